@@ -1,0 +1,51 @@
+# Shared helpers for the project's CMake lists.
+
+# The bundle of resources is assembled by one target; each resource folder adds its own parts to it.
+add_custom_target(morvane_bundle ALL)
+
+# morvane_library(name SOURCES ... DEPS ...): a static library of one layer or subsystem.
+function(morvane_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${MORVANE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# morvane_test(name SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
+# Tests find the assembled bundle and the source tree's fixtures through these definitions.
+function(morvane_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    MORVANE_TEST_BUNDLE_DIR="${MORVANE_BUNDLE_DIR}"
+    MORVANE_TEST_SOURCE_DIR="${MORVANE_SOURCE_DIR}"
+    MORVANE_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_dependencies(${name} morvane_bundle)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "TZ=Europe/London")
+endfunction()
+
+# morvane_benchmark(name SOURCES ... DEPS ...): a Google Benchmark executable run by `make bench`.
+function(morvane_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE
+    MORVANE_TEST_BUNDLE_DIR="${MORVANE_BUNDLE_DIR}"
+    MORVANE_TEST_SOURCE_DIR="${MORVANE_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  add_dependencies(${name} morvane_bundle)
+endfunction()
+
+# morvane_subdirectories(): adds every direct subfolder that has a CMakeLists.txt.
+function(morvane_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
