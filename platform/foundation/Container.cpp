@@ -1,0 +1,105 @@
+#include "platform/foundation/Container.h"
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace foundation {
+
+namespace {
+
+Container::path defaultRoot() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
+        return Container::path(data) / "Morvane";
+    }
+    const char* home = std::getenv("HOME");
+    return Container::path(home != nullptr ? home : ".") / ".local" / "share" / "Morvane";
+}
+
+Container::path defaultBundle() {
+    std::error_code error;
+    Container::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? Container::path(".") : executable.parent_path()) / "Morvane.bundle";
+}
+
+} // namespace
+
+Container::Container() { reset(defaultRoot(), defaultBundle()); }
+
+Container& Container::shared() {
+    static Container container;
+    return container;
+}
+
+void Container::setShared(path root, path bundle) { shared().reset(std::move(root), std::move(bundle)); }
+
+void Container::reset(path newRoot, path newBundle) {
+    std::lock_guard lock(mutex);
+    rootPath = std::move(newRoot);
+    bundlePath = std::move(newBundle);
+    iCloudSignedIn = FileManager::fileExists(iCloudMarker());
+    ++generationCount;
+}
+
+Container::path Container::folder(const path& relative) const {
+    path result;
+    {
+        std::lock_guard lock(mutex);
+        result = rootPath / relative;
+    }
+    FileManager::createDirectories(result);
+    return result;
+}
+
+Container::path Container::iCloudMarker() const { return rootPath / ".iCloudSignedIn"; }
+
+Container::path Container::root() const { return folder({}); }
+
+Container::path Container::documents() const { return folder("Documents"); }
+
+Container::path Container::library() const { return folder("Library"); }
+
+Container::path Container::caches() const { return folder(path("Library") / "Caches"); }
+
+Container::path Container::preferences() const { return folder(path("Library") / "Preferences"); }
+
+Container::path Container::appGroup(const std::string& groupID) const {
+    if (!FileManager::isSafeFileName(groupID)) {
+        Log::message("Container: refused app group id '" + groupID + "'");
+        return folder(path("AppGroup") / ".refused");
+    }
+    return folder(path("AppGroup") / groupID);
+}
+
+Container::path Container::bundleResources() const {
+    std::lock_guard lock(mutex);
+    return bundlePath;
+}
+
+Container::path Container::keychainFile() const { return root() / ".keychain"; }
+
+std::optional<Container::path> Container::iCloudContainer() const {
+    if (!isICloudSignedIn()) {
+        return std::nullopt;
+    }
+    return folder("iCloud");
+}
+
+void Container::setICloudSignedIn(bool signedIn) {
+    std::lock_guard lock(mutex);
+    iCloudSignedIn = signedIn;
+    if (signedIn) {
+        FileManager::writeFileAtomically(iCloudMarker(), "");
+    } else {
+        FileManager::removeItem(iCloudMarker());
+    }
+}
+
+bool Container::isICloudSignedIn() const {
+    std::lock_guard lock(mutex);
+    return iCloudSignedIn;
+}
+
+} // namespace foundation

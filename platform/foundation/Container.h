@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace foundation {
+
+// The app's sandbox on disk (--data) and where its read-only bundle lies. Folders are made as
+// they are asked for. The iCloud container exists only while iCloud is signed in; that choice is
+// kept in the sandbox so it lasts across launches. One shared instance; any thread.
+class Container {
+public:
+    using path = std::filesystem::path;
+
+    static Container& shared();
+    // Points the shared container at `root` and the bundle at `bundle` (app start-up, tests).
+    static void setShared(path root, path bundle);
+
+    path root() const;
+    path documents() const;
+    path library() const;
+    path caches() const;
+    path preferences() const;
+    // AppGroup/<groupID>/; an unsafe group id answers a folder that holds nothing.
+    path appGroup(const std::string& groupID) const;
+    path bundleResources() const;
+    path keychainFile() const;
+    std::optional<path> iCloudContainer() const;
+    void setICloudSignedIn(bool signedIn);
+    bool isICloudSignedIn() const;
+    // Changes each time setShared points the container elsewhere, so caches know to start over.
+    unsigned long long generation() const { return generationCount.load(); }
+
+private:
+    Container();
+    void reset(path newRoot, path newBundle);
+    path folder(const path& relative) const;
+    path iCloudMarker() const;
+
+    mutable std::mutex mutex;
+    path rootPath;
+    path bundlePath;
+    bool iCloudSignedIn = false;
+    std::atomic<unsigned long long> generationCount{0};
+};
+
+} // namespace foundation

@@ -1,0 +1,173 @@
+#include "platform/foundation/FileManager.h"
+
+#include "platform/foundation/FileDescriptor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace foundation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+void syncFolder(const fs::path& folder) {
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.isValid()) {
+        ::fsync(fd.get());
+    }
+}
+
+} // namespace
+
+std::optional<std::string> FileManager::readFile(const path& file) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) {
+        return std::nullopt;
+    }
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    if (stream.bad()) {
+        return std::nullopt;
+    }
+    return std::move(bytes).str();
+}
+
+bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, unsigned mode) {
+    path folder = file.parent_path().empty() ? path(".") : file.parent_path();
+    if (!createDirectories(folder) || !isSafeFileName(file.filename().string())) {
+        return false;
+    }
+    std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.isValid()) {
+        return false;
+    }
+    bool written = ::fchmod(fd.get(), static_cast<mode_t>(mode)) == 0 && writeAll(fd.get(), bytes) &&
+                   ::fsync(fd.get()) == 0 && fd.close();
+    if (!written || std::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+bool FileManager::removeItem(const path& item) {
+    std::error_code error;
+    return fs::remove_all(item, error) > 0 && !error;
+}
+
+bool FileManager::fileExists(const path& item) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(item, error));
+}
+
+bool FileManager::isDirectory(const path& item) {
+    std::error_code error;
+    return fs::is_directory(item, error);
+}
+
+bool FileManager::createDirectories(const path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    return !error && fs::is_directory(folder, error);
+}
+
+std::vector<std::string> FileManager::contentsOfDirectory(const path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        names.push_back(entry->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool FileManager::copyItem(const path& from, const path& to) {
+    std::error_code error;
+    if (!fs::exists(from, error) || fileExists(to)) {
+        return false;
+    }
+    if (!to.parent_path().empty() && !createDirectories(to.parent_path())) {
+        return false;
+    }
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    return !error;
+}
+
+bool FileManager::moveItem(const path& from, const path& to) {
+    std::error_code error;
+    if (!fileExists(from) || fileExists(to)) {
+        return false;
+    }
+    if (!to.parent_path().empty() && !createDirectories(to.parent_path())) {
+        return false;
+    }
+    fs::rename(from, to, error);
+    if (!error) {
+        return true;
+    }
+    // Another file system: copy, then drop the original only once the copy is complete.
+    if (error != std::errc::cross_device_link || !copyItem(from, to)) {
+        return false;
+    }
+    return removeItem(from);
+}
+
+bool FileManager::isSafeFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+std::optional<FileManager::path> FileManager::childPath(const path& folder, std::string_view name) {
+    if (!isSafeFileName(name)) {
+        return std::nullopt;
+    }
+    return folder / path(std::string(name));
+}
+
+bool FileManager::isInside(const path& folder, const path& item) {
+    std::error_code error;
+    path base = fs::weakly_canonical(folder, error);
+    if (error) {
+        return false;
+    }
+    path resolved = fs::weakly_canonical(item, error);
+    if (error) {
+        return false;
+    }
+    auto [baseEnd, itemAt] = std::mismatch(base.begin(), base.end(), resolved.begin(), resolved.end());
+    if (baseEnd != base.end()) {
+        // weakly_canonical keeps a trailing separator as an empty last element.
+        if (std::next(baseEnd) != base.end() || !baseEnd->empty()) {
+            return false;
+        }
+    }
+    return itemAt != resolved.end() && !itemAt->empty();
+}
+
+} // namespace foundation

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace foundation {
+
+// File operations the app uses, as static functions that answer success instead of throwing.
+// Every write goes through writeFileAtomically so a crash leaves the old file or the new one.
+// Any thread; callers serialise work on the same file themselves.
+class FileManager {
+public:
+    using path = std::filesystem::path;
+
+    static std::optional<std::string> readFile(const path& file);
+    // Writes a temporary file in the same folder, flushes it to disk and renames it over `file`;
+    // creates missing parent folders. `mode` is the new file's permission bits.
+    static bool writeFileAtomically(const path& file, std::string_view bytes, unsigned mode = 0644);
+    // Removes a file or a whole folder; false when nothing was there or it could not be removed.
+    static bool removeItem(const path& item);
+    static bool fileExists(const path& item);
+    static bool isDirectory(const path& item);
+    static bool createDirectories(const path& folder);
+    // Names of the folder's entries, sorted; empty when the folder cannot be read.
+    static std::vector<std::string> contentsOfDirectory(const path& folder);
+    // Copies a file or a folder with its contents; fails when `to` already exists.
+    static bool copyItem(const path& from, const path& to);
+    // Moves a file or folder, across file systems too; fails when `to` already exists.
+    static bool moveItem(const path& from, const path& to);
+
+    // One path component: not empty, not "." or "..", without '/', '\\' or NUL.
+    static bool isSafeFileName(std::string_view name);
+    // folder/name, only when name is a safe file name.
+    static std::optional<path> childPath(const path& folder, std::string_view name);
+    // True when `item` lies strictly below `folder` once both are resolved (symbolic links, "..").
+    static bool isInside(const path& folder, const path& item);
+};
+
+} // namespace foundation

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace foundation {
+
+using Json = nlohmann::json;
+
+// Tolerant readers: a null, an absent member or a value of another kind reads as the empty value
+// of the kind asked for, so no caller tests for null separately.
+
+// The text of a string value; "" for anything else (numbers are not turned into text).
+std::string jsonText(const Json& value);
+// Numbers (truncated), bools as 0/1, and texts that start with a decimal number; else 0.
+long long jsonInteger(const Json& value);
+double jsonDouble(const Json& value);
+// true for true, a non-zero number, or a text starting with Y, y, T, t or a digit 1-9.
+bool jsonBool(const Json& value);
+// The member of an object; a static null for an absent key or a value that is not an object.
+const Json& jsonMember(const Json& value, std::string_view key);
+// nullopt for empty or malformed text; never throws.
+std::optional<Json> parseJson(std::string_view text);
+// Compact text; invalid UTF-8 in strings is replaced rather than thrown on.
+std::string dumpJson(const Json& value);
+
+} // namespace foundation

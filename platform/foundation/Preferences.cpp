@@ -1,0 +1,327 @@
+#include "platform/foundation/Preferences.h"
+
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace foundation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> readAll(int fd) {
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return std::nullopt;
+        }
+        if (count == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+// Writers of one domain, in this process or another, take this lock around read-modify-write so
+// that no change is lost between re-reading the file and replacing it.
+FileDescriptor lockDomain(const fs::path& file) {
+    FileManager::createDirectories(file.parent_path());
+    fs::path lockFile = file;
+    lockFile += ".lock";
+    FileDescriptor fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    while (fd.isValid() && ::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+    return fd;
+}
+
+fs::path standardFile(const std::string&) {
+    return Container::shared().preferences() / (Bundle::main().identifier() + ".json");
+}
+
+fs::path suiteFile(const std::string& name) {
+    fs::path folder = Container::shared().appGroup(name) / "Library" / "Preferences";
+    return FileManager::childPath(folder, name + ".json").value_or(folder / ".refused.json");
+}
+
+fs::path ubiquitousFile(const std::string&) { return Container::shared().root() / "iCloud" / ".kvstore.json"; }
+
+} // namespace
+
+struct Preferences::Registry {
+    std::mutex mutex;
+    unsigned long long generation = 0;
+    std::map<std::string, std::pair<std::unique_ptr<Preferences>, std::function<fs::path()>>> domains;
+
+    static Registry& shared() {
+        static Registry registry;
+        return registry;
+    }
+
+    void repointAll() {
+        for (auto& [key, entry] : domains) {
+            entry.first->repoint(entry.second());
+        }
+    }
+};
+
+Preferences& Preferences::domain(const std::string& key, const std::string& name, Locator locate) {
+    Registry& registry = Registry::shared();
+    std::lock_guard lock(registry.mutex);
+    if (auto generation = Container::shared().generation(); generation != registry.generation) {
+        registry.generation = generation;
+        registry.repointAll();
+    }
+    auto& entry = registry.domains[key];
+    if (!entry.first) {
+        entry.second = [locate, name] { return locate(name); };
+        entry.first = std::make_unique<Preferences>(entry.second());
+    }
+    return *entry.first;
+}
+
+Preferences& Preferences::standard() { return domain("standard", {}, standardFile); }
+
+Preferences& Preferences::suite(const std::string& name) { return domain("suite:" + name, name, suiteFile); }
+
+Preferences& Preferences::ubiquitous() { return domain("ubiquitous", {}, ubiquitousFile); }
+
+void Preferences::resetAll() {
+    Registry& registry = Registry::shared();
+    std::lock_guard lock(registry.mutex);
+    registry.generation = Container::shared().generation();
+    registry.repointAll();
+}
+
+Preferences::Preferences(fs::path file) : domainFile(std::move(file)) {}
+
+void Preferences::repoint(fs::path newFile) {
+    std::lock_guard lock(mutex);
+    domainFile = std::move(newFile);
+    forgetLocked();
+    lastWriteFailed = false;
+}
+
+fs::path Preferences::file() const {
+    std::lock_guard lock(mutex);
+    return domainFile;
+}
+
+void Preferences::forgetLocked() const {
+    values = Json::object();
+    loadedFile.close();
+    loadedStamp = {};
+    unreadable = false;
+}
+
+namespace {
+
+template <typename Stamp> Stamp stampOf(const struct stat& status) {
+    return Stamp{status.st_dev, status.st_ino, status.st_size,
+                 status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec,
+                 status.st_ctim.tv_sec * 1000000000LL + status.st_ctim.tv_nsec};
+}
+
+} // namespace
+
+void Preferences::refreshLocked() const {
+    struct stat status {};
+    if (::stat(domainFile.c_str(), &status) != 0) {
+        forgetLocked();
+        return;
+    }
+    if (loadedFile.isValid() && stampOf<FileStamp>(status) == loadedStamp) {
+        return;
+    }
+    loadLocked();
+}
+
+void Preferences::loadLocked() const {
+    forgetLocked();
+    FileDescriptor fd(::open(domainFile.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (!fd.isValid() || ::fstat(fd.get(), &status) != 0) {
+        return;
+    }
+    std::optional<Json> parsed;
+    if (auto bytes = readAll(fd.get())) {
+        parsed = parseJson(*bytes);
+    }
+    if (parsed && parsed->is_object()) {
+        values = std::move(*parsed);
+    } else {
+        unreadable = true;
+        Log::message("Preferences: " + domainFile.string() + " is unreadable; it reads as an empty domain");
+    }
+    loadedFile = std::move(fd);
+    loadedStamp = stampOf<FileStamp>(status);
+}
+
+bool Preferences::writeLocked() {
+    if (unreadable) {
+        fs::path aside = domainFile;
+        aside += ".corrupt";
+        std::rename(domainFile.c_str(), aside.c_str());
+        Log::message("Preferences: kept the unreadable file as " + aside.string());
+        unreadable = false;
+    }
+    if (!FileManager::writeFileAtomically(domainFile, dumpJson(values))) {
+        Log::message("Preferences: could not write " + domainFile.string());
+        return false;
+    }
+    // Under the domain lock nobody else has replaced the file yet: what is there now is ours.
+    FileDescriptor fd(::open(domainFile.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (fd.isValid() && ::fstat(fd.get(), &status) == 0) {
+        loadedFile = std::move(fd);
+        loadedStamp = stampOf<FileStamp>(status);
+    }
+    return true;
+}
+
+template <typename Change> void Preferences::update(Change change) {
+    std::lock_guard lock(mutex);
+    FileDescriptor domainLock = lockDomain(domainFile);
+    refreshLocked();
+    change(values);
+    lastWriteFailed = !writeLocked();
+}
+
+std::optional<Json> Preferences::valueLocked(const std::string& key) const {
+    refreshLocked();
+    auto found = values.find(key);
+    if (found == values.end()) {
+        return std::nullopt;
+    }
+    return *found;
+}
+
+std::optional<Json> Preferences::objectForKey(const std::string& key) const {
+    std::lock_guard lock(mutex);
+    return valueLocked(key);
+}
+
+bool Preferences::boolForKey(const std::string& key) const { return jsonBool(objectForKey(key).value_or(Json())); }
+
+long long Preferences::integerForKey(const std::string& key) const {
+    return jsonInteger(objectForKey(key).value_or(Json()));
+}
+
+double Preferences::doubleForKey(const std::string& key) const {
+    return jsonDouble(objectForKey(key).value_or(Json()));
+}
+
+std::optional<std::string> Preferences::stringForKey(const std::string& key) const {
+    auto value = objectForKey(key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (value->is_string()) {
+        return value->get<std::string>();
+    }
+    if (value->is_number()) {
+        return value->dump();
+    }
+    return std::nullopt;
+}
+
+std::optional<Date> Preferences::dateForKey(const std::string& key) const {
+    auto value = objectForKey(key);
+    return value ? dateFromJson(*value) : std::nullopt;
+}
+
+std::optional<std::string> Preferences::dataForKey(const std::string& key) const {
+    auto value = objectForKey(key);
+    return value ? dataFromJson(*value) : std::nullopt;
+}
+
+Json Preferences::dictionaryRepresentation() const {
+    std::lock_guard lock(mutex);
+    refreshLocked();
+    return values;
+}
+
+std::vector<std::string> Preferences::allKeys() const {
+    std::lock_guard lock(mutex);
+    refreshLocked();
+    std::vector<std::string> keys;
+    for (const auto& item : values.items()) {
+        keys.push_back(item.key());
+    }
+    return keys;
+}
+
+void Preferences::setObject(const std::string& key, Json value) {
+    update([&key, &value](Json& domain) {
+        if (value.is_null()) {
+            domain.erase(key);
+            return;
+        }
+        domain[key] = std::move(value);
+    });
+}
+
+void Preferences::setBool(const std::string& key, bool value) { setObject(key, value); }
+
+void Preferences::setInteger(const std::string& key, long long value) { setObject(key, value); }
+
+void Preferences::setDouble(const std::string& key, double value) { setObject(key, value); }
+
+void Preferences::setString(const std::string& key, std::string value) { setObject(key, std::move(value)); }
+
+void Preferences::setDate(const std::string& key, Date value) { setObject(key, jsonFromDate(value)); }
+
+void Preferences::setData(const std::string& key, std::string_view bytes) { setObject(key, jsonFromData(bytes)); }
+
+void Preferences::removeObjectForKey(const std::string& key) { setObject(key, nullptr); }
+
+void Preferences::removePersistentDomain() {
+    std::lock_guard lock(mutex);
+    FileDescriptor domainLock = lockDomain(domainFile);
+    ::unlink(domainFile.c_str());
+    forgetLocked();
+    lastWriteFailed = false;
+}
+
+bool Preferences::synchronize() {
+    std::lock_guard lock(mutex);
+    refreshLocked();
+    return !lastWriteFailed && !unreadable;
+}
+
+Json Preferences::jsonFromDate(Date date) { return Json{{"$date", date.timeIntervalSince1970()}}; }
+
+std::optional<Date> Preferences::dateFromJson(const Json& value) {
+    const Json& seconds = jsonMember(value, "$date");
+    if (!seconds.is_number()) {
+        return std::nullopt;
+    }
+    return Date(seconds.get<double>());
+}
+
+Json Preferences::jsonFromData(std::string_view bytes) { return Json{{"$data", Base64::encode(bytes)}}; }
+
+std::optional<std::string> Preferences::dataFromJson(const Json& value) {
+    const Json& text = jsonMember(value, "$data");
+    return text.is_string() ? Base64::decode(text.get<std::string>()) : std::nullopt;
+}
+
+} // namespace foundation

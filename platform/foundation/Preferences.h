@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/FileDescriptor.h"
+#include "platform/foundation/Json.h"
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace foundation {
+
+// One preference domain: a JSON object kept in one file. Every change is written at once through
+// a temporary file and a rename, under a lock that other processes honour too, so the file is
+// always whole; before each access the file is checked and re-read when another process replaced
+// it (the widget reads the app group suite while the app writes it). An unreadable file reads as
+// an empty domain and is logged; it is set aside, not overwritten, on the next change.
+// Dates are stored as {"$date": seconds}, bytes as {"$data": base64}. Safe from any thread.
+class Preferences {
+public:
+    // Library/Preferences/<bundle id>.json
+    static Preferences& standard();
+    // AppGroup/<name>/Library/Preferences/<name>.json, inside the group the widget can see.
+    static Preferences& suite(const std::string& name);
+    // The iCloud key-value store, iCloud/.kvstore.json; kept locally while signed out too.
+    static Preferences& ubiquitous();
+    // Forgets every cached domain and finds the files again in the current Container.
+    static void resetAll();
+
+    explicit Preferences(std::filesystem::path file);
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    std::optional<Json> objectForKey(const std::string& key) const;
+    bool boolForKey(const std::string& key) const;
+    long long integerForKey(const std::string& key) const;
+    double doubleForKey(const std::string& key) const;
+    // Texts as they are, numbers in their decimal form; nullopt for anything else.
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    std::optional<Date> dateForKey(const std::string& key) const;
+    std::optional<std::string> dataForKey(const std::string& key) const;
+    // The whole domain as one JSON object.
+    Json dictionaryRepresentation() const;
+    std::vector<std::string> allKeys() const;
+
+    // Storing null removes the key.
+    void setObject(const std::string& key, Json value);
+    void setBool(const std::string& key, bool value);
+    void setInteger(const std::string& key, long long value);
+    void setDouble(const std::string& key, double value);
+    void setString(const std::string& key, std::string value);
+    void setDate(const std::string& key, Date value);
+    void setData(const std::string& key, std::string_view bytes);
+    void removeObjectForKey(const std::string& key);
+    void removePersistentDomain();
+    // Re-reads the file when it changed; false when the last write failed or the file is unreadable.
+    bool synchronize();
+
+    std::filesystem::path file() const;
+
+    // The stored forms of dates and bytes, for dates and bytes inside arrays and dictionaries.
+    static Json jsonFromDate(Date date);
+    static std::optional<Date> dateFromJson(const Json& value);
+    static Json jsonFromData(std::string_view bytes);
+    static std::optional<std::string> dataFromJson(const Json& value);
+
+private:
+    struct FileStamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        long long modified = 0;
+        long long changed = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
+    struct Registry;
+    using Locator = std::filesystem::path (*)(const std::string& name);
+    static Preferences& domain(const std::string& key, const std::string& name, Locator locate);
+
+    void repoint(std::filesystem::path newFile);
+    void refreshLocked() const;
+    void loadLocked() const;
+    void forgetLocked() const;
+    // Applies `change` to the freshest domain and writes it, all under the cross-process lock.
+    template <typename Change> void update(Change change);
+    bool writeLocked();
+    std::optional<Json> valueLocked(const std::string& key) const;
+
+    mutable std::mutex mutex;
+    std::filesystem::path domainFile;
+    mutable Json values = Json::object();
+    // The loaded file stays open so its inode cannot be reused by a newer file unnoticed.
+    mutable FileDescriptor loadedFile;
+    mutable FileStamp loadedStamp;
+    mutable bool unreadable = false;
+    bool lastWriteFailed = false;
+};
+
+} // namespace foundation

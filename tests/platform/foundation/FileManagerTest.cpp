@@ -1,0 +1,67 @@
+#include "platform/foundation/FileManager.h"
+
+#include "FoundationTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace foundation {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileManagerTest : public ::testing::Test {
+protected:
+    testing::TemporaryContainer container;
+    fs::path root = container.root();
+};
+
+TEST_F(FileManagerTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
+    fs::path file = root / "a" / "b" / "record.json";
+    ASSERT_TRUE(FileManager::writeFileAtomically(file, "first"));
+    ASSERT_TRUE(FileManager::writeFileAtomically(file, std::string(100000, 'x'), 0600));
+    EXPECT_EQ(FileManager::readFile(file), std::string(100000, 'x'));
+    EXPECT_EQ(FileManager::contentsOfDirectory(file.parent_path()), std::vector<std::string>{"record.json"});
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_FALSE(FileManager::writeFileAtomically(root / "a" / "..", "x"));
+    EXPECT_FALSE(FileManager::readFile(root / "missing"));
+    EXPECT_FALSE(FileManager::readFile(root / "a"));
+}
+
+TEST_F(FileManagerTest, CopyMoveAndRemoveNeverOverwrite) {
+    ASSERT_TRUE(FileManager::writeFileAtomically(root / "deck" / "cards" / "1.png", "png"));
+    EXPECT_TRUE(FileManager::copyItem(root / "deck", root / "copy"));
+    EXPECT_EQ(FileManager::readFile(root / "copy" / "cards" / "1.png"), "png");
+    EXPECT_FALSE(FileManager::copyItem(root / "deck", root / "copy"));
+    EXPECT_FALSE(FileManager::copyItem(root / "none", root / "other"));
+    EXPECT_TRUE(FileManager::moveItem(root / "copy", root / "moved" / "deck"));
+    EXPECT_FALSE(FileManager::fileExists(root / "copy"));
+    EXPECT_FALSE(FileManager::moveItem(root / "deck", root / "moved" / "deck"));
+    EXPECT_TRUE(FileManager::removeItem(root / "moved"));
+    EXPECT_FALSE(FileManager::removeItem(root / "moved"));
+    EXPECT_EQ(FileManager::contentsOfDirectory(root / "nowhere"), std::vector<std::string>{});
+}
+
+TEST_F(FileManagerTest, NamesFromOutsideStayInTheirFolder) {
+    const std::pair<std::string, bool> names[] = {
+        {"deck.sqlite", true}, {".hidden", true},   {"", false},      {".", false},
+        {"..", false},         {"a/b", false},      {"..\\x", false}, {std::string("a\0b", 3), false},
+    };
+    for (const auto& [name, safe] : names) {
+        EXPECT_EQ(FileManager::isSafeFileName(name), safe) << name;
+        EXPECT_EQ(FileManager::childPath(root, name).has_value(), safe) << name;
+    }
+    fs::create_directories(root / "folder");
+    fs::create_directory_symlink(root, root / "folder" / "escape");
+    EXPECT_TRUE(FileManager::isInside(root / "folder", root / "folder" / "file"));
+    EXPECT_TRUE(FileManager::isInside(root / "folder/", root / "folder" / "new" / "file"));
+    EXPECT_FALSE(FileManager::isInside(root / "folder", root / "folder"));
+    EXPECT_FALSE(FileManager::isInside(root / "folder", root / "folder" / ".." / "file"));
+    EXPECT_FALSE(FileManager::isInside(root / "folder", root / "folder2"));
+    EXPECT_FALSE(FileManager::isInside(root / "folder", root / "folder" / "escape" / "file"));
+}
+
+} // namespace
+} // namespace foundation

@@ -1,0 +1,125 @@
+#include "platform/foundation/Preferences.h"
+
+#include "FoundationTestSupport.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+
+#include <gtest/gtest.h>
+
+namespace foundation {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    testing::TemporaryContainer container;
+};
+
+TEST_F(PreferencesTest, TypedValuesRoundTripThroughTheFile) {
+    Preferences& defaults = Preferences::standard();
+    defaults.setBool("flag", true);
+    defaults.setInteger("count", 28800);
+    defaults.setDouble("ratio", 0.25);
+    defaults.setString("name", "Ada");
+    defaults.setDate("born", Date(-86400.5));
+    defaults.setData("token", std::string("\x00\x01\xfe\xff", 4));
+    defaults.setObject("list", Json::array({"371", 5}));
+    defaults.setObject("map", Json{{"nested", Preferences::jsonFromDate(Date(60))}});
+
+    Preferences reopened(defaults.file());
+    EXPECT_TRUE(reopened.boolForKey("flag"));
+    EXPECT_EQ(reopened.integerForKey("count"), 28800);
+    EXPECT_DOUBLE_EQ(reopened.doubleForKey("ratio"), 0.25);
+    EXPECT_EQ(reopened.stringForKey("name"), "Ada");
+    EXPECT_EQ(reopened.stringForKey("count"), "28800");
+    EXPECT_EQ(reopened.dateForKey("born"), Date(-86400.5));
+    EXPECT_EQ(reopened.dataForKey("token"), std::string("\x00\x01\xfe\xff", 4));
+    EXPECT_EQ(reopened.objectForKey("list"), Json::array({"371", 5}));
+    EXPECT_EQ(Preferences::dateFromJson(jsonMember(*reopened.objectForKey("map"), "nested")), Date(60));
+    EXPECT_EQ(reopened.allKeys(),
+              (std::vector<std::string>{"born", "count", "flag", "list", "map", "name", "ratio", "token"}));
+}
+
+TEST_F(PreferencesTest, AbsentAndMistypedKeysAnswerEmptyValues) {
+    Preferences& defaults = Preferences::standard();
+    defaults.setString("text", "YES");
+    defaults.setObject("list", Json::array());
+    EXPECT_FALSE(defaults.boolForKey("missing"));
+    EXPECT_EQ(defaults.integerForKey("missing"), 0);
+    EXPECT_FALSE(defaults.stringForKey("missing"));
+    EXPECT_FALSE(defaults.dateForKey("text"));
+    EXPECT_FALSE(defaults.dataForKey("text"));
+    EXPECT_FALSE(defaults.stringForKey("list"));
+    EXPECT_TRUE(defaults.boolForKey("text"));
+}
+
+TEST_F(PreferencesTest, RemovingKeysAndDomains) {
+    Preferences& defaults = Preferences::standard();
+    defaults.setString("a", "1");
+    defaults.setString("b", "2");
+    defaults.removeObjectForKey("a");
+    defaults.setObject("b", nullptr);
+    EXPECT_TRUE(defaults.allKeys().empty());
+    defaults.setString("c", "3");
+    Preferences::suite("group.Morvane.TodayForecasting").setString("kept", "yes");
+    defaults.removePersistentDomain();
+    EXPECT_TRUE(defaults.allKeys().empty());
+    EXPECT_FALSE(FileManager::fileExists(defaults.file()));
+    EXPECT_EQ(Preferences::suite("group.Morvane.TodayForecasting").stringForKey("kept"), "yes");
+    EXPECT_TRUE(defaults.synchronize());
+}
+
+TEST_F(PreferencesTest, DomainsLiveWhereTheWidgetAndICloudLookForThem) {
+    Preferences::standard().setBool("x", true);
+    Preferences::suite("group.Morvane.TodayForecasting").setBool("x", true);
+    Preferences::ubiquitous().setBool("x", true);
+    const fs::path& root = container.root();
+    EXPECT_EQ(Preferences::standard().file(), root / "Library" / "Preferences" / "com.morvane.Morvane.json");
+    EXPECT_EQ(Preferences::suite("group.Morvane.TodayForecasting").file(),
+              root / "AppGroup" / "group.Morvane.TodayForecasting" / "Library" / "Preferences" /
+                  "group.Morvane.TodayForecasting.json");
+    EXPECT_EQ(Preferences::ubiquitous().file(), root / "iCloud" / ".kvstore.json");
+    for (Preferences* domain : {&Preferences::standard(), &Preferences::ubiquitous()}) {
+        EXPECT_TRUE(FileManager::fileExists(domain->file()));
+    }
+}
+
+TEST_F(PreferencesTest, AnotherWritersChangesAreSeenOnTheNextRead) {
+    Preferences& mine = Preferences::suite("group.Morvane.TodayForecasting");
+    Preferences theirs(mine.file());
+    mine.setString("day", "one");
+    EXPECT_EQ(theirs.stringForKey("day"), "one");
+    for (int i = 0; i < 50; ++i) {
+        // Same size every time: only the replaced file tells the change.
+        theirs.setInteger("counter", 10 + i % 10);
+        ASSERT_EQ(mine.integerForKey("counter"), 10 + i % 10);
+    }
+    theirs.setString("other", "x");
+    mine.setString("day", "two");
+    EXPECT_EQ(theirs.stringForKey("other"), "x");
+    EXPECT_EQ(theirs.stringForKey("day"), "two");
+}
+
+TEST_F(PreferencesTest, UnreadableFileReadsAsEmptyAndIsKeptAside) {
+    std::vector<std::string> logged;
+    Log::setSink([&logged](const std::string& line) { logged.push_back(line); });
+    Preferences& defaults = Preferences::standard();
+    for (const char* bad : {"{\"half\": ", "[1, 2]", ""}) {
+        SCOPED_TRACE(bad);
+        logged.clear();
+        ASSERT_TRUE(FileManager::writeFileAtomically(defaults.file(), bad));
+        EXPECT_TRUE(defaults.allKeys().empty());
+        EXPECT_FALSE(defaults.synchronize());
+        EXPECT_EQ(logged.size(), 1u);
+        defaults.setString("fresh", "value");
+        EXPECT_EQ(Preferences(defaults.file()).stringForKey("fresh"), "value");
+        fs::path aside = defaults.file();
+        aside += ".corrupt";
+        EXPECT_EQ(FileManager::readFile(aside), bad);
+    }
+    Log::setSink(nullptr);
+}
+
+} // namespace
+} // namespace foundation
