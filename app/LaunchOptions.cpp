@@ -1,0 +1,160 @@
+#include "app/LaunchOptions.h"
+
+#include "platform/foundation/DateFormatter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+struct DeviceName {
+    std::string_view option;
+    LaunchOptions::DeviceKind kind;
+    std::string_view modelIdentifier;
+};
+
+constexpr DeviceName deviceNames[] = {
+    {"iphone4", LaunchOptions::DeviceKind::iPhone4, "iPhone3,1"},
+    {"iphone5", LaunchOptions::DeviceKind::iPhone5, "iPhone5,2"},
+    {"ipad", LaunchOptions::DeviceKind::iPad, "iPad4,1"},
+};
+
+const DeviceName& entryFor(LaunchOptions::DeviceKind kind) {
+    for (const auto& entry : deviceNames) {
+        if (entry.kind == kind) {
+            return entry;
+        }
+    }
+    return deviceNames[0];
+}
+
+bool isEndpoint(std::string_view url) {
+    return (url.starts_with("http://") && url.size() > 7) || (url.starts_with("https://") && url.size() > 8);
+}
+
+// Applies one option's value; answers an error message or nothing.
+std::optional<std::string> apply(LaunchOptions& options, std::string_view name, const std::string& value) {
+    if (name == "--data") {
+        if (value.empty()) {
+            return "--data needs a folder";
+        }
+        options.data = value;
+    } else if (name == "--port") {
+        int port = -1;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
+        if (error != std::errc() || end != value.data() + value.size() || port < 0 || port > 65535) {
+            return "--port needs a number from 0 to 65535, not '" + value + "'";
+        }
+        options.port = port;
+    } else if (name == "--device") {
+        const auto* found = std::find_if(std::begin(deviceNames), std::end(deviceNames),
+                                         [&value](const DeviceName& entry) { return entry.option == value; });
+        if (found == std::end(deviceNames)) {
+            return "--device is iphone4, iphone5 or ipad, not '" + value + "'";
+        }
+        options.device = found->kind;
+    } else if (name == "--orientation") {
+        if (value != "portrait" && value != "landscape") {
+            return "--orientation is portrait or landscape, not '" + value + "'";
+        }
+        options.orientation =
+            value == "portrait" ? LaunchOptions::Orientation::Portrait : LaunchOptions::Orientation::Landscape;
+    } else if (name == "--now") {
+        options.now = foundation::DateFormatter("yyyy-MM-dd'T'HH:mm:ss").dateFromString(value);
+        if (!options.now) {
+            return "--now needs a local time YYYY-MM-DDTHH:MM:SS, not '" + value + "'";
+        }
+    } else if (name == "--service") {
+        if (!isEndpoint(value)) {
+            return "--service needs an http:// or https:// address, not '" + value + "'";
+        }
+        options.service = value;
+    } else if (name == "--token") {
+        if (value.empty()) {
+            return "--token needs a text";
+        }
+        options.token = value;
+    } else {
+        return "unknown option '" + std::string(name) + "'";
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::variant<LaunchOptions, std::string> LaunchOptions::parse(const std::vector<std::string>& arguments,
+                                                              Environment environment) {
+    LaunchOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            continue;
+        }
+        // Both "--name value" and "--name=value".
+        const auto equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        std::string value;
+        if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size() && name.starts_with("--")) {
+            value = arguments[++i];
+        } else {
+            return name.starts_with("--") ? name + " needs a value" : "unknown option '" + name + "'";
+        }
+        if (auto error = apply(options, name, value)) {
+            return *error;
+        }
+    }
+    if (options.data.empty()) {
+        options.data = defaultDataDirectory(environment);
+        if (options.data.empty()) {
+            return std::string("no folder for the app's data: give --data, or set XDG_DATA_HOME or HOME");
+        }
+    }
+    return options;
+}
+
+std::string LaunchOptions::usage() {
+    return "Usage: morvane [options]\n"
+           "  --data DIR            the app's container (default $XDG_DATA_HOME/morvane, else "
+           "~/.local/share/morvane)\n"
+           "  --port N              port of the device page on 127.0.0.1 (0 picks a free port)\n"
+           "  --device NAME         iphone4, iphone5 (default) or ipad\n"
+           "  --orientation NAME    portrait or landscape\n"
+           "  --now TIME            set the device clock to the local time YYYY-MM-DDTHH:MM:SS; it runs on\n"
+           "  --service URL         the web service endpoint\n"
+           "  --token T             fix the device page's session token instead of a random one\n"
+           "  --help                print these options\n";
+}
+
+std::string LaunchOptions::modelIdentifier() const { return std::string(entryFor(device).modelIdentifier); }
+
+std::string LaunchOptions::deviceName() const { return std::string(entryFor(device).option); }
+
+LaunchOptions::Orientation LaunchOptions::effectiveOrientation() const {
+    if (orientation) {
+        return *orientation;
+    }
+    return device == DeviceKind::iPad ? Orientation::Landscape : Orientation::Portrait;
+}
+
+std::optional<std::string> LaunchOptions::processEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+std::filesystem::path LaunchOptions::defaultDataDirectory(Environment environment) {
+    if (const auto dataHome = environment("XDG_DATA_HOME")) {
+        return std::filesystem::path(*dataHome) / "morvane";
+    }
+    if (const auto home = environment("HOME")) {
+        return std::filesystem::path(*home) / ".local" / "share" / "morvane";
+    }
+    return {};
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/foundation/Date.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+// The command line of the app: where its container is, which device it is started as, the device
+// page's port and token, the clock and the service endpoint. Parsed once at start-up on the main
+// thread; a plain value afterwards.
+class LaunchOptions final {
+public:
+    enum class DeviceKind { iPhone4, iPhone5, iPad };
+    enum class Orientation { Portrait, Landscape };
+
+    std::filesystem::path data;
+    int port = 0; // 0 picks a free port
+    DeviceKind device = DeviceKind::iPhone5;
+    std::optional<Orientation> orientation; // none: the device's own (portrait, or landscape on iPad)
+    std::optional<foundation::Date> now;
+    std::string service; // empty: the compiled-in endpoint
+    std::string token;   // empty: a random token
+    bool help = false;
+
+    // Parses the arguments after the program name; an error answers its message. `environment`
+    // looks up XDG_DATA_HOME and HOME for the default container.
+    using Environment = std::optional<std::string> (*)(const char* name);
+    static std::variant<LaunchOptions, std::string> parse(const std::vector<std::string>& arguments,
+                                                          Environment environment = processEnvironment);
+    static std::string usage();
+
+    // The model identifier of the device started as ("iPhone3,1", "iPhone5,2", "iPad4,1").
+    std::string modelIdentifier() const;
+    std::string deviceName() const;
+    Orientation effectiveOrientation() const;
+
+    static std::optional<std::string> processEnvironment(const char* name);
+    // $XDG_DATA_HOME/morvane, else ~/.local/share/morvane; empty when neither is known.
+    static std::filesystem::path defaultDataDirectory(Environment environment);
+};

@@ -1,0 +1,45 @@
+#include "TemporaryContainer.h"
+
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Preferences.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+TemporaryContainer::TemporaryContainer() {
+    setenv("TZ", "Europe/London", 1);
+    std::string pattern = (std::filesystem::temp_directory_path() / "morvane-app-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        throw std::runtime_error("no temporary folder");
+    }
+    folder = pattern;
+    foundation::Container::setShared(folder / "data", folder / "Morvane.bundle");
+    foundation::Preferences::resetAll();
+    setClock(localDate(2017, 6, 14, 10, 0));
+}
+
+TemporaryContainer::~TemporaryContainer() {
+    foundation::Preferences::resetAll();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+foundation::Date TemporaryContainer::localDate(int year, int month, int day, int hour, int minute, int second) {
+    foundation::DateComponents parts;
+    parts.year = year;
+    parts.month = month;
+    parts.day = day;
+    parts.hour = hour;
+    parts.minute = minute;
+    parts.second = second;
+    return foundation::Calendar::current().dateFromComponents(parts);
+}
+
+std::string TemporaryContainer::localText(foundation::Date date) {
+    return foundation::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(date);
+}
+
+void TemporaryContainer::setClock(foundation::Date date) { foundation::Clock::shared().useManual(date); }

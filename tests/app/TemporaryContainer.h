@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/foundation/Date.h"
+
+#include <filesystem>
+
+// A fresh app container in a temporary folder for one test, with the preference stores pointed at
+// it and the device clock standing still at a given local time (Europe/London).
+class TemporaryContainer final {
+public:
+    TemporaryContainer();
+    ~TemporaryContainer();
+    TemporaryContainer(const TemporaryContainer&) = delete;
+    TemporaryContainer& operator=(const TemporaryContainer&) = delete;
+
+    const std::filesystem::path& root() const { return folder; }
+
+    // A local wall-clock time in the test zone.
+    static foundation::Date localDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+    // "yyyy-MM-dd HH:mm:ss" in the test zone.
+    static std::string localText(foundation::Date date);
+    static void setClock(foundation::Date date);
+
+private:
+    std::filesystem::path folder;
+};
