@@ -1,0 +1,104 @@
+#include "platform/ui/NavigationBar.h"
+
+#include "platform/ui/ViewEncoder.h"
+
+namespace ui {
+
+NavigationBar::NavigationBar(Rect frame) : View(frame)
+{
+    setBackgroundColor(Color::rgb(0.97, 0.97, 0.97, 0.96));
+    setAutoresizingMask(AutoresizingFlexibleWidth);
+    titleLabel_ = std::make_shared<Label>();
+    titleLabel_->setFont(Font("HelveticaNeue-Medium", 17));
+    titleLabel_->setTextAlignment(TextAlignment::Center);
+    backButton_ = Button::make(ButtonType::System);
+    backButton_->setName("backButton");
+    backButton_->setFont(Font::system(17));
+    backButton_->addAction(ControlEvent::TouchUpInside, [this](Control&) {
+        if (onBack)
+            onBack();
+    });
+}
+
+void NavigationBar::showItems(std::shared_ptr<NavigationItem> top, std::shared_ptr<NavigationItem> below)
+{
+    for (auto& view : placed_)
+        view->removeFromSuperview();
+    placed_.clear();
+    top_ = std::move(top);
+    if (!top_)
+        return;
+    auto place = [this](const std::shared_ptr<View>& view) {
+        if (!view)
+            return;
+        addSubview(view);
+        placed_.push_back(view);
+    };
+    if (top_->titleView()) {
+        place(top_->titleView());
+    } else {
+        titleLabel_->setText(top_->title());
+        place(titleLabel_);
+    }
+    if (!top_->leftBarButtonItems().empty()) {
+        for (auto& item : top_->leftBarButtonItems())
+            place(item->view());
+    } else if (below && !top_->hidesBackButton()) {
+        std::string title = below->backButtonTitle().empty() ? below->title() : below->backButtonTitle();
+        backButton_->setTitle("\u2039 " + (title.empty() ? std::string("Back") : title));
+        place(backButton_);
+    }
+    for (auto& item : top_->rightBarButtonItems())
+        place(item->view());
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+void NavigationBar::layoutSubviews()
+{
+    if (!top_)
+        return;
+    constexpr double margin = 8;
+    double height = bounds().height();
+    double left = margin;
+    if (!top_->leftBarButtonItems().empty()) {
+        for (auto& item : top_->leftBarButtonItems()) {
+            double width = item->preferredWidth();
+            if (auto view = item->view())
+                view->setFrame({left, 0, width, height});
+            left += width + margin;
+        }
+    } else if (backButton_->superview().get() == this) {
+        double width = std::min(110.0, backButton_->sizeThatFits({}).width);
+        backButton_->setFrame({left, 0, width, height});
+        left += width + margin;
+    }
+    double right = bounds().width() - margin;
+    for (auto& item : top_->rightBarButtonItems()) {
+        double width = item->preferredWidth();
+        right -= width;
+        if (auto view = item->view())
+            view->setFrame({right, 0, width, height});
+        right -= margin;
+    }
+    // The title stays centred on the bar while it clears the items on both sides.
+    double side = std::max(left, bounds().width() - right);
+    double width = std::max(0.0, bounds().width() - 2 * side);
+    auto title = top_->titleView() ? top_->titleView() : std::static_pointer_cast<View>(titleLabel_);
+    if (top_->titleView()) {
+        Rect f = title->frame();
+        title->setFrame({(bounds().width() - f.width()) / 2, (height - f.height()) / 2, f.width(), f.height()});
+    } else {
+        title->setFrame({side, 0, width, height});
+    }
+}
+
+void NavigationBar::encode(ViewEncoder& e) const
+{
+    View::encode(e);
+    e.setType("navigationBar");
+    if (top_)
+        e.set("title", top_->title());
+}
+
+} // namespace ui

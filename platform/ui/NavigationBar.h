@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+
+namespace ui {
+
+// The bar at the top of a navigation stack: the top item's title, its left items or a back button
+// titled after the item below, and its right items. Main thread only.
+class NavigationBar : public View {
+public:
+    explicit NavigationBar(Rect frame = {});
+
+    // Shows `top`, with a back button when `below` is given and the top item does not hide it.
+    void showItems(std::shared_ptr<NavigationItem> top, std::shared_ptr<NavigationItem> below);
+    std::shared_ptr<NavigationItem> topItem() const { return top_; }
+    // Called when the back button is tapped.
+    std::function<void()> onBack;
+
+    void layoutSubviews() override;
+    void encode(ViewEncoder& encoder) const override;
+
+private:
+    std::vector<std::shared_ptr<View>> placed_;
+    std::shared_ptr<NavigationItem> top_;
+    std::shared_ptr<Label> titleLabel_;
+    std::shared_ptr<Button> backButton_;
+};
+
+} // namespace ui

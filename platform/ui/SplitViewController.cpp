@@ -1,0 +1,88 @@
+#include "platform/ui/SplitViewController.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Screen.h"
+
+namespace ui {
+
+SplitViewController::SplitViewController(std::shared_ptr<ViewController> master, std::shared_ptr<ViewController> detail)
+{
+    setViewControllers(std::move(master), std::move(detail));
+}
+
+void SplitViewController::loadView()
+{
+    auto container = std::make_shared<View>(Screen::main().bounds());
+    container->setBackgroundColor(Color::rgb(0.75, 0.75, 0.78));
+    setView(container);
+    for (auto& c : {master_, detail_})
+        if (c)
+            container->addSubview(c->view());
+}
+
+std::vector<std::shared_ptr<ViewController>> SplitViewController::childrenForAppearance() const
+{
+    std::vector<std::shared_ptr<ViewController>> shown;
+    if (master_ && isLandscape(Screen::main().orientation()))
+        shown.push_back(master_);
+    if (detail_)
+        shown.push_back(detail_);
+    return shown;
+}
+
+void SplitViewController::layoutChildren()
+{
+    Rect area = view()->bounds();
+    bool sideBySide = isLandscape(Screen::main().orientation());
+    double detailX = sideBySide ? masterWidth + dividerWidth : 0;
+    if (master_) {
+        master_->view()->setHidden(!sideBySide);
+        master_->layoutView({0, 0, masterWidth, area.height()});
+    }
+    if (detail_)
+        detail_->layoutView({detailX, 0, area.width() - detailX, area.height()});
+}
+
+void SplitViewController::install(std::shared_ptr<ViewController>& slot, const std::shared_ptr<ViewController>& controller)
+{
+    auto old = slot;
+    if (old == controller)
+        return;
+    if (old)
+        old->removeFromParentViewController();
+    slot = controller;
+    if (controller)
+        addChildViewController(controller);
+    if (!isViewLoaded())
+        return;
+    if (old)
+        old->view()->removeFromSuperview();
+    if (controller)
+        view()->addSubview(controller->view());
+    layoutChildren();
+    if (!isVisible())
+        return;
+    if (old)
+        old->beginAppearanceTransition(false, false);
+    if (controller)
+        controller->beginAppearanceTransition(true, false);
+    foundation::RunLoop::main().post([old, controller] {
+        if (old)
+            old->endAppearanceTransition();
+        if (controller)
+            controller->endAppearanceTransition();
+    });
+}
+
+void SplitViewController::setViewControllers(std::shared_ptr<ViewController> master, std::shared_ptr<ViewController> detail)
+{
+    install(master_, master);
+    install(detail_, detail);
+}
+
+void SplitViewController::showDetailViewController(const std::shared_ptr<ViewController>& detail)
+{
+    install(detail_, detail);
+}
+
+} // namespace ui

@@ -1,0 +1,356 @@
+#include "platform/ui/ViewController.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SplitViewController.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+namespace {
+
+std::string describe(const ViewController& c)
+{
+    return c.title().empty() ? std::string("a view controller") : "'" + c.title() + "'";
+}
+
+// Controllers in `a` that are not in `b`.
+std::vector<std::shared_ptr<ViewController>> difference(const std::vector<std::shared_ptr<ViewController>>& a,
+                                                        const std::vector<std::shared_ptr<ViewController>>& b)
+{
+    std::vector<std::shared_ptr<ViewController>> out;
+    for (auto& c : a)
+        if (std::find(b.begin(), b.end(), c) == b.end())
+            out.push_back(c);
+    return out;
+}
+
+} // namespace
+
+ViewController::ViewController() : navigationItem_(std::make_shared<NavigationItem>())
+{
+    UI_ASSERT_MAIN_THREAD();
+}
+
+ViewController::~ViewController() = default;
+
+std::shared_ptr<View> ViewController::view()
+{
+    if (!view_) {
+        loadView();
+        if (!view_)
+            view_ = std::make_shared<View>(Screen::main().bounds());
+        viewDidLoad();
+    }
+    return view_;
+}
+
+void ViewController::loadView()
+{
+    view_ = std::make_shared<View>(Screen::main().bounds());
+    view_->setBackgroundColor(Color::whiteColor());
+    view_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+}
+
+void ViewController::setTitle(std::string title)
+{
+    title_ = title;
+    navigationItem_->setTitle(std::move(title));
+}
+
+unsigned ViewController::supportedInterfaceOrientations() const
+{
+    return Screen::main().idiom() == UserInterfaceIdiom::Pad ? OrientationMaskAll : OrientationMaskAllButUpsideDown;
+}
+
+InterfaceOrientation ViewController::preferredInterfaceOrientationForPresentation() const
+{
+    unsigned mask = supportedInterfaceOrientations();
+    InterfaceOrientation current = Screen::main().orientation();
+    if (maskContains(mask, current))
+        return current;
+    for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight, InterfaceOrientation::LandscapeLeft,
+                   InterfaceOrientation::PortraitUpsideDown})
+        if (maskContains(mask, o))
+            return o;
+    return current;
+}
+
+InterfaceOrientation ViewController::interfaceOrientation() const
+{
+    return Screen::main().orientation();
+}
+
+void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child)
+{
+    if (!child || child.get() == this)
+        return;
+    child->removeFromParentViewController();
+    children_.push_back(child);
+    child->parent_ = weak_from_this();
+}
+
+void ViewController::removeFromParentViewController()
+{
+    auto parent = parent_.lock();
+    if (!parent)
+        return;
+    std::erase_if(parent->children_, [this](const auto& c) { return c.get() == this; });
+    parent_.reset();
+}
+
+std::shared_ptr<NavigationController> ViewController::navigationController() const
+{
+    for (auto c = parent_.lock(); c; c = c->parent_.lock())
+        if (auto nav = std::dynamic_pointer_cast<NavigationController>(c))
+            return nav;
+    return nullptr;
+}
+
+std::shared_ptr<SplitViewController> ViewController::splitViewController() const
+{
+    for (auto c = parent_.lock(); c; c = c->parent_.lock())
+        if (auto split = std::dynamic_pointer_cast<SplitViewController>(c))
+            return split;
+    return nullptr;
+}
+
+std::shared_ptr<ViewController> ViewController::presentingViewController() const
+{
+    for (auto c = shared_from_this(); c; c = c->parent_.lock())
+        if (auto presenting = c->presenting_.lock())
+            return presenting;
+    return nullptr;
+}
+
+std::shared_ptr<Window> ViewController::hostWindow() const
+{
+    if (auto parent = parent_.lock())
+        return parent->hostWindow();
+    if (auto presenting = presenting_.lock())
+        return presenting->hostWindow();
+    return window_.lock();
+}
+
+void ViewController::presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
+                                           std::function<void()> completion)
+{
+    UI_ASSERT_MAIN_THREAD();
+    if (!controller)
+        return;
+    auto window = hostWindow();
+    auto refuse = [&](const char* why) {
+        foundation::Log::message("Attempt to present " + describe(*controller) + " on " + describe(*this) + " " + why);
+    };
+    if (!window)
+        return refuse("which is not in a window");
+    if (presented_)
+        return refuse("which is already presenting");
+    if (window->isTransitioning())
+        return refuse("while a presentation is in progress");
+    if (!isViewLoaded() || view()->window() != window.get())
+        return refuse("whose view is not in the window hierarchy");
+    runPresentation(controller, animated, std::move(completion));
+}
+
+void ViewController::runPresentation(const std::shared_ptr<ViewController>& controller, bool animated,
+                                     std::function<void()> completion)
+{
+    auto window = hostWindow();
+    auto before = window->shownControllers();
+    presented_ = controller;
+    controller->presenting_ = weak_from_this();
+    controller->window_ = window;
+    controller->view();
+    window->arrangeContent();
+    auto after = window->shownControllers();
+    auto hidden = difference(before, after);
+    for (auto& c : hidden)
+        c->beginAppearanceTransition(false, animated);
+    controller->beginAppearanceTransition(true, animated);
+    window->setTransitioning(true);
+    foundation::RunLoop::main().post([window, controller, hidden, completion = std::move(completion)] {
+        controller->endAppearanceTransition();
+        for (auto& c : hidden)
+            c->endAppearanceTransition();
+        window->setTransitioning(false);
+        window->updateOrientation();
+        if (completion)
+            completion();
+    });
+}
+
+void ViewController::dismissViewController(bool animated, std::function<void()> completion)
+{
+    UI_ASSERT_MAIN_THREAD();
+    // A child of a presented container dismisses through its container.
+    auto presenter = shared_from_this();
+    while (!presenter->presented_ && !presenter->presenting_.lock() && presenter->parent_.lock())
+        presenter = presenter->parent_.lock();
+    if (!presenter->presented_)
+        presenter = presenter->presenting_.lock();
+    if (!presenter)
+        return;
+    auto window = hostWindow();
+    if (!window)
+        return;
+    if (window->isTransitioning()) {
+        foundation::Log::message("Attempt to dismiss from " + describe(*presenter) + " while a transition is in progress");
+        return;
+    }
+    auto before = window->shownControllers();
+    std::vector<std::shared_ptr<ViewController>> removed;
+    for (auto c = presenter->presented_; c; c = c->presented_)
+        removed.push_back(c);
+    for (auto& c : removed) {
+        c->presenting_.reset();
+        c->presented_.reset();
+    }
+    presenter->presented_.reset();
+    window->arrangeContent();
+    auto after = window->shownControllers();
+    auto leaving = difference(before, after);
+    auto arriving = difference(after, before);
+    for (auto& c : leaving)
+        c->beginAppearanceTransition(false, animated);
+    for (auto& c : arriving)
+        c->beginAppearanceTransition(true, animated);
+    window->setTransitioning(true);
+    foundation::RunLoop::main().post([window, removed, leaving, arriving, completion = std::move(completion)] {
+        for (auto& c : leaving)
+            c->endAppearanceTransition();
+        for (auto& c : arriving)
+            c->endAppearanceTransition();
+        window->setTransitioning(false);
+        window->updateOrientation();
+        if (completion)
+            completion();
+    });
+}
+
+void ViewController::addSegue(std::string identifier, SegueKind kind, DestinationFactory destination)
+{
+    segues_[std::move(identifier)] = {kind, std::move(destination)};
+}
+
+void ViewController::connectSegue(Control& control, std::string identifier)
+{
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    control.addAction(ControlEvent::TouchUpInside, [weak, identifier](Control& sender) {
+        auto self = weak.lock();
+        std::any senderView = sender.shared_from_this();
+        if (self && self->shouldPerformSegue(identifier, senderView))
+            self->performSegue(identifier, senderView);
+    });
+}
+
+void ViewController::performSegue(const std::string& identifier, std::any sender)
+{
+    UI_ASSERT_MAIN_THREAD();
+    auto it = segues_.find(identifier);
+    if (it == segues_.end() || !it->second.destination) {
+        foundation::Log::message("No segue with identifier '" + identifier + "' on " + describe(*this));
+        return;
+    }
+    auto destination = it->second.destination();
+    if (!destination)
+        return;
+    auto self = shared_from_this();
+    StoryboardSegue segue(identifier, it->second.kind, self, destination);
+    prepareForSegue(segue, sender);
+    switch (segue.kind()) {
+    case SegueKind::Push:
+        if (auto nav = navigationController()) {
+            nav->pushViewController(destination, true);
+            return;
+        }
+        break;
+    case SegueKind::ReplaceDetail:
+        if (auto split = splitViewController()) {
+            split->showDetailViewController(destination);
+            return;
+        }
+        break;
+    case SegueKind::Popover:
+        if (Screen::main().idiom() == UserInterfaceIdiom::Pad) {
+            auto popover = std::make_shared<PopoverController>(destination);
+            auto* anchor = std::any_cast<std::shared_ptr<View>>(&sender);
+            if (anchor && *anchor)
+                popover->presentFromRect((*anchor)->bounds(), **anchor, true);
+            else
+                popover->presentFromRect({view()->bounds().center(), {1, 1}}, *view(), true);
+            return;
+        }
+        break;
+    case SegueKind::Modal:
+        break;
+    }
+    presentViewController(destination, true);
+}
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated)
+{
+    Appearance target = appearing ? Appearance::Appearing : Appearance::Disappearing;
+    bool already = appearing ? isVisible() : !isVisible();
+    if (already)
+        return;
+    appearance_ = target;
+    lastAnimated_ = animated;
+    if (appearing) {
+        view();
+        viewWillAppear(animated);
+    } else {
+        viewWillDisappear(animated);
+    }
+    for (auto& child : childrenForAppearance())
+        child->beginAppearanceTransition(appearing, animated);
+}
+
+void ViewController::endAppearanceTransition()
+{
+    auto keepAlive = shared_from_this();
+    if (appearance_ == Appearance::Appearing) {
+        appearance_ = Appearance::Appeared;
+        viewDidAppear(lastAnimated_);
+    } else if (appearance_ == Appearance::Disappearing) {
+        appearance_ = Appearance::Disappeared;
+        viewDidDisappear(lastAnimated_);
+    } else {
+        return;
+    }
+    for (auto& child : childrenForAppearance())
+        child->endAppearanceTransition();
+}
+
+void ViewController::sendWillRotate(InterfaceOrientation to, double duration)
+{
+    willRotateToInterfaceOrientation(to, duration);
+    for (auto& child : childrenForAppearance())
+        child->sendWillRotate(to, duration);
+}
+
+void ViewController::sendDidRotate(InterfaceOrientation from)
+{
+    didRotateFromInterfaceOrientation(from);
+    for (auto& child : childrenForAppearance())
+        child->sendDidRotate(from);
+}
+
+void ViewController::layoutView(const Rect& frame)
+{
+    auto root = view();
+    root->setFrame(frame);
+    viewWillLayoutSubviews();
+    layoutChildren();
+    root->layoutIfNeeded();
+    viewDidLayoutSubviews();
+}
+
+} // namespace ui

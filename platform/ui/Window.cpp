@@ -1,0 +1,230 @@
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/PopoverController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/ViewEncoder.h"
+
+namespace ui {
+
+namespace {
+
+constexpr Size formSheetSize{540, 620};
+
+bool coversScreen(const ViewController& controller)
+{
+    auto style = controller.modalPresentationStyle();
+    if (style == ModalPresentationStyle::FullScreen)
+        return true;
+    bool sheet = style == ModalPresentationStyle::FormSheet || style == ModalPresentationStyle::PageSheet ||
+                 style == ModalPresentationStyle::Popover;
+    return sheet && Screen::main().idiom() == UserInterfaceIdiom::Phone;
+}
+
+bool isSheetOnPad(const ViewController& controller)
+{
+    auto style = controller.modalPresentationStyle();
+    return (style == ModalPresentationStyle::FormSheet || style == ModalPresentationStyle::PageSheet ||
+            style == ModalPresentationStyle::Popover) &&
+           Screen::main().idiom() == UserInterfaceIdiom::Pad;
+}
+
+} // namespace
+
+Window::Window(Rect frame) : View(frame), deviceOrientation_(Screen::main().orientation())
+{
+    setBackgroundColor(Color::blackColor());
+}
+
+std::shared_ptr<Window> Window::make(Rect frame)
+{
+    return std::make_shared<Window>(frame);
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller)
+{
+    UI_ASSERT_MAIN_THREAD();
+    if (root_ == controller)
+        return;
+    auto old = root_;
+    root_ = std::move(controller);
+    if (root_)
+        root_->setHostWindow(std::static_pointer_cast<Window>(shared_from_this()));
+    if (!visible_) {
+        arrangeContent();
+        return;
+    }
+    if (old)
+        old->beginAppearanceTransition(false, false);
+    if (root_)
+        root_->beginAppearanceTransition(true, false);
+    arrangeContent();
+    if (old)
+        old->endAppearanceTransition();
+    if (root_)
+        root_->endAppearanceTransition();
+    updateOrientation();
+}
+
+void Window::makeKeyAndVisible()
+{
+    if (visible_)
+        return;
+    visible_ = true;
+    arrangeContent();
+    if (!root_)
+        return;
+    auto root = root_;
+    root->beginAppearanceTransition(true, false);
+    foundation::RunLoop::main().post([root] { root->endAppearanceTransition(); });
+    updateOrientation();
+}
+
+std::vector<std::shared_ptr<ViewController>> Window::shownControllers() const
+{
+    std::vector<std::shared_ptr<ViewController>> chain;
+    for (auto c = root_; c; c = c->presentedViewController())
+        chain.push_back(c);
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        if (coversScreen(*chain[i]))
+            start = i;
+    return {chain.begin() + static_cast<std::ptrdiff_t>(std::min(start, chain.size())), chain.end()};
+}
+
+std::shared_ptr<ViewController> Window::frontController() const
+{
+    auto c = root_;
+    while (c && c->presentedViewController())
+        c = c->presentedViewController();
+    return c;
+}
+
+std::shared_ptr<View> Window::sheetBackground(const ViewController& controller)
+{
+    auto& background = sheetBackgrounds_[&controller];
+    if (!background) {
+        background = std::make_shared<View>();
+        background->setBackgroundColor(Color::blackColor().withAlpha(0.4));
+        background->setName("sheetBackground");
+    }
+    background->setFrame(bounds());
+    return background;
+}
+
+void Window::arrangeContent()
+{
+    std::vector<std::shared_ptr<View>> desired;
+    std::map<const ViewController*, std::shared_ptr<View>> backgrounds;
+    if (visible_) {
+        for (auto& controller : shownControllers()) {
+            if (controller != root_ && isSheetOnPad(*controller)) {
+                desired.push_back(sheetBackground(*controller));
+                backgrounds[controller.get()] = desired.back();
+                controller->layoutView({(bounds().width() - formSheetSize.width) / 2,
+                                        (bounds().height() - formSheetSize.height) / 2, formSheetSize.width,
+                                        formSheetSize.height});
+            } else {
+                controller->layoutView(bounds());
+            }
+            desired.push_back(controller->view());
+        }
+        for (auto& popover : popovers_) {
+            popover->layoutInWindow(bounds());
+            desired.push_back(popover->backdrop());
+            desired.push_back(popover->container());
+        }
+        for (auto& alert : alerts_) {
+            alert->setFrame(bounds());
+            desired.push_back(alert);
+        }
+    }
+    sheetBackgrounds_ = std::move(backgrounds);
+    for (auto& weak : arranged_) {
+        auto view = weak.lock();
+        if (view && view->superview().get() == this &&
+            std::find(desired.begin(), desired.end(), view) == desired.end())
+            view->removeFromSuperview();
+    }
+    for (std::size_t i = 0; i < desired.size(); ++i)
+        insertSubview(desired[i], i);
+    arranged_.assign(desired.begin(), desired.end());
+}
+
+void Window::showAlert(const std::shared_ptr<View>& alert)
+{
+    if (!alert || std::find(alerts_.begin(), alerts_.end(), alert) != alerts_.end())
+        return;
+    if (auto responder = firstResponder())
+        responder->resignFirstResponder();
+    alerts_.push_back(alert);
+    arrangeContent();
+}
+
+void Window::removeAlert(const View& alert)
+{
+    std::erase_if(alerts_, [&](const auto& a) { return a.get() == &alert; });
+    arrangeContent();
+}
+
+void Window::showPopover(const std::shared_ptr<PopoverController>& popover)
+{
+    if (!popover || std::find(popovers_.begin(), popovers_.end(), popover) != popovers_.end())
+        return;
+    popovers_.push_back(popover);
+    arrangeContent();
+}
+
+void Window::removePopover(const PopoverController& popover)
+{
+    std::erase_if(popovers_, [&](const auto& p) { return p.get() == &popover; });
+    arrangeContent();
+}
+
+void Window::setDeviceOrientation(InterfaceOrientation orientation)
+{
+    deviceOrientation_ = orientation;
+    updateOrientation();
+}
+
+void Window::updateOrientation()
+{
+    auto shown = shownControllers();
+    if (shown.empty())
+        return;
+    auto& decider = *shown.front();
+    unsigned mask = decider.supportedInterfaceOrientations();
+    InterfaceOrientation current = Screen::main().orientation();
+    InterfaceOrientation target = current;
+    if (maskContains(mask, deviceOrientation_) && decider.shouldAutorotate())
+        target = deviceOrientation_;
+    else if (!maskContains(mask, current))
+        target = decider.preferredInterfaceOrientationForPresentation();
+    if (target != current && maskContains(mask, target))
+        rotate(target);
+}
+
+void Window::rotate(InterfaceOrientation to)
+{
+    InterfaceOrientation from = Screen::main().orientation();
+    auto shown = shownControllers();
+    for (auto& c : shown)
+        c->sendWillRotate(to, 0.3);
+    Screen::main().setOrientation(to);
+    setFrame(Screen::main().bounds());
+    arrangeContent();
+    for (auto& c : shown)
+        c->sendDidRotate(from);
+}
+
+void Window::encode(ViewEncoder& e) const
+{
+    View::encode(e);
+    e.setType("window");
+}
+
+} // namespace ui

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Orientation.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+class PopoverController;
+class ViewController;
+
+// The root of the view tree: shows the root view controller, the controllers presented over it
+// (form sheets on a dimmed background on iPad), pop-overs and alerts, in that order from the back.
+// Keeps the first responder and turns the interface when the device turns and the front screen
+// allows it. Shared; main thread only.
+class Window : public View {
+public:
+    explicit Window(Rect frame);
+    static std::shared_ptr<Window> make(Rect frame);
+
+    std::shared_ptr<ViewController> rootViewController() const { return root_; }
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+    // Shows the window; the root controller appears.
+    void makeKeyAndVisible();
+    bool isKeyWindow() const { return visible_; }
+
+    std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
+    void setFirstResponder(const std::shared_ptr<View>& view) { firstResponder_ = view; }
+
+    // The root and the presented controllers on screen, from the back (a full-screen
+    // presentation hides what lies below it).
+    std::vector<std::shared_ptr<ViewController>> shownControllers() const;
+    // The last controller of the presentation chain.
+    std::shared_ptr<ViewController> frontController() const;
+    // Re-places the controllers' views, pop-overs and alerts.
+    void arrangeContent();
+
+    // One presentation or dismissal at a time.
+    bool isTransitioning() const { return transitioning_; }
+    void setTransitioning(bool on) { transitioning_ = on; }
+
+    // Alerts and action sheets cover everything; the last shown is in front.
+    void showAlert(const std::shared_ptr<View>& alert);
+    void removeAlert(const View& alert);
+    const std::vector<std::shared_ptr<View>>& alerts() const { return alerts_; }
+
+    void showPopover(const std::shared_ptr<PopoverController>& popover);
+    void removePopover(const PopoverController& popover);
+    const std::vector<std::shared_ptr<PopoverController>>& popovers() const { return popovers_; }
+
+    // The way the device is held; the interface follows when the front screen allows it.
+    InterfaceOrientation deviceOrientation() const { return deviceOrientation_; }
+    void setDeviceOrientation(InterfaceOrientation orientation);
+    // Turns the interface to what the front screen supports (after presentations and pops).
+    void updateOrientation();
+
+    void encode(ViewEncoder& encoder) const override;
+
+private:
+    void rotate(InterfaceOrientation to);
+    std::shared_ptr<View> sheetBackground(const ViewController& controller);
+
+    std::shared_ptr<ViewController> root_;
+    std::weak_ptr<View> firstResponder_;
+    std::vector<std::shared_ptr<View>> alerts_;
+    std::vector<std::shared_ptr<PopoverController>> popovers_;
+    std::vector<std::weak_ptr<View>> arranged_;
+    std::map<const ViewController*, std::shared_ptr<View>> sheetBackgrounds_;
+    InterfaceOrientation deviceOrientation_;
+    bool visible_ = false;
+    bool transitioning_ = false;
+};
+
+} // namespace ui
