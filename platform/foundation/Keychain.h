@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace foundation {
+
+enum class KeychainStatus { Ok, NotFound, Failure };
+
+// Generic password items by service and account, kept in one owner-only file of the sandbox
+// (Container::keychainFile), outside every folder the device page serves. Values are never
+// logged. One shared instance; safe from any thread.
+class Keychain {
+public:
+    static Keychain& shared();
+
+    // Adds the item or replaces its value.
+    KeychainStatus setPassword(const std::string& service, const std::string& account, const std::string& value);
+    std::optional<std::string> password(const std::string& service, const std::string& account) const;
+    // Ok when the item exists, NotFound when it does not, Failure when the keychain cannot be read.
+    KeychainStatus passwordStatus(const std::string& service, const std::string& account) const;
+    KeychainStatus removePassword(const std::string& service, const std::string& account);
+
+private:
+    Keychain() = default;
+    KeychainStatus loadLocked(Json& items) const;
+    KeychainStatus lookupLocked(const std::string& service, const std::string& account,
+                                std::string* value) const;
+    KeychainStatus saveLocked(const Json& items, bool replacingUnreadable);
+
+    mutable std::mutex mutex;
+};
+
+} // namespace foundation

@@ -1,0 +1,214 @@
+#include "platform/foundation/RunLoop.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <unistd.h>
+
+namespace foundation {
+
+namespace {
+
+// While the clock stands still or may be moved by hand, a sleeping loop still looks again now
+// and then, so a clock moved from outside the loop cannot strand a due timer.
+constexpr double longestSleep = 0.5;
+
+} // namespace
+
+RunLoop::RunLoop() : mainThread(::getpid()) {}
+
+RunLoop& RunLoop::main() {
+    static RunLoop loop;
+    return loop;
+}
+
+void RunLoop::adoptCurrentThread() {
+    std::lock_guard lock(mutex);
+    mainThread = ::gettid();
+}
+
+bool RunLoop::isMainThread() const {
+    std::lock_guard lock(mutex);
+    return ::gettid() == mainThread;
+}
+
+void RunLoop::reset() {
+    std::deque<std::function<void()>> droppedBlocks;
+    std::map<TimerKey, std::function<void()>> droppedTimers;
+    std::lock_guard lock(mutex);
+    droppedBlocks.swap(blocks);
+    droppedTimers.swap(timers);
+    timerDates.clear();
+    stopRequested = false;
+}
+
+void RunLoop::post(std::function<void()> block) {
+    {
+        std::lock_guard lock(mutex);
+        blocks.push_back(std::move(block));
+    }
+    wake.notify_all();
+}
+
+void RunLoop::postAfter(double seconds, std::function<void()> block) {
+    schedule(Date::now().addingTimeInterval(seconds), std::move(block));
+}
+
+RunLoop::TimerID RunLoop::schedule(Date fireDate, std::function<void()> block) {
+    TimerID timer;
+    {
+        std::lock_guard lock(mutex);
+        timer = ++lastTimer;
+        timers.emplace(TimerKey{fireDate.timeIntervalSince1970(), timer}, std::move(block));
+        timerDates.emplace(timer, fireDate.timeIntervalSince1970());
+    }
+    wake.notify_all();
+    return timer;
+}
+
+void RunLoop::cancel(TimerID timer) {
+    std::function<void()> dropped; // released outside the lock: it may own objects that schedule
+    std::lock_guard lock(mutex);
+    auto found = timerDates.find(timer);
+    if (found == timerDates.end()) {
+        return;
+    }
+    auto entry = timers.find(TimerKey{found->second, timer});
+    dropped = std::move(entry->second);
+    timers.erase(entry);
+    timerDates.erase(found);
+}
+
+std::optional<Date> RunLoop::nextTimerDate() const {
+    std::lock_guard lock(mutex);
+    if (timers.empty()) {
+        return std::nullopt;
+    }
+    return Date(timers.begin()->first.first);
+}
+
+void RunLoop::perform(const std::function<void()>& block) {
+    try {
+        block();
+    } catch (const std::exception& error) {
+        Log::message(std::string("RunLoop: a block failed: ") + error.what());
+    } catch (...) {
+        Log::message("RunLoop: a block failed");
+    }
+}
+
+bool RunLoop::runNextBlock() {
+    std::function<void()> block;
+    {
+        std::lock_guard lock(mutex);
+        if (blocks.empty()) {
+            return false;
+        }
+        block = std::move(blocks.front());
+        blocks.pop_front();
+    }
+    perform(block);
+    return true;
+}
+
+bool RunLoop::fireNextDueTimer(Date now) {
+    std::function<void()> block;
+    {
+        std::lock_guard lock(mutex);
+        if (timers.empty() || timers.begin()->first.first > now.timeIntervalSince1970()) {
+            return false;
+        }
+        auto first = timers.begin();
+        block = std::move(first->second);
+        timerDates.erase(first->first.second);
+        timers.erase(first);
+    }
+    perform(block);
+    return true;
+}
+
+void RunLoop::run() {
+    adoptCurrentThread();
+    for (;;) {
+        {
+            std::lock_guard lock(mutex);
+            if (stopRequested) {
+                stopRequested = false;
+                return;
+            }
+        }
+        if (runNextBlock() || fireNextDueTimer(Date::now())) {
+            continue;
+        }
+        std::unique_lock lock(mutex);
+        if (!blocks.empty() || stopRequested) {
+            continue;
+        }
+        double sleep = longestSleep;
+        if (!timers.empty()) {
+            sleep = std::clamp(timers.begin()->first.first - Date::now().timeIntervalSince1970(), 0.0, longestSleep);
+        }
+        wake.wait_for(lock, std::chrono::duration<double>(sleep));
+    }
+}
+
+void RunLoop::stop() {
+    {
+        std::lock_guard lock(mutex);
+        stopRequested = true;
+    }
+    wake.notify_all();
+}
+
+void RunLoop::runUntilIdle() {
+    adoptCurrentThread();
+    for (;;) {
+        if (runNextBlock() || fireNextDueTimer(Date::now())) {
+            continue;
+        }
+        std::unique_lock lock(mutex);
+        if (!blocks.empty()) {
+            continue;
+        }
+        if (pendingQueueWork == 0) {
+            return;
+        }
+        // A queue still works; it may hand a result back to the main queue before it finishes.
+        wake.wait(lock, [this] { return !blocks.empty() || pendingQueueWork == 0; });
+    }
+}
+
+void RunLoop::advance(double seconds) {
+    Clock& clock = Clock::shared();
+    Date target = clock.now().addingTimeInterval(seconds);
+    runUntilIdle();
+    for (auto next = nextTimerDate(); next && *next <= target; next = nextTimerDate()) {
+        double step = next->timeIntervalSince(clock.now());
+        if (step > 0) {
+            clock.advance(step);
+        }
+        runUntilIdle();
+    }
+    if (double rest = target.timeIntervalSince(clock.now()); rest > 0) {
+        clock.advance(rest);
+    }
+    runUntilIdle();
+}
+
+void RunLoop::queueWorkAdded() {
+    std::lock_guard lock(mutex);
+    ++pendingQueueWork;
+}
+
+void RunLoop::queueWorkDone() {
+    {
+        std::lock_guard lock(mutex);
+        --pendingQueueWork;
+    }
+    wake.notify_all();
+}
+
+} // namespace foundation

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/foundation/Date.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sys/types.h>
+#include <unordered_map>
+#include <utility>
+
+namespace foundation {
+
+// The main run loop: the main queue (blocks run one by one in the order posted, from any thread)
+// and the timers, which fire by the shared Clock in the order of their dates. The thread that runs
+// the loop is the main thread (before any loop runs, the process's first thread). Tests drive it
+// with runUntilIdle() and, on a manual clock, advance().
+class RunLoop {
+public:
+    using TimerID = unsigned long long;
+
+    static RunLoop& main();
+
+    void post(std::function<void()> block);
+    void postAfter(double seconds, std::function<void()> block);
+
+    // Runs blocks and timers until stop(); sleeps while there is nothing to do.
+    void run();
+    // Makes run() return after the block in progress; a stop() before run() makes it return at once.
+    void stop();
+    // Runs queued blocks and due timers, waiting for busy DispatchQueues, until nothing is left.
+    // Timers that are not yet due stay scheduled.
+    void runUntilIdle();
+    // Moves the clock on by `seconds`, stopping at every timer date on the way to fire it in order.
+    void advance(double seconds);
+    bool isMainThread() const;
+    // Drops every queued block and timer (tests, between cases).
+    void reset();
+
+    // Timers: `block` runs on the loop once the clock reaches `fireDate`, unless cancelled first.
+    TimerID schedule(Date fireDate, std::function<void()> block);
+    void cancel(TimerID timer);
+    std::optional<Date> nextTimerDate() const;
+
+private:
+    friend class DispatchQueue;
+    using TimerKey = std::pair<double, TimerID>;
+
+    RunLoop();
+    void adoptCurrentThread();
+    bool runNextBlock();
+    bool fireNextDueTimer(Date now);
+    // DispatchQueues report their work so runUntilIdle() knows when they are done.
+    void queueWorkAdded();
+    void queueWorkDone();
+    static void perform(const std::function<void()>& block);
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> blocks;
+    std::map<TimerKey, std::function<void()>> timers;
+    std::unordered_map<TimerID, double> timerDates;
+    TimerID lastTimer = 0;
+    long pendingQueueWork = 0;
+    bool stopRequested = false;
+    pid_t mainThread;
+};
+
+} // namespace foundation
