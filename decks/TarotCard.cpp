@@ -1,0 +1,102 @@
+#include "decks/TarotCard.h"
+
+#include "app/MorvaneUtilities.h"
+#include "app/UserDefaults.h"
+#include "decks/TarotDeck.h"
+#include "decks/UserDecks.h"
+#include "platform/foundation/Log.h"
+
+#include <algorithm>
+
+using foundation::Log;
+
+namespace {
+// Fills a card from a whole `deck` row, read by column position as the deck format lays it out.
+void fill(TarotCard& card, DatabaseStatement& row) {
+    card.interp_reversed = row.columnText(0);
+    card.bookmark3 = row.columnText(1);
+    card.bookmark2 = row.columnText(2);
+    card.bookmark1 = row.columnText(3);
+    card.cardID = static_cast<std::uint32_t>(row.columnInt(4));
+    card.name = row.columnText(5);
+    card.image = row.columnText(6);
+    card.suite = static_cast<unsigned>(row.columnInt(7));
+    card.suite_id = static_cast<unsigned>(row.columnInt(8));
+    card.interp_day = row.columnText(9);
+    card.interp_general = row.columnText(10);
+}
+
+std::string lastError(const Database& db) { return db.getLastErrorMsg().value_or(""); }
+} // namespace
+
+std::shared_ptr<TarotCard> TarotCard::initWithCardID(const std::shared_ptr<TarotDeck>& deck, long long cardID) {
+    if (!deck) {
+        Log::message("ERROR: init Tarot card sent null deck");
+        return nullptr;
+    }
+    auto card = std::make_shared<TarotCard>();
+    card->reversed = cardID < 0;
+    card->cardID = static_cast<std::uint32_t>(cardID < 0 ? -cardID : cardID);
+    Database db;
+    if (!UserDecks::openDeckDBAtPath(deck->directory, db)) {
+        Log::message(Log::format("TarotDeck: db load error - %s", lastError(db).c_str()));
+        return nullptr;
+    }
+    auto row = db.openRS("SELECT * FROM deck WHERE id=?");
+    if (row && row->bind(1, static_cast<long long>(card->cardID)) && row->step()) {
+        const bool reversed = card->reversed;
+        fill(*card, *row);
+        card->reversed = reversed;
+        card->tarotDeck = deck;
+    }
+    return card;
+}
+
+std::shared_ptr<TarotCard> TarotCard::initFromSuite(const std::shared_ptr<TarotDeck>& deck, unsigned suite,
+                                                    unsigned suiteIndex) {
+    Database db;
+    if (!deck || !UserDecks::openDeckDBAtPath(deck->directory, db)) {
+        return nullptr;
+    }
+    auto card = std::make_shared<TarotCard>();
+    auto row = db.openRS("SELECT * FROM deck WHERE suite=? AND suite_id=?");
+    if (row && row->bind(1, suite) && row->bind(2, suiteIndex) && row->step()) {
+        fill(*card, *row);
+        card->tarotDeck = deck;
+        return card;
+    }
+    Log::message(Log::format("no card found sid=%u sindex=%u result=%d errorMsg=%s", suite, suiteIndex,
+                             row ? row->lastResult() : 0, lastError(db).c_str()));
+    return card;
+}
+
+std::optional<std::string> TarotCard::interpretation(const std::string& stored, Fallback fallback) const {
+    if (!tarotDeck || !tarotDeck->multilingual) {
+        return stored;
+    }
+    std::string language = UserDefaults::getUserLanguage();
+    const auto& languages = tarotDeck->languages;
+    if (std::find(languages.begin(), languages.end(), language) == languages.end()) {
+        language = "English";
+    }
+    const std::optional<foundation::Json> texts = MorvaneUtilities::retrieveJSONItems(stored);
+    if (!texts) {
+        return stored;
+    }
+    for (const std::string& key : {language, std::string("English")}) {
+        if (texts->contains(key)) {
+            return foundation::jsonText(texts->at(key));
+        }
+    }
+    return fallback == Fallback::RawText ? std::optional<std::string>(stored) : std::nullopt;
+}
+
+std::string TarotCard::getGeneralInterpretation() const {
+    return interpretation(interp_general, Fallback::RawText).value_or("");
+}
+
+std::optional<std::string> TarotCard::getDayInterpretation() const {
+    return interpretation(interp_day, Fallback::Nothing);
+}
+
+std::filesystem::path TarotCard::picturePath() const { return tarotDeck ? tarotDeck->picturePath(image) : std::filesystem::path(); }

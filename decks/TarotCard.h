@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+class TarotDeck;
+
+// One card, read from its deck's `tarotdeck.sqlite` when it is made; never cached, so every card
+// made costs one open, one query and one close of the deck database. A card keeps its deck alive.
+// Made on any thread (each read opens its own connection); used on the thread that made it.
+class TarotCard {
+public:
+    std::uint32_t cardID = 0; // always the positive id; `reversed` carries the reversal
+    std::string name;
+    std::string image; // picture file name, relative to the deck directory
+    unsigned suite = 0;
+    unsigned suite_id = 0; // 1-based position in the suite
+    std::string interp_day;
+    std::string interp_general;
+    std::string interp_reversed;
+    std::string bookmark1;
+    std::string bookmark2;
+    std::string bookmark3;
+    bool reversed = false;
+    std::shared_ptr<TarotDeck> tarotDeck; // empty when the deck has no row for the id
+
+    // The card with `cardID` (negative: the same card reversed); nullptr without a deck or when the
+    // deck database cannot be opened. An id the deck lacks gives a card with only its id and reversal.
+    static std::shared_ptr<TarotCard> initWithCardID(const std::shared_ptr<TarotDeck>& deck, long long cardID);
+    // The upright card at a 1-based position of a suite; nullptr without a deck or database, and a
+    // card with nothing filled in when the deck has no such card.
+    static std::shared_ptr<TarotCard> initFromSuite(const std::shared_ptr<TarotDeck>& deck, unsigned suite,
+                                                    unsigned suiteIndex);
+
+    // The general text in the user's interpretation language.
+    std::string getGeneralInterpretation() const;
+    // The card-of-the-day text in the user's language; nothing when a multilingual text has neither
+    // that language nor English.
+    std::optional<std::string> getDayInterpretation() const;
+
+    // The picture file inside the deck directory; empty without a deck or for an unsafe name.
+    std::filesystem::path picturePath() const;
+    // The signed id as card lists carry it: negative when reversed.
+    long long signedCardID() const { return reversed ? -static_cast<long long>(cardID) : cardID; }
+
+private:
+    enum class Fallback { RawText, Nothing };
+    std::optional<std::string> interpretation(const std::string& stored, Fallback fallback) const;
+};

@@ -1,0 +1,530 @@
+#include "decks/TarotDecks.h"
+
+#include "app/UserDefaults.h"
+#include "decks/TarotCard.h"
+#include "decks/TarotDeck.h"
+#include "decks/UserDecks.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Preferences.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <locale.h>
+#include <random>
+
+using foundation::FileManager;
+using foundation::Log;
+
+namespace {
+constexpr char announcedDecksKey[] = "kStoreTarotDecksInventoy";
+
+std::vector<std::string> splitList(const std::string& text, bool isNull) {
+    std::vector<std::string> parts;
+    if (isNull || text.empty()) {
+        return parts;
+    }
+    std::size_t start = 0;
+    for (std::size_t at = text.find(','); at != std::string::npos; at = text.find(',', start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+std::string lastError(const Database& db) { return db.getLastErrorMsg().value_or(""); }
+
+bool readMeta(Database& db, TarotDeck& deck) {
+    auto rows = db.openRS("SELECT * FROM meta");
+    bool found = false;
+    // Writers update the row without a condition; should there be several, the last one wins.
+    while (rows && rows->step()) {
+        found = true;
+        deck.languages = splitList(rows->columnText(0), rows->columnIsNull(0));
+        deck.multilingual = (rows->columnInt(1) & 0xFF) != 0;
+        deck.cover = rows->columnText(2);
+        deck.productID = rows->columnText(3);
+        deck.name = rows->columnText(4);
+        deck.deckID = static_cast<std::uint32_t>(rows->columnInt(5));
+        deck.copyright = rows->columnText(6);
+        deck.artists = splitList(rows->columnText(7), rows->columnIsNull(7));
+        deck.version = rows->columnText(8);
+    }
+    return found;
+}
+
+bool readSuites(Database& db, TarotDeck& deck) {
+    auto rows = db.openRS("SELECT * FROM suites");
+    while (rows && rows->step()) {
+        deck.suites.push_back({static_cast<unsigned>(rows->columnInt(0)), rows->columnText(1),
+                               static_cast<unsigned>(rows->columnInt(2)), ""});
+    }
+    for (TarotSuite& suite : deck.suites) {
+        auto banner = db.openRS("SELECT picture FROM deck WHERE suite_id=1 AND suite=?");
+        if (banner && banner->bind(1, suite.suiteID) && banner->step()) {
+            suite.banner = banner->columnText(0);
+        }
+    }
+    return !deck.suites.empty();
+}
+
+// Backs and cloths are optional tables: a deck without them simply has none.
+void readAdornments(Database& db, TarotDeck& deck) {
+    auto backs = db.openRS("SELECT id,name,filename FROM cardbacks");
+    while (backs && backs->step()) {
+        deck.cardBacks.push_back({static_cast<unsigned>(backs->columnInt(0)), backs->columnText(1), backs->columnText(2)});
+    }
+    auto cloths = db.openRS("SELECT id,name,attributes,fontcolour FROM tablecloths");
+    while (cloths && cloths->step()) {
+        TarotTableCloth cloth;
+        cloth.clothID = static_cast<unsigned>(cloths->columnInt(0));
+        cloth.name = cloths->columnText(1);
+        cloth.attributes = cloths->columnText(2);
+        cloth.fontColour = cloths->columnText(3);
+        cloth.directory = deck.directory;
+        deck.tablecloths.push_back(std::move(cloth));
+    }
+}
+
+// The first back and cloth become the deck's choice while none is stored for its product id.
+void storeDefaultChoices(const TarotDeck& deck) {
+    if (!deck.tablecloths.empty() && UserDefaults::getTableCloth(deck.productID).value_or("").empty()) {
+        UserDefaults::saveTableCloth(deck.tablecloths.front().name, deck.productID);
+    }
+    if (!deck.cardBacks.empty() && UserDefaults::getCardBack(deck.productID).value_or("").empty()) {
+        UserDefaults::saveCardBack(deck.cardBacks.front().name, deck.productID);
+    }
+}
+
+std::filesystem::path resolved(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(path, ignored).lexically_normal();
+}
+
+// Where a delivered deck is copied before it is renamed into place, outside the scanned folders.
+std::filesystem::path installStagingDirectory() {
+    return foundation::Container::shared().documents() / ".TarotDecksInstalling";
+}
+
+bool isLetterOrDigit(wchar_t c) {
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (c < 0x80 || !unicode) {
+        return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+    }
+    return iswalpha_l(static_cast<wint_t>(c), unicode) || iswdigit_l(static_cast<wint_t>(c), unicode);
+}
+} // namespace
+
+TarotDecks& TarotDecks::getInstance() {
+    static TarotDecks registry;
+    return registry;
+}
+
+TarotDecks::TarotDecks() { build(); }
+
+void TarotDecks::build() {
+    const std::filesystem::path resources = foundation::Container::shared().bundleResources();
+    std::shared_ptr<TarotDeck> builtIn = loadTarotDeck(resources);
+    if (!builtIn) {
+        throw TarotDecksError("The built-in deck could not be read from " + (resources / "tarotdeck.sqlite").string() +
+                              ": the app's resources are incomplete.");
+    }
+    builtIn->genre = "Orvellan";
+    builtIn->genreID = 1;
+    builtIn->type = "Tarot";
+    builtIn->typeID = 1;
+    installedDecks.push_back(builtIn);
+    appendShopDecks();
+    const std::filesystem::path userRoot = UserDecks::userTarotDecksDirectory();
+    for (const std::string& entry : FileManager::contentsOfDirectory(userRoot)) {
+        if (FileManager::isDirectory(userRoot / entry)) {
+            installUserDeck(userRoot / entry);
+        }
+    }
+}
+
+void TarotDecks::appendShopDecks() {
+    const std::filesystem::path root = tarotDecksDirectory();
+    for (const std::string& entry : FileManager::contentsOfDirectory(root)) {
+        if (!FileManager::isDirectory(root / entry)) {
+            continue;
+        }
+        std::shared_ptr<TarotDeck> deck = loadTarotDeck(root / entry);
+        if (!deck) {
+            continue;
+        }
+        std::lock_guard guard(lock);
+        if (hasInstalledID(deck->deckID)) {
+            Log::message(Log::format("TarotDeck: skipping %s, deck %u is installed already", entry.c_str(), deck->deckID));
+            continue;
+        }
+        installedDecks.push_back(deck);
+    }
+}
+
+TarotDecks::DeckList TarotDecks::installed() const {
+    std::lock_guard guard(lock);
+    return installedDecks;
+}
+
+TarotDecks::DeckList TarotDecks::created() const {
+    std::lock_guard guard(lock);
+    return createdDecks;
+}
+
+TarotDecks::DeckList TarotDecks::getAvailableDecks() const {
+    const std::shared_ptr<TarotDeck> selected = getSelectedDeck();
+    DeckList available;
+    for (const auto& deck : installed()) {
+        if (deck != selected) {
+            available.push_back(deck);
+        }
+    }
+    return available;
+}
+
+std::shared_ptr<TarotDeck> TarotDecks::getSelectedDeck() const { return getDeckWithID(UserDefaults::getSelectedTarotDeck()); }
+
+bool TarotDecks::hasInstalledID(unsigned deckID) const {
+    return std::any_of(installedDecks.begin(), installedDecks.end(),
+                       [&](const auto& deck) { return deck->deckID == deckID; });
+}
+
+bool TarotDecks::isDeckInstalled(unsigned deckID) const {
+    std::lock_guard guard(lock);
+    return hasInstalledID(deckID);
+}
+
+std::shared_ptr<TarotDeck> TarotDecks::getDeckWithID(unsigned deckID) const {
+    std::lock_guard guard(lock);
+    for (const auto& deck : installedDecks) {
+        if (deck->deckID == deckID) {
+            return deck;
+        }
+    }
+    return installedDecks.front();
+}
+
+std::shared_ptr<TarotDeck> TarotDecks::getDeckWithName(const std::string& name) const {
+    std::lock_guard guard(lock);
+    for (const DeckList* list : {&installedDecks, &createdDecks}) {
+        for (const auto& deck : *list) {
+            if (deck->name == name) {
+                return deck;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TarotDeck> TarotDecks::getDeckWithProductID(const std::string& productID) const {
+    std::lock_guard guard(lock);
+    for (const auto& deck : installedDecks) {
+        if (deck->productID == productID) {
+            return deck;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TarotDeck> TarotDecks::loadTarotDeck(const std::filesystem::path& directory) {
+    auto deck = std::make_shared<TarotDeck>();
+    deck->directory = std::filesystem::absolute(directory).lexically_normal().string();
+    Database db;
+    if (!UserDecks::openDeckDBAtPath(deck->directory, db)) {
+        Log::message(Log::format("TarotDeck: db (%s) load error - %s",
+                                 (std::filesystem::path(deck->directory) / "tarotdeck.sqlite").c_str(),
+                                 lastError(db).c_str()));
+        return nullptr;
+    }
+    if (!readMeta(db, *deck) || !readSuites(db, *deck)) {
+        Log::message(Log::format("TarotDeck: %s holds no deck (its meta row or suites are missing)",
+                                 deck->directory.c_str()));
+        return nullptr;
+    }
+    readAdornments(db, *deck);
+    db.closeDB();
+    storeDefaultChoices(*deck);
+    return deck;
+}
+
+std::optional<std::vector<std::shared_ptr<TarotCard>>> TarotDecks::getSuiteOfType(
+    unsigned suite, const std::shared_ptr<TarotDeck>& deck) {
+    if (!deck) {
+        Log::message("ERROR: getSuiteOfType sent null deck");
+        return std::nullopt;
+    }
+    Database db;
+    if (!UserDecks::openDeckDBAtPath(deck->directory, db)) {
+        Log::message(Log::format("TarotDeck: db load error - %s", lastError(db).c_str()));
+        return std::nullopt;
+    }
+    auto ids = db.openRS("SELECT id FROM deck WHERE suite=? ORDER BY suite_id");
+    if (!ids || !ids->bind(1, suite)) {
+        return std::nullopt;
+    }
+    std::vector<std::shared_ptr<TarotCard>> cards;
+    while (ids->step()) {
+        std::shared_ptr<TarotCard> card = TarotCard::initWithCardID(deck, ids->columnInt(0));
+        if (!card) {
+            return std::nullopt;
+        }
+        cards.push_back(std::move(card));
+    }
+    return cards;
+}
+
+bool TarotDecks::installDeckFromPackage(const std::filesystem::path& content, const std::string& productID) {
+    if (!FileManager::isSafeFileName(productID)) {
+        Log::message(Log::format("ERROR: refusing to install a deck under the product id '%s'", productID.c_str()));
+        return false;
+    }
+    const std::filesystem::path root = tarotDecksDirectory();
+    if (!FileManager::isDirectory(root)) {
+        if (!FileManager::createDirectories(root)) {
+            Log::message(Log::format("ERROR: Failed to create Tarot Decks TLD directory %s (%s)", root.c_str(),
+                                     "cannot create the folder"));
+            return false;
+        }
+        addSkipBackupAttributeToItemAtURL(root);
+    }
+    const std::filesystem::path destination = root / productID;
+    const std::filesystem::path staging = installStagingDirectory() / productID;
+    FileManager::removeItem(staging); // a copy left by an interrupted install
+    if (!FileManager::createDirectories(installStagingDirectory()) ||
+        !FileManager::copyItem(content / "Contents", staging)) {
+        Log::message(Log::format("ERROR: Failed to copy the delivered deck %s", productID.c_str()));
+        FileManager::removeItem(staging);
+        return false;
+    }
+    const std::shared_ptr<TarotDeck> staged = loadTarotDeck(staging);
+    if (!staged || isDeckInstalled(staged->deckID)) {
+        Log::message(Log::format("ERROR: The delivered deck %s is %s", productID.c_str(),
+                                 staged ? "installed already" : "not a readable deck"));
+        FileManager::removeItem(staging);
+        return false;
+    }
+    // No registered deck can live in the destination (its id is not installed): what is there is
+    // the remains of an earlier failed install.
+    FileManager::removeItem(destination);
+    if (!FileManager::moveItem(staging, destination)) {
+        FileManager::removeItem(staging);
+        return false;
+    }
+    addSkipBackupAttributeToItemAtURL(destination);
+    std::shared_ptr<TarotDeck> deck = loadTarotDeck(destination);
+    if (!deck) {
+        FileManager::removeItem(destination);
+        return false;
+    }
+    std::size_t count = 0;
+    {
+        std::lock_guard guard(lock);
+        installedDecks.push_back(deck);
+        count = installedDecks.size();
+    }
+    foundation::Analytics::shared().event("Decks", "Deck Install", Log::format("%zu decks", count));
+    return true;
+}
+
+std::shared_ptr<TarotDeck> TarotDecks::installUserDeck(const std::filesystem::path& directory) {
+    std::shared_ptr<TarotDeck> deck = loadTarotDeck(directory);
+    if (!deck) {
+        return nullptr;
+    }
+    {
+        std::lock_guard guard(lock);
+        for (const auto& known : createdDecks) {
+            if (known->deckID == deck->deckID) {
+                return known;
+            }
+        }
+    }
+    const bool complete = UserDecks::isUserDeckComplete(deck);
+    deck->status = complete ? TarotDeckStatusUserComplete : TarotDeckStatusIncomplete;
+    deck->genre = "User Created";
+    deck->genreID = 1000000;
+    deck->editable = true;
+    {
+        std::lock_guard guard(lock);
+        createdDecks.push_back(deck);
+        if (complete && !hasInstalledID(deck->deckID)) {
+            installedDecks.push_back(deck);
+        }
+    }
+    foundation::Analytics::shared().event("User Deck", deck->name, complete ? "Complete" : "Incomplete");
+    return deck;
+}
+
+void TarotDecks::userDeckUpdated(const std::shared_ptr<TarotDeck>& deck) {
+    if (!deck || deck->status != TarotDeckStatusIncomplete || !UserDecks::isUserDeckComplete(deck)) {
+        return;
+    }
+    deck->status = TarotDeckStatusUserComplete;
+    std::lock_guard guard(lock);
+    if (!hasInstalledID(deck->deckID)) {
+        installedDecks.push_back(deck);
+    }
+}
+
+bool TarotDecks::isRemovableDeckFolder(const std::filesystem::path& folder) {
+    const std::filesystem::path target = resolved(folder);
+    if (!FileManager::isSafeFileName(target.filename().string())) {
+        return false;
+    }
+    const std::filesystem::path parent = target.parent_path();
+    return parent == resolved(tarotDecksDirectory()) || parent == resolved(UserDecks::userTarotDecksDirectory());
+}
+
+bool TarotDecks::uninstallTarotDeck(const std::shared_ptr<TarotDeck>& deck) {
+    if (!deck || !isRemovableDeckFolder(deck->directory)) {
+        Log::message(Log::format("ERROR: refusing to uninstall the deck in %s", deck ? deck->directory.c_str() : "(none)"));
+        return false;
+    }
+    FileManager::removeItem(deck->directory);
+    std::lock_guard guard(lock);
+    std::erase(installedDecks, deck);
+    std::erase(createdDecks, deck);
+    return true;
+}
+
+std::optional<TarotCardBack> TarotDecks::saveNewCardBack(const std::string& jpegPicture, const std::string& name,
+                                                         TarotDeck& deck) {
+    const std::string filename = "Back-" + sanitiseNameStringAlphaNumericOnly(name) + ".jpg";
+    const std::filesystem::path picture = deck.picturePath(filename);
+    const bool existed = FileManager::fileExists(picture);
+    if (picture.empty() || !FileManager::writeFileAtomically(picture, jpegPicture)) {
+        return std::nullopt;
+    }
+    TarotCardBack back{0, name, filename};
+    if (!UserDecks::saveNewCardBack(back, deck)) {
+        if (!existed) {
+            FileManager::removeItem(picture);
+        }
+        return std::nullopt;
+    }
+    std::vector<TarotCardBack> backs = deck.cardBacks;
+    backs.push_back(back);
+    deck.cardBacks = std::move(backs);
+    return back;
+}
+
+std::optional<TarotTableCloth> TarotDecks::saveNewTableClothColour(const ui::Color& clothColour,
+                                                                   const ui::Color& fontColour,
+                                                                   const std::string& name, TarotDeck& deck) {
+    TarotTableCloth cloth;
+    cloth.name = name;
+    cloth.attributes = TarotTableCloth::rgbAttributes(clothColour);
+    cloth.fontColour = TarotTableCloth::colourText(fontColour);
+    if (!UserDecks::saveNewTableCloth(cloth, deck)) {
+        return std::nullopt;
+    }
+    std::vector<TarotTableCloth> cloths = deck.tablecloths;
+    cloths.push_back(cloth);
+    deck.tablecloths = std::move(cloths);
+    return cloth;
+}
+
+std::optional<TarotTableCloth> TarotDecks::saveNewTableClothImage(const std::string& pngPicture,
+                                                                  const ui::Color& fontColour,
+                                                                  const std::string& name, TarotDeck& deck) {
+    const std::string filename = "Cloth-" + sanitiseNameStringAlphaNumericOnly(name) + ".png";
+    const std::filesystem::path picture = deck.picturePath(filename);
+    const bool existed = FileManager::fileExists(picture);
+    if (picture.empty() || !FileManager::writeFileAtomically(picture, pngPicture)) {
+        return std::nullopt;
+    }
+    TarotTableCloth cloth;
+    cloth.name = name;
+    cloth.attributes = "file:" + filename;
+    cloth.fontColour = TarotTableCloth::colourText(fontColour);
+    cloth.directory = deck.directory;
+    if (!UserDecks::saveNewTableCloth(cloth, deck)) {
+        if (!existed) {
+            FileManager::removeItem(picture);
+        }
+        return std::nullopt;
+    }
+    std::vector<TarotTableCloth> cloths = deck.tablecloths;
+    cloths.push_back(cloth);
+    deck.tablecloths = std::move(cloths);
+    return cloth;
+}
+
+bool TarotDecks::updateTableCloth(TarotTableCloth& cloth, TarotDeck& deck, const std::optional<ui::Color>& clothColour,
+                                  const std::optional<ui::Color>& fontColour) {
+    TarotTableCloth changed = cloth;
+    if (clothColour) {
+        changed.attributes = TarotTableCloth::rgbAttributes(*clothColour);
+    }
+    if (fontColour) {
+        changed.fontColour = TarotTableCloth::colourText(*fontColour);
+    }
+    if (!UserDecks::updateTableCloth(changed, deck)) {
+        return false;
+    }
+    for (TarotTableCloth& kept : deck.tablecloths) {
+        if (kept.name == cloth.name) {
+            kept.attributes = changed.attributes;
+            kept.fontColour = changed.fontColour;
+        }
+    }
+    cloth = changed;
+    return true;
+}
+
+std::set<std::string> TarotDecks::getListOfDecksAlreadyInStore() {
+    std::set<std::string> ids;
+    const std::optional<foundation::Json> stored = foundation::Preferences::standard().objectForKey(announcedDecksKey);
+    if (stored && stored->is_array()) {
+        for (const foundation::Json& id : *stored) {
+            ids.insert(foundation::jsonText(id));
+        }
+    }
+    return ids;
+}
+
+void TarotDecks::saveListOfDecksAlreadyInStore(const std::set<std::string>& deckIDs) {
+    foundation::Preferences& preferences = foundation::Preferences::standard();
+    if (deckIDs.empty()) {
+        preferences.removeObjectForKey(announcedDecksKey);
+    } else {
+        preferences.setObject(announcedDecksKey, foundation::Json(std::vector<std::string>(deckIDs.begin(), deckIDs.end())));
+    }
+    preferences.synchronize();
+}
+
+std::filesystem::path TarotDecks::tarotDecksDirectory() {
+    return foundation::Container::shared().documents() / "TarotDecks";
+}
+
+std::string TarotDecks::sanitiseNameStringAlphaNumericOnly(const std::string& name) {
+    std::string kept;
+    for (std::size_t i = 0; i < name.size();) {
+        const unsigned char lead = static_cast<unsigned char>(name[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        wchar_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
+        bool valid = i + length <= name.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(name[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        if (valid && isLetterOrDigit(codePoint)) {
+            kept.append(name, i, length);
+        }
+        i += valid ? length : 1;
+    }
+    return kept;
+}
+
+bool TarotDecks::addSkipBackupAttributeToItemAtURL(const std::filesystem::path& item) {
+    if (!FileManager::fileExists(item)) {
+        Log::message(Log::format("Error excluding %s from backup %s", item.filename().c_str(), "(no such item)"));
+        return false;
+    }
+    return true;
+}

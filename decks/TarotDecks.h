@@ -1,0 +1,114 @@
+#pragma once
+
+#include "decks/TarotCardBack.h"
+#include "decks/TarotTableCloth.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TarotCard;
+class TarotDeck;
+
+// Raised when the built-in deck cannot be read: the app cannot run without it.
+class TarotDecksError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The registry of every deck the app can use: the built-in deck (the bundle's resources), the shop
+// decks under Documents/TarotDecks and the user decks under Documents/UserTarotDecks. Built once,
+// at launch, then changed in place by installs, user decks and uninstalls. The lists are guarded
+// by a lock and handed out as copies, because the saved-spread store resolves decks on its own
+// queue while the main thread may install one; the decks themselves are changed on the main thread.
+class TarotDecks final {
+public:
+    using DeckList = std::vector<std::shared_ptr<TarotDeck>>;
+
+    // The process-wide registry, built synchronously on first use; throws TarotDecksError when the
+    // built-in deck cannot be read (and builds again on the next call).
+    static TarotDecks& getInstance();
+    // A registry built from the current container (tests and benchmarks use their own).
+    TarotDecks();
+    TarotDecks(const TarotDecks&) = delete;
+    TarotDecks& operator=(const TarotDecks&) = delete;
+
+    // The built-in deck, then shop decks, then complete user decks.
+    DeckList installed() const;
+    // Every user deck, complete or not.
+    DeckList created() const;
+    DeckList getUserDecks() const { return created(); }
+    // Installed decks other than the selected one, in installed order.
+    DeckList getAvailableDecks() const;
+    // The deck of the stored selected id; the built-in deck when no installed deck has that id.
+    std::shared_ptr<TarotDeck> getSelectedDeck() const;
+    bool isDeckInstalled(unsigned deckID) const;
+    // The first installed deck with that id, else the built-in deck; never empty.
+    std::shared_ptr<TarotDeck> getDeckWithID(unsigned deckID) const;
+    // The first deck of that exact name, installed decks first, then user decks; empty when none.
+    std::shared_ptr<TarotDeck> getDeckWithName(const std::string& name) const;
+    std::shared_ptr<TarotDeck> getDeckWithProductID(const std::string& productID) const;
+
+    // Copies the delivered content's "Contents" folder to Documents/TarotDecks/<productID> and
+    // registers the deck there. False, leaving nothing behind, when the product id is not a safe
+    // folder name, the content is not a readable deck, a deck with its id is installed already or
+    // a copy fails.
+    bool installDeckFromPackage(const std::filesystem::path& content, const std::string& productID);
+    // Registers a user deck directory: the registered deck of the same id when there is one; empty
+    // when the folder holds no readable deck.
+    std::shared_ptr<TarotDeck> installUserDeck(const std::filesystem::path& directory);
+    // Promotes a user deck that has become complete into the installed decks.
+    void userDeckUpdated(const std::shared_ptr<TarotDeck>& deck);
+    // Deletes a shop or user deck's folder and forgets the deck. Refuses (false) any deck whose
+    // folder is not directly inside Documents/TarotDecks or Documents/UserTarotDecks.
+    bool uninstallTarotDeck(const std::shared_ptr<TarotDeck>& deck);
+
+    // Reads one deck directory; empty (and logged) when it has no readable database with its meta
+    // row and suites.
+    static std::shared_ptr<TarotDeck> loadTarotDeck(const std::filesystem::path& directory);
+    // The suite's cards in suite order, upright; nothing without a deck or a readable database.
+    static std::optional<std::vector<std::shared_ptr<TarotCard>>> getSuiteOfType(
+        unsigned suite, const std::shared_ptr<TarotDeck>& deck);
+
+    // Savers of the deck editor: each answers nothing, and leaves the deck as it was, when the
+    // picture or the row could not be written. Pictures come encoded (a JPEG back, a PNG cloth).
+    static std::optional<TarotCardBack> saveNewCardBack(const std::string& jpegPicture, const std::string& name,
+                                                        TarotDeck& deck);
+    static std::optional<TarotTableCloth> saveNewTableClothColour(const ui::Color& clothColour,
+                                                                  const ui::Color& fontColour,
+                                                                  const std::string& name, TarotDeck& deck);
+    static std::optional<TarotTableCloth> saveNewTableClothImage(const std::string& pngPicture,
+                                                                 const ui::Color& fontColour,
+                                                                 const std::string& name, TarotDeck& deck);
+    // Changes the colours of the deck's cloth of that name; false when the row was not rewritten.
+    static bool updateTableCloth(TarotTableCloth& cloth, TarotDeck& deck, const std::optional<ui::Color>& clothColour,
+                                 const std::optional<ui::Color>& fontColour);
+
+    // The shop's announced decks: deck id texts kept under "kStoreTarotDecksInventoy".
+    static std::set<std::string> getListOfDecksAlreadyInStore();
+    static void saveListOfDecksAlreadyInStore(const std::set<std::string>& deckIDs);
+
+    // Documents/TarotDecks.
+    static std::filesystem::path tarotDecksDirectory();
+    // The name with every character but letters (any script) and decimal digits dropped.
+    static std::string sanitiseNameStringAlphaNumericOnly(const std::string& name);
+    // There is no device backup here: answers whether the item exists, as the exclusion would.
+    static bool addSkipBackupAttributeToItemAtURL(const std::filesystem::path& item);
+
+    float downloadProgress = 0;
+
+private:
+    void build();
+    void appendShopDecks();
+    bool hasInstalledID(unsigned deckID) const; // caller holds the lock
+    static bool isRemovableDeckFolder(const std::filesystem::path& folder);
+
+    mutable std::mutex lock;
+    DeckList installedDecks;
+    DeckList createdDecks;
+};
