@@ -11,7 +11,7 @@ namespace foundation {
 // Records the screens shown and the events the app reports, one JSON object per line in
 // Caches/analytics.jsonl and in memory for tests to read. One shared instance; any thread.
 class Analytics {
-public:
+  public:
     static Analytics& shared();
 
     void screen(std::string name);
@@ -20,7 +20,7 @@ public:
     // Forgets the records held in memory; the file keeps its lines.
     void clear();
 
-private:
+  private:
     Analytics() = default;
     void record(AnalyticsRecord hit);
 

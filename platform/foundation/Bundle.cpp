@@ -18,7 +18,8 @@ std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view na
     return resource;
 }
 
-std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view name, std::string_view extension) const {
+std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view name,
+                                                             std::string_view extension) const {
     std::string fileName(name);
     if (!extension.empty()) {
         fileName += ".";

@@ -10,7 +10,7 @@ namespace foundation {
 // The app's bundle: its fixed identity and its read-only resources (Container::bundleResources).
 // One instance; any thread.
 class Bundle {
-public:
+  public:
     static Bundle& main();
 
     std::string identifier() const { return "com.morvane.Morvane"; }
@@ -21,9 +21,10 @@ public:
     // The resource file of that name, when it is one path component and exists.
     std::optional<std::filesystem::path> pathForResource(std::string_view name) const;
     // "name.extension", as above.
-    std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view extension) const;
+    std::optional<std::filesystem::path> pathForResource(std::string_view name,
+                                                         std::string_view extension) const;
 
-private:
+  private:
     Bundle() = default;
 };
 

@@ -15,7 +15,9 @@ long long floorDiv(long long value, long long divisor) {
     return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
 }
 
-long long floorMod(long long value, long long divisor) { return value - floorDiv(value, divisor) * divisor; }
+long long floorMod(long long value, long long divisor) {
+    return value - floorDiv(value, divisor) * divisor;
+}
 
 // Days since 1970-01-01 of a proleptic Gregorian date (astronomical year numbering: 0 = 1 BC).
 long long daysFromCivil(long long year, int month, int day) {
@@ -54,11 +56,17 @@ double fractionOfSecond(Date date) {
 
 Calendar::Calendar(TimeZone timeZone) : zone(std::move(timeZone)) {}
 
-Calendar Calendar::current() { return Calendar(TimeZone::local()); }
+Calendar Calendar::current() {
+    return Calendar(TimeZone::local());
+}
 
-Calendar Calendar::gregorian() { return Calendar(TimeZone::local()); }
+Calendar Calendar::gregorian() {
+    return Calendar(TimeZone::local());
+}
 
-bool Calendar::isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool Calendar::isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int Calendar::daysInMonth(int year, int month) {
     static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -126,7 +134,8 @@ bool Calendar::isSameDay(Date first, Date second) const {
     return a.era == b.era && a.year == b.year && a.month == b.month && a.day == b.day;
 }
 
-bool Calendar::isDateInToday(Date date) const { return isSameDay(date, Date::now()); }
+bool Calendar::isDateInToday(Date date) const {
+    return isSameDay(date, Date::now());
+}
 
 } // namespace foundation
-

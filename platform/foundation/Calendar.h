@@ -9,7 +9,7 @@ namespace foundation {
 // The proleptic Gregorian calendar in one time zone: splits moments into calendar fields and
 // builds moments from fields, with exact day arithmetic of its own. A small value; any thread.
 class Calendar {
-public:
+  public:
     explicit Calendar(TimeZone timeZone);
 
     // The user's calendar; on this platform always Gregorian in the local zone.
@@ -35,7 +35,7 @@ public:
     static int daysInMonth(int year, int month);
     static bool isLeapYear(int year);
 
-private:
+  private:
     TimeZone zone;
 };
 

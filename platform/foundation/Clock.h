@@ -10,7 +10,7 @@ namespace foundation {
 // (the app started with --now runs on from that moment), or stands still until moved by hand
 // (tests). One shared instance; safe from any thread.
 class Clock {
-public:
+  public:
     static Clock& shared();
 
     Date now() const;
@@ -22,7 +22,7 @@ public:
     void advance(double seconds);
     bool isManual() const;
 
-private:
+  private:
     static double systemNow();
 
     mutable std::mutex mutex;

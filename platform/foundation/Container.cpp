@@ -26,14 +26,18 @@ Container::path defaultBundle() {
 
 } // namespace
 
-Container::Container() { reset(defaultRoot(), defaultBundle()); }
+Container::Container() {
+    reset(defaultRoot(), defaultBundle());
+}
 
 Container& Container::shared() {
     static Container container;
     return container;
 }
 
-void Container::setShared(path root, path bundle) { shared().reset(std::move(root), std::move(bundle)); }
+void Container::setShared(path root, path bundle) {
+    shared().reset(std::move(root), std::move(bundle));
+}
 
 void Container::reset(path newRoot, path newBundle) {
     std::lock_guard lock(mutex);
@@ -53,17 +57,29 @@ Container::path Container::folder(const path& relative) const {
     return result;
 }
 
-Container::path Container::iCloudMarker() const { return rootPath / ".iCloudSignedIn"; }
+Container::path Container::iCloudMarker() const {
+    return rootPath / ".iCloudSignedIn";
+}
 
-Container::path Container::root() const { return folder({}); }
+Container::path Container::root() const {
+    return folder({});
+}
 
-Container::path Container::documents() const { return folder("Documents"); }
+Container::path Container::documents() const {
+    return folder("Documents");
+}
 
-Container::path Container::library() const { return folder("Library"); }
+Container::path Container::library() const {
+    return folder("Library");
+}
 
-Container::path Container::caches() const { return folder(path("Library") / "Caches"); }
+Container::path Container::caches() const {
+    return folder(path("Library") / "Caches");
+}
 
-Container::path Container::preferences() const { return folder(path("Library") / "Preferences"); }
+Container::path Container::preferences() const {
+    return folder(path("Library") / "Preferences");
+}
 
 Container::path Container::appGroup(const std::string& groupID) const {
     if (!FileManager::isSafeFileName(groupID)) {
@@ -78,7 +94,9 @@ Container::path Container::bundleResources() const {
     return bundlePath;
 }
 
-Container::path Container::keychainFile() const { return root() / ".keychain"; }
+Container::path Container::keychainFile() const {
+    return root() / ".keychain";
+}
 
 std::optional<Container::path> Container::iCloudContainer() const {
     if (!isICloudSignedIn()) {

@@ -12,7 +12,7 @@ namespace foundation {
 // they are asked for. The iCloud container exists only while iCloud is signed in; that choice is
 // kept in the sandbox so it lasts across launches. One shared instance; any thread.
 class Container {
-public:
+  public:
     using path = std::filesystem::path;
 
     static Container& shared();
@@ -34,7 +34,7 @@ public:
     // Changes each time setShared points the container elsewhere, so caches know to start over.
     unsigned long long generation() const { return generationCount.load(); }
 
-private:
+  private:
     Container();
     void reset(path newRoot, path newBundle);
     path folder(const path& relative) const;

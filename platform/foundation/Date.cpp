@@ -4,6 +4,8 @@
 
 namespace foundation {
 
-Date Date::now() { return Clock::shared().now(); }
+Date Date::now() {
+    return Clock::shared().now();
+}
 
 } // namespace foundation

@@ -7,7 +7,7 @@ namespace foundation {
 // A moment in time as seconds since 1970-01-01 00:00:00 UTC. A plain value, usable on any thread.
 // Date() is the reference moment itself; Date::now() reads the shared Clock.
 class Date {
-public:
+  public:
     Date() = default;
     explicit Date(double secondsSince1970) : seconds(secondsSince1970) {}
 
@@ -20,7 +20,7 @@ public:
     auto operator<=>(const Date&) const = default;
     bool operator==(const Date&) const = default;
 
-private:
+  private:
     double seconds = 0;
 };
 

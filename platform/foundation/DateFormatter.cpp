@@ -11,9 +11,9 @@ namespace foundation {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> monthNames = {"January", "February", "March",     "April",
-                                                         "May",     "June",     "July",      "August",
-                                                         "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> monthNames = {"January",   "February", "March",    "April",
+                                                         "May",       "June",     "July",     "August",
+                                                         "September", "October",  "November", "December"};
 constexpr std::array<std::string_view, 7> weekdayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                           "Thursday", "Friday", "Saturday"};
 constexpr std::array<std::string_view, 2> dayPeriods = {"AM", "PM"};
@@ -22,21 +22,37 @@ constexpr std::array<std::string_view, 2> eraNames = {"BC", "AD"};
 // The long names of the zones a user of the en_US styles is likely to meet; others fall back to
 // their abbreviation, as the platform does for zones it has no name for.
 constexpr std::pair<std::string_view, std::string_view> zoneLongNames[] = {
-    {"GMT", "Greenwich Mean Time"},       {"UTC", "Coordinated Universal Time"},
-    {"BST", "British Summer Time"},       {"IST", "Irish Standard Time"},
-    {"CET", "Central European Standard Time"}, {"CEST", "Central European Summer Time"},
-    {"EET", "Eastern European Standard Time"}, {"EEST", "Eastern European Summer Time"},
-    {"EST", "Eastern Standard Time"},     {"EDT", "Eastern Daylight Time"},
-    {"CST", "Central Standard Time"},     {"CDT", "Central Daylight Time"},
-    {"MST", "Mountain Standard Time"},    {"MDT", "Mountain Daylight Time"},
-    {"PST", "Pacific Standard Time"},     {"PDT", "Pacific Daylight Time"},
+    {"GMT", "Greenwich Mean Time"},
+    {"UTC", "Coordinated Universal Time"},
+    {"BST", "British Summer Time"},
+    {"IST", "Irish Standard Time"},
+    {"CET", "Central European Standard Time"},
+    {"CEST", "Central European Summer Time"},
+    {"EET", "Eastern European Standard Time"},
+    {"EEST", "Eastern European Summer Time"},
+    {"EST", "Eastern Standard Time"},
+    {"EDT", "Eastern Daylight Time"},
+    {"CST", "Central Standard Time"},
+    {"CDT", "Central Daylight Time"},
+    {"MST", "Mountain Standard Time"},
+    {"MDT", "Mountain Daylight Time"},
+    {"PST", "Pacific Standard Time"},
+    {"PDT", "Pacific Daylight Time"},
 };
 
-bool isPatternLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isPatternLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 bool isNumericLetter(char letter, int count) {
     switch (letter) {
-    case 'y': case 'd': case 'H': case 'h': case 'm': case 's': case 'S':
+    case 'y':
+    case 'd':
+    case 'H':
+    case 'h':
+    case 'm':
+    case 's':
+    case 'S':
         return true;
     case 'M':
         return count <= 2;
@@ -53,7 +69,9 @@ std::string padded(long long value, int width) {
     return value < 0 ? "-" + digits : digits;
 }
 
-std::string shortName(std::string_view name) { return std::string(name.substr(0, 3)); }
+std::string shortName(std::string_view name) {
+    return std::string(name.substr(0, 3));
+}
 
 std::string zoneText(const TimeZone& zone, Date date, int count) {
     std::string abbreviation = zone.abbreviation(date);
@@ -73,7 +91,8 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
         return false;
     }
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i]))) {
             return false;
         }
     }
@@ -96,7 +115,9 @@ int matchName(std::string_view& text, const std::array<std::string_view, N>& nam
     return -1;
 }
 
-bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) {
@@ -150,9 +171,9 @@ int expandTwoDigitYear(int twoDigits) {
 
 std::string stylePattern(DateStyle dateStyle, DateStyle timeStyle) {
     static constexpr std::array<std::string_view, 5> datePatterns = {"", "M/d/yy", "MMM d, y", "MMMM d, y",
-                                                                      "EEEE, MMMM d, y"};
+                                                                     "EEEE, MMMM d, y"};
     static constexpr std::array<std::string_view, 5> timePatterns = {"", "h:mm a", "h:mm:ss a", "h:mm:ss a z",
-                                                                      "h:mm:ss a zzzz"};
+                                                                     "h:mm:ss a zzzz"};
     std::string datePart(datePatterns[static_cast<int>(dateStyle)]);
     std::string timePart(timePatterns[static_cast<int>(timeStyle)]);
     if (datePart.empty() || timePart.empty()) {
@@ -285,7 +306,8 @@ bool DateFormatter::parseToken(std::size_t index, std::string_view& text, Parsed
     }
     if (isNumericLetter(token.letter, token.count)) {
         // A field followed directly by another number takes exactly its own width.
-        bool packed = index + 1 < tokens.size() && isNumericLetter(tokens[index + 1].letter, tokens[index + 1].count);
+        bool packed =
+            index + 1 < tokens.size() && isNumericLetter(tokens[index + 1].letter, tokens[index + 1].count);
         int width = packed ? std::max(token.count, token.letter == 'y' && token.count != 2 ? 4 : 2) : 9;
         long long value = 0;
         int digits = readNumber(text, width, value);
@@ -294,15 +316,31 @@ bool DateFormatter::parseToken(std::size_t index, std::string_view& text, Parsed
         }
         switch (token.letter) {
         case 'y':
-            fields.year = token.count == 2 && digits == 2 ? expandTwoDigitYear(static_cast<int>(value)) : value;
+            fields.year =
+                token.count == 2 && digits == 2 ? expandTwoDigitYear(static_cast<int>(value)) : value;
             return true;
-        case 'M': fields.month = value; return true;
-        case 'd': fields.day = value; return true;
-        case 'H': fields.hour = value; return true;
-        case 'h': fields.hour = value; fields.twelveHour = true; return value >= 1 && value <= 12;
-        case 'm': fields.minute = value; return true;
-        case 's': fields.second = value; return true;
-        default: fields.fraction = static_cast<double>(value) / std::pow(10.0, digits); return true;
+        case 'M':
+            fields.month = value;
+            return true;
+        case 'd':
+            fields.day = value;
+            return true;
+        case 'H':
+            fields.hour = value;
+            return true;
+        case 'h':
+            fields.hour = value;
+            fields.twelveHour = true;
+            return value >= 1 && value <= 12;
+        case 'm':
+            fields.minute = value;
+            return true;
+        case 's':
+            fields.second = value;
+            return true;
+        default:
+            fields.fraction = static_cast<double>(value) / std::pow(10.0, digits);
+            return true;
         }
     }
     switch (token.letter) {
@@ -342,16 +380,22 @@ std::optional<Date> DateFormatter::dateFromString(const std::string& input) cons
     }
     int year = static_cast<int>(fields.year);
     int month = static_cast<int>(fields.month);
-    if (fields.day < 1 || fields.day > Calendar::daysInMonth(year, month) || fields.hour > 23 || fields.minute > 59 ||
-        fields.second > 59) {
+    if (fields.day < 1 || fields.day > Calendar::daysInMonth(year, month) || fields.hour > 23 ||
+        fields.minute > 59 || fields.second > 59) {
         return std::nullopt;
     }
     int hour = static_cast<int>(fields.hour);
     if (fields.twelveHour) {
         hour = hour % 12 + (fields.pm ? 12 : 0);
     }
-    DateComponents parts{fields.era, year, month, static_cast<int>(fields.day), hour,
-                         static_cast<int>(fields.minute), static_cast<int>(fields.second), 0};
+    DateComponents parts{fields.era,
+                         year,
+                         month,
+                         static_cast<int>(fields.day),
+                         hour,
+                         static_cast<int>(fields.minute),
+                         static_cast<int>(fields.second),
+                         0};
     return Calendar(zone).dateFromComponents(parts).addingTimeInterval(fields.fraction);
 }
 

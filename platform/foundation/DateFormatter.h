@@ -16,7 +16,7 @@ enum class DateStyle { None, Short, Medium, Long, Full };
 // calendar. Pattern letters: G y M d E H h m s S a z, repeated for width or names; text between
 // single quotes is literal ('' is a quote). Immutable once made; any thread.
 class DateFormatter {
-public:
+  public:
     explicit DateFormatter(std::string pattern, TimeZone timeZone = TimeZone::local());
     // The en_US styles: "12/14/26", "Dec 14, 2026", "December 14, 2026",
     // "Monday, December 14, 2026"; "1:27 PM", "1:27:05 PM", with the zone for Long and Full.
@@ -31,7 +31,7 @@ public:
     const std::string& pattern() const { return format; }
     TimeZone timeZone() const { return zone; }
 
-private:
+  private:
     struct Token {
         char letter = 0; // 0 for literal text
         int count = 0;

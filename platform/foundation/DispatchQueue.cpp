@@ -23,9 +23,13 @@ DispatchQueue::~DispatchQueue() {
     worker.join();
 }
 
-void DispatchQueue::main(std::function<void()> block) { RunLoop::main().post(std::move(block)); }
+void DispatchQueue::main(std::function<void()> block) {
+    RunLoop::main().post(std::move(block));
+}
 
-bool DispatchQueue::isCurrent() const { return std::this_thread::get_id() == worker.get_id(); }
+bool DispatchQueue::isCurrent() const {
+    return std::this_thread::get_id() == worker.get_id();
+}
 
 void DispatchQueue::async(std::function<void()> block) {
     RunLoop::main().queueWorkAdded();

@@ -13,7 +13,7 @@ namespace foundation {
 // back to the main thread with DispatchQueue::main. The owner destroys it from another thread;
 // the destructor runs what is still queued and joins the worker.
 class DispatchQueue {
-public:
+  public:
     explicit DispatchQueue(std::string label);
     DispatchQueue(const DispatchQueue&) = delete;
     DispatchQueue& operator=(const DispatchQueue&) = delete;
@@ -29,7 +29,7 @@ public:
     // Posts to the main queue (RunLoop::main().post).
     static void main(std::function<void()> block);
 
-private:
+  private:
     void work();
 
     std::string name;

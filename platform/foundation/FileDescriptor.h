@@ -4,7 +4,7 @@ namespace foundation {
 
 // Owns one open POSIX file descriptor and closes it once. Move-only; used by one thread at a time.
 class FileDescriptor {
-public:
+  public:
     FileDescriptor() = default;
     explicit FileDescriptor(int fd) : fd(fd) {}
     FileDescriptor(FileDescriptor&& other) noexcept : fd(other.release()) {}
@@ -19,7 +19,7 @@ public:
     // Closes now; answers false when close reported an error (data may not have reached the disk).
     bool close();
 
-private:
+  private:
     int fd = -1;
 };
 

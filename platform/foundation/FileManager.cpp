@@ -140,7 +140,8 @@ bool FileManager::moveItem(const path& from, const path& to) {
 }
 
 bool FileManager::isSafeFileName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 std::optional<FileManager::path> FileManager::childPath(const path& folder, std::string_view name) {

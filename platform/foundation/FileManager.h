@@ -12,7 +12,7 @@ namespace foundation {
 // Every write goes through writeFileAtomically so a crash leaves the old file or the new one.
 // Any thread; callers serialise work on the same file themselves.
 class FileManager {
-public:
+  public:
     using path = std::filesystem::path;
 
     static std::optional<std::string> readFile(const path& file);

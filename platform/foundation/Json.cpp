@@ -16,7 +16,9 @@ std::string_view withoutLeadingBlanks(std::string_view text) {
 
 } // namespace
 
-std::string jsonText(const Json& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
+std::string jsonText(const Json& value) {
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
 
 long long jsonInteger(const Json& value) {
     if (value.is_number_integer()) {
@@ -88,6 +90,8 @@ std::optional<Json> parseJson(std::string_view text) {
     return value;
 }
 
-std::string dumpJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string dumpJson(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 } // namespace foundation

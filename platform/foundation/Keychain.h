@@ -14,17 +14,18 @@ enum class KeychainStatus { Ok, NotFound, Failure };
 // (Container::keychainFile), outside every folder the device page serves. Values are never
 // logged. One shared instance; safe from any thread.
 class Keychain {
-public:
+  public:
     static Keychain& shared();
 
     // Adds the item or replaces its value.
-    KeychainStatus setPassword(const std::string& service, const std::string& account, const std::string& value);
+    KeychainStatus setPassword(const std::string& service, const std::string& account,
+                               const std::string& value);
     std::optional<std::string> password(const std::string& service, const std::string& account) const;
     // Ok when the item exists, NotFound when it does not, Failure when the keychain cannot be read.
     KeychainStatus passwordStatus(const std::string& service, const std::string& account) const;
     KeychainStatus removePassword(const std::string& service, const std::string& account);
 
-private:
+  private:
     Keychain() = default;
     KeychainStatus loadLocked(Json& items) const;
     KeychainStatus lookupLocked(const std::string& service, const std::string& account,

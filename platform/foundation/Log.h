@@ -8,7 +8,7 @@ namespace foundation {
 // The app's diagnostic log: failure paths write one formatted line each to stderr and to an
 // optional sink that tests install. Callers never pass secrets. Any thread.
 class Log {
-public:
+  public:
     static void message(const std::string& text);
     // Replaces the sink (an empty function removes it); the sink runs on the logging thread.
     static void setSink(std::function<void(const std::string&)> sink);

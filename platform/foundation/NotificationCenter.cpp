@@ -28,13 +28,15 @@ NotificationCenter& NotificationCenter::defaultCenter() {
     return center;
 }
 
-ObserverToken NotificationCenter::addObserver(std::string name, std::function<void(const Notification&)> block,
+ObserverToken NotificationCenter::addObserver(std::string name,
+                                              std::function<void(const Notification&)> block,
                                               const void* sender) {
     std::lock_guard lock(registry->mutex);
     unsigned long long id = ++registry->lastID;
     registry->observers.emplace(
-        id, Registry::Observer{std::move(name), sender,
-                               std::make_shared<const std::function<void(const Notification&)>>(std::move(block))});
+        id, Registry::Observer{
+                std::move(name), sender,
+                std::make_shared<const std::function<void(const Notification&)>>(std::move(block))});
     return ObserverToken([weak = std::weak_ptr<Registry>(registry), id] {
         if (auto live = weak.lock()) {
             std::lock_guard lock(live->mutex);
@@ -49,10 +51,12 @@ void NotificationCenter::post(std::string name, std::any object, const void* sen
         deliver(registry, notification);
         return;
     }
-    RunLoop::main().post([live = registry, notification = std::move(notification)] { deliver(live, notification); });
+    RunLoop::main().post(
+        [live = registry, notification = std::move(notification)] { deliver(live, notification); });
 }
 
-void NotificationCenter::deliver(const std::shared_ptr<Registry>& registry, const Notification& notification) {
+void NotificationCenter::deliver(const std::shared_ptr<Registry>& registry,
+                                 const Notification& notification) {
     std::vector<unsigned long long> listeners;
     {
         std::lock_guard lock(registry->mutex);

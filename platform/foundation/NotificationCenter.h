@@ -14,7 +14,7 @@ namespace foundation {
 // notification), optionally only those from one sender. Delivery is synchronous on the main
 // thread; a post from another thread is queued on the main queue. Any thread may add or post.
 class NotificationCenter {
-public:
+  public:
     static NotificationCenter& defaultCenter();
 
     NotificationCenter();
@@ -26,7 +26,7 @@ public:
                                             const void* sender = nullptr);
     void post(std::string name, std::any object = {}, const void* sender = nullptr);
 
-private:
+  private:
     struct Registry;
     static void deliver(const std::shared_ptr<Registry>& registry, const Notification& notification);
 

@@ -6,7 +6,8 @@ namespace foundation {
 
 ObserverToken::ObserverToken(std::function<void()> unsubscribe) : unsubscribe(std::move(unsubscribe)) {}
 
-ObserverToken::ObserverToken(ObserverToken&& other) noexcept : unsubscribe(std::exchange(other.unsubscribe, {})) {}
+ObserverToken::ObserverToken(ObserverToken&& other) noexcept
+    : unsubscribe(std::exchange(other.unsubscribe, {})) {}
 
 ObserverToken& ObserverToken::operator=(ObserverToken&& other) noexcept {
     if (this != &other) {
@@ -16,7 +17,9 @@ ObserverToken& ObserverToken::operator=(ObserverToken&& other) noexcept {
     return *this;
 }
 
-ObserverToken::~ObserverToken() { reset(); }
+ObserverToken::~ObserverToken() {
+    reset();
+}
 
 void ObserverToken::reset() {
     if (auto cancel = std::exchange(unsubscribe, {})) {

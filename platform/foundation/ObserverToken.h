@@ -7,7 +7,7 @@ namespace foundation {
 // Keeps one observation alive: destroying or resetting the token unsubscribes. Move-only; an
 // empty token does nothing. Owned by the observer, on the observer's thread.
 class [[nodiscard]] ObserverToken {
-public:
+  public:
     ObserverToken() = default;
     explicit ObserverToken(std::function<void()> unsubscribe);
     ObserverToken(ObserverToken&& other) noexcept;
@@ -19,7 +19,7 @@ public:
     void reset();
     bool isActive() const { return static_cast<bool>(unsubscribe); }
 
-private:
+  private:
     std::function<void()> unsubscribe;
 };
 

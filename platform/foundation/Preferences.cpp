@@ -62,7 +62,9 @@ fs::path suiteFile(const std::string& name) {
     return FileManager::childPath(folder, name + ".json").value_or(folder / ".refused.json");
 }
 
-fs::path ubiquitousFile(const std::string&) { return Container::shared().root() / "iCloud" / ".kvstore.json"; }
+fs::path ubiquitousFile(const std::string&) {
+    return Container::shared().root() / "iCloud" / ".kvstore.json";
+}
 
 } // namespace
 
@@ -98,11 +100,17 @@ Preferences& Preferences::domain(const std::string& key, const std::string& name
     return *entry.first;
 }
 
-Preferences& Preferences::standard() { return domain("standard", {}, standardFile); }
+Preferences& Preferences::standard() {
+    return domain("standard", {}, standardFile);
+}
 
-Preferences& Preferences::suite(const std::string& name) { return domain("suite:" + name, name, suiteFile); }
+Preferences& Preferences::suite(const std::string& name) {
+    return domain("suite:" + name, name, suiteFile);
+}
 
-Preferences& Preferences::ubiquitous() { return domain("ubiquitous", {}, ubiquitousFile); }
+Preferences& Preferences::ubiquitous() {
+    return domain("ubiquitous", {}, ubiquitousFile);
+}
 
 void Preferences::resetAll() {
     Registry& registry = Registry::shared();
@@ -219,7 +227,9 @@ std::optional<Json> Preferences::objectForKey(const std::string& key) const {
     return valueLocked(key);
 }
 
-bool Preferences::boolForKey(const std::string& key) const { return jsonBool(objectForKey(key).value_or(Json())); }
+bool Preferences::boolForKey(const std::string& key) const {
+    return jsonBool(objectForKey(key).value_or(Json()));
+}
 
 long long Preferences::integerForKey(const std::string& key) const {
     return jsonInteger(objectForKey(key).value_or(Json()));
@@ -279,19 +289,33 @@ void Preferences::setObject(const std::string& key, Json value) {
     });
 }
 
-void Preferences::setBool(const std::string& key, bool value) { setObject(key, value); }
+void Preferences::setBool(const std::string& key, bool value) {
+    setObject(key, value);
+}
 
-void Preferences::setInteger(const std::string& key, long long value) { setObject(key, value); }
+void Preferences::setInteger(const std::string& key, long long value) {
+    setObject(key, value);
+}
 
-void Preferences::setDouble(const std::string& key, double value) { setObject(key, value); }
+void Preferences::setDouble(const std::string& key, double value) {
+    setObject(key, value);
+}
 
-void Preferences::setString(const std::string& key, std::string value) { setObject(key, std::move(value)); }
+void Preferences::setString(const std::string& key, std::string value) {
+    setObject(key, std::move(value));
+}
 
-void Preferences::setDate(const std::string& key, Date value) { setObject(key, jsonFromDate(value)); }
+void Preferences::setDate(const std::string& key, Date value) {
+    setObject(key, jsonFromDate(value));
+}
 
-void Preferences::setData(const std::string& key, std::string_view bytes) { setObject(key, jsonFromData(bytes)); }
+void Preferences::setData(const std::string& key, std::string_view bytes) {
+    setObject(key, jsonFromData(bytes));
+}
 
-void Preferences::removeObjectForKey(const std::string& key) { setObject(key, nullptr); }
+void Preferences::removeObjectForKey(const std::string& key) {
+    setObject(key, nullptr);
+}
 
 void Preferences::removePersistentDomain() {
     std::lock_guard lock(mutex);
@@ -307,7 +331,9 @@ bool Preferences::synchronize() {
     return !lastWriteFailed && !unreadable;
 }
 
-Json Preferences::jsonFromDate(Date date) { return Json{{"$date", date.timeIntervalSince1970()}}; }
+Json Preferences::jsonFromDate(Date date) {
+    return Json{{"$date", date.timeIntervalSince1970()}};
+}
 
 std::optional<Date> Preferences::dateFromJson(const Json& value) {
     const Json& seconds = jsonMember(value, "$date");
@@ -317,7 +343,9 @@ std::optional<Date> Preferences::dateFromJson(const Json& value) {
     return Date(seconds.get<double>());
 }
 
-Json Preferences::jsonFromData(std::string_view bytes) { return Json{{"$data", Base64::encode(bytes)}}; }
+Json Preferences::jsonFromData(std::string_view bytes) {
+    return Json{{"$data", Base64::encode(bytes)}};
+}
 
 std::optional<std::string> Preferences::dataFromJson(const Json& value) {
     const Json& text = jsonMember(value, "$data");

@@ -21,7 +21,7 @@ namespace foundation {
 // an empty domain and is logged; it is set aside, not overwritten, on the next change.
 // Dates are stored as {"$date": seconds}, bytes as {"$data": base64}. Safe from any thread.
 class Preferences {
-public:
+  public:
     // Library/Preferences/<bundle id>.json
     static Preferences& standard();
     // AppGroup/<name>/Library/Preferences/<name>.json, inside the group the widget can see.
@@ -68,7 +68,7 @@ public:
     static Json jsonFromData(std::string_view bytes);
     static std::optional<std::string> dataFromJson(const Json& value);
 
-private:
+  private:
     struct FileStamp {
         dev_t device = 0;
         ino_t inode = 0;

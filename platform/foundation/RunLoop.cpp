@@ -149,7 +149,8 @@ void RunLoop::run() {
         }
         double sleep = longestSleep;
         if (!timers.empty()) {
-            sleep = std::clamp(timers.begin()->first.first - Date::now().timeIntervalSince1970(), 0.0, longestSleep);
+            sleep = std::clamp(timers.begin()->first.first - Date::now().timeIntervalSince1970(), 0.0,
+                               longestSleep);
         }
         wake.wait_for(lock, std::chrono::duration<double>(sleep));
     }

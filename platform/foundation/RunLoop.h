@@ -19,7 +19,7 @@ namespace foundation {
 // the loop is the main thread (before any loop runs, the process's first thread). Tests drive it
 // with runUntilIdle() and, on a manual clock, advance().
 class RunLoop {
-public:
+  public:
     using TimerID = unsigned long long;
 
     static RunLoop& main();
@@ -45,7 +45,7 @@ public:
     void cancel(TimerID timer);
     std::optional<Date> nextTimerDate() const;
 
-private:
+  private:
     friend class DispatchQueue;
     using TimerKey = std::pair<double, TimerID>;
 

@@ -53,9 +53,13 @@ TimeZone TimeZone::local() {
     return TimeZone(Kind::Local, 0, systemZoneName());
 }
 
-TimeZone TimeZone::utc() { return TimeZone(Kind::Fixed, 0, "UTC"); }
+TimeZone TimeZone::utc() {
+    return TimeZone(Kind::Fixed, 0, "UTC");
+}
 
-TimeZone TimeZone::forSecondsFromGMT(int seconds) { return TimeZone(Kind::Fixed, seconds, gmtOffsetText(seconds)); }
+TimeZone TimeZone::forSecondsFromGMT(int seconds) {
+    return TimeZone(Kind::Fixed, seconds, gmtOffsetText(seconds));
+}
 
 int TimeZone::secondsFromGMT(Date date) const {
     if (kind == Kind::Fixed) {
@@ -65,7 +69,9 @@ int TimeZone::secondsFromGMT(Date date) const {
     return localTime(date, parts) ? static_cast<int>(parts.tm_gmtoff) : 0;
 }
 
-std::string TimeZone::name() const { return zoneName; }
+std::string TimeZone::name() const {
+    return zoneName;
+}
 
 std::string TimeZone::abbreviation(Date date) const {
     std::tm parts{};

@@ -9,7 +9,7 @@ namespace foundation {
 // A time zone: the system's local zone (TZ or /etc/localtime, with daylight saving from the
 // system's time-zone database) or a fixed offset from GMT such as UTC. A small value; any thread.
 class TimeZone {
-public:
+  public:
     static TimeZone local();
     static TimeZone utc();
     static TimeZone forSecondsFromGMT(int seconds);
@@ -27,7 +27,7 @@ public:
 
     bool operator==(const TimeZone&) const = default;
 
-private:
+  private:
     enum class Kind { Local, Fixed };
     TimeZone(Kind kind, int fixedOffset, std::string name);
 

@@ -16,7 +16,8 @@ Timer::Timer(double interval, TimerRepeats repeats, std::function<void()> block)
     : interval(repeats == TimerRepeats::Yes ? std::max(interval, shortestInterval) : std::max(interval, 0.0)),
       repeats(repeats), block(std::move(block)) {}
 
-std::shared_ptr<Timer> Timer::scheduledTimer(double interval, TimerRepeats repeats, std::function<void()> block) {
+std::shared_ptr<Timer> Timer::scheduledTimer(double interval, TimerRepeats repeats,
+                                             std::function<void()> block) {
     std::shared_ptr<Timer> created(new Timer(interval, repeats, std::move(block)));
     created->scheduleAt(Date::now().addingTimeInterval(created->interval));
     return created;

@@ -15,8 +15,9 @@ enum class TimerRepeats { No, Yes };
 // keeps a scheduled timer alive until it is invalidated (a one-shot timer invalidates itself
 // after firing); invalidating releases the block. Create, fire and invalidate on the main thread.
 class Timer : public std::enable_shared_from_this<Timer> {
-public:
-    static std::shared_ptr<Timer> scheduledTimer(double interval, TimerRepeats repeats, std::function<void()> block);
+  public:
+    static std::shared_ptr<Timer> scheduledTimer(double interval, TimerRepeats repeats,
+                                                 std::function<void()> block);
 
     void invalidate();
     bool isValid() const;
@@ -25,7 +26,7 @@ public:
     double timeInterval() const { return interval; }
     Date fireDate() const;
 
-private:
+  private:
     Timer(double interval, TimerRepeats repeats, std::function<void()> block);
     void scheduleAt(Date date);
     void timerFired(Date scheduledDate);

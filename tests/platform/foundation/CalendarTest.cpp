@@ -30,12 +30,12 @@ TEST(CalendarTest, ComponentsOfKnownMomentsInUtc) {
         int weekday;
     };
     const Case cases[] = {
-        {0, at(1970, 1, 1), 5},                          // a Thursday
-        {951782400, at(2000, 2, 29), 3},                 // leap day of a year divisible by 400
-        {1456790399, at(2016, 2, 29, 23, 59, 59), 2},    // last second of a leap day
-        {-1, at(1969, 12, 31, 23, 59, 59), 4},           // before 1970
-        {1797253620, at(2026, 12, 14, 13, 7), 2},        // a Monday
-        {4107542400, at(2100, 3, 1), 2},                 // 2100 is not a leap year
+        {0, at(1970, 1, 1), 5},                       // a Thursday
+        {951782400, at(2000, 2, 29), 3},              // leap day of a year divisible by 400
+        {1456790399, at(2016, 2, 29, 23, 59, 59), 2}, // last second of a leap day
+        {-1, at(1969, 12, 31, 23, 59, 59), 4},        // before 1970
+        {1797253620, at(2026, 12, 14, 13, 7), 2},     // a Monday
+        {4107542400, at(2100, 3, 1), 2},              // 2100 is not a leap year
     };
     Calendar calendar(TimeZone::utc());
     for (const Case& item : cases) {
@@ -80,7 +80,8 @@ TEST(CalendarTest, OutOfRangeFieldsRollOver) {
 TEST(CalendarTest, BeforeChristEraCountsBackwards) {
     Calendar calendar(TimeZone::utc());
     DateComponents lastBcDay{0, 1, 12, 31, 0, 0, 0, 0};
-    DateComponents next = calendar.components(calendar.dateFromComponents(lastBcDay).addingTimeInterval(86400));
+    DateComponents next =
+        calendar.components(calendar.dateFromComponents(lastBcDay).addingTimeInterval(86400));
     EXPECT_EQ(next.era, 1);
     expectFields(next, at(1, 1, 1));
     DateComponents back = calendar.components(calendar.dateFromComponents(lastBcDay));
@@ -91,8 +92,8 @@ TEST(CalendarTest, BeforeChristEraCountsBackwards) {
 struct DaylightSavingCase {
     const char* zone;
     DateComponents wall;
-    DateComponents shown;  // what the moment built from `wall` reads as
-    int offsetHours;       // the zone's offset at that moment
+    DateComponents shown; // what the moment built from `wall` reads as
+    int offsetHours;      // the zone's offset at that moment
 };
 
 TEST(CalendarTest, LocalWallTimesAroundDaylightSavingChanges) {
@@ -129,7 +130,8 @@ TEST(CalendarTest, DayArithmeticKeepsWallClockAcrossDaylightSaving) {
         Date afterSpring = calendar.dateByAddingDays(beforeSpring, 30);
         expectFields(calendar.components(afterSpring), at(2020, 4, 6, 12, 15, 30));
         EXPECT_EQ(afterSpring.timeIntervalSince(beforeSpring), 30 * 86400 - 3600);
-        expectFields(calendar.components(calendar.dateByAddingDays(afterSpring, -30)), at(2020, 3, 7, 12, 15, 30));
+        expectFields(calendar.components(calendar.dateByAddingDays(afterSpring, -30)),
+                     at(2020, 3, 7, 12, 15, 30));
 
         Date autumnDay = calendar.dateFromComponents(at(2020, 11, 1, 18));
         Date autumnStart = calendar.startOfDay(autumnDay);
@@ -148,10 +150,8 @@ TEST(CalendarTest, AddingMonthsClampsToTheEndOfShortMonths) {
         DateComponents expected;
     };
     const Case cases[] = {
-        {at(2021, 1, 31, 9), 1, at(2021, 2, 28, 9)},
-        {at(2020, 1, 31, 9), 1, at(2020, 2, 29, 9)},
-        {at(2020, 12, 15), 1, at(2021, 1, 15)},
-        {at(2020, 3, 31), -1, at(2020, 2, 29)},
+        {at(2021, 1, 31, 9), 1, at(2021, 2, 28, 9)}, {at(2020, 1, 31, 9), 1, at(2020, 2, 29, 9)},
+        {at(2020, 12, 15), 1, at(2021, 1, 15)},      {at(2020, 3, 31), -1, at(2020, 2, 29)},
         {at(2020, 5, 10), -17, at(2018, 12, 10)},
     };
     for (const Case& item : cases) {

@@ -8,7 +8,6 @@
 #include "platform/foundation/Json.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 namespace foundation {
@@ -17,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ContainerTest : public ::testing::Test {
-protected:
+  protected:
     testing::TemporaryContainer container;
     Container& sandbox = Container::shared();
     const fs::path& root = container.root();
@@ -29,7 +28,8 @@ TEST_F(ContainerTest, FoldersOfTheSandbox) {
         {sandbox.library(), root / "Library"},
         {sandbox.caches(), root / "Library" / "Caches"},
         {sandbox.preferences(), root / "Library" / "Preferences"},
-        {sandbox.appGroup("group.Morvane.TodayForecasting"), root / "AppGroup" / "group.Morvane.TodayForecasting"},
+        {sandbox.appGroup("group.Morvane.TodayForecasting"),
+         root / "AppGroup" / "group.Morvane.TodayForecasting"},
     };
     for (const auto& [actual, expected] : folders) {
         EXPECT_EQ(actual, expected);

@@ -34,7 +34,8 @@ TEST(DateFormatterTest, FormatsEveryPatternTheAppUses) {
         {"M/d H:m:s", "12/14 13:7:5"},
     };
     for (const Case& item : cases) {
-        EXPECT_EQ(DateFormatter(item.pattern, TimeZone::utc()).stringFromDate(monday), item.expected) << item.pattern;
+        EXPECT_EQ(DateFormatter(item.pattern, TimeZone::utc()).stringFromDate(monday), item.expected)
+            << item.pattern;
     }
 }
 

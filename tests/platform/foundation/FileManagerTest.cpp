@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FileManagerTest : public ::testing::Test {
-protected:
+  protected:
     testing::TemporaryContainer container;
     fs::path root = container.root();
 };
@@ -46,8 +46,8 @@ TEST_F(FileManagerTest, CopyMoveAndRemoveNeverOverwrite) {
 
 TEST_F(FileManagerTest, NamesFromOutsideStayInTheirFolder) {
     const std::pair<std::string, bool> names[] = {
-        {"deck.sqlite", true}, {".hidden", true},   {"", false},      {".", false},
-        {"..", false},         {"a/b", false},      {"..\\x", false}, {std::string("a\0b", 3), false},
+        {"deck.sqlite", true}, {".hidden", true}, {"", false},      {".", false},
+        {"..", false},         {"a/b", false},    {"..\\x", false}, {std::string("a\0b", 3), false},
     };
     for (const auto& [name, safe] : names) {
         EXPECT_EQ(FileManager::isSafeFileName(name), safe) << name;

@@ -13,7 +13,7 @@ namespace foundation::testing {
 
 // Sets TZ for the life of the object; the previous value comes back afterwards.
 class ScopedTimeZone {
-public:
+  public:
     explicit ScopedTimeZone(const char* zone) {
         if (const char* old = std::getenv("TZ")) {
             previous = old;
@@ -32,13 +32,13 @@ public:
     ScopedTimeZone(const ScopedTimeZone&) = delete;
     ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
 
-private:
+  private:
     std::optional<std::string> previous;
 };
 
 // A fresh sandbox in a temporary folder, made the shared container; removed afterwards.
 class TemporaryContainer {
-public:
+  public:
     TemporaryContainer() {
         std::string pattern = (std::filesystem::temp_directory_path() / "morvane-foundation-XXXXXX").string();
         rootPath = ::mkdtemp(pattern.data());
@@ -54,7 +54,7 @@ public:
 
     const std::filesystem::path& root() const { return rootPath; }
 
-private:
+  private:
     std::filesystem::path rootPath;
 };
 

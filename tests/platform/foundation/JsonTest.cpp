@@ -16,14 +16,10 @@ TEST(JsonTest, NullAndOtherKindsReadAsEmpty) {
         bool flag;
     };
     const Case cases[] = {
-        {"text", "abc", 0, 0, false},
-        {"null", "", 0, 0, false},
-        {"absent", "", 0, 0, false},
-        {"number", "", 42, 42.9, true},
-        {"bool", "", 1, 1, true},
-        {"numericText", " 17 apples", 17, 17, true},
-        {"list", "", 0, 0, false},
-        {"object", "", 0, 0, false},
+        {"text", "abc", 0, 0, false},   {"null", "", 0, 0, false},
+        {"absent", "", 0, 0, false},    {"number", "", 42, 42.9, true},
+        {"bool", "", 1, 1, true},       {"numericText", " 17 apples", 17, 17, true},
+        {"list", "", 0, 0, false},      {"object", "", 0, 0, false},
         {"negative", "", -3, -3, true},
     };
     for (const Case& item : cases) {
@@ -40,9 +36,9 @@ TEST(JsonTest, NullAndOtherKindsReadAsEmpty) {
 }
 
 TEST(JsonTest, TextsReadAsBoolLikeThePlatform) {
-    const std::pair<const char*, bool> cases[] = {{"YES", true}, {"yes", true}, {"true", true}, {"1", true},
-                                                  {"0", false},  {"NO", false}, {"", false},    {"007", true},
-                                                  {"-1", true},  {"  t", true}, {"false", false}};
+    const std::pair<const char*, bool> cases[] = {
+        {"YES", true}, {"yes", true}, {"true", true}, {"1", true},   {"0", false},    {"NO", false},
+        {"", false},   {"007", true}, {"-1", true},   {"  t", true}, {"false", false}};
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(jsonBool(Json(text)), expected) << text;
     }

@@ -11,7 +11,7 @@ namespace foundation {
 namespace {
 
 class KeychainTest : public ::testing::Test {
-protected:
+  protected:
     KeychainTest() {
         Log::setSink([this](const std::string& line) { logged += line + "\n"; });
     }

@@ -3,7 +3,6 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 #include <vector>
 
@@ -11,15 +10,15 @@ namespace foundation {
 namespace {
 
 class NotificationCenterTest : public ::testing::Test {
-protected:
+  protected:
     NotificationCenterTest() {
         RunLoop::main().reset();
         RunLoop::main().runUntilIdle(); // this thread is the main thread
     }
 
     ObserverToken listen(const std::string& name, const std::string& tag, const void* sender = nullptr) {
-        return center.addObserver(name, [this, tag](const Notification& note) { heard.push_back(tag + ":" + note.name); },
-                                  sender);
+        return center.addObserver(
+            name, [this, tag](const Notification& note) { heard.push_back(tag + ":" + note.name); }, sender);
     }
 
     NotificationCenter center;
@@ -54,9 +53,7 @@ TEST_F(NotificationCenterTest, CarriesTheObject) {
 
 TEST_F(NotificationCenterTest, TokensUnsubscribe) {
     ObserverToken kept = listen("N", "kept");
-    {
-        ObserverToken dropped = listen("N", "dropped");
-    }
+    { ObserverToken dropped = listen("N", "dropped"); }
     ObserverToken reset = listen("N", "reset");
     reset.reset();
     EXPECT_FALSE(reset.isActive());

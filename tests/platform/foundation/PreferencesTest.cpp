@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PreferencesTest : public ::testing::Test {
-protected:
+  protected:
     testing::TemporaryContainer container;
 };
 

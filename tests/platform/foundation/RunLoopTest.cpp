@@ -4,10 +4,9 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Timer.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,7 +15,7 @@ namespace foundation {
 namespace {
 
 class RunLoopTest : public ::testing::Test {
-protected:
+  protected:
     RunLoopTest() {
         Clock::shared().useManual(start);
         loop.reset();
@@ -25,7 +24,9 @@ protected:
 
     // Seconds since the start of the test when the block runs, with a tag.
     std::function<void()> note(std::string tag) {
-        return [this, tag] { fired.push_back(tag + "@" + std::to_string(Date::now().timeIntervalSince(start))); };
+        return [this, tag] {
+            fired.push_back(tag + "@" + std::to_string(Date::now().timeIntervalSince(start)));
+        };
     }
 
     const Date start{1600000000};
@@ -33,7 +34,9 @@ protected:
     std::vector<std::string> fired;
 };
 
-std::string at(const char* tag, int seconds) { return std::string(tag) + "@" + std::to_string(double(seconds)); }
+std::string at(const char* tag, int seconds) {
+    return std::string(tag) + "@" + std::to_string(double(seconds));
+}
 
 TEST_F(RunLoopTest, MainQueueRunsBlocksInOrderFromAnyThread) {
     std::vector<int> order;
@@ -73,8 +76,8 @@ TEST_F(RunLoopTest, AdvanceFiresTimersInDateOrderAtTheirDates) {
     auto repeating = Timer::scheduledTimer(2, TimerRepeats::Yes, note("tick"));
     loop.postAfter(0, note("now"));
     loop.advance(6.5);
-    EXPECT_EQ(fired, (std::vector<std::string>{at("now", 0), at("a", 1), at("tick", 2), at("b", 3), at("tick", 4),
-                                               at("c", 5), at("tick", 6)}));
+    EXPECT_EQ(fired, (std::vector<std::string>{at("now", 0), at("a", 1), at("tick", 2), at("b", 3),
+                                               at("tick", 4), at("c", 5), at("tick", 6)}));
     EXPECT_EQ(Date::now(), start.addingTimeInterval(6.5));
     EXPECT_EQ(repeating->fireDate(), start.addingTimeInterval(8));
     repeating->invalidate();

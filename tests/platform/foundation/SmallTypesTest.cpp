@@ -1,0 +1,47 @@
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Clock.h"
+
+#include <gtest/gtest.h>
+
+namespace foundation {
+namespace {
+
+TEST(Base64Test, EncodesAndDecodesTheStandardVectors) {
+    const std::pair<std::string, std::string> vectors[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {std::string("\0\xff\xfe", 3), "AP/+"},
+    };
+    for (const auto& [bytes, text] : vectors) {
+        EXPECT_EQ(Base64::encode(bytes), text);
+        EXPECT_EQ(Base64::decode(text), bytes);
+    }
+    for (const char* bad : {"Zg=", "Zm9v!A==", "Z===", "=Zm9", "Zg==Zg=="}) {
+        EXPECT_FALSE(Base64::decode(bad)) << bad;
+    }
+}
+
+TEST(ClockTest, ManualAndShiftedClocks) {
+    Clock& clock = Clock::shared();
+    clock.useManual(Date(1000));
+    EXPECT_TRUE(clock.isManual());
+    EXPECT_EQ(Date::now(), Date(1000));
+    clock.advance(-250.5);
+    EXPECT_EQ(Date::now(), Date(749.5));
+
+    clock.setNow(Date(2000000000));
+    EXPECT_FALSE(clock.isManual());
+    Date first = Date::now();
+    EXPECT_GE(first, Date(2000000000));
+    EXPECT_LT(first, Date(2000000060));
+    clock.advance(86400);
+    EXPECT_GE(Date::now(), first.addingTimeInterval(86400));
+}
+
+} // namespace
+} // namespace foundation
