@@ -31,6 +31,13 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+constexpr std::size_t temporarySuffixLength = 6;
+
+// Temporaries are hidden beside their file: ".<name>." and six random characters.
+std::string temporaryPrefix(const fs::path& file) {
+    return "." + file.filename().string() + ".";
+}
+
 void syncFolder(const fs::path& folder) {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.isValid()) {
@@ -62,7 +69,7 @@ bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, 
     if (!createDirectories(folder) || !isSafeFileName(file.filename().string())) {
         return false;
     }
-    std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::string temporary = (folder / (temporaryPrefix(file) + "XXXXXX")).string();
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.isValid()) {
         return false;
@@ -75,6 +82,15 @@ bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, 
     }
     syncFolder(folder);
     return true;
+}
+
+void FileManager::removeStaleTemporaries(const path& file) {
+    std::string prefix = temporaryPrefix(file);
+    for (const std::string& name : contentsOfDirectory(file.parent_path())) {
+        if (name.size() == prefix.size() + temporarySuffixLength && name.starts_with(prefix)) {
+            ::unlink((file.parent_path() / name).c_str());
+        }
+    }
 }
 
 bool FileManager::removeItem(const path& item) {

@@ -19,6 +19,9 @@ class FileManager {
     // Writes a temporary file in the same folder, flushes it to disk and renames it over `file`;
     // creates missing parent folders. `mode` is the new file's permission bits.
     static bool writeFileAtomically(const path& file, std::string_view bytes, unsigned mode = 0644);
+    // Removes the temporary files that interrupted atomic writes of `file` left behind. Only for a
+    // caller that knows no other writer of `file` is at work (it holds the file's lock).
+    static void removeStaleTemporaries(const path& file);
     // Removes a file or a whole folder; false when nothing was there or it could not be removed.
     static bool removeItem(const path& item);
     static bool fileExists(const path& item);

@@ -126,6 +126,7 @@ void Preferences::repoint(fs::path newFile) {
     domainFile = std::move(newFile);
     forgetLocked();
     lastWriteFailed = false;
+    temporariesSwept = false;
 }
 
 fs::path Preferences::file() const {
@@ -184,6 +185,10 @@ void Preferences::loadLocked() const {
 }
 
 bool Preferences::writeLocked() {
+    if (!temporariesSwept) {
+        FileManager::removeStaleTemporaries(domainFile);
+        temporariesSwept = true;
+    }
     if (unreadable) {
         fs::path aside = domainFile;
         aside += ".corrupt";

@@ -99,6 +99,8 @@ class Preferences {
     mutable FileStamp loadedStamp;
     mutable bool unreadable = false;
     bool lastWriteFailed = false;
+    // A writer killed mid-save leaves its temporary file; the first save of this process sweeps up.
+    bool temporariesSwept = false;
 };
 
 } // namespace foundation

@@ -30,6 +30,18 @@ TEST_F(FileManagerTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
     EXPECT_FALSE(FileManager::readFile(root / "a"));
 }
 
+TEST_F(FileManagerTest, StaleTemporariesOfOneFileAreSweptUp) {
+    fs::path file = root / "prefs" / "record.json";
+    for (const char* name : {"record.json", ".record.json.AbC123", ".record.json.lock",
+                             ".record.json.AbC1234", ".other.json.AbC123", "record.json.corrupt"}) {
+        ASSERT_TRUE(FileManager::writeFileAtomically(file.parent_path() / name, "x"));
+    }
+    FileManager::removeStaleTemporaries(file);
+    EXPECT_EQ(FileManager::contentsOfDirectory(file.parent_path()),
+              (std::vector<std::string>{".other.json.AbC123", ".record.json.AbC1234", ".record.json.lock",
+                                        "record.json", "record.json.corrupt"}));
+}
+
 TEST_F(FileManagerTest, CopyMoveAndRemoveNeverOverwrite) {
     ASSERT_TRUE(FileManager::writeFileAtomically(root / "deck" / "cards" / "1.png", "png"));
     EXPECT_TRUE(FileManager::copyItem(root / "deck", root / "copy"));

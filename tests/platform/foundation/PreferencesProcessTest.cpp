@@ -120,6 +120,11 @@ TEST_F(PreferencesProcessTest, KillingAWriterMidBurstLeavesAReadableFile) {
         EXPECT_EQ(jsonInteger(jsonMember(*suite().objectForKey("burst"), "value")), saved);
         EXPECT_TRUE(suite().synchronize());
     }
+    // A fresh process's first save sweeps up what the killed writers left half-written.
+    Preferences(suite().file()).setString("after", "kills");
+    std::vector<std::string> expected{"group.Morvane.TodayForecasting.json",
+                                      "group.Morvane.TodayForecasting.json.lock"};
+    EXPECT_EQ(FileManager::contentsOfDirectory(suite().file().parent_path()), expected);
 }
 
 TEST_F(PreferencesProcessTest, ConcurrentWritersLoseNoChanges) {
