@@ -9,7 +9,7 @@
 // Small in-place helpers on lists: the uniform shuffle behind the card pile, the move of a
 // reordered row, a random pick. Stateless apart from a per-thread random engine; any thread.
 class Collections final {
-public:
+  public:
     Collections() = delete;
 
     // Fisher-Yates: each position, the last included, is exchanged with a uniformly chosen one at
@@ -25,7 +25,8 @@ public:
 
     // Removes the element at `from` and inserts it at `to` of the shortened list; an index out of
     // range changes nothing and answers false.
-    template <class T> static bool moveObjectAtIndex(std::vector<T>& items, std::size_t from, std::size_t to) {
+    template <class T>
+    static bool moveObjectAtIndex(std::vector<T>& items, std::size_t from, std::size_t to) {
         if (from >= items.size() || to >= items.size()) {
             return false;
         }

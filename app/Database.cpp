@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
-Database::~Database() { closeDB(); }
+Database::~Database() {
+    closeDB();
+}
 
 bool Database::openDB(const std::string& path, DatabaseOpenMode mode) {
     closeDB();
@@ -19,7 +21,8 @@ bool Database::openDB(const std::string& path, DatabaseOpenMode mode) {
 
 std::unique_ptr<DatabaseStatement> Database::openRS(const std::string& sql) {
     sqlite3_stmt* statement = nullptr;
-    const int result = database ? sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr) : SQLITE_MISUSE;
+    const int result =
+        database ? sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr) : SQLITE_MISUSE;
     if (result == SQLITE_OK && statement) {
         return std::make_unique<DatabaseStatement>(statement);
     }

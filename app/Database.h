@@ -17,7 +17,7 @@ enum class DatabaseOpenMode {
 // the thread that made it. It never throws and never logs; a failure answers false or nullptr and
 // keeps its message for the caller.
 class Database final {
-public:
+  public:
     Database() = default;
     ~Database();
     Database(const Database&) = delete;
@@ -34,7 +34,7 @@ public:
     // None until something failed; a later success does not clear it.
     std::optional<std::string> getLastErrorMsg() const { return lastErrorMsg; }
 
-private:
+  private:
     sqlite3* database = nullptr;
     std::optional<std::string> lastErrorMsg;
 };

@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
-DatabaseStatement::~DatabaseStatement() { sqlite3_finalize(statement); }
+DatabaseStatement::~DatabaseStatement() {
+    sqlite3_finalize(statement);
+}
 
 bool DatabaseStatement::bind(int index, const std::string& text) {
-    return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
-           SQLITE_OK;
+    return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                             SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
 bool DatabaseStatement::bind(int index, double value) {
@@ -17,7 +19,9 @@ bool DatabaseStatement::bindInteger(int index, long long value) {
     return sqlite3_bind_int64(statement, index, value) == SQLITE_OK;
 }
 
-bool DatabaseStatement::bindNull(int index) { return sqlite3_bind_null(statement, index) == SQLITE_OK; }
+bool DatabaseStatement::bindNull(int index) {
+    return sqlite3_bind_null(statement, index) == SQLITE_OK;
+}
 
 bool DatabaseStatement::step() {
     result = sqlite3_step(statement);
@@ -35,9 +39,13 @@ void DatabaseStatement::reset() {
     result = 0;
 }
 
-int DatabaseStatement::columnCount() { return sqlite3_column_count(statement); }
+int DatabaseStatement::columnCount() {
+    return sqlite3_column_count(statement);
+}
 
-bool DatabaseStatement::columnIsNull(int column) { return sqlite3_column_type(statement, column) == SQLITE_NULL; }
+bool DatabaseStatement::columnIsNull(int column) {
+    return sqlite3_column_type(statement, column) == SQLITE_NULL;
+}
 
 std::string DatabaseStatement::columnText(int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -47,6 +55,10 @@ std::string DatabaseStatement::columnText(int column) {
     return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
 }
 
-long long DatabaseStatement::columnInt(int column) { return sqlite3_column_int64(statement, column); }
+long long DatabaseStatement::columnInt(int column) {
+    return sqlite3_column_int64(statement, column);
+}
 
-double DatabaseStatement::columnDouble(int column) { return sqlite3_column_double(statement, column); }
+double DatabaseStatement::columnDouble(int column) {
+    return sqlite3_column_double(statement, column);
+}

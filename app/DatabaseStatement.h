@@ -9,7 +9,7 @@ struct sqlite3_stmt;
 // from outside the code are bound to its parameters, never formatted into the SQL text. Used on the
 // thread of the Database that made it.
 class DatabaseStatement final {
-public:
+  public:
     explicit DatabaseStatement(sqlite3_stmt* statement) : statement(statement) {}
     ~DatabaseStatement();
     DatabaseStatement(const DatabaseStatement&) = delete;
@@ -18,7 +18,9 @@ public:
     // Parameters are numbered from 1; each answers false when SQLite refuses the value or index.
     bool bind(int index, const std::string& text);
     bool bind(int index, const char* text) { return bind(index, std::string(text)); }
-    bool bind(int index, std::integral auto value) { return bindInteger(index, static_cast<long long>(value)); }
+    bool bind(int index, std::integral auto value) {
+        return bindInteger(index, static_cast<long long>(value));
+    }
     bool bind(int index, double value);
     bool bindNull(int index);
 
@@ -36,7 +38,7 @@ public:
     long long columnInt(int column);
     double columnDouble(int column);
 
-private:
+  private:
     bool bindInteger(int index, long long value);
 
     sqlite3_stmt* statement;

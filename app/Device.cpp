@@ -68,7 +68,9 @@ constexpr MarketingName marketingNames[] = {
     {"x86_64", "Simulator"},
 };
 
-bool isSimulatorIdentifier(std::string_view identifier) { return identifier == "i386" || identifier == "x86_64"; }
+bool isSimulatorIdentifier(std::string_view identifier) {
+    return identifier == "i386" || identifier == "x86_64";
+}
 
 std::mutex& identifierMutex() {
     static std::mutex mutex;
@@ -100,9 +102,13 @@ std::string Device::hardwareString() {
     return machineName();
 }
 
-unsigned Device::hardware() { return hardwareFamily(hardwareString()); }
+unsigned Device::hardware() {
+    return hardwareFamily(hardwareString());
+}
 
-std::string Device::hardwareSimpleDescription() { return simpleDescription(hardwareString()); }
+std::string Device::hardwareSimpleDescription() {
+    return simpleDescription(hardwareString());
+}
 
 unsigned Device::hardwareFamily(const std::string& identifier) {
     if (identifier.find("iPhone") != std::string::npos) {

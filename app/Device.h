@@ -6,7 +6,7 @@
 // the marketing name the support mail quotes. The identifier is the system's machine name unless
 // the app was started as a simulated device, whose identifier start-up sets once. Any thread.
 class Device final {
-public:
+  public:
     Device() = delete;
 
     // Family codes as the service knows them.

@@ -59,8 +59,8 @@ std::optional<std::string> apply(LaunchOptions& options, std::string_view name, 
         if (value != "portrait" && value != "landscape") {
             return "--orientation is portrait or landscape, not '" + value + "'";
         }
-        options.orientation =
-            value == "portrait" ? LaunchOptions::Orientation::Portrait : LaunchOptions::Orientation::Landscape;
+        options.orientation = value == "portrait" ? LaunchOptions::Orientation::Portrait
+                                                  : LaunchOptions::Orientation::Landscape;
     } else if (name == "--now") {
         options.now = foundation::DateFormatter("yyyy-MM-dd'T'HH:mm:ss").dateFromString(value);
         if (!options.now) {
@@ -130,9 +130,13 @@ std::string LaunchOptions::usage() {
            "  --help                print these options\n";
 }
 
-std::string LaunchOptions::modelIdentifier() const { return std::string(entryFor(device).modelIdentifier); }
+std::string LaunchOptions::modelIdentifier() const {
+    return std::string(entryFor(device).modelIdentifier);
+}
 
-std::string LaunchOptions::deviceName() const { return std::string(entryFor(device).option); }
+std::string LaunchOptions::deviceName() const {
+    return std::string(entryFor(device).option);
+}
 
 LaunchOptions::Orientation LaunchOptions::effectiveOrientation() const {
     if (orientation) {

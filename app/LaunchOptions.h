@@ -12,7 +12,7 @@
 // page's port and token, the clock and the service endpoint. Parsed once at start-up on the main
 // thread; a plain value afterwards.
 class LaunchOptions final {
-public:
+  public:
     enum class DeviceKind { iPhone4, iPhone5, iPad };
     enum class Orientation { Portrait, Landscape };
 

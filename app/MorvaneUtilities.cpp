@@ -32,9 +32,13 @@ template <class Change> Date midnightWith(Date date, Change change) {
     return calendar.dateFromComponents(parts);
 }
 
-Date addingCalendarDays(Date date, int days) { return Calendar::gregorian().dateByAddingDays(date, days); }
+Date addingCalendarDays(Date date, int days) {
+    return Calendar::gregorian().dateByAddingDays(date, days);
+}
 
-int gregorianWeekday(Date date) { return Calendar::gregorian().components(date).weekday; }
+int gregorianWeekday(Date date) {
+    return Calendar::gregorian().components(date).weekday;
+}
 
 constexpr int sunday = 1;
 constexpr int monday = 2;
@@ -48,7 +52,8 @@ std::optional<std::string> MorvaneUtilities::iCloudContainer() {
     return std::string(iCloudTeamPrefix) + "." + foundation::Bundle::main().identifier();
 }
 
-std::optional<std::string> MorvaneUtilities::extractYouTubeVideoIDFromURL(const std::optional<std::string>& url) {
+std::optional<std::string>
+MorvaneUtilities::extractYouTubeVideoIDFromURL(const std::optional<std::string>& url) {
     if (!url) {
         return std::nullopt;
     }
@@ -145,7 +150,8 @@ std::optional<std::string> MorvaneUtilities::getTimeScaleFromQuestion(const std:
     }
     case 2: {
         const auto year = trimmedBlanks(question);
-        if (year.empty() || !std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (year.empty() ||
+            !std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             return std::nullopt;
         }
         const auto significant = std::min(year.find_first_not_of('0'), year.size() - 1);
@@ -229,8 +235,7 @@ std::string MorvaneUtilities::trimmedBlanks(std::string_view text) {
 
 std::string MorvaneUtilities::alphabetCharactersOnlyString(std::string_view text) {
     std::string letters;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(letters), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ';
-    });
+    std::copy_if(text.begin(), text.end(), std::back_inserter(letters),
+                 [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' '; });
     return letters;
 }

@@ -12,7 +12,7 @@
 // thread. Dates are read in the user's current calendar and the local time zone; day steps are
 // calendar days, so the time of day survives daylight-saving changes.
 class MorvaneUtilities final {
-public:
+  public:
     MorvaneUtilities() = delete;
 
     // The identifier of the app's iCloud container while iCloud is available, else none.
@@ -30,8 +30,8 @@ public:
     static std::string getUTCFormatDate(foundation::Date date);
 
     static std::string getTimeScaleFromDate(foundation::Date date);
-    static std::optional<foundation::Date> getDateFromTimeScaleString(const std::string& timeScale, unsigned hours,
-                                                                      unsigned minutes);
+    static std::optional<foundation::Date> getDateFromTimeScaleString(const std::string& timeScale,
+                                                                      unsigned hours, unsigned minutes);
     // Kind 1: "Week beginning <full date>"; 2: a year number; 3: "MMMM yyyy"; others: none.
     static std::optional<std::string> getTimeScaleFromQuestion(const std::string& question, int forecastType);
 

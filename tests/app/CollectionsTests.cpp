@@ -48,10 +48,8 @@ TEST(CollectionsTest, MoveObjectAtIndex) {
         std::vector<std::string> result;
     };
     const Case cases[] = {
-        {0, 2, true, {"b", "c", "a", "d"}},
-        {3, 0, true, {"d", "a", "b", "c"}},
-        {1, 1, true, {"a", "b", "c", "d"}},
-        {4, 0, false, {"a", "b", "c", "d"}},
+        {0, 2, true, {"b", "c", "a", "d"}},  {3, 0, true, {"d", "a", "b", "c"}},
+        {1, 1, true, {"a", "b", "c", "d"}},  {4, 0, false, {"a", "b", "c", "d"}},
         {0, 4, false, {"a", "b", "c", "d"}},
     };
     for (const auto& c : cases) {

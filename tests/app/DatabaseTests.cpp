@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class DatabaseTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "morvane-db-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -1,6 +1,5 @@
-#include "app/MorvaneUtilities.h"
-
 #include "TemporaryContainer.h"
+#include "app/MorvaneUtilities.h"
 #include "platform/foundation/Container.h"
 
 #include <functional>
@@ -16,7 +15,7 @@ Date at(int year, int month, int day, int hour = 0, int minute = 0) {
 }
 
 class MorvaneUtilitiesTest : public testing::Test {
-protected:
+  protected:
     TemporaryContainer container;
 };
 
@@ -30,7 +29,9 @@ TEST_F(MorvaneUtilitiesTest, CalendarArithmetic) {
     const auto advance = [](int days) {
         return [days](Date date) { return Utilities::changeDateAdvanceDays(date, days).value(); };
     };
-    const auto monday = [](bool skip) { return [skip](Date date) { return Utilities::nextMonday(date, skip); }; };
+    const auto monday = [](bool skip) {
+        return [skip](Date date) { return Utilities::nextMonday(date, skip); };
+    };
     const auto weekStart = [](Date date) { return Utilities::startOfWeekTimeScale(date); };
     const Case cases[] = {
         {"29 February to a common year", at(2016, 2, 29, 13, 45),
@@ -47,8 +48,8 @@ TEST_F(MorvaneUtilitiesTest, CalendarArithmetic) {
          [](Date d) { return Utilities::changeDateToMonth(d, 2); }, "2017-03-03 00:00:00"},
         {"day 31 of April", at(2017, 4, 10, 10), [](Date d) { return Utilities::changeDateToDay(d, 31); },
          "2017-05-01 00:00:00"},
-        {"29 February plus a year", at(2016, 2, 29, 10), [](Date d) { return Utilities::changeDateAddYears(d, 1); },
-         "2017-03-01 00:00:00"},
+        {"29 February plus a year", at(2016, 2, 29, 10),
+         [](Date d) { return Utilities::changeDateAddYears(d, 1); }, "2017-03-01 00:00:00"},
         {"time 24:30 rolls into the next day", at(2017, 6, 10, 8, 15),
          [](Date d) { return Utilities::changeTime(d, 24, 30); }, "2017-06-11 00:30:00"},
         {"time 23:30", at(2017, 6, 10, 8, 15), [](Date d) { return Utilities::changeTime(d, 23, 30); },
@@ -116,9 +117,9 @@ TEST_F(MorvaneUtilitiesTest, AgeTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {-5, "0 mins"},   {0, "0 mins"},      {0.9, "0 mins"},     {1, "a minute"},    {1.5, "a minute"},
-        {2, "2 mins"},    {60, "60 mins"},    {61, "1 hour"},      {119.9, "1 hour"},  {120, "2 hours"},
-        {179, "2 hours"}, {2880, "48 hours"}, {2881, "2 days"},    {4319, "2 days"},   {4320, "3 days"},
+        {-5, "0 mins"},   {0, "0 mins"},      {0.9, "0 mins"},  {1, "a minute"},   {1.5, "a minute"},
+        {2, "2 mins"},    {60, "60 mins"},    {61, "1 hour"},   {119.9, "1 hour"}, {120, "2 hours"},
+        {179, "2 hours"}, {2880, "48 hours"}, {2881, "2 days"}, {4319, "2 days"},  {4320, "3 days"},
     };
     const Date now = Date::now();
     for (const auto& c : cases) {
@@ -211,7 +212,8 @@ TEST_F(MorvaneUtilitiesTest, TextHelpers) {
         SCOPED_TRACE(c.url.value_or("none"));
         EXPECT_EQ(Utilities::extractYouTubeVideoIDFromURL(c.url), c.videoID);
     }
-    EXPECT_EQ(Utilities::alphabetCharactersOnlyString("Anne-Marie O'Neil 3rd, Zo\xc3\xab"), "AnneMarie ONeil rd Zo");
+    EXPECT_EQ(Utilities::alphabetCharactersOnlyString("Anne-Marie O'Neil 3rd, Zo\xc3\xab"),
+              "AnneMarie ONeil rd Zo");
     EXPECT_EQ(Utilities::trimmedBlanks(" \t Ann Lee \t"), "Ann Lee");
     EXPECT_EQ(Utilities::trimmedBlanks("   "), "");
 }

@@ -27,7 +27,8 @@ TemporaryContainer::~TemporaryContainer() {
     std::filesystem::remove_all(folder, ignored);
 }
 
-foundation::Date TemporaryContainer::localDate(int year, int month, int day, int hour, int minute, int second) {
+foundation::Date TemporaryContainer::localDate(int year, int month, int day, int hour, int minute,
+                                               int second) {
     foundation::DateComponents parts;
     parts.year = year;
     parts.month = month;
@@ -42,4 +43,6 @@ std::string TemporaryContainer::localText(foundation::Date date) {
     return foundation::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(date);
 }
 
-void TemporaryContainer::setClock(foundation::Date date) { foundation::Clock::shared().useManual(date); }
+void TemporaryContainer::setClock(foundation::Date date) {
+    foundation::Clock::shared().useManual(date);
+}

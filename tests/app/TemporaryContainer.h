@@ -7,7 +7,7 @@
 // A fresh app container in a temporary folder for one test, with the preference stores pointed at
 // it and the device clock standing still at a given local time (Europe/London).
 class TemporaryContainer final {
-public:
+  public:
     TemporaryContainer();
     ~TemporaryContainer();
     TemporaryContainer(const TemporaryContainer&) = delete;
@@ -16,11 +16,12 @@ public:
     const std::filesystem::path& root() const { return folder; }
 
     // A local wall-clock time in the test zone.
-    static foundation::Date localDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+    static foundation::Date localDate(int year, int month, int day, int hour = 0, int minute = 0,
+                                      int second = 0);
     // "yyyy-MM-dd HH:mm:ss" in the test zone.
     static std::string localText(foundation::Date date);
     static void setClock(foundation::Date date);
 
-private:
+  private:
     std::filesystem::path folder;
 };
