@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/services/Pixel.h"
+#include "platform/services/PixelRect.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace services {
+
+// A decoded picture: width x height RGBA pixels, rows top to bottom, and the scale that turns
+// pixels into points (2 for a picture drawn for a double-density screen). A plain value; the
+// picture tools answer new bitmaps and leave the original alone. Any thread.
+class Bitmap {
+public:
+    Bitmap() = default;
+    // Transparent black; a negative or zero size gives the empty bitmap.
+    Bitmap(int width, int height, double scale = 1.0);
+    // nullopt unless `rgba` holds exactly width x height x 4 bytes.
+    static std::optional<Bitmap> fromPixels(int width, int height, std::vector<std::uint8_t> rgba,
+                                            double scale = 1.0);
+
+    int width() const { return pixelWidth; }
+    int height() const { return pixelHeight; }
+    double scale() const { return pixelScale; }
+    void setScale(double scale);
+    double pointWidth() const { return pixelWidth / pixelScale; }
+    double pointHeight() const { return pixelHeight / pixelScale; }
+    bool isEmpty() const { return pixelWidth == 0 || pixelHeight == 0; }
+    const std::vector<std::uint8_t>& pixels() const { return rgba; }
+
+    Pixel pixel(int x, int y) const;
+    void setPixel(int x, int y, Pixel pixel);
+
+    // The part of the bitmap inside `rect` (clipped to the bitmap); empty when they do not meet.
+    Bitmap cropped(PixelRect rect) const;
+    // Turned clockwise by 90 degrees per step; negative steps turn anticlockwise.
+    Bitmap rotated(int quarterTurns) const;
+    // Scaled to the new pixel size by bilinear filtering; empty for a size that is not positive.
+    // Filtering works on premultiplied colour, so transparent pixels lend no colour to their
+    // neighbours.
+    Bitmap resized(int width, int height) const;
+
+    bool operator==(const Bitmap&) const = default;
+
+private:
+    std::size_t offset(int x, int y) const;
+
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    double pixelScale = 1.0;
+    std::vector<std::uint8_t> rgba;
+};
+
+} // namespace services

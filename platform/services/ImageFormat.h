@@ -1,0 +1,7 @@
+#pragma once
+
+namespace services {
+
+enum class ImageFormat { PNG, JPEG };
+
+} // namespace services

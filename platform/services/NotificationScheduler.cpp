@@ -1,0 +1,310 @@
+#include "platform/services/NotificationScheduler.h"
+
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <utility>
+
+namespace services {
+
+namespace {
+
+using foundation::Date;
+using foundation::FileManager;
+using foundation::Json;
+using foundation::Log;
+
+constexpr double week = 7 * 24 * 3600;
+
+std::string makeIdentifier() {
+    std::random_device random;
+    std::uniform_int_distribution<unsigned long long> digits;
+    char text[32];
+    std::snprintf(text, sizeof text, "local-%016llx", digits(random));
+    return text;
+}
+
+// The first weekly date after `after`, in calendar weeks so the wall-clock time survives DST.
+Date nextWeeklyDate(Date date, Date after) {
+    foundation::Calendar calendar = foundation::Calendar::current();
+    if (double behind = after.timeIntervalSince(date); behind > week) {
+        date = calendar.dateByAddingDays(date, 7 * static_cast<int>(behind / week - 1));
+    }
+    while (date <= after) {
+        date = calendar.dateByAddingDays(date, 7);
+    }
+    return date;
+}
+
+bool byFireDate(const LocalNotification& first, const LocalNotification& second) {
+    return first.fireDate < second.fireDate;
+}
+
+std::vector<LocalNotification> readList(const Json& list) {
+    std::vector<LocalNotification> notifications;
+    if (!list.is_array()) {
+        return notifications;
+    }
+    for (const Json& entry : list) {
+        auto notification = LocalNotification::fromJson(entry);
+        if (notification && notification->fireDate && !notification->identifier.empty()) {
+            notifications.push_back(std::move(*notification));
+        } else {
+            Log::message("NotificationScheduler: skipped a stored notification without date or identifier");
+        }
+    }
+    return notifications;
+}
+
+Json writeList(auto begin, auto end) {
+    Json list = Json::array();
+    for (auto entry = begin; entry != end; ++entry) {
+        list.push_back(entry->toJson());
+    }
+    return list;
+}
+
+} // namespace
+
+NotificationScheduler::NotificationScheduler(std::filesystem::path file) : storeFile(std::move(file)) {
+    std::lock_guard lock(mutex);
+    loadLocked();
+}
+
+NotificationScheduler::NotificationScheduler(FollowContainer)
+    : NotificationScheduler(foundation::Container::shared().library() / fileName) {
+    followsContainer = true;
+    containerGeneration = foundation::Container::shared().generation();
+}
+
+NotificationScheduler::~NotificationScheduler() {
+    std::lock_guard lock(mutex);
+    disarmLocked();
+}
+
+NotificationScheduler& NotificationScheduler::shared() {
+    static NotificationScheduler scheduler{FollowContainer{}};
+    scheduler.followContainer();
+    return scheduler;
+}
+
+void NotificationScheduler::followContainer() {
+    foundation::Container& container = foundation::Container::shared();
+    std::lock_guard lock(mutex);
+    if (!followsContainer || containerGeneration == container.generation()) {
+        return;
+    }
+    disarmLocked();
+    started = false;
+    containerGeneration = container.generation();
+    storeFile = container.library() / fileName;
+    loadLocked();
+}
+
+std::filesystem::path NotificationScheduler::file() const {
+    std::lock_guard lock(mutex);
+    return storeFile;
+}
+
+void NotificationScheduler::loadLocked() {
+    scheduled.clear();
+    delivered.clear();
+    if (!FileManager::fileExists(storeFile)) {
+        return;
+    }
+    auto json = parseJsonFile();
+    if (!json) {
+        // Set the bad file aside rather than overwrite it at the next change.
+        std::filesystem::path aside = storeFile;
+        aside += ".unreadable";
+        FileManager::removeItem(aside);
+        FileManager::moveItem(storeFile, aside);
+        Log::message("NotificationScheduler: unreadable schedule set aside as " + aside.filename().string());
+        return;
+    }
+    scheduled = readList(foundation::jsonMember(*json, "scheduled"));
+    std::sort(scheduled.begin(), scheduled.end(), byFireDate);
+    for (auto& notification : readList(foundation::jsonMember(*json, "delivered"))) {
+        delivered.push_back(std::move(notification));
+    }
+}
+
+std::optional<Json> NotificationScheduler::parseJsonFile() const {
+    auto text = FileManager::readFile(storeFile);
+    if (!text) {
+        return std::nullopt;
+    }
+    auto json = foundation::parseJson(*text);
+    if (!json || !json->is_object()) {
+        return std::nullopt;
+    }
+    return json;
+}
+
+void NotificationScheduler::saveLocked() {
+    Json json = {{"scheduled", writeList(scheduled.begin(), scheduled.end())},
+                 {"delivered", writeList(delivered.begin(), delivered.end())}};
+    if (!FileManager::writeFileAtomically(storeFile, foundation::dumpJson(json))) {
+        Log::message("NotificationScheduler: could not write " + storeFile.filename().string());
+    }
+}
+
+std::vector<LocalNotification>::iterator NotificationScheduler::findLocked(const std::string& identifier) {
+    return std::find_if(scheduled.begin(), scheduled.end(),
+                        [&identifier](const LocalNotification& entry) { return entry.identifier == identifier; });
+}
+
+ScheduleResult NotificationScheduler::schedule(LocalNotification notification) {
+    if (!notification.fireDate) {
+        Log::message("NotificationScheduler: skipped a notification without a fire date");
+        return ScheduleResult::SkippedNoFireDate;
+    }
+    Date now = Date::now();
+    if (*notification.fireDate < now) {
+        if (notification.repeat == NotificationRepeat::None) {
+            Log::message("NotificationScheduler: skipped a notification whose fire date has passed");
+            return ScheduleResult::SkippedPastFireDate;
+        }
+        notification.fireDate = nextWeeklyDate(*notification.fireDate, now);
+    }
+    if (notification.identifier.empty()) {
+        notification.identifier = makeIdentifier();
+    }
+    std::lock_guard lock(mutex);
+    if (auto existing = findLocked(notification.identifier); existing != scheduled.end()) {
+        scheduled.erase(existing);
+    }
+    auto position = std::upper_bound(scheduled.begin(), scheduled.end(), notification, byFireDate);
+    scheduled.insert(position, std::move(notification));
+    saveLocked();
+    armLocked();
+    return ScheduleResult::Scheduled;
+}
+
+std::vector<LocalNotification> NotificationScheduler::scheduledNotifications() const {
+    std::lock_guard lock(mutex);
+    return scheduled;
+}
+
+bool NotificationScheduler::cancel(const std::string& identifier) {
+    return cancelMatching([&identifier](const LocalNotification& entry) { return entry.identifier == identifier; }) > 0;
+}
+
+std::size_t NotificationScheduler::cancelMatching(const std::function<bool(const LocalNotification&)>& matches) {
+    std::lock_guard lock(mutex);
+    std::size_t cancelled = std::erase_if(scheduled, matches);
+    if (cancelled > 0) {
+        saveLocked();
+        armLocked();
+    }
+    return cancelled;
+}
+
+void NotificationScheduler::cancelAll() {
+    cancelMatching([](const LocalNotification&) { return true; });
+}
+
+void NotificationScheduler::setReceiveHandler(ReceiveHandler newHandler) {
+    std::lock_guard lock(mutex);
+    handler = std::move(newHandler);
+}
+
+void NotificationScheduler::start() {
+    {
+        std::lock_guard lock(mutex);
+        started = true;
+    }
+    deliverDue();
+}
+
+void NotificationScheduler::stop() {
+    std::lock_guard lock(mutex);
+    started = false;
+    disarmLocked();
+}
+
+void NotificationScheduler::disarmLocked() {
+    if (timer != 0) {
+        foundation::RunLoop::main().cancel(timer);
+        timer = 0;
+    }
+}
+
+void NotificationScheduler::armLocked() {
+    disarmLocked();
+    if (!started || scheduled.empty()) {
+        return;
+    }
+    // The list is kept in fire-date order, so the first one is the next due.
+    timer = foundation::RunLoop::main().schedule(*scheduled.front().fireDate, [this] { deliverDue(); });
+}
+
+void NotificationScheduler::deliverDue() {
+    std::vector<LocalNotification> due;
+    ReceiveHandler receive;
+    {
+        std::lock_guard lock(mutex);
+        timer = 0; // fired, or about to be replaced
+        if (!started) {
+            return;
+        }
+        Date now = Date::now();
+        auto firstLater = std::find_if(scheduled.begin(), scheduled.end(),
+                                       [now](const LocalNotification& entry) { return *entry.fireDate > now; });
+        due.assign(scheduled.begin(), firstLater);
+        scheduled.erase(scheduled.begin(), firstLater);
+        for (const auto& notification : due) {
+            if (notification.repeat == NotificationRepeat::Weekly) {
+                LocalNotification next = notification;
+                next.fireDate = nextWeeklyDate(*notification.fireDate, now);
+                scheduled.insert(std::upper_bound(scheduled.begin(), scheduled.end(), next, byFireDate), next);
+            }
+            delivered.push_back(notification);
+        }
+        while (delivered.size() > deliveredLimit) {
+            delivered.pop_front();
+        }
+        if (!due.empty()) {
+            saveLocked();
+        }
+        armLocked();
+        receive = handler;
+    }
+    if (!receive) {
+        return;
+    }
+    for (const auto& notification : due) {
+        receive(notification);
+    }
+}
+
+std::vector<LocalNotification> NotificationScheduler::deliveredNotifications() const {
+    std::lock_guard lock(mutex);
+    return {delivered.begin(), delivered.end()};
+}
+
+std::optional<LocalNotification> NotificationScheduler::openDelivered(const std::string& identifier) {
+    std::lock_guard lock(mutex);
+    auto found = std::find_if(delivered.rbegin(), delivered.rend(),
+                              [&identifier](const LocalNotification& entry) { return entry.identifier == identifier; });
+    if (found == delivered.rend()) {
+        return std::nullopt;
+    }
+    LocalNotification opened = std::move(*found);
+    delivered.erase(std::next(found).base());
+    saveLocked();
+    return opened;
+}
+
+void NotificationScheduler::clearDelivered() {
+    std::lock_guard lock(mutex);
+    delivered.clear();
+    saveLocked();
+}
+
+} // namespace services

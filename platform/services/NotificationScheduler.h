@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/LocalNotification.h"
+
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace services {
+
+enum class ScheduleResult { Scheduled, SkippedPastFireDate, SkippedNoFireDate };
+
+// The local notification schedule of the app, kept in one JSON file in the container's Library
+// (written whole on every change) so it lasts across runs. Once started, it delivers each
+// notification when its fire date comes, by a timer on the main run loop: the receive handler
+// that the application sets hears it, and the notification is kept among the delivered ones until
+// the user opens it (the device page shows them as banners). Notifications that came due while
+// the app was not running are delivered once, at start. A notification that does not repeat is
+// never scheduled for a moment already past; a weekly one moves on to its next week.
+// Any thread may schedule, list and cancel; delivery and the handler run on the main thread.
+class NotificationScheduler {
+public:
+    using ReceiveHandler = std::function<void(const LocalNotification&)>;
+
+    static constexpr const char* fileName = "LocalNotifications.json";
+    // The oldest delivered notifications are forgotten beyond this many.
+    static constexpr std::size_t deliveredLimit = 50;
+
+    // The app's schedule in Library/LocalNotifications.json of Container::shared(); it follows the
+    // container when that is pointed elsewhere (and must then be started again).
+    static NotificationScheduler& shared();
+
+    explicit NotificationScheduler(std::filesystem::path file);
+    ~NotificationScheduler();
+    NotificationScheduler(const NotificationScheduler&) = delete;
+    NotificationScheduler& operator=(const NotificationScheduler&) = delete;
+
+    // A notification with the identifier of a scheduled one replaces it.
+    ScheduleResult schedule(LocalNotification notification);
+    // Ordered by fire date.
+    std::vector<LocalNotification> scheduledNotifications() const;
+    bool cancel(const std::string& identifier);
+    // Cancels every scheduled notification `matches` accepts; answers how many.
+    std::size_t cancelMatching(const std::function<bool(const LocalNotification&)>& matches);
+    void cancelAll();
+
+    void setReceiveHandler(ReceiveHandler handler);
+    // Main thread: delivers what came due meanwhile, then delivers on time until stop().
+    void start();
+    void stop();
+
+    // Oldest first; a weekly notification appears once per delivery.
+    std::vector<LocalNotification> deliveredNotifications() const;
+    // Takes the latest delivered notification of that identifier off the delivered list.
+    std::optional<LocalNotification> openDelivered(const std::string& identifier);
+    void clearDelivered();
+
+    std::filesystem::path file() const;
+
+private:
+    struct FollowContainer {};
+    explicit NotificationScheduler(FollowContainer);
+    void followContainer();
+    std::optional<foundation::Json> parseJsonFile() const;
+    void loadLocked();
+    void saveLocked();
+    void armLocked();
+    void disarmLocked();
+    void deliverDue();
+    std::vector<LocalNotification>::iterator findLocked(const std::string& identifier);
+
+    mutable std::mutex mutex;
+    std::filesystem::path storeFile;
+    bool followsContainer = false;
+    unsigned long long containerGeneration = 0;
+    std::vector<LocalNotification> scheduled;
+    std::deque<LocalNotification> delivered;
+    ReceiveHandler handler;
+    bool started = false;
+    foundation::RunLoop::TimerID timer = 0;
+};
+
+} // namespace services
