@@ -48,13 +48,12 @@ Size Label::sizeThatFits(Size size) const
 void Label::encode(ViewEncoder& e) const
 {
     View::encode(e);
-    static const char* alignments[] = {"left", "center", "right", "justified", "left"};
     static const char* breaks[] = {"word", "char", "clip", "head", "tail", "middle"};
     e.setType("label");
     e.set("text", text_);
     e.set("font", ViewEncoder::font(effectiveFont()));
     e.set("color", e.color(textColor_));
-    e.set("align", alignments[static_cast<int>(alignment_)]);
+    e.set("align", textAlignmentName(alignment_));
     e.set("lines", lines_);
     e.set("lineBreak", breaks[static_cast<int>(lineBreak_)]);
 }

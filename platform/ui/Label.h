@@ -10,6 +10,13 @@ namespace ui {
 enum class TextAlignment { Left, Center, Right, Justified, Natural };
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
+// "left", "center", "right" or "justified", as the page draws it (natural is left).
+inline const char* textAlignmentName(TextAlignment alignment)
+{
+    static const char* names[] = {"left", "center", "right", "justified", "left"};
+    return names[static_cast<int>(alignment)];
+}
+
 // Read-only text: font, colour, alignment, number of lines, wrapping, shrink-to-fit. Takes no
 // touches by default. Main thread only.
 class Label : public View {

@@ -329,6 +329,8 @@ bool View::becomeFirstResponder()
         return false;
     if (isFirstResponder())
         return true;
+    if (!shouldBecomeFirstResponder())
+        return false;
     auto current = w->firstResponder();
     if (current && !current->resignFirstResponder())
         return false;

@@ -147,6 +147,8 @@ public:
     // A tap that no gesture recogniser took; answers whether this view used it. `local` is in
     // this view's coordinates.
     virtual bool handleTap(Point local);
+    // A swipe (SwipeDirection bits, in this view's coordinates) that no recogniser took.
+    virtual bool handleSwipe(unsigned /*direction*/) { return false; }
 
     // The visible state for the device page and the headless tests.
     virtual void encode(ViewEncoder& encoder) const;
@@ -156,6 +158,8 @@ protected:
     virtual void willRemoveSubview(View&) {}
     virtual void didBecomeFirstResponder() {}
     virtual void didResignFirstResponder() {}
+    // Lets a view refuse focus (text inputs asking their delegate).
+    virtual bool shouldBecomeFirstResponder() { return true; }
     // Lets a view refuse to give up focus (text inputs asking their delegate).
     virtual bool shouldResignFirstResponder() { return true; }
 

@@ -97,6 +97,11 @@ public:
     // Unknown identifiers are logged and ignored.
     void performSegue(const std::string& identifier, std::any sender = {});
 
+    // The device was shaken while this controller was on screen (the front-most ones hear it).
+    virtual void motionShakeEnded() {}
+    // The children shown with this controller (the top of a stack, the panes of a split view).
+    std::vector<std::shared_ptr<ViewController>> visibleChildViewControllers() const { return childrenForAppearance(); }
+
     // Appearance transitions, driven by the window and the containers.
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     Appearance appearance() const { return appearance_; }

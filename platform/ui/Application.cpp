@@ -1,0 +1,209 @@
+#include "platform/ui/Application.h"
+
+#include <cassert>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/ViewController.h"
+
+namespace ui {
+
+namespace {
+
+Application* currentApplication = nullptr;
+
+// A stable stand-in for the token the push service would hand out: 32 bytes.
+std::string deviceToken()
+{
+    std::string token;
+    for (int i = 0; i < 32; ++i)
+        token.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
+    return token;
+}
+
+} // namespace
+
+Application::Application(std::shared_ptr<ApplicationDelegate> delegate, DeviceKind device, InterfaceOrientation orientation)
+    : delegate_(std::move(delegate)), previous_(currentApplication)
+{
+    UI_ASSERT_MAIN_THREAD();
+    Screen::main().configure(device, orientation);
+    window_ = Window::make(Screen::main().bounds());
+    currentApplication = this;
+}
+
+Application::~Application()
+{
+    if (currentApplication == this)
+        currentApplication = previous_;
+}
+
+Application* Application::current()
+{
+    return currentApplication;
+}
+
+Application& Application::shared()
+{
+    assert(currentApplication);
+    return *currentApplication;
+}
+
+void Application::launch(const foundation::Json& launchOptions)
+{
+    if (state_ != ApplicationState::NotRunning)
+        return;
+    state_ = ApplicationState::Inactive;
+    if (delegate_)
+        window_->setRootViewController(delegate_->makeRootViewController(*this));
+    if (delegate_)
+        delegate_->didFinishLaunching(*this, launchOptions);
+    window_->makeKeyAndVisible();
+    becomeActive();
+}
+
+void Application::becomeActive()
+{
+    state_ = ApplicationState::Active;
+    if (delegate_)
+        delegate_->didBecomeActive(*this);
+}
+
+void Application::enterBackground()
+{
+    if (state_ != ApplicationState::Active && state_ != ApplicationState::Inactive)
+        return;
+    if (delegate_)
+        delegate_->willResignActive(*this);
+    state_ = ApplicationState::Background;
+    if (delegate_)
+        delegate_->didEnterBackground(*this);
+}
+
+void Application::enterForeground()
+{
+    if (state_ != ApplicationState::Background)
+        return;
+    state_ = ApplicationState::Inactive;
+    if (delegate_)
+        delegate_->willEnterForeground(*this);
+    becomeActive();
+}
+
+void Application::terminate()
+{
+    if (state_ == ApplicationState::NotRunning)
+        return;
+    if (delegate_)
+        delegate_->willTerminate(*this);
+    state_ = ApplicationState::NotRunning;
+}
+
+bool Application::handleOpenURL(const std::string& url, const std::string& sourceApplication)
+{
+    if (state_ == ApplicationState::NotRunning)
+        launch();
+    bool fromBackground = state_ == ApplicationState::Background;
+    if (fromBackground) {
+        state_ = ApplicationState::Inactive;
+        if (delegate_)
+            delegate_->willEnterForeground(*this);
+    }
+    bool handled = delegate_ && delegate_->openURL(*this, url, sourceApplication);
+    if (fromBackground)
+        becomeActive();
+    return handled;
+}
+
+// A push tapped while the app is in the background brings it to the front first.
+void Application::receiveRemoteNotification(const foundation::Json& payload)
+{
+    if (state_ == ApplicationState::NotRunning) {
+        launch(foundation::Json{{"remoteNotification", payload}});
+        return;
+    }
+    enterForeground();
+    if (delegate_)
+        delegate_->didReceiveRemoteNotification(*this, payload);
+}
+
+void Application::openLocalNotification(const foundation::Json& notification)
+{
+    std::erase(delivered_, notification);
+    if (state_ == ApplicationState::NotRunning) {
+        launch(foundation::Json{{"localNotification", notification}});
+        return;
+    }
+    bool fromBackground = state_ == ApplicationState::Background;
+    if (fromBackground) {
+        state_ = ApplicationState::Inactive;
+        if (delegate_)
+            delegate_->willEnterForeground(*this);
+    }
+    if (delegate_)
+        delegate_->didReceiveLocalNotification(*this, notification);
+    if (fromBackground)
+        becomeActive();
+}
+
+void Application::deliverLocalNotification(foundation::Json notification)
+{
+    if (state_ == ApplicationState::Active) {
+        if (delegate_)
+            delegate_->didReceiveLocalNotification(*this, notification);
+        return;
+    }
+    delivered_.push_back(std::move(notification));
+}
+
+void Application::registerForRemoteNotifications()
+{
+    auto delegate = delegate_;
+    bool available = remoteAvailable_;
+    registeredForRemote_ = available;
+    foundation::RunLoop::main().post([this, delegate, available] {
+        if (!delegate || current() != this)
+            return;
+        if (available)
+            delegate->didRegisterForRemoteNotifications(*this, deviceToken());
+        else
+            delegate->didFailToRegisterForRemoteNotifications(*this, "Remote notifications are not available.");
+    });
+}
+
+bool Application::canOpenURL(const std::string& url) const
+{
+    for (const char* scheme : {"http://", "https://", "mailto:", "tel:", "itms-apps://", "itms://", "sms:"})
+        if (url.rfind(scheme, 0) == 0)
+            return true;
+    return false;
+}
+
+bool Application::openURL(const std::string& url)
+{
+    if (!canOpenURL(url)) {
+        foundation::Log::message("Cannot open the address " + url);
+        return false;
+    }
+    openedURLs_.push_back(url);
+    return true;
+}
+
+void Application::setDeviceOrientation(InterfaceOrientation orientation)
+{
+    window_->setDeviceOrientation(orientation);
+}
+
+std::string Application::stateName(ApplicationState state)
+{
+    switch (state) {
+    case ApplicationState::NotRunning: return "notRunning";
+    case ApplicationState::Active: return "active";
+    case ApplicationState::Inactive: return "inactive";
+    case ApplicationState::Background: return "background";
+    }
+    return "notRunning";
+}
+
+} // namespace ui

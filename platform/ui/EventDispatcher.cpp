@@ -1,0 +1,388 @@
+#include "platform/ui/EventDispatcher.h"
+
+#include <cmath>
+#include <functional>
+
+#include "platform/foundation/Date.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/CarouselView.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewController.h"
+
+namespace ui {
+
+using foundation::Json;
+using foundation::jsonDouble;
+using foundation::jsonInteger;
+using foundation::jsonMember;
+using foundation::jsonText;
+
+namespace {
+
+std::shared_ptr<View> findIn(const std::shared_ptr<View>& view, std::uint64_t id)
+{
+    if (view->viewID() == id)
+        return view;
+    for (const auto& child : view->subviews())
+        if (auto found = findIn(child, id))
+            return found;
+    return nullptr;
+}
+
+std::shared_ptr<AlertView> lastAlertIn(const std::shared_ptr<View>& view)
+{
+    for (auto it = view->subviews().rbegin(); it != view->subviews().rend(); ++it)
+        if (auto found = lastAlertIn(*it))
+            return found;
+    auto alert = std::dynamic_pointer_cast<AlertView>(view);
+    return alert && view->isVisibleInTree() ? alert : nullptr;
+}
+
+// The recogniser of `kind` nearest the touched view, going outwards.
+std::shared_ptr<GestureRecognizer> recognizerFor(const std::shared_ptr<View>& touched, GestureKind kind,
+                                                 const std::function<bool(const GestureRecognizer&)>& accepts = {})
+{
+    for (auto v = touched; v; v = v->superview())
+        for (const auto& g : v->gestureRecognizers())
+            if (g->kind() == kind && g->isEnabled() && (!accepts || accepts(*g)))
+                return g;
+    return nullptr;
+}
+
+Point centerOf(const View& view)
+{
+    Rect b = view.bounds();
+    return view.convertToWindow(b.center());
+}
+
+void controllersToShake(const std::shared_ptr<ViewController>& c, std::vector<std::shared_ptr<ViewController>>& out)
+{
+    auto children = c->visibleChildViewControllers();
+    if (children.empty())
+        out.push_back(c);
+    for (auto& child : children)
+        controllersToShake(child, out);
+}
+
+// A direction seen on screen, turned into `view`'s own coordinates.
+unsigned directionIn(const View& view, double dx, double dy)
+{
+    Point origin = view.convertFromWindow({0, 0});
+    Point moved = view.convertFromWindow({dx, dy});
+    double x = moved.x - origin.x, y = moved.y - origin.y;
+    if (std::fabs(x) >= std::fabs(y))
+        return x >= 0 ? SwipeRight : SwipeLeft;
+    return y >= 0 ? SwipeDown : SwipeUp;
+}
+
+} // namespace
+
+std::shared_ptr<View> EventDispatcher::findView(std::uint64_t id) const
+{
+    auto found = findIn(app_.window(), id);
+    return found && found->isVisibleInTree() ? found : nullptr;
+}
+
+std::shared_ptr<AlertView> EventDispatcher::frontAlert() const
+{
+    return lastAlertIn(app_.window());
+}
+
+std::shared_ptr<View> EventDispatcher::target(const Json& event, std::string& error) const
+{
+    auto view = findView(static_cast<std::uint64_t>(jsonInteger(jsonMember(event, "id"))));
+    if (!view)
+        error = "no such view on screen";
+    return view;
+}
+
+std::string EventDispatcher::tapAt(Point windowPoint)
+{
+    auto& window = *app_.window();
+    auto hit = window.hitTest(window.convertFromWindow(windowPoint));
+    if (!hit)
+        return "nothing takes a touch there";
+    auto keepAlive = hit;
+    for (auto v = hit; v; v = v->superview()) {
+        for (const auto& g : v->gestureRecognizers()) {
+            if (g->kind() == GestureKind::Tap && g->isEnabled()) {
+                g->deliver({GestureState::Ended, windowPoint, {0, 0}, 1.0, 0.0});
+                return "";
+            }
+        }
+        if (v->handleTap(v->convertFromWindow(windowPoint)))
+            return "";
+    }
+    return "";
+}
+
+std::string EventDispatcher::tap(View& view)
+{
+    if (!view.window() || !view.isVisibleInTree())
+        return "the view is not on screen";
+    return tapAt(centerOf(view));
+}
+
+std::string EventDispatcher::tapEvent(const Json& event)
+{
+    const Json& x = jsonMember(event, "x");
+    if (x.is_number() && jsonMember(event, "y").is_number())
+        return tapAt({jsonDouble(x), jsonDouble(jsonMember(event, "y"))});
+    std::string error;
+    auto view = target(event, error);
+    return view ? tap(*view) : error;
+}
+
+// Continuous gestures arrive whole (began, changed with the amounts, ended) or phase by phase.
+std::string EventDispatcher::gestureEvent(GestureKind kind, const Json& event)
+{
+    std::string error;
+    auto view = target(event, error);
+    if (!view)
+        return error;
+    Point amount{jsonDouble(jsonMember(event, "dx")), jsonDouble(jsonMember(event, "dy"))};
+    double scale = jsonMember(event, "scale").is_number() ? jsonDouble(jsonMember(event, "scale")) : 1.0;
+    double rotation = jsonDouble(jsonMember(event, "rotation"));
+    Point location = centerOf(*view);
+    auto recognizer = recognizerFor(view, kind);
+    if (!recognizer) {
+        for (auto v = view; v; v = v->superview()) {
+            auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
+            if (!scroll)
+                continue;
+            if (kind == GestureKind::Pan) {
+                Point offset = scroll->contentOffset();
+                scroll->scrollByUser({offset.x - amount.x, offset.y - amount.y});
+            } else if (kind == GestureKind::Pinch) {
+                scroll->setZoomScale(scroll->zoomScale() * scale);
+            }
+            return "";
+        }
+        return "nothing recognises that gesture there";
+    }
+    std::string phase = jsonText(jsonMember(event, "phase"));
+    auto send = [&](GestureState state, Point t, double s, double r) {
+        recognizer->deliver({state, location, t, s, r});
+    };
+    if (phase == "began")
+        send(GestureState::Began, {0, 0}, 1.0, 0.0);
+    else if (phase == "changed")
+        send(GestureState::Changed, amount, scale, rotation);
+    else if (phase == "ended")
+        send(GestureState::Ended, amount, scale, rotation);
+    else {
+        send(GestureState::Began, {0, 0}, 1.0, 0.0);
+        send(GestureState::Changed, amount, scale, rotation);
+        send(GestureState::Ended, amount, scale, rotation);
+    }
+    return "";
+}
+
+std::string EventDispatcher::swipeEvent(const Json& event)
+{
+    std::string error;
+    auto view = target(event, error);
+    if (!view)
+        return error;
+    std::string direction = jsonText(jsonMember(event, "direction"));
+    double dx = direction == "left" ? -1 : direction == "right" ? 1 : 0;
+    double dy = direction == "up" ? -1 : direction == "down" ? 1 : 0;
+    if (dx == 0 && dy == 0)
+        return "unknown swipe direction";
+    for (auto v = view; v; v = v->superview()) {
+        unsigned own = directionIn(*v, dx, dy);
+        for (const auto& g : v->gestureRecognizers()) {
+            if (g->kind() == GestureKind::Swipe && g->isEnabled() && (g->direction() & own)) {
+                g->deliver({GestureState::Ended, centerOf(*view), {0, 0}, 1.0, 0.0});
+                return "";
+            }
+        }
+        if (v->handleSwipe(own))
+            return "";
+    }
+    return "nothing recognises that swipe there";
+}
+
+std::string EventDispatcher::rowEvent(const std::string& type, const Json& event)
+{
+    std::string error;
+    auto view = target(event, error);
+    if (!view)
+        return error;
+    auto section = static_cast<std::size_t>(std::max(0LL, jsonInteger(jsonMember(event, "section"))));
+    long long row = jsonInteger(jsonMember(event, "row"));
+    if (row < 0)
+        return "no such row";
+    IndexPath path{section, static_cast<std::size_t>(row)};
+    if (auto table = std::dynamic_pointer_cast<TableView>(view)) {
+        if (!table->cellForRowAtIndexPath(path))
+            return "no such row";
+        if (type == "select") {
+            table->selectRowByUser(path);
+            return "";
+        }
+        bool done = type == "delete" ? table->deleteRowByUser(path) : table->insertRowByUser(path);
+        return done ? "" : "that row cannot be edited";
+    }
+    if (type != "select")
+        return "only table rows can be edited";
+    if (auto picker = std::dynamic_pointer_cast<PickerView>(view))
+        picker->selectByUser(path.row, path.section);
+    else if (auto segmented = std::dynamic_pointer_cast<SegmentedControl>(view))
+        segmented->selectByUser(static_cast<int>(row));
+    else if (auto carousel = std::dynamic_pointer_cast<CarouselView>(view))
+        carousel->selectByUser(path.row);
+    else
+        return "the view has no rows";
+    return "";
+}
+
+std::string EventDispatcher::valueEvent(const Json& event)
+{
+    std::string error;
+    auto view = target(event, error);
+    if (!view)
+        return error;
+    const Json& value = jsonMember(event, "value");
+    if (auto slider = std::dynamic_pointer_cast<Slider>(view))
+        slider->setValueByUser(jsonDouble(value));
+    else if (auto toggle = std::dynamic_pointer_cast<Switch>(view)) {
+        if (toggle->isOn() != foundation::jsonBool(value))
+            toggle->handleTap({});
+    } else if (auto picker = std::dynamic_pointer_cast<DatePicker>(view)) {
+        if (value.is_number())
+            picker->setDateByUser(foundation::Date(jsonDouble(value)));
+        else if (!picker->setValueTextByUser(jsonText(value)))
+            return "the date does not read";
+    } else if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view)) {
+        scroll->scrollByUser({jsonDouble(jsonMember(event, "x")), jsonDouble(jsonMember(event, "y"))});
+    } else {
+        return "the view takes no value";
+    }
+    return "";
+}
+
+std::string EventDispatcher::textEvent(const std::string& type, const Json& event)
+{
+    std::string error;
+    auto view = target(event, error);
+    if (!view)
+        return error;
+    auto field = std::dynamic_pointer_cast<TextField>(view);
+    auto textView = std::dynamic_pointer_cast<TextView>(view);
+    if (!field && !textView)
+        return "the view takes no text";
+    if (type == "focus")
+        return view->becomeFirstResponder() ? "" : "the view refuses focus";
+    if (type == "blur")
+        return view->resignFirstResponder() ? "" : "the view keeps focus";
+    if (type == "return") {
+        if (field)
+            field->pressReturn();
+        else
+            textView->typeText(textView->text() + "\n");
+        return "";
+    }
+    std::string text = jsonText(jsonMember(event, "text"));
+    bool typed = field ? field->typeText(text) : textView->typeText(text);
+    return typed ? "" : "the text was refused";
+}
+
+std::string EventDispatcher::appEvent(const std::string& type, const Json& event)
+{
+    if (type == "orientation") {
+        std::string value = jsonText(jsonMember(event, "value"));
+        if (value != "portrait" && value != "landscape")
+            return "orientation must be portrait or landscape";
+        app_.setDeviceOrientation(value == "portrait" ? InterfaceOrientation::Portrait : InterfaceOrientation::LandscapeRight);
+        return "";
+    }
+    if (type == "app") {
+        std::string action = jsonText(jsonMember(event, "action"));
+        if (action == "background")
+            app_.enterBackground();
+        else if (action == "foreground")
+            app_.enterForeground();
+        else
+            return "app action must be background or foreground";
+        return "";
+    }
+    if (type == "url") {
+        std::string url = jsonText(jsonMember(event, "url"));
+        if (url.empty())
+            return "no url";
+        app_.handleOpenURL(url, jsonText(jsonMember(event, "source")));
+        return "";
+    }
+    if (type == "push") {
+        const Json& payload = jsonMember(event, "payload");
+        if (!payload.is_object())
+            return "the push payload must be a JSON object";
+        app_.receiveRemoteNotification(payload);
+        return "";
+    }
+    // "notification": open a delivered one by index.
+    auto index = jsonInteger(jsonMember(event, "index"));
+    const auto& delivered = app_.deliveredNotifications();
+    if (index < 0 || static_cast<std::size_t>(index) >= delivered.size())
+        return "no such delivered notification";
+    app_.openLocalNotification(delivered[static_cast<std::size_t>(index)]);
+    return "";
+}
+
+std::string EventDispatcher::dispatch(const Json& event)
+{
+    UI_ASSERT_MAIN_THREAD();
+    std::string type = jsonText(jsonMember(event, "type"));
+    if (type == "tap")
+        return tapEvent(event);
+    if (type == "longpress")
+        return gestureEvent(GestureKind::LongPress, event);
+    if (type == "pan")
+        return gestureEvent(GestureKind::Pan, event);
+    if (type == "pinch")
+        return gestureEvent(GestureKind::Pinch, event);
+    if (type == "rotate")
+        return gestureEvent(GestureKind::Rotation, event);
+    if (type == "swipe")
+        return swipeEvent(event);
+    if (type == "select" || type == "delete" || type == "insert")
+        return rowEvent(type, event);
+    if (type == "value" || type == "scroll")
+        return valueEvent(event);
+    if (type == "text" || type == "return" || type == "focus" || type == "blur")
+        return textEvent(type, event);
+    if (type == "alert") {
+        auto alert = frontAlert();
+        if (!alert)
+            return "no alert on screen";
+        long index = static_cast<long>(jsonInteger(jsonMember(event, "index")));
+        if (index < 0 || index >= alert->numberOfButtons())
+            return "no such alert button";
+        alert->pressButton(index);
+        return "";
+    }
+    if (type == "shake") {
+        std::vector<std::shared_ptr<ViewController>> controllers;
+        if (auto front = app_.window()->frontController())
+            controllersToShake(front, controllers);
+        for (auto& c : controllers)
+            c->motionShakeEnded();
+        return "";
+    }
+    if (type == "orientation" || type == "app" || type == "url" || type == "push" || type == "notification")
+        return appEvent(type, event);
+    return "unknown event type";
+}
+
+} // namespace ui

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace ui {
+
+class PickerView;
+
+// Says how many wheels a picker has and how many rows each.
+class PickerViewDataSource {
+public:
+    virtual ~PickerViewDataSource() = default;
+    virtual std::size_t numberOfComponentsInPickerView(PickerView&) = 0;
+    virtual std::size_t numberOfRowsInComponent(PickerView&, std::size_t component) = 0;
+};
+
+// Gives the rows' titles and hears of choices. Optional methods.
+class PickerViewDelegate {
+public:
+    virtual ~PickerViewDelegate() = default;
+    virtual std::string titleForRow(PickerView&, std::size_t /*row*/, std::size_t /*component*/) { return {}; }
+    virtual void didSelectRow(PickerView&, std::size_t /*row*/, std::size_t /*component*/) {}
+};
+
+} // namespace ui

@@ -1,0 +1,39 @@
+#include "platform/ui/ScreenEncoder.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewEncoder.h"
+
+namespace ui {
+
+using foundation::Json;
+
+Json ScreenEncoder::encode(Application& app, ImageRegistry* images)
+{
+    UI_ASSERT_MAIN_THREAD();
+    auto& window = *app.window();
+    window.layoutIfNeeded();
+    Screen& screen = Screen::main();
+    Json out{{"device", Screen::deviceName(screen.device())},
+             {"orientation", isLandscape(screen.orientation()) ? "landscape" : "portrait"},
+             {"appState", Application::stateName(app.state())},
+             {"badge", app.applicationIconBadgeNumber()},
+             {"statusBarHidden", app.isStatusBarHidden()}};
+    ViewEncoder encoder(images);
+    out["root"] = encoder.encodeTree(window);
+    if (auto responder = window.firstResponder()) {
+        Json keyboard{{"id", responder->viewID()}};
+        if (auto field = std::dynamic_pointer_cast<TextField>(responder))
+            keyboard["secure"] = field->isSecureTextEntry();
+        out["keyboard"] = keyboard;
+    }
+    Json notifications = Json::array();
+    for (const auto& n : app.deliveredNotifications())
+        notifications.push_back(n);
+    out["notifications"] = notifications;
+    out["openedURLs"] = app.openedURLs();
+    return out;
+}
+
+} // namespace ui

@@ -1,0 +1,88 @@
+#include "platform/ui/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/ViewEncoder.h"
+
+namespace ui {
+
+ScrollView::ScrollView(Rect frame) : View(frame)
+{
+    setClipsToBounds(true);
+}
+
+void ScrollView::setContentOffset(Point offset, bool)
+{
+    Rect b = bounds();
+    if (b.origin == offset)
+        return;
+    setBounds({offset, b.size});
+    if (auto delegate = scrollDelegate_.lock())
+        delegate->scrollViewDidScroll(*this);
+}
+
+Point ScrollView::maximumContentOffset() const
+{
+    return {std::max(0.0, contentSize_.width - bounds().width()), std::max(0.0, contentSize_.height - bounds().height())};
+}
+
+void ScrollView::scrollByUser(Point offset)
+{
+    if (!scrollEnabled_)
+        return;
+    Point most = maximumContentOffset();
+    offset = {std::clamp(offset.x, 0.0, most.x), std::clamp(offset.y, 0.0, most.y)};
+    if (paging_ && bounds().width() > 0 && bounds().height() > 0) {
+        offset.x = std::round(offset.x / bounds().width()) * bounds().width();
+        offset.y = std::round(offset.y / bounds().height()) * bounds().height();
+    }
+    setContentOffset(offset);
+    if (auto delegate = scrollDelegate_.lock())
+        delegate->scrollViewDidEndDecelerating(*this);
+}
+
+void ScrollView::scrollRectToVisible(const Rect& rect, bool animated)
+{
+    Rect b = bounds();
+    Point offset = b.origin;
+    if (rect.maxY() > b.maxY())
+        offset.y = rect.maxY() - b.height();
+    if (rect.minY() < offset.y)
+        offset.y = rect.minY();
+    if (rect.maxX() > b.maxX())
+        offset.x = rect.maxX() - b.width();
+    if (rect.minX() < offset.x)
+        offset.x = rect.minX();
+    setContentOffset(offset, animated);
+}
+
+void ScrollView::setZoomScale(double scale, bool)
+{
+    auto delegate = scrollDelegate_.lock();
+    auto zoomed = delegate ? delegate->viewForZoomingInScrollView(*this) : nullptr;
+    if (!zoomed)
+        return;
+    scale = std::clamp(scale, minimumZoom_, maximumZoom_);
+    Size unscaled{zoomed->bounds().width(), zoomed->bounds().height()};
+    zoomScale_ = scale;
+    zoomed->setTransform(Transform::scale(scale, scale));
+    zoomed->setCenter({unscaled.width * scale / 2, unscaled.height * scale / 2});
+    contentSize_ = {unscaled.width * scale, unscaled.height * scale};
+    delegate->scrollViewDidZoom(*this);
+}
+
+void ScrollView::encode(ViewEncoder& e) const
+{
+    View::encode(e);
+    e.setType("scrollView");
+    e.set("contentSize", foundation::Json::array({contentSize_.width, contentSize_.height}));
+    Point offset = contentOffset();
+    e.set("contentOffset", foundation::Json::array({offset.x, offset.y}));
+    if (zoomScale_ != 1.0)
+        e.set("zoomScale", zoomScale_);
+    if (!scrollEnabled_)
+        e.set("scrollEnabled", false);
+}
+
+} // namespace ui

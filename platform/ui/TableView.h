@@ -1,0 +1,100 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+namespace ui {
+
+enum class TableViewStyle { Plain, Grouped };
+enum class TableViewScrollPosition { None, Top, Middle, Bottom };
+
+// Rows in sections, with header and footer titles, filled from a data source and sized by a
+// delegate, both held weakly. Every row's cell is made at reload (tables here are short), cells
+// of the last reload are handed out again by reuse identifier. Supports selection, swipe to
+// delete and, in editing mode, insertion. A progress overlay added to the table stays in front
+// of the rows. Main thread only.
+class TableView : public ScrollView {
+public:
+    static constexpr double standardRowHeight = 44;
+
+    explicit TableView(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain);
+
+    TableViewStyle style() const { return style_; }
+    void setDataSource(std::weak_ptr<TableViewDataSource> dataSource) { dataSource_ = std::move(dataSource); }
+    void setDelegate(std::weak_ptr<TableViewDelegate> delegate);
+    std::shared_ptr<TableViewDataSource> dataSource() const { return dataSource_.lock(); }
+    std::shared_ptr<TableViewDelegate> delegate() const { return delegate_.lock(); }
+
+    double rowHeight() const { return rowHeight_; }
+    void setRowHeight(double height) { rowHeight_ = height; }
+    const std::shared_ptr<View>& tableHeaderView() const { return headerView_; }
+    void setTableHeaderView(std::shared_ptr<View> view);
+    const std::shared_ptr<View>& tableFooterView() const { return footerView_; }
+    void setTableFooterView(std::shared_ptr<View> view);
+    bool allowsSelection() const { return allowsSelection_; }
+    void setAllowsSelection(bool on) { allowsSelection_ = on; }
+    bool isEditing() const { return editing_; }
+    void setEditing(bool editing, bool animated = false);
+
+    void reloadData();
+    void reloadRows(const std::vector<IndexPath>&) { reloadData(); }
+    void insertRows(const std::vector<IndexPath>&) { reloadData(); }
+    void deleteRows(const std::vector<IndexPath>&) { reloadData(); }
+    std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier);
+
+    std::size_t numberOfSections() const { return sections_.size(); }
+    std::size_t numberOfRowsInSection(std::size_t section) const;
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(IndexPath indexPath) const;
+    std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const;
+    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+    Rect rectForRowAtIndexPath(IndexPath indexPath) const;
+    void selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool animated, TableViewScrollPosition position);
+    void deselectRowAtIndexPath(IndexPath indexPath, bool animated);
+    void scrollToRowAtIndexPath(IndexPath indexPath, TableViewScrollPosition position, bool animated);
+
+    // What a user does: tap a row, swipe it away, insert at it (editing mode).
+    void selectRowByUser(IndexPath indexPath);
+    bool deleteRowByUser(IndexPath indexPath);
+    bool insertRowByUser(IndexPath indexPath);
+
+    void layoutSubviews() override;
+    void encode(ViewEncoder& encoder) const override;
+
+protected:
+    void didAddSubview(View& view) override;
+
+private:
+    struct Section {
+        std::shared_ptr<View> header;
+        std::shared_ptr<View> footer;
+        std::vector<std::shared_ptr<TableViewCell>> cells;
+        std::vector<double> heights;
+    };
+    std::shared_ptr<View> makeHeaderFooter(const std::string& title, bool header) const;
+    TableViewCellEditingStyle editingStyleFor(IndexPath indexPath);
+    bool commitEdit(IndexPath indexPath, TableViewCellEditingStyle style);
+    void keepOverlaysInFront();
+
+    TableViewStyle style_;
+    std::weak_ptr<TableViewDataSource> dataSource_;
+    std::weak_ptr<TableViewDelegate> delegate_;
+    double rowHeight_ = standardRowHeight;
+    std::shared_ptr<View> headerView_;
+    std::shared_ptr<View> footerView_;
+    bool allowsSelection_ = true;
+    bool editing_ = false;
+    std::vector<Section> sections_;
+    std::multimap<std::string, std::shared_ptr<TableViewCell>> reusable_;
+    std::optional<IndexPath> selected_;
+};
+
+} // namespace ui

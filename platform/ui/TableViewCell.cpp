@@ -1,0 +1,121 @@
+#include "platform/ui/TableViewCell.h"
+
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewEncoder.h"
+
+namespace ui {
+
+namespace {
+constexpr double margin = 15;
+constexpr double accessoryWidth = 33;
+}
+
+TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
+    : View({0, 0, 320, 44}), style_(style), reuseIdentifier_(std::move(reuseIdentifier)),
+      contentView_(std::make_shared<View>()), textLabel_(std::make_shared<Label>()),
+      imageView_(std::make_shared<ImageView>())
+{
+    setBackgroundColor(Color::whiteColor());
+    addSubview(contentView_);
+    contentView_->addSubview(imageView_);
+    contentView_->addSubview(textLabel_);
+    textLabel_->setFont(Font::system(18));
+    if (style == TableViewCellStyle::Default)
+        return;
+    detailTextLabel_ = std::make_shared<Label>();
+    if (style == TableViewCellStyle::Subtitle) {
+        detailTextLabel_->setFont(Font::system(12));
+        detailTextLabel_->setTextColor(Color::darkGrayColor());
+    } else {
+        detailTextLabel_->setFont(Font::system(17));
+        detailTextLabel_->setTextColor(Color::grayColor());
+        detailTextLabel_->setTextAlignment(TextAlignment::Right);
+    }
+    contentView_->addSubview(detailTextLabel_);
+}
+
+void TableViewCell::setAccessoryView(std::shared_ptr<View> view)
+{
+    if (accessoryView_)
+        accessoryView_->removeFromSuperview();
+    accessoryView_ = std::move(view);
+    if (accessoryView_)
+        addSubview(accessoryView_);
+    setNeedsLayout();
+}
+
+void TableViewCell::setSelected(bool selected, bool)
+{
+    selected_ = selected;
+}
+
+void TableViewCell::placeInTable(std::weak_ptr<TableView> table, IndexPath indexPath, TableViewCellEditingStyle editing)
+{
+    table_ = std::move(table);
+    indexPath_ = indexPath;
+    editingStyle_ = editing;
+}
+
+bool TableViewCell::handleTap(Point)
+{
+    auto table = table_.lock();
+    if (table && indexPath_)
+        table->selectRowByUser(*indexPath_);
+    return true;
+}
+
+void TableViewCell::layoutSubviews()
+{
+    Rect b = bounds();
+    double right = b.width();
+    if (accessoryView_) {
+        Size size = accessoryView_->bounds().size;
+        right -= size.width + margin;
+        accessoryView_->setFrame({right, (b.height() - size.height) / 2, size.width, size.height});
+    } else if (accessoryType_ != TableViewCellAccessoryType::None) {
+        right -= accessoryWidth;
+    }
+    contentView_->setFrame({0, 0, right, b.height()});
+    double x = margin;
+    if (auto image = imageView_->image()) {
+        Size size = image->size();
+        double height = std::min(size.height, b.height());
+        double width = size.height > 0 ? size.width * height / size.height : 0;
+        imageView_->setFrame({x, (b.height() - height) / 2, width, height});
+        x += width + margin;
+    } else {
+        imageView_->setFrame({});
+    }
+    double width = std::max(0.0, right - x - margin);
+    if (style_ == TableViewCellStyle::Subtitle) {
+        textLabel_->setFrame({x, b.height() / 2 - 21, width, 22});
+        detailTextLabel_->setFrame({x, b.height() / 2 + 1, width, 18});
+    } else if (detailTextLabel_) {
+        textLabel_->setFrame({x, 0, width * 0.6, b.height()});
+        detailTextLabel_->setFrame({x + width * 0.4, 0, width * 0.6, b.height()});
+    } else {
+        textLabel_->setFrame({x, 0, width, b.height()});
+    }
+}
+
+void TableViewCell::encode(ViewEncoder& e) const
+{
+    View::encode(e);
+    static const char* accessories[] = {"none", "disclosure", "detailDisclosure", "checkmark"};
+    static const char* selections[] = {"none", "blue", "gray", "default"};
+    static const char* editing[] = {"none", "delete", "insert"};
+    e.setType("cell");
+    if (indexPath_) {
+        e.set("section", indexPath_->section);
+        e.set("row", indexPath_->row);
+    }
+    e.set("text", textLabel_->text());
+    e.set("accessory", accessories[static_cast<int>(accessoryType_)]);
+    e.set("selectionStyle", selections[static_cast<int>(selectionStyle_)]);
+    if (selected_)
+        e.set("selected", true);
+    if (editingStyle_ != TableViewCellEditingStyle::None)
+        e.set("editingStyle", editing[static_cast<int>(editingStyle_)]);
+}
+
+} // namespace ui

@@ -1,0 +1,88 @@
+#include "platform/ui/TextView.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ViewEncoder.h"
+
+namespace ui {
+
+namespace {
+constexpr double textInset = 8;
+}
+
+TextView::TextView(Rect frame) : ScrollView(frame)
+{
+    setBackgroundColor(Color::whiteColor());
+}
+
+void TextView::setText(std::string text)
+{
+    text_ = std::move(text);
+    setNeedsLayout();
+}
+
+bool TextView::typeText(const std::string& text)
+{
+    if (!editable_)
+        return false;
+    if (!isFirstResponder() && !becomeFirstResponder())
+        return false;
+    auto delegate = delegate_.lock();
+    if (delegate && !delegate->textViewShouldChangeText(*this, {0, text_.size()}, text))
+        return false;
+    if (text == text_)
+        return true;
+    text_ = text;
+    setNeedsLayout();
+    if (delegate)
+        delegate->textViewDidChange(*this);
+    foundation::NotificationCenter::defaultCenter().post(textDidChangeNotification, shared_from_this(), this);
+    return true;
+}
+
+bool TextView::handleTap(Point)
+{
+    if (editable_)
+        becomeFirstResponder();
+    return true;
+}
+
+bool TextView::shouldBecomeFirstResponder()
+{
+    auto delegate = delegate_.lock();
+    return !delegate || delegate->textViewShouldBeginEditing(*this);
+}
+
+void TextView::didBecomeFirstResponder()
+{
+    if (auto delegate = delegate_.lock())
+        delegate->textViewDidBeginEditing(*this);
+}
+
+void TextView::didResignFirstResponder()
+{
+    if (auto delegate = delegate_.lock())
+        delegate->textViewDidEndEditing(*this);
+}
+
+// The content grows with the text so that long texts scroll.
+void TextView::layoutSubviews()
+{
+    double width = bounds().width() - 2 * textInset;
+    Size text = font_.sizeOfText(text_, width);
+    setContentSize({bounds().width(), std::max(bounds().height(), text.height + 2 * textInset)});
+}
+
+void TextView::encode(ViewEncoder& e) const
+{
+    ScrollView::encode(e);
+    e.setType("textView");
+    e.set("text", text_);
+    e.set("font", ViewEncoder::font(font_));
+    e.set("color", e.color(textColor_));
+    e.set("align", textAlignmentName(alignment_));
+    e.set("editable", editable_);
+    if (isFirstResponder())
+        e.set("editing", true);
+}
+
+} // namespace ui

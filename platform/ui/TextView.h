@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextInputTraits.h"
+#include "platform/ui/TextViewDelegate.h"
+
+namespace ui {
+
+// Multi-line text that scrolls, editable or not. Typing goes through the delegate, then tells it
+// of the change and posts textDidChangeNotification (object: this view) to every observer;
+// setting the text in code does neither. Main thread only.
+class TextView : public ScrollView {
+public:
+    static constexpr const char* textDidChangeNotification = "TextViewTextDidChange";
+
+    explicit TextView(Rect frame = {});
+
+    const std::string& text() const { return text_; }
+    virtual void setText(std::string text);
+    const Font& font() const { return font_; }
+    void setFont(const Font& font) { font_ = font; }
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& color) { textColor_ = color; }
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    bool isEditable() const { return editable_; }
+    void setEditable(bool on) { editable_ = on; }
+    TextInputTraits& traits() { return traits_; }
+
+    void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
+
+    // The user replaces the whole text.
+    bool typeText(const std::string& text);
+
+    bool canBecomeFirstResponder() const override { return editable_; }
+    bool handleTap(Point local) override;
+    void layoutSubviews() override;
+    void encode(ViewEncoder& encoder) const override;
+
+protected:
+    bool shouldBecomeFirstResponder() override;
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
+
+private:
+    std::string text_;
+    Font font_ = Font::system(12);
+    Color textColor_ = Color::blackColor();
+    TextAlignment alignment_ = TextAlignment::Left;
+    bool editable_ = true;
+    TextInputTraits traits_;
+    std::weak_ptr<TextViewDelegate> delegate_;
+};
+
+} // namespace ui

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/View.h"
+#include "platform/ui/WebViewDelegate.h"
+
+namespace ui {
+
+// Shows an HTML text (with a base address) or a remote page. The device page draws it in a
+// sandboxed frame; this object reports the load to its delegate on the main queue: start, then
+// finish, or a failure for addresses it cannot show (schemes other than http, https, about).
+// Main thread only.
+class WebView : public View {
+public:
+    explicit WebView(Rect frame = {});
+
+    void loadHTMLString(std::string html, std::string baseURL);
+    void loadRequest(std::string url);
+    void stopLoading();
+    void reload();
+    bool isLoading() const { return loading_; }
+    const std::string& html() const { return html_; }
+    const std::string& baseURL() const { return baseURL_; }
+    const std::string& url() const { return url_; }
+    bool scalesPageToFit() const { return scalesPageToFit_; }
+    void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
+
+    void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    void encode(ViewEncoder& encoder) const override;
+
+private:
+    void startLoad(const std::string& address, std::optional<std::string> failure);
+
+    std::string html_;
+    std::string baseURL_;
+    std::string url_;
+    bool loading_ = false;
+    bool scalesPageToFit_ = false;
+    unsigned long long generation_ = 0;
+    std::weak_ptr<WebViewDelegate> delegate_;
+};
+
+} // namespace ui
