@@ -1,9 +1,10 @@
 #include "tools/spreadlayout/CatalogueDatabase.h"
 
+#include "tools/spreadlayout/AtomicFile.h"
+
 #include <sqlite3.h>
 
 #include <memory>
-#include <system_error>
 
 namespace spreadlayout {
 
@@ -91,23 +92,9 @@ bool fill(const std::filesystem::path& file, const std::vector<CategorySource>& 
 
 bool CatalogueDatabase::write(const std::filesystem::path& file, const std::vector<CategorySource>& categories,
                               const std::vector<TemplateRow>& rows, std::string& error) {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    if (std::filesystem::path parent = file.parent_path(); !parent.empty()) std::filesystem::create_directories(parent, ignored);
-    if (!fill(temporary, categories, rows, error)) {
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    std::error_code renamed;
-    std::filesystem::rename(temporary, file, renamed);
-    if (renamed) {
-        error = renamed.message();
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    return AtomicFile::write(
+        file, [&](const std::filesystem::path& temporary, std::string& why) { return fill(temporary, categories, rows, why); },
+        error);
 }
 
 } // namespace spreadlayout

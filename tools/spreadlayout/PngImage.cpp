@@ -1,12 +1,13 @@
 #include "tools/spreadlayout/PngImage.h"
 
+#include "tools/spreadlayout/AtomicFile.h"
+
 #include <png.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <system_error>
 
 namespace spreadlayout {
 
@@ -83,21 +84,9 @@ void PngImage::paint(const Shader& shader) {
 }
 
 bool PngImage::save(const std::filesystem::path& file, std::string& error) const {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    std::error_code ignored;
-    if (!writePng(temporary, width, height, pixels, error)) {
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    std::error_code renamed;
-    std::filesystem::rename(temporary, file, renamed);
-    if (renamed) {
-        error = renamed.message();
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    return AtomicFile::write(
+        file, [&](const std::filesystem::path& temporary, std::string& why) { return writePng(temporary, width, height, pixels, why); },
+        error);
 }
 
 } // namespace spreadlayout
