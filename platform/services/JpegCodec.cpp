@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+// After jpeglib.h, which it builds on.
+#include <jerror.h>
 #include <memory>
 
 namespace services {
@@ -21,6 +23,7 @@ struct JpegErrors {
     jpeg_error_mgr manager{};
     std::jmp_buf jump{};
     char message[JMSG_LENGTH_MAX] = {};
+    bool truncated = false;
 };
 
 [[noreturn]] void jumpOnError(j_common_ptr info) {
@@ -29,12 +32,18 @@ struct JpegErrors {
     std::longjmp(errors->jump, 1);
 }
 
-void ignoreMessage(j_common_ptr, int) {}
+// Warnings about odd but readable data are let through; a file that ends early is not, since
+// libjpeg would fill the missing rows with grey.
+void noteWarning(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+        reinterpret_cast<JpegErrors*>(info->err)->truncated = true;
+    }
+}
 
 void useErrors(JpegErrors& errors) {
     jpeg_std_error(&errors.manager);
     errors.manager.error_exit = jumpOnError;
-    errors.manager.emit_message = ignoreMessage;
+    errors.manager.emit_message = noteWarning;
 }
 
 struct Decoding {
@@ -87,6 +96,10 @@ std::optional<Bitmap> JpegCodec::decode(std::string_view bytes, double scale) {
     }
     jpeg_finish_decompress(&state->info);
     jpeg_destroy_decompress(&state->info);
+    if (state->errors.truncated) {
+        foundation::Log::message("JpegCodec: picture ends early");
+        return std::nullopt;
+    }
     return Bitmap::fromPixels(static_cast<int>(state->info.output_width), static_cast<int>(state->info.output_height),
                               std::move(state->pixels), scale);
 }
