@@ -307,8 +307,12 @@ bool TarotDecks::installDeckFromPackage(const std::filesystem::path& content, co
         FileManager::removeItem(staging);
         return false;
     }
-    // No registered deck can live in the destination (its id is not installed): what is there is
-    // the remains of an earlier failed install.
+    if (isRegisteredFolder(destination)) {
+        Log::message(Log::format("ERROR: %s holds a registered deck already", destination.c_str()));
+        FileManager::removeItem(staging);
+        return false;
+    }
+    // No registered deck lives there: what is there is the remains of an earlier failed install.
     FileManager::removeItem(destination);
     if (!FileManager::moveItem(staging, destination)) {
         FileManager::removeItem(staging);
@@ -368,6 +372,19 @@ void TarotDecks::userDeckUpdated(const std::shared_ptr<TarotDeck>& deck) {
     if (!hasInstalledID(deck->deckID)) {
         installedDecks.push_back(deck);
     }
+}
+
+bool TarotDecks::isRegisteredFolder(const std::filesystem::path& folder) const {
+    const std::filesystem::path target = resolved(folder);
+    std::lock_guard guard(lock);
+    for (const DeckList* list : {&installedDecks, &createdDecks}) {
+        for (const auto& deck : *list) {
+            if (resolved(deck->directory) == target) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool TarotDecks::isRemovableDeckFolder(const std::filesystem::path& folder) {
@@ -507,7 +524,7 @@ std::string TarotDecks::sanitiseNameStringAlphaNumericOnly(const std::string& na
         const unsigned char lead = static_cast<unsigned char>(name[i]);
         const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
         wchar_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-        bool valid = i + length <= name.size();
+        bool valid = (lead < 0x80 || length > 1) && i + length <= name.size();
         for (std::size_t k = 1; valid && k < length; ++k) {
             const unsigned char next = static_cast<unsigned char>(name[i + k]);
             valid = (next & 0xC0) == 0x80;

@@ -106,6 +106,7 @@ private:
     void build();
     void appendShopDecks();
     bool hasInstalledID(unsigned deckID) const; // caller holds the lock
+    bool isRegisteredFolder(const std::filesystem::path& folder) const;
     static bool isRemovableDeckFolder(const std::filesystem::path& folder);
 
     mutable std::mutex lock;

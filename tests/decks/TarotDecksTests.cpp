@@ -1,0 +1,257 @@
+// The registry: its build from the deck folders, lookups and fallbacks, shop installs and uninstalls.
+#include "DeckTestFolder.h"
+
+#include "app/UserDefaults.h"
+#include "decks/TarotDeck.h"
+#include "decks/TarotDecks.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/foundation/Preferences.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::vector<unsigned> ids(const TarotDecks::DeckList& decks) {
+    std::vector<unsigned> out;
+    for (const auto& deck : decks) {
+        out.push_back(deck->deckID);
+    }
+    return out;
+}
+
+// A delivered package: <folder>/Contents holding a deck.
+std::filesystem::path makePackage(const std::filesystem::path& folder, unsigned deckID, const std::string& productID) {
+    DeckTestFolder::makeDatabase(folder / "Contents", DeckTestFolder::deckSQL(deckID, "Shop " + productID, productID));
+    DeckTestFolder::addPictures(folder / "Contents", 2);
+    return folder;
+}
+
+std::vector<foundation::AnalyticsRecord> events() { return foundation::Analytics::shared().records(); }
+} // namespace
+
+TEST(TarotDecks, WithoutShopOrUserDecksOnlyTheBuiltInDeckIsInstalled) {
+    DeckTestFolder folder;
+    TarotDecks decks;
+    ASSERT_EQ(decks.installed().size(), 1u);
+    const auto builtIn = decks.installed().front();
+    EXPECT_EQ(builtIn->deckID, 1u);
+    EXPECT_EQ(builtIn->genre, "Orvellan");
+    EXPECT_EQ(builtIn->genreID, 1u);
+    EXPECT_EQ(builtIn->type, "Tarot");
+    EXPECT_EQ(builtIn->typeID, 1u);
+    EXPECT_EQ(builtIn->status, TarotDeckStatusInstalled);
+    EXPECT_FALSE(builtIn->editable);
+    EXPECT_TRUE(decks.created().empty());
+    EXPECT_TRUE(decks.getAvailableDecks().empty());
+    EXPECT_EQ(decks.getSelectedDeck(), builtIn);
+    EXPECT_EQ(decks.downloadProgress, 0.0f);
+}
+
+TEST(TarotDecks, BuildsShopAndUserDecksAndSkipsWhatIsNoDeck) {
+    DeckTestFolder folder;
+    DeckTestFolder::makeDatabase(folder.shopFolder("b.shop"), DeckTestFolder::deckSQL(20, "Bravo", "b.shop"));
+    DeckTestFolder::makeDatabase(folder.shopFolder("a.shop"), DeckTestFolder::deckSQL(10, "Alpha", "a.shop"));
+    DeckTestFolder::makeDatabase(folder.shopFolder("a.copy"), DeckTestFolder::deckSQL(10, "Alpha again", "a.shop"));
+    std::filesystem::create_directories(folder.shopFolder(".hidden-stray"));
+    DeckTestFolder::writeFile(folder.shopFolder("plain-file"));
+    const auto complete = folder.userFolder("Mine");
+    DeckTestFolder::makeDatabase(complete, DeckTestFolder::deckSQL(100000001, "Mine", "userDeck", 1));
+    DeckTestFolder::addPictures(complete, 1);
+    DeckTestFolder::makeDatabase(folder.userFolder("Draft"), DeckTestFolder::deckSQL(100000002, "Draft", "userDeck", 1));
+    DeckTestFolder::makeDatabase(folder.userFolder("Draft copy"), DeckTestFolder::deckSQL(100000002, "Copy", "userDeck", 1));
+    std::filesystem::create_directories(folder.userFolder("Empty"));
+
+    TarotDecks decks;
+    EXPECT_EQ(ids(decks.installed()), (std::vector<unsigned>{1, 10, 20, 100000001}))
+        << "a second folder of an installed deck id is skipped";
+    EXPECT_EQ(ids(decks.created()), (std::vector<unsigned>{100000002, 100000001}));
+    const auto draft = decks.getDeckWithName("Draft");
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->status, TarotDeckStatusIncomplete);
+    EXPECT_EQ(decks.getDeckWithName("Mine")->status, TarotDeckStatusUserComplete);
+    EXPECT_EQ(draft->genre, "User Created");
+    EXPECT_EQ(draft->genreID, 1000000u);
+    EXPECT_TRUE(draft->editable);
+    EXPECT_FALSE(decks.getDeckWithName("Copy")) << "the first user deck of an id is kept";
+    EXPECT_FALSE(std::filesystem::exists(folder.userFolder("Empty") / "tarotdeck.sqlite"));
+    EXPECT_TRUE(decks.getDeckWithProductID("b.shop"));
+    EXPECT_FALSE(decks.getDeckWithProductID("zzz"));
+    EXPECT_FALSE(decks.getDeckWithName("alpha")) << "names match exactly";
+
+    int userEvents = 0;
+    for (const auto& record : events()) {
+        userEvents += record.category == "User Deck";
+    }
+    EXPECT_EQ(userEvents, 2);
+}
+
+TEST(TarotDecks, LookupsFallBackToTheBuiltInDeck) {
+    DeckTestFolder folder;
+    DeckTestFolder::makeDatabase(folder.shopFolder("s"), DeckTestFolder::deckSQL(30, "Shop", "s"));
+    DeckTestFolder::makeDatabase(folder.userFolder("U"), DeckTestFolder::deckSQL(100000005, "Incomplete", "userDeck", 1));
+    TarotDecks decks;
+    const struct {
+        unsigned stored;
+        unsigned expected;
+    } cases[] = {{30, 30}, {1, 1}, {999, 1}, {100000005, 1}};
+    for (const auto& c : cases) {
+        UserDefaults::saveSelectedTarotDeck(c.stored);
+        EXPECT_EQ(decks.getSelectedDeck()->deckID, c.expected) << c.stored;
+        EXPECT_EQ(decks.getDeckWithID(c.stored)->deckID, c.expected) << c.stored;
+        EXPECT_EQ(UserDefaults::getSelectedTarotDeck(), c.stored) << "the stored id is left as it was";
+    }
+    EXPECT_FALSE(decks.isDeckInstalled(100000005));
+    EXPECT_TRUE(decks.getDeckWithName("Incomplete")) << "user decks are found by name";
+    UserDefaults::saveSelectedTarotDeck(30);
+    EXPECT_EQ(ids(decks.getAvailableDecks()), (std::vector<unsigned>{1}));
+}
+
+TEST(TarotDecks, ABuiltInDeckThatCannotBeReadIsAClearStartUpError) {
+    DeckTestFolder folder(DeckTestFolder::BundleKind::Empty);
+    try {
+        TarotDecks decks;
+        FAIL() << "the registry was built without its built-in deck";
+    } catch (const TarotDecksError& error) {
+        EXPECT_NE(std::string(error.what()).find("built-in deck"), std::string::npos);
+    }
+}
+
+TEST(TarotDecks, InstallsADeliveredDeckWholeAndReportsIt) {
+    DeckTestFolder folder;
+    TarotDecks decks;
+    ASSERT_TRUE(decks.installDeckFromPackage(makePackage(folder.root() / "dl", 40, "com.shop.forty"), "com.shop.forty"));
+    EXPECT_EQ(ids(decks.installed()), (std::vector<unsigned>{1, 40}));
+    const auto deck = decks.getDeckWithProductID("com.shop.forty");
+    ASSERT_TRUE(deck);
+    EXPECT_EQ(deck->directory, folder.shopFolder("com.shop.forty").string());
+    EXPECT_TRUE(std::filesystem::exists(folder.shopFolder("com.shop.forty") / "p1.png"));
+    ASSERT_FALSE(events().empty());
+    EXPECT_EQ(events().back().category, "Decks");
+    EXPECT_EQ(events().back().action, "Deck Install");
+    EXPECT_EQ(events().back().label, "2 decks");
+    // A later launch finds the same deck once.
+    TarotDecks relaunched;
+    EXPECT_EQ(ids(relaunched.installed()), (std::vector<unsigned>{1, 40}));
+}
+
+TEST(TarotDecks, AFailedInstallAnswersFalseAndLeavesNoFolder) {
+    DeckTestFolder folder;
+    TarotDecks decks;
+    ASSERT_TRUE(decks.installDeckFromPackage(makePackage(folder.root() / "first", 41, "p.first"), "p.first"));
+    std::filesystem::create_directories(folder.root() / "no-contents");
+    std::filesystem::create_directories(folder.root() / "blank" / "Contents");
+    const struct {
+        const char* what;
+        std::filesystem::path package;
+        std::string productID;
+    } cases[] = {
+        {"deck id already installed", makePackage(folder.root() / "same", 41, "p.same"), "p.same"},
+        {"no Contents folder", folder.root() / "no-contents", "p.none"},
+        {"Contents without a deck", folder.root() / "blank", "p.blank"},
+        {"product id climbing out", makePackage(folder.root() / "up", 42, "x"), "../../escape"},
+        {"product id with a slash", makePackage(folder.root() / "slash", 43, "x"), "a/b"},
+        {"product id dot-dot", makePackage(folder.root() / "dots", 44, "x"), ".."},
+        {"empty product id", makePackage(folder.root() / "empty", 45, "x"), ""},
+    };
+    foundation::Analytics::shared().clear();
+    for (const auto& c : cases) {
+        EXPECT_FALSE(decks.installDeckFromPackage(c.package, c.productID)) << c.what;
+        if (!c.productID.empty() && c.productID.find('/') == std::string::npos && c.productID != "..") {
+            EXPECT_FALSE(std::filesystem::exists(folder.shopFolder(c.productID))) << c.what;
+        }
+    }
+    EXPECT_EQ(ids(decks.installed()), (std::vector<unsigned>{1, 41}));
+    EXPECT_TRUE(events().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.documents() / "escape"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.documents() / "TarotDecks"), {}), 1);
+}
+
+TEST(TarotDecks, AStaleFolderOfAnEarlierFailedInstallIsReplaced) {
+    DeckTestFolder folder;
+    DeckTestFolder::writeFile(folder.shopFolder("p.stale") / "leftover.png");
+    TarotDecks decks;
+    EXPECT_TRUE(decks.installDeckFromPackage(makePackage(folder.root() / "dl", 50, "p.stale"), "p.stale"));
+    EXPECT_FALSE(std::filesystem::exists(folder.shopFolder("p.stale") / "leftover.png"));
+    EXPECT_TRUE(decks.isDeckInstalled(50));
+}
+
+TEST(TarotDecks, UninstallDeletesOnlyShopAndUserDeckFolders) {
+    DeckTestFolder folder;
+    DeckTestFolder::makeDatabase(folder.userFolder("Mine"), DeckTestFolder::deckSQL(100000009, "Mine", "userDeck", 1));
+    TarotDecks decks;
+    ASSERT_TRUE(decks.installDeckFromPackage(makePackage(folder.root() / "dl", 60, "p.sixty"), "p.sixty"));
+    const auto shop = decks.getDeckWithProductID("p.sixty");
+    const auto mine = decks.getDeckWithName("Mine");
+    EXPECT_TRUE(decks.uninstallTarotDeck(shop));
+    EXPECT_TRUE(decks.uninstallTarotDeck(mine));
+    EXPECT_FALSE(std::filesystem::exists(shop->directory));
+    EXPECT_FALSE(std::filesystem::exists(mine->directory));
+    EXPECT_EQ(ids(decks.installed()), (std::vector<unsigned>{1}));
+    EXPECT_TRUE(decks.created().empty());
+
+    const auto builtIn = decks.installed().front();
+    const auto outside = std::make_shared<TarotDeck>();
+    outside->directory = folder.documents().string();
+    const auto nested = std::make_shared<TarotDeck>();
+    nested->directory = (folder.shopFolder("a") / "deeper").string();
+    std::filesystem::create_directories(nested->directory);
+    const auto climbing = std::make_shared<TarotDeck>();
+    climbing->directory = (folder.documents() / "TarotDecks" / ".." / "..").string();
+    for (const auto& deck : {builtIn, outside, nested, climbing}) {
+        EXPECT_FALSE(decks.uninstallTarotDeck(deck)) << deck->directory;
+        EXPECT_TRUE(std::filesystem::exists(deck->directory)) << deck->directory;
+    }
+    EXPECT_EQ(decks.installed().size(), 1u) << "the built-in deck stays";
+}
+
+TEST(TarotDecks, UserDecksAreRegisteredOnceAndPromotedWhenComplete) {
+    DeckTestFolder folder;
+    TarotDecks decks;
+    const auto dir = folder.userFolder("New");
+    DeckTestFolder::makeDatabase(dir, DeckTestFolder::deckSQL(100000077, "New", "userDeck", 1));
+    const auto deck = decks.installUserDeck(dir);
+    ASSERT_TRUE(deck);
+    EXPECT_EQ(deck->status, TarotDeckStatusIncomplete);
+    EXPECT_EQ(decks.installUserDeck(dir), deck) << "the registered deck of that id comes back";
+    EXPECT_EQ(decks.created().size(), 1u);
+    EXPECT_FALSE(decks.installUserDeck(folder.userFolder("none")));
+
+    decks.userDeckUpdated(deck);
+    EXPECT_EQ(deck->status, TarotDeckStatusIncomplete);
+    DeckTestFolder::addPictures(dir, 1);
+    decks.userDeckUpdated(deck);
+    EXPECT_EQ(deck->status, TarotDeckStatusUserComplete);
+    decks.userDeckUpdated(deck);
+    EXPECT_EQ(ids(decks.installed()), (std::vector<unsigned>{1, 100000077}));
+    std::filesystem::remove(dir / "p1.png");
+    decks.userDeckUpdated(deck);
+    EXPECT_EQ(deck->status, TarotDeckStatusUserComplete) << "a complete deck is never demoted";
+}
+
+TEST(TarotDecks, TheAnnouncedDecksListIsASetThatEmptiesToNoKey) {
+    DeckTestFolder folder;
+    EXPECT_TRUE(TarotDecks::getListOfDecksAlreadyInStore().empty());
+    TarotDecks::saveListOfDecksAlreadyInStore({"12", "7", "12"});
+    EXPECT_EQ(TarotDecks::getListOfDecksAlreadyInStore(), (std::set<std::string>{"7", "12"}));
+    TarotDecks::saveListOfDecksAlreadyInStore({});
+    EXPECT_FALSE(foundation::Preferences::standard().objectForKey("kStoreTarotDecksInventoy"));
+    EXPECT_TRUE(TarotDecks::getListOfDecksAlreadyInStore().empty());
+}
+
+TEST(TarotDecks, NamesReduceToLettersAndDigitsOfAnyScript) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"A B", "AB"},          {"A-B", "AB"},         {"!!!", ""},          {"Crème brûlée 2", "Crèmebrûlée2"},
+        {"Тарот №7", "Тарот7"}, {"星の カード", "星のカード"}, {"a\xff" "b", "ab"}, {"../x", "x"},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(TarotDecks::sanitiseNameStringAlphaNumericOnly(name), expected) << name;
+    }
+}
+
+TEST(TarotDecks, AnInstallNeverReplacesTheFolderOfARegisteredDeck) {
+    DeckTestFolder folder;
+    DeckTestFolder::makeDatabase(folder.shopFolder("p.taken"), DeckTestFolder::deckSQL(70, "Taken", "p.other"));
+    TarotDecks decks;
+    EXPECT_FALSE(decks.installDeckFromPackage(makePackage(folder.root() / "dl", 71, "p.taken"), "p.taken"));
+    EXPECT_EQ(DeckTestFolder::query(folder.shopFolder("p.taken"), "SELECT name FROM meta"), "Taken");
+    EXPECT_EQ(ids(decks.installed()), (std::vector<unsigned>{1, 70}));
+}
