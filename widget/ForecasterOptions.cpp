@@ -2,51 +2,82 @@
 
 #include "platform/foundation/DateFormatter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
-bool takesValue(const std::string& name) {
-    return name == "--data" || name == "--now" || name == "--port" || name == "--token";
-}
+using Setter = std::optional<std::string> (*)(ForecasterOptions&, const std::string& value);
 
-// Applies one option's value; answers an error message or nothing.
-std::optional<std::string> apply(ForecasterOptions& options, const std::string& name,
-                                 const std::string& value) {
-    if (name == "--data") {
-        if (value.empty()) {
-            return "--data needs a folder";
-        }
-        options.data = value;
-    } else if (name == "--now") {
-        options.now = foundation::DateFormatter("yyyy-MM-dd'T'HH:mm:ss").dateFromString(value);
-        if (!options.now) {
-            return "--now needs a local time YYYY-MM-DDTHH:MM:SS, not '" + value + "'";
-        }
-    } else if (name == "--port") {
-        int port = -1;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
-        if (error != std::errc() || end != value.data() + value.size() || port < 0 || port > 65535) {
-            return "--port needs a number from 0 to 65535, not '" + value + "'";
-        }
-        options.port = port;
-    } else if (name == "--token") {
-        if (value.empty()) {
-            return "--token needs a text";
-        }
-        options.token = value;
+// One option of the command line: switches take no value, the others one ("--name value" or
+// "--name=value"); a setter answers an error message or nothing.
+struct Option {
+    std::string_view name;
+    bool takesValue;
+    Setter set;
+};
+
+std::optional<std::string> setData(ForecasterOptions& options, const std::string& value) {
+    if (value.empty()) {
+        return "--data needs a folder";
     }
+    options.data = value;
     return std::nullopt;
 }
 
-// The app's own default, so that both find the same container without options.
-std::filesystem::path defaultDataDirectory(ForecasterOptions::Environment environment) {
-    if (const auto dataHome = environment("XDG_DATA_HOME")) {
-        return std::filesystem::path(*dataHome) / "morvane";
+std::optional<std::string> setNow(ForecasterOptions& options, const std::string& value) {
+    options.now = foundation::DateFormatter("yyyy-MM-dd'T'HH:mm:ss").dateFromString(value);
+    if (options.now) {
+        return std::nullopt;
     }
-    if (const auto home = environment("HOME")) {
-        return std::filesystem::path(*home) / ".local" / "share" / "morvane";
+    return "--now needs a local time YYYY-MM-DDTHH:MM:SS, not '" + value + "'";
+}
+
+std::optional<std::string> setPort(ForecasterOptions& options, const std::string& value) {
+    const char* last = value.data() + value.size();
+    const auto parsed = std::from_chars(value.data(), last, options.port);
+    if (parsed.ec == std::errc() && parsed.ptr == last && options.port >= 0 && options.port <= 65535) {
+        return std::nullopt;
+    }
+    return "--port needs a number from 0 to 65535, not '" + value + "'";
+}
+
+std::optional<std::string> setToken(ForecasterOptions& options, const std::string& value) {
+    if (value.empty()) {
+        return "--token needs a text";
+    }
+    options.token = value;
+    return std::nullopt;
+}
+
+std::optional<std::string> setText(ForecasterOptions& options, const std::string&) {
+    options.text = true;
+    return std::nullopt;
+}
+
+std::optional<std::string> setHelp(ForecasterOptions& options, const std::string&) {
+    options.help = true;
+    return std::nullopt;
+}
+
+constexpr Option knownOptions[] = {
+    {"--data", true, setData},   {"--now", true, setNow},    {"--port", true, setPort},
+    {"--token", true, setToken}, {"--text", false, setText}, {"--help", false, setHelp},
+    {"-h", false, setHelp},
+};
+
+// The container the app uses by default, so that both find it without options.
+std::filesystem::path defaultDataDirectory(ForecasterOptions::Environment environment) {
+    struct Base {
+        const char* variable;
+        const char* below;
+    };
+    for (const Base& base : {Base{"XDG_DATA_HOME", "morvane"}, Base{"HOME", ".local/share/morvane"}}) {
+        if (const auto folder = environment(base.variable)) {
+            return std::filesystem::path(*folder) / base.below;
+        }
     }
     return {};
 }
@@ -56,39 +87,32 @@ std::filesystem::path defaultDataDirectory(ForecasterOptions::Environment enviro
 std::variant<ForecasterOptions, std::string>
 ForecasterOptions::parse(const std::vector<std::string>& arguments, Environment environment) {
     ForecasterOptions options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (argument == "--text") {
-            options.text = true;
-            continue;
-        }
-        // Both "--name value" and "--name=value".
-        const auto equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        if (!takesValue(name)) {
-            return "unknown option '" + name + "'";
+    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
+        const auto equals = argument->find('=');
+        const std::string name = argument->substr(0, equals);
+        const auto* option = std::find_if(std::begin(knownOptions), std::end(knownOptions),
+                                          [&name](const Option& known) { return known.name == name; });
+        if (option == std::end(knownOptions) || (!option->takesValue && equals != std::string::npos)) {
+            return "unknown option '" + *argument + "'";
         }
         std::string value;
         if (equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            return name + " needs a value";
+            value = argument->substr(equals + 1);
+        } else if (option->takesValue) {
+            if (std::next(argument) == arguments.end()) {
+                return name + " needs a value";
+            }
+            value = *++argument;
         }
-        if (auto error = apply(options, name, value)) {
+        if (auto error = option->set(options, value)) {
             return *error;
         }
     }
     if (options.data.empty()) {
         options.data = defaultDataDirectory(environment);
-        if (options.data.empty()) {
-            return std::string("no folder for the app's data: give --data, or set XDG_DATA_HOME or HOME");
-        }
+    }
+    if (options.data.empty()) {
+        return std::string("no folder for the app's data: give --data, or set XDG_DATA_HOME or HOME");
     }
     return options;
 }
@@ -105,8 +129,8 @@ std::string ForecasterOptions::usage() {
            "  --port N      port of the device page (0 picks a free port)\n"
            "  --token T     fix the device page's session token instead of a random one\n"
            "  --help        print these options\n"
-           "Exit status with --text: 0 a forecast for today was shown, 1 there is none for today,\n"
-           "2 bad options, 3 the page could not be served.\n";
+           "Exit status: with --text 0 when a forecast for today was shown and 1 when there is none;\n"
+           "2 for bad options; 3 when the device page cannot be served.\n";
 }
 
 std::optional<std::string> ForecasterOptions::processEnvironment(const char* name) {

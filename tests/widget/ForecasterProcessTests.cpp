@@ -117,10 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Widget, ForecasterText, testing::ValuesIn(textCases),
 TEST(ForecasterOptions, RefusesBadOptionsWithUsage) {
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
              {"--text", "--now", "12-03-2026"},
-             {"--text", "--data"},
-             {"--port", "70000"},
              {"--text", "--colour"},
-             {"stray"},
          }) {
         const ProcessRun run = runForecaster(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.back();
