@@ -1,6 +1,7 @@
 #include "decks/TarotDecks.h"
 
 #include "app/UserDefaults.h"
+#include "decks/DeckText.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/UserDecks.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <functional>
 #include <locale.h>
 #include <random>
 
@@ -21,18 +23,9 @@ using foundation::Log;
 namespace {
 constexpr char announcedDecksKey[] = "kStoreTarotDecksInventoy";
 
+// A NULL or empty list column gives no list rather than one empty name.
 std::vector<std::string> splitList(const std::string& text, bool isNull) {
-    std::vector<std::string> parts;
-    if (isNull || text.empty()) {
-        return parts;
-    }
-    std::size_t start = 0;
-    for (std::size_t at = text.find(','); at != std::string::npos; at = text.find(',', start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
+    return isNull || text.empty() ? std::vector<std::string>() : DeckText::components(text, ',');
 }
 
 std::string lastError(const Database& db) { return db.getLastErrorMsg().value_or(""); }
@@ -115,6 +108,30 @@ bool isLetterOrDigit(wchar_t c) {
         return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
     }
     return iswalpha_l(static_cast<wint_t>(c), unicode) || iswdigit_l(static_cast<wint_t>(c), unicode);
+}
+
+// Writes a new back's or cloth's picture, then its row; a picture this call created is taken away
+// again when the row could not be written.
+bool writePictureAndRow(const std::filesystem::path& picture, const std::string& bytes,
+                        const std::function<bool()>& insertRow) {
+    const bool existed = !picture.empty() && FileManager::fileExists(picture);
+    if (picture.empty() || !FileManager::writeFileAtomically(picture, bytes)) {
+        return false;
+    }
+    if (!insertRow()) {
+        if (!existed) {
+            FileManager::removeItem(picture);
+        }
+        return false;
+    }
+    return true;
+}
+
+// Lists handed out earlier stay as they were: a change makes a new list.
+template <class Record> std::vector<Record> appended(const std::vector<Record>& list, const Record& record) {
+    std::vector<Record> copy = list;
+    copy.push_back(record);
+    return copy;
 }
 } // namespace
 
@@ -410,22 +427,12 @@ bool TarotDecks::uninstallTarotDeck(const std::shared_ptr<TarotDeck>& deck) {
 
 std::optional<TarotCardBack> TarotDecks::saveNewCardBack(const std::string& jpegPicture, const std::string& name,
                                                          TarotDeck& deck) {
-    const std::string filename = "Back-" + sanitiseNameStringAlphaNumericOnly(name) + ".jpg";
-    const std::filesystem::path picture = deck.picturePath(filename);
-    const bool existed = FileManager::fileExists(picture);
-    if (picture.empty() || !FileManager::writeFileAtomically(picture, jpegPicture)) {
+    const TarotCardBack back{0, name, "Back-" + sanitiseNameStringAlphaNumericOnly(name) + ".jpg"};
+    if (!writePictureAndRow(deck.picturePath(back.filename), jpegPicture,
+                            [&] { return UserDecks::saveNewCardBack(back, deck); })) {
         return std::nullopt;
     }
-    TarotCardBack back{0, name, filename};
-    if (!UserDecks::saveNewCardBack(back, deck)) {
-        if (!existed) {
-            FileManager::removeItem(picture);
-        }
-        return std::nullopt;
-    }
-    std::vector<TarotCardBack> backs = deck.cardBacks;
-    backs.push_back(back);
-    deck.cardBacks = std::move(backs);
+    deck.cardBacks = appended(deck.cardBacks, back);
     return back;
 }
 
@@ -439,9 +446,7 @@ std::optional<TarotTableCloth> TarotDecks::saveNewTableClothColour(const ui::Col
     if (!UserDecks::saveNewTableCloth(cloth, deck)) {
         return std::nullopt;
     }
-    std::vector<TarotTableCloth> cloths = deck.tablecloths;
-    cloths.push_back(cloth);
-    deck.tablecloths = std::move(cloths);
+    deck.tablecloths = appended(deck.tablecloths, cloth);
     return cloth;
 }
 
@@ -449,25 +454,16 @@ std::optional<TarotTableCloth> TarotDecks::saveNewTableClothImage(const std::str
                                                                   const ui::Color& fontColour,
                                                                   const std::string& name, TarotDeck& deck) {
     const std::string filename = "Cloth-" + sanitiseNameStringAlphaNumericOnly(name) + ".png";
-    const std::filesystem::path picture = deck.picturePath(filename);
-    const bool existed = FileManager::fileExists(picture);
-    if (picture.empty() || !FileManager::writeFileAtomically(picture, pngPicture)) {
-        return std::nullopt;
-    }
     TarotTableCloth cloth;
     cloth.name = name;
     cloth.attributes = "file:" + filename;
     cloth.fontColour = TarotTableCloth::colourText(fontColour);
     cloth.directory = deck.directory;
-    if (!UserDecks::saveNewTableCloth(cloth, deck)) {
-        if (!existed) {
-            FileManager::removeItem(picture);
-        }
+    if (!writePictureAndRow(deck.picturePath(filename), pngPicture,
+                            [&] { return UserDecks::saveNewTableCloth(cloth, deck); })) {
         return std::nullopt;
     }
-    std::vector<TarotTableCloth> cloths = deck.tablecloths;
-    cloths.push_back(cloth);
-    deck.tablecloths = std::move(cloths);
+    deck.tablecloths = appended(deck.tablecloths, cloth);
     return cloth;
 }
 

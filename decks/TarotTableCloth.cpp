@@ -1,6 +1,7 @@
 #include "decks/TarotTableCloth.h"
 
 #include "app/UserDefaults.h"
+#include "decks/DeckText.h"
 #include "decks/ClothIconPainter.h"
 #include "decks/TarotDeck.h"
 #include "platform/foundation/FileManager.h"
@@ -14,20 +15,9 @@
 using foundation::FileManager;
 
 namespace {
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 // The kind before the first ":" and the value after it (cut at a further ":").
 std::pair<std::string, std::optional<std::string>> kindAndValue(const std::string& attributes) {
-    const std::vector<std::string> parts = split(attributes, ':');
+    const std::vector<std::string> parts = DeckText::components(attributes, ':');
     if (parts.size() < 2) {
         return {parts[0], std::nullopt};
     }
@@ -46,7 +36,7 @@ ui::Color TarotTableCloth::colourFromRGBAttributes(const std::optional<std::stri
     if (!text) {
         return fallBack;
     }
-    const std::vector<std::string> parts = split(*text, ',');
+    const std::vector<std::string> parts = DeckText::components(*text, ',');
     if (parts.size() != 4) {
         return fallBack;
     }
@@ -67,7 +57,7 @@ std::optional<std::string> TarotTableCloth::getClothImageFilename(const TarotTab
 
 std::optional<ui::Color> TarotTableCloth::colourOfTableCloth(const TarotTableCloth& cloth) {
     auto [kind, value] = kindAndValue(cloth.attributes);
-    if (kind != "rgb" || !value || split(*value, ',').size() != 4) {
+    if (kind != "rgb" || !value || DeckText::components(*value, ',').size() != 4) {
         return std::nullopt;
     }
     return colourFromRGBAttributes(value, ui::Color());

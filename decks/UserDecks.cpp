@@ -57,6 +57,14 @@ std::string folderNameFor(const std::string& name) {
     return reduced.empty() ? "Deck" : reduced;
 }
 
+// A new list without the records of that name; lists handed out earlier stay as they were.
+template <class Record> std::vector<Record> withoutName(const std::vector<Record>& list, const std::string& name) {
+    std::vector<Record> remaining;
+    std::copy_if(list.begin(), list.end(), std::back_inserter(remaining),
+                 [&](const Record& record) { return record.name != name; });
+    return remaining;
+}
+
 // Every card picture of the suite, in suite order; nothing when the suite's cards cannot be read.
 std::optional<std::vector<std::string>> suitePictures(unsigned suite, const std::shared_ptr<TarotDeck>& deck) {
     const auto cards = TarotDecks::getSuiteOfType(suite, deck);
@@ -251,10 +259,7 @@ bool UserDecks::deleteCardBack(const TarotCardBack& back, TarotDeck& deck) {
     if (!write(deck.directory, "DELETE FROM cardbacks WHERE name=?", {back.name})) {
         return false;
     }
-    std::vector<TarotCardBack> remaining;
-    std::copy_if(deck.cardBacks.begin(), deck.cardBacks.end(), std::back_inserter(remaining),
-                 [&](const TarotCardBack& other) { return other.name != back.name; });
-    deck.cardBacks = std::move(remaining);
+    deck.cardBacks = withoutName(deck.cardBacks, back.name);
     removeUnusedPicture(deck, deck.picturePath(back.filename));
     return true;
 }
@@ -273,10 +278,7 @@ bool UserDecks::deleteTableCloth(const TarotTableCloth& cloth, TarotDeck& deck) 
     if (!write(deck.directory, "DELETE FROM tablecloths WHERE name=?", {cloth.name})) {
         return false;
     }
-    std::vector<TarotTableCloth> remaining;
-    std::copy_if(deck.tablecloths.begin(), deck.tablecloths.end(), std::back_inserter(remaining),
-                 [&](const TarotTableCloth& other) { return other.name != cloth.name; });
-    deck.tablecloths = std::move(remaining);
+    deck.tablecloths = withoutName(deck.tablecloths, cloth.name);
     removeUnusedPicture(deck, cloth.picturePath());
     return true;
 }
