@@ -50,7 +50,8 @@ TimeZone::TimeZone(Kind kind, int fixedOffset, std::string name)
 TimeZone TimeZone::local() {
     // Tests and the widget may change TZ at run time; the C library only notices after tzset().
     tzset();
-    return TimeZone(Kind::Local, 0, systemZoneName());
+    // The name is looked up only when asked for: calendar work asks for local zones constantly.
+    return TimeZone(Kind::Local, 0, {});
 }
 
 TimeZone TimeZone::utc() {
@@ -70,7 +71,7 @@ int TimeZone::secondsFromGMT(Date date) const {
 }
 
 std::string TimeZone::name() const {
-    return zoneName;
+    return kind == Kind::Local ? systemZoneName() : zoneName;
 }
 
 std::string TimeZone::abbreviation(Date date) const {
