@@ -9,7 +9,7 @@ DEBIAN_PACKAGES=(
   nlohmann-json3-dev
   libcurl4-openssl-dev
   libcpp-httplib-dev
-  libpng-dev zlib1g-dev
+  libpng-dev zlib1g-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata
   chromium nodejs npm
