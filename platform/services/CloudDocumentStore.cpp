@@ -5,6 +5,7 @@
 #include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -170,24 +171,27 @@ void CloudDocumentStore::watch() {
     if (watcher) {
         return;
     }
-    watcher = foundation::Timer::scheduledTimer(refreshInterval, foundation::TimerRepeats::Yes,
-                                                [weak = weak_from_this()] {
-                                                    if (auto store = weak.lock()) {
-                                                        store->checkAvailability();
-                                                        store->relist(Report::WhenChanged);
-                                                    }
-                                                });
+    // The ticker's thread only posts: the store is never held, so never released, off the main thread.
+    watcher = std::make_unique<BackgroundTicker>(refreshInterval, [weak = weak_from_this()] {
+        DispatchQueue::main([weak] {
+            if (auto store = weak.lock()) {
+                store->refresh();
+            }
+        });
+    });
 }
 
 void CloudDocumentStore::stopWatching() {
-    std::shared_ptr<foundation::Timer> stopped;
+    std::unique_ptr<BackgroundTicker> stopped;
     {
         std::lock_guard lock(mutex);
         stopped = std::move(watcher);
     }
-    if (stopped) {
-        stopped->invalidate();
-    }
+}
+
+void CloudDocumentStore::refresh() {
+    checkAvailability();
+    relist(Report::WhenChanged);
 }
 
 void CloudDocumentStore::checkAvailability() {

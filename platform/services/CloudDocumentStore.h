@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Timer.h"
+#include "platform/services/BackgroundTicker.h"
 #include "platform/services/CloudDocument.h"
 #include "platform/services/CloudDocumentStoreDelegate.h"
 
@@ -20,9 +20,9 @@ namespace services {
 // The iCloud document store: named documents in the Documents folder of the app's iCloud
 // container, which exists only while iCloud is signed in. The folder is the shared truth: two
 // instances of the app whose containers lead to one iCloud folder see each other's documents,
-// because every listing reads the folder again. While set up, the store lists the folder every
-// `refreshInterval` seconds on the main run loop and reports the list when it changed; the same
-// tick notices sign-in and sign-out. Documents are written whole (temporary file, then rename), so
+// because every listing reads the folder again. While set up, the store refreshes every
+// `refreshInterval` seconds of real time: it lists the folder and reports the list when it
+// changed, and notices sign-in and sign-out. Documents are written whole (temporary file, then rename), so
 // a listing never holds half a document; hidden files, links and folders are not documents.
 //
 // Any thread may call it. File work runs on one serial queue; completions and delegate calls
@@ -64,8 +64,10 @@ public:
     bool isAvailable() const;
     std::optional<path> documentsFolder() const;
     std::size_t openDocumentCount() const;
-    // Looks at the sign-in state now instead of at the next tick; tells the delegate of a change.
+    // Looks at the sign-in state now; tells the delegate of a change.
     void checkAvailability();
+    // What every tick does: checks the sign-in state, lists the folder and reports a changed list.
+    void refresh();
     void stopWatching();
 
 private:
@@ -93,7 +95,7 @@ private:
     // Main thread only: what the delegate was last told.
     std::optional<bool> reportedAvailable;
     std::optional<std::vector<std::string>> reportedNames;
-    std::shared_ptr<foundation::Timer> watcher;
+    std::unique_ptr<BackgroundTicker> watcher;
     std::size_t openDocuments = 0;
     // Declared last so that it is drained and joined first, while the rest of the store still exists.
     foundation::DispatchQueue queue;

@@ -4,6 +4,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -275,11 +276,11 @@ void NotificationScheduler::deliverDue() {
         armLocked();
         receive = handler;
     }
-    if (!receive) {
-        return;
-    }
     for (const auto& notification : due) {
-        receive(notification);
+        if (receive) {
+            receive(notification);
+        }
+        foundation::NotificationCenter::defaultCenter().post(didDeliverNotification, notification);
     }
 }
 

@@ -19,16 +19,20 @@ enum class ScheduleResult { Scheduled, SkippedPastFireDate, SkippedNoFireDate };
 // The local notification schedule of the app, kept in one JSON file in the container's Library
 // (written whole on every change) so it lasts across runs. Once started, it delivers each
 // notification when its fire date comes, by a timer on the main run loop: the receive handler
-// that the application sets hears it, and the notification is kept among the delivered ones until
-// the user opens it (the device page shows them as banners). Notifications that came due while
-// the app was not running are delivered once, at start. A notification that does not repeat is
-// never scheduled for a moment already past; a weekly one moves on to its next week.
+// that the application sets hears it, then the observers of didDeliverNotification, and the
+// notification is kept among the delivered ones until the user opens it (the device page shows
+// them as banners). Notifications that came due while the app was not running are delivered once,
+// at start. A notification that does not repeat is never scheduled for a moment already past; a
+// weekly one moves on to its next week.
 // Any thread may schedule, list and cancel; delivery and the handler run on the main thread.
 class NotificationScheduler {
 public:
     using ReceiveHandler = std::function<void(const LocalNotification&)>;
 
     static constexpr const char* fileName = "LocalNotifications.json";
+    // Posted on the default notification centre for every delivery, after the receive handler,
+    // with the LocalNotification as object (the device page shows its banner).
+    static constexpr const char* didDeliverNotification = "NotificationSchedulerDidDeliver";
     // The oldest delivered notifications are forgotten beyond this many.
     static constexpr std::size_t deliveredLimit = 50;
 

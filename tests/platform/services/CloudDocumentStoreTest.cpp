@@ -186,19 +186,25 @@ TEST_F(CloudDocumentStoreTest, TwoContainersSharingOneICloudFolderSeeEachOthersD
     otherDelegate->take();
 
     ASSERT_TRUE(save(*first, "1.spread", "{\"a\":1}"));
-    RunLoop::main().advance(CloudDocumentStore::refreshInterval);
+    second->refresh();
+    RunLoop::main().runUntilIdle();
     EXPECT_EQ(otherDelegate->take(), (std::vector<std::string>{"began", "files:1.spread;", "ended"}));
     EXPECT_EQ(retrieve(*second, "1.spread").document->contents(), "{\"a\":1}");
 
     second->deleteDocument("1.spread");
-    RunLoop::main().advance(CloudDocumentStore::refreshInterval);
+    RunLoop::main().runUntilIdle();
     EXPECT_EQ(otherDelegate->take(), (std::vector<std::string>{"began", "files:", "ended"}));
+    first->refresh();
+    RunLoop::main().runUntilIdle();
     EXPECT_EQ(delegate->take(), (std::vector<std::string>{"began", "files:1.spread;", "ended", "began", "files:", "ended"}));
     EXPECT_FALSE(first->documentExists("1.spread"));
 
     // An unchanged folder is not reported again.
-    RunLoop::main().advance(3 * CloudDocumentStore::refreshInterval);
+    first->refresh();
+    second->refresh();
+    RunLoop::main().runUntilIdle();
     EXPECT_TRUE(delegate->take().empty());
+    EXPECT_TRUE(otherDelegate->take().empty());
 }
 
 TEST_F(CloudDocumentStoreTest, SigningOutAndInSwitchesAvailability) {
@@ -207,7 +213,8 @@ TEST_F(CloudDocumentStoreTest, SigningOutAndInSwitchesAvailability) {
     delegate->take();
 
     Container::shared().setICloudSignedIn(false);
-    RunLoop::main().advance(CloudDocumentStore::refreshInterval);
+    store->refresh();
+    RunLoop::main().runUntilIdle();
     EXPECT_EQ(delegate->take(), (std::vector<std::string>{"unavailable"}));
     EXPECT_FALSE(store->isAvailable());
     EXPECT_FALSE(save(*store, "2.spread", "{}"));

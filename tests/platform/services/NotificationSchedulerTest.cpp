@@ -5,6 +5,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,11 @@ TEST_F(NotificationSchedulerTest, FireDatesInThePastAreNeverScheduled) {
 
 TEST_F(NotificationSchedulerTest, DeliversWhenDueOnceStarted) {
     auto scheduler = startScheduler();
+    std::vector<std::string> posted;
+    auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
+        NotificationScheduler::didDeliverNotification, [&posted](const foundation::Notification& note) {
+            posted.push_back(std::any_cast<LocalNotification>(note.object).identifier);
+        });
     scheduler->schedule(notification("first", now().addingTimeInterval(60)));
     scheduler->schedule(notification("second", now().addingTimeInterval(hour)));
 
@@ -126,6 +132,7 @@ TEST_F(NotificationSchedulerTest, DeliversWhenDueOnceStarted) {
     EXPECT_TRUE(received.empty());
     RunLoop::main().advance(1);
     EXPECT_EQ(received, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(posted, (std::vector<std::string>{"first"}));
     EXPECT_EQ(identifiers(scheduler->scheduledNotifications()), (std::vector<std::string>{"second"}));
     EXPECT_EQ(identifiers(scheduler->deliveredNotifications()), (std::vector<std::string>{"first"}));
 
