@@ -83,8 +83,11 @@ CloudDocumentStore::CloudDocumentStore(Locator locateContainer)
 CloudDocumentStore::~CloudDocumentStore() { stopWatching(); }
 
 std::shared_ptr<CloudDocumentStore> CloudDocumentStore::shared() {
-    static const std::shared_ptr<CloudDocumentStore> store =
-        create([] { return foundation::Container::shared().iCloudContainer(); });
+    static const std::shared_ptr<CloudDocumentStore> store = [] {
+        // The run loop is made first so that it outlives the store, whose queue and ticker use it.
+        foundation::RunLoop::main();
+        return create([] { return foundation::Container::shared().iCloudContainer(); });
+    }();
     return store;
 }
 

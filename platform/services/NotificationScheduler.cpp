@@ -89,7 +89,8 @@ NotificationScheduler::~NotificationScheduler() {
 }
 
 NotificationScheduler& NotificationScheduler::shared() {
-    static NotificationScheduler scheduler{FollowContainer{}};
+    // The run loop is made first so that it outlives the scheduler, which cancels its timer there.
+    static NotificationScheduler scheduler{(foundation::RunLoop::main(), FollowContainer{})};
     scheduler.followContainer();
     return scheduler;
 }
