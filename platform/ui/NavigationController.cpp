@@ -1,6 +1,7 @@
 #include "platform/ui/NavigationController.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -24,6 +25,8 @@ void NavigationController::loadView()
     setView(container);
     bar_->onBack = [this] { popViewController(true); };
     container->addSubview(bar_);
+    if (auto top = topViewController())
+        container->insertSubviewBelow(top->view(), *bar_);
     refreshBar();
 }
 
@@ -46,12 +49,16 @@ void NavigationController::layoutChildren()
 {
     auto top = topViewController();
     Rect area = view()->bounds();
+    refreshBar(); // items may have changed since the last layout
+    // A visible status bar sits over the top 20 points; the bar goes below it.
+    auto* app = Application::current();
+    double statusBar = app && !app->isStatusBarHidden() && view()->windowRect().y() < 1 ? 20 : 0;
     bar_->setHidden(barHidden_);
-    bar_->setFrame({0, 0, area.width(), barHeight});
+    bar_->setFrame({0, statusBar, area.width(), barHeight});
     bar_->layoutIfNeeded();
     if (!top)
         return;
-    double y = barHidden_ ? 0 : barHeight;
+    double y = barHidden_ ? 0 : statusBar + barHeight;
     top->layoutView({0, y, area.width(), area.height() - y});
 }
 

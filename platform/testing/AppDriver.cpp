@@ -1,0 +1,209 @@
+#include "platform/testing/AppDriver.h"
+
+#include <cstdlib>
+#include <functional>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/Preferences.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/ScreenEncoder.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewEncoder.h"
+
+namespace ui {
+
+using foundation::Json;
+
+namespace {
+
+std::filesystem::path makeTemporaryContainer()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "morvane-driver-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return std::filesystem::temp_directory_path() / "morvane-driver";
+    return pattern;
+}
+
+std::string visibleText(const View& view)
+{
+    if (auto label = dynamic_cast<const Label*>(&view))
+        return label->text();
+    if (auto button = dynamic_cast<const Button*>(&view))
+        return button->currentTitle();
+    if (auto field = dynamic_cast<const TextField*>(&view))
+        return field->text();
+    if (auto text = dynamic_cast<const TextView*>(&view))
+        return text->text();
+    return {};
+}
+
+// Front-most first: later siblings are drawn over earlier ones.
+std::shared_ptr<View> search(const std::shared_ptr<View>& view, const std::function<bool(const View&)>& matches)
+{
+    if (view->isHidden() || view->alpha() <= 0.01)
+        return nullptr;
+    for (auto it = view->subviews().rbegin(); it != view->subviews().rend(); ++it)
+        if (auto found = search(*it, matches))
+            return found;
+    return matches(*view) ? view : nullptr;
+}
+
+// A clean main loop and a manual clock come before the application, whose views use them.
+std::unique_ptr<Application> startApplication(std::shared_ptr<ApplicationDelegate> delegate, const DriverOptions& options)
+{
+    foundation::RunLoop::main().reset();
+    foundation::Clock::shared().useManual(options.now);
+    return std::make_unique<Application>(std::move(delegate), options.device, options.orientation);
+}
+
+} // namespace
+
+AppDriver::AppDriver(std::shared_ptr<ApplicationDelegate> delegate, DriverOptions options)
+    : container_(options.container), ownsContainer_(options.container.empty()),
+      app_(startApplication(std::move(delegate), options)),
+      events_(*app_)
+{
+    if (ownsContainer_)
+        container_ = makeTemporaryContainer();
+    auto bundle = options.bundle.empty() ? foundation::Container::shared().bundleResources() : options.bundle;
+    foundation::Container::setShared(container_, bundle);
+    foundation::Preferences::resetAll();
+}
+
+AppDriver::~AppDriver()
+{
+    if (app_)
+        app_->terminate();
+    foundation::RunLoop::main().runUntilIdle();
+    app_.reset();
+    foundation::RunLoop::main().reset();
+    foundation::Preferences::resetAll();
+    if (ownsContainer_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(container_, ignored);
+    }
+}
+
+void AppDriver::launch(const Json& launchOptions)
+{
+    app_->launch(launchOptions);
+    runUntilIdle();
+}
+
+void AppDriver::runUntilIdle()
+{
+    foundation::RunLoop::main().runUntilIdle();
+}
+
+void AppDriver::advance(double seconds)
+{
+    foundation::RunLoop::main().advance(seconds);
+}
+
+std::shared_ptr<View> AppDriver::findByName(std::string_view name) const
+{
+    return search(app_->window(), [&](const View& v) { return v.name() == name; });
+}
+
+std::shared_ptr<View> AppDriver::findByText(std::string_view text) const
+{
+    return search(app_->window(), [&](const View& v) { return !text.empty() && visibleText(v) == text; });
+}
+
+std::shared_ptr<View> AppDriver::find(std::string_view key) const
+{
+    if (auto byName = findByName(key))
+        return byName;
+    return findByText(key);
+}
+
+bool AppDriver::send(const Json& event)
+{
+    lastError_ = events_.dispatch(event);
+    runUntilIdle();
+    return lastError_.empty();
+}
+
+bool AppDriver::sendTo(std::string_view key, Json event)
+{
+    auto view = find(key);
+    if (!view) {
+        lastError_ = "no view named or showing \"" + std::string(key) + "\"";
+        return false;
+    }
+    event["id"] = view->viewID();
+    return send(event);
+}
+
+bool AppDriver::tap(std::string_view key)
+{
+    return sendTo(key, {{"type", "tap"}});
+}
+
+bool AppDriver::tap(View& view)
+{
+    lastError_ = events_.tap(view);
+    runUntilIdle();
+    return lastError_.empty();
+}
+
+bool AppDriver::type(std::string_view key, const std::string& text)
+{
+    return sendTo(key, {{"type", "text"}, {"text", text}});
+}
+
+bool AppDriver::pressReturn(std::string_view key)
+{
+    return sendTo(key, {{"type", "return"}});
+}
+
+bool AppDriver::selectRow(std::string_view tableKey, std::size_t section, std::size_t row)
+{
+    return sendTo(tableKey, {{"type", "select"}, {"section", section}, {"row", row}});
+}
+
+bool AppDriver::deleteRow(std::string_view tableKey, std::size_t section, std::size_t row)
+{
+    return sendTo(tableKey, {{"type", "delete"}, {"section", section}, {"row", row}});
+}
+
+bool AppDriver::swipe(std::string_view key, std::string_view direction)
+{
+    return sendTo(key, {{"type", "swipe"}, {"direction", direction}});
+}
+
+bool AppDriver::answerAlert(long buttonIndex)
+{
+    return send({{"type", "alert"}, {"index", buttonIndex}});
+}
+
+bool AppDriver::answerAlert(std::string_view buttonTitle)
+{
+    auto front = alert();
+    if (!front) {
+        lastError_ = "no alert on screen";
+        return false;
+    }
+    for (long i = 0; i < front->numberOfButtons(); ++i)
+        if (front->buttonTitleAtIndex(i) == buttonTitle)
+            return answerAlert(i);
+    lastError_ = "the alert has no button \"" + std::string(buttonTitle) + "\"";
+    return false;
+}
+
+Json AppDriver::screen() const
+{
+    return ScreenEncoder::encode(*app_);
+}
+
+std::string AppDriver::screenText() const
+{
+    return ViewEncoder::describe(screen()["root"]);
+}
+
+} // namespace ui

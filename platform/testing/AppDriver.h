@@ -1,0 +1,95 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/EventDispatcher.h"
+
+namespace ui {
+
+// Where and when a driven app runs. An empty container means a fresh temporary folder (removed
+// afterwards); an empty bundle keeps the bundle folder already configured.
+struct DriverOptions {
+    DeviceKind device = DeviceKind::IPhone5;
+    InterfaceOrientation orientation = InterfaceOrientation::Portrait;
+    // The manual clock's start; the clock only moves through advance().
+    foundation::Date now = foundation::Date(1781085600); // 2026-06-10 10:00:00 UTC
+    std::filesystem::path container;
+    std::filesystem::path bundle;
+};
+
+// Runs an app in memory for tests, without a browser: builds the application on the chosen
+// device, orientation, clock and container, finds views by name or text, taps, types, picks rows,
+// answers alerts, sends life-cycle and outside events, runs the main loop until idle and moves
+// the clock. Every action goes through the same event path as the device page and is followed by
+// runUntilIdle(). Reads the same encoded screen the page draws. Main thread only.
+class AppDriver {
+public:
+    explicit AppDriver(std::shared_ptr<ApplicationDelegate> delegate, DriverOptions options = {});
+    AppDriver(const AppDriver&) = delete;
+    AppDriver& operator=(const AppDriver&) = delete;
+    ~AppDriver();
+
+    Application& application() { return *app_; }
+    Window& window() { return *app_->window(); }
+    EventDispatcher& events() { return events_; }
+    const std::filesystem::path& containerRoot() const { return container_; }
+
+    void launch(const foundation::Json& launchOptions = foundation::Json::object());
+    void runUntilIdle();
+    // Moves the manual clock on, firing timers on the way.
+    void advance(double seconds);
+
+    // The first shown view whose name, or else whose text or title, is `key` (depth first, front
+    // most last wins ties by being searched first).
+    std::shared_ptr<View> find(std::string_view key) const;
+    template <typename T> std::shared_ptr<T> find(std::string_view key) const
+    {
+        return std::dynamic_pointer_cast<T>(find(key));
+    }
+    std::shared_ptr<View> findByName(std::string_view name) const;
+    std::shared_ptr<View> findByText(std::string_view text) const;
+
+    // Actions answer whether they were applied; lastError() says why not.
+    bool tap(std::string_view key);
+    bool tap(View& view);
+    bool type(std::string_view key, const std::string& text);
+    bool pressReturn(std::string_view key);
+    bool selectRow(std::string_view tableKey, std::size_t section, std::size_t row);
+    bool deleteRow(std::string_view tableKey, std::size_t section, std::size_t row);
+    bool swipe(std::string_view key, std::string_view direction);
+    std::shared_ptr<AlertView> alert() const { return events_.frontAlert(); }
+    bool answerAlert(long buttonIndex);
+    bool answerAlert(std::string_view buttonTitle);
+    bool send(const foundation::Json& event);
+
+    void background() { send({{"type", "app"}, {"action", "background"}}); }
+    void foreground() { send({{"type", "app"}, {"action", "foreground"}}); }
+    bool openURL(const std::string& url) { return send({{"type", "url"}, {"url", url}}); }
+    bool push(const foundation::Json& payload) { return send({{"type", "push"}, {"payload", payload}}); }
+    bool rotate(std::string_view orientation) { return send({{"type", "orientation"}, {"value", orientation}}); }
+    bool shake() { return send({{"type", "shake"}}); }
+
+    foundation::Json screen() const;
+    // The screen's view tree as indented text (see ViewEncoder::describe).
+    std::string screenText() const;
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    bool sendTo(std::string_view key, foundation::Json event);
+
+    std::filesystem::path container_;
+    bool ownsContainer_ = false;
+    std::unique_ptr<Application> app_;
+    EventDispatcher events_;
+    std::string lastError_;
+};
+
+} // namespace ui

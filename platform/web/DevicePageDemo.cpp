@@ -1,0 +1,169 @@
+// device_page_demo: serves a small screen of generic views on the device page, to try the page
+// and to drive it from the browser tests. Prints the page's address, then runs until stopped.
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GradientView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/web/DeviceServer.h"
+
+namespace {
+
+// One screen: a heading, a counter the button raises, a switch, a text field, a short table and a
+// button that shows an alert.
+class DemoViewController final : public ui::ViewController, public ui::TableViewDataSource {
+public:
+    void viewDidLoad() override
+    {
+        setTitle("Demo");
+        auto root = view();
+        auto backdrop = std::make_shared<ui::GradientView>(root->bounds());
+        backdrop->setColors({ui::Color::hsb(0.77, 0.5, 0.9), ui::Color::hsb(0.6, 0.6, 0.6)});
+        backdrop->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+        root->addSubview(backdrop);
+
+        counter = std::make_shared<ui::Label>(ui::Rect{20, 20, 280, 30}, "Taps: 0");
+        counter->setName("counter");
+        counter->setFont(ui::Font("HelveticaNeue-Light", 24));
+        counter->setTextColor(ui::Color::whiteColor());
+        root->addSubview(counter);
+
+        auto button = ui::Button::make(ui::ButtonType::System, {20, 60, 130, 44});
+        button->setName("tapButton");
+        button->setTitle("Tap me");
+        button->setBackgroundColor(ui::Color::whiteColor());
+        button->layer().cornerRadius = 10;
+        button->layer().shadowOpacity = 0.25;
+        button->layer().shadowRadius = 6;
+        button->layer().shadowOffset = {0, 3};
+        button->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) {
+            counter->setText("Taps: " + std::to_string(++taps));
+        });
+        root->addSubview(button);
+
+        auto alertButton = ui::Button::make(ui::ButtonType::System, {170, 60, 130, 44});
+        alertButton->setName("alertButton");
+        alertButton->setTitle("Alert");
+        alertButton->setBackgroundColor(ui::Color::whiteColor());
+        alertButton->layer().cornerRadius = 10;
+        alertButton->addAction(ui::ControlEvent::TouchUpInside, [](ui::Control&) {
+            auto alert = std::make_shared<ui::AlertView>("Hello", "This alert comes from the app.",
+                                                         std::weak_ptr<ui::AlertViewDelegate>(), "OK",
+                                                         std::vector<std::string>{});
+            alert->show();
+        });
+        root->addSubview(alertButton);
+
+        auto toggle = std::make_shared<ui::Switch>(ui::Rect{20, 120, 0, 0});
+        toggle->setName("toggle");
+        root->addSubview(toggle);
+
+        auto field = std::make_shared<ui::TextField>(ui::Rect{90, 120, 210, 31});
+        field->setName("field");
+        field->setPlaceholder("Type here");
+        field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        field->setBackgroundColor(ui::Color::whiteColor());
+        root->addSubview(field);
+
+        table = std::make_shared<ui::TableView>(ui::Rect{0, 170, root->bounds().width(), root->bounds().height() - 170});
+        table->setName("table");
+        table->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+        table->setDataSource(std::static_pointer_cast<DemoViewController>(shared_from_this()));
+        root->addSubview(table);
+        table->reloadData();
+    }
+
+    std::size_t numberOfRowsInSection(ui::TableView&, std::size_t) override { return rows.size(); }
+
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& t, ui::IndexPath p) override
+    {
+        auto cell = t.dequeueReusableCell("Cell");
+        if (!cell)
+            cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "Cell");
+        cell->textLabel()->setText(rows[p.row]);
+        cell->detailTextLabel()->setText("Row " + std::to_string(p.row + 1));
+        cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+        return cell;
+    }
+
+    std::string titleForHeaderInSection(ui::TableView&, std::size_t) override { return "Things"; }
+    bool canEditRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return true; }
+    void commitEditingStyle(ui::TableView& t, ui::TableViewCellEditingStyle, ui::IndexPath p) override
+    {
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(p.row));
+        t.reloadData();
+    }
+
+private:
+    std::shared_ptr<ui::Label> counter;
+    std::shared_ptr<ui::TableView> table;
+    std::vector<std::string> rows{"First", "Second", "Third", "Fourth"};
+    int taps = 0;
+};
+
+class DemoDelegate final : public ui::ApplicationDelegate {
+public:
+    std::shared_ptr<ui::ViewController> makeRootViewController(ui::Application&) override
+    {
+        return std::make_shared<ui::NavigationController>(std::make_shared<DemoViewController>());
+    }
+};
+
+void stopOnSignal(int)
+{
+    foundation::RunLoop::main().stop();
+}
+
+const char* usage = "usage: device_page_demo [--port N] [--device iphone4|iphone5|ipad] "
+                    "[--orientation portrait|landscape] [--token T]\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ui::DeviceServerOptions options;
+    ui::DeviceKind device = ui::DeviceKind::IPhone5;
+    auto orientation = ui::InterfaceOrientation::Portrait;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--port" && hasValue)
+            options.port = std::atoi(argv[++i]);
+        else if (arg == "--token" && hasValue)
+            options.token = argv[++i];
+        else if (arg == "--device" && hasValue && ui::Screen::parseDeviceName(argv[i + 1], device))
+            ++i;
+        else if (arg == "--orientation" && hasValue)
+            orientation = std::strcmp(argv[++i], "landscape") == 0 ? ui::InterfaceOrientation::LandscapeRight
+                                                                   : ui::InterfaceOrientation::Portrait;
+        else {
+            std::fputs(usage, arg == "--help" ? stdout : stderr);
+            return arg == "--help" ? 0 : 2;
+        }
+    }
+    if (device == ui::DeviceKind::IPad)
+        orientation = ui::InterfaceOrientation::LandscapeRight;
+    ui::Application app(std::make_shared<DemoDelegate>(), device, orientation);
+    app.launch();
+    ui::DeviceServer server(app, options);
+    if (!server.start())
+        return 1;
+    std::printf("Device page: %s\n", server.pageAddress().c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, stopOnSignal);
+    std::signal(SIGTERM, stopOnSignal);
+    foundation::RunLoop::main().run();
+    server.stop();
+    return 0;
+}

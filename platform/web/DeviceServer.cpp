@@ -1,0 +1,263 @@
+#include "platform/web/DeviceServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <random>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/EventDispatcher.h"
+#include "platform/ui/ImageRegistry.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/ScreenEncoder.h"
+#include "platform/web/DevicePage.h"
+
+namespace ui {
+
+using foundation::Json;
+
+namespace {
+
+constexpr auto mainThreadWait = std::chrono::seconds(10);
+constexpr auto longPollLimit = std::chrono::seconds(25);
+constexpr auto longPollStep = std::chrono::milliseconds(250);
+constexpr std::size_t bodyLimit = 1 << 20;
+
+std::string randomToken()
+{
+    std::random_device device;
+    std::string token;
+    static const char* hex = "0123456789abcdef";
+    for (int i = 0; i < 32; ++i)
+        token.push_back(hex[device() & 0xF]);
+    return token;
+}
+
+bool sameSecret(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+void answerJson(httplib::Response& res, int status, const Json& body)
+{
+    res.status = status;
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(foundation::dumpJson(body), "application/json");
+}
+
+} // namespace
+
+// What the server threads share with the main thread. `application` is only touched on the main
+// thread, and only while `alive`.
+struct DeviceServer::State {
+    Application* application = nullptr;
+    bool alive = true; // main thread only
+    ImageRegistry images;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopping = false;
+    // Main thread only:
+    std::string lastScreen;
+    long long version = 0;
+
+    Json encodeScreen()
+    {
+        Json screen = ScreenEncoder::encode(*application, &images);
+        std::string text = screen.dump();
+        if (text != lastScreen) {
+            lastScreen = std::move(text);
+            ++version;
+        }
+        screen["version"] = version;
+        return screen;
+    }
+};
+
+namespace {
+
+using ScreenPromise = std::shared_ptr<std::promise<std::optional<Json>>>;
+
+// Answers the screen after `turns` more turns of the main loop, so that what an event queued
+// has run before the screen is read.
+void answerScreenAfter(const std::shared_ptr<DeviceServer::State>& state, const ScreenPromise& promise, int turns)
+{
+    if (!state->alive)
+        return promise->set_value(std::nullopt);
+    if (turns <= 0)
+        return promise->set_value(state->encodeScreen());
+    foundation::RunLoop::main().post([state, promise, turns] { answerScreenAfter(state, promise, turns - 1); });
+}
+
+// Runs `work` on the main thread and waits for the screen it leaves (or the error it answers);
+// nullopt when the loop did not get to it in time or the server is going away.
+template <typename Work>
+std::optional<Json> onMain(const std::shared_ptr<DeviceServer::State>& state, Work work, int extraTurns = 0)
+{
+    auto promise = std::make_shared<std::promise<std::optional<Json>>>();
+    auto future = promise->get_future();
+    foundation::RunLoop::main().post([state, promise, work, extraTurns] {
+        if (!state->alive)
+            return promise->set_value(std::nullopt);
+        Json answer = work(*state);
+        if (answer.contains("error"))
+            return promise->set_value(answer);
+        answerScreenAfter(state, promise, extraTurns);
+    });
+    if (future.wait_for(mainThreadWait) != std::future_status::ready)
+        return std::nullopt;
+    return future.get();
+}
+
+} // namespace
+
+DeviceServer::DeviceServer(Application& application, DeviceServerOptions options)
+    : state_(std::make_shared<State>()), server_(std::make_unique<httplib::Server>()),
+      token_(options.token.empty() ? randomToken() : options.token), requestedPort_(options.port)
+{
+    state_->application = &application;
+}
+
+DeviceServer::~DeviceServer()
+{
+    stop();
+}
+
+std::string DeviceServer::pageAddress() const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_;
+}
+
+Json DeviceServer::screen()
+{
+    UI_ASSERT_MAIN_THREAD();
+    return state_->encodeScreen();
+}
+
+bool DeviceServer::start()
+{
+    UI_ASSERT_MAIN_THREAD();
+    if (thread_.joinable())
+        return true;
+    installRoutes();
+    server_->set_payload_max_length(bodyLimit);
+    port_ = requestedPort_ == 0 ? server_->bind_to_any_port("127.0.0.1")
+                                : (server_->bind_to_port("127.0.0.1", requestedPort_) ? requestedPort_ : -1);
+    if (port_ <= 0) {
+        foundation::Log::message("The device page could not listen on 127.0.0.1:" + std::to_string(requestedPort_));
+        port_ = 0;
+        return false;
+    }
+    thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+    return true;
+}
+
+void DeviceServer::stop()
+{
+    state_->alive = false;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->changed.notify_all();
+    server_->stop();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void DeviceServer::installRoutes()
+{
+    auto state = state_;
+    std::string token = token_;
+    auto port = [this] { return port_; };
+
+    // Every request: the loopback Host, no foreign Origin, the session token.
+    server_->set_pre_routing_handler([token, port](const httplib::Request& req, httplib::Response& res) {
+        std::string p = std::to_string(port());
+        std::string host = req.get_header_value("Host");
+        bool loopbackHost = host == "127.0.0.1:" + p || host == "localhost:" + p;
+        std::string origin = req.get_header_value("Origin");
+        bool ownOrigin = origin.empty() || origin == "http://127.0.0.1:" + p || origin == "http://localhost:" + p;
+        std::string given = req.has_header("X-Morvane-Token") ? req.get_header_value("X-Morvane-Token")
+                                                               : req.get_param_value("token");
+        if (!loopbackHost || !ownOrigin) {
+            answerJson(res, 403, {{"error", "forbidden"}});
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!sameSecret(given, token)) {
+            answerJson(res, 401, {{"error", "missing or wrong token"}});
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        res.set_header("X-Content-Type-Options", "nosniff");
+        res.set_header("Referrer-Policy", "no-referrer");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    server_->Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "no-store");
+        res.set_header("X-Frame-Options", "DENY");
+        res.set_header("Content-Security-Policy",
+                       "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
+                       "img-src 'self' data: http: https:; connect-src 'self'; frame-src http: https: about: data:; "
+                       "frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
+        res.set_content(DevicePage::html(), "text/html; charset=utf-8");
+    });
+
+    server_->Get("/api/screen", [state](const httplib::Request& req, httplib::Response& res) {
+        auto encode = [](State&) { return Json::object(); };
+        if (!req.has_param("since")) {
+            auto screen = onMain(state, encode);
+            return screen ? answerJson(res, 200, *screen) : answerJson(res, 503, {{"error", "the app is busy"}});
+        }
+        long long since = std::atoll(req.get_param_value("since").c_str());
+        auto deadline = std::chrono::steady_clock::now() + longPollLimit;
+        while (true) {
+            auto screen = onMain(state, encode);
+            if (!screen)
+                return answerJson(res, 503, {{"error", "the app is busy"}});
+            if ((*screen)["version"].get<long long>() > since || std::chrono::steady_clock::now() >= deadline)
+                return answerJson(res, 200, *screen);
+            std::unique_lock lock(state->mutex);
+            state->changed.wait_for(lock, longPollStep, [&] { return state->stopping; });
+            if (state->stopping)
+                return answerJson(res, 503, {{"error", "the device page is stopping"}});
+        }
+    });
+
+    server_->Post("/api/event", [state](const httplib::Request& req, httplib::Response& res) {
+        auto event = foundation::parseJson(req.body);
+        if (!event || !event->is_object())
+            return answerJson(res, 400, {{"error", "the event must be a JSON object"}});
+        auto answer = onMain(
+            state,
+            [event = *event](State& s) {
+                std::string error = EventDispatcher(*s.application).dispatch(event);
+                return error.empty() ? Json::object() : Json{{"error", error}};
+            },
+            3);
+        state->changed.notify_all();
+        if (!answer)
+            return answerJson(res, 503, {{"error", "the app is busy"}});
+        answerJson(res, answer->contains("error") ? 400 : 200, *answer);
+    });
+
+    server_->Get(R"(/api/image/(\d+))", [state](const httplib::Request& req, httplib::Response& res) {
+        auto image = state->images.find(std::strtoull(req.matches[1].str().c_str(), nullptr, 10));
+        auto bytes = image ? image->data() : std::nullopt;
+        if (!bytes)
+            return answerJson(res, 404, {{"error", "no such picture"}});
+        res.set_header("Cache-Control", "private, max-age=3600");
+        res.set_content(*bytes, image->mimeType().c_str());
+    });
+}
+
+} // namespace ui

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/foundation/Json.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace ui {
+
+class Application;
+
+struct DeviceServerOptions {
+    int port = 0; // 0 picks a free port
+    std::string token; // empty: a random one
+};
+
+// Serves the device page and its /api on 127.0.0.1 for one application. Every request must carry
+// the session token (?token= or the X-Morvane-Token header), come with the loopback Host and no
+// foreign Origin. Server threads never touch the view tree: each request is queued on the main
+// run loop and answered from there, so the loop must be running. Pictures are served only by the
+// ids the encoded tree handed out. Made, started and stopped on the main thread; the destructor
+// stops and joins.
+class DeviceServer {
+public:
+    DeviceServer(Application& application, DeviceServerOptions options = {});
+    DeviceServer(const DeviceServer&) = delete;
+    DeviceServer& operator=(const DeviceServer&) = delete;
+    ~DeviceServer();
+
+    // Binds and starts listening; false when the port cannot be had.
+    bool start();
+    void stop();
+    int port() const { return port_; }
+    const std::string& token() const { return token_; }
+    // "http://127.0.0.1:<port>/?token=<token>"
+    std::string pageAddress() const;
+
+    // The screen as /api/screen answers it, with its version (main thread).
+    foundation::Json screen();
+
+    struct State;
+
+private:
+    void installRoutes();
+
+    std::shared_ptr<State> state_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    std::string token_;
+    int requestedPort_;
+    int port_ = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,597 @@
+'use strict';
+// The device page: draws the app's view tree as the screen of a phone or tablet and sends the
+// user's touches and the panel's actions to /api. It knows views, not screens.
+(() => {
+  const token = new URLSearchParams(location.search).get('token') || '';
+  const $ = (id) => document.getElementById(id);
+  const screenEl = $('screen');
+  const elements = new Map();
+  let current = null;
+  let version = 0;
+
+  const api = (path, options = {}) => fetch(path, {
+    ...options,
+    headers: { 'X-Morvane-Token': token, 'Content-Type': 'application/json' },
+  });
+  const imageURL = (id) => `/api/image/${id}?token=${encodeURIComponent(token)}`;
+
+  // ---- Talking to the app ----------------------------------------------------------------
+  async function send(event, quiet = true) {
+    try {
+      const response = await api('/api/event', { method: 'POST', body: JSON.stringify(event) });
+      const body = await response.json();
+      if (!response.ok) {
+        if (!quiet) toast(body.error || 'The app refused that.');
+        return false;
+      }
+      apply(body);
+      return true;
+    } catch (error) {
+      connection(false);
+      return false;
+    }
+  }
+
+  async function poll() {
+    for (;;) {
+      try {
+        const response = await api(`/api/screen?since=${version}`);
+        if (!response.ok) throw new Error(String(response.status));
+        apply(await response.json());
+        connection(true);
+      } catch (error) {
+        connection(false);
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+      }
+    }
+  }
+
+  function connection(ok) {
+    const el = $('connection');
+    el.className = 'connection ' + (ok ? 'ok' : 'lost');
+    el.textContent = ok ? `Connected · screen ${version}` : 'Connection lost, retrying…';
+  }
+
+  let toastTimer = 0;
+  function toast(text) {
+    const el = $('toast');
+    el.textContent = text;
+    el.classList.remove('hidden');
+    clearTimeout(toastTimer);
+    toastTimer = setTimeout(() => el.classList.add('hidden'), 2600);
+  }
+
+  // ---- The device outline -------------------------------------------------------------------
+  function layoutDevice(screen) {
+    const root = screen.root;
+    const [, , width, height] = root.frame;
+    const pad = screen.device === 'ipad';
+    const landscape = width > height;
+    const side = pad ? 56 : 24;
+    const end = pad ? 76 : 100;
+    const padX = landscape ? end : side;
+    const padY = landscape ? side : end;
+    const device = $('device');
+    device.className = `device ${pad ? 'pad' : 'phone'} ${landscape ? 'landscape' : 'portrait'}`;
+    device.style.width = `${width + 2 * padX}px`;
+    device.style.height = `${height + 2 * padY}px`;
+    const frame = $('screen-frame');
+    Object.assign(frame.style, { left: `${padX}px`, top: `${padY}px`, width: `${width}px`, height: `${height}px` });
+    Object.assign(screenEl.style, { width: `${width}px`, height: `${height}px` });
+    const sensor = device.querySelector('.sensor');
+    const home = $('home-button');
+    if (landscape) {
+      Object.assign(sensor.style, { left: `${padX / 2 - 6}px`, top: '50%', transform: 'translate(-50%, -50%) rotate(90deg)' });
+      Object.assign(home.style, { left: `${width + padX + padX / 2 - 29}px`, top: `${padY + height / 2 - 29}px` });
+    } else {
+      Object.assign(sensor.style, { left: '50%', top: `${padY / 2}px`, transform: 'translate(-50%, -50%)' });
+      Object.assign(home.style, { left: `${padX + width / 2 - 29}px`, top: `${height + padY + padY / 2 - 29}px` });
+    }
+    const area = device.parentElement.getBoundingClientRect();
+    const scale = Math.min(1.5, (area.width - 20) / (width + 2 * padX), (area.height - 20) / (height + 2 * padY));
+    device.style.transform = `scale(${Math.max(0.2, scale)})`;
+  }
+
+  // ---- Drawing views ----------------------------------------------------------------------------
+  const fontFamily = (name) => {
+    if (/^HelveticaNeue|^Helvetica/.test(name)) return '"Helvetica Neue", Helvetica, Arial, sans-serif';
+    if (/^Georgia/.test(name)) return 'Georgia, serif';
+    if (/Courier|Menlo/.test(name)) return 'Menlo, Courier, monospace';
+    return `"${name.split('-')[0]}", "Helvetica Neue", Helvetica, Arial, sans-serif`;
+  };
+  const fontCSS = (font) => {
+    const weight = font.weight === 'light' ? 300 : font.weight === 'bold' ? 700 : 400;
+    return `${weight} ${font.size}px ${fontFamily(font.name)}`;
+  };
+  const background = (el, value) => {
+    el.style.backgroundColor = typeof value === 'string' ? value : '';
+    if (value && value.pattern) {
+      el.style.backgroundImage = `url(${imageURL(value.pattern)})`;
+      el.style.backgroundRepeat = 'repeat';
+    }
+  };
+  const fitFor = (mode) => ({
+    scaleToFill: '100% 100%', aspectFit: 'contain', aspectFill: 'cover',
+  }[mode] || 'auto');
+  const positionFor = (mode) => ({
+    top: 'center top', bottom: 'center bottom', left: 'left center', right: 'right center',
+    topLeft: 'left top', topRight: 'right top', bottomLeft: 'left bottom', bottomRight: 'right bottom',
+  }[mode] || 'center');
+
+  function child(el, cls, tag = 'div') {
+    let found = el.querySelector(`:scope > .${cls}`);
+    if (!found) {
+      found = document.createElement(tag);
+      found.className = cls;
+      el.prepend(found);
+    }
+    return found;
+  }
+
+  function text(el, value, font, color, align, cls) {
+    const t = child(el, 'text');
+    t.className = `text ${cls || ''}`;
+    if (t.textContent !== value) t.textContent = value;
+    if (font) t.style.font = fontCSS(font);
+    if (color !== undefined) t.style.color = typeof color === 'string' ? color : '';
+    if (align) t.style.textAlign = align;
+    return t;
+  }
+
+  const draw = {
+    label(el, n) {
+      const t = text(el, n.text, n.font, n.color, n.align, n.lines === 1 ? 'single' : 'multi');
+      t.style.webkitLineClamp = n.lines > 1 ? String(n.lines) : '';
+      t.style.display = n.lines > 1 ? '-webkit-box' : '';
+      t.style.webkitBoxOrient = n.lines > 1 ? 'vertical' : '';
+    },
+    button(el, n) {
+      el.classList.toggle('disabled', n.enabled === false);
+      el.style.backgroundImage = n.backgroundImage ? `url(${imageURL(n.backgroundImage)})` : '';
+      const img = el.querySelector(':scope > img');
+      if (n.image) {
+        const i = img || document.createElement('img');
+        const src = imageURL(n.image);
+        if (i.getAttribute('src') !== src) i.setAttribute('src', src);
+        if (!img) el.prepend(i);
+      } else if (img) img.remove();
+      if (n.title) text(el, n.title, n.font, n.titleColor, 'center');
+      else el.querySelector(':scope > .text')?.remove();
+    },
+    imageView(el, n) {
+      const pic = child(el, 'picture-content');
+      Object.assign(pic.style, { position: 'absolute', inset: '0', backgroundRepeat: 'no-repeat' });
+      pic.style.backgroundImage = n.image ? `url(${imageURL(n.image)})` : '';
+      pic.style.backgroundSize = fitFor(n.contentMode);
+      pic.style.backgroundPosition = positionFor(n.contentMode);
+    },
+    textField(el, n) {
+      el.classList.toggle('roundedRect', n.border === 'roundedRect');
+      el.classList.toggle('line', n.border === 'line' || n.border === 'bezel');
+      const input = child(el, 'input-field', 'input');
+      input.type = n.secure ? 'password' : n.keyboard === 'email' ? 'email' : 'text';
+      input.placeholder = n.placeholder || '';
+      input.style.font = fontCSS(n.font);
+      input.style.color = n.color || '';
+      input.style.textAlign = n.align;
+      input.disabled = n.enabled === false;
+      input.enterKeyHint = n.returnKey === 'return' ? 'enter' : n.returnKey;
+      if (document.activeElement !== input && input.value !== n.text) input.value = n.text;
+      input.dataset.id = n.id;
+    },
+    textView(el, n) {
+      if (n.editable) {
+        el.querySelector(':scope > .static')?.remove();
+        const area = child(el, 'input-area', 'textarea');
+        area.style.font = fontCSS(n.font);
+        area.style.color = n.color || '';
+        area.style.textAlign = n.align;
+        if (document.activeElement !== area && area.value !== n.text) area.value = n.text;
+        area.dataset.id = n.id;
+      } else {
+        el.querySelector(':scope > textarea')?.remove();
+        const t = child(el, 'static');
+        if (t.textContent !== n.text) t.textContent = n.text;
+        t.style.font = fontCSS(n.font);
+        t.style.color = n.color || '';
+        t.style.textAlign = n.align;
+        const [, , , h] = n.frame;
+        t.style.transform = `translateY(${-n.contentOffset[1]}px)`;
+        t.style.height = `${Math.max(h, n.contentSize[1])}px`;
+      }
+    },
+    switch(el, n) {
+      child(el, 'knob');
+      el.classList.toggle('on', n.on);
+      el.style.background = n.on ? n.onTint : '';
+      el.style.opacity = n.enabled === false ? 0.5 : '';
+    },
+    segmentedControl(el, n) {
+      el.style.borderColor = n.tint;
+      el.style.color = n.tint;
+      el.replaceChildren(...n.segments.map((title, i) => {
+        const s = document.createElement('div');
+        s.className = 'segment';
+        s.textContent = title;
+        s.style.borderColor = n.tint;
+        if (i === n.selectedIndex) Object.assign(s.style, { background: n.tint, color: '#fff' });
+        Object.assign(s.dataset, { action: 'select', id: n.id, section: 0, row: i });
+        return s;
+      }));
+    },
+    slider(el, n) {
+      const input = child(el, 'range', 'input');
+      input.type = 'range';
+      input.min = n.minimum; input.max = n.maximum; input.step = 'any';
+      if (document.activeElement !== input) input.value = n.value;
+      input.dataset.id = n.id;
+      input.disabled = n.enabled === false;
+    },
+    picker(el, n) {
+      el.replaceChildren(...n.components.map((component, c) => {
+        const wheel = document.createElement('div');
+        wheel.className = 'wheel';
+        component.rows.forEach((title, r) => {
+          const row = document.createElement('div');
+          row.textContent = title;
+          if (r === component.selected) row.className = 'selected';
+          Object.assign(row.dataset, { action: 'select', id: n.id, section: c, row: r });
+          wheel.append(row);
+        });
+        requestAnimationFrame(() => wheel.querySelector('.selected')?.scrollIntoView({ block: 'center' }));
+        return wheel;
+      }));
+    },
+    datePicker(el, n) {
+      const input = child(el, 'date-input', 'input');
+      input.type = n.mode === 'time' ? 'time' : n.mode === 'date' ? 'date' : 'datetime-local';
+      if (document.activeElement !== input) input.value = n.value;
+      input.dataset.id = n.id;
+    },
+    cell(el, n) {
+      el.classList.toggle('selected', !!n.selected && n.selectionStyle !== 'none');
+      const mark = { disclosure: '›', detailDisclosure: 'ⓘ ›', checkmark: '✓' }[n.accessory];
+      const acc = el.querySelector(':scope > .accessory');
+      if (mark) {
+        const a = acc || document.createElement('span');
+        a.className = `accessory ${n.accessory}`;
+        a.textContent = mark;
+        if (!acc) el.append(a);
+      } else if (acc) acc.remove();
+    },
+    activityIndicator(el, n) {
+      child(el, 'spinner').style.color = n.color;
+    },
+    progressRing(el, n) {
+      const p = Math.max(0, Math.min(1, n.progress));
+      el.innerHTML = `<svg viewBox="0 0 36 36" width="100%" height="100%"><circle cx="18" cy="18" r="15" fill="none" stroke="rgba(255,255,255,.25)" stroke-width="3"/><circle cx="18" cy="18" r="15" fill="none" stroke="#fff" stroke-width="3" stroke-dasharray="${(p * 94.25).toFixed(2)} 94.25" transform="rotate(-90 18 18)"/></svg>`;
+    },
+    gradient(el, n) {
+      const g = n.gradient;
+      const stops = g.colors.map((c, i) => (g.locations ? `${c} ${g.locations[i] * 100}%` : c));
+      el.style.backgroundImage = stops.length > 1 ? `linear-gradient(to bottom, ${stops.join(', ')})` : '';
+      if (stops.length === 1) el.style.backgroundColor = g.colors[0];
+    },
+    webView(el, n) {
+      let frame = el.querySelector(':scope > iframe');
+      const key = n.url ? `url:${n.url}` : `html:${n.baseURL}:${n.html}`;
+      if (!frame) {
+        frame = document.createElement('iframe');
+        // A sandboxed frame gets a unique origin: nothing in it reaches this page or its token.
+        frame.setAttribute('sandbox', 'allow-scripts allow-popups allow-forms');
+        frame.setAttribute('referrerpolicy', 'no-referrer');
+        el.append(frame);
+      }
+      if (frame.dataset.key === key) return;
+      frame.dataset.key = key;
+      if (n.url) {
+        frame.removeAttribute('srcdoc');
+        frame.src = /^https?:/.test(n.url) ? n.url : 'about:blank';
+      } else {
+        const base = /^https?:/.test(n.baseURL || '') ? `<base href="${n.baseURL.replace(/"/g, '&quot;')}">` : '';
+        frame.srcdoc = base + (n.html || '');
+      }
+    },
+  };
+
+  function place(el, n, parent) {
+    const [x, y, w, h] = n.frame;
+    const [px, py] = parent ? parent.frame : [0, 0];
+    const s = el.style;
+    s.left = `${x - px}px`;
+    s.top = `${y - py}px`;
+    s.width = `${w}px`;
+    s.height = `${h}px`;
+    let transform = n.transform ? `matrix(${n.transform.join(',')})` : n.rotation ? `rotate(${n.rotation}rad)` : '';
+    if (parent && parent.type === 'carousel' && parent.itemTilts) {
+      const tilt = parent.itemTilts[parent.children.indexOf(n)] || 0;
+      if (tilt) transform += ` rotateY(${tilt}rad)`;
+    }
+    s.transform = transform;
+    s.opacity = n.alpha === undefined ? '' : n.alpha;
+    s.display = n.hidden ? 'none' : '';
+    if (n.type !== 'gradient') background(el, n.background);
+    const layer = n.layer || {};
+    s.borderRadius = layer.cornerRadius ? `${layer.cornerRadius}px` : '';
+    s.overflow = layer.masksToBounds || el.classList.contains('clips') ? 'hidden' : '';
+    s.border = layer.borderWidth ? `${layer.borderWidth}px solid ${layer.borderColor}` : '';
+    s.boxShadow = layer.shadowOpacity
+      ? `${layer.shadowOffset[0]}px ${layer.shadowOffset[1]}px ${layer.shadowRadius}px ${withAlpha(layer.shadowColor, layer.shadowOpacity)}`
+      : '';
+  }
+
+  function withAlpha(css, alpha) {
+    const m = /rgba\((\d+),(\d+),(\d+),([\d.]+)\)/.exec(css || '');
+    return m ? `rgba(${m[1]},${m[2]},${m[3]},${(parseFloat(m[4]) * alpha).toFixed(3)})` : `rgba(0,0,0,${alpha})`;
+  }
+
+  const scrollTypes = new Set(['scrollView', 'tableView', 'textView']);
+  const clipTypes = new Set(['scrollView', 'tableView', 'textView', 'carousel', 'window']);
+
+  function render(n, parent, seen) {
+    let el = elements.get(n.id);
+    if (!el || el.dataset.type !== n.type) {
+      el?.remove();
+      el = document.createElement('div');
+      el.dataset.type = n.type;
+      el.dataset.id = n.id;
+      el.className = `v ${n.type}`;
+      if (clipTypes.has(n.type)) el.classList.add('clips');
+      if (scrollTypes.has(n.type)) el.classList.add('scrollable');
+      elements.set(n.id, el);
+    }
+    el.node = n;
+    seen.add(n.id);
+    place(el, n, parent);
+    if (n.name) el.dataset.name = n.name;
+    draw[n.type]?.(el, n);
+    const kids = n.children || [];
+    let previous = null;
+    for (const k of kids) {
+      const kidEl = render(k, n, seen);
+      const expected = previous ? previous.nextSibling : firstViewChild(el);
+      if (kidEl !== expected) el.insertBefore(kidEl, expected);
+      previous = kidEl;
+    }
+    return el;
+  }
+
+  function firstViewChild(el) {
+    for (const c of el.childNodes) if (c.classList && c.classList.contains('v')) return c;
+    return null;
+  }
+
+  function apply(screen) {
+    if (screen.version < version) return;
+    version = screen.version;
+    current = screen;
+    layoutDevice(screen);
+    const seen = new Set();
+    const root = render(screen.root, null, seen);
+    if (root.parentElement !== screenEl) screenEl.replaceChildren(root);
+    for (const [id, el] of elements) {
+      if (!seen.has(id)) {
+        el.remove();
+        elements.delete(id);
+      }
+    }
+    $('statusbar').classList.toggle('hidden', screen.statusBarHidden);
+    $('keyboard').classList.toggle('hidden', !screen.keyboard);
+    $('homescreen').classList.toggle('hidden', screen.appState !== 'background');
+    const badge = $('badge');
+    badge.textContent = screen.badge;
+    badge.classList.toggle('hidden', !screen.badge);
+    $('chip-device').textContent = { iphone4: 'iPhone 3.5″', iphone5: 'iPhone 4″', ipad: 'iPad' }[screen.device] || screen.device;
+    $('chip-orientation').textContent = screen.orientation;
+    const state = $('chip-state');
+    state.textContent = screen.appState;
+    state.className = `chip ${screen.appState}`;
+    list('notifications', screen.notifications, (n, i) => [
+      (n.alertBody || n.body || JSON.stringify(n)).slice(0, 120),
+      button('Open', () => send({ type: 'notification', index: i }, false)),
+    ]);
+    list('opened', (screen.openedURLs || []).slice(-5).reverse(), (url) => [url]);
+    syncFocus(screen);
+  }
+
+  function button(title, onClick) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.className = 'action';
+    b.textContent = title;
+    b.addEventListener('click', onClick);
+    return b;
+  }
+
+  function list(id, items, row) {
+    const ul = $(id);
+    if (!items || items.length === 0) {
+      ul.innerHTML = '<li class="empty">None</li>';
+      return;
+    }
+    ul.replaceChildren(...items.map((item, i) => {
+      const li = document.createElement('li');
+      li.append(...row(item, i).map((part) => (typeof part === 'string' ? document.createTextNode(part) : part)));
+      return li;
+    }));
+  }
+
+  // The app decides which input has the keyboard; the page follows.
+  function syncFocus(screen) {
+    const focusedId = screen.keyboard ? String(screen.keyboard.id) : null;
+    const active = document.activeElement;
+    const activeId = active && active.dataset ? active.dataset.id : null;
+    if (focusedId && activeId !== focusedId) {
+      elements.get(Number(focusedId))?.querySelector('input, textarea')?.focus({ preventScroll: true });
+    } else if (!focusedId && activeId && screenEl.contains(active)) {
+      active.blur();
+    }
+  }
+
+  // ---- Touches ----------------------------------------------------------------------------------
+  function pointInScreen(e) {
+    const rect = screenEl.getBoundingClientRect();
+    const [, , width, height] = current.root.frame;
+    return { x: ((e.clientX - rect.left) * width) / rect.width, y: ((e.clientY - rect.top) * height) / rect.height };
+  }
+  const nodeAt = (target) => target.closest && target.closest('.v');
+  const scrollableAt = (target) => target.closest && target.closest('.v.scrollable');
+  let touch = null;
+
+  screenEl.addEventListener('pointerdown', (e) => {
+    if (!current || e.target.closest('input, textarea, iframe, .wheel')) return;
+    const view = nodeAt(e.target);
+    touch = { start: pointInScreen(e), time: performance.now(), view, scroll: scrollableAt(e.target), target: e.target };
+  });
+
+  screenEl.addEventListener('pointerup', (e) => {
+    if (!touch || !current) return;
+    const t = touch;
+    touch = null;
+    const end = pointInScreen(e);
+    const dx = end.x - t.start.x;
+    const dy = end.y - t.start.y;
+    const distance = Math.hypot(dx, dy);
+    const elapsed = performance.now() - t.time;
+    const actionEl = t.target.closest('[data-action]');
+    if (distance < 8) {
+      if (actionEl) return act(actionEl);
+      if (!t.view) return;
+      if (elapsed > 600) return send({ type: 'longpress', id: Number(t.view.dataset.id) });
+      return send({ type: 'tap', id: Number(t.view.dataset.id), x: t.start.x, y: t.start.y });
+    }
+    const cell = t.target.closest('.v.cell');
+    if (cell && cell.node.editingStyle === 'delete' && dx < -40 && Math.abs(dy) < 30) return revealDelete(cell);
+    if (t.scroll && Math.abs(dy) > Math.abs(dx)) return scrollBy(t.scroll, -dx, -dy);
+    if (!t.view) return;
+    const id = Number(t.view.dataset.id);
+    if (elapsed < 500 && distance > 30) {
+      const direction = Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? 'right' : 'left') : dy > 0 ? 'down' : 'up';
+      return send({ type: 'swipe', id, direction });
+    }
+    return send({ type: 'pan', id, dx, dy });
+  });
+
+  function act(el) {
+    const d = el.dataset;
+    if (d.action === 'reveal') return revealDelete(el.closest('.v.cell'));
+    const table = el.closest('.v.tableView');
+    const id = d.action === 'select' ? Number(d.id) : Number(table.dataset.id);
+    send({ type: d.action, id, section: Number(d.section), row: Number(d.row) });
+  }
+
+  function revealDelete(cell) {
+    if (!cell || cell.querySelector('.delete-button')) return;
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.className = 'delete-button';
+    b.textContent = 'Delete';
+    Object.assign(b.dataset, { action: 'delete', section: cell.node.section, row: cell.node.row });
+    cell.append(b);
+    setTimeout(() => b.remove(), 4000);
+  }
+
+  function scrollBy(el, dx, dy) {
+    const n = el.node;
+    send({ type: 'scroll', id: n.id, x: n.contentOffset[0] + dx, y: n.contentOffset[1] + dy });
+  }
+
+  let wheel = null;
+  screenEl.addEventListener('wheel', (e) => {
+    if (!current) return;
+    e.preventDefault();
+    if (e.ctrlKey) {
+      const view = nodeAt(e.target);
+      if (view) send({ type: 'pinch', id: Number(view.dataset.id), scale: Math.exp(-e.deltaY / 100) });
+      return;
+    }
+    const el = scrollableAt(e.target);
+    if (!el) return;
+    if (!wheel || wheel.el !== el) wheel = { el, dx: 0, dy: 0, timer: 0 };
+    wheel.dx += e.deltaX;
+    wheel.dy += e.deltaY;
+    clearTimeout(wheel.timer);
+    wheel.timer = setTimeout(() => {
+      const w = wheel;
+      wheel = null;
+      scrollBy(w.el, w.dx, w.dy);
+    }, 60);
+  }, { passive: false });
+
+  // ---- Typing -----------------------------------------------------------------------------------
+  const typing = new Map();
+  const sendText = (el) => send({ type: 'text', id: Number(el.dataset.id), text: el.value });
+  screenEl.addEventListener('input', (e) => {
+    const el = e.target;
+    if (!el.dataset.id) return;
+    if (el.type === 'range') return send({ type: 'value', id: Number(el.dataset.id), value: Number(el.value) });
+    if (el.classList.contains('date-input')) return;
+    clearTimeout(typing.get(el));
+    typing.set(el, setTimeout(() => sendText(el), 150));
+  });
+  screenEl.addEventListener('change', (e) => {
+    const el = e.target;
+    if (el.classList.contains('date-input')) send({ type: 'value', id: Number(el.dataset.id), value: el.value });
+  });
+  screenEl.addEventListener('focusin', (e) => {
+    const el = e.target;
+    if (el.dataset.id && (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA') && el.type !== 'range')
+      if (!current.keyboard || String(current.keyboard.id) !== el.dataset.id) send({ type: 'focus', id: Number(el.dataset.id) });
+  });
+  screenEl.addEventListener('keydown', async (e) => {
+    const el = e.target;
+    if (e.key !== 'Enter' || el.tagName !== 'INPUT' || !el.dataset.id) return;
+    e.preventDefault();
+    clearTimeout(typing.get(el));
+    await sendText(el);
+    send({ type: 'return', id: Number(el.dataset.id) });
+  });
+  $('key-return').addEventListener('click', async () => {
+    if (!current.keyboard) return;
+    const el = elements.get(current.keyboard.id)?.querySelector('input, textarea');
+    if (el) {
+      clearTimeout(typing.get(el));
+      await sendText(el);
+    }
+    send({ type: 'return', id: current.keyboard.id });
+  });
+  $('key-hide').addEventListener('click', () => {
+    if (current.keyboard) send({ type: 'blur', id: current.keyboard.id });
+  });
+
+  // ---- The panel ----------------------------------------------------------------------------------
+  $('btn-rotate').addEventListener('click', () =>
+    send({ type: 'orientation', value: current && current.orientation === 'portrait' ? 'landscape' : 'portrait' }, false));
+  const home = () => send({ type: 'app', action: 'background' }, false);
+  const reopen = () => send({ type: 'app', action: 'foreground' }, false);
+  $('btn-home').addEventListener('click', home);
+  $('home-button').addEventListener('click', () => (current && current.appState === 'background' ? reopen() : home()));
+  $('btn-reopen').addEventListener('click', reopen);
+  $('app-icon').addEventListener('click', reopen);
+  $('btn-shake').addEventListener('click', () => send({ type: 'shake' }, false));
+  $('btn-url').addEventListener('click', () => {
+    const url = $('url-input').value.trim();
+    if (url) send({ type: 'url', url }, false);
+  });
+  $('btn-push').addEventListener('click', () => {
+    let payload;
+    try {
+      payload = JSON.parse($('push-input').value);
+    } catch (error) {
+      $('push-error').textContent = 'Not valid JSON';
+      return;
+    }
+    $('push-error').textContent = '';
+    send({ type: 'push', payload }, false);
+  });
+  window.addEventListener('resize', () => current && layoutDevice(current));
+  const tick = () => {
+    const now = new Date();
+    $('clock').textContent = now.toLocaleTimeString([], { hour: 'numeric', minute: '2-digit' });
+  };
+  tick();
+  setInterval(tick, 15000);
+
+  window.devicePage = { get screen() { return current; }, send };
+  poll();
+})();

@@ -1,0 +1,77 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import http from 'node:http';
+import { existsSync } from 'node:fs';
+import { startApp, stopApp, openBrowser, saveScreenshot } from './support.mjs';
+
+let app;
+let browser;
+let page;
+
+before(async () => {
+  app = await startApp();
+  browser = await openBrowser();
+  page = await browser.context.newPage();
+  await page.goto(app.address);
+});
+
+after(async () => {
+  await browser?.close();
+  await stopApp(app);
+});
+
+// A raw request, so that the test controls every header (Host and Origin included).
+function request(app, pathAndQuery, headers = {}) {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port: app.port, path: pathAndQuery, headers }, (res) => {
+      res.resume();
+      res.on('end', () => resolve(res.statusCode));
+    });
+    req.on('error', reject);
+    req.end();
+  });
+}
+
+test('the page draws the app screen inside the device outline', async () => {
+  const counter = page.locator('[data-name="counter"]');
+  await counter.waitFor();
+  assert.equal((await counter.textContent()).trim(), 'Taps: 0');
+  assert.ok(await page.locator('#device.phone.portrait').isVisible());
+  assert.ok(await page.locator('.v.navigationBar').getByText('Demo').isVisible());
+  assert.equal(await page.locator('.v.cell').count(), 4);
+});
+
+test('a tap goes to the app and the answer is drawn', async () => {
+  await page.locator('[data-name="tapButton"]').click();
+  await page.locator('[data-name="counter"]').getByText('Taps: 1').waitFor();
+  await page.locator('[data-name="alertButton"]').click();
+  const alert = page.locator('.v.alert');
+  await alert.getByText('This alert comes from the app.').waitFor();
+  await alert.getByText('OK', { exact: true }).click();
+  await alert.waitFor({ state: 'detached' });
+});
+
+test('typing reaches the text field', async () => {
+  const input = page.locator('[data-name="field"] input');
+  await input.click();
+  await input.pressSequentially('hello');
+  await page.waitForFunction(() => {
+    const screen = window.devicePage.screen;
+    const find = (n) => (n.name === 'field' ? n : (n.children || []).map(find).find(Boolean));
+    return find(screen.root)?.text === 'hello';
+  });
+});
+
+test('a screenshot of the page is kept', async () => {
+  const file = await saveScreenshot(page, 'device-page.png');
+  assert.ok(existsSync(file));
+});
+
+test('requests without the token, with a foreign origin or host are refused', async () => {
+  const host = `127.0.0.1:${app.port}`;
+  assert.equal(await request(app, '/api/screen', { Host: host }), 401);
+  assert.equal(await request(app, '/api/screen', { Host: host, 'X-Morvane-Token': 'wrong' }), 401);
+  assert.equal(await request(app, '/api/screen', { Host: host, 'X-Morvane-Token': app.token, Origin: 'http://evil.example' }), 403);
+  assert.equal(await request(app, '/api/screen', { Host: `evil.example:${app.port}`, 'X-Morvane-Token': app.token }), 403);
+  assert.equal(await request(app, '/api/screen', { Host: host, 'X-Morvane-Token': app.token }), 200);
+});

@@ -1,0 +1,65 @@
+// Starts the app executable with its device page on a free port and opens the page in Debian's
+// Chromium through playwright-core.
+import { spawn } from 'node:child_process';
+import { mkdtemp, rm, mkdir } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const artifacts = path.resolve(here, '..', 'artifacts');
+const binDir = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'));
+const appName = process.env.MORVANE_APP || 'device_page_demo';
+
+// Runs the executable and resolves with the page address it prints.
+export async function startApp(extraArgs = []) {
+  const child = spawn(path.join(binDir, appName), ['--port', '0', ...extraArgs], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  const address = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no page address printed: ${output}`)), 15000);
+    child.stdout.on('data', (chunk) => {
+      output += chunk;
+      const match = /(http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-zA-Z]+)/.exec(output);
+      if (match) {
+        clearTimeout(timer);
+        resolve(match[1]);
+      }
+    });
+    child.on('exit', (code) => reject(new Error(`the app exited (${code}): ${output}`)));
+  });
+  const url = new URL(address);
+  return { child, address, origin: url.origin, port: Number(url.port), token: url.searchParams.get('token') };
+}
+
+export async function stopApp(app) {
+  if (!app || app.child.exitCode !== null) return;
+  const exited = new Promise((resolve) => app.child.on('exit', resolve));
+  app.child.kill('SIGTERM');
+  await exited;
+}
+
+export async function openBrowser() {
+  const userDataDir = await mkdtemp(path.join(tmpdir(), 'device-page-chromium-'));
+  const context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    viewport: { width: 1200, height: 900 },
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      await rm(userDataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+export async function saveScreenshot(page, name) {
+  await mkdir(artifacts, { recursive: true });
+  const file = path.join(artifacts, name);
+  await page.screenshot({ path: file });
+  return file;
+}
