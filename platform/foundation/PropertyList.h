@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace foundation {
+
+// Reads the XML property lists the app ships as resources, in the one shape they take here: a
+// dictionary whose values are strings. Entries of other kinds are left out; anything that is not a
+// well-formed dictionary answers nothing. Stateless; any thread.
+class PropertyList {
+  public:
+    using StringDictionary = std::map<std::string, std::string>;
+
+    static std::optional<StringDictionary> dictionaryOfStrings(std::string_view xml);
+    // nullopt also when the file cannot be read.
+    static std::optional<StringDictionary> readDictionaryOfStrings(const std::filesystem::path& file);
+};
+
+} // namespace foundation
