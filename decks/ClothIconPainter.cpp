@@ -1,87 +1,54 @@
 #include "decks/ClothIconPainter.h"
 
+#include "platform/services/Bitmap.h"
+#include "platform/services/ImageCodec.h"
+
 #include <algorithm>
 #include <cmath>
-#include <png.h>
-#include <vector>
+#include <cstdint>
 
 namespace {
 constexpr float inset = 5.0f;
 constexpr float strokeWidth = 1.0f;
 
-struct Pixels {
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    std::vector<unsigned char> rgba;
-};
+std::uint8_t channel(double value) { return static_cast<std::uint8_t>(std::lround(value * 255)); }
 
-std::optional<Pixels> decode(const std::string& png) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
-        return std::nullopt;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    Pixels pixels{image.width, image.height, std::vector<unsigned char>(PNG_IMAGE_SIZE(image))};
-    if (!png_image_finish_read(&image, nullptr, pixels.rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    return pixels;
-}
-
-std::optional<std::string> encode(const Pixels& pixels) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = pixels.width;
-    image.height = pixels.height;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.rgba.data(), 0, nullptr)) {
-        return std::nullopt;
-    }
-    std::string bytes(size, '\0');
-    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.rgba.data(), 0, nullptr)) {
-        return std::nullopt;
-    }
-    bytes.resize(size);
-    return bytes;
-}
-
-void blend(unsigned char* px, const ui::Color& colour, double coverage) {
+// `colour` laid over the pixel with the given share of its alpha ("source over").
+services::Pixel blend(services::Pixel px, const ui::Color& colour, double coverage) {
     const double a = std::clamp(colour.alpha() * coverage, 0.0, 1.0);
-    const double below = px[3] / 255.0;
+    const double below = px.alpha / 255.0;
     const double out = a + below * (1 - a);
     if (out <= 0) {
+        return px;
+    }
+    const auto mix = [&](double over, std::uint8_t under) { return channel((over * a + under / 255.0 * below * (1 - a)) / out); };
+    return {mix(colour.red(), px.red), mix(colour.green(), px.green), mix(colour.blue(), px.blue), channel(out)};
+}
+
+void paintDisc(services::Bitmap& bitmap, const ui::Color& colour) {
+    const float rx = bitmap.width() / 2.0f - inset, ry = bitmap.height() / 2.0f - inset;
+    if (rx <= 0 || ry <= 0) {
         return;
     }
-    const double channels[3] = {colour.red(), colour.green(), colour.blue()};
-    for (int c = 0; c < 3; ++c) {
-        px[c] = static_cast<unsigned char>(std::lround((channels[c] * a + px[c] / 255.0 * below * (1 - a)) / out * 255));
-    }
-    px[3] = static_cast<unsigned char>(std::lround(out * 255));
-}
-} // namespace
-
-std::optional<std::string> ClothIconPainter::drawDisc(const std::string& png, const ui::Color& colour) {
-    std::optional<Pixels> pixels = decode(png);
-    if (!pixels) {
-        return std::nullopt;
-    }
-    const float rx = pixels->width / 2.0f - inset, ry = pixels->height / 2.0f - inset;
-    if (rx <= 0 || ry <= 0) {
-        return encode(*pixels);
-    }
-    const float cx = pixels->width / 2.0f, cy = pixels->height / 2.0f;
-    for (png_uint_32 y = 0; y < pixels->height; ++y) {
-        for (png_uint_32 x = 0; x < pixels->width; ++x) {
+    const float cx = bitmap.width() / 2.0f, cy = bitmap.height() / 2.0f;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        for (int x = 0; x < bitmap.width(); ++x) {
             // Distance to the ellipse's outline in pixels, negative inside.
             const float k = std::hypot((x + 0.5f - cx) / rx, (y + 0.5f - cy) / ry);
             const float d = (k - 1) * std::min(rx, ry);
-            unsigned char* px = &pixels->rgba[(y * pixels->width + x) * 4];
-            blend(px, ui::Color::blackColor(), std::clamp(0.5 + strokeWidth / 2 - std::abs(d), 0.0, 1.0));
-            blend(px, colour, std::clamp(0.5 - d, 0.0, 1.0));
+            services::Pixel px = bitmap.pixel(x, y);
+            px = blend(px, ui::Color::blackColor(), std::clamp(0.5 + strokeWidth / 2 - std::abs(d), 0.0, 1.0));
+            bitmap.setPixel(x, y, blend(px, colour, std::clamp(0.5 - d, 0.0, 1.0)));
         }
     }
-    return encode(*pixels);
+}
+} // namespace
+
+std::optional<std::string> ClothIconPainter::drawDisc(const std::string& picture, const ui::Color& colour) {
+    std::optional<services::Bitmap> bitmap = services::ImageCodec::decode(picture);
+    if (!bitmap) {
+        return std::nullopt;
+    }
+    paintDisc(*bitmap, colour);
+    return services::ImageCodec::encode(*bitmap, services::ImageFormat::PNG);
 }

@@ -4,12 +4,12 @@
 #include "app/UserDefaults.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotTableCloth.h"
+#include "platform/services/ImageCodec.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <png.h>
 
 namespace {
 TarotTableCloth cloth(const std::string& name, const std::string& attributes, const std::string& font,
@@ -29,16 +29,10 @@ void expectColour(const ui::Color& colour, double r, double g, double b, double 
     EXPECT_NEAR(colour.alpha(), a, 1e-6) << what;
 }
 
-std::vector<unsigned char> pixels(const ui::Image& image, png_uint_32& width) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    const std::string bytes = *image.data();
-    EXPECT_TRUE(png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()));
-    png.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> out(PNG_IMAGE_SIZE(png));
-    png_image_finish_read(&png, nullptr, out.data(), 0, nullptr);
-    width = png.width;
-    return out;
+services::Bitmap pixels(const ui::Image& image) {
+    const std::optional<services::Bitmap> bitmap = services::ImageCodec::decode(*image.data());
+    EXPECT_TRUE(bitmap);
+    return bitmap.value_or(services::Bitmap());
 }
 } // namespace
 
@@ -139,22 +133,21 @@ TEST(TarotTableCloth, TheListIconIsThePictureOrADiscOfTheColour) {
     DeckTestFolder folder;
     const auto icon = TarotTableCloth::createTableCellIconForCloth(cloth("Red", "rgb:255,0,0,255", ""));
     ASSERT_TRUE(icon);
-    png_uint_32 width = 0;
-    const auto px = pixels(*icon, width);
-    const auto at = [&](unsigned x, unsigned y) { return &px[(y * width + x) * 4]; };
-    const unsigned char* centre = at(width / 2, width / 2);
-    EXPECT_EQ(centre[0], 255);
-    EXPECT_EQ(centre[1], 0);
-    EXPECT_EQ(centre[2], 0);
-    const unsigned char* corner = at(1, 1);
-    EXPECT_FALSE(corner[0] == 255 && corner[1] == 0) << "outside the disc the base picture shows";
-    const unsigned char* rim = at(width / 2, 4);
-    EXPECT_LT(rim[0], 200) << "the outline's outer half is stroked in black";
+    const services::Bitmap px = pixels(*icon);
+    const int width = px.width();
+    const services::Pixel centre = px.pixel(width / 2, width / 2);
+    EXPECT_EQ(centre.red, 255);
+    EXPECT_EQ(centre.green, 0);
+    EXPECT_EQ(centre.blue, 0);
+    const services::Pixel corner = px.pixel(1, 1);
+    EXPECT_FALSE(corner.red == 255 && corner.green == 0) << "outside the disc the base picture shows";
+    const services::Pixel rim = px.pixel(width / 2, 4);
+    EXPECT_LT(rim.red, 200) << "the outline's outer half is stroked in black";
 
     const auto neutral = TarotTableCloth::createTableCellIconForCloth(cloth("Odd", "velvet", ""));
     ASSERT_TRUE(neutral);
-    const auto npx = pixels(*neutral, width);
-    EXPECT_EQ(npx[(width / 2 * width + width / 2) * 4 + 2], 252);
+    const services::Bitmap npx = pixels(*neutral);
+    EXPECT_EQ(npx.pixel(npx.width() / 2, npx.width() / 2).blue, 252);
 
     const auto dir = folder.root() / "deck";
     DeckTestFolder::writeFile(dir / "x.png", *ui::Image::named("TabelCellImage.png")->data());
