@@ -128,9 +128,9 @@ void Application::receiveRemoteNotification(const foundation::Json& payload)
         delegate_->didReceiveRemoteNotification(*this, payload);
 }
 
-void Application::openLocalNotification(const foundation::Json& notification)
+void Application::openLocalNotification(foundation::Json notification)
 {
-    std::erase(delivered_, notification);
+    std::erase(delivered_, notification); // by value: it may have been an element of the list
     if (state_ == ApplicationState::NotRunning) {
         launch(foundation::Json{{"localNotification", notification}});
         return;

@@ -44,7 +44,7 @@ public:
     // answer), a push payload, a delivered local notification being opened.
     bool handleOpenURL(const std::string& url, const std::string& sourceApplication = "");
     void receiveRemoteNotification(const foundation::Json& payload);
-    void openLocalNotification(const foundation::Json& notification);
+    void openLocalNotification(foundation::Json notification);
 
     // Local notifications the system has delivered while the app was not in front; the device
     // page lists them and opens one on request. The notification services add to it.

@@ -49,7 +49,7 @@ View::View(Rect frame) : id_(nextViewID++)
 View::~View()
 {
     for (auto& child : subviews_)
-        child->superview_.reset();
+        child->superview_ = nullptr;
 }
 
 Rect View::frame() const
@@ -119,7 +119,7 @@ std::size_t View::indexOf(const View& view) const
 
 void View::detachFromSuperview()
 {
-    auto parent = superview_.lock();
+    View* parent = superview_;
     if (!parent)
         return;
     if (window() && isFirstResponder())
@@ -128,7 +128,7 @@ void View::detachFromSuperview()
     auto keepAlive = shared_from_this();
     auto& siblings = parent->subviews_;
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(parent->indexOf(*this)));
-    superview_.reset();
+    superview_ = nullptr;
 }
 
 void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
@@ -139,14 +139,14 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
     view->detachFromSuperview();
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
-    view->superview_ = weak_from_this();
+    view->superview_ = this;
     didAddSubview(*view);
 }
 
 void View::addSubview(const std::shared_ptr<View>& view)
 {
     // Adding a view that is already a subview moves it to the front, as a re-add does.
-    if (view && view->superview_.lock().get() == this) {
+    if (view && view->superview_ == this) {
         bringSubviewToFront(*view);
         didAddSubview(*view);
         return;
@@ -158,7 +158,7 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View& sib
 {
     if (!view)
         return;
-    if (view->superview_.lock().get() == this)
+    if (view->superview_ == this)
         view->detachFromSuperview();
     std::size_t at = indexOf(sibling);
     insertSubview(view, at < subviews_.size() ? at + 1 : subviews_.size());
@@ -168,7 +168,7 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View& sib
 {
     if (!view)
         return;
-    if (view->superview_.lock().get() == this)
+    if (view->superview_ == this)
         view->detachFromSuperview();
     std::size_t at = indexOf(sibling);
     insertSubview(view, at < subviews_.size() ? at : 0);
@@ -212,7 +212,7 @@ std::shared_ptr<View> View::viewWithTag(int tag)
 
 bool View::isDescendantOf(const View& ancestor) const
 {
-    for (const View* v = this; v; v = v->superview_.lock().get())
+    for (const View* v = this; v; v = v->superview_)
         if (v == &ancestor)
             return true;
     return false;
@@ -221,14 +221,14 @@ bool View::isDescendantOf(const View& ancestor) const
 Window* View::window() const
 {
     const View* root = this;
-    while (auto parent = root->superview_.lock())
-        root = parent.get();
+    while (root->superview_)
+        root = root->superview_;
     return dynamic_cast<Window*>(const_cast<View*>(root));
 }
 
 bool View::isVisibleInTree() const
 {
-    for (auto v = this; v; v = v->superview_.lock().get())
+    for (auto v = this; v; v = v->superview_)
         if (v->hidden_ || v->alpha_ <= 0.01)
             return false;
     return true;
@@ -263,13 +263,13 @@ Point View::convertToWindow(Point local) const
     Point p{local.x - bounds_.x() - bounds_.width() / 2, local.y - bounds_.y() - bounds_.height() / 2};
     p = transform_.apply(p);
     p = {p.x + center_.x, p.y + center_.y};
-    auto parent = superview_.lock();
+    const View* parent = superview_;
     return parent ? parent->convertToWindow(p) : p;
 }
 
 Point View::convertFromWindow(Point windowPoint) const
 {
-    auto parent = superview_.lock();
+    const View* parent = superview_;
     Point p = parent ? parent->convertFromWindow(windowPoint) : windowPoint;
     p = transform_.inverted().apply({p.x - center_.x, p.y - center_.y});
     return {p.x + bounds_.width() / 2 + bounds_.x(), p.y + bounds_.height() / 2 + bounds_.y()};
@@ -278,7 +278,7 @@ Point View::convertFromWindow(Point windowPoint) const
 Rect View::windowRect() const
 {
     Point origin{center_.x - bounds_.width() / 2, center_.y - bounds_.height() / 2};
-    if (auto parent = superview_.lock()) {
+    if (const View* parent = superview_) {
         Rect outer = parent->windowRect();
         Rect inner = parent->bounds_;
         origin = {origin.x + outer.x() - inner.x(), origin.y + outer.y() - inner.y()};
@@ -300,7 +300,7 @@ std::shared_ptr<View> View::hitTest(Point local)
         return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         View& child = **it;
-        Point p{local.x - bounds_.x() - child.center_.x, local.y - bounds_.y() - child.center_.y};
+        Point p{local.x - child.center_.x, local.y - child.center_.y};
         p = child.transform_.inverted().apply(p);
         p = {p.x + child.bounds_.width() / 2 + child.bounds_.x(), p.y + child.bounds_.height() / 2 + child.bounds_.y()};
         if (auto hit = child.hitTest(p))

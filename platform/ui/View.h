@@ -97,7 +97,8 @@ public:
     void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
 
     // The tree.
-    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    // (Empty while the superview is still being constructed.)
+    std::shared_ptr<View> superview() const { return superview_ ? superview_->weak_from_this().lock() : nullptr; }
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
     void addSubview(const std::shared_ptr<View>& view);
     void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
@@ -183,7 +184,9 @@ private:
     unsigned autoresizingMask_ = AutoresizingNone;
     bool autoresizesSubviews_ = true;
     bool needsLayout_ = true;
-    std::weak_ptr<View> superview_;
+    // The superview owns this view, so a plain back pointer stays valid; it is cleared when the
+    // view leaves (or the superview goes away), and it works while the superview is constructed.
+    View* superview_ = nullptr;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestures_;
 };

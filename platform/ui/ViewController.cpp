@@ -39,7 +39,11 @@ ViewController::ViewController() : navigationItem_(std::make_shared<NavigationIt
     UI_ASSERT_MAIN_THREAD();
 }
 
-ViewController::~ViewController() = default;
+ViewController::~ViewController()
+{
+    for (auto& child : children_)
+        child->parent_ = nullptr;
+}
 
 std::shared_ptr<View> ViewController::view()
 {
@@ -94,37 +98,38 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
         return;
     child->removeFromParentViewController();
     children_.push_back(child);
-    child->parent_ = weak_from_this();
+    child->parent_ = this;
 }
 
 void ViewController::removeFromParentViewController()
 {
-    auto parent = parent_.lock();
+    ViewController* parent = parent_;
     if (!parent)
         return;
+    parent_ = nullptr;
+    auto keepAlive = shared_from_this();
     std::erase_if(parent->children_, [this](const auto& c) { return c.get() == this; });
-    parent_.reset();
 }
 
 std::shared_ptr<NavigationController> ViewController::navigationController() const
 {
-    for (auto c = parent_.lock(); c; c = c->parent_.lock())
-        if (auto nav = std::dynamic_pointer_cast<NavigationController>(c))
-            return nav;
+    for (auto c = parent_; c; c = c->parent_)
+        if (auto nav = dynamic_cast<NavigationController*>(c))
+            return std::static_pointer_cast<NavigationController>(nav->shared_from_this());
     return nullptr;
 }
 
 std::shared_ptr<SplitViewController> ViewController::splitViewController() const
 {
-    for (auto c = parent_.lock(); c; c = c->parent_.lock())
-        if (auto split = std::dynamic_pointer_cast<SplitViewController>(c))
-            return split;
+    for (auto c = parent_; c; c = c->parent_)
+        if (auto split = dynamic_cast<SplitViewController*>(c))
+            return std::static_pointer_cast<SplitViewController>(split->shared_from_this());
     return nullptr;
 }
 
 std::shared_ptr<ViewController> ViewController::presentingViewController() const
 {
-    for (auto c = shared_from_this(); c; c = c->parent_.lock())
+    for (const ViewController* c = this; c; c = c->parent_)
         if (auto presenting = c->presenting_.lock())
             return presenting;
     return nullptr;
@@ -132,8 +137,8 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
 
 std::shared_ptr<Window> ViewController::hostWindow() const
 {
-    if (auto parent = parent_.lock())
-        return parent->hostWindow();
+    if (parent_)
+        return parent_->hostWindow();
     if (auto presenting = presenting_.lock())
         return presenting->hostWindow();
     return window_.lock();
@@ -151,13 +156,17 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     };
     if (!window)
         return refuse("which is not in a window");
-    if (presented_)
+    // A child presents through its outermost container, which covers the screen.
+    ViewController* presenter = this;
+    while (presenter->parent_)
+        presenter = presenter->parent_;
+    if (presenter->presented_)
         return refuse("which is already presenting");
     if (window->isTransitioning())
         return refuse("while a presentation is in progress");
     if (!isViewLoaded() || view()->window() != window.get())
         return refuse("whose view is not in the window hierarchy");
-    runPresentation(controller, animated, std::move(completion));
+    presenter->runPresentation(controller, animated, std::move(completion));
 }
 
 void ViewController::runPresentation(const std::shared_ptr<ViewController>& controller, bool animated,
@@ -192,8 +201,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     UI_ASSERT_MAIN_THREAD();
     // A child of a presented container dismisses through its container.
     auto presenter = shared_from_this();
-    while (!presenter->presented_ && !presenter->presenting_.lock() && presenter->parent_.lock())
-        presenter = presenter->parent_.lock();
+    while (!presenter->presented_ && !presenter->presenting_.lock() && presenter->parent_)
+        presenter = presenter->parent_->shared_from_this();
     if (!presenter->presented_)
         presenter = presenter->presenting_.lock();
     if (!presenter)

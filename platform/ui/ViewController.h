@@ -63,7 +63,10 @@ public:
     InterfaceOrientation interfaceOrientation() const;
 
     // Containment.
-    std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }
+    std::shared_ptr<ViewController> parentViewController() const
+    {
+        return parent_ ? parent_->weak_from_this().lock() : nullptr;
+    }
     const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
     void addChildViewController(const std::shared_ptr<ViewController>& child);
     void removeFromParentViewController();
@@ -131,7 +134,9 @@ private:
     std::shared_ptr<View> view_;
     std::string title_;
     std::shared_ptr<NavigationItem> navigationItem_;
-    std::weak_ptr<ViewController> parent_;
+    // The parent owns its children, so a plain back pointer stays valid (and works while the
+    // parent is still being constructed); the parent clears it when it lets go.
+    ViewController* parent_ = nullptr;
     std::vector<std::shared_ptr<ViewController>> children_;
     std::shared_ptr<ViewController> presented_;
     std::weak_ptr<ViewController> presenting_;

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Log.h"
+#include "platform/testing/AppDriver.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SplitViewController.h"
+#include "TestScreens.h"
+
+using namespace ui;
+using uitest::Journal;
+using uitest::RecordingController;
+
+namespace {
+
+struct Harness {
+    Journal journal = uitest::makeJournal();
+    std::shared_ptr<RecordingController> root = std::make_shared<RecordingController>("root", journal);
+    std::unique_ptr<AppDriver> driver;
+
+    explicit Harness(std::shared_ptr<ViewController> rootController = nullptr, DriverOptions options = {})
+    {
+        driver = std::make_unique<AppDriver>(
+            std::make_shared<uitest::TestDelegate>(rootController ? rootController : root, journal), options);
+        driver->launch();
+        journal->clear();
+    }
+    std::shared_ptr<RecordingController> make(const std::string& name)
+    {
+        return std::make_shared<RecordingController>(name, journal);
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+} // namespace
+
+TEST(Controllers, LaunchLoadsAndShowsTheRootThenBecomesActive)
+{
+    auto journal = uitest::makeJournal();
+    auto root = std::make_shared<RecordingController>("root", journal);
+    AppDriver driver(std::make_shared<uitest::TestDelegate>(root, journal));
+    driver.launch({{"k", 1}});
+    EXPECT_EQ(*journal, (Lines{"app launch {\"k\":1}", "root load", "root willAppear", "app active", "root didAppear"}));
+}
+
+TEST(Controllers, PresentationStylesDecideWhetherThePresenterDisappears)
+{
+    struct Case {
+        ModalPresentationStyle style;
+        Lines present;
+        Lines dismiss;
+    };
+    std::vector<Case> cases = {
+        {ModalPresentationStyle::FullScreen,
+         {"modal load", "root willDisappear", "modal willAppear", "modal didAppear", "root didDisappear", "done"},
+         {"modal willDisappear", "root willAppear", "modal didDisappear", "root didAppear", "done"}},
+        {ModalPresentationStyle::OverFullScreen,
+         {"modal load", "modal willAppear", "modal didAppear", "done"},
+         {"modal willDisappear", "modal didDisappear", "done"}},
+    };
+    for (auto& c : cases) {
+        Harness h;
+        auto modal = h.make("modal");
+        modal->setModalPresentationStyle(c.style);
+        h.root->presentViewController(modal, true, [&] { h.journal->push_back("done"); });
+        h.driver->runUntilIdle();
+        EXPECT_EQ(*h.journal, c.present);
+        EXPECT_EQ(h.root->presentedViewController(), modal);
+        EXPECT_EQ(modal->presentingViewController(), h.root);
+        h.journal->clear();
+        modal->dismissViewController(true, [&] { h.journal->push_back("done"); });
+        h.driver->runUntilIdle();
+        EXPECT_EQ(*h.journal, c.dismiss);
+        EXPECT_EQ(h.root->presentedViewController(), nullptr);
+    }
+}
+
+TEST(Controllers, ABusyOrCoveredPresenterIgnoresAPresentation)
+{
+    Harness h;
+    std::vector<std::string> log;
+    foundation::Log::setSink([&](const std::string& line) { log.push_back(line); });
+    auto first = h.make("first");
+    auto second = h.make("second");
+    h.root->presentViewController(first, true);
+    h.root->presentViewController(second, true); // already presenting
+    first->presentViewController(second, true); // the first presentation is still in progress
+    h.driver->runUntilIdle();
+    EXPECT_EQ(first->presentedViewController(), nullptr);
+    h.root->presentViewController(second, true); // root still presents `first`
+    h.driver->runUntilIdle();
+    foundation::Log::setSink(nullptr);
+    EXPECT_EQ(log.size(), 3u);
+    EXPECT_FALSE(second->isViewLoaded());
+    first->presentViewController(second, false);
+    h.driver->runUntilIdle();
+    EXPECT_EQ(h.driver->window().frontController(), second);
+    h.root->dismissViewController(false); // dismisses the whole chain above root
+    h.driver->runUntilIdle();
+    EXPECT_EQ(h.driver->window().frontController(), h.root);
+}
+
+TEST(Controllers, NavigationPushAndPopDriveTheTopControllersAppearance)
+{
+    auto journal = uitest::makeJournal();
+    auto first = std::make_shared<RecordingController>("first", journal);
+    auto nav = std::make_shared<NavigationController>(first);
+    Harness h(nav);
+    h.journal = journal;
+    journal->clear();
+    auto second = std::make_shared<RecordingController>("second", journal);
+    second->navigationItem()->setRightBarButtonItem(std::make_shared<BarButtonItem>("Edit", BarButtonItemStyle::Plain, nullptr));
+    nav->pushViewController(second, true);
+    h.driver->runUntilIdle();
+    EXPECT_EQ(*journal, (Lines{"second load", "first willDisappear", "second willAppear", "first didDisappear", "second didAppear"}));
+    EXPECT_EQ(second->navigationController(), nav);
+    EXPECT_NE(h.driver->find("\u2039 first"), nullptr) << "the back button carries the previous title";
+    EXPECT_NE(h.driver->find("Edit"), nullptr);
+    journal->clear();
+    EXPECT_TRUE(h.driver->tap("backButton"));
+    EXPECT_EQ(*journal, (Lines{"second willDisappear", "first willAppear", "second didDisappear", "first didAppear"}));
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(nav->popViewController(true), nullptr) << "the root stays";
+}
+
+TEST(Controllers, SeguesPrepareWithTheSenderAndUnknownOnesAreIgnored)
+{
+    auto journal = uitest::makeJournal();
+    auto first = std::make_shared<RecordingController>("first", journal);
+    auto nav = std::make_shared<NavigationController>(first);
+    Harness h(nav);
+    std::shared_ptr<RecordingController> made;
+    first->addSegue("toNext", SegueKind::Push, [&] { return made = std::make_shared<RecordingController>("next", journal); });
+    journal->clear();
+    first->performSegue("toNext", std::string("card"));
+    h.driver->runUntilIdle();
+    EXPECT_EQ(journal->front(), "first prepare toNext card");
+    EXPECT_EQ(nav->topViewController(), made);
+    std::vector<std::string> log;
+    foundation::Log::setSink([&](const std::string& line) { log.push_back(line); });
+    first->performSegue("missing");
+    foundation::Log::setSink(nullptr);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST(Controllers, RotationFollowsWhatTheFrontScreenSupports)
+{
+    Harness h;
+    EXPECT_TRUE(h.driver->rotate("landscape"));
+    EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait) << "portrait-only screen";
+    EXPECT_EQ(h.driver->window().bounds().size, (Size{320, 568}));
+    auto wide = h.make("wide");
+    wide->mask = OrientationMaskAllButUpsideDown;
+    h.root->presentViewController(wide, false);
+    h.driver->runUntilIdle();
+    EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::LandscapeRight) << "the device is held landscape";
+    EXPECT_EQ(wide->view()->frame().size, (Size{568, 320}));
+    h.journal->clear();
+    wide->dismissViewController(false);
+    h.driver->runUntilIdle();
+    EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait) << "back to what the root supports";
+    EXPECT_EQ(h.root->view()->frame().size, (Size{320, 568}));
+}
+
+TEST(Controllers, IPadSplitViewAndFormSheetSizes)
+{
+    auto journal = uitest::makeJournal();
+    auto master = std::make_shared<RecordingController>("master", journal);
+    auto detail = std::make_shared<RecordingController>("detail", journal);
+    master->mask = detail->mask = OrientationMaskLandscape;
+    auto split = std::make_shared<SplitViewController>(master, detail);
+    DriverOptions options;
+    options.device = DeviceKind::IPad;
+    options.orientation = InterfaceOrientation::LandscapeRight;
+    Harness h(split, options);
+    EXPECT_EQ(master->view()->windowRect(), (Rect{0, 0, 320, 768}));
+    EXPECT_EQ(detail->view()->windowRect(), (Rect{321, 0, 703, 768}));
+    auto sheet = std::make_shared<RecordingController>("sheet", journal);
+    sheet->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+    detail->presentViewController(sheet, false);
+    h.driver->runUntilIdle();
+    EXPECT_EQ(sheet->view()->windowRect(), (Rect{242, 74, 540, 620}));
+    EXPECT_NE(h.driver->findByName("sheetBackground"), nullptr);
+    auto replacement = std::make_shared<RecordingController>("replacement", journal);
+    split->showDetailViewController(replacement);
+    EXPECT_EQ(split->detailViewController(), replacement);
+}

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/testing/AppDriver.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "TestScreens.h"
+
+using namespace ui;
+using uitest::RecordingController;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A launched app whose root screen is a plain controller the test fills.
+struct Screen1 {
+    uitest::Journal journal = uitest::makeJournal();
+    std::shared_ptr<RecordingController> root = std::make_shared<RecordingController>("root", journal);
+    AppDriver driver{std::make_shared<uitest::TestDelegate>(root, journal)};
+
+    Screen1() { driver.launch(); }
+    View& view() { return *root->view(); }
+    template <typename T> std::shared_ptr<T> add(std::shared_ptr<T> v, std::string name)
+    {
+        v->setName(std::move(name));
+        view().addSubview(v);
+        return v;
+    }
+};
+
+class Rows : public TableViewDataSource, public TableViewDelegate {
+public:
+    std::vector<std::string> items{"a", "b", "c"};
+    Lines events;
+    std::size_t numberOfSectionsInTableView(TableView&) override { return 2; }
+    std::size_t numberOfRowsInSection(TableView&, std::size_t s) override { return s == 0 ? items.size() : 1; }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override
+    {
+        std::string id = p.section == 0 ? "item" : "footer";
+        auto cell = t.dequeueReusableCell(id);
+        if (!cell)
+            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, id);
+        cell->textLabel()->setText(p.section == 0 ? items[p.row] : "more");
+        return cell;
+    }
+    std::string titleForHeaderInSection(TableView&, std::size_t s) override { return s == 0 ? "Items" : ""; }
+    bool canEditRowAtIndexPath(TableView&, IndexPath p) override { return p.section == 0; }
+    void commitEditingStyle(TableView& t, TableViewCellEditingStyle, IndexPath p) override
+    {
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(p.row));
+        t.reloadData();
+    }
+    double heightForRowAtIndexPath(TableView&, IndexPath p) override { return p.section == 1 ? 60 : -1; }
+    void didSelectRowAtIndexPath(TableView&, IndexPath p) override
+    {
+        events.push_back("select " + std::to_string(p.section) + "," + std::to_string(p.row));
+    }
+    void didDeselectRowAtIndexPath(TableView&, IndexPath p) override
+    {
+        events.push_back("deselect " + std::to_string(p.section) + "," + std::to_string(p.row));
+    }
+};
+
+class AlertJournal : public AlertViewDelegate {
+public:
+    Lines events;
+    void alertViewClickedButtonAtIndex(AlertView&, long i) override { events.push_back("clicked " + std::to_string(i)); }
+    void alertViewWillDismissWithButtonIndex(AlertView&, long i) override { events.push_back("will " + std::to_string(i)); }
+    void alertViewDidDismissWithButtonIndex(AlertView&, long i) override { events.push_back("did " + std::to_string(i)); }
+};
+
+class RefusingDelegate : public TextFieldDelegate {
+public:
+    bool textFieldShouldChangeCharacters(TextField&, TextRange, const std::string& replacement) override
+    {
+        return replacement.find('!') == std::string::npos;
+    }
+    bool textFieldShouldReturn(TextField&) override { return returns; }
+    bool returns = true;
+};
+
+} // namespace
+
+TEST(Events, TapsReachOnlyWhatIsOnTopAndEnabled)
+{
+    Screen1 s;
+    int taps = 0;
+    auto button = s.add(Button::make(ButtonType::System, {10, 10, 100, 40}), "go");
+    button->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
+    EXPECT_TRUE(s.driver.tap("go"));
+    EXPECT_EQ(taps, 1);
+    button->setEnabled(false);
+    s.driver.tap("go");
+    EXPECT_EQ(taps, 1) << "disabled";
+    button->setEnabled(true);
+    auto cover = s.add(std::make_shared<View>(Rect{0, 0, 200, 100}), "cover");
+    s.driver.tap(*button);
+    EXPECT_EQ(taps, 1) << "covered";
+    cover->setUserInteractionEnabled(false);
+    s.driver.tap(*button);
+    EXPECT_EQ(taps, 2) << "a cover that takes no touches lets them through";
+    button->setHidden(true);
+    EXPECT_FALSE(s.driver.tap("go"));
+}
+
+TEST(Events, GesturesOnTheTouchedViewOrItsAncestors)
+{
+    Screen1 s;
+    Lines seen;
+    auto card = s.add(std::make_shared<View>(Rect{50, 50, 100, 150}), "card");
+    card->setTransform(Transform::rotation(std::numbers::pi)); // upside down
+    auto swipe = GestureRecognizer::make(GestureKind::Swipe, [&](GestureRecognizer&) { seen.push_back("swipe left"); });
+    swipe->setDirection(SwipeLeft);
+    card->addGestureRecognizer(swipe);
+    card->addGestureRecognizer(GestureRecognizer::make(GestureKind::Pan, [&](GestureRecognizer& g) {
+        if (g.state() == GestureState::Changed)
+            seen.push_back("pan " + std::to_string(int(g.translationIn(*g.view()).x)));
+    }));
+    s.view().addGestureRecognizer(GestureRecognizer::make(GestureKind::Tap, [&](GestureRecognizer&) { seen.push_back("tap"); }));
+    EXPECT_FALSE(s.driver.swipe("card", "left")) << "seen from the card, a leftward swipe goes right";
+    EXPECT_TRUE(s.driver.swipe("card", "right"));
+    auto id = card->viewID();
+    EXPECT_TRUE(s.driver.send({{"type", "pan"}, {"id", id}, {"dx", 30}, {"dy", 0}}));
+    EXPECT_TRUE(s.driver.tap("card")) << "the tap recogniser of the screen's view takes taps on the card";
+    EXPECT_EQ(seen, (Lines{"swipe left", "pan -30", "tap"}));
+}
+
+TEST(Events, TypingGoesThroughTheDelegateAndIsAnnounced)
+{
+    Screen1 s;
+    auto field = s.add(std::make_shared<TextField>(Rect{10, 10, 200, 30}), "name");
+    auto delegate = std::make_shared<RefusingDelegate>();
+    field->setDelegate(delegate);
+    int returns = 0, notes = 0;
+    field->addAction(ControlEvent::EditingDidEndOnExit, [&](Control&) { ++returns; });
+    auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        TextField::textDidChangeNotification, [&](const foundation::Notification&) { ++notes; });
+    EXPECT_TRUE(s.driver.type("name", "Ann"));
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_FALSE(s.driver.type("name", "Ann!"));
+    EXPECT_EQ(field->text(), "Ann");
+    EXPECT_EQ(notes, 1);
+    EXPECT_TRUE(s.driver.pressReturn("name"));
+    delegate->returns = false;
+    s.driver.pressReturn("name");
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(s.driver.screen()["keyboard"]["id"], field->viewID());
+    field->setSecureTextEntry(true);
+    EXPECT_EQ(s.driver.screen()["root"].dump().find("\"Ann\""), std::string::npos) << "secrets never reach the page";
+}
+
+TEST(TableViews, RowsSectionsSelectionAndEditing)
+{
+    Screen1 s;
+    auto rows = std::make_shared<Rows>();
+    auto table = s.add(std::make_shared<TableView>(Rect{0, 0, 320, 400}, TableViewStyle::Plain), "table");
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    table->reloadData();
+    auto first = table->cellForRowAtIndexPath({0, 0});
+    EXPECT_EQ(first->frame(), (Rect{0, 22, 320, 44})) << "below the section header";
+    EXPECT_EQ(table->cellForRowAtIndexPath({1, 0})->frame().height(), 60);
+    EXPECT_EQ(table->contentSize().height, 22 + 3 * 44 + 60);
+
+    EXPECT_TRUE(s.driver.tap("b")) << s.driver.lastError();
+    EXPECT_TRUE(s.driver.selectRow("table", 1, 0));
+    EXPECT_EQ(rows->events, (Lines{"select 0,1", "deselect 0,1", "select 1,0"}));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{1, 0}));
+
+    EXPECT_FALSE(s.driver.deleteRow("table", 1, 0)) << "not editable";
+    EXPECT_TRUE(s.driver.deleteRow("table", 0, 0));
+    EXPECT_EQ(rows->items, (Lines{"b", "c"}));
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), first) << "cells are reused by identifier";
+    EXPECT_FALSE(s.driver.selectRow("table", 0, 5));
+}
+
+TEST(TableViews, AProgressOverlayStaysInFrontOfNewRows)
+{
+    Screen1 s;
+    auto rows = std::make_shared<Rows>();
+    auto table = s.add(std::make_shared<TableView>(Rect{0, 0, 320, 400}), "table");
+    table->setDataSource(rows);
+    table->reloadData();
+    auto overlay = ProgressOverlay::showOn(*table, true);
+    rows->items.push_back("d");
+    table->reloadData();
+    EXPECT_EQ(table->subviews().back(), overlay);
+}
+
+TEST(Alerts, ButtonOrderAndDelegateSequence)
+{
+    struct Case {
+        std::function<std::shared_ptr<AlertView>(std::shared_ptr<AlertJournal>)> make;
+        std::string pressed;
+        long expectedIndex;
+    };
+    std::vector<Case> cases = {
+        {[](auto d) { return std::make_shared<AlertView>("T", "M", d, "Cancel", Lines{"One", "Two"}); }, "Cancel", 0},
+        {[](auto d) { return std::make_shared<AlertView>("T", "M", d, "Cancel", Lines{"One", "Two"}); }, "Two", 2},
+        {[](auto d) { return std::make_shared<AlertView>("T", "M", d, "", Lines{"Only"}); }, "Only", 0},
+        {[](auto d) { return std::make_shared<ActionSheet>("T", d, "Cancel", "Erase", Lines{"Keep"}); }, "Cancel", 2},
+        {[](auto d) { return std::make_shared<ActionSheet>("T", d, "Cancel", "Erase", Lines{"Keep"}); }, "Erase", 0},
+    };
+    for (auto& c : cases) {
+        Screen1 s;
+        auto delegate = std::make_shared<AlertJournal>();
+        auto alert = c.make(delegate);
+        alert->show();
+        EXPECT_EQ(s.driver.alert(), alert);
+        EXPECT_TRUE(s.driver.tap(c.pressed)) << s.driver.lastError();
+        std::string i = std::to_string(c.expectedIndex);
+        EXPECT_EQ(delegate->events, (Lines{"clicked " + i, "will " + i, "did " + i})) << c.pressed;
+        EXPECT_EQ(s.driver.alert(), nullptr);
+    }
+}
+
+TEST(Alerts, AnAlertControllerRunsTheHandlerAfterItHasGone)
+{
+    Screen1 s;
+    Lines seen;
+    auto alert = std::make_shared<AlertController>("Title", "Message", AlertControllerStyle::Alert);
+    alert->addAction({"OK", AlertActionStyle::Default, [&] {
+                          seen.push_back(s.driver.window().frontController() == s.root ? "after" : "before");
+                      }});
+    s.root->presentViewController(alert, true);
+    s.driver.runUntilIdle();
+    EXPECT_TRUE(s.driver.answerAlert("OK"));
+    EXPECT_EQ(seen, (Lines{"after"}));
+}
+
+TEST(Overlays, HideAfterADelayOnTheClockAndAllAtOnce)
+{
+    Screen1 s;
+    auto timed = ProgressOverlay::showOn(s.view(), true);
+    timed->setMode(ProgressOverlayMode::Text);
+    timed->setLabelText("Saved");
+    timed->hide(true, 3);
+    auto spinner = ProgressOverlay::showOn(s.view(), true);
+    s.driver.advance(2.9);
+    EXPECT_EQ(ProgressOverlay::overlaysOn(s.view()).size(), 2u);
+    s.driver.advance(0.2);
+    EXPECT_EQ(ProgressOverlay::overlaysOn(s.view()), (std::vector<std::shared_ptr<ProgressOverlay>>{spinner}));
+    EXPECT_EQ(ProgressOverlay::hideAllOn(s.view(), true), 1u);
+    EXPECT_TRUE(ProgressOverlay::overlaysOn(s.view()).empty());
+}
+
+TEST(ApplicationEvents, LifeCycleAndOutsideEventsInOrder)
+{
+    Screen1 s;
+    s.journal->clear();
+    s.driver.background();
+    s.driver.openURL("app://open/thing");
+    s.driver.background();
+    s.driver.push({{"url", "app://x"}});
+    s.driver.background();
+    s.driver.application().deliverLocalNotification({{"alertBody", "Today"}});
+    EXPECT_EQ(s.driver.screen()["notifications"].size(), 1u);
+    EXPECT_TRUE(s.driver.send({{"type", "notification"}, {"index", 0}}));
+    EXPECT_FALSE(s.driver.send({{"type", "notification"}, {"index", 0}})) << "opened once";
+    s.driver.shake();
+    EXPECT_EQ(*s.journal, (Lines{"app resign", "app background", "app foreground", "app url app://open/thing",
+                                 "app active", "app resign", "app background", "app foreground", "app active",
+                                 "app push {\"url\":\"app://x\"}", "app resign", "app background", "app foreground",
+                                 "app local {\"alertBody\":\"Today\"}", "app active", "root shake"}));
+    EXPECT_TRUE(s.driver.application().openURL("https://example.com"));
+    EXPECT_FALSE(s.driver.application().openURL("file:///etc/passwd"));
+    EXPECT_EQ(s.driver.screen()["openedURLs"], foundation::Json::array({"https://example.com"}));
+}
