@@ -5,6 +5,8 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
+#include "platform/services/ImageCodec.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +24,13 @@ constexpr std::string_view iCloudTeamPrefix = "MORVANE";
 
 // Longest address a mail system accepts; also keeps the regular expression's work bounded.
 constexpr std::size_t maximumEmailLength = 254;
+
+// Points times scale, rounded to whole pixels; -1 (refused by the image tools) for what cannot be
+// one, NaN included.
+long long pixelLength(double points, double scale) {
+    const double pixels = std::round(points * scale);
+    return pixels >= 0 && pixels <= services::ImageCodec::maximumDimension ? static_cast<long long>(pixels) : -1;
+}
 
 // The date's day at midnight with one of its fields changed by `change`.
 template <class Change> Date midnightWith(Date date, Change change) {
@@ -66,6 +75,19 @@ MorvaneUtilities::extractYouTubeVideoIDFromURL(const std::optional<std::string>&
     // The part after the first "v=", up to the next "v=" or "&".
     const auto part = text.substr(marker + 2);
     return std::string(part.substr(0, std::min(part.find("v="), part.find('&'))));
+}
+
+services::Bitmap MorvaneUtilities::imageResize(const services::Bitmap& image, ui::Size size) {
+    const double scale = ui::Screen::main().scale();
+    const long long width = pixelLength(size.width, scale), height = pixelLength(size.height, scale);
+    if (!services::ImageCodec::isAcceptableSize(width, height)) {
+        return services::Bitmap();
+    }
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    // Drawing an empty picture leaves the new bitmap transparent.
+    services::Bitmap resized = image.isEmpty() ? services::Bitmap(w, h) : image.resized(w, h);
+    resized.setScale(scale);
+    return resized;
 }
 
 bool MorvaneUtilities::isDateToday(const std::optional<Date>& date) {

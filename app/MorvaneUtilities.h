@@ -2,15 +2,17 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Json.h"
+#include "platform/services/Bitmap.h"
+#include "platform/ui/Rect.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 // Calendar arithmetic, the day strings forecast spreads carry (TimeScaleString "yyyy-MM-dd"),
-// short age texts, e-mail checking and JSON parsing, shared by the whole app. Stateless; any
-// thread. Dates are read in the user's current calendar and the local time zone; day steps are
-// calendar days, so the time of day survives daylight-saving changes.
+// short age texts, e-mail checking, JSON parsing and picture resizing, shared by the whole app.
+// Stateless; any thread. Dates are read in the user's current calendar and the local time zone; day
+// steps are calendar days, so the time of day survives daylight-saving changes.
 class MorvaneUtilities final {
   public:
     MorvaneUtilities() = delete;
@@ -18,6 +20,9 @@ class MorvaneUtilities final {
     // The identifier of the app's iCloud container while iCloud is available, else none.
     static std::optional<std::string> iCloudContainer();
     static std::optional<std::string> extractYouTubeVideoIDFromURL(const std::optional<std::string>& url);
+    // The whole picture stretched into a new bitmap, with transparency, of `size` points at the main
+    // screen's scale; the empty bitmap for a size the image tools would refuse.
+    static services::Bitmap imageResize(const services::Bitmap& image, ui::Size size);
 
     static bool isDateToday(const std::optional<foundation::Date>& date);
     // Day boundaries from the start of the first date's day to the start of the second's.

@@ -1,7 +1,9 @@
 #include "TemporaryContainer.h"
 #include "app/MorvaneUtilities.h"
 #include "platform/foundation/Container.h"
+#include "platform/ui/Screen.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -216,6 +218,40 @@ TEST_F(MorvaneUtilitiesTest, TextHelpers) {
               "AnneMarie ONeil rd Zo");
     EXPECT_EQ(Utilities::trimmedBlanks(" \t Ann Lee \t"), "Ann Lee");
     EXPECT_EQ(Utilities::trimmedBlanks("   "), "");
+}
+
+TEST_F(MorvaneUtilitiesTest, ImageResizeRedrawsTheWholePictureAtScreenScale) {
+    constexpr services::Pixel red{255, 0, 0, 255}, blue{0, 0, 255, 255}, clear{};
+    const services::Bitmap redBlue =
+        *services::Bitmap::fromPixels(2, 1, {255, 0, 0, 255, 0, 0, 255, 255}, /*scale=*/1.0);
+    struct Case {
+        const char* what;
+        services::Bitmap image;
+        ui::Size size;
+        int width, height;
+        services::Pixel left, right;
+    };
+    const Case cases[] = {
+        {"stretched, not cropped", redBlue, {1.5, 1}, 3, 2, red, blue},
+        {"fractional points round to whole pixels", redBlue, {200, 323.6}, 400, 647, red, blue},
+        {"nothing drawn stays transparent", services::Bitmap(), {2, 2}, 4, 4, clear, clear},
+        {"no width", redBlue, {0, 5}, 0, 0, clear, clear},
+        {"negative", redBlue, {-3, 5}, 0, 0, clear, clear},
+        {"not a number", redBlue, {NAN, 5}, 0, 0, clear, clear},
+        {"beyond the image tools' limits", redBlue, {1e12, 1}, 0, 0, clear, clear},
+    };
+    ASSERT_EQ(ui::Screen::main().scale(), 2.0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const services::Bitmap resized = Utilities::imageResize(c.image, c.size);
+        EXPECT_EQ(resized.width(), c.width);
+        EXPECT_EQ(resized.height(), c.height);
+        EXPECT_EQ(resized.pixel(0, 0), c.left);
+        EXPECT_EQ(resized.pixel(c.width - 1, c.height - 1), c.right);
+        if (!resized.isEmpty()) {
+            EXPECT_EQ(resized.scale(), 2.0);
+        }
+    }
 }
 
 TEST_F(MorvaneUtilitiesTest, ICloudContainerFollowsTheSignIn) {
