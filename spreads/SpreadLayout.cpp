@@ -1,0 +1,115 @@
+#include "spreads/SpreadLayout.h"
+
+#include "app/MorvaneUtilities.h"
+
+#include <algorithm>
+#include <limits>
+
+using foundation::Json;
+using foundation::jsonMember;
+
+namespace {
+
+// Layout numbers are whole and unsigned; a negative one reads as 0 rather than wrapping round to
+// a frame far off the screen.
+unsigned whole(const Json& value) {
+    const long long number = foundation::jsonInteger(value);
+    return static_cast<unsigned>(std::clamp<long long>(number, 0, std::numeric_limits<unsigned>::max()));
+}
+
+SpreadLayout::Block readBlock(const Json& block) {
+    const Json& dimensions = jsonMember(block, "Dimensions");
+    SpreadLayout::Block read{whole(jsonMember(dimensions, "width")), whole(jsonMember(dimensions, "height")),
+                             whole(jsonMember(dimensions, "fontsize")), {}};
+    const Json& coordinates = jsonMember(block, "Coordinates");
+    if (!coordinates.is_array()) {
+        return read;
+    }
+    for (const Json& item : coordinates) {
+        SpreadLayout::Coordinate place{whole(jsonMember(item, "X")), whole(jsonMember(item, "Y")),
+                                       whole(jsonMember(item, "R")), std::nullopt};
+        if (const Json& z = jsonMember(item, "Z"); !z.is_null()) {
+            place.Z = whole(z);
+        }
+        read.coordinates.push_back(place);
+    }
+    return read;
+}
+
+} // namespace
+
+std::optional<ui::Rect> SpreadLayout::Block::frameAt(std::size_t index) const {
+    if (index >= coordinates.size()) {
+        return std::nullopt;
+    }
+    return ui::Rect(coordinates[index].X, coordinates[index].Y, width, height);
+}
+
+std::optional<SpreadLayout> SpreadLayout::parse(std::string_view text) {
+    std::optional<Json> object = MorvaneUtilities::retrieveJSONItems(text);
+    if (!object) {
+        return std::nullopt;
+    }
+    return SpreadLayout(std::move(*object));
+}
+
+const Json& SpreadLayout::entry(std::string_view section, const std::string& device,
+                                const std::string& orientation) const {
+    return jsonMember(jsonMember(jsonMember(root, section), device), orientation);
+}
+
+bool SpreadLayout::supportsView(const std::string& device, const std::string& orientation) const {
+    return foundation::jsonInteger(entry("Orientations", device, orientation)) != 0;
+}
+
+SpreadLayout::Block SpreadLayout::cards(const std::string& device, const std::string& orientation) const {
+    return readBlock(entry("Cards", device, orientation));
+}
+
+SpreadLayout::Block SpreadLayout::labels(const std::string& device, const std::string& orientation) const {
+    return readBlock(entry("Labels", device, orientation));
+}
+
+std::vector<std::string> SpreadLayout::positionNames() const {
+    std::vector<std::string> names;
+    const Json& text = jsonMember(jsonMember(root, "Labels"), "Text");
+    if (!text.is_array()) {
+        return names;
+    }
+    for (const Json& name : text) {
+        names.push_back(foundation::jsonText(name));
+    }
+    return names;
+}
+
+std::optional<SpreadLayout::Block> SpreadLayout::numerology(const std::string& device,
+                                                           const std::string& orientation) const {
+    const Json& block = entry("Numerology", device, orientation);
+    if (block.is_null()) {
+        return std::nullopt;
+    }
+    return readBlock(block);
+}
+
+std::optional<SpreadLayout::Background> SpreadLayout::background(const std::string& device,
+                                                                 const std::string& orientation) const {
+    if (foundation::jsonInteger(jsonMember(jsonMember(root, "Background"), "Custom")) == 0) {
+        return std::nullopt;
+    }
+    const Json& block = entry("Background", device, orientation);
+    const Json& at = jsonMember(block, "Coordinates");
+    const Json& size = jsonMember(block, "Dimensions");
+    return Background{foundation::jsonText(jsonMember(block, "image")),
+                      ui::Rect(whole(jsonMember(at, "X")), whole(jsonMember(at, "Y")),
+                               whole(jsonMember(size, "width")), whole(jsonMember(size, "height")))};
+}
+
+std::string SpreadLayout::orientationKey(ui::InterfaceOrientation orientation) {
+    switch (orientation) {
+    case ui::InterfaceOrientation::LandscapeLeft:
+    case ui::InterfaceOrientation::LandscapeRight:
+        return "Landscape";
+    default:
+        return "Portrait";
+    }
+}
