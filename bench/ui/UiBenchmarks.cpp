@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/AppDriver.h"
+#include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventDispatcher.h"
 #include "platform/ui/ImageRegistry.h"
@@ -38,19 +39,10 @@ public:
     int taps = 0;
 };
 
-class OneScreen : public ApplicationDelegate {
-public:
-    explicit OneScreen(std::shared_ptr<ViewController> root) : root_(std::move(root)) {}
-    std::shared_ptr<ViewController> makeRootViewController(Application&) override { return root_; }
-
-private:
-    std::shared_ptr<ViewController> root_;
-};
-
 void EncodeScreenOf300Views(benchmark::State& state)
 {
     auto screen = std::make_shared<BusyScreen>();
-    AppDriver driver(std::make_shared<OneScreen>(screen));
+    AppDriver driver(std::make_shared<SingleScreenDelegate>(screen));
     driver.launch();
     ImageRegistry images;
     for (auto _ : state)
@@ -62,7 +54,7 @@ BENCHMARK(EncodeScreenOf300Views);
 void TapRoundTripThroughTheEventPath(benchmark::State& state)
 {
     auto screen = std::make_shared<BusyScreen>();
-    AppDriver driver(std::make_shared<OneScreen>(screen));
+    AppDriver driver(std::make_shared<SingleScreenDelegate>(screen));
     driver.launch();
     ImageRegistry images;
     foundation::Json tap{{"type", "tap"}, {"id", screen->target->viewID()}};

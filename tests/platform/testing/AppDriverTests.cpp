@@ -3,6 +3,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Timer.h"
 #include "platform/testing/AppDriver.h"
+#include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
@@ -30,15 +31,6 @@ public:
     bool fired = false;
 };
 
-class OneScreen : public ApplicationDelegate {
-public:
-    explicit OneScreen(std::shared_ptr<ViewController> root) : root_(std::move(root)) {}
-    std::shared_ptr<ViewController> makeRootViewController(Application&) override { return root_; }
-
-private:
-    std::shared_ptr<ViewController> root_;
-};
-
 } // namespace
 
 TEST(AppDriver, FindsByNameBeforeTextAndMovesTheClock)
@@ -46,7 +38,7 @@ TEST(AppDriver, FindsByNameBeforeTextAndMovesTheClock)
     auto screen = std::make_shared<TimerScreen>();
     std::filesystem::path container;
     {
-        AppDriver driver(std::make_shared<OneScreen>(screen));
+        AppDriver driver(std::make_shared<SingleScreenDelegate>(screen));
         container = driver.containerRoot();
         EXPECT_TRUE(std::filesystem::equivalent(foundation::Container::shared().root(), container));
         driver.launch();

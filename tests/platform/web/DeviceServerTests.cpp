@@ -6,6 +6,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/AppDriver.h"
+#include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -42,15 +43,6 @@ public:
     int count = 0;
 };
 
-class OneScreen : public ApplicationDelegate {
-public:
-    explicit OneScreen(std::shared_ptr<ViewController> root) : root_(std::move(root)) {}
-    std::shared_ptr<ViewController> makeRootViewController(Application&) override { return root_; }
-
-private:
-    std::shared_ptr<ViewController> root_;
-};
-
 class DeviceServerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -76,7 +68,7 @@ protected:
     httplib::Headers authorised() const { return {{"X-Morvane-Token", server.token()}, {"Host", host}}; }
 
     std::shared_ptr<CounterScreen> screen = std::make_shared<CounterScreen>();
-    AppDriver driver{std::make_shared<OneScreen>(screen)};
+    AppDriver driver{std::make_shared<SingleScreenDelegate>(screen)};
     DeviceServer server{driver.application(), DeviceServerOptions{0, "test-token"}};
     std::string host;
 };
