@@ -22,10 +22,29 @@ NavigationBar::NavigationBar(Rect frame) : View(frame)
 
 void NavigationBar::showItems(std::shared_ptr<NavigationItem> top, std::shared_ptr<NavigationItem> below)
 {
+    for (auto& item : {top_, below_})
+        if (item)
+            item->setChangeHandler(nullptr);
+    top_ = std::move(top);
+    below_ = std::move(below);
+    std::weak_ptr<View> weak = weak_from_this();
+    for (auto& item : {top_, below_}) {
+        if (item)
+            item->setChangeHandler([weak] {
+                if (auto bar = weak.lock())
+                    bar->setNeedsLayout();
+            });
+    }
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+// The items' current views, placed again at every layout so that changes to the items show.
+void NavigationBar::placeItems()
+{
     for (auto& view : placed_)
         view->removeFromSuperview();
     placed_.clear();
-    top_ = std::move(top);
     if (!top_)
         return;
     auto place = [this](const std::shared_ptr<View>& view) {
@@ -43,19 +62,18 @@ void NavigationBar::showItems(std::shared_ptr<NavigationItem> top, std::shared_p
     if (!top_->leftBarButtonItems().empty()) {
         for (auto& item : top_->leftBarButtonItems())
             place(item->view());
-    } else if (below && !top_->hidesBackButton()) {
-        std::string title = below->backButtonTitle().empty() ? below->title() : below->backButtonTitle();
+    } else if (below_ && !top_->hidesBackButton()) {
+        std::string title = below_->backButtonTitle().empty() ? below_->title() : below_->backButtonTitle();
         backButton_->setTitle("\u2039 " + (title.empty() ? std::string("Back") : title));
         place(backButton_);
     }
     for (auto& item : top_->rightBarButtonItems())
         place(item->view());
-    setNeedsLayout();
-    layoutIfNeeded();
 }
 
 void NavigationBar::layoutSubviews()
 {
+    placeItems();
     if (!top_)
         return;
     constexpr double margin = 8;

@@ -25,8 +25,11 @@ public:
     void encode(ViewEncoder& encoder) const override;
 
 private:
+    void placeItems();
+
     std::vector<std::shared_ptr<View>> placed_;
     std::shared_ptr<NavigationItem> top_;
+    std::shared_ptr<NavigationItem> below_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Button> backButton_;
 };

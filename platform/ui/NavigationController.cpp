@@ -49,7 +49,6 @@ void NavigationController::layoutChildren()
 {
     auto top = topViewController();
     Rect area = view()->bounds();
-    refreshBar(); // items may have changed since the last layout
     // A visible status bar sits over the top 20 points; the bar goes below it.
     auto* app = Application::current();
     double statusBar = app && !app->isStatusBarHidden() && view()->windowRect().y() < 1 ? 20 : 0;

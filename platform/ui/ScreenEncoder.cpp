@@ -13,8 +13,6 @@ Json ScreenEncoder::encode(Application& app, ImageRegistry* images)
 {
     UI_ASSERT_MAIN_THREAD();
     auto& window = *app.window();
-    // A layout pass first, as the screen would have before drawing.
-    window.arrangeContent();
     window.layoutIfNeeded();
     Screen& screen = Screen::main();
     Json out{{"device", Screen::deviceName(screen.device())},
