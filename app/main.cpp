@@ -1,16 +1,21 @@
-// Start-up of the app: reads the command line, sets up the container, the clock and the device,
-// and reports where everything is.
+// The app: reads the command line, sets up the container, the clock and the simulated device,
+// launches the application, serves its screen as the device page on 127.0.0.1, prints the page's
+// address and runs the main loop until interrupted.
+#include "app/AppDelegate.h"
 #include "app/Device.h"
 #include "app/LaunchOptions.h"
-#include "app/UserDefaults.h"
-#include "platform/foundation/Bundle.h"
+#include "decks/TarotDecks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
-#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/web/DeviceServer.h"
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -18,6 +23,32 @@ std::filesystem::path bundleBesideExecutable() {
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
     return (error ? std::filesystem::current_path() : executable.parent_path()) / "Morvane.bundle";
+}
+
+ui::DeviceKind deviceKind(LaunchOptions::DeviceKind kind) {
+    switch (kind) {
+    case LaunchOptions::DeviceKind::iPhone4:
+        return ui::DeviceKind::IPhone4;
+    case LaunchOptions::DeviceKind::iPad:
+        return ui::DeviceKind::IPad;
+    case LaunchOptions::DeviceKind::iPhone5:
+        break;
+    }
+    return ui::DeviceKind::IPhone5;
+}
+
+// Interrupts end the main loop from a thread of their own: a signal handler may not touch it.
+std::thread stopOnInterrupt() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return std::thread([signals] {
+        int received = 0;
+        sigwait(&signals, &received);
+        foundation::RunLoop::main().stop();
+    });
 }
 
 } // namespace
@@ -35,21 +66,34 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Blocked before any other thread starts, so that every thread inherits the mask.
+    auto interrupts = stopOnInterrupt();
+    interrupts.detach();
+
     foundation::Container::setShared(options.data, bundleBesideExecutable());
     if (options.now) {
         foundation::Clock::shared().setNow(*options.now);
     }
     Device::setHardwareString(options.modelIdentifier());
 
-    const auto& bundle = foundation::Bundle::main();
-    const auto& container = foundation::Container::shared();
     const bool portrait = options.effectiveOrientation() == LaunchOptions::Orientation::Portrait;
-    std::cout << bundle.displayName() << " " << bundle.shortVersion() << "\n"
-              << "Container: " << container.root().string() << "\n"
-              << "Bundle: " << container.bundleResources().string() << "\n"
-              << Device::hardwareSimpleDescription() << " (" << Device::hardwareString() << "), "
-              << (portrait ? "portrait" : "landscape") << ", clock "
-              << foundation::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(foundation::Date::now())
-              << ", iCloud " << (UserDefaults::getIsiCloudOn() ? "on" : "off") << "\n";
+    ui::Application application(std::make_shared<AppDelegate>(), deviceKind(options.device),
+                                portrait ? ui::InterfaceOrientation::Portrait : ui::InterfaceOrientation::LandscapeRight);
+    try {
+        application.launch();
+    } catch (const TarotDecksError& error) {
+        std::cerr << "morvane: cannot start: " << error.what() << "\n";
+        return 1;
+    }
+
+    ui::DeviceServer server(application, {options.port, options.token});
+    if (!server.start()) {
+        std::cerr << "morvane: cannot serve the device page on 127.0.0.1 port " << options.port << "\n";
+        return 1;
+    }
+    std::cout << "Device page: " << server.pageAddress() << std::endl;
+    foundation::RunLoop::main().run();
+    server.stop();
+    application.terminate();
     return 0;
 }

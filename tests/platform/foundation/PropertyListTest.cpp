@@ -25,7 +25,7 @@ TEST(PropertyListTest, ReadsDictionariesOfStrings) {
     const Case cases[] = {
         {"full document",
          R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<!DOCTYPE plist SYSTEM "PropertyList.dtd">
 <plist version="1.0">
 <!-- a guide -->
 <dict>

@@ -1,0 +1,54 @@
+#include "app/HomePageViewController.h"
+
+#include "app/HelpPopUpViewController.h"
+#include "app/HomeMenu.h"
+#include "platform/ui/NavigationController.h"
+
+HomePageViewController::HomePageViewController() {
+    setTitle("Home");
+}
+
+void HomePageViewController::viewDidLoad() {
+    const auto root = view();
+    root->addSubview(HomeMenu::makeBackground(root->bounds()));
+    titleLabel = std::make_shared<ui::Label>(ui::Rect{0, 0, root->bounds().width(), 60}, "Morvane");
+    titleLabel->setName("homeTitle");
+    titleLabel->setFont(ui::Font("HelveticaNeue-Light", 48));
+    titleLabel->setTextColor(ui::Color::whiteColor());
+    titleLabel->setTextAlignment(ui::TextAlignment::Center);
+    root->addSubview(titleLabel);
+    for (const auto& entry : HomeMenu::entries()) {
+        entryButtons.push_back(HomeMenu::makeButton(entry));
+        entryLabels.push_back(HomeMenu::makeLabel(entry));
+        root->addSubview(entryButtons.back());
+        root->addSubview(entryLabels.back());
+    }
+    toolBar = HomeMenu::makeToolBar({0, 0, root->bounds().width(), HomeMenu::toolBarHeight},
+                                    [this] { helpButtonSelected(); });
+    root->addSubview(toolBar);
+}
+
+void HomePageViewController::viewWillAppear(bool) {
+    if (const auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(true);
+    }
+}
+
+// The row sits in the middle of the page, the entries spread evenly across it.
+void HomePageViewController::viewWillLayoutSubviews() {
+    const ui::Rect bounds = view()->bounds();
+    const double count = static_cast<double>(entryButtons.size());
+    const double gap = (bounds.width() - count * HomeMenu::buttonSize) / (count + 1);
+    const double top = (bounds.height() - HomeMenu::buttonSize - HomeMenu::labelHeight) / 2;
+    titleLabel->setFrame({0, top - 140, bounds.width(), 60});
+    for (std::size_t i = 0; i < entryButtons.size(); ++i) {
+        const double x = gap + static_cast<double>(i) * (HomeMenu::buttonSize + gap);
+        entryButtons[i]->setFrame({x, top, HomeMenu::buttonSize, HomeMenu::buttonSize});
+        entryLabels[i]->setFrame({x, top + HomeMenu::buttonSize, HomeMenu::buttonSize, HomeMenu::labelHeight});
+    }
+    toolBar->setFrame({0, bounds.height() - HomeMenu::toolBarHeight, bounds.width(), HomeMenu::toolBarHeight});
+}
+
+void HomePageViewController::helpButtonSelected() {
+    HelpPopUpViewController::presentPageHelper("Welcome", true, *this);
+}

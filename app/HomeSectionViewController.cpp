@@ -1,0 +1,20 @@
+#include "app/HomeSectionViewController.h"
+
+#include "app/HomeMenu.h"
+#include "platform/ui/NavigationController.h"
+
+HomeSectionViewController::HomeSectionViewController(std::string title) {
+    setTitle(std::move(title));
+}
+
+void HomeSectionViewController::viewDidLoad() {
+    const auto root = view();
+    root->setName("section-" + title());
+    root->addSubview(HomeMenu::makeBackground(root->bounds()));
+}
+
+void HomeSectionViewController::viewWillAppear(bool) {
+    if (const auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false);
+    }
+}

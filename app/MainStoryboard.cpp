@@ -1,0 +1,43 @@
+#include "app/MainStoryboard.h"
+
+#include "app/HomeMenu.h"
+#include "app/HomePageViewController.h"
+#include "app/HomeSectionViewController.h"
+#include "app/iPhoneBootViewController.h"
+#include "app/iPhoneHomeScreenViewController.h"
+#include "app/iPhoneNavControllerViewController.h"
+#include "platform/ui/Screen.h"
+
+std::shared_ptr<ui::ViewController> MainStoryboard::instantiateInitialViewController() {
+    if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
+        return instantiateiPadHome();
+    }
+    auto boot = std::make_shared<iPhoneBootViewController>();
+    boot->addSegue(bootSegue, ui::SegueKind::Modal, &MainStoryboard::instantiateHomeContainer);
+    return boot;
+}
+
+std::shared_ptr<ui::ViewController> MainStoryboard::instantiateHomeContainer() {
+    auto home = std::make_shared<iPhoneHomeScreenViewController>();
+    home->view();
+    connectHomeEntries(*home, home->entryButtons());
+    return std::make_shared<iPhoneNavControllerViewController>(home);
+}
+
+std::shared_ptr<ui::ViewController> MainStoryboard::instantiateiPadHome() {
+    auto home = std::make_shared<HomePageViewController>();
+    home->view();
+    connectHomeEntries(*home, home->entryButtons);
+    return std::make_shared<ui::NavigationController>(home);
+}
+
+void MainStoryboard::connectHomeEntries(ui::ViewController& home,
+                                        const std::vector<std::shared_ptr<ui::Button>>& buttons) {
+    const auto& entries = HomeMenu::entries();
+    for (std::size_t i = 0; i < entries.size() && i < buttons.size(); ++i) {
+        const std::string caption = entries[i].caption;
+        home.addSegue(entries[i].segue, ui::SegueKind::Push,
+                      [caption] { return std::make_shared<HomeSectionViewController>(caption); });
+        home.connectSegue(*buttons[i], entries[i].segue);
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <vector>
+
+// Our storyboard, in code: the window's first screen per device and the segues between the first
+// screens. On iPhone the boot screen leads by "bootSegue" to the home screen inside the
+// navigation container that allows landscape for pushed screens; on iPad the home page sits in a
+// navigation container of its own. The home entries push their sections' screens. Main thread
+// only.
+class MainStoryboard final {
+  public:
+    MainStoryboard() = delete;
+
+    static constexpr char bootSegue[] = "bootSegue";
+
+    static std::shared_ptr<ui::ViewController> instantiateInitialViewController();
+    // iPhone: the home screen in its navigation container, where "bootSegue" leads.
+    static std::shared_ptr<ui::ViewController> instantiateHomeContainer();
+
+  private:
+    static std::shared_ptr<ui::ViewController> instantiateiPadHome();
+    // Declares on `home` each entry's segue to its section and connects the entry's button to it.
+    static void connectHomeEntries(ui::ViewController& home, const std::vector<std::shared_ptr<ui::Button>>& buttons);
+};

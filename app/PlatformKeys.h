@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// The identifiers, keys and secrets the app configures its platform components with. They belong
+// to an installation, never to the source: empty unless whoever runs the app supplies them, and
+// never logged.
+struct PlatformKeys {
+    std::string crashReporterIdentifier;
+    // The app's identifier in the app store (review prompt, the app's store page).
+    std::string appStoreIdentifier;
+    std::string dropboxAppKey;
+    std::string dropboxAppSecret;
+};

@@ -1,0 +1,6 @@
+#include "app/TarotSpreads.h"
+
+TarotSpreads& TarotSpreads::getInstance() {
+    static TarotSpreads store;
+    return store;
+}

@@ -1,0 +1,16 @@
+#include "readings/ReadingPopUpViewController.h"
+
+ReadingPopUpViewController::ReadingPopUpViewController() {
+    setTitle("Reading");
+}
+
+void ReadingPopUpViewController::viewDidLoad() {
+    const auto root = view();
+    root->setName("readingPopUp");
+    closeButton = ui::Button::make(ui::ButtonType::System, {20, root->bounds().height() - 64,
+                                                            root->bounds().width() - 40, 44});
+    closeButton->setName("closeReading");
+    closeButton->setTitle("Close");
+    closeButton->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { dismissViewController(true); });
+    root->addSubview(closeButton);
+}

@@ -1,0 +1,6 @@
+#include "service/ReadingPackages.h"
+
+ReadingPackages& ReadingPackages::getInstance() {
+    static ReadingPackages catalogue;
+    return catalogue;
+}
