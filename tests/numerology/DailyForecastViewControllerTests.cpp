@@ -1,0 +1,96 @@
+#include "app/PreferenceKeys.h"
+#include "decks/TarotCard.h"
+#include "decks/TarotDecks.h"
+#include "numerology/DailyForecastViewController.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/testing/AppDriver.h"
+#include "platform/ui/ApplicationDelegate.h"
+
+#include <gtest/gtest.h>
+
+using foundation::Json;
+
+namespace {
+
+class HomeDelegate final : public ui::ApplicationDelegate {
+  public:
+    std::shared_ptr<ui::ViewController> home = std::make_shared<ui::ViewController>();
+    std::shared_ptr<ui::ViewController> makeRootViewController(ui::Application&) override { return home; }
+};
+
+Json forecastRecord(unsigned deckID, bool withTexts) {
+    Json record = {{kMorvaneLocalNotification, "DailyArcanumeric"}, {kMorvaneTarotDeckID, deckID}, {kMorvaneTarotCardID, 20},
+                   {kMorvaneTarotCardImage, "1-major-20.png"},     {kMorvaneTarotCardTitle, "The Sun"}};
+    if (withTexts) {
+        record[kMorvaneTodaysNumerology] = "A day to finish what you started.";
+        record[kMorvaneTodaysTarot] = "Warmth and plain success.";
+        record[kMorvanePersonalDayNumber] = 9;
+    }
+    return record;
+}
+
+std::string labelText(const ui::AppDriver& driver, const char* name) {
+    const auto label = std::dynamic_pointer_cast<ui::Label>(driver.findByName(name));
+    return label ? label->text() : "<no label>";
+}
+
+} // namespace
+
+// The pop-up shows the record's card from its deck (the built-in deck's card of the same id for a
+// deck no longer installed), the record's texts (empty without them), laid out for the device, and
+// its button closes it.
+TEST(DailyForecastViewController, ShowsTheDaysForecastAndCloses) {
+    struct Case {
+        const char* name;
+        ui::DeviceKind device;
+        ui::InterfaceOrientation orientation;
+        unsigned deckID;
+        bool withTexts;
+        ui::Rect view;
+        ui::Rect cardName;
+        ui::Rect cardImage;
+    };
+    const std::vector<Case> cases = {
+        {"iPhone", ui::DeviceKind::IPhone5, ui::InterfaceOrientation::Portrait, 1, true, {0, 0, 320, 568},
+         {150, 70, 160, 30}, {10, 70, 130, 218}},
+        {"deck no longer installed", ui::DeviceKind::IPhone4, ui::InterfaceOrientation::Portrait, 99, true,
+         {0, 0, 320, 480}, {150, 70, 160, 30}, {10, 70, 130, 218}},
+        {"record without texts", ui::DeviceKind::IPhone5, ui::InterfaceOrientation::Portrait, 1, false,
+         {0, 0, 320, 568}, {150, 70, 160, 30}, {10, 70, 130, 218}},
+        {"iPad form sheet", ui::DeviceKind::IPad, ui::InterfaceOrientation::LandscapeLeft, 1, true,
+         {242, 74, 540, 620}, {184, 286, 336, 40}, {20, 286, 144, 242}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto delegate = std::make_shared<HomeDelegate>();
+        ui::DriverOptions options;
+        options.device = c.device;
+        options.orientation = c.orientation;
+        options.bundle = MORVANE_TEST_BUNDLE_DIR;
+        ui::AppDriver driver(delegate, options);
+        driver.launch();
+        foundation::Analytics::shared().clear();
+
+        const Json record = forecastRecord(c.deckID, c.withTexts);
+        auto popUp = DailyForecastViewController::initWithForecast(record);
+        delegate->home->presentViewController(popUp, true);
+        driver.runUntilIdle();
+
+        const auto builtIn = TarotDecks::getInstance().getDeckWithID(1);
+        EXPECT_EQ(popUp->deck, builtIn);
+        EXPECT_EQ(labelText(driver, "titleLabel"), "Today's Forecast");
+        EXPECT_EQ(labelText(driver, "cardNameLabel"), TarotCard::initWithCardID(builtIn, 20)->name);
+        EXPECT_EQ(labelText(driver, "cardTextLabel"), c.withTexts ? "Warmth and plain success." : "");
+        EXPECT_EQ(labelText(driver, "personalDayLabel"), c.withTexts ? "9 Personal Day" : "");
+        EXPECT_EQ(labelText(driver, "dayTextLabel"), c.withTexts ? "A day to finish what you started." : "");
+        EXPECT_NE(driver.find<ui::ImageView>("cardImageView")->image(), nullptr);
+        EXPECT_EQ(popUp->view()->frame(), c.view);
+        EXPECT_EQ(driver.findByName("cardNameLabel")->frame(), c.cardName);
+        EXPECT_EQ(driver.findByName("cardImageView")->frame(), c.cardImage);
+        ASSERT_FALSE(foundation::Analytics::shared().records().empty());
+        EXPECT_EQ(foundation::Analytics::shared().records().front().name, "Daily Forecast View PopUp");
+
+        EXPECT_TRUE(driver.tap("dismissButton"));
+        EXPECT_EQ(delegate->home->presentedViewController(), nullptr);
+    }
+}
