@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppVersionChangeMonitor.h"
-#include "app/DailyForecastViewController.h"
 #include "app/KKKeychain.h"
 #include "app/KKPasscodeLock.h"
 #include "app/KKPasscodeViewController.h"
@@ -11,6 +10,7 @@
 #include "app/TarotSpreads.h"
 #include "app/WhatsNewViewController.h"
 #include "decks/TarotDecks.h"
+#include "numerology/DailyForecastViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -284,7 +284,7 @@ void AppDelegate::displayDailyForecastPopUp(const UserDefaults::DailyForecastRec
         return;
     }
     const auto top = topViewController(shownWindow->rootViewController());
-    auto popUp = std::make_shared<DailyForecastViewController>(record);
+    auto popUp = DailyForecastViewController::initWithForecast(record);
     shownWindow->makeKeyAndVisible();
     if (top) {
         top->presentViewController(popUp, false);
