@@ -3,11 +3,18 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/web/DeviceServer.h"
 #include "widget/ForecastText.h"
 #include "widget/ForecasterOptions.h"
 #include "widget/TodayViewController.h"
+#include "widget/TodayWidgetHost.h"
 
+#include <csignal>
 #include <iostream>
+#include <pthread.h>
+#include <thread>
 
 namespace {
 
@@ -19,6 +26,35 @@ int printForecast() {
     std::cout << ForecastText::render(*controller) << std::flush;
     return result == WidgetUpdateResult::NewData ? ForecasterOptions::exitForecast
                                                  : ForecasterOptions::exitNoForecast;
+}
+
+// Serves the widget's panel on its own device page until interrupted. The signals are taken by a
+// thread of their own, blocked everywhere else, so stopping the loop happens outside a handler.
+int servePage(const ForecasterOptions& options) {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    ui::Application application(std::make_shared<TodayWidgetHost>(), ui::DeviceKind::IPhone5);
+    application.launch();
+    ui::DeviceServer server(application, {options.port, options.token});
+    if (!server.start()) {
+        std::cerr << "forecaster: cannot serve the device page on port " << options.port << "\n";
+        return ForecasterOptions::exitFailure;
+    }
+    std::cout << "Forecaster device page: " << server.pageAddress() << std::endl;
+
+    std::thread signalWaiter([&stopSignals] {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        foundation::RunLoop::main().stop();
+    });
+    foundation::RunLoop::main().run();
+    signalWaiter.join();
+    server.stop();
+    return 0;
 }
 
 } // namespace
@@ -45,6 +81,5 @@ int main(int argc, char** argv) {
     if (options.text) {
         return printForecast();
     }
-    std::cerr << "forecaster: the device page is not available in this build; use --text\n";
-    return ForecasterOptions::exitFailure;
+    return servePage(options);
 }
