@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/foundation/Json.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Orientation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "tests/spreads/SpreadTestContainer.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +17,35 @@ class SpreadTemplate;
 class TarotCard;
 class TarotDeck;
 
+// A shipped template drawn on one device and orientation; the keys name the entries that must be
+// read (a phone layout without landscape is drawn from its portrait entries).
+struct ShippedCase {
+    ui::DeviceKind device;
+    ui::InterfaceOrientation orientation;
+    const char* deviceKey;
+    const char* orientationKey;
+    unsigned spreadID;
+};
+
 // A layout test on a simulated device: a fresh container over the built bundle, the screen turned
 // as asked, and a small deck folder of its own holding "face.png" and "back.png".
 class SpreadLayoutFixture {
 public:
     SpreadLayoutFixture(ui::DeviceKind device, ui::InterfaceOrientation orientation);
+    explicit SpreadLayoutFixture(const ShippedCase& shipped) : SpreadLayoutFixture(shipped.device, shipped.orientation) {}
+
+    // A shipped template and the raw JSON of its layout for one screen, read without the layout
+    // reader under test.
+    struct ShippedEntries {
+        std::shared_ptr<SpreadTemplate> spreadTemplate;
+        foundation::Json layout;
+        foundation::Json cards;  // the card block
+        foundation::Json labels; // the label block
+    };
+    ShippedEntries shippedEntries(const ShippedCase& shipped) const;
+    // Every device key in each orientation it is laid out for, over spreads with crossings,
+    // backgrounds and phone landscape entries; then `more`.
+    static std::vector<ShippedCase> shippedCases(std::initializer_list<ShippedCase> more);
 
     // A shipped template bound to the fixture's deck.
     std::shared_ptr<SpreadTemplate> shippedTemplate(unsigned spreadID) const;
@@ -41,6 +68,13 @@ public:
     static std::size_t depth(const ui::View& screen, const ui::View& view);
     // The turn of a view in whole degrees, 0 to 359.
     static int degrees(const ui::View& view);
+    // The frame of entry `index` of a raw layout block, and the unturned frame a view was given.
+    static ui::Rect frameOf(const foundation::Json& block, std::size_t index);
+    static ui::Rect placed(const ui::View& view);
+    // Checks that the cards (in position order) whose entries carry "Z" lie beneath everything else
+    // drawn in ascending Z, just above the background picture when there is one.
+    static void expectRestacked(const ui::View& screen, const std::vector<std::shared_ptr<ui::ImageView>>& cards,
+                                const foundation::Json& entries, bool background);
 
     std::shared_ptr<TarotDeck> deck;
 

@@ -36,68 +36,49 @@ std::vector<std::shared_ptr<ui::ImageView>> picturesNamed(const ui::View& screen
     return found;
 }
 
-// Card views in position order: drawn positions go to the back, so the last position lies deepest.
-std::vector<std::shared_ptr<ui::ImageView>> cardsInPositionOrder(const ui::View& screen, const Json& entries) {
+// Card views in position order: a card is the one drawn at its entry's place and turn.
+std::vector<std::shared_ptr<ui::ImageView>> cardsInPositionOrder(const ui::View& screen, const Json& block) {
     auto cards = picturesNamed(screen, "verso.png");
-    std::vector<std::shared_ptr<ui::ImageView>> ordered(cards.size());
+    const Json& entries = block["Coordinates"];
+    std::vector<std::shared_ptr<ui::ImageView>> ordered(entries.size());
     for (const auto& card : cards) {
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (card->center().x == jsonInteger(entries[i]["X"]) + card->bounds().width() / 2 &&
-                card->center().y == jsonInteger(entries[i]["Y"]) + card->bounds().height() / 2 &&
-                Fixture::degrees(*card) == jsonInteger(entries[i]["R"]) && !ordered[i]) {
+            if (!ordered[i] && Fixture::placed(*card) == Fixture::frameOf(block, i) &&
+                Fixture::degrees(*card) == jsonInteger(entries[i]["R"])) {
                 ordered[i] = card;
                 break;
             }
         }
     }
+    EXPECT_EQ(cards.size(), entries.size());
     return ordered;
 }
-
-struct ShippedCase {
-    DeviceKind device;
-    InterfaceOrientation orientation;
-    const char* deviceKey;
-    const char* orientationKey;
-    unsigned spreadID;
-};
 
 class SpreadPreviewShippedTest : public testing::TestWithParam<ShippedCase> {};
 
 TEST_P(SpreadPreviewShippedTest, DrawsEveryPlaceOfTheLayoutWithItsNameAndStacking) {
-    const ShippedCase c = GetParam();
-    Fixture fixture(c.device, c.orientation);
-    auto spreadTemplate = fixture.shippedTemplate(c.spreadID);
-    ASSERT_TRUE(spreadTemplate);
-    const Json layout = Json::parse(spreadTemplate->layout);
-    const Json& cardBlock = layout["Cards"][c.deviceKey][c.orientationKey];
-    const Json& entries = cardBlock["Coordinates"];
-    const Json& labelBlock = layout["Labels"][c.deviceKey][c.orientationKey];
-    ASSERT_FALSE(entries.empty());
+    Fixture fixture(GetParam());
+    const Fixture::ShippedEntries shipped = fixture.shippedEntries(GetParam());
+    ASSERT_TRUE(shipped.spreadTemplate);
+    const Json& entries = shipped.cards["Coordinates"];
 
-    const auto screen = showPreview(spreadTemplate);
-    const auto cards = cardsInPositionOrder(*screen, entries);
-    ASSERT_EQ(cards.size(), entries.size());
+    const auto screen = showPreview(shipped.spreadTemplate);
+    const auto cards = cardsInPositionOrder(*screen, shipped.cards);
     const auto labels = Fixture::subviewsOf<ui::Label>(*screen);
     ASSERT_EQ(labels.size(), entries.size());
     EXPECT_TRUE(Fixture::subviewsOf<ui::Button>(*screen).empty());
-
-    std::vector<std::size_t> stacked; // positions with a stacking number, in ascending number
     for (std::size_t i = 0; i < entries.size(); ++i) {
         ASSERT_TRUE(cards[i]) << "position " << i << " not drawn where the layout puts it";
-        EXPECT_EQ(cards[i]->bounds().size, ui::Size(jsonInteger(cardBlock["Dimensions"]["width"]),
-                                                     jsonInteger(cardBlock["Dimensions"]["height"])));
         EXPECT_FALSE(cards[i]->isUserInteractionEnabled());
         EXPECT_TRUE(cards[i]->gestureRecognizers().empty());
         // Labels are drawn in position order too: the last one lies deepest.
         const auto& label = labels[labels.size() - 1 - i];
-        EXPECT_EQ(label->text(), layout["Labels"]["Text"][i].get<std::string>());
-        EXPECT_EQ(label->frame().origin, ui::Point(jsonInteger(labelBlock["Coordinates"][i]["X"]),
-                                                   jsonInteger(labelBlock["Coordinates"][i]["Y"])));
-        EXPECT_EQ(label->font().size(), jsonInteger(labelBlock["Dimensions"]["fontsize"]));
+        EXPECT_EQ(label->text(), shipped.layout["Labels"]["Text"][i].get<std::string>());
+        EXPECT_EQ(Fixture::placed(*label), Fixture::frameOf(shipped.labels, i));
+        EXPECT_EQ(label->font().size(), jsonInteger(shipped.labels["Dimensions"]["fontsize"]));
         EXPECT_EQ(label->numberOfLines(), 0);
         EXPECT_EQ(label->textAlignment(), ui::TextAlignment::Center);
         if (entries[i].contains("Z")) {
-            stacked.push_back(i);
             continue;
         }
         EXPECT_GT(Fixture::depth(*screen, *cards[i]), Fixture::depth(*screen, *label)) << i;
@@ -105,15 +86,13 @@ TEST_P(SpreadPreviewShippedTest, DrawsEveryPlaceOfTheLayoutWithItsNameAndStackin
             EXPECT_GT(Fixture::depth(*screen, *label), Fixture::depth(*screen, *cards[i + 1])) << i;
         }
     }
-    std::ranges::sort(stacked, {}, [&](std::size_t i) { return jsonInteger(entries[i]["Z"]); });
-    const bool background = jsonInteger(layout["Background"]["Custom"]) != 0;
-    for (std::size_t rank = 0; rank < stacked.size(); ++rank) {
-        EXPECT_EQ(Fixture::depth(*screen, *cards[stacked[rank]]), rank + (background ? 1 : 0));
-    }
+    const bool background = jsonInteger(shipped.layout["Background"]["Custom"]) != 0;
+    Fixture::expectRestacked(*screen, cards, entries, background);
     if (background) {
-        const auto& picture = screen->subviews().front();
-        const Json& block = layout["Background"][c.deviceKey][c.orientationKey];
-        EXPECT_EQ(std::dynamic_pointer_cast<ui::ImageView>(picture)->image()->name(), block["image"]);
+        const auto picture = std::dynamic_pointer_cast<ui::ImageView>(screen->subviews().front());
+        const Json& block = shipped.layout["Background"][GetParam().deviceKey][GetParam().orientationKey];
+        ASSERT_TRUE(picture && picture->image());
+        EXPECT_EQ(picture->image()->name(), block["image"]);
         EXPECT_EQ(picture->frame(), ui::Rect(jsonInteger(block["Coordinates"]["X"]), jsonInteger(block["Coordinates"]["Y"]),
                                              jsonInteger(block["Dimensions"]["width"]),
                                              jsonInteger(block["Dimensions"]["height"])));
@@ -122,14 +101,9 @@ TEST_P(SpreadPreviewShippedTest, DrawsEveryPlaceOfTheLayoutWithItsNameAndStackin
 
 INSTANTIATE_TEST_SUITE_P(
     ShippedCatalogue, SpreadPreviewShippedTest,
-    testing::Values(ShippedCase{DeviceKind::IPhone4, InterfaceOrientation::Portrait, "Phone4", "Portrait", 312},
-                    ShippedCase{DeviceKind::IPhone5, InterfaceOrientation::Portrait, "Phone5", "Portrait", 312},
-                    ShippedCase{DeviceKind::IPad, InterfaceOrientation::LandscapeLeft, "Pad", "Landscape", 312},
-                    ShippedCase{DeviceKind::IPad, InterfaceOrientation::LandscapeRight, "Pad", "Landscape", 303},
-                    ShippedCase{DeviceKind::IPhone4, InterfaceOrientation::LandscapeLeft, "Phone4", "Landscape", 305},
-                    ShippedCase{DeviceKind::IPhone5, InterfaceOrientation::LandscapeRight, "Phone5", "Landscape", 338},
-                    ShippedCase{DeviceKind::IPhone5, InterfaceOrientation::Portrait, "Phone5", "Portrait", 371},
-                    ShippedCase{DeviceKind::IPhone4, InterfaceOrientation::Portrait, "Phone4", "Portrait", 336}));
+    testing::ValuesIn(Fixture::shippedCases(
+        {{DeviceKind::IPhone5, InterfaceOrientation::Portrait, "Phone5", "Portrait", 371},
+         {DeviceKind::IPhone4, InterfaceOrientation::Portrait, "Phone4", "Portrait", 336}})));
 
 const char* oneCardLayout = R"({"Cards": {"Phone5": {"Portrait": {"Dimensions": {"width": 60, "height": 100},
     "Coordinates": [{"X": 10, "Y": 40}]}}}})";
