@@ -1,0 +1,846 @@
+#include "spreads/TarotSpreads.h"
+
+#include "app/MorvaneUtilities.h"
+#include "app/TarotCloudFileManager.h"
+#include "app/UserDefaults.h"
+#include "decks/TarotDecks.h"
+#include "numerology/ForecastTemplates.h"
+#include "numerology/Forecaster.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/CloudDocument.h"
+#include "platform/services/CloudDocumentStore.h"
+#include "spreads/SpreadStoreLinks.h"
+#include "spreads/UserSpreads.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string_view>
+#include <utility>
+
+namespace fs = std::filesystem;
+using foundation::Date;
+using foundation::DispatchQueue;
+using foundation::FileManager;
+using foundation::Json;
+using foundation::jsonMember;
+
+namespace {
+
+constexpr char spreadExtension[] = "spread";
+// How many seconds past its own a new spread may move to find a free file name.
+constexpr int freeSecondSearch = 60;
+
+services::CloudDocumentStore& cloudStore() { return *TarotCloudFileManager::getInstance().iCloudManager(); }
+
+void storeSavedCount(std::size_t count) {
+    SpreadStoreLinks::callOnMain([count](const SpreadStoreLinks& links) {
+        if (links.saveNumberTarotSpreadsSaved) {
+            links.saveNumberTarotSpreadsSaved(static_cast<unsigned>(count));
+        }
+    });
+}
+
+std::string_view digitRun(std::string_view text, std::size_t& index) {
+    std::size_t start = index;
+    while (index < text.size() && std::isdigit(static_cast<unsigned char>(text[index]))) {
+        ++index;
+    }
+    std::string_view run = text.substr(start, index - start);
+    std::size_t firstSignificant = run.find_first_not_of('0');
+    return firstSignificant == std::string_view::npos ? std::string_view() : run.substr(firstSignificant);
+}
+
+// Compares digit runs by their value and everything else character by character.
+int compareNumerically(std::string_view left, std::string_view right) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < left.size() && j < right.size()) {
+        bool leftDigit = std::isdigit(static_cast<unsigned char>(left[i]));
+        bool rightDigit = std::isdigit(static_cast<unsigned char>(right[j]));
+        if (leftDigit && rightDigit) {
+            std::string_view a = digitRun(left, i);
+            std::string_view b = digitRun(right, j);
+            if (a.size() != b.size()) {
+                return a.size() < b.size() ? -1 : 1;
+            }
+            if (int order = a.compare(b); order != 0) {
+                return order < 0 ? -1 : 1;
+            }
+            continue;
+        }
+        if (left[i] != right[j]) {
+            return left[i] < right[j] ? -1 : 1;
+        }
+        ++i;
+        ++j;
+    }
+    return (left.size() - i) == (right.size() - j) ? 0 : (left.size() - i) < (right.size() - j) ? -1 : 1;
+}
+
+// The attribute saves: the field, then the same value in the record's dictionary, then the edit time.
+void saveAttribute(const std::shared_ptr<TarotSpread>& spread, const char* key, Json value,
+                   const std::function<void(TarotSpread&)>& setField) {
+    if (!spread || spread->isSample()) {
+        return;
+    }
+    setField(*spread);
+    if (!spread->dictionary.is_object()) {
+        TarotSpreads::buildSpreadDictionary(*spread);
+    }
+    spread->dictionary[key] = std::move(value);
+    TarotSpreads::saveEdits(spread);
+}
+
+} // namespace
+
+// Building and access
+
+TarotSpreads& TarotSpreads::getInstance() {
+    // Never released: the store lives as long as the process, and the forecast writer reads the
+    // saved forecast spreads through it.
+    static TarotSpreads* const store = [] {
+        auto* built = new TarotSpreads();
+        ForecastSpreadSource::setShared(std::shared_ptr<ForecastSpreadSource>(built, [](ForecastSpreadSource*) {}));
+        return built;
+    }();
+    return *store;
+}
+
+DispatchQueue& TarotSpreads::initFilesQueue() {
+    static DispatchQueue queue(foundation::Bundle::main().identifier() + ".initFiles");
+    return queue;
+}
+
+void TarotSpreads::preloadAtLaunch() {
+    initFilesQueue().async([] { getInstance(); });
+}
+
+// Runs before the store is shared, so it fills the lists directly on the building thread; iCloud
+// retrievals start on the main queue, where everything that follows the build happens.
+TarotSpreads::TarotSpreads() {
+    bool cloud = iCloudSavedSpreads();
+    if (!cloud) {
+        installLocalLoad(readLocalSpreads(UserDefaults::getTarotLimitSpreadSavedList()));
+    }
+    if (!UserDefaults::getSampleSpreadDeleted()) {
+        loadSampleSpread();
+    }
+    sortSpreadList();
+    if (cloud) {
+        DispatchQueue::main([this] { startCloudLoad(); });
+    }
+}
+
+TarotSpreads& TarotSpreads::reset() {
+    readSpreads.clear();
+    excessFiles.clear();
+    categoryList.clear();
+    categoryCounts.clear();
+    limitWarningGiven = false;
+    delayedSpreadsUpdateNotificationTimer.cancel();
+    loadSavedSpreads();
+    sendSpreadsUpdatedNotificaion();
+    return *this;
+}
+
+void TarotSpreads::loadSavedSpreads() {
+    changeSpreadList([](SpreadList& list) { list.clear(); });
+    loadedFileList.clear();
+    requestedFiles.clear();
+    droppedFiles.clear();
+    unsigned long long generation = ++loadGeneration;
+    if (iCloudSavedSpreads()) {
+        startCloudLoad();
+        return;
+    }
+    cloudUpdateObserver.reset();
+    cloudDeleteObserver.reset();
+    initFilesQueue().async([this, generation, limitOn = UserDefaults::getTarotLimitSpreadSavedList()] {
+        DispatchQueue::main([this, generation, load = readLocalSpreads(limitOn)]() mutable {
+            if (generation == loadGeneration) {
+                installLocalLoad(std::move(load));
+            }
+        });
+    });
+}
+
+// Local files
+
+std::optional<fs::path> TarotSpreads::tarotSpreadsDirectory() {
+    fs::path folder = foundation::Container::shared().documents() / "TarotSpreads";
+    if (!FileManager::createDirectories(folder)) {
+        foundation::Log::message("ERROR: Failed to create Tarot Spreads directory " + folder.string());
+        return std::nullopt;
+    }
+    return folder;
+}
+
+TarotSpreads::LocalLoad TarotSpreads::readLocalSpreads(bool limitOn) {
+    auto folder = tarotSpreadsDirectory();
+    if (!folder) {
+        return {};
+    }
+    std::vector<std::string> names;
+    for (std::string& name : FileManager::contentsOfDirectory(*folder)) {
+        if (name.front() != '.' && TarotCloudFileManager::pathExtension(name) == spreadExtension) {
+            names.push_back(std::move(name));
+        }
+    }
+    LocalLoad load;
+    if (limitOn && names.size() > savedListLimit) {
+        std::sort(names.begin(), names.end(), isNewerFileName);
+        for (auto name = names.begin() + savedListLimit; name != names.end(); ++name) {
+            load.excess.push_back((*folder / *name).string());
+        }
+        names.resize(savedListLimit);
+    }
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        paths.push_back((*folder / name).string());
+    }
+    load.spreads = parseLocalFiles(paths);
+    return load;
+}
+
+TarotSpreads::SpreadList TarotSpreads::parseLocalFiles(const std::vector<std::string>& paths) {
+    SpreadList spreads;
+    for (const std::string& path : paths) {
+        if (auto spread = parseSavedSpreadFile(path)) {
+            spreads.push_back(std::move(spread));
+        }
+    }
+    return spreads;
+}
+
+// Only a file directly inside the local folder: a file name from elsewhere (an iCloud name, the
+// sample) never becomes a path relative to the working directory.
+std::optional<fs::path> TarotSpreads::localFilePath(const std::string& filename) {
+    fs::path file(filename);
+    auto folder = tarotSpreadsDirectory();
+    if (!folder || file.parent_path() != *folder || !FileManager::isSafeFileName(file.filename().string())) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+void TarotSpreads::installLocalLoad(LocalLoad load) {
+    for (const auto& spread : load.spreads) {
+        if (isLoadedOrRequested(spread->filename) || droppedFiles.contains(spread->filename)) {
+            continue; // saved or deleted while the files were read
+        }
+        appendLoaded(spread);
+        checkForSpreadReading(spread);
+        checkForSpreadForecast(spread);
+    }
+    excessFiles = std::move(load.excess);
+    sortSpreadList();
+    storeSavedCount(loadedFileList.size());
+    sendSpreadsUpdatedNotificaion();
+}
+
+void TarotSpreads::appendLoaded(const std::shared_ptr<TarotSpread>& spread) {
+    changeSpreadList([&](SpreadList& list) { list.push_back(spread); });
+    loadedFileList.push_back(spread->filename);
+}
+
+void TarotSpreads::loadSampleSpread() {
+    auto resource = foundation::Bundle::main().pathForResource(TarotSpread::sampleFileName);
+    auto sample = resource ? parseSavedSpreadFile(*resource) : nullptr;
+    if (!sample) {
+        return;
+    }
+    sample->filename = TarotSpread::sampleFileName;
+    changeSpreadList([&](SpreadList& list) { list.push_back(sample); });
+    sortSpreadList();
+    if (!UserDefaults::getSampleReadingDeleted()) {
+        readSpreads.insert(sample);
+        SpreadStoreLinks::callOnMain([](const SpreadStoreLinks& links) {
+            if (links.loadSampleReading) {
+                links.loadSampleReading();
+            }
+        });
+    }
+}
+
+// iCloud documents
+
+bool TarotSpreads::iCloudSavedSpreads() {
+    return MorvaneUtilities::iCloudContainer().has_value() && UserDefaults::getIsiCloudOn();
+}
+
+void TarotSpreads::startCloudLoad() {
+    observeCloudNotifications();
+    if (auto names = TarotCloudFileManager::getInstance().fileNamesForType(spreadExtension)) {
+        retrieveCloudSpreadFilesFromSet(*names);
+    }
+}
+
+// Registered once and kept while the store reads from iCloud, so no announcement is handled twice.
+void TarotSpreads::observeCloudNotifications() {
+    using Names = TarotCloudFileManager::FileNameSet;
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    if (!cloudUpdateObserver.isActive()) {
+        cloudUpdateObserver = center.addObserver(
+            TarotCloudFileManager::keyForNotificationOfFileOfTypeUpdate(spreadExtension),
+            [this](const foundation::Notification& notification) {
+                if (const auto* names = std::any_cast<Names>(&notification.object)) {
+                    retrieveCloudSpreadFilesFromSet(*names);
+                }
+            });
+    }
+    if (!cloudDeleteObserver.isActive()) {
+        cloudDeleteObserver = center.addObserver(
+            TarotCloudFileManager::keyForNotificationOfFileOfTypeDelete(spreadExtension),
+            [this](const foundation::Notification& notification) {
+                const auto* names = std::any_cast<Names>(&notification.object);
+                spreadFilesDeleted(names ? *names : Names());
+            });
+    }
+}
+
+void TarotSpreads::retrieveCloudSpreadFilesFromSet(const std::set<std::string>& names) {
+    if (names.empty()) {
+        return;
+    }
+    storeSavedCount(names.size());
+    std::vector<std::string> taken(names.begin(), names.end());
+    if (UserDefaults::getTarotLimitSpreadSavedList() && taken.size() > savedListLimit) {
+        std::sort(taken.begin(), taken.end(), isNewerFileName);
+        excessFiles.assign(taken.begin() + savedListLimit, taken.end());
+        taken.resize(savedListLimit);
+    }
+    for (const std::string& name : taken) {
+        if (!isLoadedOrRequested(name)) {
+            loadSavedSpreadFromiCloud(name);
+        }
+    }
+}
+
+// The name counts as requested until its answer comes, so a list announced meanwhile does not
+// fetch it a second time.
+void TarotSpreads::loadSavedSpreadFromiCloud(const std::string& name) {
+    requestedFiles.insert(name);
+    cloudStore().retrieveDocument(
+        name, [this, name, generation = loadGeneration](std::shared_ptr<services::CloudDocument> document,
+                                                         std::string error) {
+            if (generation != loadGeneration) {
+                cloudStore().closeDocument(document);
+                return;
+            }
+            requestedFiles.erase(name);
+            cloudSpreadRetrieved(name, document, error);
+        });
+}
+
+void TarotSpreads::cloudSpreadRetrieved(const std::string& name, const std::shared_ptr<services::CloudDocument>& document,
+                                        const std::string& error) {
+    if (!error.empty()) {
+        return;
+    }
+    auto spread = parseDocumentContents(document->contents());
+    cloudStore().closeDocument(document);
+    if (!spread) {
+        cloudStore().deleteDocument(name);
+        return;
+    }
+    if (droppedFiles.contains(name)) {
+        return;
+    }
+    spread->filename = name;
+    appendLoaded(spread);
+    sortSpreadList();
+    checkForSpreadReading(spread);
+    checkForSpreadForecast(spread);
+    sendSpreadsUpdatedNotificaion();
+}
+
+std::shared_ptr<TarotSpread> TarotSpreads::parseDocumentContents(const std::string& contents) {
+    auto json = foundation::parseJson(contents);
+    if (!json || !json->is_object() || json->empty()) {
+        return nullptr;
+    }
+    return parseSpreadDictionary(*json);
+}
+
+void TarotSpreads::spreadFilesDeleted(const std::set<std::string>& names) {
+    for (const std::string& name : names) {
+        forgetLoaded(name);
+    }
+    sendSpreadsUpdatedNotificaion();
+}
+
+void TarotSpreads::forgetLoaded(const std::string& filename) {
+    std::erase(loadedFileList, filename);
+    changeSpreadList([&](SpreadList& list) {
+        std::erase_if(list, [&](const auto& spread) { return spread->filename == filename; });
+    });
+    std::erase_if(readSpreads, [&](const auto& spread) { return spread->filename == filename; });
+}
+
+bool TarotSpreads::isLoadedOrRequested(const std::string& filename) const {
+    return requestedFiles.contains(filename) ||
+           std::find(loadedFileList.begin(), loadedFileList.end(), filename) != loadedFileList.end();
+}
+
+// Checks on loaded spreads
+
+void TarotSpreads::checkForSpreadReading(const std::shared_ptr<TarotSpread>& spread) {
+    if (!spread->readings || spread->readings->empty() || readSpreads.contains(spread)) {
+        return;
+    }
+    readSpreads.insert(spread);
+    SpreadStoreLinks::callOnMain([readings = *spread->readings](const SpreadStoreLinks& links) {
+        if (links.loadSpreadReadings) {
+            links.loadSpreadReadings(readings);
+        }
+    });
+}
+
+void TarotSpreads::checkForSpreadForecast(const std::shared_ptr<TarotSpread>& spread) {
+    bool forecast = spread->type == ForecastTemplates::weekAhead || spread->type == ForecastTemplates::aDay;
+    if (!forecast || !spread->numerology || spread->numerology->empty() || spread->timescale.empty()) {
+        return;
+    }
+    Forecaster::createForecastsFromSpread(forecastSpread(*spread));
+}
+
+ForecastSpread TarotSpreads::forecastSpread(const TarotSpread& spread) {
+    ForecastSpread values;
+    values.type = spread.type;
+    values.deck = TarotDecks::getInstance().getDeckWithID(spread.deck);
+    if (!spread.cards.empty()) {
+        for (const std::string& id : UserSpreads::commaSeparatedItems(spread.cards)) {
+            values.cards.push_back(std::strtoll(id.c_str(), nullptr, 10));
+        }
+    }
+    values.timescale = spread.timescale;
+    values.numerology = UserSpreads::commaSeparatedItems(spread.numerology.value_or(""));
+    return values;
+}
+
+std::vector<ForecastSpread> TarotSpreads::savedForecastSpreads() const {
+    SpreadList saved;
+    {
+        std::lock_guard lock(listLock);
+        std::copy_if(spreadList.begin(), spreadList.end(), std::back_inserter(saved),
+                     [](const auto& spread) { return ForecastTemplates::find(spread->type).has_value(); });
+    }
+    std::vector<ForecastSpread> forecasts;
+    for (const auto& spread : saved) {
+        forecasts.push_back(forecastSpread(*spread));
+    }
+    return forecasts;
+}
+
+void TarotSpreads::changeSpreadList(const std::function<void(SpreadList&)>& change) {
+    std::lock_guard lock(listLock);
+    change(spreadList);
+}
+
+// Lists
+
+void TarotSpreads::sortSpreadList() {
+    changeSpreadList([](SpreadList& list) {
+        std::stable_sort(list.begin(), list.end(),
+                         [](const auto& left, const auto& right) { return left->created > right->created; });
+    });
+}
+
+bool TarotSpreads::isNewerFileName(const std::string& left, const std::string& right) {
+    return compareNumerically(left, right) > 0;
+}
+
+void TarotSpreads::loadExcessSpreads() {
+    if (excessFiles.empty() || spreadList.size() >= savedListLimit) {
+        return;
+    }
+    std::size_t count = std::min(savedListLimit - spreadList.size(), excessFiles.size());
+    std::vector<std::string> taken(excessFiles.begin(), excessFiles.begin() + static_cast<std::ptrdiff_t>(count));
+    excessFiles.erase(excessFiles.begin(), excessFiles.begin() + static_cast<std::ptrdiff_t>(count));
+    if (iCloudSavedSpreads()) {
+        for (const std::string& name : taken) {
+            if (!isLoadedOrRequested(name)) {
+                loadSavedSpreadFromiCloud(name);
+            }
+        }
+        return;
+    }
+    initFilesQueue().async([this, generation = loadGeneration, taken] {
+        DispatchQueue::main([this, generation, spreads = parseLocalFiles(taken)] {
+            if (generation != loadGeneration) {
+                return;
+            }
+            for (const auto& spread : spreads) {
+                if (!isLoadedOrRequested(spread->filename) && !droppedFiles.contains(spread->filename)) {
+                    appendLoaded(spread);
+                }
+            }
+            sendSpreadsUpdatedNotificaion();
+        });
+    });
+}
+
+void TarotSpreads::spreadListLimitedWarning() {
+    if (limitWarningGiven) {
+        return;
+    }
+    limitWarningGiven = true;
+    std::size_t total = spreadList.size() + excessFiles.size();
+    SpreadStoreLinks::showPopUp(
+        "Warning",
+        foundation::Log::format(
+            "You have a total of %zu saved spreads. A safe limit of %zu of the most recently created spreads was "
+            "loaded. No spreads have been lost. Please delete old spreads to prevent the App from freezing or "
+            "crashing due to this excess load on resources. You can turn off this limit in Settings but the App may "
+            "become unstable or unresponsive.",
+            total, savedListLimit));
+    foundation::Analytics::shared().event("Warning", "Saved Spreads", std::to_string(total));
+}
+
+void TarotSpreads::deleteSpread(const std::shared_ptr<TarotSpread>& spread) {
+    if (!spread) {
+        return;
+    }
+    changeSpreadList([&](SpreadList& list) { std::erase(list, spread); });
+    if (spread->isSample()) {
+        UserDefaults::setSampleSpreadDeleted();
+        return;
+    }
+    std::erase(loadedFileList, spread->filename);
+    readSpreads.erase(spread);
+    droppedFiles.insert(spread->filename);
+    if (iCloudSavedSpreads()) {
+        cloudStore().deleteDocument(spread->filename);
+    } else if (auto file = localFilePath(spread->filename)) {
+        FileManager::removeItem(*file);
+    }
+}
+
+std::shared_ptr<TarotSpread> TarotSpreads::findSpreadByFilename(const std::string& filename) const {
+    auto found = std::find_if(spreadList.begin(), spreadList.end(),
+                              [&](const auto& spread) { return spread->filename == filename; });
+    return found == spreadList.end() ? nullptr : *found;
+}
+
+std::shared_ptr<TarotSpread> TarotSpreads::getSpreadofType(unsigned type, const std::string& timescale) const {
+    auto found = std::find_if(spreadList.begin(), spreadList.end(), [&](const auto& spread) {
+        return spread->type == type && spread->timescale == timescale;
+    });
+    return found == spreadList.end() ? nullptr : *found;
+}
+
+TarotSpreads::SpreadList TarotSpreads::getAllSpreadsInCategory(unsigned category) const {
+    SpreadList found;
+    std::copy_if(spreadList.begin(), spreadList.end(), std::back_inserter(found),
+                 [category](const auto& spread) { return spread->category == category; });
+    return found;
+}
+
+void TarotSpreads::sortSpreadCategories() {
+    categoryCounts.clear();
+    for (const auto& spread : spreadList) {
+        ++categoryCounts[spread->category];
+    }
+    categoryList.clear();
+    for (const auto& [category, count] : categoryCounts) {
+        categoryList.push_back(category);
+    }
+}
+
+TarotSpreads::SpreadList TarotSpreads::getReadingSpreads(unsigned readingID) const {
+    SpreadList found;
+    std::string id = std::to_string(readingID);
+    for (const auto& spread : readSpreads) {
+        auto ids = UserSpreads::commaSeparatedItems(spread->readings.value_or(""));
+        if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
+            found.push_back(spread);
+        }
+    }
+    return found;
+}
+
+void TarotSpreads::sendSpreadsUpdatedNotificaion() {
+    DispatchQueue::main([this] {
+        delayedSpreadsUpdateNotificationTimer.start(announcementDelay, [] {
+            foundation::NotificationCenter::defaultCenter().post(updateNotification);
+        });
+    });
+}
+
+// Saving
+
+std::string TarotSpreads::fileNameForSpread(Date created) {
+    return std::to_string(static_cast<long long>(created.timeIntervalSince1970())) + "." + spreadExtension;
+}
+
+bool TarotSpreads::isNameTaken(const std::string& filename, Place place) const {
+    if (isLoadedOrRequested(filename)) {
+        return true;
+    }
+    return place == Place::Cloud ? cloudStore().documentExists(filename) : FileManager::fileExists(filename);
+}
+
+bool TarotSpreads::saveNew(const std::shared_ptr<TarotSpread>& spread) {
+    if (!spread) {
+        return false;
+    }
+    TarotSpreads& store = getInstance();
+    Place place = iCloudSavedSpreads() ? Place::Cloud : Place::Local;
+    std::optional<fs::path> folder;
+    if (place == Place::Local && !(folder = tarotSpreadsDirectory())) {
+        return false;
+    }
+    for (int later = 0; later < freeSecondSearch; ++later) {
+        std::string name = fileNameForSpread(spread->created.addingTimeInterval(later));
+        std::string filename = place == Place::Cloud ? name : (*folder / name).string();
+        if (store.isNameTaken(filename, place)) {
+            continue;
+        }
+        spread->created = spread->created.addingTimeInterval(later);
+        spread->lastEdit = spread->lastEdit.addingTimeInterval(later);
+        spread->filename = filename;
+        buildSpreadDictionary(*spread);
+        store.loadedFileList.push_back(filename);
+        store.changeSpreadList([&](SpreadList& list) { list.insert(list.begin(), spread); });
+        saveSpread(spread);
+        return true;
+    }
+    return false;
+}
+
+void TarotSpreads::saveSpread(const std::shared_ptr<TarotSpread>& spread) {
+    if (!spread || spread->isSample()) {
+        return;
+    }
+    if (spread->filename.empty()) {
+        saveNew(spread);
+        return;
+    }
+    if (!spread->dictionary.is_object()) {
+        buildSpreadDictionary(*spread);
+    }
+    std::string data = foundation::dumpJson(spread->dictionary);
+    if (iCloudSavedSpreads()) {
+        cloudStore().saveAndCloseDocument(spread->filename, std::move(data));
+    } else if (auto file = localFilePath(spread->filename)) {
+        FileManager::writeFileAtomically(*file, data);
+    }
+}
+
+void TarotSpreads::saveEdits(const std::shared_ptr<TarotSpread>& spread) {
+    if (!spread) {
+        return;
+    }
+    spread->lastEdit = Date::now();
+    if (!spread->dictionary.is_object()) {
+        buildSpreadDictionary(*spread);
+    }
+    spread->dictionary["edited"] = recordDateText(spread->lastEdit);
+    saveSpread(spread);
+}
+
+void TarotSpreads::saveAttributeQuestion(const std::shared_ptr<TarotSpread>& spread,
+                                         const std::optional<std::string>& question) {
+    std::string text = question.value_or("");
+    saveAttribute(spread, "question", text, [&](TarotSpread& record) { record.question = text; });
+}
+
+void TarotSpreads::saveAttributeNotes(const std::shared_ptr<TarotSpread>& spread, const std::optional<std::string>& notes) {
+    std::string text = notes.value_or("");
+    saveAttribute(spread, "notes", text, [&](TarotSpread& record) { record.notes = text; });
+}
+
+void TarotSpreads::saveAttributeReadings(const std::shared_ptr<TarotSpread>& spread,
+                                         const std::optional<std::string>& readings) {
+    std::string text = readings.value_or("");
+    saveAttribute(spread, "readings", text, [&](TarotSpread& record) { record.readings = text; });
+}
+
+void TarotSpreads::saveAttributeWebid(const std::shared_ptr<TarotSpread>& spread, unsigned webid) {
+    saveAttribute(spread, "id", std::to_string(webid), [&](TarotSpread& record) { record.webid = webid; });
+}
+
+void TarotSpreads::saveAttributeWebReference(const std::shared_ptr<TarotSpread>& spread,
+                                             const std::optional<std::string>& reference) {
+    saveAttribute(spread, "reference", reference.value_or(""),
+                  [&](TarotSpread& record) { record.reference = reference; });
+}
+
+void TarotSpreads::updateSpreadAddReading(const std::shared_ptr<TarotSpread>& spread, unsigned readingID) {
+    if (!spread) {
+        return;
+    }
+    std::string id = std::to_string(readingID);
+    const std::string& readings = spread->readings.value_or("");
+    saveAttributeReadings(spread, readings.empty() ? id : readings + "," + id);
+}
+
+void TarotSpreads::saveUpdatesFromWebsite(const std::shared_ptr<TarotSpread>& spread, const Json& fromWebsite) {
+    if (!spread || !fromWebsite.is_object()) {
+        return;
+    }
+    Json dictionary = fromWebsite;
+    const Json& localCategory = jsonMember(spread->dictionary, "category");
+    dictionary["category"] = localCategory.is_null() ? Json(spread->category) : localCategory;
+    spread->dictionary = std::move(dictionary);
+    saveSpread(spread);
+}
+
+void TarotSpreads::saveUploadedSpreads(const Json& uploaded) {
+    std::vector<const Json*> dictionaries;
+    if (uploaded.is_array()) {
+        for (const Json& item : uploaded) {
+            dictionaries.push_back(&item);
+        }
+    } else {
+        dictionaries.push_back(&uploaded);
+    }
+    Place place = iCloudSavedSpreads() ? Place::Cloud : Place::Local;
+    std::set<std::string> storedNames;
+    unsigned stored = 0;
+    for (const Json* dictionary : dictionaries) {
+        if (dictionary->is_object()) {
+            saveUploadedSpread(*dictionary, place, storedNames, stored);
+        }
+    }
+    if (stored == 0) {
+        return;
+    }
+    sendSpreadsUpdatedNotificaion();
+    SpreadStoreLinks::showPopUp("Spreads Added", foundation::Log::format("%u Spreads uploaded from website.", stored));
+}
+
+void TarotSpreads::saveUploadedSpread(const Json& dictionary, Place place, std::set<std::string>& storedNames,
+                                      unsigned& stored) {
+    Date created = recordDate(foundation::jsonText(jsonMember(dictionary, "created"))).value_or(Date(0));
+    std::string name = fileNameForSpread(created);
+    if (storedNames.contains(name) || findSpreadByFilename(name)) {
+        return;
+    }
+    std::string data = foundation::dumpJson(dictionary);
+    if (place == Place::Cloud) {
+        if (isNameTaken(name, place)) {
+            return;
+        }
+        storedNames.insert(name);
+        requestedFiles.insert(name);
+        ++stored;
+        cloudStore().saveAndCloseDocument(name, data, [this, name, data, generation = loadGeneration](bool saved) {
+            if (generation != loadGeneration) {
+                return;
+            }
+            requestedFiles.erase(name);
+            if (saved) {
+                uploadedSpreadStored(name, name, data);
+            }
+        });
+        return;
+    }
+    auto folder = tarotSpreadsDirectory();
+    if (!folder || FileManager::fileExists(*folder / name) || !FileManager::writeFileAtomically(*folder / name, data)) {
+        return;
+    }
+    storedNames.insert(name);
+    ++stored;
+    uploadedSpreadStored(name, (*folder / name).string(), data);
+}
+
+void TarotSpreads::uploadedSpreadStored(const std::string& name, const std::string& filename, const std::string& data) {
+    auto spread = parseDocumentContents(data);
+    if (!spread) {
+        if (iCloudSavedSpreads()) {
+            cloudStore().deleteDocument(name);
+        }
+        return;
+    }
+    spread->filename = filename;
+    appendLoaded(spread);
+    sortSpreadList();
+    sendSpreadsUpdatedNotificaion();
+}
+
+// The record format
+
+std::string TarotSpreads::recordDateText(Date date) {
+    return foundation::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(date);
+}
+
+std::optional<Date> TarotSpreads::recordDate(const std::string& text) {
+    return foundation::DateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString(text);
+}
+
+void TarotSpreads::buildSpreadDictionary(TarotSpread& spread) {
+    Json dictionary = spread.dictionary.is_object() ? spread.dictionary : Json::object();
+    dictionary["id"] = spread.webid == 0 ? std::string() : std::to_string(spread.webid);
+    dictionary["reference"] = spread.reference.value_or("");
+    dictionary["deck"] = spread.deck;
+    dictionary["type"] = spread.type;
+    dictionary["size"] = spread.size;
+    dictionary["cards"] = spread.cards;
+    dictionary["reversals"] = spread.reversals;
+    dictionary["category"] = spread.category;
+    dictionary["question"] = spread.question;
+    dictionary["notes"] = spread.notes;
+    dictionary["created"] = recordDateText(spread.created);
+    dictionary["edited"] = recordDateText(spread.lastEdit);
+    dictionary["numerology"] = spread.numerology.value_or("");
+    dictionary["timescale"] = spread.timescale;
+    dictionary["readings"] = spread.readings.value_or("");
+    spread.dictionary = std::move(dictionary);
+}
+
+std::shared_ptr<TarotSpread> TarotSpreads::parseSpreadDictionary(const Json& dictionary) {
+    using foundation::jsonInteger;
+    using foundation::jsonText;
+    auto spread = std::make_shared<TarotSpread>();
+    auto unsignedMember = [&](const char* key) { return static_cast<std::uint32_t>(jsonInteger(jsonMember(dictionary, key))); };
+    spread->webid = unsignedMember("id");
+    if (const Json& reference = jsonMember(dictionary, "reference"); reference.is_string()) {
+        spread->reference = reference.get<std::string>();
+    }
+    spread->deck = unsignedMember("deck");
+    spread->type = unsignedMember("type");
+    spread->size = unsignedMember("size");
+    spread->cards = jsonText(jsonMember(dictionary, "cards"));
+    spread->reversals = foundation::jsonBool(jsonMember(dictionary, "reversals"));
+    spread->category = unsignedMember("category");
+    spread->question = jsonText(jsonMember(dictionary, "question"));
+    spread->notes = jsonText(jsonMember(dictionary, "notes"));
+    spread->created = recordDate(jsonText(jsonMember(dictionary, "created"))).value_or(Date(0));
+    spread->lastEdit = recordDate(jsonText(jsonMember(dictionary, "edited"))).value_or(Date(0));
+    if (const Json& numerology = jsonMember(dictionary, "numerology"); numerology.is_string()) {
+        spread->numerology = numerology.get<std::string>();
+    }
+    spread->timescale = jsonText(jsonMember(dictionary, "timescale"));
+    if (const Json& readings = jsonMember(dictionary, "readings"); readings.is_string()) {
+        spread->readings = readings.get<std::string>();
+    } else if (readings.is_number()) {
+        spread->readings = readings.is_number_float() ? std::to_string(jsonInteger(readings)) : readings.dump();
+    }
+    spread->dictionary = dictionary;
+    return spread;
+}
+
+std::shared_ptr<TarotSpread> TarotSpreads::parseSavedSpreadFile(const fs::path& file) {
+    if (file.empty()) {
+        return nullptr;
+    }
+    auto contents = FileManager::readFile(file);
+    if (!contents) {
+        return nullptr;
+    }
+    auto spread = parseDocumentContents(*contents);
+    if (spread) {
+        spread->filename = file.string();
+    }
+    return spread;
+}

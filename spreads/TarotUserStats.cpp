@@ -1,0 +1,547 @@
+#include "spreads/TarotUserStats.h"
+
+#include "app/MorvaneUtilities.h"
+#include "app/TarotCloudFileManager.h"
+#include "app/UserDefaults.h"
+#include "decks/TarotCard.h"
+#include "decks/TarotDeck.h"
+#include "numerology/Moon.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/CloudDocument.h"
+#include "platform/services/CloudDocumentStore.h"
+#include "spreads/SpreadStoreLinks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace fs = std::filesystem;
+using foundation::Date;
+using foundation::DispatchQueue;
+using foundation::FileManager;
+using foundation::Json;
+using foundation::jsonMember;
+using Names = TarotCloudFileManager::FileNameSet;
+
+namespace {
+
+constexpr char logExtension[] = "clog";
+constexpr char historyExtension[] = "stats";
+
+services::CloudDocumentStore& documentStore() { return *TarotCloudFileManager::getInstance().iCloudManager(); }
+
+std::string wholeSeconds(double seconds) { return std::to_string(static_cast<long long>(seconds)); }
+
+unsigned unsignedValue(const Json& value) {
+    return static_cast<unsigned>(std::min<long long>(std::llabs(foundation::jsonInteger(value)), 0xffffffffLL));
+}
+
+bool isListedFile(const std::string& name, const char* extension) {
+    return name.front() != '.' && TarotCloudFileManager::pathExtension(name) == extension;
+}
+
+void storeLogFileCount(std::size_t count) {
+    SpreadStoreLinks::callOnMain([count](const SpreadStoreLinks& links) {
+        if (links.saveNumberTarotStatLogFiles) {
+            links.saveNumberTarotStatLogFiles(static_cast<unsigned>(count));
+        }
+    });
+}
+
+// The content of a retrieved document; the document is given back to the store.
+std::optional<std::string> takeContents(const std::shared_ptr<services::CloudDocument>& document,
+                                        const std::string& error) {
+    if (!error.empty()) {
+        return std::nullopt;
+    }
+    std::string contents = document->contents();
+    documentStore().closeDocument(document);
+    return contents;
+}
+
+} // namespace
+
+TarotUserStats::TarotUserStats() : perDeck(UserDefaults::getTarotTrendsPerDeck()) {}
+
+TarotUserStats& TarotUserStats::getInstance() {
+    // Never released: the statistics live as long as the process.
+    static TarotUserStats* const stats = new TarotUserStats();
+    return *stats;
+}
+
+DispatchQueue& TarotUserStats::statsFileHandlerQueue() {
+    static DispatchQueue queue(foundation::Bundle::main().identifier() + ".stats.filehandler");
+    return queue;
+}
+
+bool TarotUserStats::iCloudSavedRecords() {
+    return MorvaneUtilities::iCloudContainer().has_value() && UserDefaults::getIsiCloudOn();
+}
+
+std::optional<fs::path> TarotUserStats::tarotStatsDirectory() {
+    fs::path folder = foundation::Container::shared().documents() / "TarotStats";
+    if (!FileManager::createDirectories(folder)) {
+        foundation::Log::message("ERROR: Failed to create Tarot Stats TLD directory " + folder.string());
+        return std::nullopt;
+    }
+    return folder;
+}
+
+std::string TarotUserStats::fileNameForRecord(Date date) {
+    return wholeSeconds(date.timeIntervalSince1970()) + "." + logExtension;
+}
+
+// Logging draws
+
+void TarotUserStats::logCards(const std::vector<std::shared_ptr<TarotCard>>& cards) {
+    Date now = Date::now();
+    Json records = Json::array();
+    for (const auto& card : cards) {
+        if (!card || card->cardID == 0) {
+            continue;
+        }
+        records.push_back({{"cardID", std::to_string(card->cardID)},
+                           {"deckID", std::to_string(card->tarotDeck ? card->tarotDeck->deckID : 0)},
+                           {"suite", std::to_string(card->suite)},
+                           {"suiteID", std::to_string(card->suite_id)},
+                           {"timestamp", wholeSeconds(now.timeIntervalSince1970())}});
+    }
+    if (records.empty()) {
+        return;
+    }
+    bool cloud = iCloudSavedRecords();
+    fs::path folder;
+    if (!cloud) {
+        auto local = tarotStatsDirectory();
+        if (!local) {
+            return;
+        }
+        folder = *local;
+    }
+    // The log is written on the queue that also reads the folder, so a load either lists it or
+    // comes after it: the count below and the load's count never both stand.
+    statsFileHandlerQueue().async([records, now, cloud, folder] {
+        std::string name = freeLogName(now, cloud, folder);
+        std::string data = foundation::dumpJson(records);
+        if (cloud) {
+            documentStore().saveAndCloseDocument(name, data); // its arrival notice brings it in
+            return;
+        }
+        if (FileManager::writeFileAtomically(folder / name, data)) {
+            DispatchQueue::main([records] { getInstance().countDrawnRecords(records); });
+        }
+    });
+}
+
+// A log never replaces an earlier one: a second draw within the same second takes the next free second's name.
+std::string TarotUserStats::freeLogName(Date now, bool cloud, const fs::path& folder) {
+    for (double later = 0;; ++later) {
+        std::string name = fileNameForRecord(now.addingTimeInterval(later));
+        bool taken = cloud ? documentStore().documentExists(name) : FileManager::fileExists(folder / name);
+        if (!taken) {
+            return name;
+        }
+    }
+}
+
+void TarotUserStats::countDrawnRecords(const Json& records) {
+    if (!tables || loadedFromCloud) {
+        return;
+    }
+    parseCardStatsDictionary(*tables, records, RecordKind::Log, cycleStart, perDeck);
+    sendStatsUpdatedNotificaion();
+}
+
+// Queries and resets
+
+bool TarotUserStats::sortCardStatsObject(const TarotCardStats& left, const TarotCardStats& right) {
+    if (left.appearances != right.appearances) {
+        return left.appearances > right.appearances;
+    }
+    return left.lastSeen > right.lastSeen;
+}
+
+std::optional<std::vector<TarotCardStats>> TarotUserStats::getCurrentCycleTrendingCards(unsigned suit) {
+    return trending(&Tables::thisMonth, suit);
+}
+
+std::optional<std::vector<TarotCardStats>> TarotUserStats::getAllTimeTrendingCards(unsigned suit) {
+    return trending(&Tables::allTime, suit);
+}
+
+std::optional<std::vector<TarotCardStats>> TarotUserStats::trending(const StatsTable Tables::*table, unsigned suit) {
+    if (!tables) {
+        loadSavedStats();
+        return std::nullopt;
+    }
+    std::vector<TarotCardStats> entries;
+    for (const auto& [key, entry] : (*tables).*table) {
+        if (suit == 0 || entry.suite == suit) {
+            entries.push_back(entry);
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), sortCardStatsObject);
+    return entries;
+}
+
+TarotUserStats& TarotUserStats::reset() {
+    tables.reset();
+    cloudHistoryFile.reset();
+    historyPending = false;
+    historyUnreadable = false;
+    foldWaitsForHistory = false;
+    cloudLogFiles.clear();
+    expiredLogs.clear();
+    perDeck = UserDefaults::getTarotTrendsPerDeck();
+    cycleStart = 0;
+    delayedResetTimer.cancel();
+    delayedStatsUpdateNotificationTimer.cancel();
+    delayedFlushStatsFromiCloud.cancel();
+    loadSavedStats();
+    sendStatsUpdatedNotificaion();
+    return *this;
+}
+
+void TarotUserStats::resetUserCardStats(bool all) {
+    if (iCloudSavedRecords()) {
+        // The deletion notices reset the statistics once the documents are gone.
+        auto& front = TarotCloudFileManager::getInstance();
+        if (all) {
+            front.deleteAllFilesOfType(historyExtension);
+        }
+        front.deleteAllFilesOfType(logExtension);
+        return;
+    }
+    auto folder = tarotStatsDirectory();
+    if (!folder) {
+        return;
+    }
+    statsFileHandlerQueue().async([folder = *folder, all] {
+        for (const std::string& name : FileManager::contentsOfDirectory(folder)) {
+            if (isListedFile(name, logExtension) || (all && isListedFile(name, historyExtension))) {
+                FileManager::removeItem(folder / name);
+            }
+        }
+        DispatchQueue::main([] { getInstance().reset(); });
+    });
+}
+
+void TarotUserStats::sendStatsUpdatedNotificaion() {
+    DispatchQueue::main([this] {
+        delayedStatsUpdateNotificationTimer.start(announcementDelay, [] {
+            foundation::NotificationCenter::defaultCenter().post(updateNotification);
+        });
+    });
+}
+
+// Loading
+
+void TarotUserStats::checkForLunarCycleTrendsChangeOver() {
+    Date now = Date::now();
+    auto start = UserDefaults::getTarotStatsCycleStart();
+    auto end = UserDefaults::getTarotStatsCycleEnd();
+    if (start && end && now <= *end) {
+        cycleStart = start->timeIntervalSince1970();
+        return;
+    }
+    Moon moon(now.timeIntervalSince1970());
+    UserDefaults::setTarotStatsCycleStart(moon.startNewMoon);
+    UserDefaults::setTarotStatsCycleFullMoon(moon.fullMoon);
+    UserDefaults::setTarotStatsCycleEnd(moon.endNewMoon);
+    cycleStart = moon.startNewMoon.timeIntervalSince1970();
+}
+
+void TarotUserStats::loadSavedStats() {
+    checkForLunarCycleTrendsChangeOver();
+    tables.emplace();
+    perDeck = UserDefaults::getTarotTrendsPerDeck();
+    unsigned long long generation = ++loadGeneration;
+    loadedFromCloud = iCloudSavedRecords();
+    if (loadedFromCloud) {
+        startCloudLoad();
+        return;
+    }
+    statsFileHandlerQueue().async([this, generation, startPoint = cycleStart, byDeck = perDeck] {
+        DispatchQueue::main([this, generation, loaded = readLocalStats(startPoint, byDeck)]() mutable {
+            if (generation == loadGeneration) {
+                tables = std::move(loaded);
+                sendStatsUpdatedNotificaion();
+            }
+        });
+    });
+}
+
+TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool byDeck) {
+    Tables loaded;
+    auto folder = tarotStatsDirectory();
+    if (!folder) {
+        return loaded;
+    }
+    fs::path historyFile = *folder / historyFileName;
+    if (auto history = FileManager::readFile(historyFile); history && !history->empty()) {
+        if (auto json = foundation::parseJson(*history); json && json->is_object()) {
+            parseCardStatsDictionary(loaded, jsonMember(*json, "records"), RecordKind::History, startPoint, byDeck);
+        }
+    }
+    std::vector<std::string> logs;
+    for (std::string& name : FileManager::contentsOfDirectory(*folder)) {
+        if (isListedFile(name, logExtension)) {
+            logs.push_back(std::move(name));
+        }
+    }
+    storeLogFileCount(logs.size());
+    std::vector<fs::path> expired;
+    for (const std::string& name : logs) {
+        fs::path log = *folder / name;
+        auto contents = FileManager::readFile(log);
+        if (!contents) {
+            continue;
+        }
+        auto json = contents->empty() ? std::nullopt : foundation::parseJson(*contents);
+        if (!json) {
+            FileManager::removeItem(log);
+            continue;
+        }
+        if (json->is_array() && parseCardStatsDictionary(loaded, *json, RecordKind::Log, startPoint, byDeck)) {
+            expired.push_back(log);
+        }
+    }
+    if (expired.empty()) {
+        return loaded;
+    }
+    // The folded logs go only once the history that holds their draws is safely on disk.
+    if (!FileManager::writeFileAtomically(historyFile, foundation::dumpJson(historyStatsRecord(loaded, startPoint)))) {
+        foundation::Log::message("Tarot stats: the history could not be written; the past cycle's logs are kept");
+        return loaded;
+    }
+    for (const fs::path& log : expired) {
+        FileManager::removeItem(log);
+    }
+    return loaded;
+}
+
+bool TarotUserStats::parseCardStatsDictionary(Tables& into, const Json& records, RecordKind kind, double startPoint,
+                                              bool byDeck) {
+    if (!records.is_array()) {
+        return false;
+    }
+    bool expired = false;
+    for (const Json& item : records) {
+        if (!item.is_object() || !item.contains("cardID") || !item.contains("deckID") || !item.contains("suite") ||
+            !item.contains("suiteID")) {
+            continue;
+        }
+        TarotCardStats record;
+        record.cardID = unsignedValue(item["cardID"]);
+        if (record.cardID == 0) {
+            continue;
+        }
+        record.deckID = unsignedValue(item["deckID"]);
+        record.suite = unsignedValue(item["suite"]);
+        record.suiteID = unsignedValue(item["suiteID"]);
+        record.appearances = item.contains("appearances") ? unsignedValue(item["appearances"]) : 1;
+        record.lastSeen = item.contains("timestamp")  ? static_cast<double>(foundation::jsonInteger(item["timestamp"]))
+                          : item.contains("lastseen") ? static_cast<double>(foundation::jsonInteger(item["lastseen"]))
+                                                      : 0;
+        if (kind == RecordKind::Log) {
+            if (record.lastSeen < startPoint) {
+                expired = true;
+            } else {
+                TarotCardStats& current = cardStatsFor(into.thisMonth, record, byDeck);
+                current.lastSeen = std::max(current.lastSeen, record.lastSeen);
+                current.appearances += 1;
+            }
+        }
+        TarotCardStats& allTime = cardStatsFor(into.allTime, record, byDeck);
+        allTime.lastSeen = std::max(allTime.lastSeen, record.lastSeen);
+        allTime.appearances += record.appearances;
+    }
+    return expired;
+}
+
+TarotCardStats& TarotUserStats::cardStatsFor(StatsTable& table, const TarotCardStats& record, bool byDeck) {
+    std::string key = byDeck ? std::to_string(record.cardID) + "-" + std::to_string(record.deckID)
+                             : std::to_string(record.cardID);
+    auto [entry, created] = table.try_emplace(key);
+    if (created) {
+        entry->second.cardID = record.cardID;
+        entry->second.deckID = byDeck ? record.deckID : 1;
+        entry->second.suite = record.suite;
+        entry->second.suiteID = record.suiteID;
+    }
+    return entry->second;
+}
+
+Json TarotUserStats::historyStatsRecord(const Tables& from, double startPoint) {
+    Json records = Json::array();
+    for (const auto& [key, entry] : from.allTime) {
+        auto current = from.thisMonth.find(key);
+        unsigned inCycle = current == from.thisMonth.end() ? 0 : current->second.appearances;
+        if (entry.appearances <= inCycle) {
+            continue;
+        }
+        records.push_back({{"cardID", std::to_string(entry.cardID)},
+                           {"deckID", std::to_string(entry.deckID)},
+                           {"suite", std::to_string(entry.suite)},
+                           {"suiteID", std::to_string(entry.suiteID)},
+                           {"lastseen", wholeSeconds(entry.lastSeen)},
+                           {"appearances", std::to_string(entry.appearances - inCycle)}});
+    }
+    return {{"timestamp", wholeSeconds(startPoint)}, {"records", std::move(records)}};
+}
+
+// iCloud storage
+
+void TarotUserStats::startCloudLoad() {
+    observeCloudNotifications();
+    auto& front = TarotCloudFileManager::getInstance();
+    if (auto history = front.fileNamesForType(historyExtension)) {
+        retrieveStatFileFromSet(*history);
+    }
+    if (auto logs = front.fileNamesForType(logExtension)) {
+        retrieveLogFilesFromSet(*logs);
+    }
+}
+
+// Registered once for the store's life; they act only while the statistics come from iCloud.
+void TarotUserStats::observeCloudNotifications() {
+    if (!cloudObservers.empty()) {
+        return;
+    }
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    auto onUpdate = [this](void (TarotUserStats::*retrieve)(const Names&)) {
+        return [this, retrieve](const foundation::Notification& notification) {
+            const auto* names = std::any_cast<Names>(&notification.object);
+            if (loadedFromCloud && names) {
+                (this->*retrieve)(*names);
+            }
+        };
+    };
+    auto onDelete = [this](const foundation::Notification& notification) {
+        if (const auto* names = std::any_cast<Names>(&notification.object)) {
+            for (const std::string& name : *names) {
+                foldedLogs.erase(name);
+            }
+        }
+        if (loadedFromCloud) {
+            delayedResetTimer.start(cloudSettleDelay, [this] { reset(); });
+        }
+    };
+    cloudObservers.push_back(center.addObserver(TarotCloudFileManager::keyForNotificationOfFileOfTypeUpdate(logExtension),
+                                                onUpdate(&TarotUserStats::retrieveLogFilesFromSet)));
+    cloudObservers.push_back(center.addObserver(TarotCloudFileManager::keyForNotificationOfFileOfTypeUpdate(historyExtension),
+                                                onUpdate(&TarotUserStats::retrieveStatFileFromSet)));
+    cloudObservers.push_back(
+        center.addObserver(TarotCloudFileManager::keyForNotificationOfFileOfTypeDelete(logExtension), onDelete));
+    cloudObservers.push_back(
+        center.addObserver(TarotCloudFileManager::keyForNotificationOfFileOfTypeDelete(historyExtension), onDelete));
+}
+
+void TarotUserStats::retrieveStatFileFromSet(const Names& names) {
+    for (const std::string& name : names) {
+        if (name != historyFileName) {
+            documentStore().deleteDocument(name);
+            continue;
+        }
+        if (cloudHistoryFile) {
+            continue; // asked for once per load
+        }
+        cloudHistoryFile = name;
+        historyPending = true;
+        documentStore().retrieveDocument(
+            name, [this, generation = loadGeneration](std::shared_ptr<services::CloudDocument> document,
+                                                      std::string error) {
+                auto contents = takeContents(document, error);
+                if (generation != loadGeneration) {
+                    return;
+                }
+                historyPending = false;
+                if (!contents) {
+                    historyUnreadable = true; // a fold now would write over draws it never read
+                    return;
+                }
+                historyRetrieved(*contents);
+            });
+    }
+}
+
+void TarotUserStats::historyRetrieved(const std::string& contents) {
+    auto json = contents.empty() ? std::nullopt : foundation::parseJson(contents);
+    if (!json || !json->is_object() || json->empty()) {
+        documentStore().deleteDocument(historyFileName);
+    } else if (tables) {
+        parseCardStatsDictionary(*tables, jsonMember(*json, "records"), RecordKind::History, cycleStart, perDeck);
+        sendStatsUpdatedNotificaion();
+    }
+    if (std::exchange(foldWaitsForHistory, false)) {
+        foldCloudLogs();
+    }
+}
+
+void TarotUserStats::retrieveLogFilesFromSet(const Names& names) {
+    for (const std::string& name : names) {
+        if (!cloudLogFiles.insert(name).second) {
+            continue; // asked for already in this load
+        }
+        documentStore().retrieveDocument(
+            name, [this, name, generation = loadGeneration](std::shared_ptr<services::CloudDocument> document,
+                                                            std::string error) {
+                auto contents = takeContents(document, error);
+                if (generation == loadGeneration && contents && !foldedLogs.contains(name)) {
+                    logRetrieved(name, *contents);
+                }
+            });
+    }
+}
+
+void TarotUserStats::logRetrieved(const std::string& name, const std::string& contents) {
+    auto json = contents.empty() ? std::nullopt : foundation::parseJson(contents);
+    if (!json || !json->is_array() || json->empty()) {
+        documentStore().deleteDocument(name);
+        return;
+    }
+    if (tables && parseCardStatsDictionary(*tables, *json, RecordKind::Log, cycleStart, perDeck)) {
+        expiredLogs.insert(name);
+        flushLastMonthsStatsFromiCloud();
+    }
+    sendStatsUpdatedNotificaion();
+}
+
+void TarotUserStats::flushLastMonthsStatsFromiCloud() {
+    DispatchQueue::main([this] { delayedFlushStatsFromiCloud.start(cloudSettleDelay, [this] { foldCloudLogs(); }); });
+}
+
+// Writes the history first and deletes the folded logs only once it is saved. The deletions come
+// back as delete notices, whose reset rebuilds the tables from the new history.
+void TarotUserStats::foldCloudLogs() {
+    if (expiredLogs.empty() || !tables) {
+        return;
+    }
+    if (historyPending) {
+        foldWaitsForHistory = true;
+        return;
+    }
+    if (historyUnreadable) {
+        return;
+    }
+    std::vector<std::string> folded(expiredLogs.begin(), expiredLogs.end());
+    expiredLogs.clear();
+    foldedLogs.insert(folded.begin(), folded.end());
+    // The tables already hold what is written: the new history must not be counted again when it
+    // is announced.
+    cloudHistoryFile = historyFileName;
+    documentStore().saveAndCloseDocument(historyFileName, foundation::dumpJson(historyStatsRecord(*tables, cycleStart)),
+                                         [this, folded](bool saved) {
+                                             for (const std::string& name : folded) {
+                                                 if (saved) {
+                                                     documentStore().deleteDocument(name);
+                                                 } else {
+                                                     foldedLogs.erase(name);
+                                                 }
+                                             }
+                                         });
+}

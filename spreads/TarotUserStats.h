@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/ObserverToken.h"
+#include "spreads/RestartableTimer.h"
+#include "spreads/TarotCardStats.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class TarotCard;
+
+// How often each card was drawn, in the current lunar cycle (new moon to new moon) and in all.
+// Every draw writes one log "<second>.clog" (a JSON array of its cards); the draws of past cycles
+// are folded into the history "tarotcard.stats". The files lie in Documents/TarotStats or, while
+// the user keeps data in iCloud, in the app's iCloud container. Changes are announced by
+// "TarotUserStatsUpdate", 1.0 s after the last of a burst.
+//
+// One instance, made on first use and never released. Its tables are read and replaced on the
+// main thread only: local files are read, folded and written on the ".stats.filehandler" queue,
+// which hands finished tables back to the main queue; iCloud answers arrive on the main thread.
+class TarotUserStats final {
+public:
+    using StatsTable = std::map<std::string, TarotCardStats>;
+
+    static constexpr char updateNotification[] = "TarotUserStatsUpdate";
+    static constexpr char historyFileName[] = "tarotcard.stats";
+    static constexpr double announcementDelay = 1.0;
+    static constexpr double cloudSettleDelay = 2.0;
+
+    static TarotUserStats& getInstance();
+    static foundation::DispatchQueue& statsFileHandlerQueue();
+    // Statistics not loaded yet, with the per-deck setting read now. The app uses getInstance();
+    // tests make their own and let the main queue run before they drop it.
+    TarotUserStats();
+    TarotUserStats(const TarotUserStats&) = delete;
+    TarotUserStats& operator=(const TarotUserStats&) = delete;
+
+    // Logs one draw (cards with id 0 are left out). Every draw keeps a log of its own, also two
+    // in the same second. Main thread.
+    static void logCards(const std::vector<std::shared_ptr<TarotCard>>& cards);
+
+    // The entries of the current cycle or of all time for one suite (0: all), most appearances
+    // first, then the latest seen. None while the statistics are not loaded: the call starts the
+    // load and "TarotUserStatsUpdate" follows.
+    std::optional<std::vector<TarotCardStats>> getCurrentCycleTrendingCards(unsigned suit);
+    std::optional<std::vector<TarotCardStats>> getAllTimeTrendingCards(unsigned suit);
+    // Reads everything again from the storage chosen now.
+    TarotUserStats& reset();
+    // Deletes every log, and the history too when `all`, then resets.
+    static void resetUserCardStats(bool all);
+
+    bool statsPerDeck() const { return perDeck; }
+    double currentCycleStartPoint() const { return cycleStart; }
+
+    static std::string fileNameForRecord(foundation::Date date);
+    // Documents/TarotStats, made when missing; none (and a log line) when it cannot be made.
+    static std::optional<std::filesystem::path> tarotStatsDirectory();
+    static bool iCloudSavedRecords();
+    // Whether `left` is listed before `right`: more appearances, then seen later.
+    static bool sortCardStatsObject(const TarotCardStats& left, const TarotCardStats& right);
+
+private:
+    struct Tables {
+        StatsTable thisMonth;
+        StatsTable allTime;
+    };
+    enum class RecordKind { Log, History };
+
+    void loadSavedStats();
+    void checkForLunarCycleTrendsChangeOver();
+    std::optional<std::vector<TarotCardStats>> trending(const StatsTable Tables::*table, unsigned suit);
+    static Tables readLocalStats(double startPoint, bool perDeck);
+    // Counts a log's or the history's records; true when a log record lay before the cycle start.
+    static bool parseCardStatsDictionary(Tables& tables, const foundation::Json& records, RecordKind kind,
+                                         double startPoint, bool perDeck);
+    static TarotCardStats& cardStatsFor(StatsTable& table, const TarotCardStats& record, bool perDeck);
+    // The history document: the draws before the cycle start.
+    static foundation::Json historyStatsRecord(const Tables& tables, double startPoint);
+    static std::string freeLogName(foundation::Date now, bool cloud, const std::filesystem::path& folder);
+    void countDrawnRecords(const foundation::Json& records);
+    void sendStatsUpdatedNotificaion();
+
+    // iCloud storage.
+    void startCloudLoad();
+    void observeCloudNotifications();
+    void retrieveStatFileFromSet(const std::set<std::string>& names);
+    void retrieveLogFilesFromSet(const std::set<std::string>& names);
+    void historyRetrieved(const std::string& contents);
+    void logRetrieved(const std::string& name, const std::string& contents);
+    void flushLastMonthsStatsFromiCloud();
+    void foldCloudLogs();
+
+    std::optional<Tables> tables; // none while not loaded
+    bool perDeck = false;
+    double cycleStart = 0;
+    // Each load counts one up; answers meant for an earlier load are dropped.
+    unsigned long long loadGeneration = 0;
+    bool loadedFromCloud = false;
+    // iCloud: the history and the logs are marked when they are asked for, so overlapping
+    // announcements read each of them once per load.
+    std::optional<std::string> cloudHistoryFile;
+    bool historyPending = false;
+    bool historyUnreadable = false;
+    bool foldWaitsForHistory = false;
+    std::set<std::string> cloudLogFiles;
+    std::set<std::string> expiredLogs;
+    // Logs whose draws a written history holds already: a load that still finds them while their
+    // deletion is under way must not count them again. Kept across resets until they are gone.
+    std::set<std::string> foldedLogs;
+    RestartableTimer delayedResetTimer;
+    RestartableTimer delayedStatsUpdateNotificationTimer;
+    RestartableTimer delayedFlushStatsFromiCloud;
+    std::vector<foundation::ObserverToken> cloudObservers;
+};

@@ -1,0 +1,345 @@
+#include "app/TarotCloudFileManager.h"
+#include "app/UserDefaults.h"
+#include "decks/TarotCard.h"
+#include "decks/TarotDeck.h"
+#include "numerology/Moon.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Preferences.h"
+#include "spreads/TarotUserStats.h"
+#include "tests/spreads/SpreadStoreFixture.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using foundation::Date;
+using foundation::FileManager;
+using foundation::Json;
+using Entries = std::optional<std::vector<TarotCardStats>>;
+
+namespace {
+
+// Inside the lunation of 25 May to 24 June 2017 that holds the test clock, and before it.
+const char* const thisCycle = "2017-06-10 12:00:00";
+const char* const lastCycle = "2017-05-01 12:00:00";
+
+class CardStatisticsTest : public SpreadStoreTest {
+protected:
+    static TarotUserStats& loadedStats() {
+        TarotUserStats& stats = TarotUserStats::getInstance().reset();
+        settle();
+        return stats;
+    }
+
+    static std::shared_ptr<TarotCard> card(unsigned id, unsigned suite, unsigned suiteID, unsigned deckID = 1,
+                                           bool reversed = false) {
+        auto deck = std::make_shared<TarotDeck>();
+        deck->deckID = deckID;
+        auto made = std::make_shared<TarotCard>();
+        made->cardID = id;
+        made->suite = suite;
+        made->suite_id = suiteID;
+        made->reversed = reversed;
+        made->tarotDeck = deck;
+        return made;
+    }
+
+    static Json record(unsigned id, unsigned suite, const char* when) {
+        return {{"cardID", std::to_string(id)},
+                {"deckID", "1"},
+                {"suite", std::to_string(suite)},
+                {"suiteID", "3"},
+                {"timestamp", std::to_string(static_cast<long long>(localDate(when).timeIntervalSince1970()))}};
+    }
+
+    static std::string writeLog(const fs::path& folder, const char* when, const Json& records) {
+        std::string name = TarotUserStats::fileNameForRecord(localDate(when));
+        EXPECT_TRUE(FileManager::writeFileAtomically(folder / name, foundation::dumpJson(records)));
+        return name;
+    }
+
+    static void writeHistory(const fs::path& folder, unsigned id, unsigned appearances) {
+        Json history = {{"timestamp", "0"},
+                        {"records",
+                         {{{"cardID", std::to_string(id)}, {"deckID", "1"}, {"suite", "5"}, {"suiteID", "3"},
+                           {"lastseen", "1400000000"}, {"appearances", std::to_string(appearances)}}}}};
+        EXPECT_TRUE(FileManager::writeFileAtomically(folder / TarotUserStats::historyFileName, foundation::dumpJson(history)));
+    }
+
+    // "17/1x2 5/1x1": card/deck and appearances, in list order.
+    static std::string listed(const Entries& entries) {
+        if (!entries) {
+            return "not loaded";
+        }
+        std::string text;
+        for (const TarotCardStats& entry : *entries) {
+            text += (text.empty() ? "" : " ") + std::to_string(entry.cardID) + "/" + std::to_string(entry.deckID) + "x" +
+                    std::to_string(entry.appearances);
+        }
+        return text;
+    }
+    static std::string current(TarotUserStats& stats) { return listed(stats.getCurrentCycleTrendingCards(0)); }
+    static std::string allTime(TarotUserStats& stats) { return listed(stats.getAllTimeTrendingCards(0)); }
+
+    // "22x4 5x1" from the history file's records.
+    static std::string historyText(const Json& history) {
+        std::vector<std::string> items;
+        for (const Json& item : history["records"]) {
+            items.push_back(item["cardID"].get<std::string>() + "x" + item["appearances"].get<std::string>());
+        }
+        std::sort(items.begin(), items.end());
+        std::string text;
+        for (const std::string& item : items) {
+            text += (text.empty() ? "" : " ") + item;
+        }
+        return text;
+    }
+};
+
+TEST_F(CardStatisticsTest, TheFirstQueryStartsTheLoadAndTheAnswerFollows) {
+    TarotUserStats stats;
+    EXPECT_EQ(allTime(stats), "not loaded");
+    EXPECT_EQ(current(stats), "") << "loading: the tables fill as the files are read";
+    settle();
+    EXPECT_EQ(current(stats), "");
+    EXPECT_EQ(allTime(stats), "");
+    advance(0.9);
+    EXPECT_EQ(postsOf(TarotUserStats::updateNotification), 0);
+    advance(0.2);
+    EXPECT_EQ(postsOf(TarotUserStats::updateNotification), 1);
+    EXPECT_EQ(filesIn(statsFolder()), std::vector<std::string>{}) << "no draws, no history";
+}
+
+TEST_F(CardStatisticsTest, DrawsCountPerCardOrPerCardAndDeck) {
+    struct Case {
+        bool perDeck;
+        const char* current;
+    };
+    const Case cases[] = {{false, "17/1x2 5/1x1"}, {true, "17/7x1 5/1x1 17/1x1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.perDeck ? "per deck" : "all decks");
+        FileManager::removeItem(statsFolder());
+        UserDefaults::saveTarotTrendsPerDeck(c.perDeck);
+        TarotUserStats& stats = loadedStats();
+        TarotUserStats::logCards({card(17, 5, 17, 1, true), card(0, 0, 0)});
+        foundation::Clock::shared().advance(60);
+        TarotUserStats::logCards({card(5, 5, 5)});
+        foundation::Clock::shared().advance(60);
+        TarotUserStats::logCards({card(17, 5, 17, 7)});
+        settle();
+        EXPECT_EQ(current(stats), c.current) << "counted as drawn";
+        EXPECT_EQ(allTime(stats), c.current);
+        stats.reset();
+        settle();
+        EXPECT_EQ(current(stats), c.current) << "read back from the logs";
+        EXPECT_EQ(allTime(stats), c.current);
+    }
+    auto logs = filesIn(statsFolder());
+    ASSERT_EQ(logs.size(), 3u);
+    Json first = readJson(statsFolder() / logs[0]);
+    ASSERT_EQ(first.size(), 1u) << "the card without an id is left out";
+    EXPECT_EQ(first[0]["cardID"], "17") << "a reversed card counts under its own id";
+    EXPECT_EQ(first[0]["suiteID"], "17");
+    EXPECT_EQ(first[0]["deckID"], "1");
+}
+
+TEST_F(CardStatisticsTest, EveryDrawCountsOnceWhateverTheTiming) {
+    TarotUserStats& stats = loadedStats();
+    TarotUserStats::logCards({card(1, 5, 1), card(2, 5, 2), card(3, 5, 3)});
+    TarotUserStats::logCards({card(1, 5, 1)});
+    settle();
+    EXPECT_EQ(filesIn(statsFolder()).size(), 2u) << "two draws in one second keep two logs";
+    EXPECT_EQ(current(stats), "1/1x2 2/1x1 3/1x1");
+
+    foundation::Clock::shared().advance(60);
+    stats.reset();
+    TarotUserStats::logCards({card(4, 5, 4)}); // while the load reads the folder
+    settle();
+    EXPECT_EQ(allTime(stats), "1/1x2 4/1x1 2/1x1 3/1x1");
+
+    TarotUserStats::logCards({card(4, 5, 4)});
+    stats.reset(); // a load that starts before the draw's log is counted
+    settle();
+    EXPECT_EQ(allTime(stats), "4/1x2 1/1x2 2/1x1 3/1x1");
+}
+
+TEST_F(CardStatisticsTest, PastCycleLogsAreFoldedIntoTheHistoryOnce) {
+    FileManager::createDirectories(statsFolder());
+    writeHistory(statsFolder(), 22, 3);
+    std::string old = writeLog(statsFolder(), lastCycle, Json::array({record(22, 5, lastCycle), record(5, 2, lastCycle)}));
+    std::string recent = writeLog(statsFolder(), thisCycle, Json::array({record(5, 2, thisCycle)}));
+
+    TarotUserStats& stats = loadedStats();
+    EXPECT_EQ(current(stats), "5/1x1");
+    EXPECT_EQ(allTime(stats), "22/1x4 5/1x2");
+    EXPECT_EQ(filesIn(statsFolder()), (std::vector<std::string>{recent, TarotUserStats::historyFileName}));
+    Json history = readJson(statsFolder() / TarotUserStats::historyFileName);
+    EXPECT_EQ(historyText(history), "22x4 5x1");
+    EXPECT_EQ(history["timestamp"], std::to_string(static_cast<long long>(stats.currentCycleStartPoint())));
+
+    stats.reset();
+    settle();
+    EXPECT_EQ(current(stats), "5/1x1");
+    EXPECT_EQ(allTime(stats), "22/1x4 5/1x2") << "nothing counted twice";
+    EXPECT_EQ(stats.getAllTimeTrendingCards(2)->size(), 1u);
+    EXPECT_EQ(listed(stats.getAllTimeTrendingCards(5)), "22/1x4");
+    EXPECT_EQ(listed(stats.getCurrentCycleTrendingCards(5)), "");
+}
+
+TEST_F(CardStatisticsTest, LogsStayWhenTheHistoryCannotBeWritten) {
+    FileManager::createDirectories(statsFolder() / TarotUserStats::historyFileName);
+    std::string old = writeLog(statsFolder(), lastCycle, Json::array({record(22, 5, lastCycle)}));
+    TarotUserStats& stats = loadedStats();
+    EXPECT_EQ(allTime(stats), "22/1x1");
+    EXPECT_TRUE(FileManager::fileExists(statsFolder() / old));
+    EXPECT_TRUE(container.logged("the history could not be written"));
+}
+
+TEST_F(CardStatisticsTest, LogsThatCannotBeReadAreDeletedOrLeftAlone) {
+    FileManager::createDirectories(statsFolder());
+    const std::pair<const char*, const char*> files[] = {
+        {"1496000001.clog", ""},       {"1496000002.clog", "not json"}, {"1496000003.clog", "{\"a\":1}"},
+        {"1496000004.clog", "[]"},     {"notes.txt", "x"},
+    };
+    for (const auto& [name, contents] : files) {
+        ASSERT_TRUE(FileManager::writeFileAtomically(statsFolder() / name, contents));
+    }
+    Json partly = Json::array({record(9, 5, thisCycle), record(10, 5, thisCycle), record(0, 5, thisCycle)});
+    partly[0].erase("suiteID");
+    std::string counted = writeLog(statsFolder(), thisCycle, partly);
+
+    TarotUserStats& stats = loadedStats();
+    EXPECT_EQ(current(stats), "10/1x1");
+    EXPECT_EQ(filesIn(statsFolder()),
+              (std::vector<std::string>{"1496000003.clog", "1496000004.clog", counted, "notes.txt"}));
+    EXPECT_NE(std::find(linkCalls.begin(), linkCalls.end(), "logs 5"), linkCalls.end());
+}
+
+TEST_F(CardStatisticsTest, TheCycleFollowsThePresentLunation) {
+    struct Case {
+        const char* what;
+        std::optional<const char*> storedStart;
+        std::optional<const char*> storedEnd;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, std::nullopt, false},
+        {"closed across two new moons", "2017-03-28 03:00:00", "2017-04-26 13:00:00", false},
+        {"a cycle still running is kept", "2017-05-30 00:00:00", "2017-06-20 00:00:00", true},
+    };
+    Moon present(Date::now().timeIntervalSince1970());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        foundation::Preferences::standard().removeObjectForKey("kMorvaneTarotStatsCycleStart");
+        foundation::Preferences::standard().removeObjectForKey("kMorvaneTarotStatsCycleEnd");
+        if (c.storedStart) {
+            UserDefaults::setTarotStatsCycleStart(localDate(*c.storedStart));
+            UserDefaults::setTarotStatsCycleEnd(localDate(*c.storedEnd));
+        }
+        TarotUserStats& stats = loadedStats();
+        Date start = c.kept ? localDate(*c.storedStart) : present.startNewMoon;
+        EXPECT_EQ(stats.currentCycleStartPoint(), start.timeIntervalSince1970());
+        EXPECT_EQ(UserDefaults::getTarotStatsCycleStart(), start);
+        if (!c.kept) {
+            EXPECT_EQ(UserDefaults::getTarotStatsCycleEnd(), present.endNewMoon);
+            EXPECT_EQ(UserDefaults::getTarotStatsCycleFullMoon(), present.fullMoon);
+        }
+    }
+}
+
+TEST_F(CardStatisticsTest, ResetsDeleteTheLogsAndOnRequestTheHistory) {
+    struct Case {
+        bool all;
+        std::vector<std::string> left;
+        const char* allTime;
+    };
+    const Case cases[] = {{false, {TarotUserStats::historyFileName}, "22/1x3"}, {true, {}, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.all ? "All Stats" : "This Month Only");
+        FileManager::removeItem(statsFolder());
+        FileManager::createDirectories(statsFolder());
+        writeHistory(statsFolder(), 22, 3);
+        writeLog(statsFolder(), thisCycle, Json::array({record(5, 2, thisCycle)}));
+        TarotUserStats& stats = loadedStats();
+        // A past cycle's log that no load has folded yet goes as well.
+        writeLog(statsFolder(), lastCycle, Json::array({record(7, 2, lastCycle)}));
+        TarotUserStats::resetUserCardStats(c.all);
+        settle();
+        EXPECT_EQ(filesIn(statsFolder()), c.left);
+        EXPECT_EQ(current(stats), "");
+        EXPECT_EQ(allTime(stats), c.allTime);
+    }
+}
+
+TEST_F(CardStatisticsTest, TrendsListMoreAppearancesFirstThenTheLatestSeen) {
+    auto entry = [](unsigned appearances, double lastSeen) {
+        TarotCardStats stats;
+        stats.appearances = appearances;
+        stats.lastSeen = lastSeen;
+        return stats;
+    };
+    struct Case {
+        TarotCardStats left;
+        TarotCardStats right;
+        bool leftFirst;
+    };
+    const Case cases[] = {
+        {entry(3, 10), entry(2, 20), true},
+        {entry(2, 20), entry(3, 10), false},
+        {entry(2, 20), entry(2, 10), true},
+        {entry(2, 10), entry(2, 20), false},
+        {entry(2, 10), entry(2, 10), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TarotUserStats::sortCardStatsObject(c.left, c.right), c.leftFirst);
+    }
+}
+
+TEST_F(CardStatisticsTest, ICloudDocumentsAreCountedOnceAndFolded) {
+    useICloud(true);
+    writeHistory(cloudFolder(), 22, 3);
+    ASSERT_TRUE(FileManager::writeFileAtomically(cloudFolder() / "old.stats", "{}"));
+    std::string old = writeLog(cloudFolder(), lastCycle, Json::array({record(22, 5, lastCycle), record(5, 2, lastCycle)}));
+    std::string recent = writeLog(cloudFolder(), thisCycle, Json::array({record(5, 2, thisCycle)}));
+    ASSERT_TRUE(FileManager::writeFileAtomically(cloudFolder() / "1496000004.clog", "[]"));
+    listCloudDocuments();
+
+    TarotUserStats& stats = loadedStats();
+    auto& front = TarotCloudFileManager::getInstance();
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    for (const char* type : {"clog", "stats"}) {
+        center.post(TarotCloudFileManager::keyForNotificationOfFileOfTypeUpdate(type), *front.fileNamesForType(type));
+    }
+    settle();
+    EXPECT_EQ(current(stats), "5/1x1");
+    EXPECT_EQ(allTime(stats), "22/1x4 5/1x2") << "history and logs each counted once";
+    EXPECT_FALSE(FileManager::fileExists(cloudFolder() / "old.stats"));
+    EXPECT_FALSE(FileManager::fileExists(cloudFolder() / "1496000004.clog"));
+
+    advance(2.1); // the fold, then the deletion notices
+    EXPECT_EQ(historyText(readJson(cloudFolder() / TarotUserStats::historyFileName)), "22x4 5x1");
+    EXPECT_FALSE(FileManager::fileExists(cloudFolder() / old));
+    listCloudDocuments();
+    advance(2.1); // the reset after the deletions
+    EXPECT_EQ(current(stats), "5/1x1");
+    EXPECT_EQ(allTime(stats), "22/1x4 5/1x2");
+
+    TarotUserStats::logCards({card(9, 1, 9)});
+    settle(); // the new document is listed, announced and fetched
+    listCloudDocuments();
+    EXPECT_EQ(current(stats), "9/1x1 5/1x1");
+
+    TarotUserStats::resetUserCardStats(true);
+    settle();
+    listCloudDocuments();
+    advance(2.1);
+    EXPECT_EQ(filesIn(cloudFolder()), std::vector<std::string>{});
+    EXPECT_EQ(allTime(stats), "");
+    UserDefaults::saveIsiCloudOn(false);
+    stats.reset();
+    settle();
+}
+
+} // namespace
