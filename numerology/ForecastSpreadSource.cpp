@@ -1,5 +1,8 @@
 #include "numerology/ForecastSpreadSource.h"
 
+#include "app/LocalNotifications.h"
+#include "numerology/Forecaster.h"
+
 #include <mutex>
 
 namespace {
@@ -22,6 +25,13 @@ std::shared_ptr<ForecastSpreadSource> ForecastSpreadSource::shared() {
 }
 
 void ForecastSpreadSource::setShared(std::shared_ptr<ForecastSpreadSource> source) {
-    std::lock_guard lock(sourceMutex());
-    registeredSource() = std::move(source);
+    const bool connected = source != nullptr;
+    {
+        std::lock_guard lock(sourceMutex());
+        registeredSource() = std::move(source);
+    }
+    // The notification settings rewrite the day records through the writer's search, which has
+    // something to search from now on.
+    LocalNotifications::setSavedSpreadsSearch(connected ? std::function<void()>(&Forecaster::searchSavedSpreadsForForecasts)
+                                                        : std::function<void()>());
 }

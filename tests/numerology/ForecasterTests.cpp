@@ -1,5 +1,6 @@
 #include "ForecastFixture.h"
 
+#include "app/LocalNotifications.h"
 #include "app/PreferenceKeys.h"
 #include "app/UserDefaults.h"
 #include "decks/TarotCard.h"
@@ -152,7 +153,7 @@ TEST_F(ForecasterTest, OverlappingSpreadsLastWriterWinsInTheSearchOrder) {
     Forecaster::searchSavedSpreadsForForecasts();
     EXPECT_TRUE(UserDefaults::getAllDailyForecasts().empty()) << "no saved spreads registered yet";
     ForecastSpreadSource::setShared(std::make_shared<FakeSpreadSource>(std::vector{friday, year, week, workingWeek}));
-    Forecaster::searchSavedSpreadsForForecasts();
+    LocalNotifications::dailyReminderNotifications(true); // the settings reach the search once a source is registered
     EXPECT_EQ(cardsOfDays(monday, 7), (std::vector<long long>{1, 2, 3, 4, 22, 6, 7}));
 }
 
