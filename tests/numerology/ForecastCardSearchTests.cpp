@@ -62,15 +62,15 @@ TEST(ForecastCardSearch, FindsTheCardOfTheDayAndOfTheMonth) {
         long long month;
     };
     const std::vector<Case> cases = {
-        {"week ahead wins over the day spread", localTime(2017, 6, 14, 12), 3, 65},
-        {"week ahead on a Sunday", localTime(2017, 6, 18, 0, 30), 7, 65},
-        {"working week on a Wednesday", localTime(2017, 6, 21, 23, 30), 48, 65},
-        {"working week on a Saturday gives way to the day spread", localTime(2017, 6, 24, 9), 25, 65},
-        {"working week on a Sunday without a day spread", localTime(2017, 6, 25, 9), 0, 65},
-        {"a short week spread gives way to the day spread", localTime(2017, 6, 30, 9), 33, 65},
-        {"a short week spread without a day spread", localTime(2017, 7, 2, 9), 0, 66},
-        {"a year spread started on another day is not found", localTime(2018, 3, 5, 9), 0, 0},
-        {"no forecast spreads at all", localTime(2016, 12, 31, 9), 0, 0},
+        {"week ahead wins over the day spread", localDate(2017, 6, 14, 12), 3, 65},
+        {"week ahead on a Sunday", localDate(2017, 6, 18, 0, 30), 7, 65},
+        {"working week on a Wednesday", localDate(2017, 6, 21, 23, 30), 48, 65},
+        {"working week on a Saturday gives way to the day spread", localDate(2017, 6, 24, 9), 25, 65},
+        {"working week on a Sunday without a day spread", localDate(2017, 6, 25, 9), 0, 65},
+        {"a short week spread gives way to the day spread", localDate(2017, 6, 30, 9), 33, 65},
+        {"a short week spread without a day spread", localDate(2017, 7, 2, 9), 0, 66},
+        {"a year spread started on another day is not found", localDate(2018, 3, 5, 9), 0, 0},
+        {"no forecast spreads at all", localDate(2016, 12, 31, 9), 0, 0},
     };
     for (const auto& c : cases) {
         const auto found = ForecastCardSearch::findForecastCards(savedSpreads(), c.date);
@@ -97,10 +97,10 @@ TEST(ForecastCardSearch, PostsTheCardsOfTheLatestRequestOnly) {
         std::vector<long long> month;
     };
     const std::vector<Case> cases = {
-        {"one request", {localTime(2017, 6, 14, 12)}, {3}, {65}},
-        {"a date without spreads", {localTime(2016, 12, 31, 9)}, {}, {}},
-        {"a newer date overtakes", {localTime(2017, 6, 14, 12), localTime(2017, 7, 2, 9)}, {}, {66}},
-        {"the newer date has the cards", {localTime(2016, 12, 31, 9), localTime(2017, 6, 21, 9)}, {48}, {65}},
+        {"one request", {localDate(2017, 6, 14, 12)}, {3}, {65}},
+        {"a date without spreads", {localDate(2016, 12, 31, 9)}, {}, {}},
+        {"a newer date overtakes", {localDate(2017, 6, 14, 12), localDate(2017, 7, 2, 9)}, {}, {66}},
+        {"the newer date has the cards", {localDate(2016, 12, 31, 9), localDate(2017, 6, 21, 9)}, {48}, {65}},
     };
     for (const auto& c : cases) {
         FoundCards found;

@@ -7,7 +7,6 @@
 #include "decks/TarotDecks.h"
 #include "numerology/Arcanumeric.h"
 #include "numerology/ForecastTemplates.h"
-#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
@@ -19,16 +18,6 @@
 
 using foundation::Date;
 
-foundation::Date localTime(int year, int month, int day, int hour, int minute) {
-    foundation::DateComponents parts;
-    parts.year = year;
-    parts.month = month;
-    parts.day = day;
-    parts.hour = hour;
-    parts.minute = minute;
-    return foundation::Calendar::current().dateFromComponents(parts);
-}
-
 ForecastFixture::ForecastFixture() {
     setenv("TZ", "Europe/London", 1);
     std::string pattern = (std::filesystem::temp_directory_path() / "morvane-forecasts-XXXXXX").string();
@@ -38,7 +27,7 @@ ForecastFixture::ForecastFixture() {
     folder = pattern;
     foundation::Container::setShared(folder / "data", MORVANE_TEST_BUNDLE_DIR);
     foundation::Preferences::resetAll();
-    setNow(localTime(2017, 6, 14, 10, 0));
+    setNow(localDate(2017, 6, 14, 10, 0));
     UserDefaults::saveUserDateOfBirth(birthDate());
     ForecastSpreadSource::setShared(nullptr);
 }
@@ -51,7 +40,7 @@ ForecastFixture::~ForecastFixture() {
     std::filesystem::remove_all(folder, ignored);
 }
 
-Date ForecastFixture::birthDate() { return localTime(1980, 3, 7, 12, 0); }
+Date ForecastFixture::birthDate() { return localDate(1980, 3, 7, 12, 0); }
 
 void ForecastFixture::setNow(Date now) { foundation::Clock::shared().useManual(now); }
 

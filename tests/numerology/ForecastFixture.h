@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NumerologyTestDates.h"
+
 #include "numerology/ForecastSpread.h"
 #include "numerology/ForecastSpreadSource.h"
 #include "platform/foundation/Date.h"
@@ -55,6 +57,3 @@ class FakeSpreadSource final : public ForecastSpreadSource {
 
     std::vector<ForecastSpread> spreads;
 };
-
-// A wall-clock time in the local zone.
-foundation::Date localTime(int year, int month, int day, int hour = 0, int minute = 0);

@@ -60,25 +60,25 @@ TEST_F(ForecasterTest, WritesTheDaysFromTodayOnForEachTemplate) {
         std::vector<long long> cards;
         std::vector<std::pair<int, std::size_t>> written; // day after the start, card position
     };
-    const Date monday = localTime(2017, 6, 12, 8, 0);
+    const Date monday = localDate(2017, 6, 12, 8, 0);
     const std::vector<long long> week{1, 2, 3, 4, 5, 6, 7};
     const std::vector<Case> cases = {
-        {"a day, today after the reminder time", ForecastTemplates::aDay, "2017-06-14", localTime(2017, 6, 14, 8, 0),
-         localTime(2017, 6, 14, 10, 0), {9}, {{0, 0}}},
-        {"a day, tomorrow", ForecastTemplates::aDay, "2017-06-15", localTime(2017, 6, 15, 8, 0),
-         localTime(2017, 6, 14, 10, 0), {9}, {{0, 0}}},
-        {"a day, yesterday", ForecastTemplates::aDay, "2017-06-13", localTime(2017, 6, 13, 8, 0),
-         localTime(2017, 6, 14, 10, 0), {9}, {}},
+        {"a day, today after the reminder time", ForecastTemplates::aDay, "2017-06-14", localDate(2017, 6, 14, 8, 0),
+         localDate(2017, 6, 14, 10, 0), {9}, {{0, 0}}},
+        {"a day, tomorrow", ForecastTemplates::aDay, "2017-06-15", localDate(2017, 6, 15, 8, 0),
+         localDate(2017, 6, 14, 10, 0), {9}, {{0, 0}}},
+        {"a day, yesterday", ForecastTemplates::aDay, "2017-06-13", localDate(2017, 6, 13, 8, 0),
+         localDate(2017, 6, 14, 10, 0), {9}, {}},
         {"week ahead, Thursday before the reminder time", ForecastTemplates::weekAhead, "2017-06-12", monday,
-         localTime(2017, 6, 15, 7, 0), week, {{3, 3}, {4, 4}, {5, 5}, {6, 6}}},
+         localDate(2017, 6, 15, 7, 0), week, {{3, 3}, {4, 4}, {5, 5}, {6, 6}}},
         {"week ahead, Thursday after the reminder time", ForecastTemplates::weekAhead, "2017-06-12", monday,
-         localTime(2017, 6, 15, 23, 0), week, {{3, 3}, {4, 4}, {5, 5}, {6, 6}}},
+         localDate(2017, 6, 15, 23, 0), week, {{3, 3}, {4, 4}, {5, 5}, {6, 6}}},
         {"working week, Monday morning", ForecastTemplates::workingWeek, "2017-06-12", monday,
-         localTime(2017, 6, 12, 7, 0), {45, 46, 47, 48, 49, 50}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}},
+         localDate(2017, 6, 12, 7, 0), {45, 46, 47, 48, 49, 50}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}},
         {"week ahead with three cards only", ForecastTemplates::weekAhead, "2017-06-12", monday,
-         localTime(2017, 6, 12, 7, 0), {1, 2, 3}, {{0, 0}, {1, 1}, {2, 2}}},
-        {"year ahead: month entries only", ForecastTemplates::yearAhead, "2017-01-01", localTime(2017, 1, 1, 8, 0),
-         localTime(2017, 1, 1, 7, 0), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}},
+         localDate(2017, 6, 12, 7, 0), {1, 2, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+        {"year ahead: month entries only", ForecastTemplates::yearAhead, "2017-01-01", localDate(2017, 1, 1, 8, 0),
+         localDate(2017, 1, 1, 7, 0), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,17 +113,17 @@ TEST_F(ForecasterTest, WritesTheDaysFromTodayOnForEachTemplate) {
 // Only days before today are cleaned up: a run late in the day keeps today's record whatever spread
 // it writes, and a picture that a remaining record names survives the clean-up of another day.
 TEST_F(ForecasterTest, CleanUpAroundMidnightKeepsTodayAndThePicturesStillNamed) {
-    const Date monday = localTime(2017, 6, 12, 8, 0);
-    ForecastFixture::setNow(localTime(2017, 6, 12, 10, 0));
+    const Date monday = localDate(2017, 6, 12, 8, 0);
+    ForecastFixture::setNow(localDate(2017, 6, 12, 10, 0));
     // Monday and Thursday share a card, so they share its picture.
     Forecaster::createForecastsFromSpread(ForecastFixture::spread(ForecastTemplates::weekAhead, deck, "2017-06-12", {5, 6, 7, 5, 8, 9, 10}));
 
-    ForecastFixture::setNow(localTime(2017, 6, 12, 23, 59));
+    ForecastFixture::setNow(localDate(2017, 6, 12, 23, 59));
     Forecaster::createForecastsFromSpread(ForecastFixture::spread(ForecastTemplates::aDay, deck, "2017-06-14", {20}));
     EXPECT_EQ(cardsOfDays(monday, 7), (std::vector<long long>{5, 6, 20, 5, 8, 9, 10}))
         << "a spread that does not cover today leaves today's record";
 
-    ForecastFixture::setNow(localTime(2017, 6, 13, 0, 1));
+    ForecastFixture::setNow(localDate(2017, 6, 13, 0, 1));
     Forecaster::createForecastsFromSpread(ForecastFixture::spread(ForecastTemplates::aDay, deck, "2017-06-01", {21}));
     EXPECT_EQ(cardsOfDays(monday, 7), (std::vector<long long>{0, 6, 20, 5, 8, 9, 10}));
     EXPECT_TRUE(FileManager::fileExists(ForecastFixture::appGroup() / ("1-" + pictureOf(deck, 5))))
@@ -133,8 +133,8 @@ TEST_F(ForecasterTest, CleanUpAroundMidnightKeepsTodayAndThePicturesStillNamed) 
 // Overlapping spreads: the later run replaces the days they share, and the search of the saved
 // spreads runs the working weeks, then the weeks ahead, then the single days.
 TEST_F(ForecasterTest, OverlappingSpreadsLastWriterWinsInTheSearchOrder) {
-    const Date monday = localTime(2017, 6, 12, 8, 0);
-    ForecastFixture::setNow(localTime(2017, 6, 12, 7, 0));
+    const Date monday = localDate(2017, 6, 12, 8, 0);
+    ForecastFixture::setNow(localDate(2017, 6, 12, 7, 0));
     const auto week = ForecastFixture::spread(ForecastTemplates::weekAhead, deck, "2017-06-12", {1, 2, 3, 4, 5, 6, 7});
     const auto friday = ForecastFixture::spread(ForecastTemplates::aDay, deck, "2017-06-16", {22});
     const auto workingWeek =
@@ -149,7 +149,7 @@ TEST_F(ForecasterTest, OverlappingSpreadsLastWriterWinsInTheSearchOrder) {
     EXPECT_EQ(cardsOfDays(monday, 7), (std::vector<long long>{1, 2, 3, 4, 5, 6, 7}));
 
     ForecastFixture fresh;
-    ForecastFixture::setNow(localTime(2017, 6, 12, 7, 0));
+    ForecastFixture::setNow(localDate(2017, 6, 12, 7, 0));
     Forecaster::searchSavedSpreadsForForecasts();
     EXPECT_TRUE(UserDefaults::getAllDailyForecasts().empty()) << "no saved spreads registered yet";
     ForecastSpreadSource::setShared(std::make_shared<FakeSpreadSource>(std::vector{friday, year, week, workingWeek}));
@@ -163,7 +163,7 @@ TEST_F(ForecasterTest, OverlappingSpreadsLastWriterWinsInTheSearchOrder) {
 TEST_F(ForecasterTest, CardPicturesAreCopiedUnderDeckQualifiedPlainNames) {
     const std::string sharedName = pictureOf(deck, 5);
     const auto other = fixture.otherDeck(4242, {sharedName}, "other deck's picture", {{6, "../escape.png"}});
-    ForecastFixture::setNow(localTime(2017, 6, 14, 7, 0));
+    ForecastFixture::setNow(localDate(2017, 6, 14, 7, 0));
     Forecaster::createForecastsFromSpread(ForecastFixture::spread(ForecastTemplates::aDay, deck, "2017-06-14", {5}));
     Forecaster::createForecastsFromSpread(ForecastFixture::spread(ForecastTemplates::aDay, other, "2017-06-15", {5}));
     Forecaster::createForecastsFromSpread(ForecastFixture::spread(ForecastTemplates::aDay, other, "2017-06-16", {6}));
@@ -173,14 +173,14 @@ TEST_F(ForecasterTest, CardPicturesAreCopiedUnderDeckQualifiedPlainNames) {
               FileManager::readFile(deck->picturePath(sharedName)));
     EXPECT_EQ(FileManager::readFile(ForecastFixture::appGroup() / ("4242-" + sharedName)), "other deck's picture");
 
-    const auto refused = ForecastFixture::recordFor(localTime(2017, 6, 16, 8, 0));
+    const auto refused = ForecastFixture::recordFor(localDate(2017, 6, 16, 8, 0));
     ASSERT_TRUE(refused);
     EXPECT_EQ(integerOf(*refused, kMorvaneTarotCardID), 6);
     EXPECT_FALSE(refused->contains(kMorvaneTarotCardImage));
     EXPECT_FALSE(refused->contains(kMorvaneTodaysTarot));
     EXPECT_FALSE(FileManager::fileExists(ForecastFixture::appGroup().parent_path() / "escape.png"));
 
-    const auto missing = ForecastFixture::recordFor(localTime(2017, 6, 17, 8, 0));
+    const auto missing = ForecastFixture::recordFor(localDate(2017, 6, 17, 8, 0));
     ASSERT_TRUE(missing);
     EXPECT_EQ(textOf(*missing, kMorvaneTarotCardImage), "4242-" + pictureOf(deck, 7));
     EXPECT_TRUE(missing->contains(kMorvanePersonalDayNumber));
@@ -205,7 +205,7 @@ TEST_F(ForecasterTest, AMissingTextEndsTheRecord) {
     ForecastSpread spread = ForecastFixture::spread(ForecastTemplates::aDay, deck, "2017-06-14", {3});
     spread.numerology = {"0 Day"};
     Forecaster::createForecastsFromSpread(spread);
-    const auto record = ForecastFixture::recordFor(localTime(2017, 6, 14, 8, 0));
+    const auto record = ForecastFixture::recordFor(localDate(2017, 6, 14, 8, 0));
     ASSERT_TRUE(record);
     EXPECT_TRUE(record->contains(kMorvaneTarotCardTitle));
     for (const char* key : {kMorvaneTodaysNumerology, kMorvaneTodaysTarot, kMorvanePersonalDayNumber}) {
@@ -227,11 +227,11 @@ TEST_F(ForecasterTest, ReschedulesTheNotificationsOnlyWhileTheDailyForecastIsOn)
                                            {"no start day", true, "12-06-2017", 1}}) {
         SCOPED_TRACE(c.name);
         ForecastFixture fresh;
-        ForecastFixture::setNow(localTime(2017, 6, 15, 7, 0));
+        ForecastFixture::setNow(localDate(2017, 6, 15, 7, 0));
         UserDefaults::saveDailyTarotCard(c.dailyForecast);
         services::LocalNotification earlier;
         earlier.identifier = "scheduled before";
-        earlier.fireDate = localTime(2017, 7, 1, 8, 0);
+        earlier.fireDate = localDate(2017, 7, 1, 8, 0);
         services::NotificationScheduler::shared().schedule(earlier);
 
         auto spread = ForecastFixture::spread(ForecastTemplates::weekAhead, deck, "2017-06-12", {1, 2, 3, 4, 5, 6, 7});
