@@ -24,6 +24,14 @@ namespace {
 
 class SavedSpreadsTest : public SpreadStoreTest {
 protected:
+    // The shared store is built once per process, in whichever test asks first: let that happen
+    // before a test lays out its files, so that only the test's own reset reads them.
+    SavedSpreadsTest() {
+        TarotSpreads::getInstance();
+        settle();
+        linkCalls.clear();
+    }
+
     // The shared store, read again from this test's container.
     static TarotSpreads& freshStore() {
         TarotSpreads& store = TarotSpreads::getInstance().reset();
