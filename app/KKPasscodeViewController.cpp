@@ -34,7 +34,7 @@ void KKPasscodeViewController::viewDidLoad() {
     root->addSubview(passcodeField);
 }
 
-void KKPasscodeViewController::passcodeEntered(const std::string& passcode) {
+void KKPasscodeViewController::passcodeEntered(std::string passcode) {
     passcodeField->setText("");
     const auto listener = delegate.lock();
     if (passcode == KKKeychain::getStringForKey(KKPasscodeLock::passcodeKey)) {

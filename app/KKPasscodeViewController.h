@@ -31,5 +31,5 @@ class KKPasscodeViewController : public ui::ViewController {
     bool prefersStatusBarHidden() const override { return true; }
 
   private:
-    void passcodeEntered(const std::string& passcode);
+    void passcodeEntered(std::string passcode);
 };

@@ -2,6 +2,7 @@
 
 #include "app/HomeMenu.h"
 #include "app/MainStoryboard.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 
@@ -22,6 +23,12 @@ void iPhoneBootViewController::viewDidLoad() {
     root->addSubview(name);
 }
 
+// The window still counts the transition that showed this screen as under way while the screen
+// hears that it appeared, so the segue waits for the next turn of the main queue.
 void iPhoneBootViewController::viewDidAppear(bool) {
-    performSegue(MainStoryboard::bootSegue);
+    foundation::RunLoop::main().post([weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            self->performSegue(MainStoryboard::bootSegue);
+        }
+    });
 }

@@ -1,0 +1,416 @@
+#include "AppShellTest.h"
+
+#include "app/AppVersionChangeMonitor.h"
+#include "app/KKKeychain.h"
+#include "app/KKPasscodeLock.h"
+#include "app/KKPasscodeViewController.h"
+#include "app/PreferenceKeys.h"
+#include "app/UserDefaults.h"
+#include "app/iPhoneBootViewController.h"
+#include "numerology/DailyForecastViewController.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Preferences.h"
+#include "platform/services/CrashReporter.h"
+#include "platform/services/DropboxSession.h"
+#include "platform/services/ReviewPrompt.h"
+#include "platform/services/SharingKit.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "readings/ClientAssignments.h"
+#include "readings/ReadingPopUpViewController.h"
+#include "service/UserAccount.h"
+
+using foundation::Json;
+
+namespace {
+
+constexpr char readingURL[] = "morvane://tarot/reading?task=spread&id=12";
+
+// A day's record; `tarotText` tells the days apart.
+Json forecastRecord(const std::string& tarotText) {
+    return {{kMorvaneLocalNotification, "DailyArcanumeric"},
+            {kMorvaneTarotDeckID, 1},
+            {kMorvaneTarotCardID, 3},
+            {kMorvaneTarotCardTitle, "The High Priestess"},
+            {kMorvaneTodaysNumerology, "A day to begin."},
+            {kMorvaneTodaysTarot, tarotText},
+            {kMorvanePersonalDayNumber, 1}};
+}
+
+void lockWithPasscode(const std::string& passcode, bool eraseData = false) {
+    KKKeychain::setString("YES", KKPasscodeLock::passcodeOnKey);
+    KKKeychain::setString(passcode, KKPasscodeLock::passcodeKey);
+    KKKeychain::setString(eraseData ? "YES" : "NO", KKPasscodeLock::eraseDataOnKey);
+}
+
+class AppDelegateTest : public AppShellTest {
+  protected:
+    bool passcodeShows() { return std::dynamic_pointer_cast<KKPasscodeViewController>(frontScreen()) != nullptr; }
+    bool dailyPopUpShows() { return frontAs<DailyForecastViewController>() != nullptr; }
+    bool enterPasscode(const std::string& passcode) { return driver->type("passcodeField", passcode); }
+    void closeDailyPopUp() { ASSERT_TRUE(driver->tap("dismissButton")) << driver->lastError(); }
+    // No house-ad invitation gets in the way of tests that move the clock.
+    static void declineHouseAds() { UserDefaults::saveUserPromptedVantorelDownload(true); }
+};
+
+// Each launch step leaves its mark: the platform components configured with the installation's
+// (empty) keys, notifications registered, the status bar hidden, the badge cleared, the passcode
+// defaults written, the version recorded, the house-ad timer running, the home screen reached.
+TEST_F(AppDelegateTest, LaunchRunsEveryStep) {
+    start();
+    application().setApplicationIconBadgeNumber(4);
+    launch();
+
+    const auto& crashReporter = services::CrashReporter::shared();
+    EXPECT_TRUE(crashReporter.isConfigured() && crashReporter.isStarted() && crashReporter.isInstallationAuthenticated());
+    EXPECT_EQ(crashReporter.identifier(), "");
+
+    services::ReviewPromptSettings review;
+    review.significantEventsUntilPrompt = 3;
+    review.daysBeforeReminding = 3;
+    review.daysUntilPrompt = 3;
+    review.usesUntilPrompt = 0;
+    review.promptAgainAfterRating = false;
+    EXPECT_EQ(services::ReviewPrompt::shared().settings(), review);
+
+    const auto sharing = services::SharingKit::shared().configuration();
+    ASSERT_TRUE(sharing);
+    EXPECT_EQ(sharing->appName(), "Morvane");
+    const auto dropbox = services::DropboxSession::shared();
+    ASSERT_TRUE(dropbox);
+    EXPECT_EQ(dropbox->root(), "dropbox");
+    EXPECT_EQ(dropbox->appKey(), "");
+    EXPECT_FALSE(dropbox->hasAppSecret());
+    EXPECT_EQ(delegate->tracker, &foundation::Analytics::shared());
+
+    EXPECT_EQ(application().userNotificationTypes(), 7u);
+    EXPECT_TRUE(application().isRegisteredForRemoteNotifications());
+    EXPECT_TRUE(UserDefaults::getDeviceToken().has_value());
+    EXPECT_EQ(events(), std::vector<std::string>{"Notifications/Device Registration/Successful Registration"});
+    EXPECT_TRUE(application().isStatusBarHidden());
+    EXPECT_EQ(application().applicationIconBadgeNumber(), 0);
+
+    EXPECT_EQ(KKKeychain::getStringForKey(KKPasscodeLock::passcodeOnKey), "NO");
+    EXPECT_EQ(KKKeychain::getStringForKey(KKPasscodeLock::eraseDataOnKey), "NO");
+    EXPECT_TRUE(KKPasscodeLock::sharedLock().eraseOption);
+    EXPECT_EQ(AppVersionChangeMonitor::lastAppVersion(), foundation::Bundle::main().shortVersion());
+
+    ASSERT_TRUE(delegate->vtAdPopupTimer && delegate->vtAdPopupTimer->isValid());
+    EXPECT_DOUBLE_EQ(delegate->vtAdPopupTimer->fireDate().timeIntervalSince(startDate()), AppDelegate::adPopupDelay);
+    EXPECT_FALSE(delegate->launchWindowsPending);
+    EXPECT_FALSE(delegate->launchInProgress);
+    EXPECT_FALSE(delegate->passcodeScreenShowing);
+    EXPECT_TRUE(homeShows());
+    EXPECT_TRUE(std::dynamic_pointer_cast<iPhoneBootViewController>(driver->window().rootViewController()));
+}
+
+// The first launch that has iCloud asks where saved spreads go; a launch without iCloud leaves the
+// question for later; later launches preload the saved spreads on their own queue.
+TEST_F(AppDelegateTest, StorageChoice) {
+    struct Case {
+        const char* name;
+        bool iCloudSignedIn;
+        bool askedBefore;
+        long answer; // -1: no alert expected
+        bool firstLaunchFlagAfter;
+        bool iCloudOnAfter;
+        std::vector<std::string> events;
+        bool preloads;
+    };
+    const Case cases[] = {
+        {"no iCloud yet", false, false, -1, true, false, {}, false},
+        {"use iCloud", true, false, 1, false, true, {"User Preferences/iCloud requested/"}, false},
+        {"local only", true, false, 0, false, false, {"User Preferences/iCloud declined/"}, false},
+        {"asked before", true, true, -1, false, false, {}, true},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        foundation::Analytics::shared().clear();
+        start();
+        foundation::Container::shared().setICloudSignedIn(item.iCloudSignedIn);
+        if (item.askedBefore) {
+            UserDefaults::saveIsFirstiCloudLaunch(false);
+        }
+        launch();
+        foundation::Analytics::shared().clear();
+        const auto alert = driver->alert();
+        EXPECT_EQ(alert != nullptr, item.answer >= 0);
+        if (alert) {
+            EXPECT_EQ(alert->title(), "Choose Storage Option");
+            EXPECT_EQ(alert->message(),
+                      "Should saved Tarot spreads be stored in iCloud and available on all your devices?");
+            EXPECT_EQ(alert->buttonTitleAtIndex(0), "Local Only");
+            EXPECT_EQ(alert->buttonTitleAtIndex(1), "Use iCloud");
+            EXPECT_TRUE(driver->answerAlert(item.answer));
+        }
+        EXPECT_EQ(UserDefaults::getIsFirstiCloudLaunch(), item.firstLaunchFlagAfter);
+        EXPECT_EQ(UserDefaults::getIsiCloudOn(), item.iCloudOnAfter);
+        EXPECT_EQ(events(), item.events);
+        ASSERT_EQ(delegate->initFilesQueue != nullptr, item.preloads);
+        if (item.preloads) {
+            EXPECT_EQ(delegate->initFilesQueue->label(), foundation::Bundle::main().identifier() + ".initFiles");
+        }
+    }
+}
+
+// A push's URL waits for the launch windows, which route it once; a URL that is pending keeps its
+// place against later pushes, while an opened URL replaces it.
+TEST_F(AppDelegateTest, PendingAppURLs) {
+    start();
+    launch({{"remoteNotification", {{"url", readingURL}, {"aps", {{"alert", "A reply"}}}}}});
+    EXPECT_TRUE(logged(std::string("no route yet for ") + readingURL));
+    EXPECT_FALSE(delegate->pendingAppURL);
+    const auto recorded = events();
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), "Notifications/Received notification/Remote notification"),
+              recorded.end());
+
+    auto& app = application();
+    delegate->didReceiveRemoteNotification(app, {{"url", "morvane://account/update"}});
+    delegate->didReceiveRemoteNotification(app, {{"url", "morvane://tarot/reading?task=media&id=3"}});
+    EXPECT_EQ(delegate->pendingAppURL, "morvane://account/update");
+    delegate->didReceiveRemoteNotification(app, {{"aps", {}}});
+    EXPECT_EQ(delegate->pendingAppURL, "morvane://account/update");
+    EXPECT_TRUE(delegate->openURL(app, "morvane://tarot/reading?task=question&id=7", ""));
+    EXPECT_EQ(delegate->pendingAppURL, "morvane://tarot/reading?task=question&id=7");
+    backgroundAndReturn();
+    EXPECT_TRUE(logged("no route yet for morvane://tarot/reading?task=question&id=7"));
+    EXPECT_FALSE(delegate->pendingAppURL);
+}
+
+// The day's pop-up comes with the first launch windows of a day that has a record, then not again
+// that day; a day without a record leaves the day open; the setting switched off shows none.
+TEST_F(AppDelegateTest, DailyPopUpAtMostOncePerDay) {
+    start();
+    declineHouseAds();
+    UserDefaults::saveDailyForecastForDate(startDate(), forecastRecord("Listen inward."));
+    launch();
+    ASSERT_TRUE(dailyPopUpShows());
+    const auto cardText = driver->find<ui::Label>("cardTextLabel");
+    ASSERT_TRUE(cardText);
+    EXPECT_EQ(cardText->text(), "Listen inward.");
+    closeDailyPopUp();
+    EXPECT_TRUE(homeShows()) << "the boot screen moves on once the pop-up has gone";
+
+    backgroundAndReturn();
+    backgroundAndReturn();
+    EXPECT_FALSE(dailyPopUpShows());
+
+    // Next day, no record yet: nothing, and the day stays open.
+    driver->background();
+    driver->advance(24 * 3600);
+    driver->foreground();
+    EXPECT_FALSE(dailyPopUpShows());
+    UserDefaults::saveDailyForecastForDate(foundation::Date::now(), forecastRecord("Trust the season."));
+    backgroundAndReturn();
+    ASSERT_TRUE(dailyPopUpShows());
+    closeDailyPopUp();
+
+    driver->background();
+    driver->advance(24 * 3600);
+    UserDefaults::saveDailyForecastForDate(foundation::Date::now(), forecastRecord("Set the rules."));
+    UserDefaults::saveDailyTarotCard(false);
+    driver->foreground();
+    EXPECT_FALSE(dailyPopUpShows());
+    EXPECT_TRUE(homeShows());
+}
+
+// With the lock on at launch, nothing of the launch windows (the day's pop-up, a push's URL) runs
+// before the correct passcode; then the boot screen moves on and the windows follow.
+TEST_F(AppDelegateTest, PasscodeAtLaunchHoldsTheLaunchWindows) {
+    start();
+    declineHouseAds();
+    lockWithPasscode("1234");
+    UserDefaults::saveDailyForecastForDate(startDate(), forecastRecord("Hope returns."));
+    launch({{"remoteNotification", {{"url", readingURL}}}});
+
+    ASSERT_TRUE(passcodeShows());
+    EXPECT_TRUE(delegate->passcodeScreenShowing);
+    EXPECT_TRUE(delegate->launchInProgress);
+    EXPECT_FALSE(UserDefaults::getLastDailyForecastDisplayDate());
+    EXPECT_FALSE(logged("no route yet"));
+    EXPECT_EQ(delegate->pendingAppURL, readingURL);
+
+    ASSERT_TRUE(enterPasscode("4321"));
+    EXPECT_TRUE(passcodeShows());
+    ASSERT_TRUE(enterPasscode("1234"));
+    EXPECT_FALSE(delegate->passcodeScreenShowing);
+    EXPECT_FALSE(delegate->launchInProgress);
+    EXPECT_TRUE(dailyPopUpShows());
+    EXPECT_TRUE(logged(std::string("no route yet for ") + readingURL));
+    closeDailyPopUp();
+    EXPECT_TRUE(homeShows());
+}
+
+// Leaving the app puts the lock up before it is shown again; the launch windows wait for the
+// passcode, and the screens under the lock stay as they were.
+TEST_F(AppDelegateTest, PasscodeAfterTheBackground) {
+    startAndLaunch();
+    declineHouseAds();
+    ASSERT_TRUE(homeShows());
+    lockWithPasscode("2468");
+    UserDefaults::saveDailyForecastForDate(startDate(), forecastRecord("Walk by the moon."));
+
+    backgroundAndReturn();
+    ASSERT_TRUE(passcodeShows());
+    EXPECT_FALSE(dailyPopUpShows());
+    backgroundAndReturn();
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::NavigationController>(front()), delegate->passcodeLockNavControl)
+        << "a second return keeps the one lock screen";
+
+    ASSERT_TRUE(enterPasscode("2468"));
+    EXPECT_TRUE(dailyPopUpShows());
+    closeDailyPopUp();
+    EXPECT_TRUE(homeShows());
+}
+
+// Leaving the app while the launch's lock screen is up must not strand the app on its boot screen
+// once the passcode is entered.
+TEST_F(AppDelegateTest, LaunchPasscodeSurvivesTheBackground) {
+    start();
+    lockWithPasscode("1357");
+    launch();
+    ASSERT_TRUE(passcodeShows());
+    backgroundAndReturn();
+    ASSERT_TRUE(passcodeShows());
+    ASSERT_TRUE(enterPasscode("1357"));
+    EXPECT_TRUE(homeShows());
+}
+
+// Too many wrong entries with erase on turn the lock off and delete the account, the desk's
+// database and the settings; the notice's "OK" also stores iCloud off.
+TEST_F(AppDelegateTest, EraseAfterTooManyWrongPasscodes) {
+    start();
+    lockWithPasscode("1111", true);
+    UserAccount::setMorvaneUserAccountEmailAddr("reader@example.com");
+    UserAccount::setMorvaneUserAccountPassword("secret");
+    UserDefaults::saveUsersFullName("Ada Lovelace");
+    UserDefaults::saveIsiCloudOn(true);
+    ASSERT_TRUE(foundation::FileManager::writeFileAtomically(ClientAssignments::assignmentsDBPath(), "db"));
+    launch();
+    ASSERT_TRUE(passcodeShows());
+    foundation::Analytics::shared().clear();
+
+    for (unsigned attempt = 1; attempt < KKPasscodeLock::sharedLock().attemptsAllowed; ++attempt) {
+        ASSERT_TRUE(enterPasscode("0000"));
+        ASSERT_TRUE(passcodeShows()) << "attempt " << attempt;
+    }
+    EXPECT_TRUE(UserAccount::isUserLoggedIn());
+    ASSERT_TRUE(enterPasscode("0000"));
+
+    EXPECT_EQ(KKKeychain::getStringForKey(KKPasscodeLock::passcodeOnKey), "NO");
+    EXPECT_EQ(KKKeychain::getStringForKey(KKPasscodeLock::passcodeKey), "");
+    EXPECT_FALSE(UserAccount::getMorvaneUserAccountEmailAddr());
+    EXPECT_FALSE(UserAccount::getMorvaneUserAccountPassword());
+    EXPECT_FALSE(UserDefaults::getLocalUsersFullName());
+    EXPECT_FALSE(foundation::FileManager::fileExists(ClientAssignments::assignmentsDBPath()));
+    EXPECT_FALSE(delegate->passcodeScreenShowing);
+    const auto notice = driver->alert();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->title(), "");
+    EXPECT_EQ(notice->message(),
+              "You have entered an incorrect passcode too many times. All account data in this app has been deleted.");
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    EXPECT_FALSE(UserDefaults::getIsiCloudOn());
+    EXPECT_EQ(events(), std::vector<std::string>{"User Preferences/iCloud declined/"});
+    EXPECT_TRUE(homeShows());
+}
+
+// The invitation to the other app comes 240 s after launch or a return, at most once a day,
+// never once answered for good, and not while the app is in the background.
+TEST_F(AppDelegateTest, HouseAdTimer) {
+    start();
+    UserDefaults::saveUserPromptedVantorelDownload(true);
+    launch();
+    EXPECT_FALSE(delegate->vtAdPopupTimer) << "answered for good before";
+    UserDefaults::saveUserPromptedVantorelDownload(false);
+
+    backgroundAndReturn();
+    ASSERT_TRUE(delegate->vtAdPopupTimer);
+    driver->advance(100);
+    driver->background();
+    EXPECT_FALSE(delegate->vtAdPopupTimer->isValid());
+    driver->advance(AppDelegate::adPopupDelay);
+    EXPECT_FALSE(driver->alert()) << "stopped in the background";
+
+    driver->foreground();
+    driver->advance(AppDelegate::adPopupDelay - 1);
+    EXPECT_FALSE(driver->alert());
+    driver->advance(1);
+    const auto invitation = driver->alert();
+    ASSERT_TRUE(invitation);
+    EXPECT_EQ(invitation->title(), "Also Available");
+    EXPECT_TRUE(UserDefaults::wasUserPromptedVantorelAdToday());
+    ASSERT_TRUE(driver->answerAlert("Remind Me Later"));
+    EXPECT_FALSE(UserDefaults::getUserPromptedVantorelDownload());
+
+    backgroundAndReturn();
+    EXPECT_FALSE(delegate->vtAdPopupTimer->isValid()) << "not twice on one day";
+    driver->background();
+    driver->advance(24 * 3600);
+    driver->foreground();
+    EXPECT_TRUE(delegate->vtAdPopupTimer->isValid()) << "again on a later day";
+    driver->advance(AppDelegate::adPopupDelay);
+    ASSERT_TRUE(driver->answerAlert("Install"));
+    EXPECT_TRUE(UserDefaults::getUserPromptedVantorelDownload());
+    driver->background();
+    driver->advance(24 * 3600);
+    driver->foreground();
+    EXPECT_FALSE(delegate->vtAdPopupTimer->isValid()) << "never again once installed";
+}
+
+// The front controller of the presentation chain, entering only a presented plain navigation
+// controller.
+TEST_F(AppDelegateTest, TopViewController) {
+    startAndLaunch();
+    const auto root = driver->window().rootViewController();
+    const auto homeContainer = root->presentedViewController();
+    ASSERT_TRUE(homeContainer);
+    EXPECT_EQ(AppDelegate::topViewController(root), homeContainer) << "a navigation subclass is not entered";
+
+    const auto inner = std::make_shared<ui::ViewController>();
+    const auto plain = std::make_shared<ui::NavigationController>(inner);
+    homeContainer->presentViewController(plain, false);
+    driver->runUntilIdle();
+    EXPECT_EQ(AppDelegate::topViewController(root), inner);
+    EXPECT_EQ(AppDelegate::topViewController(inner), inner);
+    EXPECT_EQ(AppDelegate::topViewController(nullptr), nullptr);
+}
+
+// A reading pop-up left open goes when the app leaves for the background.
+TEST_F(AppDelegateTest, BackgroundDismissesTheReadingPopUp) {
+    startAndLaunch();
+    delegate->readingPopUp = std::make_shared<ReadingPopUpViewController>();
+    delegate->popUpReadingNavControl = std::make_shared<ui::NavigationController>(delegate->readingPopUp);
+    AppDelegate::topViewController(driver->window().rootViewController())
+        ->presentViewController(delegate->popUpReadingNavControl, false);
+    driver->runUntilIdle();
+    ASSERT_EQ(frontScreen(), delegate->readingPopUp);
+
+    backgroundAndReturn();
+    EXPECT_FALSE(delegate->readingPopUp);
+    EXPECT_TRUE(homeShows());
+}
+
+TEST_F(AppDelegateTest, VersionRecord) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> stored;
+        bool changed;
+    };
+    const std::string current = foundation::Bundle::main().shortVersion();
+    const Case cases[] = {{"first run", std::nullopt, true}, {"same version", current, false}, {"older", "0.9", true}};
+    start();
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        foundation::Preferences::standard().removeObjectForKey("kMorvaneLastAppVersion");
+        if (item.stored) {
+            AppVersionChangeMonitor::setLastAppVersion(*item.stored);
+        }
+        EXPECT_EQ(AppVersionChangeMonitor::appVersionHasChanged(), item.changed);
+        EXPECT_EQ(AppVersionChangeMonitor::lastAppVersion(), current);
+    }
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#include "AppShellTest.h"
+
+#include "app/iPhoneHomeScreenViewController.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/NavigationController.h"
+
+foundation::Date AppShellTest::localDate(int year, int month, int day, int hour, int minute) {
+    foundation::DateComponents components;
+    components.era = 1;
+    components.year = year;
+    components.month = month;
+    components.day = day;
+    components.hour = hour;
+    components.minute = minute;
+    return foundation::Calendar::current().dateFromComponents(components);
+}
+
+foundation::Date AppShellTest::startDate() {
+    return localDate(2026, 6, 10);
+}
+
+void AppShellTest::SetUp() {
+    foundation::Analytics::shared().clear();
+    foundation::Log::setSink([this](const std::string& line) {
+        std::lock_guard lock(logMutex);
+        lines.push_back(line);
+    });
+}
+
+void AppShellTest::TearDown() {
+    driver.reset();
+    delegate.reset();
+    foundation::Log::setSink({});
+}
+
+void AppShellTest::start(ui::DeviceKind device) {
+    ui::DriverOptions options;
+    options.device = device;
+    options.orientation = device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeRight
+                                                         : ui::InterfaceOrientation::Portrait;
+    options.now = startDate();
+    options.bundle = MORVANE_TEST_BUNDLE_DIR;
+    delegate = std::make_shared<AppDelegate>();
+    driver = std::make_unique<ui::AppDriver>(delegate, options);
+}
+
+void AppShellTest::launch(const foundation::Json& launchOptions) {
+    driver->launch(launchOptions);
+}
+
+std::shared_ptr<ui::ViewController> AppShellTest::frontScreen() {
+    auto controller = front();
+    if (const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controller)) {
+        return navigation->topViewController();
+    }
+    return controller;
+}
+
+bool AppShellTest::homeShows() {
+    return std::dynamic_pointer_cast<iPhoneHomeScreenViewController>(frontScreen()) != nullptr;
+}
+
+std::vector<std::string> AppShellTest::logLines() {
+    std::lock_guard lock(logMutex);
+    return lines;
+}
+
+bool AppShellTest::logged(const std::string& part) {
+    for (const auto& line : logLines()) {
+        if (line.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> AppShellTest::events() {
+    std::vector<std::string> found;
+    for (const auto& record : foundation::Analytics::shared().records()) {
+        if (record.kind == foundation::AnalyticsKind::Event) {
+            found.push_back(record.category + "/" + record.action + "/" + record.label);
+        }
+    }
+    return found;
+}
+
+void AppShellTest::backgroundAndReturn() {
+    driver->background();
+    driver->foreground();
+}

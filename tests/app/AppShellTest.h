@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/AppDelegate.h"
+#include "platform/foundation/Date.h"
+#include "platform/testing/AppDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A test of the app shell: the real application delegate driven in memory on a chosen device, a
+// fresh container, the built bundle and a manual clock standing at a local time in London. Log
+// lines are collected for the test to read.
+class AppShellTest : public ::testing::Test {
+  protected:
+    // 2026-06-10 11:00 in London.
+    static foundation::Date startDate();
+    static foundation::Date localDate(int year, int month, int day, int hour = 11, int minute = 0);
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the driver (and with it the container); launch() follows once the test has prepared
+    // what the launch should find.
+    void start(ui::DeviceKind device = ui::DeviceKind::IPhone5);
+    void launch(const foundation::Json& launchOptions = foundation::Json::object());
+    void startAndLaunch(ui::DeviceKind device = ui::DeviceKind::IPhone5) {
+        start(device);
+        launch();
+    }
+
+    ui::Application& application() { return driver->application(); }
+    std::shared_ptr<ui::ViewController> front() { return driver->window().frontController(); }
+    template <typename T> std::shared_ptr<T> frontAs() { return std::dynamic_pointer_cast<T>(front()); }
+    // The top of the front navigation stack, or the front controller.
+    std::shared_ptr<ui::ViewController> frontScreen();
+    bool homeShows();
+    std::vector<std::string> logLines();
+    bool logged(const std::string& part);
+    // Analytics events as "category/action/label".
+    std::vector<std::string> events();
+    // Leaves for the Home screen and comes back.
+    void backgroundAndReturn();
+
+    std::shared_ptr<AppDelegate> delegate;
+    std::unique_ptr<ui::AppDriver> driver;
+
+  private:
+    std::mutex logMutex;
+    std::vector<std::string> lines;
+};
