@@ -1,6 +1,5 @@
 #include "spreads/TarotSpreads.h"
 
-#include "app/MorvaneUtilities.h"
 #include "app/TarotCloudFileManager.h"
 #include "app/UserDefaults.h"
 #include "decks/TarotDecks.h"
@@ -8,13 +7,13 @@
 #include "numerology/Forecaster.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Container.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/CloudDocument.h"
 #include "platform/services/CloudDocumentStore.h"
+#include "spreads/SpreadStorage.h"
 #include "spreads/SpreadStoreLinks.h"
 #include "spreads/UserSpreads.h"
 
@@ -38,8 +37,6 @@ namespace {
 constexpr char spreadExtension[] = "spread";
 // How many seconds past its own a new spread may move to find a free file name.
 constexpr int freeSecondSearch = 60;
-
-services::CloudDocumentStore& cloudStore() { return *TarotCloudFileManager::getInstance().iCloudManager(); }
 
 void storeSavedCount(std::size_t count) {
     SpreadStoreLinks::callOnMain([count](const SpreadStoreLinks& links) {
@@ -176,12 +173,7 @@ void TarotSpreads::loadSavedSpreads() {
 // Local files
 
 std::optional<fs::path> TarotSpreads::tarotSpreadsDirectory() {
-    fs::path folder = foundation::Container::shared().documents() / "TarotSpreads";
-    if (!FileManager::createDirectories(folder)) {
-        foundation::Log::message("ERROR: Failed to create Tarot Spreads directory " + folder.string());
-        return std::nullopt;
-    }
-    return folder;
+    return SpreadStorage::documentsFolder("TarotSpreads", "Tarot Spreads");
 }
 
 TarotSpreads::LocalLoad TarotSpreads::readLocalSpreads(bool limitOn) {
@@ -189,12 +181,7 @@ TarotSpreads::LocalLoad TarotSpreads::readLocalSpreads(bool limitOn) {
     if (!folder) {
         return {};
     }
-    std::vector<std::string> names;
-    for (std::string& name : FileManager::contentsOfDirectory(*folder)) {
-        if (name.front() != '.' && TarotCloudFileManager::pathExtension(name) == spreadExtension) {
-            names.push_back(std::move(name));
-        }
-    }
+    std::vector<std::string> names = SpreadStorage::filesWithExtension(*folder, spreadExtension);
     LocalLoad load;
     if (limitOn && names.size() > savedListLimit) {
         std::sort(names.begin(), names.end(), isNewerFileName);
@@ -273,9 +260,7 @@ void TarotSpreads::loadSampleSpread() {
 
 // iCloud documents
 
-bool TarotSpreads::iCloudSavedSpreads() {
-    return MorvaneUtilities::iCloudContainer().has_value() && UserDefaults::getIsiCloudOn();
-}
+bool TarotSpreads::iCloudSavedSpreads() { return SpreadStorage::iCloudChosen(); }
 
 void TarotSpreads::startCloudLoad() {
     observeCloudNotifications();
@@ -329,11 +314,11 @@ void TarotSpreads::retrieveCloudSpreadFilesFromSet(const std::set<std::string>& 
 // fetch it a second time.
 void TarotSpreads::loadSavedSpreadFromiCloud(const std::string& name) {
     requestedFiles.insert(name);
-    cloudStore().retrieveDocument(
+    SpreadStorage::cloudDocuments().retrieveDocument(
         name, [this, name, generation = loadGeneration](std::shared_ptr<services::CloudDocument> document,
                                                          std::string error) {
             if (generation != loadGeneration) {
-                cloudStore().closeDocument(document);
+                SpreadStorage::cloudDocuments().closeDocument(document);
                 return;
             }
             requestedFiles.erase(name);
@@ -347,9 +332,9 @@ void TarotSpreads::cloudSpreadRetrieved(const std::string& name, const std::shar
         return;
     }
     auto spread = parseDocumentContents(document->contents());
-    cloudStore().closeDocument(document);
+    SpreadStorage::cloudDocuments().closeDocument(document);
     if (!spread) {
-        cloudStore().deleteDocument(name);
+        SpreadStorage::cloudDocuments().deleteDocument(name);
         return;
     }
     if (droppedFiles.contains(name)) {
@@ -519,7 +504,7 @@ void TarotSpreads::deleteSpread(const std::shared_ptr<TarotSpread>& spread) {
     readSpreads.erase(spread);
     droppedFiles.insert(spread->filename);
     if (iCloudSavedSpreads()) {
-        cloudStore().deleteDocument(spread->filename);
+        SpreadStorage::cloudDocuments().deleteDocument(spread->filename);
     } else if (auto file = localFilePath(spread->filename)) {
         FileManager::removeItem(*file);
     }
@@ -586,7 +571,7 @@ bool TarotSpreads::isNameTaken(const std::string& filename, Place place) const {
     if (isLoadedOrRequested(filename)) {
         return true;
     }
-    return place == Place::Cloud ? cloudStore().documentExists(filename) : FileManager::fileExists(filename);
+    return place == Place::Cloud ? SpreadStorage::cloudDocuments().documentExists(filename) : FileManager::fileExists(filename);
 }
 
 bool TarotSpreads::saveNew(const std::shared_ptr<TarotSpread>& spread) {
@@ -630,7 +615,7 @@ void TarotSpreads::saveSpread(const std::shared_ptr<TarotSpread>& spread) {
     }
     std::string data = foundation::dumpJson(spread->dictionary);
     if (iCloudSavedSpreads()) {
-        cloudStore().saveAndCloseDocument(spread->filename, std::move(data));
+        SpreadStorage::cloudDocuments().saveAndCloseDocument(spread->filename, std::move(data));
     } else if (auto file = localFilePath(spread->filename)) {
         FileManager::writeFileAtomically(*file, data);
     }
@@ -734,7 +719,7 @@ void TarotSpreads::saveUploadedSpread(const Json& dictionary, Place place, std::
         storedNames.insert(name);
         requestedFiles.insert(name);
         ++stored;
-        cloudStore().saveAndCloseDocument(name, data, [this, name, data, generation = loadGeneration](bool saved) {
+        SpreadStorage::cloudDocuments().saveAndCloseDocument(name, data, [this, name, data, generation = loadGeneration](bool saved) {
             if (generation != loadGeneration) {
                 return;
             }
@@ -758,7 +743,7 @@ void TarotSpreads::uploadedSpreadStored(const std::string& name, const std::stri
     auto spread = parseDocumentContents(data);
     if (!spread) {
         if (iCloudSavedSpreads()) {
-            cloudStore().deleteDocument(name);
+            SpreadStorage::cloudDocuments().deleteDocument(name);
         }
         return;
     }

@@ -1,18 +1,17 @@
 #include "spreads/TarotUserStats.h"
 
-#include "app/MorvaneUtilities.h"
 #include "app/TarotCloudFileManager.h"
 #include "app/UserDefaults.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "numerology/Moon.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/CloudDocument.h"
 #include "platform/services/CloudDocumentStore.h"
+#include "spreads/SpreadStorage.h"
 #include "spreads/SpreadStoreLinks.h"
 
 #include <algorithm>
@@ -32,16 +31,10 @@ namespace {
 constexpr char logExtension[] = "clog";
 constexpr char historyExtension[] = "stats";
 
-services::CloudDocumentStore& documentStore() { return *TarotCloudFileManager::getInstance().iCloudManager(); }
-
 std::string wholeSeconds(double seconds) { return std::to_string(static_cast<long long>(seconds)); }
 
 unsigned unsignedValue(const Json& value) {
     return static_cast<unsigned>(std::min<long long>(std::llabs(foundation::jsonInteger(value)), 0xffffffffLL));
-}
-
-bool isListedFile(const std::string& name, const char* extension) {
-    return name.front() != '.' && TarotCloudFileManager::pathExtension(name) == extension;
 }
 
 void storeLogFileCount(std::size_t count) {
@@ -59,7 +52,7 @@ std::optional<std::string> takeContents(const std::shared_ptr<services::CloudDoc
         return std::nullopt;
     }
     std::string contents = document->contents();
-    documentStore().closeDocument(document);
+    SpreadStorage::cloudDocuments().closeDocument(document);
     return contents;
 }
 
@@ -78,17 +71,10 @@ DispatchQueue& TarotUserStats::statsFileHandlerQueue() {
     return queue;
 }
 
-bool TarotUserStats::iCloudSavedRecords() {
-    return MorvaneUtilities::iCloudContainer().has_value() && UserDefaults::getIsiCloudOn();
-}
+bool TarotUserStats::iCloudSavedRecords() { return SpreadStorage::iCloudChosen(); }
 
 std::optional<fs::path> TarotUserStats::tarotStatsDirectory() {
-    fs::path folder = foundation::Container::shared().documents() / "TarotStats";
-    if (!FileManager::createDirectories(folder)) {
-        foundation::Log::message("ERROR: Failed to create Tarot Stats TLD directory " + folder.string());
-        return std::nullopt;
-    }
-    return folder;
+    return SpreadStorage::documentsFolder("TarotStats", "Tarot Stats TLD");
 }
 
 std::string TarotUserStats::fileNameForRecord(Date date) {
@@ -128,7 +114,7 @@ void TarotUserStats::logCards(const std::vector<std::shared_ptr<TarotCard>>& car
         std::string name = freeLogName(now, cloud, folder);
         std::string data = foundation::dumpJson(records);
         if (cloud) {
-            documentStore().saveAndCloseDocument(name, data); // its arrival notice brings it in
+            SpreadStorage::cloudDocuments().saveAndCloseDocument(name, data); // its arrival notice brings it in
             return;
         }
         if (FileManager::writeFileAtomically(folder / name, data)) {
@@ -141,7 +127,7 @@ void TarotUserStats::logCards(const std::vector<std::shared_ptr<TarotCard>>& car
 std::string TarotUserStats::freeLogName(Date now, bool cloud, const fs::path& folder) {
     for (double later = 0;; ++later) {
         std::string name = fileNameForRecord(now.addingTimeInterval(later));
-        bool taken = cloud ? documentStore().documentExists(name) : FileManager::fileExists(folder / name);
+        bool taken = cloud ? SpreadStorage::cloudDocuments().documentExists(name) : FileManager::fileExists(folder / name);
         if (!taken) {
             return name;
         }
@@ -221,10 +207,13 @@ void TarotUserStats::resetUserCardStats(bool all) {
         return;
     }
     statsFileHandlerQueue().async([folder = *folder, all] {
-        for (const std::string& name : FileManager::contentsOfDirectory(folder)) {
-            if (isListedFile(name, logExtension) || (all && isListedFile(name, historyExtension))) {
+        if (all) {
+            for (const std::string& name : SpreadStorage::filesWithExtension(folder, historyExtension)) {
                 FileManager::removeItem(folder / name);
             }
+        }
+        for (const std::string& name : SpreadStorage::filesWithExtension(folder, logExtension)) {
+            FileManager::removeItem(folder / name);
         }
         DispatchQueue::main([] { getInstance().reset(); });
     });
@@ -287,12 +276,7 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
             parseCardStatsDictionary(loaded, jsonMember(*json, "records"), RecordKind::History, startPoint, byDeck);
         }
     }
-    std::vector<std::string> logs;
-    for (std::string& name : FileManager::contentsOfDirectory(*folder)) {
-        if (isListedFile(name, logExtension)) {
-            logs.push_back(std::move(name));
-        }
-    }
+    std::vector<std::string> logs = SpreadStorage::filesWithExtension(*folder, logExtension);
     storeLogFileCount(logs.size());
     std::vector<fs::path> expired;
     for (const std::string& name : logs) {
@@ -444,7 +428,7 @@ void TarotUserStats::observeCloudNotifications() {
 void TarotUserStats::retrieveStatFileFromSet(const Names& names) {
     for (const std::string& name : names) {
         if (name != historyFileName) {
-            documentStore().deleteDocument(name);
+            SpreadStorage::cloudDocuments().deleteDocument(name);
             continue;
         }
         if (cloudHistoryFile) {
@@ -452,7 +436,7 @@ void TarotUserStats::retrieveStatFileFromSet(const Names& names) {
         }
         cloudHistoryFile = name;
         historyPending = true;
-        documentStore().retrieveDocument(
+        SpreadStorage::cloudDocuments().retrieveDocument(
             name, [this, generation = loadGeneration](std::shared_ptr<services::CloudDocument> document,
                                                       std::string error) {
                 auto contents = takeContents(document, error);
@@ -472,7 +456,7 @@ void TarotUserStats::retrieveStatFileFromSet(const Names& names) {
 void TarotUserStats::historyRetrieved(const std::string& contents) {
     auto json = contents.empty() ? std::nullopt : foundation::parseJson(contents);
     if (!json || !json->is_object() || json->empty()) {
-        documentStore().deleteDocument(historyFileName);
+        SpreadStorage::cloudDocuments().deleteDocument(historyFileName);
     } else if (tables) {
         parseCardStatsDictionary(*tables, jsonMember(*json, "records"), RecordKind::History, cycleStart, perDeck);
         sendStatsUpdatedNotificaion();
@@ -487,7 +471,7 @@ void TarotUserStats::retrieveLogFilesFromSet(const Names& names) {
         if (!cloudLogFiles.insert(name).second) {
             continue; // asked for already in this load
         }
-        documentStore().retrieveDocument(
+        SpreadStorage::cloudDocuments().retrieveDocument(
             name, [this, name, generation = loadGeneration](std::shared_ptr<services::CloudDocument> document,
                                                             std::string error) {
                 auto contents = takeContents(document, error);
@@ -501,7 +485,7 @@ void TarotUserStats::retrieveLogFilesFromSet(const Names& names) {
 void TarotUserStats::logRetrieved(const std::string& name, const std::string& contents) {
     auto json = contents.empty() ? std::nullopt : foundation::parseJson(contents);
     if (!json || !json->is_array() || json->empty()) {
-        documentStore().deleteDocument(name);
+        SpreadStorage::cloudDocuments().deleteDocument(name);
         return;
     }
     if (tables && parseCardStatsDictionary(*tables, *json, RecordKind::Log, cycleStart, perDeck)) {
@@ -534,11 +518,11 @@ void TarotUserStats::foldCloudLogs() {
     // The tables already hold what is written: the new history must not be counted again when it
     // is announced.
     cloudHistoryFile = historyFileName;
-    documentStore().saveAndCloseDocument(historyFileName, foundation::dumpJson(historyStatsRecord(*tables, cycleStart)),
+    SpreadStorage::cloudDocuments().saveAndCloseDocument(historyFileName, foundation::dumpJson(historyStatsRecord(*tables, cycleStart)),
                                          [this, folded](bool saved) {
                                              for (const std::string& name : folded) {
                                                  if (saved) {
-                                                     documentStore().deleteDocument(name);
+                                                     SpreadStorage::cloudDocuments().deleteDocument(name);
                                                  } else {
                                                      foldedLogs.erase(name);
                                                  }
