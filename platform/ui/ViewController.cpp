@@ -160,6 +160,10 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     ViewController* presenter = this;
     while (presenter->parent_)
         presenter = presenter->parent_;
+    // Content outside the presentation chain (a pop-over's) presents from the front screen.
+    auto front = window->frontController();
+    if (front && presenter != window->rootViewController().get() && !presenter->presenting_.lock())
+        presenter = front.get();
     if (presenter->presented_)
         return refuse("which is already presenting");
     if (window->isTransitioning())

@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/SplitViewController.h"
 #include "TestScreens.h"
 
@@ -184,4 +185,48 @@ TEST(Controllers, IPadSplitViewAndFormSheetSizes)
     auto replacement = std::make_shared<RecordingController>("replacement", journal);
     split->showDetailViewController(replacement);
     EXPECT_EQ(split->detailViewController(), replacement);
+}
+
+namespace {
+
+class DismissJournal : public PopoverControllerDelegate {
+public:
+    int dismissed = 0;
+    void popoverControllerDidDismissPopover(PopoverController&) override { ++dismissed; }
+};
+
+} // namespace
+
+TEST(Controllers, APopoverSitsByItsAnchorAndGoesOnAnOutsideTap)
+{
+    DriverOptions options;
+    options.device = DeviceKind::IPad;
+    options.orientation = InterfaceOrientation::LandscapeRight;
+    auto journal = uitest::makeJournal();
+    auto root = std::make_shared<RecordingController>("root", journal);
+    root->mask = OrientationMaskLandscape;
+    Harness h(root, options);
+    auto anchor = std::make_shared<View>(Rect{100, 100, 40, 40});
+    root->view()->addSubview(anchor);
+    auto content = h.make("content");
+    auto popover = std::make_shared<PopoverController>(content);
+    auto delegate = std::make_shared<DismissJournal>();
+    popover->setDelegate(delegate);
+    popover->setPopoverContentSize({300, 200});
+    popover->presentFromRect(anchor->bounds(), *anchor, true);
+    h.driver->runUntilIdle();
+    EXPECT_EQ(content->view()->windowRect(), (Rect{8, 148, 300, 200})) << "below the anchor, kept on screen";
+    EXPECT_EQ(*h.journal, (Lines{"content load", "content willAppear", "content didAppear"}));
+
+    auto modal = h.make("modal"); // content outside the presentation chain presents from the front screen
+    content->presentViewController(modal, false);
+    h.driver->runUntilIdle();
+    EXPECT_EQ(root->presentedViewController(), modal);
+    modal->dismissViewController(false);
+    h.driver->runUntilIdle();
+
+    EXPECT_TRUE(h.driver->send({{"type", "tap"}, {"x", 900}, {"y", 700}}));
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(delegate->dismissed, 1);
+    EXPECT_EQ(h.driver->findByName("popover"), nullptr);
 }
