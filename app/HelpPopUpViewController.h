@@ -1,20 +1,16 @@
 #pragma once
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/GradientView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
 
 #include <map>
 #include <memory>
 #include <string>
-
-namespace ui {
-class Button;
-class GradientView;
-class Label;
-class TextView;
-class Toolbar;
-class View;
-} // namespace ui
 
 // The name of a screen's help page: the base name of its guide resource ("<page>.plist" in the
 // bundle) and the suffix of its shown-once flag.

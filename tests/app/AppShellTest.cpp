@@ -36,6 +36,7 @@ void AppShellTest::TearDown() {
 }
 
 void AppShellTest::start(ui::DeviceKind device) {
+    driver.reset();
     ui::DriverOptions options;
     options.device = device;
     options.orientation = device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeRight

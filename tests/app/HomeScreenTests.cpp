@@ -1,0 +1,162 @@
+#include "AppShellTest.h"
+
+#include "app/HelpPopUpViewController.h"
+#include "app/HomePageViewController.h"
+#include "app/HomeSectionViewController.h"
+#include "app/iPhoneFixedPortraitViewController.h"
+#include "app/iPhoneHomeScreenViewController.h"
+#include "app/iPhoneNavControllerViewController.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+class HomeScreenTest : public AppShellTest {
+  protected:
+    std::shared_ptr<iPhoneHomeScreenViewController> home() {
+        return std::dynamic_pointer_cast<iPhoneHomeScreenViewController>(frontScreen());
+    }
+};
+
+std::string frameText(const std::shared_ptr<ui::View>& view) {
+    const ui::Rect frame = view->frame();
+    return std::to_string(int(frame.x())) + "," + std::to_string(int(frame.y())) + " " +
+           std::to_string(int(frame.width())) + "x" + std::to_string(int(frame.height()));
+}
+
+// The grid of each phone: the entries' buttons and captions and the tool bar, where the screen's
+// height leaves them.
+TEST_F(HomeScreenTest, GridFillsEachPhone) {
+    struct Case {
+        ui::DeviceKind device;
+        std::vector<std::pair<const char*, const char*>> frames;
+    };
+    const Case cases[] = {
+        {ui::DeviceKind::IPhone4,
+         {{"numerologyButton", "16,41 135x135"},
+          {"numerologyLabel", "16,176 135x21"},
+          {"tarotButton", "167,41 135x135"},
+          {"tarotLabel", "167,176 135x21"},
+          {"settingsButton", "16,238 135x135"},
+          {"settingsLabel", "16,373 135x21"},
+          {"forecastButton", "167,238 135x135"},
+          {"forecastLabel", "167,373 135x21"},
+          {"toolBar", "0,436 320x44"}}},
+        {ui::DeviceKind::IPhone5,
+         {{"numerologyButton", "16,70 135x135"},
+          {"numerologyLabel", "16,205 135x21"},
+          {"tarotButton", "167,70 135x135"},
+          {"tarotLabel", "167,205 135x21"},
+          {"settingsButton", "16,296 135x135"},
+          {"settingsLabel", "16,431 135x21"},
+          {"forecastButton", "167,296 135x135"},
+          {"forecastLabel", "167,431 135x21"},
+          {"toolBar", "0,524 320x44"}}},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(ui::Screen::deviceName(item.device));
+        startAndLaunch(item.device);
+        ASSERT_TRUE(home());
+        for (const auto& [name, frame] : item.frames) {
+            const auto view = driver->findByName(name);
+            ASSERT_TRUE(view) << name;
+            EXPECT_EQ(frameText(view), frame) << name;
+            EXPECT_EQ(view->autoresizingMask(), ui::AutoresizingNone) << name;
+        }
+    }
+}
+
+// A screen narrower than the two columns puts the left column at the edge; the spare height is
+// shared the same way.
+TEST_F(HomeScreenTest, NarrowScreenStartsAtTheEdge) {
+    startAndLaunch();
+    const auto screen = home();
+    ASSERT_TRUE(screen);
+    screen->layoutHomeGrid({260, 300});
+    EXPECT_EQ(frameText(screen->numerologyButton), "0,0 135x135");
+    EXPECT_EQ(frameText(screen->tarotButton), "135,0 135x135");
+    EXPECT_EQ(frameText(screen->settingsButton), "0,156 135x135");
+    EXPECT_EQ(frameText(screen->toolBar), "0,256 320x44");
+}
+
+// Each entry leads to its section's screen, whose back button returns home; the help button shows
+// the Welcome guide on request.
+TEST_F(HomeScreenTest, EntriesLeadToTheirSectionsAndBack) {
+    startAndLaunch();
+    const std::pair<const char*, const char*> entries[] = {
+        {"numerologyButton", "Numerology"}, {"tarotButton", "Tarot"}, {"settingsButton", "Settings"},
+        {"forecastButton", "Forecast"}};
+    for (const auto& [button, title] : entries) {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(driver->tap(button)) << driver->lastError();
+        const auto section = std::dynamic_pointer_cast<HomeSectionViewController>(frontScreen());
+        ASSERT_TRUE(section);
+        EXPECT_EQ(section->title(), title);
+        ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
+        EXPECT_TRUE(homeShows());
+    }
+}
+
+TEST_F(HomeScreenTest, HelpButtonShowsTheWelcomeGuide) {
+    for (const auto device : {ui::DeviceKind::IPhone5, ui::DeviceKind::IPad}) {
+        SCOPED_TRACE(ui::Screen::deviceName(device));
+        startAndLaunch(device);
+        HelpPopUpViewController::setPageHelperHasBeenSeen("Welcome");
+        ASSERT_TRUE(driver->tap("helpButton")) << driver->lastError();
+        const auto guide = frontAs<HelpPopUpViewController>();
+        ASSERT_TRUE(guide);
+        EXPECT_EQ(guide->titleLabel->text(), "Welcome to Morvane");
+        EXPECT_FALSE(guide->bodyView->text().empty());
+        ASSERT_TRUE(driver->tap("dismissButton"));
+        EXPECT_FALSE(frontAs<HelpPopUpViewController>());
+    }
+}
+
+// The iPad starts on its home page, in landscape, with the four entries.
+TEST_F(HomeScreenTest, IPadHomePage) {
+    startAndLaunch(ui::DeviceKind::IPad);
+    const auto page = std::dynamic_pointer_cast<HomePageViewController>(frontScreen());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->supportedInterfaceOrientations(), ui::OrientationMaskLandscape);
+    EXPECT_EQ(page->entryButtons.size(), 4u);
+    ASSERT_TRUE(driver->tap("forecastButton"));
+    EXPECT_EQ(frontScreen()->title(), "Forecast");
+}
+
+// A screen that allows landscape switches the container on while it is shown; once popped the
+// container is portrait only again.
+TEST_F(HomeScreenTest, LandscapeOnlyWhileAPushedScreenAllowsIt) {
+    // The container is kept from the appearance: a popped screen has left its stack already when
+    // it hears that it will disappear.
+    class LandscapeScreen : public ui::ViewController {
+      public:
+        void viewWillAppear(bool) override {
+            container = std::dynamic_pointer_cast<iPhoneNavControllerViewController>(navigationController());
+            container.lock()->landscapeOK = true;
+        }
+        void viewWillDisappear(bool) override {
+            if (const auto shown = container.lock()) {
+                shown->landscapeOK = false;
+            }
+        }
+
+      private:
+        std::weak_ptr<iPhoneNavControllerViewController> container;
+    };
+    startAndLaunch();
+    const auto container = std::dynamic_pointer_cast<iPhoneNavControllerViewController>(front());
+    ASSERT_TRUE(container);
+    EXPECT_FALSE(container->landscapeOK);
+    EXPECT_EQ(container->supportedInterfaceOrientations(), 2u);
+    container->pushViewController(std::make_shared<LandscapeScreen>(), false);
+    driver->runUntilIdle();
+    EXPECT_EQ(container->supportedInterfaceOrientations(), 30u);
+    container->popViewController(false);
+    driver->runUntilIdle();
+    EXPECT_EQ(container->supportedInterfaceOrientations(), 2u);
+
+    const auto portrait = std::make_shared<iPhoneFixedPortraitViewController>();
+    EXPECT_EQ(portrait->supportedInterfaceOrientations(), 2u);
+    EXPECT_FALSE(portrait->shouldAutorotate());
+}
+
+} // namespace
