@@ -1,7 +1,7 @@
 #include "spreads/SpreadStoreLinks.h"
 
+#include "app/PopUps.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Log.h"
 
 #include <mutex>
 #include <utility>
@@ -35,7 +35,7 @@ void SpreadStoreLinks::showPopUp(const std::string& title, const std::string& me
         popUp(title, message);
         return;
     }
-    foundation::Log::message(title + ": " + message);
+    PopUps::popUpWithTitle(title, message);
 }
 
 void SpreadStoreLinks::callOnMain(std::function<void(const SpreadStoreLinks& links)> call) {

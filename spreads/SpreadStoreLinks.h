@@ -8,9 +8,9 @@
 class TarotReading;
 
 // What the saved-spread store, the drawn spread and the card statistics ask of the parts of the
-// app that sit above them: the online readings, the account's counters and the pop-up alerts. The app installs the links once at start-up, before the stores are built;
-// a link left empty does nothing (the pop-up is then only logged). Any thread may read them; the
-// stores call every link on the main thread.
+// app that sit above them: the online readings and the account's counters. The app installs the
+// links once at start-up, before the stores are built; a link left empty does nothing. Any thread
+// may read them; the stores call every link on the main thread.
 struct SpreadStoreLinks {
     // The readings store: fetch the readings of a comma-separated id list the device lacks, load
     // the sample reading, and look up the readings of such a list.
@@ -22,12 +22,12 @@ struct SpreadStoreLinks {
     // The account's counters that the support mail reports.
     std::function<void(unsigned count)> saveNumberTarotSpreadsSaved;
     std::function<void(unsigned count)> saveNumberTarotStatLogFiles;
-    // An alert with one "OK" button on the front-most screen.
+    // Where the stores' alerts go instead of PopUps (tests).
     std::function<void(const std::string& title, const std::string& message)> popUp;
 
     static void install(SpreadStoreLinks links);
     static SpreadStoreLinks current();
-    // Shows the pop-up through the installed link, or logs it when there is none.
+    // An alert with one "OK" button on the front-most screen (PopUps), or the installed link.
     static void showPopUp(const std::string& title, const std::string& message);
     // Runs `call` with the installed links on the main queue (from any thread).
     static void callOnMain(std::function<void(const SpreadStoreLinks& links)> call);
