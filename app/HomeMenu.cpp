@@ -45,5 +45,8 @@ std::shared_ptr<ui::Toolbar> HomeMenu::makeToolBar(const ui::Rect& frame, std::f
         "Help", ui::BarButtonItemStyle::Plain, [help = std::move(help)](ui::BarButtonItem&) { help(); });
     toolBar->setItems({ui::BarButtonItem::flexibleSpace(), helpItem});
     helpItem->view()->setName("helpButton");
+    if (const auto button = std::dynamic_pointer_cast<ui::Button>(helpItem->view())) {
+        button->setTintColor(ui::Color::whiteColor());
+    }
     return toolBar;
 }

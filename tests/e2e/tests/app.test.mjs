@@ -1,0 +1,130 @@
+// The app itself on its device page: boot and home screen, an entry and back, the Welcome guide,
+// Home and reopening, and the page's refusals.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import http from 'node:http';
+import { existsSync } from 'node:fs';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+// The harness starts the executable MORVANE_APP names when it loads; this file is about `morvane`.
+process.env.MORVANE_APP = 'morvane';
+const { startApp, stopApp, openBrowser, saveScreenshot } = await import('./support.mjs');
+
+const token = 'appE2eToken2026';
+let data;
+let app;
+let browser;
+let page;
+
+before(async () => {
+  data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-'));
+  app = await startApp(['--data', data, '--token', token, '--device', 'iphone5']);
+  browser = await openBrowser();
+  page = await browser.context.newPage();
+  await page.goto(app.address);
+});
+
+after(async () => {
+  await browser?.close();
+  await stopApp(app);
+  if (data) await rm(data, { recursive: true, force: true });
+});
+
+// One call of the page's interface, with every header under the test's control.
+function call(method, pathAndQuery, headers = {}, body = undefined) {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port: app.port, method, path: pathAndQuery, headers }, (res) => {
+      let text = '';
+      res.on('data', (chunk) => { text += chunk; });
+      res.on('end', () => resolve({ status: res.statusCode, text }));
+    });
+    req.on('error', reject);
+    if (body !== undefined) req.write(body);
+    req.end();
+  });
+}
+
+const host = () => `127.0.0.1:${app.port}`;
+
+async function sendEvent(event) {
+  const answer = await call('POST', '/api/event',
+    { Host: host(), 'X-Morvane-Token': token, 'Content-Type': 'application/json' }, JSON.stringify(event));
+  assert.equal(answer.status, 200, answer.text);
+  return JSON.parse(answer.text);
+}
+
+function findNode(node, name) {
+  if (node.name === name) return node;
+  for (const child of node.children || []) {
+    const found = findNode(child, name);
+    if (found) return found;
+  }
+  return undefined;
+}
+
+async function screen() {
+  return page.evaluate(() => window.devicePage.screen);
+}
+
+test('the address carries the token given on the command line', () => {
+  assert.equal(app.token, token);
+});
+
+test('the boot screen leads to the home screen with its four entries on the grid', async () => {
+  await page.locator('[data-name="numerologyButton"]').waitFor();
+  const root = (await screen()).root;
+  const expected = {
+    numerologyButton: [16, 70, 135, 135],
+    tarotButton: [167, 70, 135, 135],
+    settingsButton: [16, 296, 135, 135],
+    forecastButton: [167, 296, 135, 135],
+    toolBar: [0, 524, 320, 44],
+  };
+  for (const [name, frame] of Object.entries(expected)) {
+    assert.deepEqual(findNode(root, name)?.frame, frame, name);
+  }
+  for (const caption of ['Numerology', 'Tarot', 'Settings', 'Forecast']) {
+    assert.ok(await page.getByText(caption, { exact: true }).isVisible(), caption);
+  }
+  await saveScreenshot(page, 'app-home.png');
+});
+
+test('an entry leads to its screen and back', async () => {
+  await page.locator('[data-name="tarotButton"]').click();
+  await page.locator('.v.navigationBar').getByText('Tarot', { exact: true }).waitFor();
+  await page.locator('[data-name="backButton"]').click();
+  await page.locator('[data-name="tarotButton"]').waitFor();
+});
+
+test('the help button shows the Welcome guide', async () => {
+  await page.locator('[data-name="helpButton"]').click();
+  const title = page.locator('[data-name="guideTitle"]');
+  await title.getByText('Welcome to Morvane').waitFor();
+  const file = await saveScreenshot(page, 'app-welcome-guide.png');
+  assert.ok(existsSync(file));
+  await page.locator('[data-name="dismissButton"]').click();
+  await title.waitFor({ state: 'detached' });
+});
+
+test('Home and reopening run the life cycle', async () => {
+  const away = await sendEvent({ type: 'app', action: 'background' });
+  assert.equal(away.appState, 'background');
+  const back = await sendEvent({ type: 'app', action: 'foreground' });
+  assert.equal(back.appState, 'active');
+  assert.ok(findNode(back.root, 'numerologyButton'), 'the home screen is still there');
+});
+
+test('requests without the token or from a foreign origin are refused', async () => {
+  assert.equal((await call('GET', '/api/screen', { Host: host() })).status, 401);
+  assert.equal((await call('GET', '/api/screen', { Host: host(), 'X-Morvane-Token': 'wrong' })).status, 401);
+  assert.equal((await call('GET', '/', { Host: host() })).status, 401);
+  assert.equal((await call('GET', '/api/screen',
+    { Host: host(), 'X-Morvane-Token': token, Origin: 'http://evil.example' })).status, 403);
+  assert.equal((await call('POST', '/api/event',
+    { Host: host(), 'X-Morvane-Token': token, Origin: 'http://evil.example', 'Content-Type': 'application/json' },
+    JSON.stringify({ type: 'app', action: 'background' }))).status, 403);
+  assert.equal((await call('GET', '/api/screen', { Host: host(), 'X-Morvane-Token': token })).status, 200);
+  assert.equal((await screen()).appState, 'active', 'the refused event changed nothing');
+});
