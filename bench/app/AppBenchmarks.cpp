@@ -1,0 +1,69 @@
+#include "app/AppDelegate.h"
+#include "app/iPhoneHomeScreenViewController.h"
+#include "platform/testing/AppDriver.h"
+#include "platform/ui/ImageRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenEncoder.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+ui::DriverOptions iPhoneOptions() {
+    ui::DriverOptions options;
+    options.bundle = MORVANE_TEST_BUNDLE_DIR;
+    return options;
+}
+
+bool homeShows(ui::AppDriver& driver) {
+    const auto front = std::dynamic_pointer_cast<ui::NavigationController>(driver.window().frontController());
+    return front && std::dynamic_pointer_cast<iPhoneHomeScreenViewController>(front->topViewController());
+}
+
+// From a new app in a fresh container to the home screen encoded as the device page receives it:
+// the launch steps, the boot screen's segue and the first screen read. The deck registry is
+// process-wide, so only the first iteration builds it.
+void BM_StartupToFirstEncodedHomeScreen(benchmark::State& state) {
+    for (auto _ : state) {
+        auto driver = std::make_unique<ui::AppDriver>(std::make_shared<AppDelegate>(), iPhoneOptions());
+        driver->launch();
+        ui::ImageRegistry images;
+        benchmark::DoNotOptimize(ui::ScreenEncoder::encode(driver->application(), &images).dump());
+        if (!homeShows(*driver)) {
+            state.SkipWithError("the home screen did not come up");
+        }
+        state.PauseTiming();
+        driver.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupToFirstEncodedHomeScreen)->Unit(benchmark::kMillisecond);
+
+// One tap on the home screen as the device page sends it: the event in, the main loop run, the new
+// screen encoded out; each iteration is the tap on an entry and the tap on its back button.
+void BM_HomeTapRoundTrip(benchmark::State& state) {
+    ui::AppDriver driver(std::make_shared<AppDelegate>(), iPhoneOptions());
+    driver.launch();
+    const auto entry = driver.findByName("tarotButton");
+    if (!entry) {
+        state.SkipWithError("no home screen");
+        return;
+    }
+    const foundation::Json tapEntry{{"type", "tap"}, {"id", entry->viewID()}};
+    ui::ImageRegistry images;
+    for (auto _ : state) {
+        driver.send(tapEntry);
+        benchmark::DoNotOptimize(ui::ScreenEncoder::encode(driver.application(), &images).dump());
+        const auto back = driver.findByName("backButton");
+        if (!back) {
+            state.SkipWithError("the entry's screen has no back button");
+            break;
+        }
+        driver.send({{"type", "tap"}, {"id", back->viewID()}});
+        benchmark::DoNotOptimize(ui::ScreenEncoder::encode(driver.application(), &images).dump());
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+}
+BENCHMARK(BM_HomeTapRoundTrip)->Unit(benchmark::kMicrosecond);
+
+} // namespace
