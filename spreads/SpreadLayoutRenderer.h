@@ -25,7 +25,7 @@ class SpreadLayoutRenderer final {
 public:
     SpreadLayoutRenderer() = delete;
 
-    // Cards views of the same stacking number: only the last one remembered takes part.
+    // Card views by stacking number; of two with the same number, only the last one remembered is restacked.
     using ZStack = std::map<unsigned, std::shared_ptr<ui::View>>;
 
     // 2 points, plus 2 per whole hundred points of card height.
