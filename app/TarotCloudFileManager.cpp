@@ -14,11 +14,13 @@ namespace {
 
 constexpr char enabledTitle[] = "iCloud Enabled";
 constexpr char enabledMessage[] =
-    "You have saved spreads & stats on this device but have choosen to switch to using iCloud storage. To view "
+    "You have saved spreads & stats on this device but have choosen to switch to using iCloud storage. To "
+    "view "
     "locally stored data switch off iCloud. No data will be lost in switching on and off iCloud";
 constexpr char disabledTitle[] = "iCloud Disabled";
 constexpr char disabledMessage[] =
-    "iCloud has been disabled for this App. Any previously saved spreads and stats will not be viewable seen until "
+    "iCloud has been disabled for this App. Any previously saved spreads and stats will not be viewable seen "
+    "until "
     "you re-enable iCloud. All new spreads and stats will be saved on your device from now on";
 
 } // namespace
@@ -27,11 +29,13 @@ TarotCloudFileManager::TarotCloudFileManager(std::shared_ptr<services::CloudDocu
     : store(std::move(documentStore)) {}
 
 TarotCloudFileManager& TarotCloudFileManager::getInstance() {
-    static const std::shared_ptr<TarotCloudFileManager> front = create(services::CloudDocumentStore::shared());
+    static const std::shared_ptr<TarotCloudFileManager> front =
+        create(services::CloudDocumentStore::shared());
     return *front;
 }
 
-std::shared_ptr<TarotCloudFileManager> TarotCloudFileManager::create(std::shared_ptr<services::CloudDocumentStore> store) {
+std::shared_ptr<TarotCloudFileManager>
+TarotCloudFileManager::create(std::shared_ptr<services::CloudDocumentStore> store) {
     std::shared_ptr<TarotCloudFileManager> front(new TarotCloudFileManager(std::move(store)));
     front->start();
     return front;
@@ -61,8 +65,8 @@ std::string TarotCloudFileManager::pathExtension(const std::string& name) {
     return extension.empty() ? extension : extension.substr(1);
 }
 
-std::optional<TarotCloudFileManager::FileNameSet> TarotCloudFileManager::fileNamesForType(
-    const std::string& extension) const {
+std::optional<TarotCloudFileManager::FileNameSet>
+TarotCloudFileManager::fileNamesForType(const std::string& extension) const {
     std::lock_guard lock(mutex);
     auto found = filesByType.find(extension);
     if (found == filesByType.end()) {
@@ -83,10 +87,12 @@ std::map<std::string, TarotCloudFileManager::FileNameSet> TarotCloudFileManager:
 
 void TarotCloudFileManager::cloudStoreFilesChanged(const std::vector<services::CloudDocumentMetadata>&,
                                                    const std::vector<std::string>& names) {
-    cloudFileHandlerQueue().async([front = shared_from_this(), names] { postOnMainQueue(front->applyFileList(names)); });
+    cloudFileHandlerQueue().async(
+        [front = shared_from_this(), names] { postOnMainQueue(front->applyFileList(names)); });
 }
 
-std::vector<TarotCloudFileManager::Post> TarotCloudFileManager::applyFileList(const std::vector<std::string>& names) {
+std::vector<TarotCloudFileManager::Post>
+TarotCloudFileManager::applyFileList(const std::vector<std::string>& names) {
     std::lock_guard lock(mutex);
     FileNameSet listed(names.begin(), names.end());
     if (knownFiles == listed) {
@@ -159,10 +165,9 @@ void TarotCloudFileManager::postOnMainQueue(std::vector<Post> posts) {
 void TarotCloudFileManager::cloudStoreAvailabilityChanged(bool available, const std::string&,
                                                           const std::optional<std::filesystem::path>&) {
     DispatchQueue::main([available] {
-        auto alert = std::make_shared<ui::AlertView>(available ? enabledTitle : disabledTitle,
-                                                     available ? enabledMessage : disabledMessage,
-                                                     std::weak_ptr<ui::AlertViewDelegate>(), "OK",
-                                                     std::vector<std::string>());
+        auto alert = std::make_shared<ui::AlertView>(
+            available ? enabledTitle : disabledTitle, available ? enabledMessage : disabledMessage,
+            std::weak_ptr<ui::AlertViewDelegate>(), "OK", std::vector<std::string>());
         alert->show();
     });
 }

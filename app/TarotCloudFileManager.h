@@ -24,7 +24,7 @@
 // changing. Store callbacks and notification posts run on the main thread.
 class TarotCloudFileManager final : public services::CloudDocumentStoreDelegate,
                                     public std::enable_shared_from_this<TarotCloudFileManager> {
-public:
+  public:
     using FileNameSet = std::set<std::string>;
 
     static TarotCloudFileManager& getInstance();
@@ -60,7 +60,7 @@ public:
     void cloudStoreAvailabilityChanged(bool available, const std::string& identityToken,
                                        const std::optional<std::filesystem::path>& container) override;
 
-private:
+  private:
     struct Post {
         std::string name;
         std::optional<FileNameSet> object;

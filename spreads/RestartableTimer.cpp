@@ -4,10 +4,11 @@
 
 void RestartableTimer::start(double delay, std::function<void()> fired) {
     cancel();
-    timer = foundation::Timer::scheduledTimer(delay, foundation::TimerRepeats::No, [this, fired = std::move(fired)] {
-        timer.reset();
-        fired();
-    });
+    timer = foundation::Timer::scheduledTimer(delay, foundation::TimerRepeats::No,
+                                              [this, fired = std::move(fired)] {
+                                                  timer.reset();
+                                                  fired();
+                                              });
 }
 
 void RestartableTimer::cancel() {

@@ -9,7 +9,7 @@
 // starts fires once, the delay after the last of them: the stores' announcements, resets and folds
 // wait this way. Owned by its store; main thread.
 class RestartableTimer final {
-public:
+  public:
     RestartableTimer() = default;
     RestartableTimer(const RestartableTimer&) = delete;
     RestartableTimer& operator=(const RestartableTimer&) = delete;
@@ -19,6 +19,6 @@ public:
     void cancel();
     bool isPending() const { return timer != nullptr; }
 
-private:
+  private:
     std::shared_ptr<foundation::Timer> timer;
 };

@@ -15,7 +15,8 @@ services::CloudDocumentStore& SpreadStorage::cloudDocuments() {
     return *TarotCloudFileManager::getInstance().iCloudManager();
 }
 
-std::optional<std::filesystem::path> SpreadStorage::documentsFolder(const std::string& name, const std::string& what) {
+std::optional<std::filesystem::path> SpreadStorage::documentsFolder(const std::string& name,
+                                                                    const std::string& what) {
     std::filesystem::path folder = foundation::Container::shared().documents() / name;
     if (!foundation::FileManager::createDirectories(folder)) {
         foundation::Log::message("ERROR: Failed to create " + what + " directory " + folder.string());

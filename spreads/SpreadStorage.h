@@ -13,7 +13,7 @@ class CloudDocumentStore;
 // Where the saved spreads and the card statistics keep their files: the storage choice, asked
 // afresh at every load, save and delete, and the local folders. Stateless; any thread.
 class SpreadStorage final {
-public:
+  public:
     SpreadStorage() = delete;
 
     // iCloud storage is in use while the app's iCloud container is available and the user chose it.
@@ -22,7 +22,9 @@ public:
     static services::CloudDocumentStore& cloudDocuments();
     // Documents/<name>, made when missing; none, and the log line "ERROR: Failed to create <what>
     // directory <path>", when it cannot be made.
-    static std::optional<std::filesystem::path> documentsFolder(const std::string& name, const std::string& what);
+    static std::optional<std::filesystem::path> documentsFolder(const std::string& name,
+                                                                const std::string& what);
     // The visible entries of the folder with that extension, in name order.
-    static std::vector<std::string> filesWithExtension(const std::filesystem::path& folder, std::string_view extension);
+    static std::vector<std::string> filesWithExtension(const std::filesystem::path& folder,
+                                                       std::string_view extension);
 };

@@ -16,7 +16,8 @@ struct SpreadStoreLinks {
     // the sample reading, and look up the readings of such a list.
     std::function<void(const std::string& readingIDs)> loadSpreadReadings;
     std::function<void()> loadSampleReading;
-    std::function<std::vector<std::shared_ptr<TarotReading>>(const std::string& readingIDs)> getSpreadReadings;
+    std::function<std::vector<std::shared_ptr<TarotReading>>(const std::string& readingIDs)>
+        getSpreadReadings;
     // A reading's id on the service, for the id list a saved spread keeps.
     std::function<unsigned(const TarotReading& reading)> readingWebID;
     // The account's counters that the support mail reports.

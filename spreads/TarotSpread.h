@@ -11,7 +11,7 @@
 // A plain record made and changed by the saved-spread store (TarotSpreads) on the main thread;
 // a drawn spread (UserSpread) keeps the record it was saved as.
 class TarotSpread final {
-public:
+  public:
     static constexpr char sampleFileName[] = "sample.spread";
 
     std::uint32_t webid = 0; // the spread's id on the service, 0 until it has one

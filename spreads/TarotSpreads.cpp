@@ -106,7 +106,8 @@ TarotSpreads& TarotSpreads::getInstance() {
     // saved forecast spreads through it.
     static TarotSpreads* const store = [] {
         auto* built = new TarotSpreads();
-        ForecastSpreadSource::setShared(std::shared_ptr<ForecastSpreadSource>(built, [](ForecastSpreadSource*) {}));
+        ForecastSpreadSource::setShared(
+            std::shared_ptr<ForecastSpreadSource>(built, [](ForecastSpreadSource*) {}));
         return built;
     }();
     return *store;
@@ -260,7 +261,9 @@ void TarotSpreads::loadSampleSpread() {
 
 // iCloud documents
 
-bool TarotSpreads::iCloudSavedSpreads() { return SpreadStorage::iCloudChosen(); }
+bool TarotSpreads::iCloudSavedSpreads() {
+    return SpreadStorage::iCloudChosen();
+}
 
 void TarotSpreads::startCloudLoad() {
     observeCloudNotifications();
@@ -274,21 +277,21 @@ void TarotSpreads::observeCloudNotifications() {
     using Names = TarotCloudFileManager::FileNameSet;
     auto& center = foundation::NotificationCenter::defaultCenter();
     if (!cloudUpdateObserver.isActive()) {
-        cloudUpdateObserver = center.addObserver(
-            TarotCloudFileManager::keyForNotificationOfFileOfTypeUpdate(spreadExtension),
-            [this](const foundation::Notification& notification) {
-                if (const auto* names = std::any_cast<Names>(&notification.object)) {
-                    retrieveCloudSpreadFilesFromSet(*names);
-                }
-            });
+        cloudUpdateObserver =
+            center.addObserver(TarotCloudFileManager::keyForNotificationOfFileOfTypeUpdate(spreadExtension),
+                               [this](const foundation::Notification& notification) {
+                                   if (const auto* names = std::any_cast<Names>(&notification.object)) {
+                                       retrieveCloudSpreadFilesFromSet(*names);
+                                   }
+                               });
     }
     if (!cloudDeleteObserver.isActive()) {
-        cloudDeleteObserver = center.addObserver(
-            TarotCloudFileManager::keyForNotificationOfFileOfTypeDelete(spreadExtension),
-            [this](const foundation::Notification& notification) {
-                const auto* names = std::any_cast<Names>(&notification.object);
-                spreadFilesDeleted(names ? *names : Names());
-            });
+        cloudDeleteObserver =
+            center.addObserver(TarotCloudFileManager::keyForNotificationOfFileOfTypeDelete(spreadExtension),
+                               [this](const foundation::Notification& notification) {
+                                   const auto* names = std::any_cast<Names>(&notification.object);
+                                   spreadFilesDeleted(names ? *names : Names());
+                               });
     }
 }
 
@@ -316,7 +319,7 @@ void TarotSpreads::loadSavedSpreadFromiCloud(const std::string& name) {
     requestedFiles.insert(name);
     SpreadStorage::cloudDocuments().retrieveDocument(
         name, [this, name, generation = loadGeneration](std::shared_ptr<services::CloudDocument> document,
-                                                         std::string error) {
+                                                        std::string error) {
             if (generation != loadGeneration) {
                 SpreadStorage::cloudDocuments().closeDocument(document);
                 return;
@@ -326,7 +329,8 @@ void TarotSpreads::loadSavedSpreadFromiCloud(const std::string& name) {
         });
 }
 
-void TarotSpreads::cloudSpreadRetrieved(const std::string& name, const std::shared_ptr<services::CloudDocument>& document,
+void TarotSpreads::cloudSpreadRetrieved(const std::string& name,
+                                        const std::shared_ptr<services::CloudDocument>& document,
                                         const std::string& error) {
     if (!error.empty()) {
         return;
@@ -449,7 +453,8 @@ void TarotSpreads::loadExcessSpreads() {
         return;
     }
     std::size_t count = std::min(savedListLimit - spreadList.size(), excessFiles.size());
-    std::vector<std::string> taken(excessFiles.begin(), excessFiles.begin() + static_cast<std::ptrdiff_t>(count));
+    std::vector<std::string> taken(excessFiles.begin(),
+                                   excessFiles.begin() + static_cast<std::ptrdiff_t>(count));
     excessFiles.erase(excessFiles.begin(), excessFiles.begin() + static_cast<std::ptrdiff_t>(count));
     if (iCloudSavedSpreads()) {
         for (const std::string& name : taken) {
@@ -480,14 +485,15 @@ void TarotSpreads::spreadListLimitedWarning() {
     }
     limitWarningGiven = true;
     std::size_t total = spreadList.size() + excessFiles.size();
-    SpreadStoreLinks::showPopUp(
-        "Warning",
-        foundation::Log::format(
-            "You have a total of %zu saved spreads. A safe limit of %zu of the most recently created spreads was "
-            "loaded. No spreads have been lost. Please delete old spreads to prevent the App from freezing or "
-            "crashing due to this excess load on resources. You can turn off this limit in Settings but the App may "
-            "become unstable or unresponsive.",
-            total, savedListLimit));
+    SpreadStoreLinks::showPopUp("Warning",
+                                foundation::Log::format("You have a total of %zu saved spreads. A safe limit "
+                                                        "of %zu of the most recently created spreads was "
+                                                        "loaded. No spreads have been lost. Please delete "
+                                                        "old spreads to prevent the App from freezing or "
+                                                        "crashing due to this excess load on resources. You "
+                                                        "can turn off this limit in Settings but the App may "
+                                                        "become unstable or unresponsive.",
+                                                        total, savedListLimit));
     foundation::Analytics::shared().event("Warning", "Saved Spreads", std::to_string(total));
 }
 
@@ -516,7 +522,8 @@ std::shared_ptr<TarotSpread> TarotSpreads::findSpreadByFilename(const std::strin
     return found == spreadList.end() ? nullptr : *found;
 }
 
-std::shared_ptr<TarotSpread> TarotSpreads::getSpreadofType(unsigned type, const std::string& timescale) const {
+std::shared_ptr<TarotSpread> TarotSpreads::getSpreadofType(unsigned type,
+                                                           const std::string& timescale) const {
     auto found = std::find_if(spreadList.begin(), spreadList.end(), [&](const auto& spread) {
         return spread->type == type && spread->timescale == timescale;
     });
@@ -571,7 +578,8 @@ bool TarotSpreads::isNameTaken(const std::string& filename, Place place) const {
     if (isLoadedOrRequested(filename)) {
         return true;
     }
-    return place == Place::Cloud ? SpreadStorage::cloudDocuments().documentExists(filename) : FileManager::fileExists(filename);
+    return place == Place::Cloud ? SpreadStorage::cloudDocuments().documentExists(filename)
+                                 : FileManager::fileExists(filename);
 }
 
 bool TarotSpreads::saveNew(const std::shared_ptr<TarotSpread>& spread) {
@@ -639,7 +647,8 @@ void TarotSpreads::saveAttributeQuestion(const std::shared_ptr<TarotSpread>& spr
     saveAttribute(spread, "question", text, [&](TarotSpread& record) { record.question = text; });
 }
 
-void TarotSpreads::saveAttributeNotes(const std::shared_ptr<TarotSpread>& spread, const std::optional<std::string>& notes) {
+void TarotSpreads::saveAttributeNotes(const std::shared_ptr<TarotSpread>& spread,
+                                      const std::optional<std::string>& notes) {
     std::string text = notes.value_or("");
     saveAttribute(spread, "notes", text, [&](TarotSpread& record) { record.notes = text; });
 }
@@ -669,7 +678,8 @@ void TarotSpreads::updateSpreadAddReading(const std::shared_ptr<TarotSpread>& sp
     saveAttributeReadings(spread, readings.empty() ? id : readings + "," + id);
 }
 
-void TarotSpreads::saveUpdatesFromWebsite(const std::shared_ptr<TarotSpread>& spread, const Json& fromWebsite) {
+void TarotSpreads::saveUpdatesFromWebsite(const std::shared_ptr<TarotSpread>& spread,
+                                          const Json& fromWebsite) {
     if (!spread || !fromWebsite.is_object()) {
         return;
     }
@@ -701,7 +711,8 @@ void TarotSpreads::saveUploadedSpreads(const Json& uploaded) {
         return;
     }
     sendSpreadsUpdatedNotificaion();
-    SpreadStoreLinks::showPopUp("Spreads Added", foundation::Log::format("%u Spreads uploaded from website.", stored));
+    SpreadStoreLinks::showPopUp("Spreads Added",
+                                foundation::Log::format("%u Spreads uploaded from website.", stored));
 }
 
 void TarotSpreads::saveUploadedSpread(const Json& dictionary, Place place, std::set<std::string>& storedNames,
@@ -719,19 +730,21 @@ void TarotSpreads::saveUploadedSpread(const Json& dictionary, Place place, std::
         storedNames.insert(name);
         requestedFiles.insert(name);
         ++stored;
-        SpreadStorage::cloudDocuments().saveAndCloseDocument(name, data, [this, name, data, generation = loadGeneration](bool saved) {
-            if (generation != loadGeneration) {
-                return;
-            }
-            requestedFiles.erase(name);
-            if (saved) {
-                uploadedSpreadStored(name, name, data);
-            }
-        });
+        SpreadStorage::cloudDocuments().saveAndCloseDocument(
+            name, data, [this, name, data, generation = loadGeneration](bool saved) {
+                if (generation != loadGeneration) {
+                    return;
+                }
+                requestedFiles.erase(name);
+                if (saved) {
+                    uploadedSpreadStored(name, name, data);
+                }
+            });
         return;
     }
     auto folder = tarotSpreadsDirectory();
-    if (!folder || FileManager::fileExists(*folder / name) || !FileManager::writeFileAtomically(*folder / name, data)) {
+    if (!folder || FileManager::fileExists(*folder / name) ||
+        !FileManager::writeFileAtomically(*folder / name, data)) {
         return;
     }
     storedNames.insert(name);
@@ -739,7 +752,8 @@ void TarotSpreads::saveUploadedSpread(const Json& dictionary, Place place, std::
     uploadedSpreadStored(name, (*folder / name).string(), data);
 }
 
-void TarotSpreads::uploadedSpreadStored(const std::string& name, const std::string& filename, const std::string& data) {
+void TarotSpreads::uploadedSpreadStored(const std::string& name, const std::string& filename,
+                                        const std::string& data) {
     auto spread = parseDocumentContents(data);
     if (!spread) {
         if (iCloudSavedSpreads()) {
@@ -787,7 +801,9 @@ std::shared_ptr<TarotSpread> TarotSpreads::parseSpreadDictionary(const Json& dic
     using foundation::jsonInteger;
     using foundation::jsonText;
     auto spread = std::make_shared<TarotSpread>();
-    auto unsignedMember = [&](const char* key) { return static_cast<std::uint32_t>(jsonInteger(jsonMember(dictionary, key))); };
+    auto unsignedMember = [&](const char* key) {
+        return static_cast<std::uint32_t>(jsonInteger(jsonMember(dictionary, key)));
+    };
     spread->webid = unsignedMember("id");
     if (const Json& reference = jsonMember(dictionary, "reference"); reference.is_string()) {
         spread->reference = reference.get<std::string>();
@@ -809,7 +825,8 @@ std::shared_ptr<TarotSpread> TarotSpreads::parseSpreadDictionary(const Json& dic
     if (const Json& readings = jsonMember(dictionary, "readings"); readings.is_string()) {
         spread->readings = readings.get<std::string>();
     } else if (readings.is_number()) {
-        spread->readings = readings.is_number_float() ? std::to_string(jsonInteger(readings)) : readings.dump();
+        spread->readings =
+            readings.is_number_float() ? std::to_string(jsonInteger(readings)) : readings.dump();
     }
     spread->dictionary = dictionary;
     return spread;

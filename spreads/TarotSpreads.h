@@ -35,7 +35,7 @@ class CloudDocument;
 // to the main queue, and iCloud completions arrive on the main thread. The list itself also
 // changes under a lock, because the forecast writer copies the forecast spreads from its own queue.
 class TarotSpreads final : public ForecastSpreadSource {
-public:
+  public:
     using SpreadList = std::vector<std::shared_ptr<TarotSpread>>;
 
     static constexpr std::size_t savedListLimit = 100;
@@ -92,15 +92,19 @@ public:
     static void saveSpread(const std::shared_ptr<TarotSpread>& spread);
     static void saveEdits(const std::shared_ptr<TarotSpread>& spread);
     // The attribute saves change nothing for a missing record or the sample spread.
-    static void saveAttributeQuestion(const std::shared_ptr<TarotSpread>& spread, const std::optional<std::string>& question);
-    static void saveAttributeNotes(const std::shared_ptr<TarotSpread>& spread, const std::optional<std::string>& notes);
-    static void saveAttributeReadings(const std::shared_ptr<TarotSpread>& spread, const std::optional<std::string>& readings);
+    static void saveAttributeQuestion(const std::shared_ptr<TarotSpread>& spread,
+                                      const std::optional<std::string>& question);
+    static void saveAttributeNotes(const std::shared_ptr<TarotSpread>& spread,
+                                   const std::optional<std::string>& notes);
+    static void saveAttributeReadings(const std::shared_ptr<TarotSpread>& spread,
+                                      const std::optional<std::string>& readings);
     static void saveAttributeWebid(const std::shared_ptr<TarotSpread>& spread, unsigned webid);
     static void saveAttributeWebReference(const std::shared_ptr<TarotSpread>& spread,
                                           const std::optional<std::string>& reference);
     static void updateSpreadAddReading(const std::shared_ptr<TarotSpread>& spread, unsigned readingID);
     // Replaces the record's dictionary by the service's one, keeping the local "category".
-    static void saveUpdatesFromWebsite(const std::shared_ptr<TarotSpread>& spread, const foundation::Json& fromWebsite);
+    static void saveUpdatesFromWebsite(const std::shared_ptr<TarotSpread>& spread,
+                                       const foundation::Json& fromWebsite);
 
     static void buildSpreadDictionary(TarotSpread& spread);
     static std::shared_ptr<TarotSpread> parseSpreadDictionary(const foundation::Json& dictionary);
@@ -120,7 +124,7 @@ public:
     // The saved spreads of the forecast templates, in list order; any thread.
     std::vector<ForecastSpread> savedForecastSpreads() const override;
 
-private:
+  private:
     struct LocalLoad {
         SpreadList spreads;
         std::vector<std::string> excess;
@@ -139,7 +143,8 @@ private:
     void observeCloudNotifications();
     void retrieveCloudSpreadFilesFromSet(const std::set<std::string>& names);
     void loadSavedSpreadFromiCloud(const std::string& name);
-    void cloudSpreadRetrieved(const std::string& name, const std::shared_ptr<services::CloudDocument>& document,
+    void cloudSpreadRetrieved(const std::string& name,
+                              const std::shared_ptr<services::CloudDocument>& document,
                               const std::string& error);
     void spreadFilesDeleted(const std::set<std::string>& names);
     void loadSampleSpread();
@@ -151,8 +156,8 @@ private:
     bool isNameTaken(const std::string& filename, Place place) const;
     bool isLoadedOrRequested(const std::string& filename) const;
     void forgetLoaded(const std::string& filename);
-    void saveUploadedSpread(const foundation::Json& dictionary, Place place, std::set<std::string>& storedNames,
-                            unsigned& stored);
+    void saveUploadedSpread(const foundation::Json& dictionary, Place place,
+                            std::set<std::string>& storedNames, unsigned& stored);
     void uploadedSpreadStored(const std::string& name, const std::string& filename, const std::string& data);
 
     mutable std::mutex listLock;

@@ -31,10 +31,13 @@ namespace {
 constexpr char logExtension[] = "clog";
 constexpr char historyExtension[] = "stats";
 
-std::string wholeSeconds(double seconds) { return std::to_string(static_cast<long long>(seconds)); }
+std::string wholeSeconds(double seconds) {
+    return std::to_string(static_cast<long long>(seconds));
+}
 
 unsigned unsignedValue(const Json& value) {
-    return static_cast<unsigned>(std::min<long long>(std::llabs(foundation::jsonInteger(value)), 0xffffffffLL));
+    return static_cast<unsigned>(
+        std::min<long long>(std::llabs(foundation::jsonInteger(value)), 0xffffffffLL));
 }
 
 void storeLogFileCount(std::size_t count) {
@@ -71,7 +74,9 @@ DispatchQueue& TarotUserStats::statsFileHandlerQueue() {
     return queue;
 }
 
-bool TarotUserStats::iCloudSavedRecords() { return SpreadStorage::iCloudChosen(); }
+bool TarotUserStats::iCloudSavedRecords() {
+    return SpreadStorage::iCloudChosen();
+}
 
 std::optional<fs::path> TarotUserStats::tarotStatsDirectory() {
     return SpreadStorage::documentsFolder("TarotStats", "Tarot Stats TLD");
@@ -114,7 +119,8 @@ void TarotUserStats::logCards(const std::vector<std::shared_ptr<TarotCard>>& car
         std::string name = freeLogName(now, cloud, folder);
         std::string data = foundation::dumpJson(records);
         if (cloud) {
-            SpreadStorage::cloudDocuments().saveAndCloseDocument(name, data); // its arrival notice brings it in
+            SpreadStorage::cloudDocuments().saveAndCloseDocument(name,
+                                                                 data); // its arrival notice brings it in
             return;
         }
         if (FileManager::writeFileAtomically(folder / name, data)) {
@@ -123,11 +129,13 @@ void TarotUserStats::logCards(const std::vector<std::shared_ptr<TarotCard>>& car
     });
 }
 
-// A log never replaces an earlier one: a second draw within the same second takes the next free second's name.
+// A log never replaces an earlier one: a second draw within the same second takes the next free second's
+// name.
 std::string TarotUserStats::freeLogName(Date now, bool cloud, const fs::path& folder) {
     for (double later = 0;; ++later) {
         std::string name = fileNameForRecord(now.addingTimeInterval(later));
-        bool taken = cloud ? SpreadStorage::cloudDocuments().documentExists(name) : FileManager::fileExists(folder / name);
+        bool taken = cloud ? SpreadStorage::cloudDocuments().documentExists(name)
+                           : FileManager::fileExists(folder / name);
         if (!taken) {
             return name;
         }
@@ -159,7 +167,8 @@ std::optional<std::vector<TarotCardStats>> TarotUserStats::getAllTimeTrendingCar
     return trending(&Tables::allTime, suit);
 }
 
-std::optional<std::vector<TarotCardStats>> TarotUserStats::trending(const StatsTable Tables::*table, unsigned suit) {
+std::optional<std::vector<TarotCardStats>> TarotUserStats::trending(const StatsTable Tables::*table,
+                                                                    unsigned suit) {
     if (!tables) {
         loadSavedStats();
         return std::nullopt;
@@ -273,7 +282,8 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
     fs::path historyFile = *folder / historyFileName;
     if (auto history = FileManager::readFile(historyFile); history && !history->empty()) {
         if (auto json = foundation::parseJson(*history); json && json->is_object()) {
-            parseCardStatsDictionary(loaded, jsonMember(*json, "records"), RecordKind::History, startPoint, byDeck);
+            parseCardStatsDictionary(loaded, jsonMember(*json, "records"), RecordKind::History, startPoint,
+                                     byDeck);
         }
     }
     std::vector<std::string> logs = SpreadStorage::filesWithExtension(*folder, logExtension);
@@ -290,7 +300,8 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
             FileManager::removeItem(log);
             continue;
         }
-        if (json->is_array() && parseCardStatsDictionary(loaded, *json, RecordKind::Log, startPoint, byDeck)) {
+        if (json->is_array() &&
+            parseCardStatsDictionary(loaded, *json, RecordKind::Log, startPoint, byDeck)) {
             expired.push_back(log);
         }
     }
@@ -298,8 +309,10 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
         return loaded;
     }
     // The folded logs go only once the history that holds their draws is safely on disk.
-    if (!FileManager::writeFileAtomically(historyFile, foundation::dumpJson(historyStatsRecord(loaded, startPoint)))) {
-        foundation::Log::message("Tarot stats: the history could not be written; the past cycle's logs are kept");
+    if (!FileManager::writeFileAtomically(historyFile,
+                                          foundation::dumpJson(historyStatsRecord(loaded, startPoint)))) {
+        foundation::Log::message(
+            "Tarot stats: the history could not be written; the past cycle's logs are kept");
         return loaded;
     }
     for (const fs::path& log : expired) {
@@ -308,15 +321,15 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
     return loaded;
 }
 
-bool TarotUserStats::parseCardStatsDictionary(Tables& into, const Json& records, RecordKind kind, double startPoint,
-                                              bool byDeck) {
+bool TarotUserStats::parseCardStatsDictionary(Tables& into, const Json& records, RecordKind kind,
+                                              double startPoint, bool byDeck) {
     if (!records.is_array()) {
         return false;
     }
     bool expired = false;
     for (const Json& item : records) {
-        if (!item.is_object() || !item.contains("cardID") || !item.contains("deckID") || !item.contains("suite") ||
-            !item.contains("suiteID")) {
+        if (!item.is_object() || !item.contains("cardID") || !item.contains("deckID") ||
+            !item.contains("suite") || !item.contains("suiteID")) {
             continue;
         }
         TarotCardStats record;
@@ -328,9 +341,10 @@ bool TarotUserStats::parseCardStatsDictionary(Tables& into, const Json& records,
         record.suite = unsignedValue(item["suite"]);
         record.suiteID = unsignedValue(item["suiteID"]);
         record.appearances = item.contains("appearances") ? unsignedValue(item["appearances"]) : 1;
-        record.lastSeen = item.contains("timestamp")  ? static_cast<double>(foundation::jsonInteger(item["timestamp"]))
-                          : item.contains("lastseen") ? static_cast<double>(foundation::jsonInteger(item["lastseen"]))
-                                                      : 0;
+        record.lastSeen =
+            item.contains("timestamp")  ? static_cast<double>(foundation::jsonInteger(item["timestamp"]))
+            : item.contains("lastseen") ? static_cast<double>(foundation::jsonInteger(item["lastseen"]))
+                                        : 0;
         if (kind == RecordKind::Log) {
             if (record.lastSeen < startPoint) {
                 expired = true;
@@ -415,14 +429,16 @@ void TarotUserStats::observeCloudNotifications() {
             delayedResetTimer.start(cloudSettleDelay, [this] { reset(); });
         }
     };
-    cloudObservers.push_back(center.addObserver(TarotCloudFileManager::keyForNotificationOfFileOfTypeUpdate(logExtension),
-                                                onUpdate(&TarotUserStats::retrieveLogFilesFromSet)));
-    cloudObservers.push_back(center.addObserver(TarotCloudFileManager::keyForNotificationOfFileOfTypeUpdate(historyExtension),
-                                                onUpdate(&TarotUserStats::retrieveStatFileFromSet)));
     cloudObservers.push_back(
-        center.addObserver(TarotCloudFileManager::keyForNotificationOfFileOfTypeDelete(logExtension), onDelete));
+        center.addObserver(TarotCloudFileManager::keyForNotificationOfFileOfTypeUpdate(logExtension),
+                           onUpdate(&TarotUserStats::retrieveLogFilesFromSet)));
     cloudObservers.push_back(
-        center.addObserver(TarotCloudFileManager::keyForNotificationOfFileOfTypeDelete(historyExtension), onDelete));
+        center.addObserver(TarotCloudFileManager::keyForNotificationOfFileOfTypeUpdate(historyExtension),
+                           onUpdate(&TarotUserStats::retrieveStatFileFromSet)));
+    cloudObservers.push_back(center.addObserver(
+        TarotCloudFileManager::keyForNotificationOfFileOfTypeDelete(logExtension), onDelete));
+    cloudObservers.push_back(center.addObserver(
+        TarotCloudFileManager::keyForNotificationOfFileOfTypeDelete(historyExtension), onDelete));
 }
 
 void TarotUserStats::retrieveStatFileFromSet(const Names& names) {
@@ -458,7 +474,8 @@ void TarotUserStats::historyRetrieved(const std::string& contents) {
     if (!json || !json->is_object() || json->empty()) {
         SpreadStorage::cloudDocuments().deleteDocument(historyFileName);
     } else if (tables) {
-        parseCardStatsDictionary(*tables, jsonMember(*json, "records"), RecordKind::History, cycleStart, perDeck);
+        parseCardStatsDictionary(*tables, jsonMember(*json, "records"), RecordKind::History, cycleStart,
+                                 perDeck);
         sendStatsUpdatedNotificaion();
     }
     if (std::exchange(foldWaitsForHistory, false)) {
@@ -496,7 +513,8 @@ void TarotUserStats::logRetrieved(const std::string& name, const std::string& co
 }
 
 void TarotUserStats::flushLastMonthsStatsFromiCloud() {
-    DispatchQueue::main([this] { delayedFlushStatsFromiCloud.start(cloudSettleDelay, [this] { foldCloudLogs(); }); });
+    DispatchQueue::main(
+        [this] { delayedFlushStatsFromiCloud.start(cloudSettleDelay, [this] { foldCloudLogs(); }); });
 }
 
 // Writes the history first and deletes the folded logs only once it is saved. The deletions come
@@ -518,14 +536,15 @@ void TarotUserStats::foldCloudLogs() {
     // The tables already hold what is written: the new history must not be counted again when it
     // is announced.
     cloudHistoryFile = historyFileName;
-    SpreadStorage::cloudDocuments().saveAndCloseDocument(historyFileName, foundation::dumpJson(historyStatsRecord(*tables, cycleStart)),
-                                         [this, folded](bool saved) {
-                                             for (const std::string& name : folded) {
-                                                 if (saved) {
-                                                     SpreadStorage::cloudDocuments().deleteDocument(name);
-                                                 } else {
-                                                     foldedLogs.erase(name);
-                                                 }
-                                             }
-                                         });
+    SpreadStorage::cloudDocuments().saveAndCloseDocument(
+        historyFileName, foundation::dumpJson(historyStatsRecord(*tables, cycleStart)),
+        [this, folded](bool saved) {
+            for (const std::string& name : folded) {
+                if (saved) {
+                    SpreadStorage::cloudDocuments().deleteDocument(name);
+                } else {
+                    foldedLogs.erase(name);
+                }
+            }
+        });
 }

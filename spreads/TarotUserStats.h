@@ -27,7 +27,7 @@ class TarotCard;
 // main thread only: local files are read, folded and written on the ".stats.filehandler" queue,
 // which hands finished tables back to the main queue; iCloud answers arrive on the main thread.
 class TarotUserStats final {
-public:
+  public:
     using StatsTable = std::map<std::string, TarotCardStats>;
 
     static constexpr char updateNotification[] = "TarotUserStatsUpdate";
@@ -67,7 +67,7 @@ public:
     // Whether `left` is listed before `right`: more appearances, then seen later.
     static bool sortCardStatsObject(const TarotCardStats& left, const TarotCardStats& right);
 
-private:
+  private:
     struct Tables {
         StatsTable thisMonth;
         StatsTable allTime;

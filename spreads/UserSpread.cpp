@@ -58,8 +58,8 @@ std::shared_ptr<UserSpread> UserSpread::initWithSavedSpread(const std::shared_pt
     return spread;
 }
 
-std::vector<std::shared_ptr<TarotCard>> UserSpread::extractTarotCardsFromString(const std::string& cards,
-                                                                                const std::shared_ptr<TarotDeck>& deck) {
+std::vector<std::shared_ptr<TarotCard>>
+UserSpread::extractTarotCardsFromString(const std::string& cards, const std::shared_ptr<TarotDeck>& deck) {
     if (cards.empty()) {
         return {};
     }

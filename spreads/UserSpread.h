@@ -18,12 +18,12 @@ class TarotSpread;
 // the in-memory form of a saved spread (`savedObject`, stored by TarotSpreads). Owned by the
 // screens that hold it; main thread.
 class UserSpread final {
-public:
+  public:
     std::uint32_t webid = 0; // the spread's id on the service; 0 when never uploaded
     std::string reference;
     std::shared_ptr<TarotDeck> deck;
     std::uint32_t category = 0;
-    std::uint32_t type = 0; // template id
+    std::uint32_t type = 0;                        // template id
     std::vector<std::shared_ptr<TarotCard>> cards; // position order; empty until drawn
     bool reversals = false;
     std::string question;
@@ -31,7 +31,7 @@ public:
     double created = 0; // seconds since 1970
     double lastEdit = 0;
     std::optional<std::vector<std::string>> numerology; // the spread numerology list of a forecast spread
-    std::string timescale; // "yyyy-MM-dd" first day of a forecast spread
+    std::string timescale;                              // "yyyy-MM-dd" first day of a forecast spread
     std::shared_ptr<TarotReader> reader;
     std::optional<std::vector<std::shared_ptr<TarotReading>>> readings;
     std::shared_ptr<TarotSpread> savedObject; // the stored record; empty until saved
@@ -50,6 +50,6 @@ public:
 
     // The cards of a card list "5,-17,80" in that deck ("-" marks a reversed card; an item that is
     // not a number gives card id 0). An empty list gives no cards.
-    static std::vector<std::shared_ptr<TarotCard>> extractTarotCardsFromString(const std::string& cards,
-                                                                                const std::shared_ptr<TarotDeck>& deck);
+    static std::vector<std::shared_ptr<TarotCard>>
+    extractTarotCardsFromString(const std::string& cards, const std::shared_ptr<TarotDeck>& deck);
 };

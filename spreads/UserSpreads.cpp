@@ -24,9 +24,9 @@ std::shared_ptr<UserSpread> UserSpreads::createUsersSpread(const SpreadTemplate&
                                                            foundation::Date startingOn) {
     auto spread = createUsersSpread(spreadTemplate, std::move(deck));
     spread->timescale = MorvaneUtilities::getTimeScaleFromDate(startingOn);
-    auto made = Arcanumeric::createSpreadNumerology(spreadTemplate.numerType,
-                                                    spreadTemplate.numerSequence.value_or(std::vector<std::string>()),
-                                                    spread->timescale);
+    auto made = Arcanumeric::createSpreadNumerology(
+        spreadTemplate.numerType, spreadTemplate.numerSequence.value_or(std::vector<std::string>()),
+        spread->timescale);
     if (made.question) {
         spread->question = *made.question;
     }

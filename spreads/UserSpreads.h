@@ -14,7 +14,7 @@ class UserSpread;
 // Class operations on drawn spreads: making new ones for a template, listing the saved spreads of
 // a template, and writing a card list as text. Stateless; main thread.
 class UserSpreads final {
-public:
+  public:
     UserSpreads() = delete;
 
     // A new unsaved spread of the template, drawn with the deck, created now.
@@ -22,7 +22,8 @@ public:
                                                          std::shared_ptr<TarotDeck> deck);
     // The same starting on a day: its time scale, and the question and numerology of a forecast.
     static std::shared_ptr<UserSpread> createUsersSpread(const SpreadTemplate& spreadTemplate,
-                                                         std::shared_ptr<TarotDeck> deck, foundation::Date startingOn);
+                                                         std::shared_ptr<TarotDeck> deck,
+                                                         foundation::Date startingOn);
     // A new spread for every loaded saved spread of that template, in the store's order.
     static std::vector<std::shared_ptr<UserSpread>> getAllSpreadsOfType(unsigned type);
     // "5,-17,80": each card's id, reversed cards with a leading "-", joined by ",".

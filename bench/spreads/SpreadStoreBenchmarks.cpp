@@ -26,18 +26,21 @@ fs::path freshContainer(const std::string& name) {
 }
 
 // Plain writes: setting up thousands of files needs no crash safety.
-void writeFile(const fs::path& file, const std::string& contents) { std::ofstream(file) << contents; }
+void writeFile(const fs::path& file, const std::string& contents) {
+    std::ofstream(file) << contents;
+}
 
 void writeSavedSpreads(int count) {
     const fs::path folder = foundation::Container::shared().documents() / "TarotSpreads";
     fs::create_directories(folder);
     for (int i = 0; i < count; ++i) {
         foundation::Date created(1400000000.0 + i * 3600.0);
-        std::string record = R"({"id":"","reference":"","deck":1,"type":312,"size":10,"cards":"18,-77,4,89,20,52,71,-98,19,22",)"
-                             R"("reversals":true,"category":3,"question":"Where is my creative work taking me this year?",)"
-                             R"("notes":"","numerology":"","timescale":"","readings":"","created":")" +
-                             TarotSpreads::recordDateText(created) + R"(","edited":")" +
-                             TarotSpreads::recordDateText(created) + "\"}";
+        std::string record =
+            R"({"id":"","reference":"","deck":1,"type":312,"size":10,"cards":"18,-77,4,89,20,52,71,-98,19,22",)"
+            R"("reversals":true,"category":3,"question":"Where is my creative work taking me this year?",)"
+            R"("notes":"","numerology":"","timescale":"","readings":"","created":")" +
+            TarotSpreads::recordDateText(created) + R"(","edited":")" +
+            TarotSpreads::recordDateText(created) + "\"}";
         writeFile(folder / TarotSpreads::fileNameForSpread(created), record);
     }
 }
@@ -64,7 +67,8 @@ BENCHMARK(BM_LoadSavedSpreads)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecon
 void BM_FoldStatisticsLogs(benchmark::State& state) {
     freshContainer("stats");
     const fs::path folder = foundation::Container::shared().documents() / "TarotStats";
-    const auto pastCycle = static_cast<long long>(foundation::Date::now().timeIntervalSince1970()) - 90 * 86400;
+    const auto pastCycle =
+        static_cast<long long>(foundation::Date::now().timeIntervalSince1970()) - 90 * 86400;
     TarotUserStats& stats = TarotUserStats::getInstance();
     for (auto _ : state) {
         state.PauseTiming();
@@ -72,8 +76,9 @@ void BM_FoldStatisticsLogs(benchmark::State& state) {
         for (long long i = 0; i < 10000; ++i) {
             std::string stamp = std::to_string(pastCycle + i);
             std::string card = std::to_string(1 + i % 22);
-            writeFile(folder / (stamp + ".clog"), R"([{"cardID":")" + card + R"(","deckID":"1","suite":"5","suiteID":")" +
-                                                      card + R"(","timestamp":")" + stamp + "\"}]");
+            writeFile(folder / (stamp + ".clog"), R"([{"cardID":")" + card +
+                                                      R"(","deckID":"1","suite":"5","suiteID":")" + card +
+                                                      R"(","timestamp":")" + stamp + "\"}]");
         }
         state.ResumeTiming();
         stats.reset();

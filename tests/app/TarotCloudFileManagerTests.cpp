@@ -7,7 +7,6 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,14 +36,15 @@ std::string describe(const foundation::Notification& notification) {
 }
 
 class TarotCloudFileManagerTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         foundation::Log::setSink([this](const std::string& line) { logLines.push_back(line); });
-        observer = NotificationCenter::defaultCenter().addObserver("", [this](const foundation::Notification& n) {
-            if (n.name.starts_with("TarotCloudFileOfType")) {
-                posts.push_back(describe(n));
-            }
-        });
+        observer =
+            NotificationCenter::defaultCenter().addObserver("", [this](const foundation::Notification& n) {
+                if (n.name.starts_with("TarotCloudFileOfType")) {
+                    posts.push_back(describe(n));
+                }
+            });
     }
     void TearDown() override {
         front.reset();
@@ -54,7 +54,8 @@ protected:
 
     // A front whose store has no iCloud container: the lists it handles are the ones a test hands it.
     void makeDetachedFront() {
-        front = TarotCloudFileManager::create(services::CloudDocumentStore::create([] { return std::nullopt; }));
+        front =
+            TarotCloudFileManager::create(services::CloudDocumentStore::create([] { return std::nullopt; }));
         RunLoop::main().runUntilIdle();
         posts.clear();
     }
@@ -155,12 +156,14 @@ TEST_F(TarotCloudFileManagerTest, DeletedNamesStayKnownSoOnlyNewNamesAreAnnounce
     front->deleteAllFilesOfType("clog");
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(posts, std::vector<std::string>{"delete clog: -"});
-    EXPECT_TRUE(logged("delete '1.clog'") && logged("delete '2.clog'")) << "each known name is handed to the store";
+    EXPECT_TRUE(logged("delete '1.clog'") && logged("delete '2.clog'"))
+        << "each known name is handed to the store";
     EXPECT_FALSE(front->fileNamesForType("clog"));
 
     EXPECT_EQ(report({"1.clog", "2.clog", "1.spread"}), std::vector<std::string>{})
         << "names listed while their deletion is under way";
-    EXPECT_EQ(report({"1.clog", "2.clog", "3.clog", "1.spread"}), std::vector<std::string>{"update clog: 3.clog"});
+    EXPECT_EQ(report({"1.clog", "2.clog", "3.clog", "1.spread"}),
+              std::vector<std::string>{"update clog: 3.clog"});
     EXPECT_EQ(report({"3.clog", "1.spread"}), std::vector<std::string>{});
 }
 
@@ -179,7 +182,8 @@ TEST_F(TarotCloudFileManagerTest, DeleteAllRemovesTheDocumentsFromTheContainer) 
     front->deleteAllFilesOfType("clog");
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(FileManager::contentsOfDirectory(documents), std::vector<std::string>{"1.spread"});
-    EXPECT_EQ(posts, std::vector<std::string>{"delete clog: -"}) << "the store's next list announces no second delete";
+    EXPECT_EQ(posts, std::vector<std::string>{"delete clog: -"})
+        << "the store's next list announces no second delete";
     EXPECT_EQ(front->allFiles(), Names{"1.spread"});
 }
 
@@ -193,8 +197,10 @@ TEST_F(TarotCloudFileManagerTest, TellsTheUserWhenICloudComesAndGoes) {
 }
 
 TEST(TarotCloudFileManagerNames, NotificationNamesAndExtensions) {
-    EXPECT_EQ(TarotCloudFileManager::keyForNotificationOfFileOfTypeUpdate("spread"), "TarotCloudFileOfTypeUpdate-spread");
-    EXPECT_EQ(TarotCloudFileManager::keyForNotificationOfFileOfTypeDelete("clog"), "TarotCloudFileOfTypeDelete-clog");
+    EXPECT_EQ(TarotCloudFileManager::keyForNotificationOfFileOfTypeUpdate("spread"),
+              "TarotCloudFileOfTypeUpdate-spread");
+    EXPECT_EQ(TarotCloudFileManager::keyForNotificationOfFileOfTypeDelete("clog"),
+              "TarotCloudFileOfTypeDelete-clog");
     EXPECT_EQ(TarotCloudFileManager::pathExtension("tarotcard.stats"), "stats");
     EXPECT_EQ(TarotCloudFileManager::pathExtension("README"), "");
     EXPECT_EQ(TarotCloudFileManager::pathExtension("1.2.spread"), "spread");

@@ -26,7 +26,7 @@ const char* const thisCycle = "2017-06-10 12:00:00";
 const char* const lastCycle = "2017-05-01 12:00:00";
 
 class CardStatisticsTest : public SpreadStoreTest {
-protected:
+  protected:
     static TarotUserStats& loadedStats() {
         TarotUserStats& stats = TarotUserStats::getInstance().reset();
         settle();
@@ -47,11 +47,12 @@ protected:
     }
 
     static Json record(unsigned id, unsigned suite, const char* when) {
-        return {{"cardID", std::to_string(id)},
-                {"deckID", "1"},
-                {"suite", std::to_string(suite)},
-                {"suiteID", "3"},
-                {"timestamp", std::to_string(static_cast<long long>(localDate(when).timeIntervalSince1970()))}};
+        return {
+            {"cardID", std::to_string(id)},
+            {"deckID", "1"},
+            {"suite", std::to_string(suite)},
+            {"suiteID", "3"},
+            {"timestamp", std::to_string(static_cast<long long>(localDate(when).timeIntervalSince1970()))}};
     }
 
     static std::string writeLog(const fs::path& folder, const char* when, const Json& records) {
@@ -63,9 +64,14 @@ protected:
     static void writeHistory(const fs::path& folder, unsigned id, unsigned appearances) {
         Json history = {{"timestamp", "0"},
                         {"records",
-                         {{{"cardID", std::to_string(id)}, {"deckID", "1"}, {"suite", "5"}, {"suiteID", "3"},
-                           {"lastseen", "1400000000"}, {"appearances", std::to_string(appearances)}}}}};
-        EXPECT_TRUE(FileManager::writeFileAtomically(folder / TarotUserStats::historyFileName, foundation::dumpJson(history)));
+                         {{{"cardID", std::to_string(id)},
+                           {"deckID", "1"},
+                           {"suite", "5"},
+                           {"suiteID", "3"},
+                           {"lastseen", "1400000000"},
+                           {"appearances", std::to_string(appearances)}}}}};
+        EXPECT_TRUE(FileManager::writeFileAtomically(folder / TarotUserStats::historyFileName,
+                                                     foundation::dumpJson(history)));
     }
 
     // "17/1x2 5/1x1": card/deck and appearances, in list order.
@@ -75,12 +81,14 @@ protected:
         }
         std::string text;
         for (const TarotCardStats& entry : *entries) {
-            text += (text.empty() ? "" : " ") + std::to_string(entry.cardID) + "/" + std::to_string(entry.deckID) + "x" +
-                    std::to_string(entry.appearances);
+            text += (text.empty() ? "" : " ") + std::to_string(entry.cardID) + "/" +
+                    std::to_string(entry.deckID) + "x" + std::to_string(entry.appearances);
         }
         return text;
     }
-    static std::string current(TarotUserStats& stats) { return listed(stats.getCurrentCycleTrendingCards(0)); }
+    static std::string current(TarotUserStats& stats) {
+        return listed(stats.getCurrentCycleTrendingCards(0));
+    }
     static std::string allTime(TarotUserStats& stats) { return listed(stats.getAllTimeTrendingCards(0)); }
 
     // "22x4 5x1" from the history file's records.
@@ -168,7 +176,8 @@ TEST_F(CardStatisticsTest, EveryDrawCountsOnceWhateverTheTiming) {
 TEST_F(CardStatisticsTest, PastCycleLogsAreFoldedIntoTheHistoryOnce) {
     FileManager::createDirectories(statsFolder());
     writeHistory(statsFolder(), 22, 3);
-    std::string old = writeLog(statsFolder(), lastCycle, Json::array({record(22, 5, lastCycle), record(5, 2, lastCycle)}));
+    std::string old =
+        writeLog(statsFolder(), lastCycle, Json::array({record(22, 5, lastCycle), record(5, 2, lastCycle)}));
     std::string recent = writeLog(statsFolder(), thisCycle, Json::array({record(5, 2, thisCycle)}));
 
     TarotUserStats& stats = loadedStats();
@@ -200,8 +209,11 @@ TEST_F(CardStatisticsTest, LogsStayWhenTheHistoryCannotBeWritten) {
 TEST_F(CardStatisticsTest, LogsThatCannotBeReadAreDeletedOrLeftAlone) {
     FileManager::createDirectories(statsFolder());
     const std::pair<const char*, const char*> files[] = {
-        {"1496000001.clog", ""},       {"1496000002.clog", "not json"}, {"1496000003.clog", "{\"a\":1}"},
-        {"1496000004.clog", "[]"},     {"notes.txt", "x"},
+        {"1496000001.clog", ""},
+        {"1496000002.clog", "not json"},
+        {"1496000003.clog", "{\"a\":1}"},
+        {"1496000004.clog", "[]"},
+        {"notes.txt", "x"},
     };
     for (const auto& [name, contents] : files) {
         ASSERT_TRUE(FileManager::writeFileAtomically(statsFolder() / name, contents));
@@ -286,10 +298,8 @@ TEST_F(CardStatisticsTest, TrendsListMoreAppearancesFirstThenTheLatestSeen) {
         bool leftFirst;
     };
     const Case cases[] = {
-        {entry(3, 10), entry(2, 20), true},
-        {entry(2, 20), entry(3, 10), false},
-        {entry(2, 20), entry(2, 10), true},
-        {entry(2, 10), entry(2, 20), false},
+        {entry(3, 10), entry(2, 20), true},  {entry(2, 20), entry(3, 10), false},
+        {entry(2, 20), entry(2, 10), true},  {entry(2, 10), entry(2, 20), false},
         {entry(2, 10), entry(2, 10), false},
     };
     for (const Case& c : cases) {
@@ -301,7 +311,8 @@ TEST_F(CardStatisticsTest, ICloudDocumentsAreCountedOnceAndFolded) {
     useICloud(true);
     writeHistory(cloudFolder(), 22, 3);
     ASSERT_TRUE(FileManager::writeFileAtomically(cloudFolder() / "old.stats", "{}"));
-    std::string old = writeLog(cloudFolder(), lastCycle, Json::array({record(22, 5, lastCycle), record(5, 2, lastCycle)}));
+    std::string old =
+        writeLog(cloudFolder(), lastCycle, Json::array({record(22, 5, lastCycle), record(5, 2, lastCycle)}));
     std::string recent = writeLog(cloudFolder(), thisCycle, Json::array({record(5, 2, thisCycle)}));
     ASSERT_TRUE(FileManager::writeFileAtomically(cloudFolder() / "1496000004.clog", "[]"));
     listCloudDocuments();
@@ -310,7 +321,8 @@ TEST_F(CardStatisticsTest, ICloudDocumentsAreCountedOnceAndFolded) {
     auto& front = TarotCloudFileManager::getInstance();
     auto& center = foundation::NotificationCenter::defaultCenter();
     for (const char* type : {"clog", "stats"}) {
-        center.post(TarotCloudFileManager::keyForNotificationOfFileOfTypeUpdate(type), *front.fileNamesForType(type));
+        center.post(TarotCloudFileManager::keyForNotificationOfFileOfTypeUpdate(type),
+                    *front.fileNamesForType(type));
     }
     settle();
     EXPECT_EQ(current(stats), "5/1x1");

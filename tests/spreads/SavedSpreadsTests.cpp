@@ -23,7 +23,7 @@ using foundation::Json;
 namespace {
 
 class SavedSpreadsTest : public SpreadStoreTest {
-protected:
+  protected:
     // The shared store is built once per process, in whichever test asks first: let that happen
     // before a test lays out its files, so that only the test's own reset reads them.
     SavedSpreadsTest() {
@@ -62,7 +62,9 @@ protected:
         return spread;
     }
 
-    static Json savedFile(const std::shared_ptr<UserSpread>& spread) { return readJson(spread->savedObject->filename); }
+    static Json savedFile(const std::shared_ptr<UserSpread>& spread) {
+        return readJson(spread->savedObject->filename);
+    }
 };
 
 std::string cardList(const std::vector<std::shared_ptr<TarotCard>>& cards) {
@@ -80,10 +82,7 @@ TEST_F(SavedSpreadsTest, CardTextsTurnIntoCardsAndBack) {
         std::string written;
     };
     const Case cases[] = {
-        {"5,-17,80", "5 17r 80", "5,-17,80"},
-        {"", "", ""},
-        {"22", "22", "22"},
-        {"5,x,7", "5 0 7", "5,0,7"},
+        {"5,-17,80", "5 17r 80", "5,-17,80"}, {"", "", ""}, {"22", "22", "22"}, {"5,x,7", "5 0 7", "5,0,7"},
         {" 45,-100", "45 100r", "45,-100"},
     };
     for (const Case& c : cases) {
@@ -104,7 +103,8 @@ TEST_F(SavedSpreadsTest, DrawnSpreadIsStoredAsANewFileAndReadBack) {
     auto upright = savedSpread(312, "5,17");
 
     Json file = savedFile(spread);
-    EXPECT_EQ(fs::path(spread->savedObject->filename).filename(), TarotSpreads::fileNameForSpread(Date::now()));
+    EXPECT_EQ(fs::path(spread->savedObject->filename).filename(),
+              TarotSpreads::fileNameForSpread(Date::now()));
     EXPECT_EQ(file["cards"], "5,-17,80");
     EXPECT_EQ(file["reversals"], true);
     EXPECT_TRUE(spread->reversals);
@@ -114,12 +114,14 @@ TEST_F(SavedSpreadsTest, DrawnSpreadIsStoredAsANewFileAndReadBack) {
     EXPECT_EQ(file["readings"], "");
     EXPECT_EQ(file["size"], 10);
     EXPECT_EQ(file["category"], 3);
-    EXPECT_EQ(file["created"], TarotSpreads::recordDateText(Date::now())) << "saved time, not the time of drawing";
+    EXPECT_EQ(file["created"], TarotSpreads::recordDateText(Date::now()))
+        << "saved time, not the time of drawing";
     EXPECT_EQ(file["edited"], file["created"]);
     EXPECT_EQ(spread->created, drawnAt.timeIntervalSince1970());
     EXPECT_EQ(savedFile(upright)["reversals"], false) << "the reversed-cards setting alone reverses nothing";
 
-    auto back = UserSpread::initWithSavedSpread(TarotSpreads::parseSavedSpreadFile(spread->savedObject->filename));
+    auto back =
+        UserSpread::initWithSavedSpread(TarotSpreads::parseSavedSpreadFile(spread->savedObject->filename));
     EXPECT_EQ(cardList(back->cards), "5 17r 80");
     EXPECT_TRUE(back->reversals);
     EXPECT_FALSE(back->readings) << "no readings text, no readings list";
@@ -225,7 +227,8 @@ TEST_F(SavedSpreadsTest, AttributeSavesRewriteTheFileButNotItsNameOrCreation) {
     EXPECT_EQ(file["reference"], "");
     EXPECT_FALSE(spread->reference);
 
-    TarotSpreads::saveUpdatesFromWebsite(spread, {{"id", "901"}, {"category", 8}, {"notes", "from the service"}});
+    TarotSpreads::saveUpdatesFromWebsite(spread,
+                                         {{"id", "901"}, {"category", 8}, {"notes", "from the service"}});
     file = readJson(filename);
     EXPECT_EQ(file["category"], 3) << "the local category stays";
     EXPECT_EQ(file["notes"], "from the service");
@@ -266,7 +269,8 @@ TEST_F(SavedSpreadsTest, TheLoadLimitKeepsTheNewestHundred) {
         std::size_t loaded;
         std::size_t excess;
     };
-    const Case cases[] = {{100, true, 100, 0}, {101, true, 100, 1}, {130, true, 100, 30}, {101, false, 101, 0}};
+    const Case cases[] = {
+        {100, true, 100, 0}, {101, true, 100, 1}, {130, true, 100, 30}, {101, false, 101, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.files) + (c.limitOn ? " limited" : " unlimited"));
         FileManager::removeItem(spreadsFolder());
@@ -304,7 +308,8 @@ TEST_F(SavedSpreadsTest, TopUpFillsTheListToAHundredWithTheSampleCounted) {
     store->loadExcessSpreads();
     settle();
     EXPECT_EQ(store->spreads().size(), 100u);
-    EXPECT_EQ(fs::path(store->spreads().back()->filename).filename(), "1400000001.spread") << "appended at the end";
+    EXPECT_EQ(fs::path(store->spreads().back()->filename).filename(), "1400000001.spread")
+        << "appended at the end";
     EXPECT_EQ(store->excess().size(), 1u);
 
     store->spreadListLimitedWarning();
@@ -314,25 +319,27 @@ TEST_F(SavedSpreadsTest, TopUpFillsTheListToAHundredWithTheSampleCounted) {
     EXPECT_TRUE(popUps[0].second.starts_with("You have a total of 101 saved spreads. A safe limit of 100 "));
     auto events = foundation::Analytics::shared().records();
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().category + "/" + events.back().action + "/" + events.back().label, "Warning/Saved Spreads/101");
+    EXPECT_EQ(events.back().category + "/" + events.back().action + "/" + events.back().label,
+              "Warning/Saved Spreads/101");
 }
 
 TEST_F(SavedSpreadsTest, ServiceSpreadsAreStoredOnceUnderTheirCreationSecond) {
     TarotSpreads& store = freshStore();
     auto present = savedSpread(312, "1,2,3");
     Json created = spreadRecord(present->savedObject->created);
-    Json uploaded = Json::array({spreadRecord(localDate("2016-01-02 03:04:05")),
-                                 created,
+    Json uploaded = Json::array({spreadRecord(localDate("2016-01-02 03:04:05")), created,
                                  spreadRecord(Date(), {{"created", "yesterday"}}),
-                                 spreadRecord(Date(), {{"created", nullptr}}),
-                                 "not a spread",
+                                 spreadRecord(Date(), {{"created", nullptr}}), "not a spread",
                                  spreadRecord(localDate("2016-01-02 03:04:05"))});
     store.saveUploadedSpreads(uploaded);
-    EXPECT_EQ(filesIn(spreadsFolder()), (std::vector<std::string>{"0.spread", TarotSpreads::fileNameForSpread(localDate("2016-01-02 03:04:05")),
-                                                                   fs::path(present->savedObject->filename).filename().string()}));
+    EXPECT_EQ(filesIn(spreadsFolder()),
+              (std::vector<std::string>{"0.spread",
+                                        TarotSpreads::fileNameForSpread(localDate("2016-01-02 03:04:05")),
+                                        fs::path(present->savedObject->filename).filename().string()}));
     EXPECT_EQ(store.spreads().size(), 3u);
     ASSERT_EQ(popUps.size(), 1u);
-    EXPECT_EQ(popUps[0], std::make_pair(std::string("Spreads Added"), std::string("2 Spreads uploaded from website.")));
+    EXPECT_EQ(popUps[0],
+              std::make_pair(std::string("Spreads Added"), std::string("2 Spreads uploaded from website.")));
 
     store.saveUploadedSpreads(spreadRecord(localDate("2016-05-06 07:08:09")));
     EXPECT_EQ(store.spreads().size(), 4u) << "a single dictionary is taken too";
@@ -340,7 +347,11 @@ TEST_F(SavedSpreadsTest, ServiceSpreadsAreStoredOnceUnderTheirCreationSecond) {
 
 TEST_F(SavedSpreadsTest, LoadedSpreadsAreHandedToTheReadingsAndForecasts) {
     writeSpread(spreadsFolder(), localDate("2017-06-12 08:00:00"),
-                {{"type", 375}, {"cards", "-20"}, {"numerology", "3 Day"}, {"timescale", "2017-06-14"}, {"readings", "12,30"}});
+                {{"type", 375},
+                 {"cards", "-20"},
+                 {"numerology", "3 Day"},
+                 {"timescale", "2017-06-14"},
+                 {"readings", "12,30"}});
     writeSpread(spreadsFolder(), localDate("2017-06-13 08:00:00"),
                 {{"type", 371}, {"cards", "1,2"}, {"numerology", ""}, {"timescale", "2017-06-15"}});
     writeSpread(spreadsFolder(), localDate("2017-06-11 08:00:00"), {{"type", 312}, {"readings", "30"}});
@@ -429,7 +440,8 @@ TEST_F(SavedSpreadsTest, ICloudSpreadsAreFetchedOnceAndFollowTheDocuments) {
     auto sameSecond = savedSpread(312, "3,4");
     settle();
     EXPECT_EQ(spread->savedObject->filename, TarotSpreads::fileNameForSpread(Date::now()));
-    EXPECT_EQ(sameSecond->savedObject->filename, TarotSpreads::fileNameForSpread(Date::now().addingTimeInterval(1)));
+    EXPECT_EQ(sameSecond->savedObject->filename,
+              TarotSpreads::fileNameForSpread(Date::now().addingTimeInterval(1)));
     EXPECT_EQ(readJson(cloudFolder() / spread->savedObject->filename)["cards"], "1,2");
     listCloudDocuments();
     EXPECT_EQ(store.spreads().size(), 5u) << "the store's own new documents are not fetched again";

@@ -1,7 +1,7 @@
 #include "tests/spreads/SpreadStoreFixture.h"
 
-#include "app/UserDefaults.h"
 #include "app/TarotCloudFileManager.h"
+#include "app/UserDefaults.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DateFormatter.h"
@@ -25,9 +25,15 @@ SpreadStoreTest::SpreadStoreTest() {
     SpreadStoreLinks links;
     links.loadSpreadReadings = [this](const std::string& ids) { linkCalls.push_back("readings " + ids); };
     links.loadSampleReading = [this] { linkCalls.push_back("sample reading"); };
-    links.saveNumberTarotSpreadsSaved = [this](unsigned count) { linkCalls.push_back("spreads " + std::to_string(count)); };
-    links.saveNumberTarotStatLogFiles = [this](unsigned count) { linkCalls.push_back("logs " + std::to_string(count)); };
-    links.popUp = [this](const std::string& title, const std::string& message) { popUps.emplace_back(title, message); };
+    links.saveNumberTarotSpreadsSaved = [this](unsigned count) {
+        linkCalls.push_back("spreads " + std::to_string(count));
+    };
+    links.saveNumberTarotStatLogFiles = [this](unsigned count) {
+        linkCalls.push_back("logs " + std::to_string(count));
+    };
+    links.popUp = [this](const std::string& title, const std::string& message) {
+        popUps.emplace_back(title, message);
+    };
     SpreadStoreLinks::install(std::move(links));
     observer = foundation::NotificationCenter::defaultCenter().addObserver(
         "", [this](const foundation::Notification& notification) { ++posts[notification.name]; });
@@ -43,15 +49,25 @@ foundation::Date SpreadStoreTest::localDate(const std::string& text) {
     return *foundation::DateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString(text);
 }
 
-void SpreadStoreTest::settle() { foundation::RunLoop::main().runUntilIdle(); }
+void SpreadStoreTest::settle() {
+    foundation::RunLoop::main().runUntilIdle();
+}
 
-void SpreadStoreTest::advance(double seconds) { foundation::RunLoop::main().advance(seconds); }
+void SpreadStoreTest::advance(double seconds) {
+    foundation::RunLoop::main().advance(seconds);
+}
 
-fs::path SpreadStoreTest::spreadsFolder() { return foundation::Container::shared().documents() / "TarotSpreads"; }
+fs::path SpreadStoreTest::spreadsFolder() {
+    return foundation::Container::shared().documents() / "TarotSpreads";
+}
 
-fs::path SpreadStoreTest::statsFolder() { return foundation::Container::shared().documents() / "TarotStats"; }
+fs::path SpreadStoreTest::statsFolder() {
+    return foundation::Container::shared().documents() / "TarotStats";
+}
 
-fs::path SpreadStoreTest::cloudFolder() { return foundation::Container::shared().root() / "iCloud" / "Documents"; }
+fs::path SpreadStoreTest::cloudFolder() {
+    return foundation::Container::shared().root() / "iCloud" / "Documents";
+}
 
 void SpreadStoreTest::useICloud(bool on) {
     foundation::Container::shared().setICloudSignedIn(true);
@@ -65,9 +81,18 @@ void SpreadStoreTest::listCloudDocuments() {
 }
 
 Json SpreadStoreTest::spreadRecord(foundation::Date created, const Json& changes) {
-    Json record = {{"id", ""},           {"reference", ""}, {"deck", 1},       {"type", 312},
-                   {"size", 3},          {"cards", "5,-17,80"}, {"reversals", true}, {"category", 3},
-                   {"question", "Q?"},   {"notes", ""},     {"numerology", ""}, {"timescale", ""},
+    Json record = {{"id", ""},
+                   {"reference", ""},
+                   {"deck", 1},
+                   {"type", 312},
+                   {"size", 3},
+                   {"cards", "5,-17,80"},
+                   {"reversals", true},
+                   {"category", 3},
+                   {"question", "Q?"},
+                   {"notes", ""},
+                   {"numerology", ""},
+                   {"timescale", ""},
                    {"readings", ""},
                    {"created", TarotSpreads::recordDateText(created)},
                    {"edited", TarotSpreads::recordDateText(created)}};
@@ -75,7 +100,8 @@ Json SpreadStoreTest::spreadRecord(foundation::Date created, const Json& changes
     return record;
 }
 
-std::string SpreadStoreTest::writeSpread(const fs::path& folder, foundation::Date created, const Json& changes) {
+std::string SpreadStoreTest::writeSpread(const fs::path& folder, foundation::Date created,
+                                         const Json& changes) {
     // A plain write: hundreds of fixture files need no crash safety.
     std::string name = TarotSpreads::fileNameForSpread(created);
     fs::create_directories(folder);

@@ -16,7 +16,7 @@
 // the clock stands at 14 June 2017 10:00 in Europe/London, the store links record their calls,
 // and the stores' announcements are counted.
 class SpreadStoreTest : public testing::Test {
-protected:
+  protected:
     SpreadStoreTest();
     ~SpreadStoreTest() override;
 
@@ -35,7 +35,8 @@ protected:
     static void listCloudDocuments();
 
     // A saved spread record created at `created`, with `changes` merged over it.
-    static foundation::Json spreadRecord(foundation::Date created, const foundation::Json& changes = foundation::Json::object());
+    static foundation::Json spreadRecord(foundation::Date created,
+                                         const foundation::Json& changes = foundation::Json::object());
     // Writes the record as "<created second>.spread" into `folder`.
     static std::string writeSpread(const std::filesystem::path& folder, foundation::Date created,
                                    const foundation::Json& changes = foundation::Json::object());
@@ -49,7 +50,7 @@ protected:
     std::vector<std::string> linkCalls;
     std::vector<std::pair<std::string, std::string>> popUps;
 
-private:
+  private:
     std::map<std::string, int> posts;
     foundation::ObserverToken observer;
 };
