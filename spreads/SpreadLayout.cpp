@@ -19,8 +19,10 @@ unsigned whole(const Json& value) {
 
 SpreadLayout::Block readBlock(const Json& block) {
     const Json& dimensions = jsonMember(block, "Dimensions");
-    SpreadLayout::Block read{whole(jsonMember(dimensions, "width")), whole(jsonMember(dimensions, "height")),
-                             whole(jsonMember(dimensions, "fontsize")), {}};
+    SpreadLayout::Block read{whole(jsonMember(dimensions, "width")),
+                             whole(jsonMember(dimensions, "height")),
+                             whole(jsonMember(dimensions, "fontsize")),
+                             {}};
     const Json& coordinates = jsonMember(block, "Coordinates");
     if (!coordinates.is_array()) {
         return read;
@@ -83,7 +85,7 @@ std::vector<std::string> SpreadLayout::positionNames() const {
 }
 
 std::optional<SpreadLayout::Block> SpreadLayout::numerology(const std::string& device,
-                                                           const std::string& orientation) const {
+                                                            const std::string& orientation) const {
     const Json& block = entry("Numerology", device, orientation);
     if (block.is_null()) {
         return std::nullopt;

@@ -15,7 +15,7 @@
 // buttons and an optional background picture, in points of the spread screen's view, never scaled.
 // Absent keys read as 0 or as empty lists. A plain value; any thread.
 class SpreadLayout final {
-public:
+  public:
     // One element's place: the top-left corner of its unrotated frame, its turn in degrees about
     // its centre (clockwise), and for cards an optional stacking number.
     struct Coordinate {
@@ -64,7 +64,7 @@ public:
     // anything else.
     static std::string orientationKey(ui::InterfaceOrientation orientation);
 
-private:
+  private:
     const foundation::Json& entry(std::string_view section, const std::string& device,
                                   const std::string& orientation) const;
 

@@ -30,7 +30,9 @@ std::shared_ptr<ui::Image> chosenCardBack(const TarotDeck& deck) {
 }
 } // namespace
 
-double SpreadLayoutRenderer::cornerRadius(unsigned cardHeight) { return 2 + 2 * (cardHeight / 100); }
+double SpreadLayoutRenderer::cornerRadius(unsigned cardHeight) {
+    return 2 + 2 * (cardHeight / 100);
+}
 
 unsigned SpreadLayoutRenderer::effectiveAngle(unsigned R, bool reversed) {
     return reversed ? (R + 180) % 360 : R;
@@ -57,8 +59,8 @@ ui::Transform SpreadLayoutRenderer::rotation(unsigned degrees) {
 }
 
 std::shared_ptr<ui::ImageView> SpreadLayoutRenderer::makeCardView(const ui::Rect& frame,
-                                                                  std::shared_ptr<ui::Image> picture, unsigned R,
-                                                                  bool reversed, bool shadow) {
+                                                                  std::shared_ptr<ui::Image> picture,
+                                                                  unsigned R, bool reversed, bool shadow) {
     auto card = std::make_shared<ui::ImageView>(frame);
     card->setImage(std::move(picture));
     card->setAutoresizingMask(ui::AutoresizingNone);
@@ -117,8 +119,8 @@ void SpreadLayoutRenderer::restack(ui::View& screen, const ZStack& stack) {
     }
 }
 
-std::shared_ptr<ui::ImageView> SpreadLayoutRenderer::addBackground(ui::View& screen,
-                                                                   const SpreadLayout::Background& background) {
+std::shared_ptr<ui::ImageView>
+SpreadLayoutRenderer::addBackground(ui::View& screen, const SpreadLayout::Background& background) {
     auto view = std::make_shared<ui::ImageView>(ui::Image::named(background.image));
     view->setFrame(background.frame);
     putAtBack(screen, view);

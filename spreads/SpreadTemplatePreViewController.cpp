@@ -11,7 +11,9 @@
 #include "spreads/SpreadLayoutRenderer.h"
 #include "spreads/SpreadTemplate.h"
 
-void SpreadTemplatePreViewController::viewDidLoad() { displaySpread(interfaceOrientation()); }
+void SpreadTemplatePreViewController::viewDidLoad() {
+    displaySpread(interfaceOrientation());
+}
 
 void SpreadTemplatePreViewController::displaySpread(ui::InterfaceOrientation orientation) {
     if (!template_) {
@@ -44,9 +46,9 @@ void SpreadTemplatePreViewController::displaySpread(ui::InterfaceOrientation ori
         if (labels.width == 0 || !labelFrame || index >= names.size()) {
             continue;
         }
-        SpreadLayoutRenderer::putAtBack(screen,
-                                        SpreadLayoutRenderer::makePositionLabel(*labelFrame, names[index], labels.fontsize,
-                                                                                textColour, labels.coordinates[index].R));
+        SpreadLayoutRenderer::putAtBack(
+            screen, SpreadLayoutRenderer::makePositionLabel(*labelFrame, names[index], labels.fontsize,
+                                                            textColour, labels.coordinates[index].R));
     }
     SpreadLayoutRenderer::restack(screen, stack);
     if (const auto background = layout->background(device, key)) {

@@ -12,8 +12,10 @@ class SpreadTemplate;
 // presenting screen sets the template; the preview draws once, when its view has loaded, and keeps
 // nothing. Main thread only.
 class SpreadTemplatePreViewController : public ui::ViewController {
-public:
-    void setTemplate(std::shared_ptr<SpreadTemplate> spreadTemplate) { template_ = std::move(spreadTemplate); }
+  public:
+    void setTemplate(std::shared_ptr<SpreadTemplate> spreadTemplate) {
+        template_ = std::move(spreadTemplate);
+    }
     const std::shared_ptr<SpreadTemplate>& getTemplate() const { return template_; }
 
     void viewDidLoad() override;
@@ -22,6 +24,6 @@ public:
     // layout text is not a JSON object.
     void displaySpread(ui::InterfaceOrientation orientation);
 
-private:
+  private:
     std::shared_ptr<SpreadTemplate> template_;
 };

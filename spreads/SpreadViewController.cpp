@@ -18,8 +18,8 @@
 namespace {
 
 // Puts `item` at `position` of a list that grows one position at a time.
-template <typename View> int store(std::vector<std::shared_ptr<View>>& list, std::size_t position,
-                                   std::shared_ptr<View> item) {
+template <typename View>
+int store(std::vector<std::shared_ptr<View>>& list, std::size_t position, std::shared_ptr<View> item) {
     if (position < list.size()) {
         list[position] = std::move(item);
         return static_cast<int>(position);
@@ -97,8 +97,9 @@ void SpreadViewController::displaySpread(ui::InterfaceOrientation orientation) {
     }
 }
 
-SpreadViewController::Pass SpreadViewController::prepareDrawing(const SpreadLayout& layout, const std::string& device,
-                                                          const std::string& key, bool reuse) {
+SpreadViewController::Pass SpreadViewController::prepareDrawing(const SpreadLayout& layout,
+                                                                const std::string& device,
+                                                                const std::string& key, bool reuse) {
     const bool labelsOn = UserDefaults::getTarotSpreadPositionLabel();
     Pass pass{layout.cards(device, key),
               layout.labels(device, key),
@@ -131,7 +132,8 @@ std::string SpreadViewController::orientationKey(const SpreadLayout& layout, con
     return key;
 }
 
-void SpreadViewController::placeCard(const Pass& pass, std::size_t position, SpreadLayoutRenderer::ZStack& stack) {
+void SpreadViewController::placeCard(const Pass& pass, std::size_t position,
+                                     SpreadLayoutRenderer::ZStack& stack) {
     const SpreadLayout::Coordinate& place = pass.cards.coordinates[position];
     const ui::Rect frame = *pass.cards.frameAt(position);
     const std::shared_ptr<TarotCard>& card = userSpread->cards[position];
@@ -141,7 +143,8 @@ void SpreadViewController::placeCard(const Pass& pass, std::size_t position, Spr
     // Unturned cards keep their views; turned ones are made anew.
     if (pass.reuse && place.R == 0 && position < cardImageViews.size()) {
         cardView = cardImageViews[position];
-        const bool unchanged = cardView->center() == frame.center() && cardView->bounds().size == frame.size &&
+        const bool unchanged = cardView->center() == frame.center() &&
+                               cardView->bounds().size == frame.size &&
                                cardView->transform() == SpreadLayoutRenderer::cardRotation(0, reversed) &&
                                !cardView->isHidden() && cardView->superview().get() == &screen;
         if (!unchanged) {
@@ -164,16 +167,17 @@ std::shared_ptr<ui::ImageView> SpreadViewController::makeCard(const Pass& pass, 
     const std::shared_ptr<TarotCard>& card = userSpread->cards[position];
     // The picture's name comes from the deck's database: only a file inside the deck directory.
     const std::filesystem::path picture = card ? card->picturePath() : std::filesystem::path();
-    auto cardView = SpreadLayoutRenderer::makeCardView(*pass.cards.frameAt(position),
-                                                       picture.empty() ? nullptr : ui::Image::fromFile(picture),
-                                                       place.R, card && card->reversed, pass.shadow);
+    auto cardView = SpreadLayoutRenderer::makeCardView(
+        *pass.cards.frameAt(position), picture.empty() ? nullptr : ui::Image::fromFile(picture), place.R,
+        card && card->reversed, pass.shadow);
     cardView->setUserInteractionEnabled(true);
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    cardView->addGestureRecognizer(ui::GestureRecognizer::make(ui::GestureKind::Tap, [weakSelf](ui::GestureRecognizer& tap) {
-        if (auto self = weakSelf.lock()) {
-            static_cast<SpreadViewController&>(*self).cardSelected(tap);
-        }
-    }));
+    cardView->addGestureRecognizer(
+        ui::GestureRecognizer::make(ui::GestureKind::Tap, [weakSelf](ui::GestureRecognizer& tap) {
+            if (auto self = weakSelf.lock()) {
+                static_cast<SpreadViewController&>(*self).cardSelected(tap);
+            }
+        }));
     if (position < cardImageViews.size()) {
         cardImageViews[position]->removeFromSuperview();
     }
@@ -217,8 +221,8 @@ void SpreadViewController::placeNumerologyButton(const Pass& pass, std::size_t p
     SpreadLayoutRenderer::putAtBack(*view(), button);
 }
 
-std::shared_ptr<ui::Button> SpreadViewController::makeNumerologyButton(const Pass& pass, const ui::Rect& frame,
-                                                                       std::string title) {
+std::shared_ptr<ui::Button>
+SpreadViewController::makeNumerologyButton(const Pass& pass, const ui::Rect& frame, std::string title) {
     auto button = ui::Button::make(ui::ButtonType::System, frame);
     button->setTitleColor(ui::Color::blackColor());
     button->setFont(ui::Font::system(pass.numerology->fontsize));

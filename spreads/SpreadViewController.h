@@ -27,7 +27,7 @@ class Label;
 // labels switched on); labels and buttons switched off are hidden, never removed. Everything drawn
 // lies beneath the screen's own controls. Shared; main thread only.
 class SpreadViewController : public ui::ViewController {
-public:
+  public:
     // The drawn spread, set by the screen that shows this one.
     std::shared_ptr<UserSpread> userSpread;
     // The spread's template; made from the spread's type and deck when first needed.
@@ -51,13 +51,13 @@ public:
     void viewWillAppear(bool animated) override;
     void willRotateToInterfaceOrientation(ui::InterfaceOrientation to, double duration) override;
 
-protected:
+  protected:
     // A card view was tapped; the recogniser's view carries the position as its tag.
     virtual void cardSelected(ui::GestureRecognizer& /*sender*/) {}
     // A numerology button was touched; its tag is the position.
     virtual void numerologySelected(ui::Control& /*sender*/) {}
 
-private:
+  private:
     // What one drawing reads from the layout and the preferences.
     struct Pass {
         SpreadLayout::Block cards;
@@ -71,14 +71,16 @@ private:
     };
 
     // Reads the layout's blocks and the preferences for one drawing; sets the title and lays the cloth.
-    Pass prepareDrawing(const SpreadLayout& layout, const std::string& device, const std::string& key, bool reuse);
+    Pass prepareDrawing(const SpreadLayout& layout, const std::string& device, const std::string& key,
+                        bool reuse);
     std::string orientationKey(const SpreadLayout& layout, const std::string& device,
                                ui::InterfaceOrientation orientation) const;
     void placeCard(const Pass& pass, std::size_t position, SpreadLayoutRenderer::ZStack& stack);
     std::shared_ptr<ui::ImageView> makeCard(const Pass& pass, std::size_t position);
     void placeLabel(const Pass& pass, std::size_t position);
     void placeNumerologyButton(const Pass& pass, std::size_t position);
-    std::shared_ptr<ui::Button> makeNumerologyButton(const Pass& pass, const ui::Rect& frame, std::string title);
+    std::shared_ptr<ui::Button> makeNumerologyButton(const Pass& pass, const ui::Rect& frame,
+                                                     std::string title);
     // A position the layout has no place for: whatever an earlier drawing put there is hidden.
     void hidePosition(std::size_t position);
 };

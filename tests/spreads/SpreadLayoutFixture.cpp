@@ -70,7 +70,8 @@ std::shared_ptr<SpreadTemplate> SpreadLayoutFixture::templateWithLayout(const st
     return made;
 }
 
-std::shared_ptr<TarotCard> SpreadLayoutFixture::card(unsigned cardID, bool reversed, const std::string& image) const {
+std::shared_ptr<TarotCard> SpreadLayoutFixture::card(unsigned cardID, bool reversed,
+                                                     const std::string& image) const {
     auto made = std::make_shared<TarotCard>();
     made->cardID = cardID;
     made->reversed = reversed;
@@ -107,7 +108,8 @@ ui::Rect SpreadLayoutFixture::placed(const ui::View& view) {
                     view.bounds().width(), view.bounds().height());
 }
 
-void SpreadLayoutFixture::expectRestacked(const ui::View& screen, const std::vector<std::shared_ptr<ui::ImageView>>& cards,
+void SpreadLayoutFixture::expectRestacked(const ui::View& screen,
+                                          const std::vector<std::shared_ptr<ui::ImageView>>& cards,
                                           const foundation::Json& entries, bool background) {
     std::vector<std::size_t> stacked;
     for (std::size_t i = 0; i < entries.size(); ++i) {

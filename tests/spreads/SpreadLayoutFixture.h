@@ -30,9 +30,10 @@ struct ShippedCase {
 // A layout test on a simulated device: a fresh container over the built bundle, the screen turned
 // as asked, and a small deck folder of its own holding "face.png" and "back.png".
 class SpreadLayoutFixture {
-public:
+  public:
     SpreadLayoutFixture(ui::DeviceKind device, ui::InterfaceOrientation orientation);
-    explicit SpreadLayoutFixture(const ShippedCase& shipped) : SpreadLayoutFixture(shipped.device, shipped.orientation) {}
+    explicit SpreadLayoutFixture(const ShippedCase& shipped)
+        : SpreadLayoutFixture(shipped.device, shipped.orientation) {}
 
     // A shipped template and the raw JSON of its layout for one screen, read without the layout
     // reader under test.
@@ -50,9 +51,11 @@ public:
     // A shipped template bound to the fixture's deck.
     std::shared_ptr<SpreadTemplate> shippedTemplate(unsigned spreadID) const;
     // A template of its own with the layout text and numerology type.
-    std::shared_ptr<SpreadTemplate> templateWithLayout(const std::string& layout, unsigned numerType = 0) const;
+    std::shared_ptr<SpreadTemplate> templateWithLayout(const std::string& layout,
+                                                       unsigned numerType = 0) const;
     // A card of the fixture's deck showing `image`.
-    std::shared_ptr<TarotCard> card(unsigned cardID, bool reversed, const std::string& image = "face.png") const;
+    std::shared_ptr<TarotCard> card(unsigned cardID, bool reversed,
+                                    const std::string& image = "face.png") const;
 
     // The subviews of `screen` of one kind, back to front.
     template <typename Kind> static std::vector<std::shared_ptr<Kind>> subviewsOf(const ui::View& screen) {
@@ -73,12 +76,13 @@ public:
     static ui::Rect placed(const ui::View& view);
     // Checks that the cards (in position order) whose entries carry "Z" lie beneath everything else
     // drawn in ascending Z, just above the background picture when there is one.
-    static void expectRestacked(const ui::View& screen, const std::vector<std::shared_ptr<ui::ImageView>>& cards,
+    static void expectRestacked(const ui::View& screen,
+                                const std::vector<std::shared_ptr<ui::ImageView>>& cards,
                                 const foundation::Json& entries, bool background);
 
     std::shared_ptr<TarotDeck> deck;
 
-private:
+  private:
     SpreadTestContainer container{SpreadTestContainer::Bundle::Shipped};
     std::filesystem::path deckFolder;
 };

@@ -38,7 +38,8 @@ TEST(SpreadLayoutTest, OrientationKeys) {
     const std::pair<int, const char*> cases[] = {{1, "Portrait"},  {2, "Portrait"}, {3, "Landscape"},
                                                  {4, "Landscape"}, {0, "Portrait"}, {9, "Portrait"}};
     for (const auto& [orientation, key] : cases) {
-        EXPECT_EQ(SpreadLayout::orientationKey(static_cast<InterfaceOrientation>(orientation)), key) << orientation;
+        EXPECT_EQ(SpreadLayout::orientationKey(static_cast<InterfaceOrientation>(orientation)), key)
+            << orientation;
     }
 }
 
@@ -118,7 +119,8 @@ TEST(SpreadLayoutTest, BackgroundOnlyWhenTheLayoutAsksForItsOwn) {
     EXPECT_FALSE(SpreadLayout::parse(std::string(R"({"Background": {)") + block + "}}")
                      ->background("Pad", "Landscape"));
 
-    const SpreadLayout custom = *SpreadLayout::parse(std::string(R"({"Background": {"Custom": 1, )") + block + "}}");
+    const SpreadLayout custom =
+        *SpreadLayout::parse(std::string(R"({"Background": {"Custom": 1, )") + block + "}}");
     const auto background = custom.background("Pad", "Landscape");
     ASSERT_TRUE(background);
     EXPECT_EQ(background->image, "moonglow.png");
@@ -138,12 +140,14 @@ TEST(SpreadLayoutRendererTest, TurnAndShadowFollowTheAngleTheCardShows) {
         ui::Size shadow;
     };
     const Case cases[] = {
-        {0, false, 0, {3, 2}},     {0, true, 180, {-3, -2}},   {90, false, 90, {3, -2}},  {90, true, 270, {-3, 2}},
-        {180, false, 180, {-3, -2}}, {180, true, 0, {3, 2}},   {270, false, 270, {-3, 2}}, {270, true, 90, {3, -2}},
-        {45, false, 45, {3, 2}},   {45, true, 225, {3, 2}},    {360, false, 0, {3, 2}},
+        {0, false, 0, {3, 2}},      {0, true, 180, {-3, -2}},    {90, false, 90, {3, -2}},
+        {90, true, 270, {-3, 2}},   {180, false, 180, {-3, -2}}, {180, true, 0, {3, 2}},
+        {270, false, 270, {-3, 2}}, {270, true, 90, {3, -2}},    {45, false, 45, {3, 2}},
+        {45, true, 225, {3, 2}},    {360, false, 0, {3, 2}},
     };
     for (const Case& c : cases) {
-        auto card = SpreadLayoutRenderer::makeCardView(ui::Rect(10, 20, 60, 100), nullptr, c.R, c.reversed, true);
+        auto card =
+            SpreadLayoutRenderer::makeCardView(ui::Rect(10, 20, 60, 100), nullptr, c.R, c.reversed, true);
         EXPECT_EQ(SpreadLayoutFixture::degrees(*card), c.degrees) << c.R << " " << c.reversed;
         EXPECT_EQ(card->layer().shadowOffset, c.shadow) << c.R << " " << c.reversed;
         EXPECT_EQ(card->center(), ui::Point(40, 70));

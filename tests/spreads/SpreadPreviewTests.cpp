@@ -93,9 +93,10 @@ TEST_P(SpreadPreviewShippedTest, DrawsEveryPlaceOfTheLayoutWithItsNameAndStackin
         const Json& block = shipped.layout["Background"][GetParam().deviceKey][GetParam().orientationKey];
         ASSERT_TRUE(picture && picture->image());
         EXPECT_EQ(picture->image()->name(), block["image"]);
-        EXPECT_EQ(picture->frame(), ui::Rect(jsonInteger(block["Coordinates"]["X"]), jsonInteger(block["Coordinates"]["Y"]),
-                                             jsonInteger(block["Dimensions"]["width"]),
-                                             jsonInteger(block["Dimensions"]["height"])));
+        EXPECT_EQ(picture->frame(),
+                  ui::Rect(jsonInteger(block["Coordinates"]["X"]), jsonInteger(block["Coordinates"]["Y"]),
+                           jsonInteger(block["Dimensions"]["width"]),
+                           jsonInteger(block["Dimensions"]["height"])));
     }
 }
 
@@ -159,13 +160,15 @@ TEST(SpreadPreviewTest, IdenticalPlacesKeepTheirOwnNamesAndLabelsIgnoreThePrefer
     for (const auto& label : Fixture::subviewsOf<ui::Label>(*screen)) {
         labels.emplace_back(label->text(), label->frame().y());
     }
-    EXPECT_EQ(labels, (std::vector<std::pair<std::string, double>>{{"Third", 150}, {"Second", 180}, {"First", 150}}));
+    EXPECT_EQ(labels,
+              (std::vector<std::pair<std::string, double>>{{"Third", 150}, {"Second", 180}, {"First", 150}}));
 }
 
 TEST(SpreadPreviewTest, LabelsNeedAWidthAPlaceAndAName) {
     const char* cases[] = {
         // No width.
-        R"("Labels": {"Text": ["A", "B"], "Phone5": {"Portrait": {"Dimensions": {"height": 20, "fontsize": 10},
+        R"("Labels": {"Text": ["A", "B"], "Phone5": {"Portrait": {
+            "Dimensions": {"height": 20, "fontsize": 10},
             "Coordinates": [{"X": 1, "Y": 2}, {"X": 3, "Y": 4}]}}})",
         // One place, two names; one name, two places.
         R"("Labels": {"Text": ["A", "B"], "Phone5": {"Portrait": {"Dimensions": {"width": 5, "height": 20},
@@ -176,8 +179,10 @@ TEST(SpreadPreviewTest, LabelsNeedAWidthAPlaceAndAName) {
     const std::size_t expected[] = {0, 1, 1};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         Fixture fixture(DeviceKind::IPhone5, InterfaceOrientation::Portrait);
-        const std::string layout = std::string(R"({"Cards": {"Phone5": {"Portrait": {"Dimensions": {"width": 6},
-            "Coordinates": [{"X": 10, "Y": 40}, {"X": 90, "Y": 40}]}}}, )") + cases[i] + "}";
+        const std::string layout =
+            std::string(R"({"Cards": {"Phone5": {"Portrait": {"Dimensions": {"width": 6},
+            "Coordinates": [{"X": 10, "Y": 40}, {"X": 90, "Y": 40}]}}}, )") +
+            cases[i] + "}";
         const auto screen = showPreview(fixture.templateWithLayout(layout));
         EXPECT_EQ(Fixture::subviewsOf<ui::Label>(*screen).size(), expected[i]) << cases[i];
         EXPECT_EQ(Fixture::subviewsOf<ui::ImageView>(*screen).size(), 2u);

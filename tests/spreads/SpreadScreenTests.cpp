@@ -28,11 +28,11 @@ using Fixture = SpreadLayoutFixture;
 
 // Records the taps the screen hands on.
 class RecordingSpreadScreen : public SpreadViewController {
-public:
+  public:
     std::vector<int> cardTags;
     std::vector<int> numerologyTags;
 
-protected:
+  protected:
     void cardSelected(ui::GestureRecognizer& sender) override { cardTags.push_back(sender.view()->tag()); }
     void numerologySelected(ui::Control& sender) override { numerologyTags.push_back(sender.tag()); }
 };
@@ -94,7 +94,8 @@ TEST_P(SpreadScreenShippedTest, DrawsEveryCardAtItsPlaceTurnedWithItsShadowAndLa
             EXPECT_GT(Fixture::depth(root, card), Fixture::depth(root, label)) << i;
         }
     }
-    EXPECT_EQ(screen->backgroundImageView != nullptr, jsonInteger(shipped.layout["Background"]["Custom"]) != 0);
+    EXPECT_EQ(screen->backgroundImageView != nullptr,
+              jsonInteger(shipped.layout["Background"]["Custom"]) != 0);
     Fixture::expectRestacked(root, screen->cardImageViews, entries, screen->backgroundImageView != nullptr);
     if (screen->backgroundImageView) {
         EXPECT_EQ(Fixture::depth(root, *screen->backgroundImageView), 0u);
@@ -125,7 +126,8 @@ TEST(SpreadScreenTest, ForecastSpreadsGetOneNumerologyButtonPerEntryWhileLabelsA
         spread->numerology = entries;
         auto screen = screenFor(spread);
         screen->displaySpread(c.orientation);
-        const Json block = Json::parse(screen->spreadTemplate->layout)["Numerology"][c.deviceKey][c.orientationKey];
+        const Json block =
+            Json::parse(screen->spreadTemplate->layout)["Numerology"][c.deviceKey][c.orientationKey];
         ASSERT_EQ(screen->numerologyButtons.size(), entries.size()) << c.deviceKey;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const ui::Button& button = *screen->numerologyButtons[i];
@@ -136,7 +138,8 @@ TEST(SpreadScreenTest, ForecastSpreadsGetOneNumerologyButtonPerEntryWhileLabelsA
             EXPECT_EQ(button.font().size(), jsonInteger(block["Dimensions"]["fontsize"]));
             EXPECT_EQ(button.frame(), Fixture::frameOf(block, i)) << c.deviceKey << " " << i;
             // A position's card lies above its label, which lies above its button.
-            EXPECT_GT(Fixture::depth(*screen->view(), *screen->cardLabels[i]), Fixture::depth(*screen->view(), button));
+            EXPECT_GT(Fixture::depth(*screen->view(), *screen->cardLabels[i]),
+                      Fixture::depth(*screen->view(), button));
         }
 
         // Switched off: labels and buttons hide, also on a forecast spread; nothing is removed.
@@ -213,8 +216,10 @@ const char* turningLayout = R"({
         "Landscape": {"Dimensions": {"width": 50, "height": 20, "fontsize": 10},
                       "Coordinates": [{"X": 250, "Y": 60, "R": 270}, {"X": 400, "Y": 130}]}}},
     "Background": {"Custom": 1,
-        "Phone5": {"Portrait": {"image": "moonglow.png", "Coordinates": {"X": 0, "Y": 30}, "Dimensions": {"width": 320, "height": 320}},
-                   "Landscape": {"image": "moonglow.png", "Coordinates": {"X": 100, "Y": 0}, "Dimensions": {"width": 300, "height": 300}}}}})";
+        "Phone5": {"Portrait": {"image": "moonglow.png", "Coordinates": {"X": 0, "Y": 30},
+                                "Dimensions": {"width": 320, "height": 320}},
+                   "Landscape": {"image": "moonglow.png", "Coordinates": {"X": 100, "Y": 0},
+                                 "Dimensions": {"width": 300, "height": 300}}}}})";
 
 TEST(SpreadScreenTest, TurningAPhoneMovesEverythingToTheNewEntriesButKeepsTheBackground) {
     for (const bool reversed : {false, true}) {
@@ -251,7 +256,8 @@ TEST(SpreadScreenTest, PositionsBeyondTheLayoutsPlacesAreNotDrawn) {
     const char* layout = R"({
         "Orientations": {"Phone5": {"Portrait": 1, "Landscape": 1}},
         "Cards": {"Phone5": {
-            "Portrait": {"Dimensions": {"width": 60, "height": 100}, "Coordinates": [{"X": 20, "Y": 40}, {"X": 120, "Y": 40}]},
+            "Portrait": {"Dimensions": {"width": 60, "height": 100},
+                         "Coordinates": [{"X": 20, "Y": 40}, {"X": 120, "Y": 40}]},
             "Landscape": {"Dimensions": {"width": 60, "height": 100}, "Coordinates": [{"X": 20, "Y": 40}]}}},
         "Labels": {"Text": ["One", "Two", "Three"], "Phone5": {
             "Portrait": {"Dimensions": {"width": 60, "height": 20, "fontsize": 10},
@@ -259,8 +265,10 @@ TEST(SpreadScreenTest, PositionsBeyondTheLayoutsPlacesAreNotDrawn) {
             "Landscape": {"Dimensions": {"width": 60, "height": 20, "fontsize": 10},
                           "Coordinates": [{"X": 20, "Y": 150}, {"X": 120, "Y": 150}, {"X": 220, "Y": 150}]}}},
         "Numerology": {"Phone5": {
-            "Portrait": {"Dimensions": {"width": 60, "height": 20, "fontsize": 10}, "Coordinates": [{"X": 20, "Y": 180}]},
-            "Landscape": {"Dimensions": {"width": 60, "height": 20, "fontsize": 10}, "Coordinates": [{"X": 20, "Y": 180}]}}}})";
+            "Portrait": {"Dimensions": {"width": 60, "height": 20, "fontsize": 10},
+                         "Coordinates": [{"X": 20, "Y": 180}]},
+            "Landscape": {"Dimensions": {"width": 60, "height": 20, "fontsize": 10},
+                          "Coordinates": [{"X": 20, "Y": 180}]}}}})";
     auto spread = drawnSpread(fixture, 900, 3);
     spread->numerology = std::vector<std::string>{"1 Day", "2 Day", "3 Day"};
     auto screen = screenFor(spread, fixture.templateWithLayout(layout, 4));
@@ -330,7 +338,8 @@ TEST(SpreadScreenTest, ShadowPreferenceOffGivesRoundedCardsWithoutShadow) {
     for (const auto& card : screen->cardImageViews) {
         EXPECT_EQ(card->layer().shadowOpacity, 0);
         EXPECT_TRUE(card->layer().masksToBounds);
-        EXPECT_EQ(card->layer().cornerRadius, SpreadLayoutRenderer::cornerRadius(static_cast<unsigned>(card->bounds().height())));
+        EXPECT_EQ(card->layer().cornerRadius,
+                  SpreadLayoutRenderer::cornerRadius(static_cast<unsigned>(card->bounds().height())));
     }
 }
 
