@@ -2,6 +2,7 @@
 
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
 
 const std::array<HomeMenuEntry, 4>& HomeMenu::entries() {
     static const std::array<HomeMenuEntry, 4> table{{
@@ -11,6 +12,26 @@ const std::array<HomeMenuEntry, 4>& HomeMenu::entries() {
         {"forecastButton", "forecastLabel", "Forecast", "home-forecast.png", "toForecast"},
     }};
     return table;
+}
+
+HomeMenu::Views HomeMenu::addTo(ui::View& root, std::function<void()> help) {
+    root.addSubview(makeBackground(root.bounds()));
+    Views views;
+    for (const auto& entry : entries()) {
+        views.buttons.push_back(makeButton(entry));
+        views.labels.push_back(makeLabel(entry));
+        root.addSubview(views.buttons.back());
+        root.addSubview(views.labels.back());
+    }
+    views.toolBar = makeToolBar({0, 0, root.bounds().width(), toolBarHeight}, std::move(help));
+    root.addSubview(views.toolBar);
+    return views;
+}
+
+void HomeMenu::hideNavigationBar(const ui::ViewController& home) {
+    if (const auto navigation = home.navigationController()) {
+        navigation->setNavigationBarHidden(true);
+    }
 }
 
 std::shared_ptr<ui::Button> HomeMenu::makeButton(const HomeMenuEntry& entry) {

@@ -2,7 +2,6 @@
 
 #include "app/HelpPopUpViewController.h"
 #include "app/HomeMenu.h"
-#include "platform/ui/NavigationController.h"
 
 HomePageViewController::HomePageViewController() {
     setTitle("Home");
@@ -10,28 +9,20 @@ HomePageViewController::HomePageViewController() {
 
 void HomePageViewController::viewDidLoad() {
     const auto root = view();
-    root->addSubview(HomeMenu::makeBackground(root->bounds()));
+    auto views = HomeMenu::addTo(*root, [this] { helpButtonSelected(); });
+    entryButtons = std::move(views.buttons);
+    entryLabels = std::move(views.labels);
+    toolBar = std::move(views.toolBar);
     titleLabel = std::make_shared<ui::Label>(ui::Rect{0, 0, root->bounds().width(), 60}, "Morvane");
     titleLabel->setName("homeTitle");
     titleLabel->setFont(ui::Font("HelveticaNeue-Light", 48));
     titleLabel->setTextColor(ui::Color::whiteColor());
     titleLabel->setTextAlignment(ui::TextAlignment::Center);
     root->addSubview(titleLabel);
-    for (const auto& entry : HomeMenu::entries()) {
-        entryButtons.push_back(HomeMenu::makeButton(entry));
-        entryLabels.push_back(HomeMenu::makeLabel(entry));
-        root->addSubview(entryButtons.back());
-        root->addSubview(entryLabels.back());
-    }
-    toolBar = HomeMenu::makeToolBar({0, 0, root->bounds().width(), HomeMenu::toolBarHeight},
-                                    [this] { helpButtonSelected(); });
-    root->addSubview(toolBar);
 }
 
 void HomePageViewController::viewWillAppear(bool) {
-    if (const auto navigation = navigationController()) {
-        navigation->setNavigationBarHidden(true);
-    }
+    HomeMenu::hideNavigationBar(*this);
 }
 
 // The row sits in the middle of the page, the entries spread evenly across it.

@@ -2,7 +2,6 @@
 
 #include "app/HelpPopUpViewController.h"
 #include "app/HomeMenu.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
 #include <cmath>
@@ -16,25 +15,18 @@ std::vector<std::shared_ptr<ui::Button>> iPhoneHomeScreenViewController::entryBu
 }
 
 void iPhoneHomeScreenViewController::viewDidLoad() {
-    const auto root = view();
-    root->addSubview(HomeMenu::makeBackground(root->bounds()));
+    auto views = HomeMenu::addTo(*view(), [this] { helpButtonSelected(); });
     std::shared_ptr<ui::Button>* buttons[] = {&numerologyButton, &tarotButton, &settingsButton, &forecastButton};
     std::shared_ptr<ui::Label>* labels[] = {&numerologyLabel, &tarotLabel, &settingsLabel, &forecastLabel};
-    for (std::size_t i = 0; i < HomeMenu::entries().size(); ++i) {
-        *buttons[i] = HomeMenu::makeButton(HomeMenu::entries()[i]);
-        *labels[i] = HomeMenu::makeLabel(HomeMenu::entries()[i]);
-        root->addSubview(*buttons[i]);
-        root->addSubview(*labels[i]);
+    for (std::size_t i = 0; i < views.buttons.size(); ++i) {
+        *buttons[i] = views.buttons[i];
+        *labels[i] = views.labels[i];
     }
-    toolBar = HomeMenu::makeToolBar({0, 0, root->bounds().width(), HomeMenu::toolBarHeight},
-                                    [this] { helpButtonSelected(); });
-    root->addSubview(toolBar);
+    toolBar = views.toolBar;
 }
 
 void iPhoneHomeScreenViewController::viewWillAppear(bool) {
-    if (const auto navigation = navigationController()) {
-        navigation->setNavigationBarHidden(true);
-    }
+    HomeMenu::hideNavigationBar(*this);
     layoutHomeGrid(ui::Screen::main().bounds().size);
 }
 

@@ -1,24 +1,13 @@
 #include "AppShellTest.h"
 
+#include "TemporaryContainer.h"
 #include "app/iPhoneHomeScreenViewController.h"
 #include "platform/foundation/Analytics.h"
-#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 
-foundation::Date AppShellTest::localDate(int year, int month, int day, int hour, int minute) {
-    foundation::DateComponents components;
-    components.era = 1;
-    components.year = year;
-    components.month = month;
-    components.day = day;
-    components.hour = hour;
-    components.minute = minute;
-    return foundation::Calendar::current().dateFromComponents(components);
-}
-
 foundation::Date AppShellTest::startDate() {
-    return localDate(2026, 6, 10);
+    return TemporaryContainer::localDate(2026, 6, 10, 11);
 }
 
 void AppShellTest::SetUp() {

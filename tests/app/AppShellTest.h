@@ -18,7 +18,6 @@ class AppShellTest : public ::testing::Test {
   protected:
     // 2026-06-10 11:00 in London.
     static foundation::Date startDate();
-    static foundation::Date localDate(int year, int month, int day, int hour = 11, int minute = 0);
 
     void SetUp() override;
     void TearDown() override;
