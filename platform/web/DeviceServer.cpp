@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -65,7 +66,7 @@ struct DeviceServer::State {
     ImageRegistry images;
     std::mutex mutex;
     std::condition_variable changed;
-    bool stopping = false;
+    std::atomic<bool> stopping = false;
     // Main thread only:
     std::string lastScreen;
     long long version = 0;
@@ -113,8 +114,12 @@ std::optional<Json> onMain(const std::shared_ptr<DeviceServer::State>& state, Wo
             return promise->set_value(answer);
         answerScreenAfter(state, promise, extraTurns);
     });
-    if (future.wait_for(mainThreadWait) != std::future_status::ready)
-        return std::nullopt;
+    // Stopping the server must not wait for a main loop that is busy stopping it.
+    auto deadline = std::chrono::steady_clock::now() + mainThreadWait;
+    while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (state->stopping || std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+    }
     return future.get();
 }
 
@@ -168,7 +173,7 @@ void DeviceServer::stop()
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
     }
-    state_->changed.notify_all();
+    state_->changed.notify_all(); // long polls give up at once
     server_->stop();
     if (thread_.joinable())
         thread_.join();
@@ -227,7 +232,7 @@ void DeviceServer::installRoutes()
             if ((*screen)["version"].get<long long>() > since || std::chrono::steady_clock::now() >= deadline)
                 return answerJson(res, 200, *screen);
             std::unique_lock lock(state->mutex);
-            state->changed.wait_for(lock, longPollStep, [&] { return state->stopping; });
+            state->changed.wait_for(lock, longPollStep, [&] { return state->stopping.load(); });
             if (state->stopping)
                 return answerJson(res, 503, {{"error", "the device page is stopping"}});
         }
