@@ -190,6 +190,28 @@ bool Application::openURL(const std::string& url)
     return true;
 }
 
+namespace {
+
+bool prefersHidden(const ViewController& controller)
+{
+    if (controller.prefersStatusBarHidden())
+        return true;
+    for (const auto& child : controller.visibleChildViewControllers())
+        if (prefersHidden(*child))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool Application::isStatusBarVisible() const
+{
+    if (statusBarHidden_)
+        return false;
+    auto front = window_->frontController();
+    return !front || !prefersHidden(*front);
+}
+
 void Application::setDeviceOrientation(InterfaceOrientation orientation)
 {
     window_->setDeviceOrientation(orientation);

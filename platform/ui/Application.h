@@ -56,6 +56,9 @@ public:
     void setApplicationIconBadgeNumber(int badge) { badge_ = badge; }
     bool isStatusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    // Whether the status bar shows now: not hidden here, nor by the front screen (or a screen it
+    // shows) preferring it hidden.
+    bool isStatusBarVisible() const;
 
     // Notification registration: the token is answered on the main queue (a fixed token on this
     // machine), or a failure when remote notifications are switched off.

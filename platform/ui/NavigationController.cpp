@@ -51,7 +51,7 @@ void NavigationController::layoutChildren()
     Rect area = view()->bounds();
     // A visible status bar sits over the top 20 points; the bar goes below it.
     auto* app = Application::current();
-    double statusBar = app && !app->isStatusBarHidden() && view()->windowRect().y() < 1 ? 20 : 0;
+    double statusBar = app && app->isStatusBarVisible() && view()->windowRect().y() < 1 ? 20 : 0;
     bar_->setHidden(barHidden_);
     bar_->setFrame({0, statusBar, area.width(), barHeight});
     bar_->layoutIfNeeded();

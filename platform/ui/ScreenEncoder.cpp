@@ -19,7 +19,7 @@ Json ScreenEncoder::encode(Application& app, ImageRegistry* images)
              {"orientation", isLandscape(screen.orientation()) ? "landscape" : "portrait"},
              {"appState", Application::stateName(app.state())},
              {"badge", app.applicationIconBadgeNumber()},
-             {"statusBarHidden", app.isStatusBarHidden()}};
+             {"statusBarHidden", !app.isStatusBarVisible()}};
     ViewEncoder encoder(images);
     out["root"] = encoder.encodeTree(window);
     if (auto responder = window.firstResponder()) {

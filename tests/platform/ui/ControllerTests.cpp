@@ -230,3 +230,18 @@ TEST(Controllers, APopoverSitsByItsAnchorAndGoesOnAnOutsideTap)
     EXPECT_EQ(delegate->dismissed, 1);
     EXPECT_EQ(h.driver->findByName("popover"), nullptr);
 }
+
+TEST(Controllers, TheStatusBarHidesForTheAppOrTheFrontScreen)
+{
+    auto journal = uitest::makeJournal();
+    auto inner = std::make_shared<RecordingController>("inner", journal);
+    auto nav = std::make_shared<NavigationController>(inner);
+    Harness h(nav);
+    EXPECT_FALSE(h.driver->screen()["statusBarHidden"].get<bool>());
+    EXPECT_EQ(nav->navigationBar()->frame().y(), 20) << "below a visible status bar";
+    inner->hidesStatusBar = true; // a screen shown by the navigation controller decides
+    EXPECT_TRUE(h.driver->screen()["statusBarHidden"].get<bool>());
+    inner->hidesStatusBar = false;
+    h.driver->application().setStatusBarHidden(true);
+    EXPECT_TRUE(h.driver->screen()["statusBarHidden"].get<bool>());
+}

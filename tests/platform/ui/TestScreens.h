@@ -34,6 +34,7 @@ public:
     void didRotateFromInterfaceOrientation(ui::InterfaceOrientation) override { note("didRotate"); }
     void motionShakeEnded() override { note("shake"); }
     unsigned supportedInterfaceOrientations() const override { return mask; }
+    bool prefersStatusBarHidden() const override { return hidesStatusBar; }
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override
     {
         const auto* text = std::any_cast<std::string>(&sender);
@@ -41,6 +42,7 @@ public:
     }
 
     unsigned mask = ui::OrientationMaskPortrait;
+    bool hidesStatusBar = false;
 
 private:
     void note(const std::string& what) { journal_->push_back(name_ + " " + what); }
