@@ -7,7 +7,15 @@
 #include <string>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/CarouselView.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GradientView.h"
@@ -20,6 +28,83 @@
 
 namespace {
 
+// A second screen with the other controls: segments, a slider, a picker, a time picker, a spinner,
+// a carousel, an action sheet and a progress overlay that hides itself.
+class ControlsViewController final : public ui::ViewController,
+                                     public ui::PickerViewDataSource,
+                                     public ui::PickerViewDelegate,
+                                     public ui::CarouselDataSource {
+public:
+    void viewDidLoad() override
+    {
+        setTitle("Controls");
+        auto root = view();
+        auto self = std::static_pointer_cast<ControlsViewController>(shared_from_this());
+        auto segments = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"Day", "Week", "Month"},
+                                                               ui::Rect{20, 12, 280, 29});
+        segments->setName("segments");
+        segments->setSelectedSegmentIndex(0);
+        root->addSubview(segments);
+        auto slider = std::make_shared<ui::Slider>(ui::Rect{20, 50, 200, 30});
+        slider->setName("slider");
+        slider->setValue(0.4);
+        root->addSubview(slider);
+        auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
+        spinner->setFrame({250, 55, 20, 20});
+        spinner->startAnimating();
+        root->addSubview(spinner);
+        auto picker = std::make_shared<ui::PickerView>(ui::Rect{0, 85, 160, 120});
+        picker->setName("picker");
+        picker->setDataSource(self);
+        picker->setDelegate(self);
+        root->addSubview(picker);
+        auto time = std::make_shared<ui::DatePicker>(ui::Rect{160, 85, 160, 120});
+        time->setName("time");
+        time->setMode(ui::DatePickerMode::Time);
+        root->addSubview(time);
+        auto carousel = std::make_shared<ui::CarouselView>(ui::Rect{0, 210, 320, 140});
+        carousel->setName("carousel");
+        carousel->setType(ui::CarouselType::CoverFlow2);
+        carousel->setDataSource(self);
+        root->addSubview(carousel);
+        carousel->reloadData();
+        carousel->scrollToItemAtIndex(2, false);
+        auto work = ui::Button::make(ui::ButtonType::System, {20, 360, 130, 40});
+        work->setName("work");
+        work->setTitle("Work");
+        work->addAction(ui::ControlEvent::TouchUpInside, [root](ui::Control&) {
+            auto overlay = ui::ProgressOverlay::showOn(*root, true);
+            overlay->setSquare(true);
+            overlay->setLabelText("Working");
+            overlay->setDetailsLabelText("Please wait");
+            overlay->hide(true, 2);
+        });
+        root->addSubview(work);
+        auto sheet = ui::Button::make(ui::ButtonType::System, {170, 360, 130, 40});
+        sheet->setName("sheet");
+        sheet->setTitle("Choose");
+        sheet->addAction(ui::ControlEvent::TouchUpInside, [](ui::Control&) {
+            std::make_shared<ui::ActionSheet>("Pick one", std::weak_ptr<ui::AlertViewDelegate>(), "Cancel", "Delete",
+                                              std::vector<std::string>{"Keep"})
+                ->show();
+        });
+        root->addSubview(sheet);
+    }
+
+    std::size_t numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }
+    std::size_t numberOfRowsInComponent(ui::PickerView&, std::size_t) override { return 5; }
+    std::string titleForRow(ui::PickerView&, std::size_t row, std::size_t) override { return "Option " + std::to_string(row + 1); }
+
+    std::size_t numberOfItemsInCarousel(ui::CarouselView&) override { return 6; }
+    std::shared_ptr<ui::View> viewForItemAtIndex(ui::CarouselView&, std::size_t index, std::shared_ptr<ui::View> reusing) override
+    {
+        auto item = reusing ? reusing : std::make_shared<ui::View>(ui::Rect{0, 0, 80, 120});
+        item->setBackgroundColor(ui::Color::hsb(static_cast<double>(index) / 6, 0.6, 0.9));
+        item->layer().cornerRadius = 8;
+        return item;
+    }
+};
+
 // One screen: a heading, a counter the button raises, a switch, a text field, a short table and a
 // button that shows an alert.
 class DemoViewController final : public ui::ViewController, public ui::TableViewDataSource {
@@ -27,6 +112,12 @@ public:
     void viewDidLoad() override
     {
         setTitle("Demo");
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        navigationItem()->setRightBarButtonItem(
+            std::make_shared<ui::BarButtonItem>("More", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+                if (auto self = weak.lock())
+                    self->navigationController()->pushViewController(std::make_shared<ControlsViewController>(), true);
+            }));
         auto root = view();
         auto backdrop = std::make_shared<ui::GradientView>(root->bounds());
         backdrop->setColors({ui::Color::hsb(0.77, 0.5, 0.9), ui::Color::hsb(0.6, 0.6, 0.6)});

@@ -62,6 +62,17 @@ test('typing reaches the text field', async () => {
   });
 });
 
+test('a pushed screen, a segment choice from the page and the way back', async () => {
+  await page.locator('.v.navigationBar').getByText('More').click();
+  await page.locator('[data-name="segments"]').getByText('Week').click();
+  await page.waitForFunction(() => {
+    const find = (n) => (n.name === 'segments' ? n : (n.children || []).map(find).find(Boolean));
+    return find(window.devicePage.screen.root)?.selectedIndex === 1;
+  });
+  await page.locator('.v.navigationBar').getByText('Demo').click();
+  await page.locator('[data-name="counter"]').waitFor();
+});
+
 test('a screenshot of the page is kept', async () => {
   const file = await saveScreenshot(page, 'device-page.png');
   assert.ok(existsSync(file));
