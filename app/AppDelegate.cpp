@@ -7,11 +7,9 @@
 #include "app/MainStoryboard.h"
 #include "app/MorvaneShareConfigurator.h"
 #include "app/MorvaneUtilities.h"
-#include "app/TarotSpreads.h"
 #include "app/WhatsNewViewController.h"
 #include "decks/TarotDecks.h"
 #include "numerology/DailyForecastViewController.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -28,6 +26,8 @@
 #include "service/ReadingPackages.h"
 #include "service/UserAccount.h"
 #include "shop/MorvaneStoreManager.h"
+#include "spreads/SpreadStoreLinks.h"
+#include "spreads/TarotSpreads.h"
 
 #include <typeinfo>
 
@@ -54,6 +54,7 @@ std::shared_ptr<ui::ViewController> AppDelegate::makeRootViewController(ui::Appl
 }
 
 bool AppDelegate::didFinishLaunching(ui::Application& application, const foundation::Json& launchOptions) {
+    linkStores();
     launchPlatformComponents(application);
     application.setApplicationIconBadgeNumber(0);
     // A delivered local notification needs nothing: the launch windows show the day's pop-up.
@@ -74,6 +75,15 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const foundat
     AppVersionChangeMonitor::checkForNewVersionChanges();
     scheduleAdPopupTimer();
     return true;
+}
+
+// What the spread and statistics stores ask of the app, before either is built. The online
+// readings join the links when they arrive.
+void AppDelegate::linkStores() {
+    SpreadStoreLinks links;
+    links.saveNumberTarotSpreadsSaved = [](unsigned count) { UserAccount::saveNumberTarotSpreadsSaved(count); };
+    links.saveNumberTarotStatLogFiles = [](unsigned count) { UserAccount::saveNumberTarotStatLogFiles(count); };
+    SpreadStoreLinks::install(std::move(links));
 }
 
 // Crash reporter, what's new, notification registration, status bar, review prompt, analytics,
@@ -134,8 +144,7 @@ void AppDelegate::chooseStorage() {
         UserDefaults::saveIsFirstiCloudLaunch(false);
         return;
     }
-    initFilesQueue = std::make_unique<foundation::DispatchQueue>(foundation::Bundle::main().identifier() + ".initFiles");
-    initFilesQueue->async([] { TarotSpreads::getInstance(); });
+    TarotSpreads::preloadAtLaunch();
 }
 
 void AppDelegate::alertViewDidDismissWithButtonIndex(ui::AlertView&, long buttonIndex) {

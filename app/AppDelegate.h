@@ -4,7 +4,6 @@
 #include "app/PlatformKeys.h"
 #include "app/UserDefaults.h"
 #include "platform/foundation/Analytics.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/ApplicationDelegate.h"
@@ -24,7 +23,7 @@ class ReadingPopUpViewController;
 // forecast pop-up at most once a day, then the pending app URL) when the app becomes active after
 // launch or after the background, puts the passcode screen up before the app is shown again, and
 // erases the user's data when the passcode was entered wrongly too often. One per process, owned
-// by the application; main thread only, except the saved-spread preload on its own queue.
+// by the application; main thread only.
 class AppDelegate final : public ui::ApplicationDelegate,
                           public ui::AlertViewDelegate,
                           public KKPasscodeViewControllerDelegate,
@@ -72,8 +71,6 @@ class AppDelegate final : public ui::ApplicationDelegate,
     std::shared_ptr<ui::NavigationController> popUpReadingNavControl;
     std::shared_ptr<ReadingPopUpViewController> readingPopUp;
     std::shared_ptr<foundation::Timer> vtAdPopupTimer;
-    // Made anew on each launch that preloads the saved spreads.
-    std::unique_ptr<foundation::DispatchQueue> initFilesQueue;
 
     // Set from the moment the passcode screen is queued until the correct passcode or the erase.
     bool passcodeScreenShowing = false;
@@ -85,6 +82,7 @@ class AppDelegate final : public ui::ApplicationDelegate,
     std::optional<std::string> pendingAppURL;
 
   private:
+    void linkStores();
     void launchPlatformComponents(ui::Application& application);
     void offerWhatsNew();
     void chooseStorage();

@@ -107,7 +107,7 @@ TEST_F(AppDelegateTest, LaunchRunsEveryStep) {
 }
 
 // The first launch that has iCloud asks where saved spreads go; a launch without iCloud leaves the
-// question for later; later launches preload the saved spreads on their own queue.
+// question for later; later launches ask nothing.
 TEST_F(AppDelegateTest, StorageChoice) {
     struct Case {
         const char* name;
@@ -117,13 +117,12 @@ TEST_F(AppDelegateTest, StorageChoice) {
         bool firstLaunchFlagAfter;
         bool iCloudOnAfter;
         std::vector<std::string> events;
-        bool preloads;
     };
     const Case cases[] = {
-        {"no iCloud yet", false, false, -1, true, false, {}, false},
-        {"use iCloud", true, false, 1, false, true, {"User Preferences/iCloud requested/"}, false},
-        {"local only", true, false, 0, false, false, {"User Preferences/iCloud declined/"}, false},
-        {"asked before", true, true, -1, false, false, {}, true},
+        {"no iCloud yet", false, false, -1, true, false, {}},
+        {"use iCloud", true, false, 1, false, true, {"User Preferences/iCloud requested/"}},
+        {"local only", true, false, 0, false, false, {"User Preferences/iCloud declined/"}},
+        {"asked before", true, true, -1, false, false, {}},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
@@ -148,10 +147,6 @@ TEST_F(AppDelegateTest, StorageChoice) {
         EXPECT_EQ(UserDefaults::getIsFirstiCloudLaunch(), item.firstLaunchFlagAfter);
         EXPECT_EQ(UserDefaults::getIsiCloudOn(), item.iCloudOnAfter);
         EXPECT_EQ(events(), item.events);
-        ASSERT_EQ(delegate->initFilesQueue != nullptr, item.preloads);
-        if (item.preloads) {
-            EXPECT_EQ(delegate->initFilesQueue->label(), foundation::Bundle::main().identifier() + ".initFiles");
-        }
     }
 }
 

@@ -1,6 +1,0 @@
-#include "app/TarotSpreads.h"
-
-TarotSpreads& TarotSpreads::getInstance() {
-    static TarotSpreads store;
-    return store;
-}
