@@ -6,6 +6,7 @@
 #include "app/KKPasscodeViewController.h"
 #include "app/PreferenceKeys.h"
 #include "app/UserDefaults.h"
+#include "app/WhatsNewViewController.h"
 #include "app/iPhoneBootViewController.h"
 #include "numerology/DailyForecastViewController.h"
 #include "platform/foundation/Bundle.h"
@@ -104,6 +105,38 @@ TEST_F(AppDelegateTest, LaunchRunsEveryStep) {
     EXPECT_FALSE(delegate->passcodeScreenShowing);
     EXPECT_TRUE(homeShows());
     EXPECT_TRUE(std::dynamic_pointer_cast<iPhoneBootViewController>(driver->window().rootViewController()));
+}
+
+// The first launch of a version with news shows them in a grid over the first screen, once; the
+// boot screen moves on when the grid is closed.
+TEST_F(AppDelegateTest, WhatsNewOncePerVersion) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "morvane-bundle-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(pattern.data()));
+    const std::filesystem::path bundle = pattern;
+    for (const auto& entry : std::filesystem::directory_iterator(MORVANE_TEST_BUNDLE_DIR)) {
+        std::filesystem::create_symlink(entry.path(), bundle / entry.path().filename());
+    }
+    const Json news = {{"version", foundation::Bundle::main().shortVersion()},
+                       {"features",
+                        {{{"title", "Week Ahead"}, {"detail", "Seven days in one spread."}, {"image", "home-forecast.png"}},
+                         {{"title", "Help"}, {"detail", "Every screen explains itself."}, {"image", "checkmark.png"}}}}};
+    ASSERT_TRUE(foundation::FileManager::writeFileAtomically(bundle / "WhatsNew.json", news.dump()));
+
+    start(ui::DeviceKind::IPhone5, bundle);
+    launch();
+    const auto grid = frontAs<WhatsNewViewController>();
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->features.size(), 2u);
+    EXPECT_EQ(grid->features[0].title, "Week Ahead");
+    EXPECT_EQ(grid->backgroundView->colors(),
+              (std::vector<ui::Color>{ui::Color::hsb(0.77, 0.77, 0.76), ui::Color::hsb(0.78, 0.60, 0.95)}));
+    ASSERT_TRUE(driver->tap("closeWhatsNew"));
+    EXPECT_TRUE(homeShows());
+    backgroundAndReturn();
+    EXPECT_TRUE(homeShows());
+
+    driver.reset();
+    std::filesystem::remove_all(bundle);
 }
 
 // The first launch that has iCloud asks where saved spreads go; a launch without iCloud leaves the

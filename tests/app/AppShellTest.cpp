@@ -24,14 +24,14 @@ void AppShellTest::TearDown() {
     foundation::Log::setSink({});
 }
 
-void AppShellTest::start(ui::DeviceKind device) {
+void AppShellTest::start(ui::DeviceKind device, const std::filesystem::path& bundle) {
     driver.reset();
     ui::DriverOptions options;
     options.device = device;
     options.orientation = device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeRight
                                                          : ui::InterfaceOrientation::Portrait;
     options.now = startDate();
-    options.bundle = MORVANE_TEST_BUNDLE_DIR;
+    options.bundle = bundle.empty() ? std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) : bundle;
     delegate = std::make_shared<AppDelegate>();
     driver = std::make_unique<ui::AppDriver>(delegate, options);
 }

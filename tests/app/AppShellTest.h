@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,8 +24,8 @@ class AppShellTest : public ::testing::Test {
     void TearDown() override;
 
     // Makes the driver (and with it the container); launch() follows once the test has prepared
-    // what the launch should find.
-    void start(ui::DeviceKind device = ui::DeviceKind::IPhone5);
+    // what the launch should find. The bundle is the built one unless another is given.
+    void start(ui::DeviceKind device = ui::DeviceKind::IPhone5, const std::filesystem::path& bundle = {});
     void launch(const foundation::Json& launchOptions = foundation::Json::object());
     void startAndLaunch(ui::DeviceKind device = ui::DeviceKind::IPhone5) {
         start(device);
