@@ -1,32 +1,16 @@
+#include "TemporaryContainer.h"
 #include "service/UserAccount.h"
 
-#include "platform/foundation/Container.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Preferences.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <unistd.h>
-
 namespace {
 
-// A fresh container in a temporary folder, made the shared one for the test.
 class UserAccountTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "morvane-account-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        folder = pattern;
-        foundation::Container::setShared(folder, folder / "bundle");
-        foundation::Preferences::resetAll();
-    }
-    void TearDown() override {
-        foundation::Preferences::resetAll();
-        std::filesystem::remove_all(folder);
-    }
-
-    std::filesystem::path folder;
+    TemporaryContainer container;
 };
 
 TEST_F(UserAccountTest, LoggedInOnlyWithBothCredentials) {
