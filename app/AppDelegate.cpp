@@ -110,6 +110,8 @@ void AppDelegate::launchPlatformComponents(ui::Application& application) {
     review.promptAgainAfterRating = false;
     services::ReviewPrompt::shared().configure(review);
 
+    // The analytics client records on this machine: it has no dispatch interval, crash tracking or
+    // log level to set, and no property identifier to create its tracker for.
     tracker = &foundation::Analytics::shared();
 
     services::SharingKit::shared().setConfiguration(std::make_shared<MorvaneShareConfigurator>());
