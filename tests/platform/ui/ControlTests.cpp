@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Calendar.h"
+#include "platform/testing/AppDriver.h"
+#include "platform/testing/SingleScreenDelegate.h"
+#include "platform/ui/CarouselView.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/ViewController.h"
+
+using namespace ui;
+using foundation::Json;
+
+namespace {
+
+class Items : public CarouselDataSource, public CarouselDelegate, public PickerViewDataSource, public PickerViewDelegate {
+public:
+    std::vector<std::size_t> selected;
+    std::size_t numberOfItemsInCarousel(CarouselView&) override { return 5; }
+    std::shared_ptr<View> viewForItemAtIndex(CarouselView&, std::size_t, std::shared_ptr<View> reusing) override
+    {
+        return reusing ? reusing : std::make_shared<View>(Rect{0, 0, 100, 160});
+    }
+    void carouselDidSelectItemAtIndex(CarouselView&, std::size_t index) override { selected.push_back(index); }
+    double carouselValueForOption(CarouselView&, CarouselOption option, double value) override
+    {
+        if (option == CarouselOption::FadeMax)
+            return 0.5;
+        if (option == CarouselOption::FadeRange)
+            return 2.5;
+        if (option == CarouselOption::FadeMinAlpha)
+            return 0.1;
+        return value;
+    }
+    std::size_t numberOfComponentsInPickerView(PickerView&) override { return 2; }
+    std::size_t numberOfRowsInComponent(PickerView&, std::size_t c) override { return c == 0 ? 3 : 12; }
+    std::string titleForRow(PickerView&, std::size_t row, std::size_t) override { return std::to_string(row); }
+    void didSelectRow(PickerView&, std::size_t row, std::size_t component) override { selected.push_back(component * 100 + row); }
+};
+
+struct Controls {
+    std::shared_ptr<ViewController> root = std::make_shared<ViewController>();
+    AppDriver driver{std::make_shared<SingleScreenDelegate>(root)};
+    Controls() { driver.launch(); }
+    template <typename T> std::shared_ptr<T> add(std::shared_ptr<T> v, std::string name)
+    {
+        v->setName(std::move(name));
+        root->view()->addSubview(v);
+        return v;
+    }
+};
+
+} // namespace
+
+TEST(Controls, CarouselCentresFadesAndMovesWithoutWrapping)
+{
+    Controls c;
+    auto items = std::make_shared<Items>();
+    auto carousel = c.add(std::make_shared<CarouselView>(Rect{0, 0, 320, 200}), "carousel");
+    carousel->setDataSource(items);
+    carousel->setDelegate(items);
+    carousel->reloadData();
+    EXPECT_EQ(carousel->itemViewAtIndex(0)->superview()->frame(), (Rect{110, 20, 100, 160})) << "the current item in the middle";
+    EXPECT_DOUBLE_EQ(carousel->itemViewAtIndex(1)->superview()->alpha(), 0.82) << "half an item past the fade limit";
+    EXPECT_DOUBLE_EQ(carousel->itemViewAtIndex(4)->superview()->alpha(), 0.1);
+    EXPECT_TRUE(c.driver.swipe("carousel", "right"));
+    EXPECT_EQ(carousel->currentItemIndex(), 0u) << "no wrapping past the first item";
+    EXPECT_TRUE(c.driver.swipe("carousel", "left"));
+    EXPECT_EQ(carousel->currentItemIndex(), 1u);
+    EXPECT_TRUE(c.driver.send({{"type", "select"}, {"id", carousel->viewID()}, {"row", 3}}));
+    EXPECT_EQ(carousel->currentItemIndex(), 3u);
+    EXPECT_EQ(items->selected, std::vector<std::size_t>{3});
+}
+
+TEST(Controls, ValuesChosenOnThePage)
+{
+    Controls c;
+    auto items = std::make_shared<Items>();
+    auto picker = c.add(std::make_shared<PickerView>(), "picker");
+    picker->setDataSource(items);
+    picker->setDelegate(items);
+    auto slider = c.add(std::make_shared<Slider>(Rect{0, 220, 200, 30}), "slider");
+    slider->setMaximumValue(10);
+    auto segments = c.add(std::make_shared<SegmentedControl>(std::vector<std::string>{"A", "B"}, Rect{0, 260, 200, 30}), "seg");
+    auto time = c.add(std::make_shared<DatePicker>(Rect{0, 300, 320, 100}), "time");
+    time->setMode(DatePickerMode::Time);
+    auto calendar = foundation::Calendar::current();
+    auto day = calendar.components(time->date());
+    int changes = 0;
+    for (Control* control : std::initializer_list<Control*>{slider.get(), segments.get(), time.get()})
+        control->addAction(ControlEvent::ValueChanged, [&](Control&) { ++changes; });
+
+    EXPECT_TRUE(c.driver.send({{"type", "select"}, {"id", picker->viewID()}, {"section", 1}, {"row", 11}}));
+    c.driver.send({{"type", "select"}, {"id", picker->viewID()}, {"section", 0}, {"row", 3}});
+    EXPECT_EQ(picker->selectedRowInComponent(0), 0) << "no such row";
+    EXPECT_EQ(picker->selectedRowInComponent(1), 11);
+    EXPECT_EQ(items->selected, std::vector<std::size_t>{111});
+    EXPECT_TRUE(c.driver.send({{"type", "value"}, {"id", slider->viewID()}, {"value", 42}}));
+    EXPECT_EQ(slider->value(), 10) << "kept within the maximum";
+    EXPECT_TRUE(c.driver.send({{"type", "tap"}, {"x", 150}, {"y", 275}})); // the right half: the second segment
+    EXPECT_EQ(segments->selectedSegmentIndex(), 1);
+    EXPECT_TRUE(c.driver.send({{"type", "value"}, {"id", time->viewID()}, {"value", "07:45"}}));
+    auto chosen = calendar.components(time->date());
+    EXPECT_EQ((std::vector<int>{chosen.year, chosen.month, chosen.day, chosen.hour, chosen.minute}),
+              (std::vector<int>{day.year, day.month, day.day, 7, 45}))
+        << "a time keeps the day";
+    EXPECT_FALSE(c.driver.send({{"type", "value"}, {"id", time->viewID()}, {"value", "7 o'clock"}}));
+    EXPECT_EQ(changes, 3);
+}
