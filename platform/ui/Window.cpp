@@ -151,7 +151,8 @@ void Window::arrangeContent()
             view->removeFromSuperview();
     }
     for (std::size_t i = 0; i < desired.size(); ++i)
-        insertSubview(desired[i], i);
+        if (i >= subviews().size() || subviews()[i] != desired[i])
+            insertSubview(desired[i], i);
     arranged_.assign(desired.begin(), desired.end());
 }
 
