@@ -39,8 +39,9 @@ bool isPhone() {
     return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Phone;
 }
 
-void showAlert(const std::string& title, const std::string& message, std::weak_ptr<ui::AlertViewDelegate> delegate,
-               const std::string& cancel, std::vector<std::string> others = {}) {
+void showAlert(const std::string& title, const std::string& message,
+               std::weak_ptr<ui::AlertViewDelegate> delegate, const std::string& cancel,
+               std::vector<std::string> others = {}) {
     std::make_shared<ui::AlertView>(title, message, std::move(delegate), cancel, std::move(others))->show();
 }
 
@@ -81,8 +82,12 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const foundat
 // readings join the links when they arrive.
 void AppDelegate::linkStores() {
     SpreadStoreLinks links;
-    links.saveNumberTarotSpreadsSaved = [](unsigned count) { UserAccount::saveNumberTarotSpreadsSaved(count); };
-    links.saveNumberTarotStatLogFiles = [](unsigned count) { UserAccount::saveNumberTarotStatLogFiles(count); };
+    links.saveNumberTarotSpreadsSaved = [](unsigned count) {
+        UserAccount::saveNumberTarotSpreadsSaved(count);
+    };
+    links.saveNumberTarotStatLogFiles = [](unsigned count) {
+        UserAccount::saveNumberTarotStatLogFiles(count);
+    };
     SpreadStoreLinks::install(std::move(links));
 }
 
@@ -120,17 +125,18 @@ void AppDelegate::launchPlatformComponents(ui::Application& application) {
 }
 
 void AppDelegate::offerWhatsNew() {
-    services::WhatsNew::checkForNewFeatures([weak = weak_from_this()](std::vector<services::WhatsNewFeature> features) {
-        const auto self = weak.lock();
-        const auto shownWindow = self ? self->window.lock() : nullptr;
-        if (!shownWindow || !shownWindow->rootViewController()) {
-            return;
-        }
-        auto grid = std::make_shared<WhatsNewViewController>(std::move(features));
-        grid->setBackgroundGradient(ui::Color::hsb(0.77, 0.77, 0.76), ui::Color::hsb(0.78, 0.60, 0.95));
-        shownWindow->makeKeyAndVisible();
-        shownWindow->rootViewController()->presentViewController(grid, false);
-    });
+    services::WhatsNew::checkForNewFeatures(
+        [weak = weak_from_this()](std::vector<services::WhatsNewFeature> features) {
+            const auto self = weak.lock();
+            const auto shownWindow = self ? self->window.lock() : nullptr;
+            if (!shownWindow || !shownWindow->rootViewController()) {
+                return;
+            }
+            auto grid = std::make_shared<WhatsNewViewController>(std::move(features));
+            grid->setBackgroundGradient(ui::Color::hsb(0.77, 0.77, 0.76), ui::Color::hsb(0.78, 0.60, 0.95));
+            shownWindow->makeKeyAndVisible();
+            shownWindow->rootViewController()->presentViewController(grid, false);
+        });
 }
 
 // The first launch that has iCloud asks where saved spreads live; later launches preload them off
@@ -152,8 +158,8 @@ void AppDelegate::chooseStorage() {
 void AppDelegate::alertViewDidDismissWithButtonIndex(ui::AlertView&, long buttonIndex) {
     UserDefaults::saveIsiCloudOn(buttonIndex != 0);
     if (buttonIndex == 0 || buttonIndex == 1) {
-        foundation::Analytics::shared().event("User Preferences", buttonIndex == 1 ? "iCloud requested" : "iCloud declined",
-                                              "");
+        foundation::Analytics::shared().event("User Preferences",
+                                              buttonIndex == 1 ? "iCloud requested" : "iCloud declined", "");
     }
 }
 
@@ -167,7 +173,8 @@ void AppDelegate::checkIfScreenLockRequired() {
     if (passcodeScreenShowing) {
         return;
     }
-    auto passcode = std::make_shared<KKPasscodeViewController>(KKPasscodeViewController::modeEnter, weak_from_this());
+    auto passcode =
+        std::make_shared<KKPasscodeViewController>(KKPasscodeViewController::modeEnter, weak_from_this());
     passcode->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
     // Marked now rather than when the queued presentation runs, so that a becoming-active before
     // then holds the launch windows back until the correct passcode.
@@ -243,17 +250,21 @@ void AppDelegate::shouldEraseApplicationData(KKPasscodeViewController&) {
     ClientAssignments::deleteAssignmentsDB();
     UserAccount::deleteMorvaneUserAccount();
     UserDefaults::deleteAllUserSettings();
-    showAlert("", "You have entered an incorrect passcode too many times. All account data in this app has been deleted.",
+    showAlert("",
+              "You have entered an incorrect passcode too many times. All account data in this app has been "
+              "deleted.",
               weak_from_this(), "OK");
     passcodeScreenShowing = false;
 }
 
-std::shared_ptr<ui::ViewController> AppDelegate::topViewController(std::shared_ptr<ui::ViewController> controller) {
+std::shared_ptr<ui::ViewController>
+AppDelegate::topViewController(std::shared_ptr<ui::ViewController> controller) {
     while (controller && controller->presentedViewController()) {
         auto presented = controller->presentedViewController();
         const auto& presentedType = typeid(*presented);
         const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(presented);
-        if (navigation && presentedType == typeid(ui::NavigationController) && navigation->topViewController()) {
+        if (navigation && presentedType == typeid(ui::NavigationController) &&
+            navigation->topViewController()) {
             controller = navigation->topViewController();
         } else {
             controller = std::move(presented);

@@ -40,18 +40,22 @@ class AppDelegate final : public ui::ApplicationDelegate,
     void willEnterForeground(ui::Application& application) override;
     void didBecomeActive(ui::Application& application) override;
     // An outside URL becomes the pending app URL, unless the Dropbox client takes it.
-    bool openURL(ui::Application& application, const std::string& url, const std::string& sourceApplication) override;
+    bool openURL(ui::Application& application, const std::string& url,
+                 const std::string& sourceApplication) override;
     // A push's "url" becomes the pending app URL when none is pending.
     void didReceiveRemoteNotification(ui::Application& application, const foundation::Json& payload) override;
-    void didRegisterForRemoteNotifications(ui::Application& application, const std::string& deviceToken) override;
-    void didFailToRegisterForRemoteNotifications(ui::Application& application, const std::string& error) override;
+    void didRegisterForRemoteNotifications(ui::Application& application,
+                                           const std::string& deviceToken) override;
+    void didFailToRegisterForRemoteNotifications(ui::Application& application,
+                                                 const std::string& error) override;
 
     void displayLaunchWindows();
     void displayDailyForecastPopUp(const UserDefaults::DailyForecastRecord& record);
     void checkIfScreenLockRequired();
     // The controller at the end of the presentation chain; a presented plain navigation
     // controller is followed into the top of its stack.
-    static std::shared_ptr<ui::ViewController> topViewController(std::shared_ptr<ui::ViewController> controller);
+    static std::shared_ptr<ui::ViewController>
+    topViewController(std::shared_ptr<ui::ViewController> controller);
     void scheduleAdPopupTimer();
     void promptUserWithVantorelAdPopUp();
     // Routes and clears the pending app URL. The routes into the readings and the account come

@@ -42,7 +42,8 @@ HelpPopUpViewController::UserGuide HelpPopUpViewController::loadUserGuide(const 
     return guide.value_or(UserGuide{});
 }
 
-void HelpPopUpViewController::presentPageHelper(const HelpPageName& page, bool requested, ui::ViewController& onView) {
+void HelpPopUpViewController::presentPageHelper(const HelpPageName& page, bool requested,
+                                                ui::ViewController& onView) {
     if (!requested && pageHelperHasBeenSeen(page)) {
         return;
     }

@@ -35,9 +35,11 @@ void HomePageViewController::viewWillLayoutSubviews() {
     for (std::size_t i = 0; i < entryButtons.size(); ++i) {
         const double x = gap + static_cast<double>(i) * (HomeMenu::buttonSize + gap);
         entryButtons[i]->setFrame({x, top, HomeMenu::buttonSize, HomeMenu::buttonSize});
-        entryLabels[i]->setFrame({x, top + HomeMenu::buttonSize, HomeMenu::buttonSize, HomeMenu::labelHeight});
+        entryLabels[i]->setFrame(
+            {x, top + HomeMenu::buttonSize, HomeMenu::buttonSize, HomeMenu::labelHeight});
     }
-    toolBar->setFrame({0, bounds.height() - HomeMenu::toolBarHeight, bounds.width(), HomeMenu::toolBarHeight});
+    toolBar->setFrame(
+        {0, bounds.height() - HomeMenu::toolBarHeight, bounds.width(), HomeMenu::toolBarHeight});
 }
 
 void HomePageViewController::helpButtonSelected() {

@@ -12,9 +12,9 @@ void KKPasscodeViewController::viewDidLoad() {
     const double width = root->bounds().width();
     const auto& lock = KKPasscodeLock::sharedLock();
 
-    promptLabel = std::make_shared<ui::Label>(ui::Rect{20, 100, width - 40, 30},
-                                              lock.localizedStringForKey("Enter App's Passcode",
-                                                                         "Enter App's Passcode"));
+    promptLabel = std::make_shared<ui::Label>(
+        ui::Rect{20, 100, width - 40, 30},
+        lock.localizedStringForKey("Enter App's Passcode", "Enter App's Passcode"));
     promptLabel->setName("passcodePrompt");
     promptLabel->setTextAlignment(ui::TextAlignment::Center);
     promptLabel->setTextColor(ui::Color::rgb(0.012, 0.071, 0.365));
@@ -44,7 +44,8 @@ void KKPasscodeViewController::passcodeEntered(std::string passcode) {
         return;
     }
     auto& lock = KKPasscodeLock::sharedLock();
-    const bool eraseData = lock.eraseOption && KKKeychain::getStringForKey(KKPasscodeLock::eraseDataOnKey) == "YES";
+    const bool eraseData =
+        lock.eraseOption && KKKeychain::getStringForKey(KKPasscodeLock::eraseDataOnKey) == "YES";
     if (!eraseData || ++failedAttemptsCount < lock.attemptsAllowed) {
         return;
     }

@@ -24,5 +24,6 @@ class MainStoryboard final {
   private:
     static std::shared_ptr<ui::ViewController> instantiateiPadHome();
     // Declares on `home` each entry's segue to its section and connects the entry's button to it.
-    static void connectHomeEntries(ui::ViewController& home, const std::vector<std::shared_ptr<ui::Button>>& buttons);
+    static void connectHomeEntries(ui::ViewController& home,
+                                   const std::vector<std::shared_ptr<ui::Button>>& buttons);
 };

@@ -2,7 +2,8 @@
 
 #include "platform/foundation/Bundle.h"
 
-MorvaneShareConfigurator::MorvaneShareConfigurator(std::string appStoreURL) : storeURL(std::move(appStoreURL)) {}
+MorvaneShareConfigurator::MorvaneShareConfigurator(std::string appStoreURL)
+    : storeURL(std::move(appStoreURL)) {}
 
 std::string MorvaneShareConfigurator::appName() const {
     return foundation::Bundle::main().displayName();
@@ -20,8 +21,8 @@ std::vector<std::string> MorvaneShareConfigurator::favouriteSharers(services::Sh
     case services::ShareContent::File:
         break;
     }
-    const bool media = mimeType.starts_with("video/") || mimeType.starts_with("audio/") ||
-                       mimeType.starts_with("image/");
+    const bool media =
+        mimeType.starts_with("video/") || mimeType.starts_with("audio/") || mimeType.starts_with("image/");
     if (media) {
         return {"Mail", "Tumblr"};
     }

@@ -16,7 +16,8 @@ class MorvaneShareConfigurator final : public services::SharingConfiguration {
 
     std::string appName() const override;
     std::string appURL() const override { return storeURL; }
-    std::vector<std::string> favouriteSharers(services::ShareContent content, std::string_view mimeType) const override;
+    std::vector<std::string> favouriteSharers(services::ShareContent content,
+                                              std::string_view mimeType) const override;
 
   private:
     const std::string storeURL;

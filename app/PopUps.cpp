@@ -16,7 +16,8 @@ std::shared_ptr<ui::ProgressOverlay> showOverlayOnCurrentView() {
     return ui::ProgressOverlay::showOn(*front->view(), true);
 }
 
-std::shared_ptr<ui::ProgressOverlay> showPictureOverlay(const std::string& picture, const std::string& message) {
+std::shared_ptr<ui::ProgressOverlay> showPictureOverlay(const std::string& picture,
+                                                        const std::string& message) {
     auto overlay = showOverlayOnCurrentView();
     if (!overlay) {
         return nullptr;
@@ -56,7 +57,8 @@ void PopUps::popUpWithTitle(const std::string& title, const std::string& message
     front->presentViewController(alert, true);
 }
 
-std::shared_ptr<ui::ProgressOverlay> PopUps::startAnimation(const std::string& label, const std::string& body) {
+std::shared_ptr<ui::ProgressOverlay> PopUps::startAnimation(const std::string& label,
+                                                            const std::string& body) {
     auto overlay = showOverlayOnCurrentView();
     if (!overlay) {
         return nullptr;

@@ -22,7 +22,8 @@ class PopUps final {
     static void popUpWithTitle(const std::string& title, const std::string& message);
 
     // An overlay with a spinner, label and detail, until stopped.
-    static std::shared_ptr<ui::ProgressOverlay> startAnimation(const std::string& label, const std::string& body);
+    static std::shared_ptr<ui::ProgressOverlay> startAnimation(const std::string& label,
+                                                               const std::string& body);
     // Given an overlay, hides every overlay of the front-most screen (not only that one, and not
     // one left on a screen that is no longer in front); given none, does nothing.
     static void stopAnimation(const std::shared_ptr<ui::ProgressOverlay>& overlay);

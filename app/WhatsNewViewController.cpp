@@ -55,8 +55,8 @@ void WhatsNewViewController::viewDidLoad() {
                                   features[i].detail, 13));
     }
 
-    auto close = ui::Button::make(ui::ButtonType::System,
-                                  {margin, root->bounds().height() - 54, root->bounds().width() - 2 * margin, 44});
+    auto close = ui::Button::make(ui::ButtonType::System, {margin, root->bounds().height() - 54,
+                                                           root->bounds().width() - 2 * margin, 44});
     close->setName("closeWhatsNew");
     close->setTitle("Continue");
     close->setTintColor(ui::Color::whiteColor());

@@ -13,8 +13,8 @@ void iPhoneBootViewController::viewDidLoad() {
     const auto root = view();
     root->setName("bootScreen");
     root->addSubview(HomeMenu::makeBackground(root->bounds()));
-    auto name = std::make_shared<ui::Label>(ui::Rect{0, root->bounds().height() / 2 - 30, root->bounds().width(), 60},
-                                            "Morvane");
+    auto name = std::make_shared<ui::Label>(
+        ui::Rect{0, root->bounds().height() / 2 - 30, root->bounds().width(), 60}, "Morvane");
     name->setFont(ui::Font("HelveticaNeue-Light", 44));
     name->setTextColor(ui::Color::whiteColor());
     name->setTextAlignment(ui::TextAlignment::Center);

@@ -16,7 +16,8 @@ std::vector<std::shared_ptr<ui::Button>> iPhoneHomeScreenViewController::entryBu
 
 void iPhoneHomeScreenViewController::viewDidLoad() {
     auto views = HomeMenu::addTo(*view(), [this] { helpButtonSelected(); });
-    std::shared_ptr<ui::Button>* buttons[] = {&numerologyButton, &tarotButton, &settingsButton, &forecastButton};
+    std::shared_ptr<ui::Button>* buttons[] = {&numerologyButton, &tarotButton, &settingsButton,
+                                              &forecastButton};
     std::shared_ptr<ui::Label>* labels[] = {&numerologyLabel, &tarotLabel, &settingsLabel, &forecastLabel};
     for (std::size_t i = 0; i < views.buttons.size(); ++i) {
         *buttons[i] = views.buttons[i];
@@ -31,7 +32,9 @@ void iPhoneHomeScreenViewController::viewWillAppear(bool) {
 }
 
 void iPhoneHomeScreenViewController::layoutHomeGrid(ui::Size screen) {
-    const auto spare = [](double length, double used) { return std::max(0.0, std::trunc((length - used) / 3)); };
+    const auto spare = [](double length, double used) {
+        return std::max(0.0, std::trunc((length - used) / 3));
+    };
     const double gapX = spare(screen.width, 2 * HomeMenu::buttonSize);
     const double gapY = spare(screen.height, 356);
     const double right = 2 * gapX + HomeMenu::buttonSize;

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
 
     const bool portrait = options.effectiveOrientation() == LaunchOptions::Orientation::Portrait;
     ui::Application application(std::make_shared<AppDelegate>(), deviceKind(options.device),
-                                portrait ? ui::InterfaceOrientation::Portrait : ui::InterfaceOrientation::LandscapeRight);
+                                portrait ? ui::InterfaceOrientation::Portrait
+                                         : ui::InterfaceOrientation::LandscapeRight);
     try {
         application.launch();
     } catch (const TarotDecksError& error) {

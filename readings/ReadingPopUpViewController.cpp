@@ -7,10 +7,11 @@ ReadingPopUpViewController::ReadingPopUpViewController() {
 void ReadingPopUpViewController::viewDidLoad() {
     const auto root = view();
     root->setName("readingPopUp");
-    closeButton = ui::Button::make(ui::ButtonType::System, {20, root->bounds().height() - 64,
-                                                            root->bounds().width() - 40, 44});
+    closeButton = ui::Button::make(ui::ButtonType::System,
+                                   {20, root->bounds().height() - 64, root->bounds().width() - 40, 44});
     closeButton->setName("closeReading");
     closeButton->setTitle("Close");
-    closeButton->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { dismissViewController(true); });
+    closeButton->addAction(ui::ControlEvent::TouchUpInside,
+                           [this](ui::Control&) { dismissViewController(true); });
     root->addSubview(closeButton);
 }

@@ -71,8 +71,8 @@ void UserAccount::setMorvaneUserAccountPassword(const std::string& password) {
 long UserAccount::getMorvaneUserCredits() {
     const std::string text = entry(creditsKey).value_or("");
     double credits = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), credits,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), credits, std::chars_format::fixed);
     constexpr double limit = 9e18; // inside what a long holds
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || credits >= limit ||
         credits <= -limit) {
@@ -92,7 +92,7 @@ std::optional<std::set<std::string>> UserAccount::getMorvaneUserGroups() {
     }
     std::set<std::string> groups;
     std::size_t start = 0;
-    for (std::size_t comma = text.find(','); ; comma = text.find(',', start)) {
+    for (std::size_t comma = text.find(',');; comma = text.find(',', start)) {
         groups.insert(text.substr(start, comma - start));
         if (comma == std::string::npos) {
             break;

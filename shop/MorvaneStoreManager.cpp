@@ -10,10 +10,9 @@ MorvaneStoreManager& MorvaneStoreManager::defaultStore() {
 }
 
 void MorvaneStoreManager::promptUserVantorelInstall() {
-    auto alert = std::make_shared<ui::AlertView>("Also Available",
-                                                 "For quick, accurate, answers try our Vantorel App too",
-                                                 weak_from_this(), "Already Tried It",
-                                                 std::vector<std::string>{"Install", "Remind Me Later"});
+    auto alert = std::make_shared<ui::AlertView>(
+        "Also Available", "For quick, accurate, answers try our Vantorel App too", weak_from_this(),
+        "Already Tried It", std::vector<std::string>{"Install", "Remind Me Later"});
     alert->show();
     UserDefaults::userWasPromptedVantorelAdToday();
 }

@@ -66,7 +66,8 @@ class Reader {
     }
 
     void skipSpace() {
-        while (position < xml.size() && std::string_view(" \t\r\n").find(xml[position]) != std::string_view::npos) {
+        while (position < xml.size() &&
+               std::string_view(" \t\r\n").find(xml[position]) != std::string_view::npos) {
             ++position;
         }
     }
@@ -181,7 +182,8 @@ class Reader {
         const bool hex = name[1] == 'x' || name[1] == 'X';
         const auto digits = name.substr(hex ? 2 : 1);
         unsigned long code = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
         if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || code == 0 ||
             code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
             return false;
@@ -227,7 +229,8 @@ std::optional<PropertyList::StringDictionary> PropertyList::dictionaryOfStrings(
     return strings;
 }
 
-std::optional<PropertyList::StringDictionary> PropertyList::readDictionaryOfStrings(const std::filesystem::path& file) {
+std::optional<PropertyList::StringDictionary>
+PropertyList::readDictionaryOfStrings(const std::filesystem::path& file) {
     const auto bytes = FileManager::readFile(file);
     if (!bytes) {
         return std::nullopt;

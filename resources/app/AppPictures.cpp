@@ -103,7 +103,8 @@ std::vector<Point> regularPoints(Point centre, double radius, int corners, doubl
 // Colour with premultiplied alpha per pixel; shapes are laid over what is there.
 class Canvas {
   public:
-    Canvas(int width, int height) : width(width), height(height), pixels(std::size_t(width) * height * 4, 0.0) {}
+    Canvas(int width, int height)
+        : width(width), height(height), pixels(std::size_t(width) * height * 4, 0.0) {}
 
     void fill(const Shape& shape, const std::function<Colour(Point)>& colourAt) {
         for (int y = 0; y < height; ++y) {
@@ -135,10 +136,12 @@ class Canvas {
                 const double* pixel = &pixels[(std::size_t(y) * width + x) * 4];
                 const double alpha = pixel[3];
                 const auto channel = [alpha](double premultiplied) {
-                    return static_cast<std::uint8_t>(std::lround(alpha > 0 ? 255 * premultiplied / alpha : 0));
+                    return static_cast<std::uint8_t>(
+                        std::lround(alpha > 0 ? 255 * premultiplied / alpha : 0));
                 };
-                out.setPixel(x, y, {channel(pixel[0]), channel(pixel[1]), channel(pixel[2]),
-                                    static_cast<std::uint8_t>(std::lround(255 * alpha))});
+                out.setPixel(x, y,
+                             {channel(pixel[0]), channel(pixel[1]), channel(pixel[2]),
+                              static_cast<std::uint8_t>(std::lround(255 * alpha))});
             }
         }
         return out;
@@ -158,8 +161,7 @@ constexpr Point middle{tileSize / 2.0, tileSize / 2.0};
 // The rounded tile every home entry sits on, shaded from `top` to `bottom`.
 Canvas homeTile(const Colour& top, const Colour& bottom) {
     Canvas canvas(tileSize, tileSize);
-    canvas.fill(roundedRect(middle, 131, 131, 40),
-                [&](Point p) { return mix(top, bottom, p.y / tileSize); });
+    canvas.fill(roundedRect(middle, 131, 131, 40), [&](Point p) { return mix(top, bottom, p.y / tileSize); });
     canvas.fill(subtract(roundedRect(middle, 131, 131, 40), roundedRect(middle, 125, 125, 35)),
                 Colour{1, 1, 1, 0.35});
     return canvas;
@@ -186,7 +188,8 @@ Canvas tarotPicture() {
     canvas.fill(subtract(roundedRect({middle.x + 22, middle.y - 4}, 42, 70, 6, tilt),
                          roundedRect({middle.x + 22, middle.y - 4}, 38, 66, 4, tilt)),
                 gold);
-    canvas.fill(polyline(regularPoints({middle.x + 22, middle.y - 4}, 30, 5, -std::numbers::pi / 2, 2), 6), gold);
+    canvas.fill(polyline(regularPoints({middle.x + 22, middle.y - 4}, 30, 5, -std::numbers::pi / 2, 2), 6),
+                gold);
     return canvas;
 }
 
@@ -195,8 +198,8 @@ Canvas settingsPicture() {
     std::vector<Shape> gear{circle(middle, 62)};
     for (int tooth = 0; tooth < 8; ++tooth) {
         const double angle = tooth * std::numbers::pi / 4;
-        gear.push_back(roundedRect({middle.x + 70 * std::cos(angle), middle.y + 70 * std::sin(angle)}, 18, 14, 4,
-                                   angle));
+        gear.push_back(roundedRect({middle.x + 70 * std::cos(angle), middle.y + 70 * std::sin(angle)}, 18, 14,
+                                   4, angle));
     }
     canvas.fill(subtract(unite(std::move(gear)), circle(middle, 26)), white);
     canvas.fill(ring(middle, 40, 5), gold);
@@ -250,9 +253,9 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     const std::pair<const char*, Canvas (*)()> pictures[] = {
-        {"checkmark.png", checkmarkPicture},          {"cross.png", crossPicture},
-        {"home-numerology.png", numerologyPicture},   {"home-tarot.png", tarotPicture},
-        {"home-settings.png", settingsPicture},       {"home-forecast.png", forecastPicture},
+        {"checkmark.png", checkmarkPicture},        {"cross.png", crossPicture},
+        {"home-numerology.png", numerologyPicture}, {"home-tarot.png", tarotPicture},
+        {"home-settings.png", settingsPicture},     {"home-forecast.png", forecastPicture},
     };
     bool written = true;
     for (const auto& [name, paint] : pictures) {

@@ -1,5 +1,4 @@
 #include "AppShellTest.h"
-
 #include "app/AppVersionChangeMonitor.h"
 #include "app/KKKeychain.h"
 #include "app/KKPasscodeLock.h"
@@ -48,7 +47,9 @@ void lockWithPasscode(const std::string& passcode, bool eraseData = false) {
 
 class AppDelegateTest : public AppShellTest {
   protected:
-    bool passcodeShows() { return std::dynamic_pointer_cast<KKPasscodeViewController>(frontScreen()) != nullptr; }
+    bool passcodeShows() {
+        return std::dynamic_pointer_cast<KKPasscodeViewController>(frontScreen()) != nullptr;
+    }
     bool dailyPopUpShows() { return frontAs<DailyForecastViewController>() != nullptr; }
     bool enterPasscode(const std::string& passcode) { return driver->type("passcodeField", passcode); }
     void closeDailyPopUp() { ASSERT_TRUE(driver->tap("dismissButton")) << driver->lastError(); }
@@ -65,7 +66,8 @@ TEST_F(AppDelegateTest, LaunchRunsEveryStep) {
     launch();
 
     const auto& crashReporter = services::CrashReporter::shared();
-    EXPECT_TRUE(crashReporter.isConfigured() && crashReporter.isStarted() && crashReporter.isInstallationAuthenticated());
+    EXPECT_TRUE(crashReporter.isConfigured() && crashReporter.isStarted() &&
+                crashReporter.isInstallationAuthenticated());
     EXPECT_EQ(crashReporter.identifier(), "");
 
     services::ReviewPromptSettings review;
@@ -89,7 +91,8 @@ TEST_F(AppDelegateTest, LaunchRunsEveryStep) {
     EXPECT_EQ(application().userNotificationTypes(), 7u);
     EXPECT_TRUE(application().isRegisteredForRemoteNotifications());
     EXPECT_TRUE(UserDefaults::getDeviceToken().has_value());
-    EXPECT_EQ(events(), std::vector<std::string>{"Notifications/Device Registration/Successful Registration"});
+    EXPECT_EQ(events(),
+              std::vector<std::string>{"Notifications/Device Registration/Successful Registration"});
     EXPECT_TRUE(application().isStatusBarHidden());
     EXPECT_EQ(application().applicationIconBadgeNumber(), 0);
 
@@ -99,7 +102,8 @@ TEST_F(AppDelegateTest, LaunchRunsEveryStep) {
     EXPECT_EQ(AppVersionChangeMonitor::lastAppVersion(), foundation::Bundle::main().shortVersion());
 
     ASSERT_TRUE(delegate->vtAdPopupTimer && delegate->vtAdPopupTimer->isValid());
-    EXPECT_DOUBLE_EQ(delegate->vtAdPopupTimer->fireDate().timeIntervalSince(startDate()), AppDelegate::adPopupDelay);
+    EXPECT_DOUBLE_EQ(delegate->vtAdPopupTimer->fireDate().timeIntervalSince(startDate()),
+                     AppDelegate::adPopupDelay);
     EXPECT_FALSE(delegate->launchWindowsPending);
     EXPECT_FALSE(delegate->launchInProgress);
     EXPECT_FALSE(delegate->passcodeScreenShowing);
@@ -116,10 +120,11 @@ TEST_F(AppDelegateTest, WhatsNewOncePerVersion) {
     for (const auto& entry : std::filesystem::directory_iterator(MORVANE_TEST_BUNDLE_DIR)) {
         std::filesystem::create_symlink(entry.path(), bundle / entry.path().filename());
     }
-    const Json news = {{"version", foundation::Bundle::main().shortVersion()},
-                       {"features",
-                        {{{"title", "Week Ahead"}, {"detail", "Seven days in one spread."}, {"image", "home-forecast.png"}},
-                         {{"title", "Help"}, {"detail", "Every screen explains itself."}, {"image", "checkmark.png"}}}}};
+    const Json news = {
+        {"version", foundation::Bundle::main().shortVersion()},
+        {"features",
+         {{{"title", "Week Ahead"}, {"detail", "Seven days in one spread."}, {"image", "home-forecast.png"}},
+          {{"title", "Help"}, {"detail", "Every screen explains itself."}, {"image", "checkmark.png"}}}}};
     ASSERT_TRUE(foundation::FileManager::writeFileAtomically(bundle / "WhatsNew.json", news.dump()));
 
     start(ui::DeviceKind::IPhone5, bundle);
@@ -191,7 +196,8 @@ TEST_F(AppDelegateTest, PendingAppURLs) {
     EXPECT_TRUE(logged(std::string("no route yet for ") + readingURL));
     EXPECT_FALSE(delegate->pendingAppURL);
     const auto recorded = events();
-    EXPECT_NE(std::find(recorded.begin(), recorded.end(), "Notifications/Received notification/Remote notification"),
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(),
+                        "Notifications/Received notification/Remote notification"),
               recorded.end());
 
     auto& app = application();
@@ -337,8 +343,8 @@ TEST_F(AppDelegateTest, EraseAfterTooManyWrongPasscodes) {
     const auto notice = driver->alert();
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->title(), "");
-    EXPECT_EQ(notice->message(),
-              "You have entered an incorrect passcode too many times. All account data in this app has been deleted.");
+    EXPECT_EQ(notice->message(), "You have entered an incorrect passcode too many times. All account data in "
+                                 "this app has been deleted.");
     ASSERT_TRUE(driver->answerAlert("OK"));
     EXPECT_FALSE(UserDefaults::getIsiCloudOn());
     EXPECT_EQ(events(), std::vector<std::string>{"User Preferences/iCloud declined/"});
@@ -428,7 +434,8 @@ TEST_F(AppDelegateTest, VersionRecord) {
         bool changed;
     };
     const std::string current = foundation::Bundle::main().shortVersion();
-    const Case cases[] = {{"first run", std::nullopt, true}, {"same version", current, false}, {"older", "0.9", true}};
+    const Case cases[] = {
+        {"first run", std::nullopt, true}, {"same version", current, false}, {"older", "0.9", true}};
     start();
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);

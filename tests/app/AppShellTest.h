@@ -4,9 +4,8 @@
 #include "platform/foundation/Date.h"
 #include "platform/testing/AppDriver.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <string>

@@ -1,5 +1,4 @@
 #include "AppShellTest.h"
-
 #include "app/HelpPopUpViewController.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/FileManager.h"
@@ -40,8 +39,10 @@ TEST_F(HelpPopUpTest, ShownOnceOrOnRequest) {
         const char* title;
     };
     const Step steps[] = {
-        {"Welcome", false, true, "Welcome to Morvane"}, {"Welcome", false, false, ""},
-        {"Welcome", true, true, "Welcome to Morvane"},  {"NoSuchPage", false, true, ""},
+        {"Welcome", false, true, "Welcome to Morvane"},
+        {"Welcome", false, false, ""},
+        {"Welcome", true, true, "Welcome to Morvane"},
+        {"NoSuchPage", false, true, ""},
         {"NoSuchPage", false, false, ""},
     };
     for (const Step& step : steps) {
@@ -67,7 +68,9 @@ TEST_F(HelpPopUpTest, BodyForTheDevice) {
         const char* body;
     };
     const Case cases[] = {
-        {ui::DeviceKind::IPhone5, {{"Title", "T"}, {"iPad", "pad text"}, {"iPhone", "phone text"}}, "phone text"},
+        {ui::DeviceKind::IPhone5,
+         {{"Title", "T"}, {"iPad", "pad text"}, {"iPhone", "phone text"}},
+         "phone text"},
         {ui::DeviceKind::IPad, {{"Title", "T"}, {"iPad", "pad text"}, {"iPhone", "phone text"}}, "pad text"},
         {ui::DeviceKind::IPad, {{"Title", "T"}, {"Body", "both"}, {"iPad", "pad text"}}, "both"},
         {ui::DeviceKind::IPhone4, {{"Title", "T"}, {"iPad", "pad text"}}, ""},
@@ -93,7 +96,8 @@ TEST_F(HelpPopUpTest, LayoutFollowsTheTitle) {
     };
     const Case cases[] = {
         {"phone", ui::DeviceKind::IPhone5, "Decks", 10, 300, 50},
-        {"phone, long title", ui::DeviceKind::IPhone5, "The Deck Creator and all of its many editors", 10, 300, 50},
+        {"phone, long title", ui::DeviceKind::IPhone5, "The Deck Creator and all of its many editors", 10,
+         300, 50},
         {"pad", ui::DeviceKind::IPad, "Decks", 20, 500, 82},
     };
     for (const Case& item : cases) {
@@ -104,7 +108,8 @@ TEST_F(HelpPopUpTest, LayoutFollowsTheTitle) {
         const bool pad = item.device == ui::DeviceKind::IPad;
         const double titleHeight = guide->titleLabel->frame().height();
         if (std::string(item.name).find("long") != std::string::npos) {
-            EXPECT_GT(titleHeight, ui::Font("HelveticaNeue-Light", 36).lineHeight() * 1.5) << "the title wraps";
+            EXPECT_GT(titleHeight, ui::Font("HelveticaNeue-Light", 36).lineHeight() * 1.5)
+                << "the title wraps";
         }
         const ui::Rect body = guide->bodyView->frame();
         EXPECT_DOUBLE_EQ(body.x(), item.bodyX);
@@ -128,7 +133,8 @@ TEST_F(HelpPopUpTest, ResetShowsEveryGuideAgain) {
     HelpPopUpViewController::resetAllPageHelperScreenPrompts();
     for (const char* page : {"Welcome", "Decks"}) {
         EXPECT_FALSE(HelpPopUpViewController::pageHelperHasBeenSeen(page)) << page;
-        EXPECT_TRUE(foundation::Preferences::standard().objectForKey(HelpPopUpViewController::keyForPage(page)));
+        EXPECT_TRUE(
+            foundation::Preferences::standard().objectForKey(HelpPopUpViewController::keyForPage(page)));
     }
     EXPECT_TRUE(foundation::Preferences::standard().boolForKey("kMorvaneTarotCardShadow"));
     present("Welcome", false);
@@ -137,7 +143,8 @@ TEST_F(HelpPopUpTest, ResetShowsEveryGuideAgain) {
 
 // Every guide the app ships reads as a dictionary with a title and a text for every device.
 TEST(HelpGuideResources, EachGuideHasATitleAndText) {
-    const std::filesystem::path folder = std::filesystem::path(MORVANE_TEST_SOURCE_DIR) / "resources" / "guides";
+    const std::filesystem::path folder =
+        std::filesystem::path(MORVANE_TEST_SOURCE_DIR) / "resources" / "guides";
     std::size_t guides = 0;
     for (const auto& name : foundation::FileManager::contentsOfDirectory(folder)) {
         if (std::filesystem::path(name).extension() != ".plist") {

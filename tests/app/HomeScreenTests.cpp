@@ -1,5 +1,4 @@
 #include "AppShellTest.h"
-
 #include "app/HelpPopUpViewController.h"
 #include "app/HomePageViewController.h"
 #include "app/HomeSectionViewController.h"
@@ -82,9 +81,10 @@ TEST_F(HomeScreenTest, NarrowScreenStartsAtTheEdge) {
 // the Welcome guide on request.
 TEST_F(HomeScreenTest, EntriesLeadToTheirSectionsAndBack) {
     startAndLaunch();
-    const std::pair<const char*, const char*> entries[] = {
-        {"numerologyButton", "Numerology"}, {"tarotButton", "Tarot"}, {"settingsButton", "Settings"},
-        {"forecastButton", "Forecast"}};
+    const std::pair<const char*, const char*> entries[] = {{"numerologyButton", "Numerology"},
+                                                           {"tarotButton", "Tarot"},
+                                                           {"settingsButton", "Settings"},
+                                                           {"forecastButton", "Forecast"}};
     for (const auto& [button, title] : entries) {
         SCOPED_TRACE(title);
         ASSERT_TRUE(driver->tap(button)) << driver->lastError();

@@ -1,5 +1,4 @@
 #include "AppShellTest.h"
-
 #include "app/KKKeychain.h"
 #include "app/KKPasscodeLock.h"
 #include "platform/foundation/Container.h"
@@ -57,7 +56,8 @@ TEST_F(KKPasscodeLockTest, KeychainFailuresAreReported) {
     EXPECT_FALSE(KKKeychain::setString("1234", KKPasscodeLock::passcodeKey));
     EXPECT_EQ(KKKeychain::statusForKey(KKPasscodeLock::passcodeOnKey), foundation::KeychainStatus::Failure);
     KKPasscodeLock::sharedLock().setDefaultSettings();
-    EXPECT_TRUE(foundation::FileManager::isDirectory(keychain)) << "defaults write nothing over an unreadable keychain";
+    EXPECT_TRUE(foundation::FileManager::isDirectory(keychain))
+        << "defaults write nothing over an unreadable keychain";
 }
 
 } // namespace

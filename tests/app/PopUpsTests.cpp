@@ -1,5 +1,4 @@
 #include "AppShellTest.h"
-
 #include "app/PopUps.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ImageView.h"

@@ -1,5 +1,4 @@
 #include "AppShellTest.h"
-
 #include "app/UIPlaceHolderTextView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"

@@ -1,8 +1,7 @@
 #include "TemporaryContainer.h"
-#include "service/UserAccount.h"
-
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Preferences.h"
+#include "service/UserAccount.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +38,7 @@ TEST_F(UserAccountTest, CreditsReadFromTheirText) {
         long credits;
     };
     const Case cases[] = {
-        {std::nullopt, 0}, {"", 0},   {"120", 120},      {"-15", -15},
+        {std::nullopt, 0}, {"", 0},    {"120", 120},      {"-15", -15},
         {"12.9", 12},      {"abc", 0}, {"12 credits", 0}, {"1e300", 0},
     };
     for (const Case& item : cases) {

@@ -46,10 +46,11 @@ Line two</string>
          "[T=a <b> & \"c\" 'd' \xC3\xA9\xE2\x86\x92<raw & text>]"},
         {"values of other kinds are left out",
          "<dict><key>On</key><true/><key>N</key><integer>3</integer><key>L</key><array><string>x</string>"
-         "</array><key>D</key><dict><key>in</key><string>y</string></dict><key>S</key><string>z</string></dict>",
+         "</array><key>D</key><dict><key>in</key><string>y</string></dict><key>S</key><string>z</string></"
+         "dict>",
          "[S=z]"},
-        {"later duplicate key wins", "<dict><key>A</key><string>1</string><key>A</key><string>2</string></dict>",
-         "[A=2]"},
+        {"later duplicate key wins",
+         "<dict><key>A</key><string>1</string><key>A</key><string>2</string></dict>", "[A=2]"},
         {"empty dictionary", "<plist><dict/></plist>", ""},
         {"root is not a dictionary", "<plist><array><string>x</string></array></plist>", "none"},
         {"key without value", "<dict><key>A</key></dict>", "none"},
