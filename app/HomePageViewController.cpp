@@ -3,6 +3,8 @@
 #include "app/HelpPopUpViewController.h"
 #include "app/HomeMenu.h"
 
+#include <cmath>
+
 HomePageViewController::HomePageViewController() {
     setTitle("Home");
 }
@@ -29,7 +31,7 @@ void HomePageViewController::viewWillAppear(bool) {
 void HomePageViewController::viewWillLayoutSubviews() {
     const ui::Rect bounds = view()->bounds();
     const double count = static_cast<double>(entryButtons.size());
-    const double gap = (bounds.width() - count * HomeMenu::buttonSize) / (count + 1);
+    const double gap = std::floor((bounds.width() - count * HomeMenu::buttonSize) / (count + 1));
     const double top = (bounds.height() - HomeMenu::buttonSize - HomeMenu::labelHeight) / 2;
     titleLabel->setFrame({0, top - 140, bounds.width(), 60});
     for (std::size_t i = 0; i < entryButtons.size(); ++i) {
