@@ -1,36 +1,20 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import http from 'node:http';
 import { existsSync } from 'node:fs';
-import { startApp, stopApp, openBrowser, saveScreenshot } from './support.mjs';
+import { openDevicePage, closeDevicePage, rawRequest, saveScreenshot } from './support.mjs';
 
+let session;
 let app;
-let browser;
 let page;
 
 before(async () => {
-  app = await startApp();
-  browser = await openBrowser();
-  page = await browser.context.newPage();
-  await page.goto(app.address);
+  session = await openDevicePage();
+  ({ app, page } = session);
 });
 
-after(async () => {
-  await browser?.close();
-  await stopApp(app);
-});
+after(() => closeDevicePage(session));
 
-// A raw request, so that the test controls every header (Host and Origin included).
-function request(app, pathAndQuery, headers = {}) {
-  return new Promise((resolve, reject) => {
-    const req = http.request({ host: '127.0.0.1', port: app.port, path: pathAndQuery, headers }, (res) => {
-      res.resume();
-      res.on('end', () => resolve(res.statusCode));
-    });
-    req.on('error', reject);
-    req.end();
-  });
-}
+const request = (app, pathAndQuery, headers) => rawRequest(app.port, pathAndQuery, headers);
 
 test('the page draws the app screen inside the device outline', async () => {
   const counter = page.locator('[data-name="counter"]');

@@ -5,6 +5,7 @@ import { mkdtemp, rm, mkdir } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import http from 'node:http';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -62,4 +63,31 @@ export async function saveScreenshot(page, name) {
   const file = path.join(artifacts, name);
   await page.screenshot({ path: file });
   return file;
+}
+
+// Starts the app and opens its page: { app, browser, page }; close with closeDevicePage.
+export async function openDevicePage(args = []) {
+  const app = await startApp(args);
+  const browser = await openBrowser();
+  const page = await browser.context.newPage();
+  await page.goto(app.address);
+  return { app, browser, page };
+}
+
+export async function closeDevicePage(session) {
+  await session?.browser?.close();
+  await stopApp(session?.app);
+}
+
+// A raw request to the app's server, so that a test controls every header (Host and Origin too);
+// resolves with the status code.
+export function rawRequest(port, pathAndQuery, headers = {}) {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port, path: pathAndQuery, headers }, (res) => {
+      res.resume();
+      res.on('end', () => resolve(res.statusCode));
+    });
+    req.on('error', reject);
+    req.end();
+  });
 }
