@@ -10,47 +10,44 @@ import path from 'node:path';
 
 // The harness starts the executable MORVANE_APP names when it loads; this file is about `morvane`.
 process.env.MORVANE_APP = 'morvane';
-const { startApp, stopApp, openBrowser, saveScreenshot } = await import('./support.mjs');
+const { openDevicePage, closeDevicePage, rawRequest, saveScreenshot } = await import('./support.mjs');
 
 const token = 'appE2eToken2026';
 let data;
+let session;
 let app;
-let browser;
 let page;
 
 before(async () => {
   data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-'));
-  app = await startApp(['--data', data, '--token', token, '--device', 'iphone5']);
-  browser = await openBrowser();
-  page = await browser.context.newPage();
-  await page.goto(app.address);
+  session = await openDevicePage(['--data', data, '--token', token, '--device', 'iphone5']);
+  ({ app, page } = session);
 });
 
 after(async () => {
-  await browser?.close();
-  await stopApp(app);
+  await closeDevicePage(session);
   if (data) await rm(data, { recursive: true, force: true });
 });
 
-// One call of the page's interface, with every header under the test's control.
-function call(method, pathAndQuery, headers = {}, body = undefined) {
+const host = () => `127.0.0.1:${app.port}`;
+
+// An event posted to the page's interface, with every header under the test's control; resolves
+// with the status and the answer's text.
+function postEvent(event, headers) {
   return new Promise((resolve, reject) => {
-    const req = http.request({ host: '127.0.0.1', port: app.port, method, path: pathAndQuery, headers }, (res) => {
+    const req = http.request({ host: '127.0.0.1', port: app.port, method: 'POST', path: '/api/event',
+      headers: { Host: host(), 'Content-Type': 'application/json', ...headers } }, (res) => {
       let text = '';
       res.on('data', (chunk) => { text += chunk; });
       res.on('end', () => resolve({ status: res.statusCode, text }));
     });
     req.on('error', reject);
-    if (body !== undefined) req.write(body);
-    req.end();
+    req.end(JSON.stringify(event));
   });
 }
 
-const host = () => `127.0.0.1:${app.port}`;
-
 async function sendEvent(event) {
-  const answer = await call('POST', '/api/event',
-    { Host: host(), 'X-Morvane-Token': token, 'Content-Type': 'application/json' }, JSON.stringify(event));
+  const answer = await postEvent(event, { 'X-Morvane-Token': token });
   assert.equal(answer.status, 200, answer.text);
   return JSON.parse(answer.text);
 }
@@ -117,14 +114,13 @@ test('Home and reopening run the life cycle', async () => {
 });
 
 test('requests without the token or from a foreign origin are refused', async () => {
-  assert.equal((await call('GET', '/api/screen', { Host: host() })).status, 401);
-  assert.equal((await call('GET', '/api/screen', { Host: host(), 'X-Morvane-Token': 'wrong' })).status, 401);
-  assert.equal((await call('GET', '/', { Host: host() })).status, 401);
-  assert.equal((await call('GET', '/api/screen',
-    { Host: host(), 'X-Morvane-Token': token, Origin: 'http://evil.example' })).status, 403);
-  assert.equal((await call('POST', '/api/event',
-    { Host: host(), 'X-Morvane-Token': token, Origin: 'http://evil.example', 'Content-Type': 'application/json' },
-    JSON.stringify({ type: 'app', action: 'background' }))).status, 403);
-  assert.equal((await call('GET', '/api/screen', { Host: host(), 'X-Morvane-Token': token })).status, 200);
+  assert.equal(await rawRequest(app.port, '/api/screen', { Host: host() }), 401);
+  assert.equal(await rawRequest(app.port, '/api/screen', { Host: host(), 'X-Morvane-Token': 'wrong' }), 401);
+  assert.equal(await rawRequest(app.port, '/', { Host: host() }), 401);
+  assert.equal(await rawRequest(app.port, '/api/screen',
+    { Host: host(), 'X-Morvane-Token': token, Origin: 'http://evil.example' }), 403);
+  assert.equal((await postEvent({ type: 'app', action: 'background' },
+    { 'X-Morvane-Token': token, Origin: 'http://evil.example' })).status, 403);
+  assert.equal(await rawRequest(app.port, '/api/screen', { Host: host(), 'X-Morvane-Token': token }), 200);
   assert.equal((await screen()).appState, 'active', 'the refused event changed nothing');
 });
