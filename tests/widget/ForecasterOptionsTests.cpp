@@ -26,10 +26,10 @@ void PrintTo(const OptionsCase& c, std::ostream* os) {
 }
 
 const OptionsCase optionsCases[] = {
-    {"DataGiven", {"--text", "--data", "/srv/m"}, {{"HOME", "/home/u"}}, "/srv/m", ""},
+    {"DataGiven", {"--text", "--data", "/srv/m"}, {{"HOME", "/users/u"}}, "/srv/m", ""},
     {"DataWithEquals", {"--data=/srv/m"}, {}, "/srv/m", ""},
-    {"DefaultFromXdg", {}, {{"XDG_DATA_HOME", "/x"}, {"HOME", "/home/u"}}, "/x/morvane", ""},
-    {"DefaultFromHome", {}, {{"HOME", "/home/u"}}, "/home/u/.local/share/morvane", ""},
+    {"DefaultFromXdg", {}, {{"XDG_DATA_HOME", "/x"}, {"HOME", "/users/u"}}, "/x/morvane", ""},
+    {"DefaultFromHome", {}, {{"HOME", "/users/u"}}, "/users/u/.local/share/morvane", ""},
     {"NoDefault", {}, {}, "", "no folder"},
     {"MissingValue", {"--data"}, {{"HOME", "/h"}}, "", "--data needs a value"},
     {"SwitchWithValue", {"--text=yes"}, {{"HOME", "/h"}}, "", "unknown option '--text=yes'"},
