@@ -5,6 +5,7 @@
 #include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <cerrno>
@@ -92,7 +93,14 @@ std::shared_ptr<CloudDocumentStore> CloudDocumentStore::shared() {
 }
 
 std::shared_ptr<CloudDocumentStore> CloudDocumentStore::create(Locator locateContainer) {
-    return std::shared_ptr<CloudDocumentStore>(new CloudDocumentStore(std::move(locateContainer)));
+    std::shared_ptr<CloudDocumentStore> store(new CloudDocumentStore(std::move(locateContainer)));
+    store->identityObserver = foundation::NotificationCenter::defaultCenter().addObserver(
+        iCloudIdentityChangedNotification, [weak = std::weak_ptr(store)](const foundation::Notification&) {
+            if (auto observed = weak.lock()) {
+                observed->checkAvailability();
+            }
+        });
+    return store;
 }
 
 void CloudDocumentStore::setUp(std::optional<std::string> identifier) {

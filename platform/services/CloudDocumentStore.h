@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/services/BackgroundTicker.h"
 #include "platform/services/CloudDocument.h"
 #include "platform/services/CloudDocumentStoreDelegate.h"
@@ -37,6 +38,9 @@ public:
     using RetrieveCompletion = std::function<void(std::shared_ptr<CloudDocument> document, std::string error)>;
 
     static constexpr double refreshInterval = 2.0;
+    // Posted when the device signs in to or out of iCloud; every store then looks again at once
+    // instead of at its next refresh.
+    static constexpr const char* iCloudIdentityChangedNotification = "ContainerICloudIdentityChanged";
 
     // The app's store, over Container::shared().iCloudContainer().
     static std::shared_ptr<CloudDocumentStore> shared();
@@ -97,6 +101,7 @@ private:
     std::optional<std::vector<std::string>> reportedNames;
     std::unique_ptr<BackgroundTicker> watcher;
     std::size_t openDocuments = 0;
+    foundation::ObserverToken identityObserver;
     // Declared last so that it is drained and joined first, while the rest of the store still exists.
     foundation::DispatchQueue queue;
 };

@@ -14,6 +14,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewEncoder.h"
+#include "platform/web/DeviceControls.h"
 
 namespace ui {
 
@@ -124,7 +125,7 @@ std::shared_ptr<View> AppDriver::find(std::string_view key) const
 
 bool AppDriver::send(const Json& event)
 {
-    lastError_ = events_.dispatch(event);
+    lastError_ = DeviceControls::dispatch(event, events_);
     runUntilIdle();
     return lastError_.empty();
 }

@@ -27,9 +27,9 @@ struct DriverOptions {
 
 // Runs an app in memory for tests, without a browser: builds the application on the chosen
 // device, orientation, clock and container, finds views by name or text, taps, types, picks rows,
-// answers alerts, sends life-cycle and outside events, runs the main loop until idle and moves
-// the clock. Every action goes through the same event path as the device page and is followed by
-// runUntilIdle(). Reads the same encoded screen the page draws. Main thread only.
+// answers alerts, sends life-cycle, outside and device events (iCloud sign-in), runs the main loop
+// until idle and moves the clock. Every action goes through the same event path as the device page
+// and is followed by runUntilIdle(). Reads the same encoded screen the page draws. Main thread only.
 class AppDriver {
 public:
     explicit AppDriver(std::shared_ptr<ApplicationDelegate> delegate, DriverOptions options = {});
@@ -76,6 +76,7 @@ public:
     bool push(const foundation::Json& payload) { return send({{"type", "push"}, {"payload", payload}}); }
     bool rotate(std::string_view orientation) { return send({{"type", "orientation"}, {"value", orientation}}); }
     bool shake() { return send({{"type", "shake"}}); }
+    bool setICloudSignedIn(bool signedIn) { return send({{"type", "icloud"}, {"signedIn", signedIn}}); }
 
     foundation::Json screen() const;
     // The screen's view tree as indented text (see ViewEncoder::describe).

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 #include "platform/ui/ImageRegistry.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/ScreenEncoder.h"
+#include "platform/web/DeviceControls.h"
 #include "platform/web/DevicePage.h"
 
 namespace ui {
@@ -62,11 +64,13 @@ void answerJson(httplib::Response& res, int status, const Json& body)
 // thread, and only while `alive`.
 struct DeviceServer::State {
     Application* application = nullptr;
+    std::string widgetPage; // empty: none
     bool alive = true; // main thread only
     ImageRegistry images;
     std::mutex mutex;
     std::condition_variable changed;
     std::atomic<bool> stopping = false;
+    std::atomic<bool> listenEnded = false;
     // Main thread only:
     std::string lastScreen;
     long long version = 0;
@@ -74,6 +78,9 @@ struct DeviceServer::State {
     Json encodeScreen()
     {
         Json screen = ScreenEncoder::encode(*application, &images);
+        screen.update(DeviceControls::state());
+        if (!widgetPage.empty())
+            screen["widgetPage"] = widgetPage;
         std::string text = screen.dump();
         if (text != lastScreen) {
             lastScreen = std::move(text);
@@ -142,6 +149,27 @@ std::string DeviceServer::pageAddress() const
     return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_;
 }
 
+bool DeviceServer::setWidgetPage(const std::string& address)
+{
+    UI_ASSERT_MAIN_THREAD();
+    bool taken = isLoopbackPage(address);
+    state_->widgetPage = taken ? address : std::string();
+    if (!taken)
+        foundation::Log::message("The device page leaves out the widget page: not an http://127.0.0.1 address");
+    return taken;
+}
+
+bool DeviceServer::isLoopbackPage(const std::string& address)
+{
+    // The port must end the authority, so "http://127.0.0.1:80@elsewhere/" is not taken.
+    static const std::string prefix = "http://127.0.0.1:";
+    if (!address.starts_with(prefix))
+        return false;
+    std::size_t portEnd = std::min(address.find_first_not_of("0123456789", prefix.size()), address.size());
+    std::size_t digits = portEnd - prefix.size();
+    return digits > 0 && digits <= 5 && (portEnd == address.size() || address[portEnd] == '/' || address[portEnd] == '?');
+}
+
 Json DeviceServer::screen()
 {
     UI_ASSERT_MAIN_THREAD();
@@ -162,7 +190,14 @@ bool DeviceServer::start()
         port_ = 0;
         return false;
     }
-    thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+    thread_ = std::thread([server = server_.get(), state = state_] {
+        server->listen_after_bind();
+        state->listenEnded = true;
+    });
+    // The server ignores a stop that comes before its loop runs, and would then listen for ever:
+    // once started, it is listening, so stop() always ends it.
+    while (!server_->is_running() && !state_->listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
@@ -209,11 +244,12 @@ void DeviceServer::installRoutes()
 
     server_->Get("/", [](const httplib::Request&, httplib::Response& res) {
         res.set_header("Cache-Control", "no-store");
-        res.set_header("X-Frame-Options", "DENY");
+        // Another device page on the loopback address (the app's, showing the widget beside the
+        // phone) may frame this one; it needs the session token to load it all the same.
         res.set_header("Content-Security-Policy",
                        "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
                        "img-src 'self' data: http: https:; connect-src 'self'; frame-src http: https: about: data:; "
-                       "frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
+                       "frame-ancestors 'self' http://127.0.0.1:*; base-uri 'none'; form-action 'none'");
         res.set_content(DevicePage::html(), "text/html; charset=utf-8");
     });
 
@@ -245,7 +281,8 @@ void DeviceServer::installRoutes()
         auto answer = onMain(
             state,
             [event = *event](State& s) {
-                std::string error = EventDispatcher(*s.application).dispatch(event);
+                EventDispatcher app(*s.application);
+                std::string error = DeviceControls::dispatch(event, app);
                 return error.empty() ? Json::object() : Json{{"error", error}};
             },
             3);

@@ -39,6 +39,11 @@ public:
     const std::string& token() const { return token_; }
     // "http://127.0.0.1:<port>/?token=<token>"
     std::string pageAddress() const;
+    // Another device page shown beside this one (the widget's), handed to the page in /api/screen.
+    // Only an http://127.0.0.1 address is taken; false leaves the page without one.
+    bool setWidgetPage(const std::string& address);
+    // Whether `address` names a page on the loopback address ("http://127.0.0.1:<port>...").
+    static bool isLoopbackPage(const std::string& address);
 
     // The screen as /api/screen answers it, with its version (main thread).
     foundation::Json screen();

@@ -391,7 +391,16 @@
       button('Open', () => send({ type: 'notification', index: i }, false)),
     ]);
     list('opened', (screen.openedURLs || []).slice(-5).reverse(), (url) => [url]);
+    $('icloud-switch').checked = !!screen.iCloudSignedIn;
+    showWidget(screen.widgetPage);
     syncFocus(screen);
+  }
+
+  // The widget's own page, from its own server on another port: framed, never fetched through ours.
+  function showWidget(address) {
+    const frame = $('widget-frame');
+    $('widget-area').classList.toggle('hidden', !address);
+    if (address && frame.getAttribute('src') !== address) frame.setAttribute('src', address);
   }
 
   function button(title, onClick) {
@@ -569,6 +578,9 @@
   $('btn-reopen').addEventListener('click', reopen);
   $('app-icon').addEventListener('click', reopen);
   $('btn-shake').addEventListener('click', () => send({ type: 'shake' }, false));
+  $('icloud-switch').addEventListener('change', async (e) => {
+    if (!(await send({ type: 'icloud', signedIn: e.target.checked }, false))) e.target.checked = !!(current && current.iCloudSignedIn);
+  });
   $('btn-url').addEventListener('click', () => {
     const url = $('url-input').value.trim();
     if (url) send({ type: 'url', url }, false);

@@ -4,7 +4,9 @@
 
 #include <future>
 
+#include "platform/foundation/Container.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/CloudDocumentStore.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/Button.h"
@@ -41,6 +43,17 @@ public:
     std::shared_ptr<Button> button;
     std::shared_ptr<ImageView> picture;
     int count = 0;
+};
+
+// Writes down the availability the store reports.
+class AvailabilityRecorder final : public services::CloudDocumentStoreDelegate {
+public:
+    void cloudStoreAvailabilityChanged(bool available, const std::string&,
+                                       const std::optional<std::filesystem::path>&) override
+    {
+        reports.push_back(available);
+    }
+    std::vector<bool> reports;
 };
 
 class DeviceServerTest : public ::testing::Test {
@@ -166,4 +179,64 @@ TEST_F(DeviceServerTest, ALongPollReturnsOnceTheScreenChanged)
     });
     EXPECT_GT(polled["version"].get<long long>(), version);
     EXPECT_NE(polled.dump().find("\"text\":\"1\""), std::string::npos);
+}
+
+TEST_F(DeviceServerTest, TheICloudSwitchSignsTheDeviceInAndOutAndTheDocumentStoreFollows)
+{
+    foundation::Container::shared().setICloudSignedIn(true);
+    auto store = services::CloudDocumentStore::create([] { return foundation::Container::shared().iCloudContainer(); });
+    auto recorder = std::make_shared<AvailabilityRecorder>();
+    store->setDelegate(recorder);
+    store->setUp("TEAM.com.morvane.Morvane");
+    foundation::RunLoop::main().runUntilIdle();
+    store->stopWatching(); // only the switch may tell it now
+    ASSERT_TRUE(store->isAvailable());
+
+    auto answers = whileLoopRuns([&] {
+        httplib::Client client("127.0.0.1", server.port());
+        std::vector<std::pair<int, Json>> out;
+        for (const Json& event : {Json{{"type", "icloud"}, {"signedIn", false}}, Json{{"type", "icloud"}},
+                                  Json{{"type", "icloud"}, {"signedIn", "yes"}}}) {
+            auto res = client.Post("/api/event", authorised(), event.dump(), "application/json");
+            out.emplace_back(res ? res->status : -1, res ? foundation::parseJson(res->body).value_or(Json()) : Json());
+        }
+        return out;
+    });
+    ASSERT_EQ(answers[0].first, 200);
+    EXPECT_EQ(answers[0].second["iCloudSignedIn"], false);
+    EXPECT_FALSE(foundation::Container::shared().isICloudSignedIn());
+    EXPECT_FALSE(store->isAvailable());
+    EXPECT_EQ(recorder->reports, std::vector<bool>{false});
+    for (std::size_t i : {1, 2}) {
+        EXPECT_EQ(answers[i].first, 400) << answers[i].second.dump();
+        EXPECT_NE(foundation::jsonText(answers[i].second["error"]).find("signedIn"), std::string::npos);
+    }
+
+    ASSERT_TRUE(driver.setICloudSignedIn(true)) << driver.lastError();
+    EXPECT_TRUE(foundation::Container::shared().iCloudContainer().has_value());
+    EXPECT_EQ(recorder->reports, (std::vector<bool>{false, true}));
+    EXPECT_EQ(server.screen()["iCloudSignedIn"], true);
+}
+
+TEST_F(DeviceServerTest, HandsTheWidgetPageToThePageOnlyWhenItIsALoopbackAddress)
+{
+    EXPECT_FALSE(server.screen().contains("widgetPage"));
+    struct Case {
+        const char* address;
+        bool handed;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:4321/?token=w1", true},
+        {"http://127.0.0.1:4321", true},
+        {"http://evil.example:4321/", false},
+        {"http://127.0.0.1.evil.example/", false},
+        {"http://127.0.0.1:80@evil.example/", false},
+        {"https://127.0.0.1:4321/", false},
+        {"http://127.0.0.1:/", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(server.setWidgetPage(c.address), c.handed) << c.address;
+        Json screen = server.screen();
+        EXPECT_EQ(foundation::jsonText(screen["widgetPage"]), c.handed ? c.address : "") << c.address;
+    }
 }

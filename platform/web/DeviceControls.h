@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "platform/foundation/Json.h"
+
+namespace ui {
+
+class EventDispatcher;
+
+// The owner's controls of the device itself, beside the app: settings changed on the phone rather
+// than in the app, such as signing in to iCloud. The device page and the headless driver apply
+// them through the same events as the app's own. Main thread only.
+class DeviceControls final {
+public:
+    // Posted after the container's iCloud sign-in changed; whoever keeps iCloud state looks again.
+    static constexpr const char* iCloudIdentityChangedNotification = "ContainerICloudIdentityChanged";
+
+    // Applies a device control, or hands any other event to the app's dispatcher; "" when it was
+    // applied, else why not.
+    static std::string dispatch(const foundation::Json& event, EventDispatcher& app);
+    static void setICloudSignedIn(bool signedIn);
+    // The controls' current state as the page shows it: {"iCloudSignedIn"}.
+    static foundation::Json state();
+};
+
+} // namespace ui
