@@ -34,6 +34,31 @@ bool isEndpoint(std::string_view url) {
     return (url.starts_with("http://") && url.size() > 7) || (url.starts_with("https://") && url.size() > 8);
 }
 
+std::optional<int> parsePort(std::string_view text) {
+    int port = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) {
+        return std::nullopt;
+    }
+    return port;
+}
+
+// Another process's page on this machine only: the app's page frames it, so it must not lead
+// anywhere else.
+bool isLoopbackPage(std::string_view url) {
+    constexpr std::string_view prefix = "http://127.0.0.1:";
+    if (!url.starts_with(prefix)) {
+        return false;
+    }
+    const std::string_view rest = url.substr(prefix.size());
+    const auto portEnd = rest.find_first_of("/?");
+    const auto port = parsePort(rest.substr(0, portEnd));
+    const bool plain = std::all_of(url.begin(), url.end(), [](char c) {
+        return c > ' ' && c < 0x7f && c != '"' && c != '<' && c != '>' && c != '\\';
+    });
+    return port && *port > 0 && plain;
+}
+
 // Applies one option's value; answers an error message or nothing.
 std::optional<std::string> apply(LaunchOptions& options, std::string_view name, const std::string& value) {
     if (name == "--data") {
@@ -42,12 +67,11 @@ std::optional<std::string> apply(LaunchOptions& options, std::string_view name, 
         }
         options.data = value;
     } else if (name == "--port") {
-        int port = -1;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
-        if (error != std::errc() || end != value.data() + value.size() || port < 0 || port > 65535) {
+        const auto port = parsePort(value);
+        if (!port) {
             return "--port needs a number from 0 to 65535, not '" + value + "'";
         }
-        options.port = port;
+        options.port = *port;
     } else if (name == "--device") {
         const auto* found = std::find_if(std::begin(deviceNames), std::end(deviceNames),
                                          [&value](const DeviceName& entry) { return entry.option == value; });
@@ -71,6 +95,11 @@ std::optional<std::string> apply(LaunchOptions& options, std::string_view name, 
             return "--service needs an http:// or https:// address, not '" + value + "'";
         }
         options.service = value;
+    } else if (name == "--widget-page") {
+        if (!isLoopbackPage(value)) {
+            return "--widget-page needs an http://127.0.0.1:PORT/ address, not '" + value + "'";
+        }
+        options.widgetPage = value;
     } else if (name == "--token") {
         if (value.empty()) {
             return "--token needs a text";
@@ -127,6 +156,8 @@ std::string LaunchOptions::usage() {
            "  --now TIME            set the device clock to the local time YYYY-MM-DDTHH:MM:SS; it runs on\n"
            "  --service URL         the web service endpoint\n"
            "  --token T             fix the device page's session token instead of a random one\n"
+           "  --widget-page URL     show the widget's device page (the address forecaster prints,\n"
+           "                        http://127.0.0.1:PORT/?token=T) beside the phone\n"
            "  --help                print these options\n";
 }
 

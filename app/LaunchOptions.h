@@ -9,7 +9,7 @@
 #include <vector>
 
 // The command line of the app: where its container is, which device it is started as, the device
-// page's port and token, the clock and the service endpoint. Parsed once at start-up on the main
+// page's port and token, the widget's page shown beside it, the clock and the service endpoint. Parsed once at start-up on the main
 // thread; a plain value afterwards.
 class LaunchOptions final {
   public:
@@ -23,6 +23,8 @@ class LaunchOptions final {
     std::optional<foundation::Date> now;
     std::string service; // empty: the compiled-in endpoint
     std::string token;   // empty: a random token
+    // The widget's own device page, shown beside the phone; only http://127.0.0.1:<port>/...
+    std::string widgetPage;
     bool help = false;
 
     // Parses the arguments after the program name; an error answers its message. `environment`

@@ -88,6 +88,9 @@ int main(int argc, char** argv) {
     }
 
     ui::DeviceServer server(application, {options.port, options.token});
+    if (!options.widgetPage.empty()) {
+        server.setWidgetPage(options.widgetPage);
+    }
     if (!server.start()) {
         std::cerr << "morvane: cannot serve the device page on 127.0.0.1 port " << options.port << "\n";
         return 1;

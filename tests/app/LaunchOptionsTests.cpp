@@ -21,7 +21,8 @@ TEST(LaunchOptionsTest, ParsesEveryOption) {
     TemporaryContainer container; // pins the zone for --now
     const auto parsed = LaunchOptions::parse(
         {"--data", "/tmp/box", "--port=8080", "--device", "ipad", "--orientation", "portrait", "--now",
-         "2017-03-26T00:30:00", "--service", "https://service.example/index.php", "--token", "t0k"},
+         "2017-03-26T00:30:00", "--service", "https://service.example/index.php", "--token", "t0k", "--widget-page",
+         "http://127.0.0.1:4321/?token=w1"},
         nothing);
     ASSERT_TRUE(std::holds_alternative<LaunchOptions>(parsed)) << std::get<std::string>(parsed);
     const auto& options = std::get<LaunchOptions>(parsed);
@@ -33,6 +34,7 @@ TEST(LaunchOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(TemporaryContainer::localText(*options.now), "2017-03-26 00:30:00");
     EXPECT_EQ(options.service, "https://service.example/index.php");
     EXPECT_EQ(options.token, "t0k");
+    EXPECT_EQ(options.widgetPage, "http://127.0.0.1:4321/?token=w1");
     EXPECT_FALSE(options.help);
 }
 
@@ -87,6 +89,14 @@ TEST(LaunchOptionsTest, RefusesBadArguments) {
         {{"--now", "tomorrow"}, "--now needs a local time YYYY-MM-DDTHH:MM:SS, not 'tomorrow'"},
         {{"--service", "ftp://host"}, "--service needs an http:// or https:// address, not 'ftp://host'"},
         {{"--token="}, "--token needs a text"},
+        {{"--widget-page", "http://evil.example:80/"},
+         "--widget-page needs an http://127.0.0.1:PORT/ address, not 'http://evil.example:80/'"},
+        {{"--widget-page", "http://127.0.0.1.evil.example/"},
+         "--widget-page needs an http://127.0.0.1:PORT/ address, not 'http://127.0.0.1.evil.example/'"},
+        {{"--widget-page", "http://127.0.0.1:80@evil.example/"},
+         "--widget-page needs an http://127.0.0.1:PORT/ address, not 'http://127.0.0.1:80@evil.example/'"},
+        {{"--widget-page", "https://127.0.0.1:443/"},
+         "--widget-page needs an http://127.0.0.1:PORT/ address, not 'https://127.0.0.1:443/'"},
         {{"--colour", "red"}, "unknown option '--colour'"},
         {{"stray"}, "unknown option 'stray'"},
     };
