@@ -15,6 +15,9 @@ class Container {
   public:
     using path = std::filesystem::path;
 
+    // Posted when the device signs in to or out of iCloud, so the document stores look again.
+    static constexpr const char* iCloudIdentityChangedNotification = "ContainerICloudIdentityChanged";
+
     static Container& shared();
     // Points the shared container at `root` and the bundle at `bundle` (app start-up, tests).
     static void setShared(path root, path bundle);

@@ -94,8 +94,10 @@ std::shared_ptr<CloudDocumentStore> CloudDocumentStore::shared() {
 
 std::shared_ptr<CloudDocumentStore> CloudDocumentStore::create(Locator locateContainer) {
     std::shared_ptr<CloudDocumentStore> store(new CloudDocumentStore(std::move(locateContainer)));
+    // A sign-in or sign-out is seen at once rather than at the next refresh.
     store->identityObserver = foundation::NotificationCenter::defaultCenter().addObserver(
-        iCloudIdentityChangedNotification, [weak = std::weak_ptr(store)](const foundation::Notification&) {
+        foundation::Container::iCloudIdentityChangedNotification,
+        [weak = std::weak_ptr(store)](const foundation::Notification&) {
             if (auto observed = weak.lock()) {
                 observed->checkAvailability();
             }

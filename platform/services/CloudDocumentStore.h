@@ -38,10 +38,6 @@ public:
     using RetrieveCompletion = std::function<void(std::shared_ptr<CloudDocument> document, std::string error)>;
 
     static constexpr double refreshInterval = 2.0;
-    // Posted when the device signs in to or out of iCloud; every store then looks again at once
-    // instead of at its next refresh.
-    static constexpr const char* iCloudIdentityChangedNotification = "ContainerICloudIdentityChanged";
-
     // The app's store, over Container::shared().iCloudContainer().
     static std::shared_ptr<CloudDocumentStore> shared();
     // A store over another container (a second app instance in tests).

@@ -24,7 +24,7 @@ void DeviceControls::setICloudSignedIn(bool signedIn)
 {
     UI_ASSERT_MAIN_THREAD();
     foundation::Container::shared().setICloudSignedIn(signedIn);
-    foundation::NotificationCenter::defaultCenter().post(iCloudIdentityChangedNotification);
+    foundation::NotificationCenter::defaultCenter().post(foundation::Container::iCloudIdentityChangedNotification);
 }
 
 Json DeviceControls::state()

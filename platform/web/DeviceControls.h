@@ -13,9 +13,6 @@ class EventDispatcher;
 // them through the same events as the app's own. Main thread only.
 class DeviceControls final {
 public:
-    // Posted after the container's iCloud sign-in changed; whoever keeps iCloud state looks again.
-    static constexpr const char* iCloudIdentityChangedNotification = "ContainerICloudIdentityChanged";
-
     // Applies a device control, or hands any other event to the app's dispatcher; "" when it was
     // applied, else why not.
     static std::string dispatch(const foundation::Json& event, EventDispatcher& app);

@@ -6,7 +6,7 @@
 namespace {
 
 std::optional<std::string> homeOnly(const char* name) {
-    return std::string_view(name) == "HOME" ? std::optional<std::string>("/home/ann") : std::nullopt;
+    return std::string_view(name) == "HOME" ? std::optional<std::string>("/users/ann") : std::nullopt;
 }
 
 std::optional<std::string> dataHome(const char* name) {
@@ -50,12 +50,12 @@ TEST(LaunchOptionsTest, DefaultsFollowTheDeviceAndEnvironment) {
         {{}, dataHome, "/xdg/morvane", "iPhone5,2", LaunchOptions::Orientation::Portrait},
         {{"--device", "iphone4"},
          homeOnly,
-         "/home/ann/.local/share/morvane",
+         "/users/ann/.local/share/morvane",
          "iPhone3,1",
          LaunchOptions::Orientation::Portrait},
         {{"--device=ipad"},
          homeOnly,
-         "/home/ann/.local/share/morvane",
+         "/users/ann/.local/share/morvane",
          "iPad4,1",
          LaunchOptions::Orientation::Landscape},
     };
