@@ -1,10 +1,8 @@
 #include "app/LaunchOptions.h"
 
-#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/CommandLine.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -34,14 +32,7 @@ bool isEndpoint(std::string_view url) {
     return (url.starts_with("http://") && url.size() > 7) || (url.starts_with("https://") && url.size() > 8);
 }
 
-std::optional<int> parsePort(std::string_view text) {
-    int port = -1;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-    if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) {
-        return std::nullopt;
-    }
-    return port;
-}
+using foundation::CommandLine;
 
 // Another process's page on this machine only: the app's page frames it, so it must not lead
 // anywhere else.
@@ -52,7 +43,7 @@ bool isLoopbackPage(std::string_view url) {
     }
     const std::string_view rest = url.substr(prefix.size());
     const auto portEnd = rest.find_first_of("/?");
-    const auto port = parsePort(rest.substr(0, portEnd));
+    const auto port = CommandLine::parsePort(rest.substr(0, portEnd));
     const bool plain = std::all_of(url.begin(), url.end(), [](char c) {
         return c > ' ' && c < 0x7f && c != '"' && c != '<' && c != '>' && c != '\\';
     });
@@ -67,7 +58,7 @@ std::optional<std::string> apply(LaunchOptions& options, std::string_view name, 
         }
         options.data = value;
     } else if (name == "--port") {
-        const auto port = parsePort(value);
+        const auto port = CommandLine::parsePort(value);
         if (!port) {
             return "--port needs a number from 0 to 65535, not '" + value + "'";
         }
@@ -86,7 +77,7 @@ std::optional<std::string> apply(LaunchOptions& options, std::string_view name, 
         options.orientation = value == "portrait" ? LaunchOptions::Orientation::Portrait
                                                   : LaunchOptions::Orientation::Landscape;
     } else if (name == "--now") {
-        options.now = foundation::DateFormatter("yyyy-MM-dd'T'HH:mm:ss").dateFromString(value);
+        options.now = CommandLine::parseLocalTime(value);
         if (!options.now) {
             return "--now needs a local time YYYY-MM-DDTHH:MM:SS, not '" + value + "'";
         }
@@ -138,7 +129,7 @@ std::variant<LaunchOptions, std::string> LaunchOptions::parse(const std::vector<
         }
     }
     if (options.data.empty()) {
-        options.data = defaultDataDirectory(environment);
+        options.data = CommandLine::defaultDataDirectory(environment, "morvane");
         if (options.data.empty()) {
             return std::string("no folder for the app's data: give --data, or set XDG_DATA_HOME or HOME");
         }
@@ -174,22 +165,4 @@ LaunchOptions::Orientation LaunchOptions::effectiveOrientation() const {
         return *orientation;
     }
     return device == DeviceKind::iPad ? Orientation::Landscape : Orientation::Portrait;
-}
-
-std::optional<std::string> LaunchOptions::processEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) {
-        return std::nullopt;
-    }
-    return std::string(value);
-}
-
-std::filesystem::path LaunchOptions::defaultDataDirectory(Environment environment) {
-    if (const auto dataHome = environment("XDG_DATA_HOME")) {
-        return std::filesystem::path(*dataHome) / "morvane";
-    }
-    if (const auto home = environment("HOME")) {
-        return std::filesystem::path(*home) / ".local" / "share" / "morvane";
-    }
-    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/CommandLine.h"
 #include "platform/foundation/Date.h"
 
 #include <filesystem>
@@ -29,9 +30,10 @@ class LaunchOptions final {
 
     // Parses the arguments after the program name; an error answers its message. `environment`
     // looks up XDG_DATA_HOME and HOME for the default container.
-    using Environment = std::optional<std::string> (*)(const char* name);
-    static std::variant<LaunchOptions, std::string> parse(const std::vector<std::string>& arguments,
-                                                          Environment environment = processEnvironment);
+    using Environment = foundation::CommandLine::Environment;
+    static std::variant<LaunchOptions, std::string>
+    parse(const std::vector<std::string>& arguments,
+          Environment environment = foundation::CommandLine::processEnvironment);
     static std::string usage();
 
     // The model identifier of the device started as ("iPhone3,1", "iPhone5,2", "iPad4,1").
@@ -39,7 +41,4 @@ class LaunchOptions final {
     std::string deviceName() const;
     Orientation effectiveOrientation() const;
 
-    static std::optional<std::string> processEnvironment(const char* name);
-    // $XDG_DATA_HOME/morvane, else ~/.local/share/morvane; empty when neither is known.
-    static std::filesystem::path defaultDataDirectory(Environment environment);
 };

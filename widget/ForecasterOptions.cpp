@@ -1,10 +1,8 @@
 #include "widget/ForecasterOptions.h"
 
-#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/CommandLine.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -28,7 +26,7 @@ std::optional<std::string> setData(ForecasterOptions& options, const std::string
 }
 
 std::optional<std::string> setNow(ForecasterOptions& options, const std::string& value) {
-    options.now = foundation::DateFormatter("yyyy-MM-dd'T'HH:mm:ss").dateFromString(value);
+    options.now = foundation::CommandLine::parseLocalTime(value);
     if (options.now) {
         return std::nullopt;
     }
@@ -36,9 +34,8 @@ std::optional<std::string> setNow(ForecasterOptions& options, const std::string&
 }
 
 std::optional<std::string> setPort(ForecasterOptions& options, const std::string& value) {
-    const char* last = value.data() + value.size();
-    const auto parsed = std::from_chars(value.data(), last, options.port);
-    if (parsed.ec == std::errc() && parsed.ptr == last && options.port >= 0 && options.port <= 65535) {
+    if (const auto port = foundation::CommandLine::parsePort(value)) {
+        options.port = *port;
         return std::nullopt;
     }
     return "--port needs a number from 0 to 65535, not '" + value + "'";
@@ -68,20 +65,6 @@ constexpr Option knownOptions[] = {
     {"-h", false, setHelp},
 };
 
-// The container the app uses by default, so that both find it without options.
-std::filesystem::path defaultDataDirectory(ForecasterOptions::Environment environment) {
-    struct Base {
-        const char* variable;
-        const char* below;
-    };
-    for (const Base& base : {Base{"XDG_DATA_HOME", "morvane"}, Base{"HOME", ".local/share/morvane"}}) {
-        if (const auto folder = environment(base.variable)) {
-            return std::filesystem::path(*folder) / base.below;
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 std::variant<ForecasterOptions, std::string>
@@ -109,7 +92,8 @@ ForecasterOptions::parse(const std::vector<std::string>& arguments, Environment 
         }
     }
     if (options.data.empty()) {
-        options.data = defaultDataDirectory(environment);
+        // The container the app uses by default, so that both find it without options.
+        options.data = foundation::CommandLine::defaultDataDirectory(environment, "morvane");
     }
     if (options.data.empty()) {
         return std::string("no folder for the app's data: give --data, or set XDG_DATA_HOME or HOME");
@@ -131,12 +115,4 @@ std::string ForecasterOptions::usage() {
            "  --help        print these options\n"
            "Exit status: with --text 0 when a forecast for today was shown and 1 when there is none;\n"
            "2 for bad options; 3 when the device page cannot be served.\n";
-}
-
-std::optional<std::string> ForecasterOptions::processEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) {
-        return std::nullopt;
-    }
-    return std::string(value);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/CommandLine.h"
 #include "platform/foundation/Date.h"
 
 #include <filesystem>
@@ -28,10 +29,9 @@ class ForecasterOptions final {
 
     // Parses the arguments after the program name; an error answers its message. `environment`
     // looks up XDG_DATA_HOME and HOME for the default container.
-    using Environment = std::optional<std::string> (*)(const char* name);
-    static std::variant<ForecasterOptions, std::string> parse(const std::vector<std::string>& arguments,
-                                                              Environment environment = processEnvironment);
+    using Environment = foundation::CommandLine::Environment;
+    static std::variant<ForecasterOptions, std::string>
+    parse(const std::vector<std::string>& arguments,
+          Environment environment = foundation::CommandLine::processEnvironment);
     static std::string usage();
-
-    static std::optional<std::string> processEnvironment(const char* name);
 };
