@@ -110,21 +110,26 @@ bool isLetterOrDigit(wchar_t c) {
     return iswalpha_l(static_cast<wint_t>(c), unicode) || iswdigit_l(static_cast<wint_t>(c), unicode);
 }
 
-// Writes a new back's or cloth's picture, then its row; a picture this call created is taken away
-// again when the row could not be written.
-bool writePictureAndRow(const std::filesystem::path& picture, const std::string& bytes,
-                        const std::function<bool()>& insertRow) {
-    const bool existed = !picture.empty() && FileManager::fileExists(picture);
+// Writes a new back's or cloth's picture under a file name no picture of the deck has yet ("Back-AB.jpg",
+// else "Back-AB-2.jpg", ...), so two names that reduce alike or a refused duplicate never write over
+// another's picture; then its row, made by `insertRow` for that file name. The picture goes again
+// when the row is refused. Answers the file name used.
+std::optional<std::string> writePictureAndRow(const TarotDeck& deck, const std::string& stem,
+                                              const std::string& extension, const std::string& bytes,
+                                              const std::function<bool(const std::string&)>& insertRow) {
+    std::string filename = stem + extension;
+    for (int number = 2; FileManager::fileExists(deck.picturePath(filename)); ++number) {
+        filename = stem + "-" + std::to_string(number) + extension;
+    }
+    const std::filesystem::path picture = deck.picturePath(filename);
     if (picture.empty() || !FileManager::writeFileAtomically(picture, bytes)) {
-        return false;
+        return std::nullopt;
     }
-    if (!insertRow()) {
-        if (!existed) {
-            FileManager::removeItem(picture);
-        }
-        return false;
+    if (!insertRow(filename)) {
+        FileManager::removeItem(picture);
+        return std::nullopt;
     }
-    return true;
+    return filename;
 }
 
 // Lists handed out earlier stay as they were: a change makes a new list.
@@ -427,9 +432,12 @@ bool TarotDecks::uninstallTarotDeck(const std::shared_ptr<TarotDeck>& deck) {
 
 std::optional<TarotCardBack> TarotDecks::saveNewCardBack(const std::string& jpegPicture, const std::string& name,
                                                          TarotDeck& deck) {
-    const TarotCardBack back{0, name, "Back-" + sanitiseNameStringAlphaNumericOnly(name) + ".jpg"};
-    if (!writePictureAndRow(deck.picturePath(back.filename), jpegPicture,
-                            [&] { return UserDecks::saveNewCardBack(back, deck); })) {
+    TarotCardBack back{0, name, {}};
+    if (!writePictureAndRow(deck, "Back-" + sanitiseNameStringAlphaNumericOnly(name), ".jpg", jpegPicture,
+                            [&](const std::string& filename) {
+                                back.filename = filename;
+                                return UserDecks::saveNewCardBack(back, deck);
+                            })) {
         return std::nullopt;
     }
     deck.cardBacks = appended(deck.cardBacks, back);
@@ -453,14 +461,15 @@ std::optional<TarotTableCloth> TarotDecks::saveNewTableClothColour(const ui::Col
 std::optional<TarotTableCloth> TarotDecks::saveNewTableClothImage(const std::string& pngPicture,
                                                                   const ui::Color& fontColour,
                                                                   const std::string& name, TarotDeck& deck) {
-    const std::string filename = "Cloth-" + sanitiseNameStringAlphaNumericOnly(name) + ".png";
     TarotTableCloth cloth;
     cloth.name = name;
-    cloth.attributes = "file:" + filename;
     cloth.fontColour = TarotTableCloth::colourText(fontColour);
     cloth.directory = deck.directory;
-    if (!writePictureAndRow(deck.picturePath(filename), pngPicture,
-                            [&] { return UserDecks::saveNewTableCloth(cloth, deck); })) {
+    if (!writePictureAndRow(deck, "Cloth-" + sanitiseNameStringAlphaNumericOnly(name), ".png", pngPicture,
+                            [&](const std::string& filename) {
+                                cloth.attributes = "file:" + filename;
+                                return UserDecks::saveNewTableCloth(cloth, deck);
+                            })) {
         return std::nullopt;
     }
     deck.tablecloths = appended(deck.tablecloths, cloth);

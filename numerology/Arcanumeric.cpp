@@ -23,6 +23,9 @@ SpreadNumerology Arcanumeric::createSpreadNumerology(unsigned numerType, const s
     }
     // Day entries are consecutive days from the start and month entries consecutive months, each
     // counted on its own whatever lies between them; a year spread always runs from January.
+    // Months are stepped from the first of the start's month: a later day would roll a short month
+    // into the next one.
+    const foundation::Date firstOfMonth = MorvaneUtilities::changeDateToDay(start, 1);
     int days = 0;
     int month = numerType == static_cast<unsigned>(NumerologyType::Year) ? 1
                                                                          : static_cast<int>(MorvaneUtilities::getMonth(start));
@@ -31,7 +34,7 @@ SpreadNumerology Arcanumeric::createSpreadNumerology(unsigned numerType, const s
             const foundation::Date day = *MorvaneUtilities::changeDateAdvanceDays(start, days++);
             made.numerology.push_back(std::to_string(Numerology::personalDay(*birthDate, day)) + " Day");
         } else if (code == "M") {
-            const foundation::Date date = MorvaneUtilities::changeDateToMonth(start, month++);
+            const foundation::Date date = MorvaneUtilities::changeDateToMonth(firstOfMonth, month++);
             made.numerology.push_back(std::to_string(Numerology::personalMonth(*birthDate, date)) + " Month");
         }
     }

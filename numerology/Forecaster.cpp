@@ -124,6 +124,8 @@ bool writeSpread(const ForecastSpread& spread, Date now) {
 
 void writeForecasts(const std::vector<ForecastSpread>& spreads) {
     const Date now = Date::now();
+    FileManager::removeStaleTemporariesIn(
+        foundation::Container::shared().appGroup(morvaneAppGroupIdentifier));
     UserDefaults::cleanUpDailyForecasts();
     bool wroteAny = false;
     for (const auto& spread : spreads) {

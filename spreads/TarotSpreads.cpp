@@ -182,6 +182,7 @@ TarotSpreads::LocalLoad TarotSpreads::readLocalSpreads(bool limitOn) {
     if (!folder) {
         return {};
     }
+    FileManager::removeStaleTemporariesIn(*folder);
     std::vector<std::string> names = SpreadStorage::filesWithExtension(*folder, spreadExtension);
     LocalLoad load;
     if (limitOn && names.size() > savedListLimit) {
@@ -598,25 +599,29 @@ bool TarotSpreads::saveNew(const std::shared_ptr<TarotSpread>& spread) {
         if (store.isNameTaken(filename, place)) {
             continue;
         }
+        TarotSpread unsaved = *spread;
         spread->created = spread->created.addingTimeInterval(later);
         spread->lastEdit = spread->lastEdit.addingTimeInterval(later);
         spread->filename = filename;
         buildSpreadDictionary(*spread);
+        if (!saveSpread(spread)) {
+            // Nothing is on disk: the record stays as it came, unstored and out of the list.
+            *spread = std::move(unsaved);
+            return false;
+        }
         store.loadedFileList.push_back(filename);
         store.changeSpreadList([&](SpreadList& list) { list.insert(list.begin(), spread); });
-        saveSpread(spread);
         return true;
     }
     return false;
 }
 
-void TarotSpreads::saveSpread(const std::shared_ptr<TarotSpread>& spread) {
+bool TarotSpreads::saveSpread(const std::shared_ptr<TarotSpread>& spread) {
     if (!spread || spread->isSample()) {
-        return;
+        return false;
     }
     if (spread->filename.empty()) {
-        saveNew(spread);
-        return;
+        return saveNew(spread);
     }
     if (!spread->dictionary.is_object()) {
         buildSpreadDictionary(*spread);
@@ -624,21 +629,26 @@ void TarotSpreads::saveSpread(const std::shared_ptr<TarotSpread>& spread) {
     std::string data = foundation::dumpJson(spread->dictionary);
     if (iCloudSavedSpreads()) {
         SpreadStorage::cloudDocuments().saveAndCloseDocument(spread->filename, std::move(data));
-    } else if (auto file = localFilePath(spread->filename)) {
-        FileManager::writeFileAtomically(*file, data);
+        return true;
     }
+    auto file = localFilePath(spread->filename);
+    if (!file || !FileManager::writeFileAtomically(*file, data)) {
+        foundation::Log::message("Tarot spreads: could not write " + spread->filename);
+        return false;
+    }
+    return true;
 }
 
-void TarotSpreads::saveEdits(const std::shared_ptr<TarotSpread>& spread) {
+bool TarotSpreads::saveEdits(const std::shared_ptr<TarotSpread>& spread) {
     if (!spread) {
-        return;
+        return false;
     }
     spread->lastEdit = Date::now();
     if (!spread->dictionary.is_object()) {
         buildSpreadDictionary(*spread);
     }
     spread->dictionary["edited"] = recordDateText(spread->lastEdit);
-    saveSpread(spread);
+    return saveSpread(spread);
 }
 
 void TarotSpreads::saveAttributeQuestion(const std::shared_ptr<TarotSpread>& spread,

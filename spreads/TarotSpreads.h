@@ -87,10 +87,13 @@ class TarotSpreads final : public ForecastSpreadSource {
     // Stores a new spread under the name of its creation second. When a spread of that second is
     // stored already, the record moves on to the next free second (its created and edited times
     // with it), so every drawn spread gets a file of its own; false, leaving the record unstored and
-    // without a file name, only when no free name is found or there is no place to store it.
+    // without a file name, when no free name is found, there is no place to store it or the file
+    // cannot be written.
     static bool saveNew(const std::shared_ptr<TarotSpread>& spread);
-    static void saveSpread(const std::shared_ptr<TarotSpread>& spread);
-    static void saveEdits(const std::shared_ptr<TarotSpread>& spread);
+    // False when the local file could not be written (full disk, read-only folder); an iCloud save
+    // is handed to the document store and answers true.
+    static bool saveSpread(const std::shared_ptr<TarotSpread>& spread);
+    static bool saveEdits(const std::shared_ptr<TarotSpread>& spread);
     // The attribute saves change nothing for a missing record or the sample spread.
     static void saveAttributeQuestion(const std::shared_ptr<TarotSpread>& spread,
                                       const std::optional<std::string>& question);

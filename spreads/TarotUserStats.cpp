@@ -190,6 +190,7 @@ TarotUserStats& TarotUserStats::reset() {
     historyUnreadable = false;
     foldWaitsForHistory = false;
     cloudLogFiles.clear();
+    countedCloudLogs.clear();
     expiredLogs.clear();
     perDeck = UserDefaults::getTarotTrendsPerDeck();
     cycleStart = 0;
@@ -279,18 +280,29 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
     if (!folder) {
         return loaded;
     }
+    FileManager::removeStaleTemporariesIn(*folder);
     fs::path historyFile = *folder / historyFileName;
+    std::set<std::string> held;
     if (auto history = FileManager::readFile(historyFile); history && !history->empty()) {
         if (auto json = foundation::parseJson(*history); json && json->is_object()) {
             parseCardStatsDictionary(loaded, jsonMember(*json, "records"), RecordKind::History, startPoint,
                                      byDeck);
+            held = foldedLogNames(*json);
         }
     }
     std::vector<std::string> logs = SpreadStorage::filesWithExtension(*folder, logExtension);
     storeLogFileCount(logs.size());
-    std::vector<fs::path> expired;
+    std::vector<std::string> folded;
+    std::vector<std::string> expired;
     for (const std::string& name : logs) {
         fs::path log = *folder / name;
+        if (held.contains(name)) {
+            // A fold stopped after writing the history: its draws are counted there already.
+            if (!FileManager::removeItem(log)) {
+                folded.push_back(name);
+            }
+            continue;
+        }
         auto contents = FileManager::readFile(log);
         if (!contents) {
             continue;
@@ -302,23 +314,35 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
         }
         if (json->is_array() &&
             parseCardStatsDictionary(loaded, *json, RecordKind::Log, startPoint, byDeck)) {
-            expired.push_back(log);
+            expired.push_back(name);
         }
     }
     if (expired.empty()) {
         return loaded;
     }
-    // The folded logs go only once the history that holds their draws is safely on disk.
-    if (!FileManager::writeFileAtomically(historyFile,
-                                          foundation::dumpJson(historyStatsRecord(loaded, startPoint)))) {
+    // The folded logs go only once the history that holds their draws, and names them, is safely on
+    // disk: a load that still finds one of them skips it.
+    folded.insert(folded.end(), expired.begin(), expired.end());
+    if (!FileManager::writeFileAtomically(
+            historyFile, foundation::dumpJson(historyStatsRecord(loaded, startPoint, folded)))) {
         foundation::Log::message(
             "Tarot stats: the history could not be written; the past cycle's logs are kept");
         return loaded;
     }
-    for (const fs::path& log : expired) {
-        FileManager::removeItem(log);
+    for (const std::string& name : expired) {
+        FileManager::removeItem(*folder / name);
     }
     return loaded;
+}
+
+std::set<std::string> TarotUserStats::foldedLogNames(const Json& history) {
+    std::set<std::string> names;
+    for (const Json& name : jsonMember(history, "folded")) {
+        if (name.is_string()) {
+            names.insert(name.get<std::string>());
+        }
+    }
+    return names;
 }
 
 bool TarotUserStats::parseCardStatsDictionary(Tables& into, const Json& records, RecordKind kind,
@@ -374,7 +398,8 @@ TarotCardStats& TarotUserStats::cardStatsFor(StatsTable& table, const TarotCardS
     return entry->second;
 }
 
-Json TarotUserStats::historyStatsRecord(const Tables& from, double startPoint) {
+Json TarotUserStats::historyStatsRecord(const Tables& from, double startPoint,
+                                        const std::vector<std::string>& foldedLogs) {
     Json records = Json::array();
     for (const auto& [key, entry] : from.allTime) {
         auto current = from.thisMonth.find(key);
@@ -389,7 +414,7 @@ Json TarotUserStats::historyStatsRecord(const Tables& from, double startPoint) {
                            {"lastseen", wholeSeconds(entry.lastSeen)},
                            {"appearances", std::to_string(entry.appearances - inCycle)}});
     }
-    return {{"timestamp", wholeSeconds(startPoint)}, {"records", std::move(records)}};
+    return {{"timestamp", wholeSeconds(startPoint)}, {"records", std::move(records)}, {"folded", foldedLogs}};
 }
 
 // iCloud storage
@@ -476,11 +501,30 @@ void TarotUserStats::historyRetrieved(const std::string& contents) {
     } else if (tables) {
         parseCardStatsDictionary(*tables, jsonMember(*json, "records"), RecordKind::History, cycleStart,
                                  perDeck);
+        if (forgetFoldedCloudLogs(foldedLogNames(*json))) {
+            reset(); // a log counted before the history came is held by it: count again without it
+            return;
+        }
         sendStatsUpdatedNotificaion();
     }
     if (std::exchange(foldWaitsForHistory, false)) {
         foldCloudLogs();
     }
+}
+
+// Logs a stopped fold left behind: never counted again, and deleted. True when one of them was counted
+// already in this load.
+bool TarotUserStats::forgetFoldedCloudLogs(const std::set<std::string>& names) {
+    bool counted = false;
+    for (const std::string& name : names) {
+        foldedLogs.insert(name);
+        expiredLogs.erase(name);
+        counted = countedCloudLogs.contains(name) || counted;
+        if (SpreadStorage::cloudDocuments().documentExists(name)) {
+            SpreadStorage::cloudDocuments().deleteDocument(name);
+        }
+    }
+    return counted;
 }
 
 void TarotUserStats::retrieveLogFilesFromSet(const Names& names) {
@@ -505,7 +549,11 @@ void TarotUserStats::logRetrieved(const std::string& name, const std::string& co
         SpreadStorage::cloudDocuments().deleteDocument(name);
         return;
     }
-    if (tables && parseCardStatsDictionary(*tables, *json, RecordKind::Log, cycleStart, perDeck)) {
+    if (!tables) {
+        return;
+    }
+    countedCloudLogs.insert(name);
+    if (parseCardStatsDictionary(*tables, *json, RecordKind::Log, cycleStart, perDeck)) {
         expiredLogs.insert(name);
         flushLastMonthsStatsFromiCloud();
     }
@@ -537,7 +585,7 @@ void TarotUserStats::foldCloudLogs() {
     // is announced.
     cloudHistoryFile = historyFileName;
     SpreadStorage::cloudDocuments().saveAndCloseDocument(
-        historyFileName, foundation::dumpJson(historyStatsRecord(*tables, cycleStart)),
+        historyFileName, foundation::dumpJson(historyStatsRecord(*tables, cycleStart, folded)),
         [this, folded](bool saved) {
             for (const std::string& name : folded) {
                 if (saved) {

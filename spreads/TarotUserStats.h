@@ -82,8 +82,12 @@ class TarotUserStats final {
     static bool parseCardStatsDictionary(Tables& tables, const foundation::Json& records, RecordKind kind,
                                          double startPoint, bool perDeck);
     static TarotCardStats& cardStatsFor(StatsTable& table, const TarotCardStats& record, bool perDeck);
-    // The history document: the draws before the cycle start.
-    static foundation::Json historyStatsRecord(const Tables& tables, double startPoint);
+    // The history document: the draws before the cycle start, and the names of the logs folded into
+    // it ("folded"), so that logs a stopped fold left behind are never counted twice. A history
+    // without that list (an older one) holds no log.
+    static foundation::Json historyStatsRecord(const Tables& tables, double startPoint,
+                                               const std::vector<std::string>& foldedLogs);
+    static std::set<std::string> foldedLogNames(const foundation::Json& history);
     static std::string freeLogName(foundation::Date now, bool cloud, const std::filesystem::path& folder);
     void countDrawnRecords(const foundation::Json& records);
     void sendStatsUpdatedNotificaion();
@@ -95,6 +99,7 @@ class TarotUserStats final {
     void retrieveLogFilesFromSet(const std::set<std::string>& names);
     void historyRetrieved(const std::string& contents);
     void logRetrieved(const std::string& name, const std::string& contents);
+    bool forgetFoldedCloudLogs(const std::set<std::string>& names);
     void flushLastMonthsStatsFromiCloud();
     void foldCloudLogs();
 
@@ -111,6 +116,7 @@ class TarotUserStats final {
     bool historyUnreadable = false;
     bool foldWaitsForHistory = false;
     std::set<std::string> cloudLogFiles;
+    std::set<std::string> countedCloudLogs;
     std::set<std::string> expiredLogs;
     // Logs whose draws a written history holds already: a load that still finds them while their
     // deletion is under way must not count them again. Kept across resets until they are gone.

@@ -3,8 +3,10 @@
 #include "platform/foundation/FileDescriptor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -84,11 +86,48 @@ bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, 
     return true;
 }
 
+namespace {
+
+// ".<name>." and six letters or digits, the name not empty.
+bool isTemporaryName(std::string_view name) {
+    if (name.size() < 3 + temporarySuffixLength || name.front() != '.' ||
+        name[name.size() - temporarySuffixLength - 1] != '.') {
+        return false;
+    }
+    std::string_view suffix = name.substr(name.size() - temporarySuffixLength);
+    return std::all_of(suffix.begin(), suffix.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Only plain files are removed: a link or folder of that name is not a temporary of ours.
+void removeTemporary(const fs::path& item, std::optional<std::time_t> touchedBefore) {
+    struct stat status {};
+    if (::lstat(item.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return;
+    }
+    if (touchedBefore && status.st_mtime > *touchedBefore) {
+        return;
+    }
+    ::unlink(item.c_str());
+}
+
+} // namespace
+
 void FileManager::removeStaleTemporaries(const path& file) {
     std::string prefix = temporaryPrefix(file);
     for (const std::string& name : contentsOfDirectory(file.parent_path())) {
-        if (name.size() == prefix.size() + temporarySuffixLength && name.starts_with(prefix)) {
-            ::unlink((file.parent_path() / name).c_str());
+        if (name.size() == prefix.size() + temporarySuffixLength && name.starts_with(prefix) &&
+            isTemporaryName(name)) {
+            removeTemporary(file.parent_path() / name, std::nullopt);
+        }
+    }
+}
+
+void FileManager::removeStaleTemporariesIn(const path& folder) {
+    std::time_t touchedBefore = std::time(nullptr) - staleTemporaryAge;
+    for (const std::string& name : contentsOfDirectory(folder)) {
+        if (isTemporaryName(name)) {
+            removeTemporary(folder / name, touchedBefore);
         }
     }
 }
@@ -118,21 +157,45 @@ std::vector<std::string> FileManager::contentsOfDirectory(const path& folder) {
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        names.push_back(entry->path().filename().string());
+        std::error_code linkError;
+        if (!entry->is_symlink(linkError) && !linkError) {
+            names.push_back(entry->path().filename().string());
+        }
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
+namespace {
+
+bool holdsSymbolicLink(const fs::path& item) {
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(item, error)) || error) {
+        return true;
+    }
+    if (!fs::is_directory(item, error)) {
+        return false;
+    }
+    for (fs::recursive_directory_iterator entry(item, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->is_symlink(error)) {
+            return true;
+        }
+    }
+    return static_cast<bool>(error);
+}
+
+} // namespace
+
 bool FileManager::copyItem(const path& from, const path& to) {
     std::error_code error;
-    if (!fs::exists(from, error) || fileExists(to)) {
+    if (!fs::exists(from, error) || fileExists(to) || holdsSymbolicLink(from)) {
         return false;
     }
     if (!to.parent_path().empty() && !createDirectories(to.parent_path())) {
         return false;
     }
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    fs::copy(from, to, fs::copy_options::recursive, error);
     return !error;
 }
 

@@ -22,14 +22,21 @@ class FileManager {
     // Removes the temporary files that interrupted atomic writes of `file` left behind. Only for a
     // caller that knows no other writer of `file` is at work (it holds the file's lock).
     static void removeStaleTemporaries(const path& file);
+    // Removes the temporaries of every file in `folder` (not below it) that no write has touched for
+    // `staleTemporaryAge` seconds: a store calls it when it opens its folder, while other writers of
+    // the folder may be at work.
+    static void removeStaleTemporariesIn(const path& folder);
+    static constexpr int staleTemporaryAge = 60;
     // Removes a file or a whole folder; false when nothing was there or it could not be removed.
     static bool removeItem(const path& item);
     static bool fileExists(const path& item);
     static bool isDirectory(const path& item);
     static bool createDirectories(const path& folder);
-    // Names of the folder's entries, sorted; empty when the folder cannot be read.
+    // Names of the folder's entries, sorted; empty when the folder cannot be read. Symbolic links
+    // are left out, so no scan of a folder is led outside it.
     static std::vector<std::string> contentsOfDirectory(const path& folder);
-    // Copies a file or a folder with its contents; fails when `to` already exists.
+    // Copies a file or a folder with its contents; fails when `to` already exists, and when `from`
+    // is or holds a symbolic link (a copy would point outside the folder it lands in).
     static bool copyItem(const path& from, const path& to);
     // Moves a file or folder, across file systems too; fails when `to` already exists.
     static bool moveItem(const path& from, const path& to);

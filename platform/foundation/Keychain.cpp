@@ -21,6 +21,11 @@ Keychain& Keychain::shared() {
 
 KeychainStatus Keychain::loadLocked(Json& items) const {
     std::filesystem::path file = Container::shared().keychainFile();
+    if (file != sweptFile) {
+        // An interrupted write leaves a temporary holding older secrets; this is the only writer.
+        FileManager::removeStaleTemporaries(file);
+        sweptFile = file;
+    }
     if (!FileManager::fileExists(file)) {
         items = Json::object();
         return KeychainStatus::NotFound;

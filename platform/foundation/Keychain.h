@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ class Keychain {
     KeychainStatus saveLocked(const Json& items, bool replacingUnreadable);
 
     mutable std::mutex mutex;
+    // The keychain file whose stale temporaries have been removed (the container can move in tests).
+    mutable std::filesystem::path sweptFile;
 };
 
 } // namespace foundation

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -139,6 +140,7 @@ void Preferences::forgetLocked() const {
     loadedFile.close();
     loadedStamp = {};
     unreadable = false;
+    inaccessible = false;
 }
 
 namespace {
@@ -154,7 +156,11 @@ template <typename Stamp> Stamp stampOf(const struct stat& status) {
 void Preferences::refreshLocked() const {
     struct stat status {};
     if (::stat(domainFile.c_str(), &status) != 0) {
-        forgetLocked();
+        if (errno == ENOENT) {
+            forgetLocked();
+        } else {
+            cannotReadLocked(std::strerror(errno));
+        }
         return;
     }
     if (loadedFile.isValid() && stampOf<FileStamp>(status) == loadedStamp) {
@@ -163,17 +169,41 @@ void Preferences::refreshLocked() const {
     loadLocked();
 }
 
-void Preferences::loadLocked() const {
+// A file that is there but cannot be opened or read now (permissions, no file handles left, an
+// I/O error) may well hold every setting: it reads as empty, and no write replaces it until a
+// later access reads it again.
+void Preferences::cannotReadLocked(const std::string& reason) const {
+    const bool known = inaccessible;
     forgetLocked();
+    inaccessible = true;
+    if (!known) {
+        Log::message("Preferences: " + domainFile.string() + " cannot be read (" + reason +
+                     "); it is left as it is and not written until it can be read");
+    }
+}
+
+void Preferences::loadLocked() const {
     FileDescriptor fd(::open(domainFile.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat status {};
-    if (!fd.isValid() || ::fstat(fd.get(), &status) != 0) {
+    if (!fd.isValid() && errno == ENOENT) {
+        forgetLocked();
         return;
     }
-    std::optional<Json> parsed;
-    if (auto bytes = readAll(fd.get())) {
-        parsed = parseJson(*bytes);
+    struct stat status {};
+    if (!fd.isValid() || ::fstat(fd.get(), &status) != 0) {
+        cannotReadLocked(std::strerror(errno));
+        return;
     }
+    if (!S_ISREG(status.st_mode)) {
+        cannotReadLocked("not a file");
+        return;
+    }
+    auto bytes = readAll(fd.get());
+    if (!bytes) {
+        cannotReadLocked(std::strerror(errno));
+        return;
+    }
+    forgetLocked();
+    std::optional<Json> parsed = parseJson(*bytes);
     if (parsed && parsed->is_object()) {
         values = std::move(*parsed);
     } else {
@@ -213,7 +243,19 @@ bool Preferences::writeLocked() {
 template <typename Change> void Preferences::update(Change change) {
     std::lock_guard lock(mutex);
     FileDescriptor domainLock = lockDomain(domainFile);
+    if (!domainLock.isValid()) {
+        // Without the lock another writer's change could be lost, and the domain file probably
+        // cannot be opened either.
+        Log::message("Preferences: cannot lock " + domainFile.string() + " (" + std::strerror(errno) +
+                     "); the change is not saved");
+        lastWriteFailed = true;
+        return;
+    }
     refreshLocked();
+    if (inaccessible) {
+        lastWriteFailed = true;
+        return;
+    }
     change(values);
     lastWriteFailed = !writeLocked();
 }
@@ -333,7 +375,7 @@ void Preferences::removePersistentDomain() {
 bool Preferences::synchronize() {
     std::lock_guard lock(mutex);
     refreshLocked();
-    return !lastWriteFailed && !unreadable;
+    return !lastWriteFailed && !unreadable && !inaccessible;
 }
 
 Json Preferences::jsonFromDate(Date date) {

@@ -17,8 +17,10 @@ namespace foundation {
 // One preference domain: a JSON object kept in one file. Every change is written at once through
 // a temporary file and a rename, under a lock that other processes honour too, so the file is
 // always whole; before each access the file is checked and re-read when another process replaced
-// it (the widget reads the app group suite while the app writes it). An unreadable file reads as
-// an empty domain and is logged; it is set aside, not overwritten, on the next change.
+// it (the widget reads the app group suite while the app writes it). Only a missing file is an
+// empty domain. A file whose content is not a JSON object reads as empty and is logged; it is set
+// aside, not overwritten, on the next change. A file that cannot be opened or read at all reads as
+// empty, is logged and left alone: changes are refused until it can be read again.
 // Dates are stored as {"$date": seconds}, bytes as {"$data": base64}. Safe from any thread.
 class Preferences {
   public:
@@ -85,6 +87,7 @@ class Preferences {
     void repoint(std::filesystem::path newFile);
     void refreshLocked() const;
     void loadLocked() const;
+    void cannotReadLocked(const std::string& reason) const;
     void forgetLocked() const;
     // Applies `change` to the freshest domain and writes it, all under the cross-process lock.
     template <typename Change> void update(Change change);
@@ -98,6 +101,7 @@ class Preferences {
     mutable FileDescriptor loadedFile;
     mutable FileStamp loadedStamp;
     mutable bool unreadable = false;
+    mutable bool inaccessible = false;
     bool lastWriteFailed = false;
     // A writer killed mid-save leaves its temporary file; the first save of this process sweeps up.
     bool temporariesSwept = false;

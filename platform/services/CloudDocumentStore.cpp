@@ -168,6 +168,8 @@ void CloudDocumentStore::activate() {
         reportedNames.reset();
     }
     if (folder) {
+        // Other instances may be writing into the shared folder: only long-abandoned temporaries go.
+        queue.async([folder = *folder] { FileManager::removeStaleTemporariesIn(folder); });
         tellDelegate([token = identityToken(), container = folder->parent_path()](CloudDocumentStoreDelegate& listener) {
             listener.cloudStoreDidInitialize(token, container);
         });

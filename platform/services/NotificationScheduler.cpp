@@ -116,6 +116,7 @@ std::filesystem::path NotificationScheduler::file() const {
 void NotificationScheduler::loadLocked() {
     scheduled.clear();
     delivered.clear();
+    FileManager::removeStaleTemporaries(storeFile);
     if (!FileManager::fileExists(storeFile)) {
         return;
     }

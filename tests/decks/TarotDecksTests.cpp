@@ -59,10 +59,17 @@ TEST(TarotDecks, BuildsShopAndUserDecksAndSkipsWhatIsNoDeck) {
     DeckTestFolder::makeDatabase(folder.userFolder("Draft"), DeckTestFolder::deckSQL(100000002, "Draft", "userDeck", 1));
     DeckTestFolder::makeDatabase(folder.userFolder("Draft copy"), DeckTestFolder::deckSQL(100000002, "Copy", "userDeck", 1));
     std::filesystem::create_directories(folder.userFolder("Empty"));
+    // Deck folders elsewhere, linked into the container, are never opened.
+    DeckTestFolder::makeDatabase(folder.root() / "elsewhere-shop",
+                                 DeckTestFolder::deckSQL(30, "Linked", "l.shop"));
+    DeckTestFolder::makeDatabase(folder.root() / "elsewhere-user",
+                                 DeckTestFolder::deckSQL(100000003, "Linked", "userDeck", 1));
+    std::filesystem::create_directory_symlink(folder.root() / "elsewhere-shop", folder.shopFolder("l.shop"));
+    std::filesystem::create_directory_symlink(folder.root() / "elsewhere-user", folder.userFolder("Linked"));
 
     TarotDecks decks;
     EXPECT_EQ(ids(decks.installed()), (std::vector<unsigned>{1, 10, 20, 100000001}))
-        << "a second folder of an installed deck id is skipped";
+        << "a second folder of an installed deck id is skipped, and so are linked folders";
     EXPECT_EQ(ids(decks.created()), (std::vector<unsigned>{100000002, 100000001}));
     const auto draft = decks.getDeckWithName("Draft");
     ASSERT_TRUE(draft);
@@ -139,6 +146,8 @@ TEST(TarotDecks, AFailedInstallAnswersFalseAndLeavesNoFolder) {
     ASSERT_TRUE(decks.installDeckFromPackage(makePackage(folder.root() / "first", 41, "p.first"), "p.first"));
     std::filesystem::create_directories(folder.root() / "no-contents");
     std::filesystem::create_directories(folder.root() / "blank" / "Contents");
+    const auto linking = makePackage(folder.root() / "linking", 46, "p.link");
+    std::filesystem::create_symlink("/etc/passwd", linking / "Contents" / "extra.png");
     const struct {
         const char* what;
         std::filesystem::path package;
@@ -151,6 +160,7 @@ TEST(TarotDecks, AFailedInstallAnswersFalseAndLeavesNoFolder) {
         {"product id with a slash", makePackage(folder.root() / "slash", 43, "x"), "a/b"},
         {"product id dot-dot", makePackage(folder.root() / "dots", 44, "x"), ".."},
         {"empty product id", makePackage(folder.root() / "empty", 45, "x"), ""},
+        {"a symbolic link in the package", linking, "p.link"},
     };
     foundation::Analytics::shared().clear();
     for (const auto& c : cases) {

@@ -171,16 +171,20 @@ TEST(UserDecks, CardBackSaversAnswerFailureAndKeepSharedPictures) {
     EXPECT_EQ(first->filename, "Back-AB.jpg");
     EXPECT_EQ(first->backID, 0u);
     const auto second = TarotDecks::saveNewCardBack("jpeg-2", "A-B", *deck);
-    ASSERT_TRUE(second) << "names that reduce alike share a picture file";
-    EXPECT_EQ(*foundation::FileManager::readFile(dir / "Back-AB.jpg"), "jpeg-2");
+    ASSERT_TRUE(second) << "names that reduce alike each keep a picture of their own";
+    EXPECT_EQ(second->filename, "Back-AB-2.jpg");
     EXPECT_FALSE(TarotDecks::saveNewCardBack("jpeg-3", "A B", *deck)) << "a back's name is unique in its deck";
+    EXPECT_EQ(*foundation::FileManager::readFile(dir / "Back-AB.jpg"), "jpeg-1");
+    EXPECT_EQ(*foundation::FileManager::readFile(dir / "Back-AB-2.jpg"), "jpeg-2");
+    EXPECT_FALSE(std::filesystem::exists(dir / "Back-AB-3.jpg")) << "the refused back left no picture";
     EXPECT_EQ(deck->cardBacks.size(), 2u);
     EXPECT_EQ(TarotDecks::loadTarotDeck(dir)->cardBacks.size(), 2u);
 
     ASSERT_TRUE(UserDecks::deleteCardBack(*first, *deck));
-    EXPECT_TRUE(std::filesystem::exists(dir / "Back-AB.jpg")) << "the other back still shows it";
-    ASSERT_TRUE(UserDecks::deleteCardBack(*second, *deck));
     EXPECT_FALSE(std::filesystem::exists(dir / "Back-AB.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Back-AB-2.jpg")) << "the other back keeps its picture";
+    ASSERT_TRUE(UserDecks::deleteCardBack(*second, *deck));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Back-AB-2.jpg"));
     EXPECT_TRUE(deck->cardBacks.empty());
 
     TarotDeck unwritable = *deck;
@@ -194,6 +198,7 @@ TEST(UserDecks, ClothSaversWriteTheColourTextsAndPictures) {
     DeckTestFolder folder;
     const auto deck = userDeck(folder, "Cloths");
     const auto dir = std::filesystem::path(deck->directory);
+    const std::size_t before = foundation::FileManager::contentsOfDirectory(dir).size();
     const auto solid = TarotDecks::saveNewTableClothColour(ui::Color::rgb(0.1, 0.5, 1.0, 1.0),
                                                            ui::Color::rgb(1, 1, 1, 0.5), "Sea", *deck);
     ASSERT_TRUE(solid);
@@ -205,8 +210,13 @@ TEST(UserDecks, ClothSaversWriteTheColourTextsAndPictures) {
     EXPECT_EQ(picture->attributes, "file:Cloth-SeaWeed.png");
     EXPECT_EQ(picture->directory, deck->directory);
     EXPECT_TRUE(std::filesystem::exists(dir / "Cloth-SeaWeed.png"));
+    EXPECT_FALSE(TarotDecks::saveNewTableClothImage("png2", ui::Color::blackColor(), "Sea Weed!", *deck));
+    EXPECT_EQ(*foundation::FileManager::readFile(dir / "Cloth-SeaWeed.png"), "png")
+        << "a refused cloth of the same name keeps off its picture";
     EXPECT_FALSE(TarotDecks::saveNewTableClothImage("png2", ui::Color::blackColor(), "Sea", *deck));
     EXPECT_EQ(deck->tablecloths.size(), 2u);
+    EXPECT_EQ(foundation::FileManager::contentsOfDirectory(dir).size(), before + 1)
+        << "no picture left behind";
 
     TarotTableCloth changed = *picture;
     ASSERT_TRUE(TarotDecks::updateTableCloth(changed, *deck, ui::Color::rgb(0, 0, 0, 1), std::nullopt));

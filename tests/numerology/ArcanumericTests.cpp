@@ -42,6 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
         SpreadCase{"Europe/London", NumerologyType::Year, codes(12, "M"), 2015, 6, 1, "2015",
                    {"4 Month", "5 Month", "6 Month", "7 Month", "8 Month", "9 Month", "1 Month", "2 Month", "3 Month",
                     "4 Month", "5 Month", "6 Month"}},
+        // Started late in a month: the next month is the calendar's next, however short it is.
+        SpreadCase{"Europe/London", NumerologyType::Year, codes(12, "M"), 2015, 6, 30, "2015",
+                   {"4 Month", "5 Month", "6 Month", "7 Month", "8 Month", "9 Month", "1 Month", "2 Month", "3 Month",
+                    "4 Month", "5 Month", "6 Month"}},
+        SpreadCase{"Europe/London", NumerologyType::Month, {"M", "M", "M"}, 2015, 12, 31, "December 2015",
+                   {"6 Month", "5 Month", "6 Month"}},
         // Day and month entries count on their own.
         SpreadCase{"Europe/London", NumerologyType::Week, {"M", "D", "D"}, 2015, 1, 5, "Week of January 5, 2015",
                    {"4 Month", "9 Day", "1 Day"}},

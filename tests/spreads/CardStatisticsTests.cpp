@@ -11,6 +11,7 @@
 #include "tests/spreads/SpreadStoreFixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -195,6 +196,36 @@ TEST_F(CardStatisticsTest, PastCycleLogsAreFoldedIntoTheHistoryOnce) {
     EXPECT_EQ(stats.getAllTimeTrendingCards(2)->size(), 1u);
     EXPECT_EQ(listed(stats.getAllTimeTrendingCards(5)), "22/1x4");
     EXPECT_EQ(listed(stats.getCurrentCycleTrendingCards(5)), "");
+}
+
+TEST_F(CardStatisticsTest, AFoldStoppedBeforeItsDeletionsCountsEveryDrawOnce) {
+    FileManager::createDirectories(statsFolder());
+    writeHistory(statsFolder(), 22, 3);
+    const Json oldDraw = Json::array({record(22, 5, lastCycle), record(5, 2, lastCycle)});
+    std::string old = writeLog(statsFolder(), lastCycle, oldDraw);
+    std::string recent = writeLog(statsFolder(), thisCycle, Json::array({record(5, 2, thisCycle)}));
+    TarotUserStats& stats = loadedStats();
+    EXPECT_EQ(readJson(statsFolder() / TarotUserStats::historyFileName)["folded"], Json::array({old}));
+
+    // A kill between the history's write and the log's deletion leaves the log behind.
+    writeLog(statsFolder(), lastCycle, oldDraw);
+    for (int load = 0; load < 2; ++load) {
+        stats.reset();
+        settle();
+        EXPECT_EQ(current(stats), "5/1x1");
+        EXPECT_EQ(allTime(stats), "22/1x4 5/1x2") << "load " << load;
+        EXPECT_EQ(filesIn(statsFolder()),
+                  (std::vector<std::string>{recent, TarotUserStats::historyFileName}));
+    }
+}
+
+TEST_F(CardStatisticsTest, StaleTemporariesOfInterruptedWritesGoAtTheLoad) {
+    FileManager::createDirectories(statsFolder());
+    const fs::path stale = statsFolder() / ".tarotcard.stats.AbC123";
+    ASSERT_TRUE(FileManager::writeFileAtomically(stale, "{}"));
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    loadedStats();
+    EXPECT_FALSE(FileManager::fileExists(stale));
 }
 
 TEST_F(CardStatisticsTest, LogsStayWhenTheHistoryCannotBeWritten) {

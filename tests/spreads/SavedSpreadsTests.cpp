@@ -13,7 +13,9 @@
 #include "tests/spreads/SpreadStoreFixture.h"
 
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 using foundation::Date;
@@ -162,6 +164,48 @@ TEST_F(SavedSpreadsTest, ARefusedSaveLeavesTheSpreadUnlinked) {
     spread->updateNotes("kept in memory only");
     EXPECT_EQ(spread->notes, "kept in memory only");
     EXPECT_TRUE(container.logged("Failed to create Tarot Spreads directory"));
+}
+
+// Files cannot grow while it lives, as on a full disk; permissions would not stop a test run as root.
+class FullDisk {
+  public:
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+  private:
+    rlimit saved{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+TEST_F(SavedSpreadsTest, ASaveThatCannotBeWrittenAnswersFailure) {
+    TarotSpreads& store = freshStore();
+    auto kept = savedSpread(312, "1,2,3");
+    auto spread = drawnSpread(312, "4,5,6");
+    {
+        FullDisk full;
+        EXPECT_FALSE(spread->saveTofile());
+        EXPECT_FALSE(TarotSpreads::saveEdits(kept->savedObject));
+    }
+    EXPECT_FALSE(spread->savedObject);
+    EXPECT_EQ(loadedNames(store), std::vector<std::string>{fs::path(kept->savedObject->filename).filename()});
+    EXPECT_EQ(filesIn(spreadsFolder()),
+              std::vector<std::string>{fs::path(kept->savedObject->filename).filename()});
+    EXPECT_EQ(savedFile(kept)["cards"], "1,2,3");
+    EXPECT_TRUE(container.logged("could not write"));
+
+    EXPECT_TRUE(spread->saveTofile()) << "a later save with room to write succeeds";
+    EXPECT_EQ(filesIn(spreadsFolder()).size(), 2u);
 }
 
 TEST_F(SavedSpreadsTest, RecordsReadTheServicesFormsAndKeepUnknownKeys) {

@@ -97,6 +97,16 @@ TEST_F(SpreadCatalogueTest, EveryCategoryOffersTemplatesAndEveryTemplateReads) {
     }
 }
 
+TEST_F(SpreadCatalogueTest, YesOrNoAnswersWithReversedCardsOff) {
+    // Reversed cards are off unless the user turns them on, so the answer must come from the suits.
+    const auto spread = SpreadTemplate::initWithDeck(304, nullptr);
+    ASSERT_NE(spread, nullptr);
+    EXPECT_EQ(spread->title, "Yes or No");
+    for (const char* suit : {"Cups", "Wands", "Swords", "Pentacles"}) {
+        EXPECT_NE(spread->description.find(suit), std::string::npos) << suit;
+    }
+}
+
 TEST_F(SpreadCatalogueTest, ForecastTemplatesFollowTheForecastTable) {
     for (const ForecastTemplate& forecast : ForecastTemplates::all) {
         SCOPED_TRACE(forecast.spreadID);

@@ -2,6 +2,7 @@
 
 #include "FoundationTestSupport.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -40,6 +41,33 @@ TEST_F(FileManagerTest, StaleTemporariesOfOneFileAreSweptUp) {
     EXPECT_EQ(FileManager::contentsOfDirectory(file.parent_path()),
               (std::vector<std::string>{".other.json.AbC123", ".record.json.AbC1234", ".record.json.lock",
                                         "record.json", "record.json.corrupt"}));
+}
+
+TEST_F(FileManagerTest, AFoldersStaleTemporariesAreSweptOnceNoWriterCanOwnThem) {
+    fs::path folder = root / "store";
+    fs::path outside = root / "outside.json";
+    ASSERT_TRUE(FileManager::writeFileAtomically(outside, "secret"));
+    const char* const old[] = {"record.json",   ".record.json.AbC123", ".other.spread.xyZ789",
+                               ".kvstore.json", ".record.json.lock",   "plain.AbC123"};
+    for (const char* name : old) {
+        ASSERT_TRUE(FileManager::writeFileAtomically(folder / name, "x"));
+    }
+    ASSERT_TRUE(FileManager::createDirectories(folder / ".folder.json.AbC123"));
+    fs::create_symlink(outside, folder / ".link.json.AbC123");
+    auto longAgo =
+        fs::file_time_type::clock::now() - std::chrono::seconds(FileManager::staleTemporaryAge + 5);
+    for (const std::string& name : FileManager::contentsOfDirectory(folder)) {
+        fs::last_write_time(folder / name, longAgo);
+    }
+    ASSERT_TRUE(FileManager::writeFileAtomically(folder / ".busy.json.QwE456", "a write at work"));
+
+    FileManager::removeStaleTemporariesIn(folder);
+    EXPECT_EQ(FileManager::contentsOfDirectory(folder),
+              (std::vector<std::string>{".busy.json.QwE456", ".folder.json.AbC123", ".kvstore.json",
+                                        ".record.json.lock", "plain.AbC123", "record.json"}))
+        << "links are never listed";
+    EXPECT_TRUE(fs::is_symlink(folder / ".link.json.AbC123"));
+    EXPECT_EQ(FileManager::readFile(outside), "secret");
 }
 
 TEST_F(FileManagerTest, CopyMoveAndRemoveNeverOverwrite) {

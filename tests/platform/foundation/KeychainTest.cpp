@@ -22,6 +22,14 @@ class KeychainTest : public ::testing::Test {
     std::string logged;
 };
 
+TEST_F(KeychainTest, AnInterruptedWritesTemporaryGoesAtFirstUse) {
+    std::filesystem::path file = Container::shared().keychainFile();
+    std::filesystem::path stale = file.parent_path() / ("." + file.filename().string() + ".AbC123");
+    ASSERT_TRUE(FileManager::writeFileAtomically(stale, R"({"Passcode":{"passcode":"1234"}})", 0600));
+    EXPECT_EQ(keychain.passwordStatus("Passcode", "passcode"), KeychainStatus::NotFound);
+    EXPECT_FALSE(FileManager::fileExists(stale)) << "an older passcode lay in it";
+}
+
 TEST_F(KeychainTest, AddUpdateReadAndDelete) {
     EXPECT_EQ(keychain.passwordStatus("Morvane", "MorvaneEmail"), KeychainStatus::NotFound);
     EXPECT_EQ(keychain.removePassword("Morvane", "MorvaneEmail"), KeychainStatus::NotFound);

@@ -4,7 +4,10 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace foundation {
 namespace {
@@ -117,6 +120,57 @@ TEST_F(PreferencesTest, UnreadableFileReadsAsEmptyAndIsKeptAside) {
         fs::path aside = defaults.file();
         aside += ".corrupt";
         EXPECT_EQ(FileManager::readFile(aside), bad);
+    }
+    Log::setSink(nullptr);
+}
+
+// Root ignores permissions, so the file is made unreadable by a folder in its place or by running
+// out of file handles.
+TEST_F(PreferencesTest, AFileThatCannotBeOpenedIsLeftIntactAndNeverWrittenOver) {
+    std::vector<std::string> logged;
+    Log::setSink([&logged](const std::string& line) { logged.push_back(line); });
+    Preferences& defaults = Preferences::standard();
+    defaults.setString("kept", "every setting");
+    const fs::path file = defaults.file();
+
+    {
+        SCOPED_TRACE("out of file handles");
+        Preferences other(file);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_NOFILE, &saved);
+        const int lowestFree = ::open("/dev/null", O_RDONLY);
+        ::close(lowestFree);
+        rlimit none = saved;
+        none.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &none);
+        const bool emptyWhileOut = other.allKeys().empty();
+        other.setString("fresh", "lost");
+        const bool syncedWhileOut = other.synchronize();
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        EXPECT_TRUE(emptyWhileOut);
+        EXPECT_FALSE(syncedWhileOut);
+        EXPECT_EQ(other.stringForKey("kept"), "every setting") << "read again once it can be";
+        EXPECT_EQ(other.stringForKey("fresh"), std::nullopt);
+    }
+    {
+        SCOPED_TRACE("a folder in the file's place");
+        const fs::path moved = file.parent_path() / "moved.json";
+        fs::rename(file, moved);
+        ASSERT_TRUE(FileManager::writeFileAtomically(file / "inside", "x"));
+        logged.clear();
+        EXPECT_TRUE(defaults.allKeys().empty());
+        defaults.setString("fresh", "lost");
+        defaults.setBool("other", true);
+        EXPECT_FALSE(defaults.synchronize());
+        EXPECT_EQ(logged.size(), 1u) << "logged once, not at every access";
+        EXPECT_EQ(FileManager::readFile(file / "inside"), "x");
+        fs::path aside = file;
+        aside += ".corrupt";
+        EXPECT_FALSE(FileManager::fileExists(aside));
+        FileManager::removeItem(file);
+        fs::rename(moved, file);
+        EXPECT_EQ(defaults.stringForKey("kept"), "every setting");
+        EXPECT_EQ(defaults.stringForKey("fresh"), std::nullopt);
     }
     Log::setSink(nullptr);
 }
