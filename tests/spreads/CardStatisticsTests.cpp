@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace fs = std::filesystem;
 using foundation::Date;
@@ -380,6 +381,37 @@ TEST_F(CardStatisticsTest, ICloudDocumentsAreCountedOnceAndFolded) {
     advance(2.1);
     EXPECT_EQ(filesIn(cloudFolder()), std::vector<std::string>{});
     EXPECT_EQ(allTime(stats), "");
+    UserDefaults::saveIsiCloudOn(false);
+    stats.reset();
+    settle();
+}
+
+TEST_F(CardStatisticsTest, ICloudLogsThatAStoppedFoldLeftAreNotCountedAgain) {
+    useICloud(true);
+    const Json oldDraw = Json::array({record(22, 5, lastCycle), record(5, 2, lastCycle)});
+    std::string old = writeLog(cloudFolder(), lastCycle, oldDraw);
+    std::string recent = writeLog(cloudFolder(), thisCycle, Json::array({record(5, 2, thisCycle)}));
+    Json history = {{"timestamp", "0"}, {"records", Json::array()}, {"folded", {old}}};
+    for (const auto& [id, suite, appearances] : {std::tuple{22, 5, 4}, std::tuple{5, 2, 1}}) {
+        Json item = record(id, suite, lastCycle);
+        item.erase("timestamp");
+        item["lastseen"] = "1493640000";
+        item["appearances"] = std::to_string(appearances);
+        history["records"].push_back(item);
+    }
+    ASSERT_TRUE(FileManager::writeFileAtomically(cloudFolder() / TarotUserStats::historyFileName,
+                                                 foundation::dumpJson(history)));
+    listCloudDocuments();
+
+    TarotUserStats& stats = loadedStats();
+    settle();
+    EXPECT_EQ(current(stats), "5/1x1");
+    EXPECT_EQ(allTime(stats), "22/1x4 5/1x2");
+    listCloudDocuments();
+    advance(2.1); // the reset after the deletion
+    EXPECT_FALSE(FileManager::fileExists(cloudFolder() / old));
+    EXPECT_EQ(allTime(stats), "22/1x4 5/1x2");
+    EXPECT_EQ(readJson(cloudFolder() / TarotUserStats::historyFileName), history) << "no fold was needed";
     UserDefaults::saveIsiCloudOn(false);
     stats.reset();
     settle();
