@@ -163,6 +163,8 @@ void TarotDecks::build() {
     const std::filesystem::path userRoot = UserDecks::userTarotDecksDirectory();
     for (const std::string& entry : FileManager::contentsOfDirectory(userRoot)) {
         if (FileManager::isDirectory(userRoot / entry)) {
+            // Pictures the deck editor was writing when the app stopped leave temporaries behind.
+            FileManager::removeStaleTemporariesIn(userRoot / entry);
             installUserDeck(userRoot / entry);
         }
     }
