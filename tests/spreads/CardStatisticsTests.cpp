@@ -389,31 +389,47 @@ TEST_F(CardStatisticsTest, ICloudDocumentsAreCountedOnceAndFolded) {
 TEST_F(CardStatisticsTest, ICloudLogsThatAStoppedFoldLeftAreNotCountedAgain) {
     useICloud(true);
     const Json oldDraw = Json::array({record(22, 5, lastCycle), record(5, 2, lastCycle)});
-    std::string old = writeLog(cloudFolder(), lastCycle, oldDraw);
-    std::string recent = writeLog(cloudFolder(), thisCycle, Json::array({record(5, 2, thisCycle)}));
-    Json history = {{"timestamp", "0"}, {"records", Json::array()}, {"folded", {old}}};
-    for (const auto& [id, suite, appearances] : {std::tuple{22, 5, 4}, std::tuple{5, 2, 1}}) {
-        Json item = record(id, suite, lastCycle);
-        item.erase("timestamp");
-        item["lastseen"] = "1493640000";
-        item["appearances"] = std::to_string(appearances);
-        history["records"].push_back(item);
+    for (bool historyFirst : {false, true}) {
+        SCOPED_TRACE(historyFirst ? "the history arrives first" : "the logs arrive first");
+        for (const std::string& name : filesIn(cloudFolder())) {
+            FileManager::removeItem(cloudFolder() / name);
+        }
+        listCloudDocuments();
+        std::string old = writeLog(cloudFolder(), lastCycle, oldDraw);
+        writeLog(cloudFolder(), thisCycle, Json::array({record(5, 2, thisCycle)}));
+        // The history another device's fold wrote before it was stopped: it holds the old log.
+        Json history = {{"timestamp", "0"}, {"records", Json::array()}, {"folded", {old}}};
+        for (const auto& [id, suite, appearances] : {std::tuple{22, 5, 4}, std::tuple{5, 2, 1}}) {
+            Json item = record(id, suite, lastCycle);
+            item.erase("timestamp");
+            item["lastseen"] = "1493640000";
+            item["appearances"] = std::to_string(appearances);
+            history["records"].push_back(item);
+        }
+        auto writeHistoryFile = [&] {
+            ASSERT_TRUE(FileManager::writeFileAtomically(cloudFolder() / TarotUserStats::historyFileName,
+                                                         foundation::dumpJson(history)));
+        };
+        if (historyFirst) {
+            writeHistoryFile();
+        }
+        listCloudDocuments();
+        TarotUserStats& stats = loadedStats();
+        if (!historyFirst) {
+            writeHistoryFile();
+            listCloudDocuments();
+        }
+        settle();
+        EXPECT_EQ(current(stats), "5/1x1");
+        EXPECT_EQ(allTime(stats), "22/1x4 5/1x2");
+        listCloudDocuments();
+        advance(2.1); // the reset after the deletion
+        EXPECT_FALSE(FileManager::fileExists(cloudFolder() / old));
+        EXPECT_EQ(allTime(stats), "22/1x4 5/1x2");
+        EXPECT_EQ(readJson(cloudFolder() / TarotUserStats::historyFileName), history) << "no fold was needed";
     }
-    ASSERT_TRUE(FileManager::writeFileAtomically(cloudFolder() / TarotUserStats::historyFileName,
-                                                 foundation::dumpJson(history)));
-    listCloudDocuments();
-
-    TarotUserStats& stats = loadedStats();
-    settle();
-    EXPECT_EQ(current(stats), "5/1x1");
-    EXPECT_EQ(allTime(stats), "22/1x4 5/1x2");
-    listCloudDocuments();
-    advance(2.1); // the reset after the deletion
-    EXPECT_FALSE(FileManager::fileExists(cloudFolder() / old));
-    EXPECT_EQ(allTime(stats), "22/1x4 5/1x2");
-    EXPECT_EQ(readJson(cloudFolder() / TarotUserStats::historyFileName), history) << "no fold was needed";
     UserDefaults::saveIsiCloudOn(false);
-    stats.reset();
+    TarotUserStats::getInstance().reset();
     settle();
 }
 
