@@ -549,13 +549,12 @@ void TarotUserStats::logRetrieved(const std::string& name, const std::string& co
         SpreadStorage::cloudDocuments().deleteDocument(name);
         return;
     }
-    if (!tables) {
-        return;
-    }
-    countedCloudLogs.insert(name);
-    if (parseCardStatsDictionary(*tables, *json, RecordKind::Log, cycleStart, perDeck)) {
-        expiredLogs.insert(name);
-        flushLastMonthsStatsFromiCloud();
+    if (tables) {
+        countedCloudLogs.insert(name);
+        if (parseCardStatsDictionary(*tables, *json, RecordKind::Log, cycleStart, perDeck)) {
+            expiredLogs.insert(name);
+            flushLastMonthsStatsFromiCloud();
+        }
     }
     sendStatsUpdatedNotificaion();
 }

@@ -116,6 +116,7 @@ class TarotUserStats final {
     bool historyUnreadable = false;
     bool foldWaitsForHistory = false;
     std::set<std::string> cloudLogFiles;
+    // The logs counted in this load, so that a history naming one of them rebuilds the tables.
     std::set<std::string> countedCloudLogs;
     std::set<std::string> expiredLogs;
     // Logs whose draws a written history holds already: a load that still finds them while their
