@@ -1,5 +1,5 @@
 // The app: reads the command line, sets up the container, the clock and the simulated device,
-// launches the application, serves its screen as the device page on 127.0.0.1, prints the page's
+// starts delivering local notifications, launches the application, serves its screen as the device page on 127.0.0.1, prints the page's
 // address and runs the main loop until interrupted.
 #include "app/AppDelegate.h"
 #include "app/Device.h"
@@ -8,6 +8,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/NotificationScheduler.h"
 #include "platform/ui/Application.h"
 #include "platform/web/DeviceServer.h"
 
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
     ui::Application application(std::make_shared<AppDelegate>(), deviceKind(options.device),
                                 portrait ? ui::InterfaceOrientation::Portrait
                                          : ui::InterfaceOrientation::LandscapeRight);
+    // Delivery starts before the launch, so what came due while the app was not running waits as
+    // banners, and the launch's rebuild of the schedule finds it delivered.
+    auto& notifications = services::NotificationScheduler::shared();
+    notifications.start();
     try {
         application.launch();
     } catch (const TarotDecksError& error) {
@@ -98,6 +103,7 @@ int main(int argc, char** argv) {
     std::cout << "Device page: " << server.pageAddress() << std::endl;
     foundation::RunLoop::main().run();
     server.stop();
+    notifications.stop();
     application.terminate();
     return 0;
 }

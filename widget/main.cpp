@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     }
 
     // The widget has no bundle of its own: everything it shows comes from the app group.
-    foundation::Container::setShared(options.data, {});
+    foundation::Container::setShared(options.data, {}, foundation::Container::Access::ReadOnly);
     foundation::Preferences::resetAll();
     if (options.now) {
         foundation::Clock::shared().setNow(*options.now);

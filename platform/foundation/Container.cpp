@@ -27,7 +27,7 @@ Container::path defaultBundle() {
 } // namespace
 
 Container::Container() {
-    reset(defaultRoot(), defaultBundle());
+    reset(defaultRoot(), defaultBundle(), Access::ReadWrite);
 }
 
 Container& Container::shared() {
@@ -35,25 +35,30 @@ Container& Container::shared() {
     return container;
 }
 
-void Container::setShared(path root, path bundle) {
-    shared().reset(std::move(root), std::move(bundle));
+void Container::setShared(path root, path bundle, Access access) {
+    shared().reset(std::move(root), std::move(bundle), access);
 }
 
-void Container::reset(path newRoot, path newBundle) {
+void Container::reset(path newRoot, path newBundle, Access newAccess) {
     std::lock_guard lock(mutex);
     rootPath = std::move(newRoot);
     bundlePath = std::move(newBundle);
+    access = newAccess;
     iCloudSignedIn = FileManager::fileExists(iCloudMarker());
     ++generationCount;
 }
 
 Container::path Container::folder(const path& relative) const {
     path result;
+    Access mode;
     {
         std::lock_guard lock(mutex);
         result = rootPath / relative;
+        mode = access;
     }
-    FileManager::createDirectories(result);
+    if (mode == Access::ReadWrite) {
+        FileManager::createDirectories(result);
+    }
     return result;
 }
 

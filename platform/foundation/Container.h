@@ -9,7 +9,7 @@
 namespace foundation {
 
 // The app's sandbox on disk (--data) and where its read-only bundle lies. Folders are made as
-// they are asked for. The iCloud container exists only while iCloud is signed in; that choice is
+// they are asked for, unless the container is only read. The iCloud container exists only while iCloud is signed in; that choice is
 // kept in the sandbox so it lasts across launches. One shared instance; any thread.
 class Container {
   public:
@@ -18,9 +18,13 @@ class Container {
     // Posted when the device signs in to or out of iCloud, so the document stores look again.
     static constexpr const char* iCloudIdentityChangedNotification = "ContainerICloudIdentityChanged";
 
+    // Whether asking for a folder makes it: a process that only reads the app's data (the widget)
+    // leaves a container without that folder as it found it.
+    enum class Access { ReadWrite, ReadOnly };
+
     static Container& shared();
     // Points the shared container at `root` and the bundle at `bundle` (app start-up, tests).
-    static void setShared(path root, path bundle);
+    static void setShared(path root, path bundle, Access access = Access::ReadWrite);
 
     path root() const;
     path documents() const;
@@ -39,13 +43,14 @@ class Container {
 
   private:
     Container();
-    void reset(path newRoot, path newBundle);
+    void reset(path newRoot, path newBundle, Access newAccess);
     path folder(const path& relative) const;
     path iCloudMarker() const;
 
     mutable std::mutex mutex;
     path rootPath;
     path bundlePath;
+    Access access = Access::ReadWrite;
     bool iCloudSignedIn = false;
     std::atomic<unsigned long long> generationCount{0};
 };

@@ -5,6 +5,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -62,10 +63,10 @@ std::vector<LocalNotification> readList(const Json& list) {
     return notifications;
 }
 
-Json writeList(auto begin, auto end) {
+Json writeList(const std::vector<LocalNotification>& notifications) {
     Json list = Json::array();
-    for (auto entry = begin; entry != end; ++entry) {
-        list.push_back(entry->toJson());
+    for (const auto& entry : notifications) {
+        list.push_back(entry.toJson());
     }
     return list;
 }
@@ -115,7 +116,6 @@ std::filesystem::path NotificationScheduler::file() const {
 
 void NotificationScheduler::loadLocked() {
     scheduled.clear();
-    delivered.clear();
     FileManager::removeStaleTemporaries(storeFile);
     if (!FileManager::fileExists(storeFile)) {
         return;
@@ -132,9 +132,6 @@ void NotificationScheduler::loadLocked() {
     }
     scheduled = readList(foundation::jsonMember(*json, "scheduled"));
     std::sort(scheduled.begin(), scheduled.end(), byFireDate);
-    for (auto& notification : readList(foundation::jsonMember(*json, "delivered"))) {
-        delivered.push_back(std::move(notification));
-    }
 }
 
 std::optional<Json> NotificationScheduler::parseJsonFile() const {
@@ -150,8 +147,7 @@ std::optional<Json> NotificationScheduler::parseJsonFile() const {
 }
 
 void NotificationScheduler::saveLocked() {
-    Json json = {{"scheduled", writeList(scheduled.begin(), scheduled.end())},
-                 {"delivered", writeList(delivered.begin(), delivered.end())}};
+    Json json = {{"scheduled", writeList(scheduled)}};
     if (!FileManager::writeFileAtomically(storeFile, foundation::dumpJson(json))) {
         Log::message("NotificationScheduler: could not write " + storeFile.filename().string());
     }
@@ -267,10 +263,6 @@ void NotificationScheduler::deliverDue() {
                 next.fireDate = nextWeeklyDate(*notification.fireDate, now);
                 scheduled.insert(std::upper_bound(scheduled.begin(), scheduled.end(), next, byFireDate), next);
             }
-            delivered.push_back(notification);
-        }
-        while (delivered.size() > deliveredLimit) {
-            delivered.pop_front();
         }
         if (!due.empty()) {
             saveLocked();
@@ -281,33 +273,11 @@ void NotificationScheduler::deliverDue() {
     for (const auto& notification : due) {
         if (receive) {
             receive(notification);
+        } else if (auto* application = ui::Application::current()) {
+            application->deliverLocalNotification(notification.toJson());
         }
         foundation::NotificationCenter::defaultCenter().post(didDeliverNotification, notification);
     }
-}
-
-std::vector<LocalNotification> NotificationScheduler::deliveredNotifications() const {
-    std::lock_guard lock(mutex);
-    return {delivered.begin(), delivered.end()};
-}
-
-std::optional<LocalNotification> NotificationScheduler::openDelivered(const std::string& identifier) {
-    std::lock_guard lock(mutex);
-    auto found = std::find_if(delivered.rbegin(), delivered.rend(),
-                              [&identifier](const LocalNotification& entry) { return entry.identifier == identifier; });
-    if (found == delivered.rend()) {
-        return std::nullopt;
-    }
-    LocalNotification opened = std::move(*found);
-    delivered.erase(std::next(found).base());
-    saveLocked();
-    return opened;
-}
-
-void NotificationScheduler::clearDelivered() {
-    std::lock_guard lock(mutex);
-    delivered.clear();
-    saveLocked();
 }
 
 } // namespace services

@@ -4,7 +4,6 @@
 #include "platform/services/LocalNotification.h"
 
 #include <cstddef>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -18,12 +17,12 @@ enum class ScheduleResult { Scheduled, SkippedPastFireDate, SkippedNoFireDate };
 
 // The local notification schedule of the app, kept in one JSON file in the container's Library
 // (written whole on every change) so it lasts across runs. Once started, it delivers each
-// notification when its fire date comes, by a timer on the main run loop: the receive handler
-// that the application sets hears it, then the observers of didDeliverNotification, and the
-// notification is kept among the delivered ones until the user opens it (the device page shows
-// them as banners). Notifications that came due while the app was not running are delivered once,
-// at start. A notification that does not repeat is never scheduled for a moment already past; a
-// weekly one moves on to its next week.
+// notification when its fire date comes, by a timer on the main run loop: to the receive handler
+// when one is set, else to the running application (which hands it to its delegate in front, or
+// keeps it as a banner for the device page otherwise); then the observers of
+// didDeliverNotification hear it. Notifications that came due while the app was not running are
+// delivered once, at start. A notification that does not repeat is never scheduled for a moment
+// already past; a weekly one moves on to its next week.
 // Any thread may schedule, list and cancel; delivery and the handler run on the main thread.
 class NotificationScheduler {
 public:
@@ -31,10 +30,8 @@ public:
 
     static constexpr const char* fileName = "LocalNotifications.json";
     // Posted on the default notification centre for every delivery, after the receive handler,
-    // with the LocalNotification as object (the device page shows its banner).
+    // with the LocalNotification as object.
     static constexpr const char* didDeliverNotification = "NotificationSchedulerDidDeliver";
-    // The oldest delivered notifications are forgotten beyond this many.
-    static constexpr std::size_t deliveredLimit = 50;
 
     // The app's schedule in Library/LocalNotifications.json of Container::shared(); it follows the
     // container when that is pointed elsewhere (and must then be started again).
@@ -59,12 +56,6 @@ public:
     void start();
     void stop();
 
-    // Oldest first; a weekly notification appears once per delivery.
-    std::vector<LocalNotification> deliveredNotifications() const;
-    // Takes the latest delivered notification of that identifier off the delivered list.
-    std::optional<LocalNotification> openDelivered(const std::string& identifier);
-    void clearDelivered();
-
     std::filesystem::path file() const;
 
 private:
@@ -84,7 +75,6 @@ private:
     bool followsContainer = false;
     unsigned long long containerGeneration = 0;
     std::vector<LocalNotification> scheduled;
-    std::deque<LocalNotification> delivered;
     ReceiveHandler handler;
     bool started = false;
     foundation::RunLoop::TimerID timer = 0;

@@ -7,6 +7,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/NotificationScheduler.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -78,6 +79,7 @@ AppDriver::AppDriver(std::shared_ptr<ApplicationDelegate> delegate, DriverOption
 
 AppDriver::~AppDriver()
 {
+    services::NotificationScheduler::shared().stop();
     if (app_)
         app_->terminate();
     foundation::RunLoop::main().runUntilIdle();
@@ -90,8 +92,10 @@ AppDriver::~AppDriver()
     }
 }
 
+// As on a device, notifications that came due before the launch wait as banners.
 void AppDriver::launch(const Json& launchOptions)
 {
+    services::NotificationScheduler::shared().start();
     app_->launch(launchOptions);
     runUntilIdle();
 }

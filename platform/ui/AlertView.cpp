@@ -21,11 +21,12 @@ AlertView::AlertView(std::string title, std::string message, std::weak_ptr<Alert
     : title_(std::move(title)), message_(std::move(message)), delegate_(std::move(delegate))
 {
     build();
+    long cancelIndex = cancelButtonTitle.empty() ? -1 : 0;
     std::vector<std::string> titles;
-    if (!cancelButtonTitle.empty())
+    if (cancelIndex == 0)
         titles.push_back(std::move(cancelButtonTitle));
     titles.insert(titles.end(), otherButtonTitles.begin(), otherButtonTitles.end());
-    setButtons(std::move(titles), titles.empty() || cancelButtonTitle.empty() ? -1 : 0, -1);
+    setButtons(std::move(titles), cancelIndex, -1);
 }
 
 AlertView::AlertView(std::string title, std::weak_ptr<AlertViewDelegate> delegate)

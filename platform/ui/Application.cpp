@@ -149,12 +149,13 @@ void Application::openLocalNotification(foundation::Json notification)
 
 void Application::deliverLocalNotification(foundation::Json notification)
 {
-    if (state_ == ApplicationState::Active) {
-        if (delegate_)
-            delegate_->didReceiveLocalNotification(*this, notification);
+    if (state_ != ApplicationState::Active) {
+        delivered_.push_back(std::move(notification));
         return;
     }
-    delivered_.push_back(std::move(notification));
+    received_.push_back(notification);
+    if (delegate_)
+        delegate_->didReceiveLocalNotification(*this, notification);
 }
 
 void Application::registerForRemoteNotifications()

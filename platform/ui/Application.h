@@ -46,10 +46,13 @@ public:
     void receiveRemoteNotification(const foundation::Json& payload);
     void openLocalNotification(foundation::Json notification);
 
-    // Local notifications the system has delivered while the app was not in front; the device
-    // page lists them and opens one on request. The notification services add to it.
+    // A local notification comes due: in front, the delegate hears it at once; otherwise it waits
+    // among the delivered ones (banners on the device page) until the user opens it.
     void deliverLocalNotification(foundation::Json notification);
+    // Waiting to be opened, oldest first.
     const std::vector<foundation::Json>& deliveredNotifications() const { return delivered_; }
+    // Those the delegate heard in front, oldest first (the device page shows that they came).
+    const std::vector<foundation::Json>& receivedNotifications() const { return received_; }
     void clearDeliveredNotifications() { delivered_.clear(); }
 
     int applicationIconBadgeNumber() const { return badge_; }
@@ -86,6 +89,7 @@ private:
     std::shared_ptr<Window> window_;
     ApplicationState state_ = ApplicationState::NotRunning;
     std::vector<foundation::Json> delivered_;
+    std::vector<foundation::Json> received_;
     std::vector<std::string> openedURLs_;
     int badge_ = 0;
     bool statusBarHidden_ = false;

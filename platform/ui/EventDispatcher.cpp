@@ -106,13 +106,21 @@ std::shared_ptr<View> EventDispatcher::target(const Json& event, std::string& er
     return view;
 }
 
-std::string EventDispatcher::tapAt(Point windowPoint)
+std::string EventDispatcher::tapAt(Point windowPoint, double heldFor)
 {
     auto& window = *app_.window();
     auto hit = window.hitTest(window.convertFromWindow(windowPoint));
     if (!hit)
         return "nothing takes a touch there";
     auto keepAlive = hit;
+    // A touch held long enough is claimed by a long-press recogniser, and the controls under it
+    // never see the touch end; without one a slow tap is still a tap.
+    auto heldLongEnough = [heldFor](const GestureRecognizer& g) { return heldFor >= g.minimumPressDuration(); };
+    if (auto press = recognizerFor(hit, GestureKind::LongPress, heldLongEnough)) {
+        press->deliver({GestureState::Began, windowPoint, {0, 0}, 1.0, 0.0});
+        press->deliver({GestureState::Ended, windowPoint, {0, 0}, 1.0, 0.0});
+        return "";
+    }
     for (auto v = hit; v; v = v->superview()) {
         for (const auto& g : v->gestureRecognizers()) {
             if (g->kind() == GestureKind::Tap && g->isEnabled()) {
@@ -126,21 +134,23 @@ std::string EventDispatcher::tapAt(Point windowPoint)
     return "";
 }
 
-std::string EventDispatcher::tap(View& view)
+std::string EventDispatcher::tap(View& view, double heldFor)
 {
     if (!view.window() || !view.isVisibleInTree())
         return "the view is not on screen";
-    return tapAt(centerOf(view));
+    return tapAt(centerOf(view), heldFor);
 }
 
+// "duration": how long the finger stayed down, in seconds (a quick tap without it).
 std::string EventDispatcher::tapEvent(const Json& event)
 {
+    double heldFor = std::max(0.0, jsonDouble(jsonMember(event, "duration")));
     const Json& x = jsonMember(event, "x");
     if (x.is_number() && jsonMember(event, "y").is_number())
-        return tapAt({jsonDouble(x), jsonDouble(jsonMember(event, "y"))});
+        return tapAt({jsonDouble(x), jsonDouble(jsonMember(event, "y"))}, heldFor);
     std::string error;
     auto view = target(event, error);
-    return view ? tap(*view) : error;
+    return view ? tap(*view, heldFor) : error;
 }
 
 // Continuous gestures arrive whole (began, changed with the amounts, ended) or phase by phase.

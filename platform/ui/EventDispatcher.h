@@ -31,9 +31,9 @@ public:
     // The front-most alert or action sheet on screen.
     std::shared_ptr<AlertView> frontAlert() const;
 
-    // A touch at a window point; "" when something took it.
-    std::string tapAt(Point windowPoint);
-    std::string tap(View& view);
+    // A touch at a window point, held down for `heldFor` seconds; "" when something took it.
+    std::string tapAt(Point windowPoint, double heldFor = 0);
+    std::string tap(View& view, double heldFor = 0);
 
 private:
     std::string tapEvent(const foundation::Json& event);

@@ -28,10 +28,8 @@ Json ScreenEncoder::encode(Application& app, ImageRegistry* images)
             keyboard["secure"] = field->isSecureTextEntry();
         out["keyboard"] = keyboard;
     }
-    Json notifications = Json::array();
-    for (const auto& n : app.deliveredNotifications())
-        notifications.push_back(n);
-    out["notifications"] = notifications;
+    out["notifications"] = Json(app.deliveredNotifications());
+    out["receivedNotifications"] = Json(app.receivedNotifications());
     out["openedURLs"] = app.openedURLs();
     return out;
 }

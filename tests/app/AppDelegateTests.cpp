@@ -1,4 +1,6 @@
 #include "AppShellTest.h"
+#include "TemporaryContainer.h"
+#include "app/LocalNotifications.h"
 #include "app/AppVersionChangeMonitor.h"
 #include "app/KKKeychain.h"
 #include "app/KKPasscodeLock.h"
@@ -248,6 +250,47 @@ TEST_F(AppDelegateTest, DailyPopUpAtMostOncePerDay) {
     driver->foreground();
     EXPECT_FALSE(dailyPopUpShows());
     EXPECT_TRUE(homeShows());
+}
+
+// A week of forecasts scheduled at 08:00 and the app started ten seconds before: the day's
+// notification reaches the app in front at 08:00; the next day's, with the app on the Home screen,
+// waits as a banner, and opening it brings the app back with that day's pop-up.
+TEST_F(AppDelegateTest, ForecastNotificationsAreDeliveredAtTheReminderTime) {
+    start();
+    declineHouseAds();
+    const char* texts[] = {"Mon.", "Tue.", "Wed.", "Thu.", "Fri.", "Sat.", "Sun."};
+    for (int day = 0; day < 7; ++day) {
+        const auto date = TemporaryContainer::localDate(2026, 6, 8 + day, 8);
+        auto record = forecastRecord(texts[day]);
+        record[kMorvaneForecastDate] = foundation::Preferences::jsonFromDate(date);
+        UserDefaults::saveDailyForecastForDate(date, record);
+    }
+    TemporaryContainer::setClock(TemporaryContainer::localDate(2026, 6, 9, 7, 59, 50));
+    LocalNotifications::setupForecastNotifications();
+    launch();
+    ASSERT_TRUE(dailyPopUpShows());
+    closeDailyPopUp();
+
+    driver->advance(9);
+    EXPECT_TRUE(application().receivedNotifications().empty());
+    driver->advance(1);
+    const auto received = driver->screen()["receivedNotifications"];
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_NE(foundation::jsonText(received[0]["alertBody"]).find("Tue."), std::string::npos);
+    EXPECT_TRUE(driver->screen()["notifications"].empty()) << "no banner for the app in front";
+
+    driver->background();
+    driver->advance(24 * 3600);
+    const auto banners = driver->screen()["notifications"];
+    ASSERT_EQ(banners.size(), 1u);
+    EXPECT_NE(foundation::jsonText(banners[0]["alertBody"]).find("Wed."), std::string::npos);
+    EXPECT_EQ(banners[0]["userInfo"][kMorvaneTodaysTarot], "Wed.");
+
+    ASSERT_TRUE(driver->send({{"type", "notification"}, {"index", 0}})) << driver->lastError();
+    EXPECT_EQ(application().state(), ui::ApplicationState::Active);
+    EXPECT_TRUE(driver->screen()["notifications"].empty());
+    ASSERT_TRUE(dailyPopUpShows());
+    EXPECT_EQ(driver->find<ui::Label>("cardTextLabel")->text(), "Wed.");
 }
 
 // With the lock on at launch, nothing of the launch windows (the day's pop-up, a push's URL) runs

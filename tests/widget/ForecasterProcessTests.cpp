@@ -3,6 +3,7 @@
 #include "platform/foundation/FileDescriptor.h"
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -194,6 +195,28 @@ TEST(ForecasterPage, ServesThePanelUntilInterrupted) {
 
     forecaster.signal(SIGTERM);
     EXPECT_EQ(forecaster.finish().exitCode, 0);
+}
+
+// The widget only reads: a container the app has not written yet (or written without an app
+// group) stays as it was, whether the forecast is printed or served.
+TEST(ForecasterPage, LeavesAContainerWithoutAnAppGroupAsItFound) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "morvane-widget-empty-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path container = pattern;
+    std::filesystem::create_directories(container / "Documents");
+
+    EXPECT_EQ(runForecaster({"--text", "--data", container.string()}).exitCode, 1);
+    ForecasterProcess page({"--data", container.string(), "--port", "0", "--token", "t0k"});
+    EXPECT_EQ(page.readLine().rfind("Forecaster device page: ", 0), 0u);
+    page.signal(SIGTERM);
+    EXPECT_EQ(page.finish().exitCode, 0);
+
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(container)) {
+        entries.push_back(std::filesystem::relative(entry.path(), container).string());
+    }
+    EXPECT_EQ(entries, std::vector<std::string>{"Documents"});
+    std::filesystem::remove_all(container);
 }
 
 } // namespace

@@ -2,7 +2,11 @@
 // The device page: draws the app's view tree as the screen of a phone or tablet and sends the
 // user's touches and the panel's actions to /api. It knows views, not screens.
 (() => {
-  const token = new URLSearchParams(location.search).get('token') || '';
+  const params = new URLSearchParams(location.search);
+  const token = params.get('token') || '';
+  // The bare view: only the screen at its own size, for another device page to frame.
+  const bare = params.get('bare') === '1';
+  if (bare) document.documentElement.classList.add('bare');
   const $ = (id) => document.getElementById(id);
   const screenEl = $('screen');
   const elements = new Map();
@@ -62,13 +66,14 @@
   }
 
   // ---- The device outline -------------------------------------------------------------------
+  let bareSize = '';
   function layoutDevice(screen) {
     const root = screen.root;
     const [, , width, height] = root.frame;
     const pad = screen.device === 'ipad';
     const landscape = width > height;
-    const side = pad ? 56 : 24;
-    const end = pad ? 76 : 100;
+    const side = bare ? 0 : pad ? 56 : 24;
+    const end = bare ? 0 : pad ? 76 : 100;
     const padX = landscape ? end : side;
     const padY = landscape ? side : end;
     const device = $('device');
@@ -87,9 +92,18 @@
       Object.assign(sensor.style, { left: '50%', top: `${padY / 2}px`, transform: 'translate(-50%, -50%)' });
       Object.assign(home.style, { left: `${padX + width / 2 - 29}px`, top: `${height + padY + padY / 2 - 29}px` });
     }
+    if (bare) return tellFrameSize(width, height);
     const area = device.parentElement.getBoundingClientRect();
     const scale = Math.min(1.5, (area.width - 20) / (width + 2 * padX), (area.height - 20) / (height + 2 * padY));
     device.style.transform = `scale(${Math.max(0.2, scale)})`;
+  }
+
+  // The page framing the bare view sizes its frame to the screen; the size is no secret.
+  function tellFrameSize(width, height) {
+    const size = `${width}x${height}`;
+    if (size === bareSize || window.parent === window) return;
+    bareSize = size;
+    window.parent.postMessage({ deviceScreenSize: [width, height] }, '*');
   }
 
   // ---- Drawing views ----------------------------------------------------------------------------
@@ -387,21 +401,50 @@
     state.textContent = screen.appState;
     state.className = `chip ${screen.appState}`;
     list('notifications', screen.notifications, (n, i) => [
-      (n.alertBody || n.body || JSON.stringify(n)).slice(0, 120),
-      button('Open', () => send({ type: 'notification', index: i }, false)),
+      notificationText(n),
+      button('Open', () => openNotification(i)),
     ]);
+    list('received', (screen.receivedNotifications || []).slice(-5).reverse(), (n) => [notificationText(n)]);
+    showBanner(screen);
     list('opened', (screen.openedURLs || []).slice(-5).reverse(), (url) => [url]);
     $('icloud-switch').checked = !!screen.iCloudSignedIn;
     showWidget(screen.widgetPage);
     syncFocus(screen);
   }
 
-  // The widget's own page, from its own server on another port: framed, never fetched through ours.
+  const notificationText = (n) => (n.alertBody || JSON.stringify(n)).slice(0, 120);
+  const openNotification = (index) => send({ type: 'notification', index }, false);
+
+  // On the Home screen the newest delivered notification shows as a banner; a tap opens it.
+  function showBanner(screen) {
+    const waiting = screen.notifications || [];
+    const banner = $('banner');
+    banner.classList.toggle('hidden', screen.appState !== 'background' || waiting.length === 0);
+    if (waiting.length === 0) return;
+    const newest = waiting[waiting.length - 1];
+    $('banner-body').textContent = newest.alertBody || '';
+    banner.dataset.index = String(waiting.length - 1);
+  }
+
+  // The widget's bare view, from its own server on another port: framed, never fetched through
+  // ours, and sized to the widget's screen once that page says how big it is.
+  let widgetOrigin = '';
   function showWidget(address) {
     const frame = $('widget-frame');
     $('widget-area').classList.toggle('hidden', !address);
-    if (address && frame.getAttribute('src') !== address) frame.setAttribute('src', address);
+    if (!address) return;
+    const url = new URL(address);
+    url.searchParams.set('bare', '1');
+    widgetOrigin = url.origin;
+    if (frame.getAttribute('src') !== url.href) frame.setAttribute('src', url.href);
   }
+  window.addEventListener('message', (e) => {
+    const frame = $('widget-frame');
+    const size = e.data && e.data.deviceScreenSize;
+    if (e.source !== frame.contentWindow || e.origin !== widgetOrigin || !Array.isArray(size)) return;
+    const [width, height] = size.map((v) => Math.max(0, Math.min(2048, Number(v) || 0)));
+    Object.assign(frame.style, { width: `${width}px`, height: `${height}px` });
+  });
 
   function button(title, onClick) {
     const b = document.createElement('button');
@@ -466,8 +509,8 @@
     if (distance < 8) {
       if (actionEl) return act(actionEl);
       if (!t.view) return;
-      if (elapsed > 600) return send({ type: 'longpress', id: Number(t.view.dataset.id) });
-      return send({ type: 'tap', id: Number(t.view.dataset.id), x: t.start.x, y: t.start.y });
+      // The app decides whether a long press claims a slow tap.
+      return send({ type: 'tap', id: Number(t.view.dataset.id), x: t.start.x, y: t.start.y, duration: elapsed / 1000 });
     }
     const cell = t.target.closest('.v.cell');
     if (cell && cell.node.editingStyle === 'delete' && dx < -40 && Math.abs(dy) < 30) return revealDelete(cell);
@@ -577,6 +620,7 @@
   $('home-button').addEventListener('click', () => (current && current.appState === 'background' ? reopen() : home()));
   $('btn-reopen').addEventListener('click', reopen);
   $('app-icon').addEventListener('click', reopen);
+  $('banner').addEventListener('click', () => openNotification(Number($('banner').dataset.index)));
   $('btn-shake').addEventListener('click', () => send({ type: 'shake' }, false));
   $('icloud-switch').addEventListener('change', async (e) => {
     if (!(await send({ type: 'icloud', signedIn: e.target.checked }, false))) e.target.checked = !!(current && current.iCloudSignedIn);

@@ -1,6 +1,8 @@
 // The daily forecast end to end: a saved week-ahead spread covering today lies in the container;
 // the app's launch writes today's forecast into the app group and shows the daily pop-up with the
-// day's card and personal day, and the widget's panel shows the same card.
+// day's card and personal day, and the widget's panel shows the same card, also framed beside the
+// phone. Started ten seconds before the reminder time, the app gets the day's notification at
+// 08:00: in front, and on the Home screen as a banner that opens the app.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
@@ -35,6 +37,8 @@ let data;
 let app;
 let widget;
 let browser;
+const others = [];
+const extraContainers = [];
 
 // A container that has launched before (the storage question is behind it, so the saved spreads
 // load at launch) holding one week-ahead forecast spread as the drawing screen saves it.
@@ -87,8 +91,9 @@ before(async () => {
 after(async () => {
   await browser?.close();
   await stopApp(app);
+  for (const other of others) await stopApp(other);
   await widgetHarness.stopApp(widget);
-  if (data) await rm(data, { recursive: true, force: true });
+  for (const folder of [data, ...extraContainers]) if (folder) await rm(folder, { recursive: true, force: true });
 });
 
 test('the launch shows the daily pop-up with today\'s card and personal day', async () => {
@@ -117,5 +122,66 @@ test('the widget panel shows the same card and personal day', async () => {
   await page.locator('[data-name="tarotText"]').getByText(todaysCard).waitFor();
   await page.locator('[data-name="numerologyText"]').getByText(`Numerology ${todaysNumber} Personal Day`).waitFor();
   await saveScreenshot(page, 'forecast-widget.png');
+  await page.close();
+});
+
+test('the widget is framed beside the phone at its own size, without a second phone or panel', async () => {
+  const framing = await startApp(['--data', data, '--token', 'forecastE2eFraming', '--now', now,
+    '--widget-page', widget.address]);
+  others.push(framing);
+  const page = await browser.context.newPage();
+  await page.goto(framing.address);
+  const frameElement = page.locator('#widget-frame');
+  await frameElement.waitFor();
+  const widgetPage = page.frameLocator('#widget-frame');
+  await widgetPage.locator('[data-name="tarotText"]').getByText(todaysCard).waitFor();
+  assert.equal(await widgetPage.locator('.panel').isVisible(), false, 'the widget page brings no panel');
+  assert.equal(await widgetPage.locator('.home-button').isVisible(), false, 'nor a second phone');
+  const screen = await (await fetch(`${widget.origin}/api/screen`, { headers: { 'X-Morvane-Token': widget.token } })).json();
+  const [, , width, height] = screen.root.frame;
+  await page.waitForFunction(([w, h]) => {
+    const box = document.getElementById('widget-frame').getBoundingClientRect();
+    return Math.round(box.width) === w && Math.round(box.height) === h;
+  }, [width, height]);
+  await saveScreenshot(page, 'forecast-widget-beside-phone.png');
+  await page.close();
+});
+
+// A fresh container with the week-ahead spread, the app started at 07:59:50 on its page.
+async function startBeforeReminder(token) {
+  const folder = await makeContainer();
+  extraContainers.push(folder);
+  const started = await startApp(['--data', folder, '--token', token, '--now', '2026-12-16T07:59:50']);
+  others.push(started);
+  const page = await browser.context.newPage();
+  await page.goto(started.address);
+  await page.locator('#chip-state').getByText('active').waitFor();
+  return page;
+}
+
+const todaysBody = new RegExp(`Tarot Card: ${todaysCard}`);
+
+test('at 08:00 the day\'s notification reaches the app in front', async () => {
+  const page = await startBeforeReminder('notifyFrontE2e');
+  await page.locator('#received li').filter({ hasText: todaysBody }).waitFor({ timeout: 40000 });
+  assert.equal(await page.locator('#notifications li.empty').count(), 1, 'no banner waits');
+  await saveScreenshot(page, 'notification-in-front.png');
+  await page.close();
+});
+
+test('at 08:00 on the Home screen the notification shows as a banner that opens the app', async () => {
+  const page = await startBeforeReminder('notifyBannerE2e');
+  await page.locator('#btn-home').click();
+  await page.locator('#chip-state').getByText('background').waitFor();
+  const banner = page.locator('#banner');
+  await banner.filter({ hasText: todaysBody }).waitFor({ timeout: 40000 });
+  await saveScreenshot(page, 'notification-banner.png');
+  await banner.click();
+  await page.locator('#chip-state').getByText('active').waitFor();
+  assert.equal(await banner.isVisible(), false);
+  assert.equal(await page.locator('#notifications li.empty').count(), 1, 'opened, so no longer waiting');
+  // The day's pop-up: shown by these launch windows, or still up from the launch.
+  await page.locator('[data-name="cardNameLabel"]').getByText(todaysCard, { exact: true }).waitFor();
+  await saveScreenshot(page, 'notification-opened.png');
   await page.close();
 });

@@ -134,12 +134,8 @@ TEST_F(NotificationSchedulerTest, DeliversWhenDueOnceStarted) {
     EXPECT_EQ(received, (std::vector<std::string>{"first"}));
     EXPECT_EQ(posted, (std::vector<std::string>{"first"}));
     EXPECT_EQ(identifiers(scheduler->scheduledNotifications()), (std::vector<std::string>{"second"}));
-    EXPECT_EQ(identifiers(scheduler->deliveredNotifications()), (std::vector<std::string>{"first"}));
-
-    // Opening the banner takes it off the delivered list, also for the next run.
-    EXPECT_EQ(scheduler->openDelivered("first").value().alertAction, "Todays Forecast");
-    EXPECT_FALSE(scheduler->openDelivered("first").has_value());
-    EXPECT_TRUE(NotificationScheduler(file()).deliveredNotifications().empty());
+    EXPECT_EQ(identifiers(NotificationScheduler(file()).scheduledNotifications()), (std::vector<std::string>{"second"}))
+        << "delivered once, also for the next run";
 
     scheduler->stop();
     RunLoop::main().advance(2 * hour);

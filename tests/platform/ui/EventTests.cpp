@@ -111,6 +111,36 @@ TEST(Events, TapsReachOnlyWhatIsOnTopAndEnabled)
     EXPECT_FALSE(s.driver.tap("go"));
 }
 
+// A button fires on touch-up however long the finger stayed down, unless a long-press
+// recogniser held long enough claims the touch.
+TEST(Events, ASlowTapIsATapUnlessALongPressClaimsIt)
+{
+    Screen1 s;
+    Lines seen;
+    auto tapButton = [&](const char* name, double seconds) {
+        auto id = s.driver.find(name)->viewID();
+        EXPECT_TRUE(s.driver.send({{"type", "tap"}, {"id", id}, {"duration", seconds}})) << s.driver.lastError();
+    };
+    auto plain = s.add(Button::make(ButtonType::System, {10, 10, 100, 40}), "plain");
+    plain->addAction(ControlEvent::TouchUpInside, [&](Control&) { seen.push_back("plain"); });
+    auto holder = s.add(std::make_shared<View>(Rect{10, 100, 200, 100}), "holder");
+    auto press = GestureRecognizer::make(GestureKind::LongPress, [&](GestureRecognizer& g) {
+        if (g.state() == GestureState::Began)
+            seen.push_back("long press");
+    });
+    press->setMinimumPressDuration(0.8);
+    holder->addGestureRecognizer(press);
+    auto held = Button::make(ButtonType::System, {0, 0, 100, 40});
+    held->setName("held");
+    held->addAction(ControlEvent::TouchUpInside, [&](Control&) { seen.push_back("held"); });
+    holder->addSubview(held);
+
+    tapButton("plain", 1.5);
+    tapButton("held", 0.7);
+    tapButton("held", 0.9);
+    EXPECT_EQ(seen, (Lines{"plain", "held", "long press"}));
+}
+
 TEST(Events, GesturesOnTheTouchedViewOrItsAncestors)
 {
     Screen1 s;
@@ -219,6 +249,46 @@ TEST(Alerts, ButtonOrderAndDelegateSequence)
         std::string i = std::to_string(c.expectedIndex);
         EXPECT_EQ(delegate->events, (Lines{"clicked " + i, "will " + i, "did " + i})) << c.pressed;
         EXPECT_EQ(s.driver.alert(), nullptr);
+    }
+}
+
+// The cancel button is bold: on the left of two buttons side by side, at the bottom of a stack.
+TEST(Alerts, TheCancelButtonIsMarkedAndPlaced)
+{
+    struct Case {
+        std::string cancel;
+        Lines others;
+        long cancelIndex;
+        std::string boldTitle;
+        std::string leftOrBottom;
+    };
+    std::vector<Case> cases = {
+        {"Local Only", {"Use iCloud"}, 0, "Local Only", "Local Only"},
+        {"Cancel", {"One", "Two"}, 0, "Cancel", "Cancel"},
+        {"OK", {}, 0, "OK", "OK"},
+        {"", {"Yes", "No"}, -1, "", "Yes"},
+    };
+    for (const auto& c : cases) {
+        Screen1 s;
+        auto alert = std::make_shared<AlertView>("T", "M", std::weak_ptr<AlertViewDelegate>(), c.cancel, c.others);
+        alert->show();
+        EXPECT_EQ(alert->cancelButtonIndex(), c.cancelIndex) << c.cancel;
+        std::shared_ptr<Button> leftOrBottom;
+        std::vector<std::shared_ptr<Button>> buttons;
+        for (long i = 0; i < alert->numberOfButtons(); ++i)
+            buttons.push_back(s.driver.find<Button>(alert->buttonTitleAtIndex(i)));
+        Lines bold;
+        for (const auto& button : buttons) {
+            ASSERT_TRUE(button);
+            if (button->font().name().find("Bold") != std::string::npos)
+                bold.push_back(button->title());
+            bool sideBySide = buttons.size() == 2;
+            if (!leftOrBottom || (sideBySide ? button->frame().x() < leftOrBottom->frame().x()
+                                             : button->frame().y() > leftOrBottom->frame().y()))
+                leftOrBottom = button;
+        }
+        EXPECT_EQ(bold, c.boldTitle.empty() ? Lines{} : Lines{c.boldTitle}) << c.cancel;
+        EXPECT_EQ(leftOrBottom->title(), c.leftOrBottom) << c.cancel;
     }
 }
 
