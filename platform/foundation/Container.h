@@ -9,8 +9,8 @@
 namespace foundation {
 
 // The app's sandbox on disk (--data) and where its read-only bundle lies. Folders are made as
-// they are asked for, unless the container is only read. The iCloud container exists only while iCloud is signed in; that choice is
-// kept in the sandbox so it lasts across launches. One shared instance; any thread.
+// they are asked for, unless the container is only read. The iCloud container exists only while iCloud is
+// signed in; that choice is kept in the sandbox so it lasts across launches. One shared instance; any thread.
 class Container {
   public:
     using path = std::filesystem::path;

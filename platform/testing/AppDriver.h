@@ -28,9 +28,9 @@ struct DriverOptions {
 // Runs an app in memory for tests, without a browser: builds the application on the chosen
 // device, orientation, clock and container, finds views by name or text, taps, types, picks rows,
 // answers alerts, sends life-cycle, outside and device events (iCloud sign-in), delivers the shared
-// schedule's local notifications from launch on, runs the main loop
-// until idle and moves the clock. Every action goes through the same event path as the device page
-// and is followed by runUntilIdle(). Reads the same encoded screen the page draws. Main thread only.
+// schedule's local notifications from launch on, runs the main loop until idle and moves the
+// clock. Every action goes through the same event path as the device page and is followed by
+// runUntilIdle(). Reads the same encoded screen the page draws. Main thread only.
 class AppDriver {
 public:
     explicit AppDriver(std::shared_ptr<ApplicationDelegate> delegate, DriverOptions options = {});

@@ -412,7 +412,12 @@
     syncFocus(screen);
   }
 
-  const notificationText = (n) => (n.alertBody || JSON.stringify(n)).slice(0, 120);
+  const notificationText = (n) => {
+    const span = document.createElement('span');
+    span.className = 'clamp';
+    span.textContent = n.alertBody || JSON.stringify(n);
+    return span;
+  };
   const openNotification = (index) => send({ type: 'notification', index }, false);
 
   // On the Home screen the newest delivered notification shows as a banner; a tap opens it.

@@ -134,7 +134,8 @@ TEST_F(NotificationSchedulerTest, DeliversWhenDueOnceStarted) {
     EXPECT_EQ(received, (std::vector<std::string>{"first"}));
     EXPECT_EQ(posted, (std::vector<std::string>{"first"}));
     EXPECT_EQ(identifiers(scheduler->scheduledNotifications()), (std::vector<std::string>{"second"}));
-    EXPECT_EQ(identifiers(NotificationScheduler(file()).scheduledNotifications()), (std::vector<std::string>{"second"}))
+    EXPECT_EQ(identifiers(NotificationScheduler(file()).scheduledNotifications()),
+              (std::vector<std::string>{"second"}))
         << "delivered once, also for the next run";
 
     scheduler->stop();
