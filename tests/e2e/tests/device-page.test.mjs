@@ -28,6 +28,9 @@ test('the page draws the app screen inside the device outline', async () => {
 test('a tap goes to the app and the answer is drawn', async () => {
   await page.locator('[data-name="tapButton"]').click();
   await page.locator('[data-name="counter"]').getByText('Taps: 1').waitFor();
+  // Held for a second: still a tap, as a finger resting on a button before letting go.
+  await page.locator('[data-name="tapButton"]').click({ delay: 1000 });
+  await page.locator('[data-name="counter"]').getByText('Taps: 2').waitFor();
   await page.locator('[data-name="alertButton"]').click();
   const alert = page.locator('.v.alert');
   await alert.getByText('This alert comes from the app.').waitFor();
