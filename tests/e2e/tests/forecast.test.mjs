@@ -2,7 +2,8 @@
 // the app's launch writes today's forecast into the app group and shows the daily pop-up with the
 // day's card and personal day, and the widget's panel shows the same card, also framed beside the
 // phone. Started ten seconds before the reminder time, the app gets the day's notification at
-// 08:00: in front, and on the Home screen as a banner that opens the app.
+// 08:00: in front, and on the Home screen as a banner that opens the app; one that came due while
+// the app was not running waits as a banner from its next start.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
@@ -183,5 +184,31 @@ test('at 08:00 on the Home screen the notification shows as a banner that opens 
   // The day's pop-up: shown by these launch windows, or still up from the launch.
   await page.locator('[data-name="cardNameLabel"]').getByText(todaysCard, { exact: true }).waitFor();
   await saveScreenshot(page, 'notification-opened.png');
+  await page.close();
+});
+
+test('a notification that came due while the app was not running waits as a banner at the next start', async () => {
+  const folder = await makeContainer();
+  extraContainers.push(folder);
+  const first = await startApp(['--data', folder, '--token', 'notifyMissedE2e', '--now', '2026-12-16T07:58:00']);
+  const schedule = path.join(folder, 'Library', 'LocalNotifications.json');
+  const eight = new Date(2026, 11, 16, 8, 0, 0).getTime() / 1000;
+  for (let attempt = 0; ; attempt += 1) {
+    const text = existsSync(schedule) ? readFileSync(schedule, 'utf8') : '';
+    if (text && JSON.parse(text).scheduled.some((n) => n.fireDate === eight)) break;
+    assert.ok(attempt < 300, 'the launch schedules today\'s notification');
+    await delay(100);
+  }
+  await stopApp(first);
+
+  const again = await startApp(['--data', folder, '--token', 'notifyMissedE2e', '--now', '2026-12-16T08:05:00']);
+  others.push(again);
+  const page = await browser.context.newPage();
+  await page.goto(again.address);
+  const waiting = page.locator('#notifications li').filter({ hasText: todaysBody });
+  await waiting.waitFor();
+  await waiting.getByRole('button', { name: 'Open' }).click();
+  await page.locator('#notifications li.empty').waitFor();
+  await page.locator('#chip-state').getByText('active').waitFor();
   await page.close();
 });
