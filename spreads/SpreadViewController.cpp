@@ -42,7 +42,7 @@ void moveTo(ui::View& view, const ui::Rect& frame) {
 
 } // namespace
 
-std::optional<SpreadLayout> SpreadViewController::getSpreadLayoutDictionary() {
+std::optional<SpreadLayout> SpreadViewController::getSpreadLayoutDictionary() const {
     if (!spreadTemplate && userSpread) {
         spreadTemplate = SpreadTemplate::initWithDeck(userSpread->type, userSpread->deck);
     }
@@ -52,7 +52,7 @@ std::optional<SpreadLayout> SpreadViewController::getSpreadLayoutDictionary() {
     return SpreadLayout::parse(spreadTemplate->layout);
 }
 
-bool SpreadViewController::spreadSupportsView(const std::string& orientationKey) {
+bool SpreadViewController::spreadSupportsView(const std::string& orientationKey) const {
     const std::optional<SpreadLayout> layout = getSpreadLayoutDictionary();
     return layout && layout->supportsView(SpreadLayoutHelper::getDeviceTypeKey(), orientationKey);
 }
@@ -60,6 +60,14 @@ bool SpreadViewController::spreadSupportsView(const std::string& orientationKey)
 void SpreadViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     displaySpread(interfaceOrientation());
+}
+
+unsigned SpreadViewController::supportedInterfaceOrientations() const {
+    if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
+        return ui::OrientationMaskLandscape;
+    }
+    return spreadSupportsView("Landscape") ? ui::OrientationMaskAllButUpsideDown
+                                           : ui::OrientationMaskPortrait;
 }
 
 void SpreadViewController::willRotateToInterfaceOrientation(ui::InterfaceOrientation to, double duration) {

@@ -30,8 +30,9 @@ class SpreadViewController : public ui::ViewController {
   public:
     // The drawn spread, set by the screen that shows this one.
     std::shared_ptr<UserSpread> userSpread;
-    // The spread's template; made from the spread's type and deck when first needed.
-    std::shared_ptr<SpreadTemplate> spreadTemplate;
+    // The spread's template; made from the spread's type and deck when first needed, which may be
+    // while the screen is only being asked about (its orientations).
+    mutable std::shared_ptr<SpreadTemplate> spreadTemplate;
 
     // What has been drawn, index = position; card views and numerology buttons carry their index
     // as their tag, which is how a tap finds its position.
@@ -41,14 +42,16 @@ class SpreadViewController : public ui::ViewController {
     std::shared_ptr<ui::ImageView> backgroundImageView;
 
     // The template's layout; none without a template or when its text is not a JSON object.
-    std::optional<SpreadLayout> getSpreadLayoutDictionary();
+    std::optional<SpreadLayout> getSpreadLayoutDictionary() const;
     // The layout lists the orientation key ("Portrait", "Landscape") for this device.
-    bool spreadSupportsView(const std::string& orientationKey);
+    bool spreadSupportsView(const std::string& orientationKey) const;
     // Draws the spread for the interface orientation, or redraws it for another one. A phone
     // whose layout does not list the orientation draws the portrait entries.
     void displaySpread(ui::InterfaceOrientation orientation);
 
     void viewWillAppear(bool animated) override;
+    // iPad: either landscape. iPhone: portrait, and either landscape where the layout has one.
+    unsigned supportedInterfaceOrientations() const override;
     void willRotateToInterfaceOrientation(ui::InterfaceOrientation to, double duration) override;
 
   protected:

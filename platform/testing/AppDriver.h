@@ -18,6 +18,7 @@ namespace ui {
 // afterwards); an empty bundle keeps the bundle folder already configured.
 struct DriverOptions {
     DeviceKind device = DeviceKind::IPhone5;
+    // How the device is held at start; the interface turns as the screens on show allow.
     InterfaceOrientation orientation = InterfaceOrientation::Portrait;
     // The manual clock's start; the clock only moves through advance().
     foundation::Date now = foundation::Date(1781085600); // 2026-06-10 10:00:00 UTC

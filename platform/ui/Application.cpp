@@ -24,11 +24,12 @@ std::string deviceToken()
 
 } // namespace
 
-Application::Application(std::shared_ptr<ApplicationDelegate> delegate, DeviceKind device, InterfaceOrientation orientation)
+Application::Application(std::shared_ptr<ApplicationDelegate> delegate, DeviceKind device,
+                         InterfaceOrientation deviceOrientation)
     : delegate_(std::move(delegate)), previous_(currentApplication)
 {
     UI_ASSERT_MAIN_THREAD();
-    Screen::main().configure(device, orientation);
+    Screen::main().configure(device, deviceOrientation);
     window_ = Window::make(Screen::main().bounds());
     currentApplication = this;
 }
@@ -215,7 +216,8 @@ bool Application::isStatusBarVisible() const
 
 void Application::setDeviceOrientation(InterfaceOrientation orientation)
 {
-    window_->setDeviceOrientation(orientation);
+    Screen::main().setDeviceOrientation(orientation);
+    window_->updateOrientation();
 }
 
 std::string Application::stateName(ApplicationState state)

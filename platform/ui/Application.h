@@ -19,8 +19,9 @@ enum class ApplicationState { NotRunning, Active, Inactive, Background };
 // `current()` until it is destroyed. Main thread only.
 class Application {
 public:
+    // The device starts held as `deviceOrientation`; the interface turns as the first screen allows.
     Application(std::shared_ptr<ApplicationDelegate> delegate, DeviceKind device,
-                InterfaceOrientation orientation = InterfaceOrientation::Portrait);
+                InterfaceOrientation deviceOrientation = InterfaceOrientation::Portrait);
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
     ~Application();
@@ -77,7 +78,7 @@ public:
     bool canOpenURL(const std::string& url) const;
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
 
-    // The device turns (the interface follows if the front screen allows it).
+    // The device turns; the interface follows where the screens on show allow it.
     void setDeviceOrientation(InterfaceOrientation orientation);
 
     static std::string stateName(ApplicationState state);

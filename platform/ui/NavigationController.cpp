@@ -19,7 +19,7 @@ NavigationController::NavigationController(std::shared_ptr<ViewController> root)
 
 void NavigationController::loadView()
 {
-    auto container = std::make_shared<View>(Screen::main().bounds());
+    auto container = std::make_shared<View>(loadingBounds());
     container->setBackgroundColor(Color::whiteColor());
     container->setClipsToBounds(true);
     setView(container);
@@ -89,11 +89,13 @@ void NavigationController::replaceStack(std::vector<std::shared_ptr<ViewControll
     layoutChildren();
     if (!isVisible() || oldTop == newTop)
         return;
+    auto window = hostWindow();
     if (oldTop)
         oldTop->beginAppearanceTransition(false, animated);
+    if (window)
+        window->updateOrientation();
     if (newTop)
         newTop->beginAppearanceTransition(true, animated);
-    auto window = hostWindow();
     foundation::RunLoop::main().post([oldTop, newTop, window] {
         if (oldTop)
             oldTop->endAppearanceTransition();

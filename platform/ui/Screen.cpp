@@ -8,10 +8,11 @@ Screen& Screen::main()
     return screen;
 }
 
-void Screen::configure(DeviceKind device, InterfaceOrientation orientation)
+void Screen::configure(DeviceKind device, InterfaceOrientation deviceOrientation)
 {
     device_ = device;
-    orientation_ = orientation;
+    orientation_ = deviceOrientation;
+    deviceOrientation_ = deviceOrientation;
 }
 
 Size Screen::portraitSize(DeviceKind device)
@@ -24,10 +25,10 @@ Size Screen::portraitSize(DeviceKind device)
     return {320, 568};
 }
 
-Rect Screen::bounds() const
+Rect Screen::bounds(InterfaceOrientation orientation) const
 {
     Size size = portraitSize(device_);
-    if (isLandscape(orientation_))
+    if (isLandscape(orientation))
         return {0, 0, size.height, size.width};
     return {0, 0, size.width, size.height};
 }

@@ -15,8 +15,10 @@ Json ScreenEncoder::encode(Application& app, ImageRegistry* images)
     auto& window = *app.window();
     window.layoutIfNeeded();
     Screen& screen = Screen::main();
+    auto name = [](InterfaceOrientation o) { return isLandscape(o) ? "landscape" : "portrait"; };
     Json out{{"device", Screen::deviceName(screen.device())},
-             {"orientation", isLandscape(screen.orientation()) ? "landscape" : "portrait"},
+             {"orientation", name(screen.orientation())},
+             {"deviceOrientation", name(screen.deviceOrientation())},
              {"appState", Application::stateName(app.state())},
              {"badge", app.applicationIconBadgeNumber()},
              {"statusBarHidden", !app.isStatusBarVisible()}};

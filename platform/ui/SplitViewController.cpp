@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
 
@@ -12,7 +13,7 @@ SplitViewController::SplitViewController(std::shared_ptr<ViewController> master,
 
 void SplitViewController::loadView()
 {
-    auto container = std::make_shared<View>(Screen::main().bounds());
+    auto container = std::make_shared<View>(loadingBounds());
     container->setBackgroundColor(Color::rgb(0.75, 0.75, 0.78));
     setView(container);
     for (auto& c : {master_, detail_})
@@ -62,15 +63,20 @@ void SplitViewController::install(std::shared_ptr<ViewController>& slot, const s
     layoutChildren();
     if (!isVisible())
         return;
+    auto window = hostWindow();
     if (old)
         old->beginAppearanceTransition(false, false);
+    if (window)
+        window->updateOrientation();
     if (controller)
         controller->beginAppearanceTransition(true, false);
-    foundation::RunLoop::main().post([old, controller] {
+    foundation::RunLoop::main().post([old, controller, window] {
         if (old)
             old->endAppearanceTransition();
         if (controller)
             controller->endAppearanceTransition();
+        if (window)
+            window->updateOrientation();
     });
 }
 

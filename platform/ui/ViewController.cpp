@@ -50,7 +50,7 @@ std::shared_ptr<View> ViewController::view()
     if (!view_) {
         loadView();
         if (!view_)
-            view_ = std::make_shared<View>(Screen::main().bounds());
+            view_ = std::make_shared<View>(loadingBounds());
         viewDidLoad();
     }
     return view_;
@@ -58,7 +58,7 @@ std::shared_ptr<View> ViewController::view()
 
 void ViewController::loadView()
 {
-    view_ = std::make_shared<View>(Screen::main().bounds());
+    view_ = std::make_shared<View>(loadingBounds());
     view_->setBackgroundColor(Color::whiteColor());
     view_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
 }
@@ -85,6 +85,14 @@ InterfaceOrientation ViewController::preferredInterfaceOrientationForPresentatio
         if (maskContains(mask, o))
             return o;
     return current;
+}
+
+Rect ViewController::loadingBounds() const
+{
+    Screen& screen = Screen::main();
+    if (maskContains(supportedInterfaceOrientations(), screen.orientation()))
+        return screen.bounds();
+    return screen.bounds(preferredInterfaceOrientationForPresentation());
 }
 
 InterfaceOrientation ViewController::interfaceOrientation() const
@@ -187,6 +195,7 @@ void ViewController::runPresentation(const std::shared_ptr<ViewController>& cont
     auto hidden = difference(before, after);
     for (auto& c : hidden)
         c->beginAppearanceTransition(false, animated);
+    window->updateOrientation();
     controller->beginAppearanceTransition(true, animated);
     window->setTransitioning(true);
     foundation::RunLoop::main().post([window, controller, hidden, completion = std::move(completion)] {
@@ -233,6 +242,7 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     auto arriving = difference(after, before);
     for (auto& c : leaving)
         c->beginAppearanceTransition(false, animated);
+    window->updateOrientation();
     for (auto& c : arriving)
         c->beginAppearanceTransition(true, animated);
     window->setTransitioning(true);
@@ -342,8 +352,11 @@ void ViewController::endAppearanceTransition()
         child->endAppearanceTransition();
 }
 
+// Only screens on show hear of a rotation; one that appears later lays out as it appears.
 void ViewController::sendWillRotate(InterfaceOrientation to, double duration)
 {
+    if (!isVisible())
+        return;
     willRotateToInterfaceOrientation(to, duration);
     for (auto& child : childrenForAppearance())
         child->sendWillRotate(to, duration);
@@ -351,6 +364,8 @@ void ViewController::sendWillRotate(InterfaceOrientation to, double duration)
 
 void ViewController::sendDidRotate(InterfaceOrientation from)
 {
+    if (!isVisible())
+        return;
     didRotateFromInterfaceOrientation(from);
     for (auto& child : childrenForAppearance())
         child->sendDidRotate(from);

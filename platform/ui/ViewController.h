@@ -122,6 +122,9 @@ public:
     void setHostWindow(std::weak_ptr<Window> window) { window_ = std::move(window); }
 
 protected:
+    // The bounds a view gets when it loads: the screen's, turned as this controller will be shown,
+    // so that a portrait-only screen loaded while the interface lies sideways is made in portrait.
+    Rect loadingBounds() const;
     // The children that receive this controller's appearance callbacks.
     virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const { return children_; }
     // Containers place their children's views here.

@@ -33,9 +33,39 @@ bool isSheetOnPad(const ViewController& controller)
            Screen::main().idiom() == UserInterfaceIdiom::Pad;
 }
 
+// What the screens on show allow together.
+struct OrientationRule {
+    unsigned mask = OrientationMaskAll;
+    bool autorotates = true;
+};
+
+// Narrows the rule by a controller on show and the children it shows (a navigation stack's top, a
+// split view's panes), so that a screen keeps its own orientations inside any container.
+void narrow(OrientationRule& rule, const ViewController& controller)
+{
+    rule.mask &= controller.supportedInterfaceOrientations();
+    rule.autorotates = rule.autorotates && controller.shouldAutorotate();
+    for (const auto& child : controller.visibleChildViewControllers())
+        narrow(rule, *child);
+}
+
+// Where the interface goes when it must leave its orientation: where the deciding controller
+// prefers, else the first the rule allows.
+InterfaceOrientation preferredOrientation(const ViewController& decider, unsigned mask)
+{
+    InterfaceOrientation preferred = decider.preferredInterfaceOrientationForPresentation();
+    if (maskContains(mask, preferred))
+        return preferred;
+    for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight, InterfaceOrientation::LandscapeLeft,
+                   InterfaceOrientation::PortraitUpsideDown})
+        if (maskContains(mask, o))
+            return o;
+    return preferred;
+}
+
 } // namespace
 
-Window::Window(Rect frame) : View(frame), deviceOrientation_(Screen::main().orientation())
+Window::Window(Rect frame) : View(frame)
 {
     setBackgroundColor(Color::blackColor());
 }
@@ -60,9 +90,10 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
     }
     if (old)
         old->beginAppearanceTransition(false, false);
+    arrangeContent();
+    updateOrientation();
     if (root_)
         root_->beginAppearanceTransition(true, false);
-    arrangeContent();
     if (old)
         old->endAppearanceTransition();
     if (root_)
@@ -78,10 +109,15 @@ void Window::makeKeyAndVisible()
     arrangeContent();
     if (!root_)
         return;
+    updateOrientation();
     auto root = root_;
     root->beginAppearanceTransition(true, false);
-    foundation::RunLoop::main().post([root] { root->endAppearanceTransition(); });
-    updateOrientation();
+    std::weak_ptr<Window> weak = std::static_pointer_cast<Window>(shared_from_this());
+    foundation::RunLoop::main().post([root, weak] {
+        root->endAppearanceTransition();
+        if (auto window = weak.lock())
+            window->updateOrientation();
+    });
 }
 
 std::vector<std::shared_ptr<ViewController>> Window::shownControllers() const
@@ -186,26 +222,26 @@ void Window::removePopover(const PopoverController& popover)
     arrangeContent();
 }
 
-void Window::setDeviceOrientation(InterfaceOrientation orientation)
-{
-    deviceOrientation_ = orientation;
-    updateOrientation();
-}
-
 void Window::updateOrientation()
 {
-    auto shown = shownControllers();
-    if (shown.empty())
+    if (!visible_ || !root_)
         return;
-    auto& decider = *shown.front();
-    unsigned mask = decider.supportedInterfaceOrientations();
+    // The controller that covers the screen decides with what it shows; a sheet over it on the
+    // iPad has no say.
+    auto decider = shownControllers().front();
+    OrientationRule rule;
+    narrow(rule, *decider);
+    if (rule.mask == 0)
+        return; // a container and its screen contradict each other: leave the interface as it is
     InterfaceOrientation current = Screen::main().orientation();
+    InterfaceOrientation device = Screen::main().deviceOrientation();
+    bool keeps = maskContains(rule.mask, current);
     InterfaceOrientation target = current;
-    if (maskContains(mask, deviceOrientation_) && decider.shouldAutorotate())
-        target = deviceOrientation_;
-    else if (!maskContains(mask, current))
-        target = decider.preferredInterfaceOrientationForPresentation();
-    if (target != current && maskContains(mask, target))
+    if (maskContains(rule.mask, device) && (rule.autorotates || !keeps))
+        target = device;
+    else if (!keeps)
+        target = preferredOrientation(*decider, rule.mask);
+    if (target != current)
         rotate(target);
 }
 

@@ -14,8 +14,9 @@ class ViewController;
 
 // The root of the view tree: shows the root view controller, the controllers presented over it
 // (form sheets on a dimmed background on iPad), pop-overs and alerts, in that order from the back.
-// Keeps the first responder and turns the interface when the device turns and the front screen
-// allows it. Shared; main thread only.
+// Keeps the first responder and turns the interface: only to an orientation that the controller
+// covering the screen and every container and screen it shows allow, and to the way the device is
+// held where they allow it. Shared; main thread only.
 class Window : public View {
 public:
     explicit Window(Rect frame);
@@ -51,10 +52,10 @@ public:
     void removePopover(const PopoverController& popover);
     const std::vector<std::shared_ptr<PopoverController>>& popovers() const { return popovers_; }
 
-    // The way the device is held; the interface follows when the front screen allows it.
-    InterfaceOrientation deviceOrientation() const { return deviceOrientation_; }
-    void setDeviceOrientation(InterfaceOrientation orientation);
-    // Turns the interface to what the front screen supports (after presentations and pops).
+    // Turns the interface to what the screens on show allow. Transitions call it between the
+    // leaving screens' will-disappear and the arriving screens' will-appear, so that a screen
+    // appears laid out for the orientation it is shown in, and again once they have ended, for a
+    // screen that allowed more while it appeared; the device calls it when it turns.
     void updateOrientation();
 
     void encode(ViewEncoder& encoder) const override;
@@ -69,7 +70,6 @@ private:
     std::vector<std::shared_ptr<PopoverController>> popovers_;
     std::vector<std::weak_ptr<View>> arranged_;
     std::map<const ViewController*, std::shared_ptr<View>> sheetBackgrounds_;
-    InterfaceOrientation deviceOrientation_;
     bool visible_ = false;
     bool transitioning_ = false;
 };

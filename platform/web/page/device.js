@@ -396,7 +396,8 @@
     badge.textContent = screen.badge;
     badge.classList.toggle('hidden', !screen.badge);
     $('chip-device').textContent = { iphone4: 'iPhone 3.5″', iphone5: 'iPhone 4″', ipad: 'iPad' }[screen.device] || screen.device;
-    $('chip-orientation').textContent = screen.orientation;
+    $('chip-device-orientation').textContent = `device ${screen.deviceOrientation}`;
+    $('chip-orientation').textContent = `interface ${screen.orientation}`;
     const state = $('chip-state');
     state.textContent = screen.appState;
     state.className = `chip ${screen.appState}`;
@@ -617,8 +618,9 @@
   });
 
   // ---- The panel ----------------------------------------------------------------------------------
+  // Turns the device; the interface stays put where the screens on show do not allow the new way.
   $('btn-rotate').addEventListener('click', () =>
-    send({ type: 'orientation', value: current && current.orientation === 'portrait' ? 'landscape' : 'portrait' }, false));
+    send({ type: 'orientation', value: current && current.deviceOrientation === 'landscape' ? 'portrait' : 'landscape' }, false));
   const home = () => send({ type: 'app', action: 'background' }, false);
   const reopen = () => send({ type: 'app', action: 'foreground' }, false);
   $('btn-home').addEventListener('click', home);
