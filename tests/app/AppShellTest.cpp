@@ -24,12 +24,13 @@ void AppShellTest::TearDown() {
     foundation::Log::setSink({});
 }
 
-void AppShellTest::start(ui::DeviceKind device, const std::filesystem::path& bundle) {
+void AppShellTest::start(ui::DeviceKind device, const std::filesystem::path& bundle,
+                         std::optional<ui::InterfaceOrientation> held) {
     driver.reset();
     ui::DriverOptions options;
     options.device = device;
-    options.orientation = device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeRight
-                                                         : ui::InterfaceOrientation::Portrait;
+    options.orientation = held.value_or(device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeRight
+                                                                       : ui::InterfaceOrientation::Portrait);
     options.now = startDate();
     options.bundle = bundle.empty() ? std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) : bundle;
     delegate = std::make_shared<AppDelegate>();

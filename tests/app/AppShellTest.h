@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,14 @@ class AppShellTest : public ::testing::Test {
     void TearDown() override;
 
     // Makes the driver (and with it the container); launch() follows once the test has prepared
-    // what the launch should find. The bundle is the built one unless another is given.
-    void start(ui::DeviceKind device = ui::DeviceKind::IPhone5, const std::filesystem::path& bundle = {});
+    // what the launch should find. The bundle is the built one unless another is given; the device
+    // is held as it usually is (the iPad on its side) unless told otherwise.
+    void start(ui::DeviceKind device = ui::DeviceKind::IPhone5, const std::filesystem::path& bundle = {},
+               std::optional<ui::InterfaceOrientation> held = std::nullopt);
     void launch(const foundation::Json& launchOptions = foundation::Json::object());
-    void startAndLaunch(ui::DeviceKind device = ui::DeviceKind::IPhone5) {
-        start(device);
+    void startAndLaunch(ui::DeviceKind device = ui::DeviceKind::IPhone5,
+                        std::optional<ui::InterfaceOrientation> held = std::nullopt) {
+        start(device, {}, held);
         launch();
     }
 

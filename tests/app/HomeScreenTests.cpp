@@ -5,7 +5,10 @@
 #include "app/iPhoneFixedPortraitViewController.h"
 #include "app/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
+#include "app/HomeMenu.h"
 #include "platform/ui/NavigationController.h"
+
+#include <map>
 
 namespace {
 
@@ -120,6 +123,91 @@ TEST_F(HomeScreenTest, IPadHomePage) {
     EXPECT_EQ(page->entryButtons.size(), 4u);
     ASSERT_TRUE(driver->tap("forecastButton"));
     EXPECT_EQ(frontScreen()->title(), "Forecast");
+}
+
+// Where every home view lies in the window, by name.
+std::map<std::string, ui::Rect> homeFrames(const ui::AppDriver& driver) {
+    std::map<std::string, ui::Rect> frames;
+    for (const auto& entry : HomeMenu::entries()) {
+        for (const auto& name : {entry.buttonName, entry.labelName}) {
+            if (const auto view = driver.findByName(name)) {
+                frames[name] = view->windowRect();
+            }
+        }
+    }
+    for (const char* name : {"toolBar", "helpButton"}) {
+        if (const auto view = driver.findByName(name)) {
+            frames[name] = view->windowRect();
+        }
+    }
+    return frames;
+}
+
+bool inside(const ui::Rect& frame, const ui::Rect& bounds) {
+    return frame.x() >= bounds.x() && frame.y() >= bounds.y() && frame.maxX() <= bounds.maxX() &&
+           frame.maxY() <= bounds.maxY();
+}
+
+// However the device is held at start or turned later, on the home screen or in a section, the
+// home screens keep the places they have when the device is held upright (the iPad: on its side),
+// within the window, and a touch on an entry reaches that entry.
+TEST_F(HomeScreenTest, HomeKeepsItsPlacesWhicheverWayTheDeviceIsHeld) {
+    using ui::InterfaceOrientation;
+    struct Case {
+        ui::DeviceKind device;
+        InterfaceOrientation usual;
+        InterfaceOrientation other;
+        const char* interface;
+        ui::Size window;
+    };
+    const Case cases[] = {
+        {ui::DeviceKind::IPhone4, InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight, "portrait",
+         {320, 480}},
+        {ui::DeviceKind::IPhone5, InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight, "portrait",
+         {320, 568}},
+        {ui::DeviceKind::IPad, InterfaceOrientation::LandscapeRight, InterfaceOrientation::Portrait, "landscape",
+         {1024, 768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ui::Screen::deviceName(c.device));
+        startAndLaunch(c.device, c.usual);
+        const auto expected = homeFrames(*driver);
+        ASSERT_EQ(expected.size(), 10u);
+        const std::string otherWay = ui::isLandscape(c.other) ? "landscape" : "portrait";
+        const std::string usualWay = ui::isLandscape(c.usual) ? "landscape" : "portrait";
+
+        startAndLaunch(c.device, c.other);
+        const auto expectHome = [&](const char* step) {
+            SCOPED_TRACE(step);
+            ASSERT_TRUE(homeShows() || std::dynamic_pointer_cast<HomePageViewController>(frontScreen()));
+            EXPECT_EQ(driver->window().bounds().size, c.window);
+            EXPECT_EQ(driver->screen()["orientation"], c.interface);
+            const auto frames = homeFrames(*driver);
+            EXPECT_EQ(frames, expected);
+            for (const auto& [name, frame] : frames) {
+                EXPECT_TRUE(inside(frame, driver->window().bounds())) << name;
+            }
+        };
+        expectHome("started the other way");
+        EXPECT_EQ(driver->screen()["deviceOrientation"], otherWay);
+        ASSERT_TRUE(driver->rotate(usualWay));
+        expectHome("turned the usual way");
+        ASSERT_TRUE(driver->rotate(otherWay));
+        expectHome("turned back");
+
+        const ui::Rect tarot = driver->findByName("tarotButton")->windowRect();
+        ASSERT_TRUE(driver->send({{"type", "tap"}, {"x", tarot.center().x}, {"y", tarot.center().y}}));
+        ASSERT_TRUE(frontScreen());
+        EXPECT_EQ(frontScreen()->title(), "Tarot");
+        ASSERT_TRUE(driver->rotate(usualWay));
+        ASSERT_TRUE(driver->rotate(otherWay));
+        ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
+        expectHome("back from a section");
+
+        HelpPopUpViewController::setPageHelperHasBeenSeen("Welcome");
+        ASSERT_TRUE(driver->tap("helpButton")) << driver->lastError();
+        EXPECT_TRUE(frontAs<HelpPopUpViewController>());
+    }
 }
 
 // A screen that allows landscape switches the container on while it is shown; once popped the

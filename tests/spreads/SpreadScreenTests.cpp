@@ -1,6 +1,9 @@
 #include "app/UserDefaults.h"
 #include "decks/TarotCard.h"
+#include "platform/foundation/Container.h"
 #include "platform/foundation/Json.h"
+#include "platform/testing/AppDriver.h"
+#include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
@@ -354,6 +357,44 @@ TEST(SpreadScreenTest, MakesItsTemplateFromTheSpreadAndTitlesTheNavigation) {
     EXPECT_EQ(navigation->title(), "Past, Present, Future");
     EXPECT_EQ(screen->cardImageViews.size(), 3u);
     EXPECT_TRUE(screen->spreadSupportsView("Landscape"));
+}
+
+// Shown in a navigation container on a device held one way or the other: a phone turns to
+// landscape only where the layout has landscape entries, the iPad stays on its side even held
+// upright, and the cards lie where the entries of the interface's orientation put them.
+TEST(SpreadScreenTest, TurnsOnlyWhereItsLayoutAllows) {
+    struct Case {
+        ShippedCase shown;
+        InterfaceOrientation held;
+    };
+    const Case cases[] = {
+        {{DeviceKind::IPhone5, InterfaceOrientation::LandscapeRight, "Phone5", "Landscape", 305},
+         InterfaceOrientation::LandscapeRight},
+        {{DeviceKind::IPhone5, InterfaceOrientation::Portrait, "Phone5", "Portrait", 312},
+         InterfaceOrientation::LandscapeRight},
+        {{DeviceKind::IPad, InterfaceOrientation::LandscapeRight, "Pad", "Landscape", 312},
+         InterfaceOrientation::Portrait},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shown.deviceKey) + " " + c.shown.orientationKey);
+        Fixture fixture(c.shown);
+        const Fixture::ShippedEntries shipped = fixture.shippedEntries(c.shown);
+        ASSERT_TRUE(shipped.spreadTemplate);
+        const std::size_t count = shipped.cards["Coordinates"].size();
+        auto screen = screenFor(drawnSpread(fixture, c.shown.spreadID, count), shipped.spreadTemplate);
+        ui::DriverOptions options;
+        options.device = c.shown.device;
+        options.orientation = c.held;
+        options.container = foundation::Container::shared().root();
+        ui::AppDriver driver(
+            std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)), options);
+        driver.launch();
+        EXPECT_EQ(ui::Screen::main().orientation(), c.shown.orientation);
+        ASSERT_EQ(screen->cardImageViews.size(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(Fixture::placed(*screen->cardImageViews[i]), Fixture::frameOf(shipped.cards, i)) << i;
+        }
+    }
 }
 
 TEST(SpreadScreenTest, NothingIsDrawnOrLaidWithoutALayout) {

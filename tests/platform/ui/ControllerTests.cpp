@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/foundation/Log.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/ui/NavigationController.h"
@@ -161,6 +163,76 @@ TEST(Controllers, RotationFollowsWhatTheFrontScreenSupports)
     h.driver->runUntilIdle();
     EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait) << "back to what the root supports";
     EXPECT_EQ(h.root->view()->frame().size, (Size{320, 568}));
+}
+
+namespace {
+
+// Notes the screen's size and the size of its own view as it is about to appear.
+class SizeAtAppearance : public RecordingController {
+public:
+    using RecordingController::RecordingController;
+    void viewWillAppear(bool animated) override
+    {
+        RecordingController::viewWillAppear(animated);
+        screen = Screen::main().bounds().size;
+        own = view()->frame().size;
+    }
+    Size screen;
+    Size own;
+};
+
+} // namespace
+
+// The device lies sideways under a portrait-only screen in a container that allows more: the
+// interface stays upright. A pushed screen that allows landscape turns it; popping it turns it back
+// before the first screen reappears. Screens hear of a turn only while they are on show.
+TEST(Controllers, TheInterfaceTurnsOnlyAsTheScreensOnShowAndTheirContainersAllow)
+{
+    auto journal = uitest::makeJournal();
+    auto first = std::make_shared<SizeAtAppearance>("first", journal);
+    auto nav = std::make_shared<NavigationController>(first);
+    DriverOptions options;
+    options.orientation = InterfaceOrientation::LandscapeRight;
+    Harness h(nav, options);
+    EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait);
+    EXPECT_EQ(Screen::main().deviceOrientation(), InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(h.driver->screen()["orientation"], "portrait");
+    EXPECT_EQ(h.driver->screen()["deviceOrientation"], "landscape");
+    EXPECT_EQ(first->screen, (Size{320, 568}));
+    EXPECT_EQ(first->own.width, 320);
+
+    auto wide = std::make_shared<SizeAtAppearance>("wide", journal);
+    wide->mask = OrientationMaskAllButUpsideDown;
+    nav->pushViewController(wide, false);
+    h.driver->runUntilIdle();
+    EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(wide->screen, (Size{568, 320})) << "turned before it appeared";
+    EXPECT_EQ(wide->own.width, 568);
+    EXPECT_EQ(h.driver->window().bounds().size, (Size{568, 320}));
+
+    auto late = std::make_shared<RecordingController>("late", journal);
+    EXPECT_EQ(late->view()->frame().size, (Size{320, 568})) << "a portrait-only view is made upright";
+
+    nav->popViewController(false);
+    h.driver->runUntilIdle();
+    EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait);
+    EXPECT_EQ(first->screen, (Size{320, 568})) << "turned back before it reappeared";
+    EXPECT_EQ(first->own.width, 320);
+    EXPECT_EQ(std::count_if(journal->begin(), journal->end(),
+                            [](const std::string& line) { return line.find("Rotate") != std::string::npos; }),
+              0)
+        << "no screen was on show while the interface turned";
+
+    first->mask = OrientationMaskAllButUpsideDown;
+    first->autorotates = false;
+    EXPECT_TRUE(h.driver->rotate("portrait"));
+    EXPECT_TRUE(h.driver->rotate("landscape"));
+    EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait) << "a screen that does not autorotate";
+    first->autorotates = true;
+    journal->clear();
+    EXPECT_TRUE(h.driver->rotate("landscape"));
+    EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(*journal, (Lines{"first willRotate", "first didRotate"}));
 }
 
 TEST(Controllers, IPadSplitViewAndFormSheetSizes)

@@ -34,6 +34,7 @@ public:
     void didRotateFromInterfaceOrientation(ui::InterfaceOrientation) override { note("didRotate"); }
     void motionShakeEnded() override { note("shake"); }
     unsigned supportedInterfaceOrientations() const override { return mask; }
+    bool shouldAutorotate() const override { return autorotates; }
     bool prefersStatusBarHidden() const override { return hidesStatusBar; }
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override
     {
@@ -42,6 +43,7 @@ public:
     }
 
     unsigned mask = ui::OrientationMaskPortrait;
+    bool autorotates = true;
     bool hidesStatusBar = false;
 
 private:
