@@ -32,6 +32,11 @@ HelpPopUpViewController::HelpPopUpViewController(UserGuide userGuide)
     setModalTransitionStyle(ui::ModalTransitionStyle::CoverVertical);
 }
 
+unsigned HelpPopUpViewController::supportedInterfaceOrientations() const {
+    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad ? ui::OrientationMaskLandscape
+                                                                     : ui::OrientationMaskPortrait;
+}
+
 std::string HelpPopUpViewController::keyForPage(const HelpPageName& page) {
     return std::string(helperDisplayedPrefix) + "-" + page;
 }

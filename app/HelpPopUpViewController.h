@@ -59,6 +59,9 @@ class HelpPopUpViewController : public ui::ViewController {
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
     bool prefersStatusBarHidden() const override { return true; }
+    // Its frames are fixed when it is built, so it keeps to the app's fixed orientations (portrait
+    // on iPhone, landscape on iPad) instead of turning under them.
+    unsigned supportedInterfaceOrientations() const override;
 
   private:
     void applyGradient();

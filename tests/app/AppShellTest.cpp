@@ -29,8 +29,9 @@ void AppShellTest::start(ui::DeviceKind device, const std::filesystem::path& bun
     driver.reset();
     ui::DriverOptions options;
     options.device = device;
-    options.orientation = held.value_or(device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeRight
-                                                                       : ui::InterfaceOrientation::Portrait);
+    options.orientation =
+        held.value_or(device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeRight
+                                                     : ui::InterfaceOrientation::Portrait);
     options.now = startDate();
     options.bundle = bundle.empty() ? std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) : bundle;
     delegate = std::make_shared<AppDelegate>();

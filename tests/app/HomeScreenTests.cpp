@@ -1,11 +1,11 @@
 #include "AppShellTest.h"
 #include "app/HelpPopUpViewController.h"
+#include "app/HomeMenu.h"
 #include "app/HomePageViewController.h"
 #include "app/HomeSectionViewController.h"
 #include "app/iPhoneFixedPortraitViewController.h"
 #include "app/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
-#include "app/HomeMenu.h"
 #include "platform/ui/NavigationController.h"
 
 #include <map>
@@ -161,11 +161,20 @@ TEST_F(HomeScreenTest, HomeKeepsItsPlacesWhicheverWayTheDeviceIsHeld) {
         ui::Size window;
     };
     const Case cases[] = {
-        {ui::DeviceKind::IPhone4, InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight, "portrait",
+        {ui::DeviceKind::IPhone4,
+         InterfaceOrientation::Portrait,
+         InterfaceOrientation::LandscapeRight,
+         "portrait",
          {320, 480}},
-        {ui::DeviceKind::IPhone5, InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight, "portrait",
+        {ui::DeviceKind::IPhone5,
+         InterfaceOrientation::Portrait,
+         InterfaceOrientation::LandscapeRight,
+         "portrait",
          {320, 568}},
-        {ui::DeviceKind::IPad, InterfaceOrientation::LandscapeRight, InterfaceOrientation::Portrait, "landscape",
+        {ui::DeviceKind::IPad,
+         InterfaceOrientation::LandscapeRight,
+         InterfaceOrientation::Portrait,
+         "landscape",
          {1024, 768}},
     };
     for (const Case& c : cases) {
@@ -207,6 +216,7 @@ TEST_F(HomeScreenTest, HomeKeepsItsPlacesWhicheverWayTheDeviceIsHeld) {
         HelpPopUpViewController::setPageHelperHasBeenSeen("Welcome");
         ASSERT_TRUE(driver->tap("helpButton")) << driver->lastError();
         EXPECT_TRUE(frontAs<HelpPopUpViewController>());
+        EXPECT_EQ(driver->screen()["orientation"], c.interface) << "the guide does not turn under the home screen";
     }
 }
 

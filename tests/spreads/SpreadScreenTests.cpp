@@ -387,7 +387,8 @@ TEST(SpreadScreenTest, TurnsOnlyWhereItsLayoutAllows) {
         options.orientation = c.held;
         options.container = foundation::Container::shared().root();
         ui::AppDriver driver(
-            std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)), options);
+            std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)),
+            options);
         driver.launch();
         EXPECT_EQ(ui::Screen::main().orientation(), c.shown.orientation);
         ASSERT_EQ(screen->cardImageViews.size(), count);

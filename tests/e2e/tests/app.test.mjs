@@ -10,7 +10,7 @@ import path from 'node:path';
 
 // The harness starts the executable MORVANE_APP names when it loads; this file is about `morvane`.
 process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, rawRequest, saveScreenshot } = await import('./support.mjs');
+const { openDevicePage, closeDevicePage, rawRequest, saveScreenshot, findNode, currentScreen } = await import('./support.mjs');
 
 const token = 'appE2eToken2026';
 let data;
@@ -52,18 +52,7 @@ async function sendEvent(event) {
   return JSON.parse(answer.text);
 }
 
-function findNode(node, name) {
-  if (node.name === name) return node;
-  for (const child of node.children || []) {
-    const found = findNode(child, name);
-    if (found) return found;
-  }
-  return undefined;
-}
-
-async function screen() {
-  return page.evaluate(() => window.devicePage.screen);
-}
+const screen = () => currentScreen(page);
 
 test('the address carries the token given on the command line', () => {
   assert.equal(app.token, token);

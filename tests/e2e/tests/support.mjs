@@ -91,3 +91,18 @@ export function rawRequest(port, pathAndQuery, headers = {}) {
     req.end();
   });
 }
+
+// The view of the screen tree with that outlet name, depth first.
+export function findNode(node, name) {
+  if (node.name === name) return node;
+  for (const child of node.children || []) {
+    const found = findNode(child, name);
+    if (found) return found;
+  }
+  return undefined;
+}
+
+// The screen the page drew last.
+export function currentScreen(page) {
+  return page.evaluate(() => window.devicePage.screen);
+}
