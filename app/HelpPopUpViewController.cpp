@@ -1,5 +1,6 @@
 #include "app/HelpPopUpViewController.h"
 
+#include "app/MorvaneUtilities.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Preferences.h"
@@ -33,8 +34,7 @@ HelpPopUpViewController::HelpPopUpViewController(UserGuide userGuide)
 }
 
 unsigned HelpPopUpViewController::supportedInterfaceOrientations() const {
-    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad ? ui::OrientationMaskLandscape
-                                                                     : ui::OrientationMaskPortrait;
+    return MorvaneUtilities::fixedInterfaceOrientations();
 }
 
 std::string HelpPopUpViewController::keyForPage(const HelpPageName& page) {

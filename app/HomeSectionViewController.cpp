@@ -1,10 +1,15 @@
 #include "app/HomeSectionViewController.h"
 
 #include "app/HomeMenu.h"
+#include "app/MorvaneUtilities.h"
 #include "platform/ui/NavigationController.h"
 
 HomeSectionViewController::HomeSectionViewController(std::string title) {
     setTitle(std::move(title));
+}
+
+unsigned HomeSectionViewController::supportedInterfaceOrientations() const {
+    return MorvaneUtilities::fixedInterfaceOrientations();
 }
 
 void HomeSectionViewController::viewDidLoad() {

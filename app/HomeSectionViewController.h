@@ -13,4 +13,6 @@ class HomeSectionViewController : public ui::ViewController {
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
+    // Like the section screens to come: portrait on iPhone, landscape on iPad.
+    unsigned supportedInterfaceOrientations() const override;
 };

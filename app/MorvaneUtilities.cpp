@@ -54,6 +54,11 @@ constexpr int monday = 2;
 
 } // namespace
 
+unsigned MorvaneUtilities::fixedInterfaceOrientations() {
+    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad ? ui::OrientationMaskLandscape
+                                                                     : ui::OrientationMaskPortrait;
+}
+
 std::optional<std::string> MorvaneUtilities::iCloudContainer() {
     if (!foundation::Container::shared().iCloudContainer()) {
         return std::nullopt;

@@ -17,6 +17,8 @@ class MorvaneUtilities final {
   public:
     MorvaneUtilities() = delete;
 
+    // The orientations of the screens that fix theirs: portrait on iPhone, either landscape on iPad.
+    static unsigned fixedInterfaceOrientations();
     // The identifier of the app's iCloud container while iCloud is available, else none.
     static std::optional<std::string> iCloudContainer();
     static std::optional<std::string> extractYouTubeVideoIDFromURL(const std::optional<std::string>& url);

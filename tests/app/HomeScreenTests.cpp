@@ -210,6 +210,7 @@ TEST_F(HomeScreenTest, HomeKeepsItsPlacesWhicheverWayTheDeviceIsHeld) {
         EXPECT_EQ(frontScreen()->title(), "Tarot");
         ASSERT_TRUE(driver->rotate(usualWay));
         ASSERT_TRUE(driver->rotate(otherWay));
+        EXPECT_EQ(driver->screen()["orientation"], c.interface) << "a section keeps the fixed orientation";
         ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
         expectHome("back from a section");
 
