@@ -10,6 +10,7 @@ DEBIAN_PACKAGES=(
   libcurl4-openssl-dev
   libcpp-httplib-dev
   libpng-dev zlib1g-dev libjpeg-dev
+  libfreetype-dev fonts-inter
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata
   chromium nodejs npm

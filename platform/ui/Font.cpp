@@ -1,100 +1,230 @@
 #include "platform/ui/Font.h"
 
+#include "platform/ui/FontFamily.h"
+
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <sstream>
 
 namespace ui {
 
 namespace {
 
-bool endsWithAny(const std::string& name, std::initializer_list<const char*> suffixes)
-{
-    for (const char* suffix : suffixes) {
-        std::string s(suffix);
-        if (name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0)
-            return true;
-    }
-    return false;
+constexpr std::array<const char*, fontWeightCount> weightNames = {"light", "regular", "medium", "bold"};
+constexpr char ellipsisMark[] = "\u2026";
+// Sums of advances in floating point are not exact; a line that fits to within this fits.
+constexpr double tolerance = 1e-6;
+
+bool endsWithAny(const std::string& name, std::initializer_list<std::string_view> suffixes) {
+    return std::any_of(suffixes.begin(), suffixes.end(), [&](std::string_view suffix) {
+        return name.size() >= suffix.size() &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    });
 }
 
-// Width of one code point in ems: narrow letters, wide letters, everything else average.
-double advance(unsigned char lead)
-{
-    static const std::string narrow = "iljtfrI.,:;'|!() ";
-    static const std::string wide = "mwMWOQGD@%";
-    if (narrow.find(static_cast<char>(lead)) != std::string::npos)
-        return 0.3;
-    if (wide.find(static_cast<char>(lead)) != std::string::npos)
-        return 0.85;
-    return lead >= 'A' && lead <= 'Z' ? 0.65 : 0.52;
+// One character of a UTF-8 text with its place in the text and its width in points.
+struct Glyph {
+    std::size_t offset;
+    char32_t codePoint;
+    double width;
+};
+
+// The code point at `at`; a byte that starts no valid sequence stands for itself as U+FFFD.
+char32_t decode(std::string_view text, std::size_t at, std::size_t& length) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    length = 1;
+    if (lead < 0x80)
+        return lead;
+    const std::size_t extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (extra == 0 || at + extra >= text.size())
+        return U'\uFFFD';
+    char32_t value = lead & (0x3F >> extra);
+    for (std::size_t i = 1; i <= extra; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80)
+            return U'\uFFFD';
+        value = (value << 6) | (next & 0x3F);
+    }
+    length = extra + 1;
+    return value;
+}
+
+std::vector<Glyph> glyphsOf(std::string_view text, const Typeface& face, double size) {
+    std::vector<Glyph> glyphs;
+    glyphs.reserve(text.size());
+    for (std::size_t at = 0, length = 0; at < text.size(); at += length) {
+        const char32_t codePoint = decode(text, at, length);
+        glyphs.push_back({at, codePoint, face.advance(codePoint) * size});
+    }
+    return glyphs;
+}
+
+std::size_t offsetOf(const std::vector<Glyph>& glyphs, std::size_t index, std::string_view text) {
+    return index < glyphs.size() ? glyphs[index].offset : text.size();
+}
+
+std::string_view withoutTrailingSpaces(std::string_view text) {
+    const auto end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+std::string_view withoutLeadingSpaces(std::string_view text) {
+    const auto begin = text.find_first_not_of(' ');
+    return begin == std::string_view::npos ? std::string_view() : text.substr(begin);
+}
+
+// Greedy breaking of one paragraph; spaces may hang past the edge, as the page lets them.
+void wrapParagraph(std::string_view text, const std::vector<Glyph>& glyphs, double width, bool atWords,
+                   std::vector<std::string>& lines) {
+    std::size_t start = 0;
+    double lineWidth = 0;
+    constexpr std::size_t noSpace = static_cast<std::size_t>(-1);
+    std::size_t space = noSpace;
+    double widthThroughSpace = 0;
+    auto emit = [&](std::size_t end) {
+        const std::size_t from = offsetOf(glyphs, start, text);
+        lines.emplace_back(withoutTrailingSpaces(text.substr(from, offsetOf(glyphs, end, text) - from)));
+    };
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        if (glyphs[i].codePoint == U' ') {
+            space = i;
+            lineWidth += glyphs[i].width;
+            widthThroughSpace = lineWidth;
+            continue;
+        }
+        while (i > start && lineWidth + glyphs[i].width > width + tolerance) {
+            if (atWords && space != noSpace) {
+                emit(space);
+                start = space + 1;
+                lineWidth -= widthThroughSpace;
+                space = noSpace;
+            } else {
+                emit(i);
+                start = i;
+                lineWidth = 0;
+            }
+        }
+        lineWidth += glyphs[i].width;
+    }
+    emit(glyphs.size());
+}
+
+// How many glyphs from the start fit in `room`.
+std::size_t fittingPrefix(const std::vector<Glyph>& glyphs, double room) {
+    double used = 0;
+    std::size_t count = 0;
+    while (count < glyphs.size() && used + glyphs[count].width <= room + tolerance)
+        used += glyphs[count++].width;
+    return count;
+}
+
+// The first glyph of the longest tail that fits in `room`.
+std::size_t fittingSuffix(const std::vector<Glyph>& glyphs, double room) {
+    double used = 0;
+    std::size_t first = glyphs.size();
+    while (first > 0 && used + glyphs[first - 1].width <= room + tolerance)
+        used += glyphs[--first].width;
+    return first;
+}
+
+double widthOf(const std::vector<Glyph>& glyphs, std::size_t from, std::size_t to) {
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += glyphs[i].width;
+    return sum;
 }
 
 } // namespace
 
+const char* fontWeightName(FontWeight weight) {
+    return weightNames[static_cast<std::size_t>(weight)];
+}
+
+std::optional<FontWeight> fontWeightNamed(std::string_view name) {
+    for (std::size_t i = 0; i < weightNames.size(); ++i)
+        if (name == weightNames[i])
+            return static_cast<FontWeight>(i);
+    return std::nullopt;
+}
+
 Font::Font(std::string name, double size) : name_(std::move(name)), size_(size) {}
 
-FontWeight Font::weight() const
-{
+FontWeight Font::weight() const {
     if (endsWithAny(name_, {"-Light", "-Thin", "-UltraLight"}))
         return FontWeight::Light;
-    if (endsWithAny(name_, {"-Bold", "-Medium", "-CondensedBold"}))
+    if (endsWithAny(name_, {"-Medium"}))
+        return FontWeight::Medium;
+    if (endsWithAny(name_, {"-Bold", "-CondensedBold"}))
         return FontWeight::Bold;
     return FontWeight::Regular;
 }
 
-double Font::lineHeight() const
-{
-    return std::ceil(size_ * 1.2);
+// Ascent, descent and gap each rounded to whole points, as browsers space a line of this font.
+double Font::lineHeight() const {
+    const Typeface& face = FontFamily::system().typeface(weight());
+    const double height = std::round(face.ascender() * size_) + std::round(face.descender() * size_) +
+                          std::round(face.lineGap() * size_);
+    return std::max(1.0, height);
 }
 
-double Font::widthOfText(const std::string& text) const
-{
-    double ems = 0;
-    for (unsigned char ch : text) {
-        if ((ch & 0xC0) == 0x80)
-            continue; // continuation byte of a multi-byte character
-        ems += advance(ch);
-    }
-    return std::ceil(ems * size_);
+double Font::widthOfText(std::string_view text) const {
+    const auto glyphs = glyphsOf(text, FontFamily::system().typeface(weight()), size_);
+    return widthOf(glyphs, 0, glyphs.size());
 }
 
-std::vector<std::string> Font::wrap(const std::string& text, double width, int maxLines) const
-{
+std::vector<std::string> Font::wrap(const std::string& text, double width, LineBreakMode mode) const {
+    const Typeface& face = FontFamily::system().typeface(weight());
     std::vector<std::string> lines;
-    std::istringstream paragraphs(text);
-    std::string paragraph;
-    while (std::getline(paragraphs, paragraph)) {
-        if (width <= 0) {
-            lines.push_back(paragraph);
-            continue;
-        }
-        std::istringstream words(paragraph);
-        std::string word, line;
-        while (words >> word) {
-            std::string candidate = line.empty() ? word : line + " " + word;
-            if (line.empty() || widthOfText(candidate) <= width) {
-                line = candidate;
-                continue;
-            }
-            lines.push_back(line);
-            line = word;
-        }
-        lines.push_back(line);
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        std::string_view paragraph = rest.substr(0, end);
+        if (!paragraph.empty() && paragraph.back() == '\r')
+            paragraph.remove_suffix(1);
+        if (width <= 0)
+            lines.emplace_back(withoutTrailingSpaces(paragraph));
+        else
+            wrapParagraph(paragraph, glyphsOf(paragraph, face, size_), width, mode != LineBreakMode::CharWrap,
+                          lines);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
-    if (text.empty())
-        lines.clear();
-    if (maxLines > 0 && static_cast<int>(lines.size()) > maxLines)
-        lines.resize(static_cast<std::size_t>(maxLines));
     return lines;
 }
 
-Size Font::sizeOfText(const std::string& text, double width, int maxLines) const
-{
-    auto lines = wrap(text, width, maxLines);
+Size Font::sizeOfText(const std::string& text, double width, int maxLines) const {
+    auto lines = wrap(text, width);
+    if (maxLines > 0 && lines.size() > static_cast<std::size_t>(maxLines))
+        lines.resize(static_cast<std::size_t>(maxLines));
     double widest = 0;
     for (const auto& line : lines)
         widest = std::max(widest, widthOfText(line));
-    return {widest, lineHeight() * static_cast<double>(lines.size())};
+    return {std::ceil(widest - tolerance), lineHeight() * static_cast<double>(lines.size())};
+}
+
+std::string Font::truncated(std::string_view text, double width, LineBreakMode mode,
+                            Ellipsis ellipsis) const {
+    const auto glyphs = glyphsOf(text, FontFamily::system().typeface(weight()), size_);
+    const bool truncating = truncates(mode);
+    if (widthOf(glyphs, 0, glyphs.size()) <= width + tolerance &&
+        (ellipsis == Ellipsis::WhenNeeded || !truncating))
+        return std::string(text);
+    if (!truncating)
+        return std::string(text.substr(0, offsetOf(glyphs, fittingPrefix(glyphs, width), text)));
+    const double room = width - widthOfText(ellipsisMark);
+    if (room < -tolerance)
+        return {};
+    auto head = [&](double space) {
+        return withoutTrailingSpaces(text.substr(0, offsetOf(glyphs, fittingPrefix(glyphs, space), text)));
+    };
+    auto tail = [&](double space) {
+        return withoutLeadingSpaces(text.substr(offsetOf(glyphs, fittingSuffix(glyphs, space), text)));
+    };
+    if (mode == LineBreakMode::TruncateTail)
+        return std::string(head(room)) + ellipsisMark;
+    if (mode == LineBreakMode::TruncateHead)
+        return ellipsisMark + std::string(tail(room));
+    const std::string_view front = head(room / 2);
+    return std::string(front) + ellipsisMark + std::string(tail(room - widthOfText(front)));
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/ui/Label.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/ViewEncoder.h"
 
@@ -16,12 +17,29 @@ Label::Label(Rect frame, std::string text) : Label(frame)
     text_ = std::move(text);
 }
 
+// Many-line labels wrap at words unless they wrap at characters; the other modes only say how
+// the last line is cut.
+LineBreakMode Label::wrapMode() const
+{
+    return lineBreak_ == LineBreakMode::CharWrap ? LineBreakMode::CharWrap : LineBreakMode::WordWrap;
+}
+
+// As many lines as the number of lines allows and as fit the height whole; never none.
+std::size_t Label::lineLimit(const Font& font) const
+{
+    if (lines_ == 1)
+        return 1;
+    const double fitting = std::max(1.0, std::floor(bounds().height() / font.lineHeight() + 1e-6));
+    const auto limit = static_cast<std::size_t>(fitting);
+    return lines_ > 0 ? std::min(limit, static_cast<std::size_t>(lines_)) : limit;
+}
+
 bool Label::fits(const Font& font) const
 {
-    Size needed = font.sizeOfText(text_, lines_ == 1 ? 0 : bounds().width(), 0);
-    if (lines_ == 1)
-        return needed.width <= bounds().width();
-    return needed.height <= bounds().height();
+    if (lines_ != 1)
+        return font.wrap(text_, bounds().width(), wrapMode()).size() <= lineLimit(font);
+    const auto paragraphs = font.wrap(text_, 0);
+    return paragraphs.empty() || font.widthOfText(paragraphs.front()) <= bounds().width();
 }
 
 Font Label::effectiveFont() const
@@ -33,6 +51,29 @@ Font Label::effectiveFont() const
         if (fits(font_.withSize(size)))
             return font_.withSize(size);
     return font_.withSize(smallest);
+}
+
+std::vector<std::string> Label::textLines() const
+{
+    const Font font = effectiveFont();
+    const double width = bounds().width();
+    const bool singleLine = lines_ == 1;
+    auto lines = font.wrap(text_, singleLine ? 0 : width, wrapMode());
+    const bool cut = lines.size() > lineLimit(font);
+    if (cut)
+        lines.resize(lineLimit(font));
+    if (lines.empty() || lines.back().empty())
+        return lines;
+    std::string& last = lines.back();
+    const Ellipsis ellipsis = cut ? Ellipsis::Always : Ellipsis::WhenNeeded;
+    if (!singleLine) {
+        if (cut && truncates(lineBreak_))
+            last = font.truncated(last, width, LineBreakMode::TruncateTail, ellipsis);
+        return lines;
+    }
+    last = lineBreak_ == LineBreakMode::WordWrap ? font.wrap(last, width).front()
+                                                 : font.truncated(last, width, lineBreak_, ellipsis);
+    return lines;
 }
 
 Size Label::sizeThatFits(Size size) const
@@ -56,6 +97,7 @@ void Label::encode(ViewEncoder& e) const
     e.set("align", textAlignmentName(alignment_));
     e.set("lines", lines_);
     e.set("lineBreak", breaks[static_cast<int>(lineBreak_)]);
+    e.set("textLines", textLines());
 }
 
 } // namespace ui

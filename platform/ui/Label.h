@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
@@ -8,7 +9,6 @@
 namespace ui {
 
 enum class TextAlignment { Left, Center, Right, Justified, Natural };
-enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
 // "left", "center", "right" or "justified", as the page draws it (natural is left).
 inline const char* textAlignmentName(TextAlignment alignment)
@@ -17,8 +17,9 @@ inline const char* textAlignmentName(TextAlignment alignment)
     return names[static_cast<int>(alignment)];
 }
 
-// Read-only text: font, colour, alignment, number of lines, wrapping, shrink-to-fit. Takes no
-// touches by default. Main thread only.
+// Read-only text: font, colour, alignment, number of lines, wrapping, shrink-to-fit. It draws
+// only whole lines: as many as the number of lines and its height allow, the last one cut as
+// the line-break mode says. Takes no touches by default. Main thread only.
 class Label : public View {
 public:
     explicit Label(Rect frame = {});
@@ -44,11 +45,15 @@ public:
 
     // The font actually drawn: shrunk (not below the minimum scale) while the text does not fit.
     Font effectiveFont() const;
+    // The lines as drawn in the bounds, in the effective font.
+    std::vector<std::string> textLines() const;
     Size sizeThatFits(Size size) const override;
     void encode(ViewEncoder& encoder) const override;
 
 private:
     bool fits(const Font& font) const;
+    std::size_t lineLimit(const Font& font) const;
+    LineBreakMode wrapMode() const;
 
     std::string text_;
     Font font_ = Font::system(17);

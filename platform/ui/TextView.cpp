@@ -1,5 +1,7 @@
 #include "platform/ui/TextView.h"
 
+#include <algorithm>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ViewEncoder.h"
 
@@ -67,9 +69,13 @@ void TextView::didResignFirstResponder()
 // The content grows with the text so that long texts scroll.
 void TextView::layoutSubviews()
 {
-    double width = bounds().width() - 2 * textInset;
-    Size text = font_.sizeOfText(text_, width);
-    setContentSize({bounds().width(), std::max(bounds().height(), text.height + 2 * textInset)});
+    const double textHeight = font_.lineHeight() * static_cast<double>(textLines().size());
+    setContentSize({bounds().width(), std::max(bounds().height(), textHeight + 2 * textInset)});
+}
+
+std::vector<std::string> TextView::textLines() const
+{
+    return font_.wrap(text_, bounds().width() - 2 * textInset);
 }
 
 void TextView::encode(ViewEncoder& e) const
@@ -81,6 +87,7 @@ void TextView::encode(ViewEncoder& e) const
     e.set("color", e.color(textColor_));
     e.set("align", textAlignmentName(alignment_));
     e.set("editable", editable_);
+    e.set("textLines", textLines());
     if (isFirstResponder())
         e.set("editing", true);
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -23,7 +24,11 @@ public:
     const std::string& text() const { return text_; }
     virtual void setText(std::string text);
     const Font& font() const { return font_; }
-    void setFont(const Font& font) { font_ = font; }
+    void setFont(const Font& font)
+    {
+        font_ = font;
+        setNeedsLayout();
+    }
     const Color& textColor() const { return textColor_; }
     void setTextColor(const Color& color) { textColor_ = color; }
     TextAlignment textAlignment() const { return alignment_; }
@@ -31,6 +36,8 @@ public:
     bool isEditable() const { return editable_; }
     void setEditable(bool on) { editable_ = on; }
     TextInputTraits& traits() { return traits_; }
+    // The text's lines as drawn inside the view's margins; the content is as tall as they are.
+    std::vector<std::string> textLines() const;
 
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }

@@ -57,8 +57,7 @@ Json ViewEncoder::color(const Color& c)
 
 Json ViewEncoder::font(const Font& f)
 {
-    static const char* weights[] = {"light", "regular", "bold"};
-    return Json{{"name", f.name()}, {"size", f.size()}, {"weight", weights[static_cast<int>(f.weight())]}};
+    return Json{{"name", f.name()}, {"size", f.size()}, {"weight", fontWeightName(f.weight())}, {"lineHeight", f.lineHeight()}};
 }
 
 void ViewEncoder::encodeLayer(const Layer& layer)

@@ -14,6 +14,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventDispatcher.h"
+#include "platform/ui/FontFamily.h"
 #include "platform/ui/ImageRegistry.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/ScreenEncoder.h"
@@ -248,7 +249,8 @@ void DeviceServer::installRoutes()
         // phone) may frame this one; it needs the session token to load it all the same.
         res.set_header("Content-Security-Policy",
                        "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
-                       "img-src 'self' data: http: https:; connect-src 'self'; frame-src http: https: about: data:; "
+                       "img-src 'self' data: http: https:; font-src 'self'; connect-src 'self'; "
+                       "frame-src http: https: about: data:; "
                        "frame-ancestors 'self' http://127.0.0.1:*; base-uri 'none'; form-action 'none'");
         res.set_content(DevicePage::html(), "text/html; charset=utf-8");
     });
@@ -299,6 +301,15 @@ void DeviceServer::installRoutes()
             return answerJson(res, 404, {{"error", "no such picture"}});
         res.set_header("Cache-Control", "private, max-age=3600");
         res.set_content(*bytes, image->mimeType().c_str());
+    });
+
+    // The text family's file of one weight: the page draws with the bytes the layer measured.
+    server_->Get(R"(/api/font/([a-z]+))", [](const httplib::Request& req, httplib::Response& res) {
+        auto weight = fontWeightNamed(req.matches[1].str());
+        if (!weight || FontFamily::system().typeface(*weight).data().empty())
+            return answerJson(res, 404, {{"error", "no such font"}});
+        res.set_header("Cache-Control", "private, max-age=3600");
+        res.set_content(FontFamily::system().typeface(*weight).data(), "font/otf");
     });
 }
 

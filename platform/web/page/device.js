@@ -107,16 +107,22 @@
   }
 
   // ---- Drawing views ----------------------------------------------------------------------------
-  const fontFamily = (name) => {
-    if (/^HelveticaNeue|^Helvetica/.test(name)) return '"Helvetica Neue", Helvetica, Arial, sans-serif';
-    if (/^Georgia/.test(name)) return 'Georgia, serif';
-    if (/Courier|Menlo/.test(name)) return 'Menlo, Courier, monospace';
-    return `"${name.split('-')[0]}", "Helvetica Neue", Helvetica, Arial, sans-serif`;
-  };
-  const fontCSS = (font) => {
-    const weight = font.weight === 'light' ? 300 : font.weight === 'bold' ? 700 : 400;
-    return `${weight} ${font.size}px ${fontFamily(font.name)}`;
-  };
+  // Every font is drawn in the app's one text family, whose files the app serves: the lines it
+  // sends were broken with these very files, and each line is drawn as sent.
+  const textFamily = '"DeviceText", sans-serif';
+  const fontWeights = { light: 300, regular: 400, medium: 500, bold: 700 };
+  const fontCSS = (font) => `${fontWeights[font.weight] || 400} ${font.size}px/${font.lineHeight}px ${textFamily}`;
+  async function loadFonts() {
+    await Promise.all(Object.entries(fontWeights).map(async ([name, weight]) => {
+      const face = new FontFace('DeviceText', `url(/api/font/${name}?token=${encodeURIComponent(token)})`,
+        { weight: String(weight) });
+      try {
+        document.fonts.add(await face.load());
+      } catch (error) {
+        // Drawn in the fallback family: the lines still break where the app broke them.
+      }
+    }));
+  }
   const background = (el, value) => {
     el.style.backgroundColor = typeof value === 'string' ? value : '';
     if (value && value.pattern) {
@@ -154,10 +160,7 @@
 
   const draw = {
     label(el, n) {
-      const t = text(el, n.text, n.font, n.color, n.align, n.lines === 1 ? 'single' : 'multi');
-      t.style.webkitLineClamp = n.lines > 1 ? String(n.lines) : '';
-      t.style.display = n.lines > 1 ? '-webkit-box' : '';
-      t.style.webkitBoxOrient = n.lines > 1 ? 'vertical' : '';
+      text(el, n.textLines.join('\n'), n.font, n.color, n.align, 'lines');
     },
     button(el, n) {
       el.classList.toggle('disabled', n.enabled === false);
@@ -205,7 +208,8 @@
       } else {
         el.querySelector(':scope > textarea')?.remove();
         const t = child(el, 'static');
-        if (t.textContent !== n.text) t.textContent = n.text;
+        const lines = n.textLines.join('\n');
+        if (t.textContent !== lines) t.textContent = lines;
         t.style.font = fontCSS(n.font);
         t.style.color = n.color || '';
         t.style.textAlign = n.align;
@@ -656,5 +660,5 @@
   setInterval(tick, 15000);
 
   window.devicePage = { get screen() { return current; }, send };
-  poll();
+  loadFonts().then(poll);
 })();

@@ -158,8 +158,8 @@ TEST(ViewEncoding, WritesWindowFramesAndOnlyTheFieldsThatApply)
     EXPECT_EQ(ViewEncoder::describe(boxNode),
               "view [10,20,100,50] layer={cornerRadius:7} tag=3\n"
               "  label [15,30,80,20] align=\"left\" alpha=0.5 color=\"rgba(0,0,0,1)\" "
-              "font={name:\"HelveticaNeue\",size:17,weight:\"regular\"} lineBreak=\"tail\" lines=1 name=\"greeting\" "
-              "text=\"Hello\"\n");
+              "font={lineHeight:20,name:\"HelveticaNeue\",size:17,weight:\"regular\"} lineBreak=\"tail\" lines=1 "
+              "name=\"greeting\" text=\"Hello\" textLines=[\"Hello\"]\n");
 }
 
 TEST(LabelText, SizesToFitAndShrinksWithinItsMinimum)

@@ -10,6 +10,7 @@
 #include "platform/testing/AppDriver.h"
 #include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FontFamily.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
@@ -160,6 +161,24 @@ TEST_F(DeviceServerTest, ServesPicturesOnlyByTheIdsTheTreeHandedOut)
         return out;
     });
     EXPECT_EQ(results, (std::vector<int>{404, 200, 404, 404}));
+}
+
+TEST_F(DeviceServerTest, ServesTheTextFamilyTheLayerMeasuresWith)
+{
+    auto results = whileLoopRuns([&] {
+        httplib::Client client("127.0.0.1", server.port());
+        std::vector<int> out;
+        for (std::string weight : {"light", "regular", "medium", "bold", "italic", "..%2fregular"}) {
+            auto res = client.Get("/api/font/" + weight, authorised());
+            out.push_back(res ? res->status : -1);
+            auto known = fontWeightNamed(weight);
+            if (res && known) {
+                EXPECT_EQ(res->body, FontFamily::system().typeface(*known).data()) << weight;
+            }
+        }
+        return out;
+    });
+    EXPECT_EQ(results, (std::vector<int>{200, 200, 200, 200, 404, 404}));
 }
 
 TEST_F(DeviceServerTest, ALongPollReturnsOnceTheScreenChanged)

@@ -1,0 +1,64 @@
+// Containers the browser tests start the app on.
+import { existsSync, readFileSync } from 'node:fs';
+import { mkdtemp, mkdir, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { setTimeout as delay } from 'node:timers/promises';
+
+export const bundleID = 'com.morvane.Morvane';
+export const appGroup = 'group.Morvane.TodayForecasting';
+
+// A Wednesday (the third day of the week ahead), with Monday to Sunday's cards and personal days:
+// a different card and personal day on every day, so a wrong day shows.
+export const forecastWeek = {
+  now: '2026-12-16T10:00:00',
+  start: '2026-12-14',
+  cards: [1, 9, 18, 20, 60, 75, 90],
+  days: [3, 4, 7, 8, 9, 1, 2],
+  todaysCard: 'The Star',
+  todaysNumber: 7,
+  todaysKey: 'kMorvaneDailyForecastForDate_16-12-2026',
+};
+
+// A container that has launched before (the storage question is behind it, so the saved spreads
+// load at launch) holding one week-ahead forecast spread as the drawing screen saves it.
+export async function makeForecastContainer() {
+  const root = await mkdtemp(path.join(tmpdir(), 'morvane-forecast-e2e-'));
+  const spreads = path.join(root, 'Documents', 'TarotSpreads');
+  const preferences = path.join(root, 'Library', 'Preferences');
+  await mkdir(spreads, { recursive: true });
+  await mkdir(preferences, { recursive: true });
+  const created = Date.UTC(2026, 11, 14, 7, 30, 0) / 1000;
+  const spread = {
+    id: '', reference: '', deck: 1, type: 371, size: 7, cards: forecastWeek.cards.join(','), reversals: false,
+    category: 3, question: 'What does my week hold?', notes: '',
+    created: '2026-12-14 07:30:00', edited: '2026-12-14 07:30:00',
+    numerology: forecastWeek.days.map((day) => `${day} Day`).join(','), timescale: forecastWeek.start, readings: '',
+  };
+  await writeFile(path.join(spreads, `${created}.spread`), JSON.stringify(spread));
+  await writeFile(path.join(preferences, `${bundleID}.json`),
+    JSON.stringify({ [`${bundleID}.firstLaunchWithiCloudAvailable`]: false }));
+  return root;
+}
+
+// A container never launched, on a device signed in to iCloud: the launch asks where saved
+// spreads live.
+export async function makeFirstICloudLaunchContainer() {
+  const root = await mkdtemp(path.join(tmpdir(), 'morvane-first-e2e-'));
+  await writeFile(path.join(root, '.iCloudSignedIn'), '');
+  return root;
+}
+
+// The launch writes the forecasts off the main thread; this waits for today's record to be saved
+// in the container's app group.
+export async function waitForTodaysRecord(data) {
+  const file = path.join(data, 'AppGroup', appGroup, 'Library', 'Preferences', `${appGroup}.json`);
+  for (let attempt = 0; attempt < 300; attempt += 1) {
+    if (existsSync(file)) {
+      const record = JSON.parse(readFileSync(file, 'utf8'))[forecastWeek.todaysKey];
+      if (record) return record;
+    }
+    await delay(100);
+  }
+  throw new Error(`no forecast for today in ${file}`);
+}
