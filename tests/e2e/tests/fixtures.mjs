@@ -62,3 +62,15 @@ export async function waitForTodaysRecord(data) {
   }
   throw new Error(`no forecast for today in ${file}`);
 }
+
+// A container whose passcode lock is on (passcode "1234"): the launch asks for it.
+export async function makePasscodeContainer() {
+  const root = await mkdtemp(path.join(tmpdir(), 'morvane-passcode-e2e-'));
+  const preferences = path.join(root, 'Library', 'Preferences');
+  await mkdir(preferences, { recursive: true });
+  await writeFile(path.join(preferences, `${bundleID}.json`),
+    JSON.stringify({ [`${bundleID}.firstLaunchWithiCloudAvailable`]: false }));
+  const items = { service: { 'Morvane - passcode_on': 'YES', 'Morvane - passcode': '1234' } };
+  await writeFile(path.join(root, '.keychain'), JSON.stringify(items), { mode: 0o600 });
+  return root;
+}

@@ -4,12 +4,14 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { rm } from 'node:fs/promises';
-import { forecastWeek, makeFirstICloudLaunchContainer, makeForecastContainer, waitForTodaysRecord }
-  from './fixtures.mjs';
+import { forecastWeek, makeFirstICloudLaunchContainer, makeForecastContainer, makePasscodeContainer,
+  waitForTodaysRecord } from './fixtures.mjs';
 
 process.env.TZ = 'Europe/London';
 process.env.MORVANE_APP = 'morvane';
 const { startApp, stopApp, openBrowser, saveScreenshot } = await import('./support.mjs');
+process.env.MORVANE_APP = 'forecaster';
+const widgetHarness = await import('./support.mjs?forecaster');
 
 const devices = ['iphone4', 'iphone5', 'ipad'];
 let browser;
@@ -22,16 +24,16 @@ after(async () => {
   await browser?.close();
 });
 
-// Runs `walk(page, app)` on the app started on `data` with its page open, then cleans up.
-async function withApp(data, args, walk) {
-  const app = await startApp(['--data', data, ...args]);
+// Runs `walk(page, app)` on the executable started on `data` with its page open, then cleans up.
+async function withApp(data, args, walk, harness = { startApp, stopApp }) {
+  const app = await harness.startApp(['--data', data, ...args]);
   const page = await browser.context.newPage();
   try {
     await page.goto(app.address);
     await walk(page, app);
   } finally {
     await page.close();
-    await stopApp(app);
+    await harness.stopApp(app);
     await rm(data, { recursive: true, force: true });
   }
 }
@@ -106,7 +108,25 @@ for (const device of devices) {
       if (device === 'iphone4') await saveScreenshot(page, 'text-daily-popup-iphone4.png');
     });
   });
+
+  test(`${device}: the passcode screen`, async () => {
+    await withApp(await makePasscodeContainer(), ['--device', device], async (page) => {
+      await named(page, 'passcodePrompt').waitFor();
+      await assertTextFits(page, `${device}, the passcode screen`);
+    });
+  });
 }
+
+test('the Today widget\'s panel', async () => {
+  const data = await makeForecastContainer();
+  // The app's launch writes today's forecast, which is all the widget reads.
+  const app = await startApp(['--data', data, '--now', forecastWeek.now]);
+  await waitForTodaysRecord(data).finally(() => stopApp(app));
+  await withApp(data, ['--now', forecastWeek.now], async (page) => {
+    await named(page, 'tarotText').getByText(forecastWeek.todaysCard).waitFor();
+    await assertTextFits(page, 'the widget');
+  }, widgetHarness);
+});
 
 async function sendEvent(app, event) {
   const answer = await fetch(`${app.origin}/api/event`, {
