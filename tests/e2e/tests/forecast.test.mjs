@@ -6,7 +6,10 @@
 // the app was not running waits as a banner from its next start.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
 import { rm } from 'node:fs/promises';
+import path from 'node:path';
+import { setTimeout as delay } from 'node:timers/promises';
 import { forecastWeek, makeForecastContainer, waitForTodaysRecord } from './fixtures.mjs';
 
 // Both executables read local days; the fixture's dates are written for this zone.
@@ -103,7 +106,7 @@ test('the widget is framed beside the phone at its own size, without a second ph
 
 // A fresh container with the week-ahead spread, the app started at 07:59:50 on its page.
 async function startBeforeReminder(token) {
-  const folder = await makeContainer();
+  const folder = await makeForecastContainer();
   extraContainers.push(folder);
   const started = await startApp(['--data', folder, '--token', token, '--now', '2026-12-16T07:59:50']);
   others.push(started);
@@ -141,7 +144,7 @@ test('at 08:00 on the Home screen the notification shows as a banner that opens 
 });
 
 test('a notification that came due while the app was not running waits as a banner at the next start', async () => {
-  const folder = await makeContainer();
+  const folder = await makeForecastContainer();
   extraContainers.push(folder);
   const first = await startApp(['--data', folder, '--token', 'notifyMissedE2e', '--now', '2026-12-16T07:58:00']);
   const schedule = path.join(folder, 'Library', 'LocalNotifications.json');
