@@ -97,8 +97,9 @@ int main(int argc, char** argv) {
         server.setWidgetPage(options.widgetPage);
     }
     if (!server.start()) {
-        std::cerr << "morvane: cannot serve the device page on 127.0.0.1 port " << options.port << "\n";
-        return 1;
+        std::cerr << "morvane: cannot serve the device page on 127.0.0.1 port " << options.port << ": "
+                  << server.startError() << "\n";
+        return 3;
     }
     std::cout << "Device page: " << server.pageAddress() << std::endl;
     foundation::RunLoop::main().run();

@@ -41,7 +41,8 @@ int servePage(const ForecasterOptions& options) {
     application.launch();
     ui::DeviceServer server(application, {options.port, options.token});
     if (!server.start()) {
-        std::cerr << "forecaster: cannot serve the device page on port " << options.port << "\n";
+        std::cerr << "forecaster: cannot serve the device page on 127.0.0.1 port " << options.port << ": "
+                  << server.startError() << "\n";
         return ForecasterOptions::exitFailure;
     }
     std::cout << "Forecaster device page: " << server.pageAddress() << std::endl;

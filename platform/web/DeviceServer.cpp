@@ -1,15 +1,5 @@
 #include "platform/web/DeviceServer.h"
 
-#include <httplib.h>
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <future>
-#include <mutex>
-#include <random>
-
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -20,6 +10,16 @@
 #include "platform/ui/ScreenEncoder.h"
 #include "platform/web/DeviceControls.h"
 #include "platform/web/DevicePage.h"
+#include "platform/web/LoopbackHttpServer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <httplib.h>
+#include <mutex>
+#include <random>
 
 namespace ui {
 
@@ -30,6 +30,9 @@ namespace {
 constexpr auto mainThreadWait = std::chrono::seconds(10);
 constexpr auto longPollLimit = std::chrono::seconds(25);
 constexpr auto longPollStep = std::chrono::milliseconds(250);
+// Long polls waiting at once (one per open page); the server has threads for many more, so
+// waiting pages never leave a tap without one. Beyond this a poll is refused at once.
+constexpr int longPollsAtOnce = 32;
 constexpr std::size_t bodyLimit = 1 << 20;
 
 std::string randomToken()
@@ -72,6 +75,7 @@ struct DeviceServer::State {
     std::condition_variable changed;
     std::atomic<bool> stopping = false;
     std::atomic<bool> listenEnded = false;
+    std::atomic<int> waitingPolls = 0;
     // Main thread only:
     std::string lastScreen;
     long long version = 0;
@@ -131,12 +135,50 @@ std::optional<Json> onMain(const std::shared_ptr<DeviceServer::State>& state, Wo
     return future.get();
 }
 
+// Holds one of the long polls' places while a poll waits.
+class PollPlace {
+  public:
+    explicit PollPlace(std::atomic<int>& waiting) : waiting_(waiting), taken_(++waiting <= longPollsAtOnce) {}
+    PollPlace(const PollPlace&) = delete;
+    PollPlace& operator=(const PollPlace&) = delete;
+    ~PollPlace() { --waiting_; }
+    bool taken() const { return taken_; }
+
+  private:
+    std::atomic<int>& waiting_;
+    bool taken_;
+};
+
+// Answers the screen once its version passes `since`, or after the long poll's limit. A poll that
+// finds no place among those waiting is answered at once when the screen has changed, else told to
+// come back.
+void answerOnceChanged(const std::shared_ptr<DeviceServer::State>& state, long long since,
+                       httplib::Response& res) {
+    auto encode = [](DeviceServer::State&) { return Json::object(); };
+    PollPlace place(state->waitingPolls);
+    auto deadline = std::chrono::steady_clock::now() + longPollLimit;
+    while (true) {
+        auto screen = onMain(state, encode);
+        if (!screen)
+            return answerJson(res, 503, {{"error", "the app is busy"}});
+        if ((*screen)["version"].get<long long>() > since || std::chrono::steady_clock::now() >= deadline)
+            return answerJson(res, 200, *screen);
+        if (!place.taken()) {
+            res.set_header("Retry-After", "1");
+            return answerJson(res, 429, {{"error", "too many pages are waiting for the screen"}});
+        }
+        std::unique_lock lock(state->mutex);
+        state->changed.wait_for(lock, longPollStep, [&] { return state->stopping.load(); });
+        if (state->stopping)
+            return answerJson(res, 503, {{"error", "the device page is stopping"}});
+    }
+}
+
 } // namespace
 
 DeviceServer::DeviceServer(Application& application, DeviceServerOptions options)
-    : state_(std::make_shared<State>()), server_(std::make_unique<httplib::Server>()),
-      token_(options.token.empty() ? randomToken() : options.token), requestedPort_(options.port)
-{
+    : state_(std::make_shared<State>()), server_(std::make_unique<LoopbackHttpServer>()),
+      token_(options.token.empty() ? randomToken() : options.token), requestedPort_(options.port) {
     state_->application = &application;
 }
 
@@ -184,11 +226,10 @@ bool DeviceServer::start()
         return true;
     installRoutes();
     server_->set_payload_max_length(bodyLimit);
-    port_ = requestedPort_ == 0 ? server_->bind_to_any_port("127.0.0.1")
-                                : (server_->bind_to_port("127.0.0.1", requestedPort_) ? requestedPort_ : -1);
-    if (port_ <= 0) {
-        foundation::Log::message("The device page could not listen on 127.0.0.1:" + std::to_string(requestedPort_));
-        port_ = 0;
+    port_ = server_->bindLoopback(requestedPort_, startError_);
+    if (port_ == 0) {
+        foundation::Log::message("The device page could not listen on 127.0.0.1:" +
+                                 std::to_string(requestedPort_) + ": " + startError_);
         return false;
     }
     thread_ = std::thread([server = server_.get(), state = state_] {
@@ -210,7 +251,7 @@ void DeviceServer::stop()
         state_->stopping = true;
     }
     state_->changed.notify_all(); // long polls give up at once
-    server_->stop();
+    server_->stopServing();
     if (thread_.joinable())
         thread_.join();
 }
@@ -261,19 +302,7 @@ void DeviceServer::installRoutes()
             auto screen = onMain(state, encode);
             return screen ? answerJson(res, 200, *screen) : answerJson(res, 503, {{"error", "the app is busy"}});
         }
-        long long since = std::atoll(req.get_param_value("since").c_str());
-        auto deadline = std::chrono::steady_clock::now() + longPollLimit;
-        while (true) {
-            auto screen = onMain(state, encode);
-            if (!screen)
-                return answerJson(res, 503, {{"error", "the app is busy"}});
-            if ((*screen)["version"].get<long long>() > since || std::chrono::steady_clock::now() >= deadline)
-                return answerJson(res, 200, *screen);
-            std::unique_lock lock(state->mutex);
-            state->changed.wait_for(lock, longPollStep, [&] { return state->stopping.load(); });
-            if (state->stopping)
-                return answerJson(res, 503, {{"error", "the device page is stopping"}});
-        }
+        answerOnceChanged(state, std::atoll(req.get_param_value("since").c_str()), res);
     });
 
     server_->Post("/api/event", [state](const httplib::Request& req, httplib::Response& res) {

@@ -6,13 +6,10 @@
 
 #include "platform/foundation/Json.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace ui {
 
 class Application;
+class LoopbackHttpServer;
 
 struct DeviceServerOptions {
     int port = 0; // 0 picks a free port
@@ -32,8 +29,9 @@ public:
     DeviceServer& operator=(const DeviceServer&) = delete;
     ~DeviceServer();
 
-    // Binds and starts listening; false when the port cannot be had.
+    // Binds and starts listening; false when the port cannot be had (startError() says why).
     bool start();
+    const std::string& startError() const { return startError_; }
     void stop();
     int port() const { return port_; }
     const std::string& token() const { return token_; }
@@ -54,11 +52,12 @@ private:
     void installRoutes();
 
     std::shared_ptr<State> state_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<LoopbackHttpServer> server_;
     std::thread thread_;
     std::string token_;
     int requestedPort_;
     int port_ = 0;
+    std::string startError_;
 };
 
 } // namespace ui

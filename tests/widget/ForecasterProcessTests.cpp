@@ -219,4 +219,20 @@ TEST(ForecasterPage, LeavesAContainerWithoutAnAppGroupAsItFound) {
     std::filesystem::remove_all(container);
 }
 
+// A port another forecaster serves on is refused with a reason, not shared.
+TEST(ForecasterPage, RefusesAPortAlreadyServed) {
+    WidgetSandbox sandbox;
+    ForecasterProcess first({"--data", sandbox.root().string(), "--port", "0"});
+    const std::string address = first.readLine();
+    const std::string prefix = "Forecaster device page: http://127.0.0.1:";
+    ASSERT_EQ(address.rfind(prefix, 0), 0u) << address;
+    const std::string port = std::to_string(std::stoi(address.substr(prefix.size())));
+
+    const ProcessRun second = runForecaster({"--data", sandbox.root().string(), "--port", port});
+
+    EXPECT_EQ(second.exitCode, 3);
+    EXPECT_NE(second.err.find("port " + port + ": Address already in use"), std::string::npos) << second.err;
+    EXPECT_EQ(second.out, "");
+}
+
 } // namespace

@@ -10,7 +10,7 @@ import path from 'node:path';
 
 // The harness starts the executable MORVANE_APP names when it loads; this file is about `morvane`.
 process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, rawRequest, saveScreenshot, findNode, currentScreen } = await import('./support.mjs');
+const { openDevicePage, closeDevicePage, rawRequest, runToEnd, saveScreenshot, findNode, currentScreen } = await import('./support.mjs');
 
 const token = 'appE2eToken2026';
 let data;
@@ -112,4 +112,15 @@ test('requests without the token or from a foreign origin are refused', async ()
     { 'X-Morvane-Token': token, Origin: 'http://evil.example' })).status, 403);
   assert.equal(await rawRequest(app.port, '/api/screen', { Host: host(), 'X-Morvane-Token': token }), 200);
   assert.equal((await screen()).appState, 'active', 'the refused event changed nothing');
+});
+
+test('a second app cannot take the port of the first, and says why', async () => {
+  const otherData = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-second-'));
+  try {
+    const run = await runToEnd('morvane', ['--data', otherData, '--port', String(app.port)]);
+    assert.equal(run.code, 3);
+    assert.match(run.stderr, new RegExp(`port ${app.port}: Address already in use`));
+  } finally {
+    await rm(otherData, { recursive: true, force: true });
+  }
 });

@@ -33,6 +33,14 @@ export async function startApp(extraArgs = []) {
   return { child, address, origin: url.origin, port: Number(url.port), token: url.searchParams.get('token') };
 }
 
+// Runs an executable of the build to its end; resolves with its exit code and standard error.
+export function runToEnd(name, args) {
+  const child = spawn(path.join(binDir, name), args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  return new Promise((resolve) => child.on('close', (code) => resolve({ code, stderr })));
+}
+
 export async function stopApp(app) {
   if (!app || app.child.exitCode !== null) return;
   const exited = new Promise((resolve) => app.child.on('exit', resolve));

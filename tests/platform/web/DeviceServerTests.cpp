@@ -1,10 +1,5 @@
-#include <gtest/gtest.h>
-
-#include <httplib.h>
-
-#include <future>
-
 #include "platform/foundation/Container.h"
+#include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/CloudDocumentStore.h"
 #include "platform/testing/AppDriver.h"
@@ -15,6 +10,17 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/web/DeviceServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace ui;
 using foundation::Json;
@@ -57,6 +63,61 @@ public:
     std::vector<bool> reports;
 };
 
+using Clock = std::chrono::steady_clock;
+
+// A client socket that sends exactly what a test says, however slowly or partly.
+class RawConnection {
+  public:
+    explicit RawConnection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        connected_ = ::connect(socket_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    bool send(const std::string& bytes) {
+        return connected_ && ::send(socket_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+                                 static_cast<ssize_t>(bytes.size());
+    }
+    // The status of the next answer, reading it whole; 0 when none came within `limit`.
+    int readAnswer(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+        auto until = Clock::now() + limit;
+        while (true) {
+            auto end = received_.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                auto length = received_.find("Content-Length: ");
+                std::size_t body = length < end ? std::stoul(received_.substr(length + 16)) : 0;
+                if (received_.size() >= end + 4 + body) {
+                    int status = std::atoi(received_.c_str() + 9);
+                    received_.erase(0, end + 4 + body);
+                    return status;
+                }
+            }
+            if (!receive(until))
+                return 0;
+        }
+    }
+
+  private:
+    bool receive(Clock::time_point until) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        pollfd fd{socket_.get(), POLLIN, 0};
+        if (closed_ || ::poll(&fd, 1, static_cast<int>(std::max<long long>(left, 0))) <= 0)
+            return false;
+        char buffer[4096];
+        ssize_t count = ::recv(socket_.get(), buffer, sizeof buffer, 0);
+        closed_ = count <= 0;
+        if (count > 0)
+            received_.append(buffer, static_cast<std::size_t>(count));
+        return count > 0;
+    }
+
+    foundation::FileDescriptor socket_;
+    bool connected_ = false;
+    bool closed_ = false;
+    std::string received_;
+};
+
 class DeviceServerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -80,6 +141,13 @@ protected:
     }
 
     httplib::Headers authorised() const { return {{"X-Morvane-Token", server.token()}, {"Host", host}}; }
+    std::string request(const std::string& path) const {
+        return "GET " + path + " HTTP/1.1\r\nHost: " + host + "\r\nX-Morvane-Token: " + server.token() +
+               "\r\n\r\n";
+    }
+    std::string longPoll() {
+        return request("/api/screen?since=" + std::to_string(server.screen()["version"].get<long long>()));
+    }
 
     std::shared_ptr<CounterScreen> screen = std::make_shared<CounterScreen>();
     AppDriver driver{std::make_shared<SingleScreenDelegate>(screen)};
@@ -99,11 +167,21 @@ TEST_F(DeviceServerTest, RefusesRequestsWithoutTheTokenOrFromElsewhere)
     };
     std::vector<Case> cases = {
         {"no token", "/api/screen", {{"Host", host}}, 401},
+        {"long poll without token", "/api/screen?since=1000000", {{"Host", host}}, 401},
         {"wrong token", "/api/screen", {{"Host", host}, {"X-Morvane-Token", "nope"}}, 401},
         {"token in the address", "/api/screen?token=test-token", {{"Host", host}}, 200},
-        {"foreign origin", "/api/screen", {{"Host", host}, {"X-Morvane-Token", "test-token"}, {"Origin", "http://evil.example"}}, 403},
-        {"own origin", "/api/screen", {{"Host", host}, {"X-Morvane-Token", "test-token"}, {"Origin", "http://" + host}}, 200},
-        {"other host", "/api/screen", {{"Host", "evil.example:" + std::to_string(server.port())}, {"X-Morvane-Token", "test-token"}}, 403},
+        {"foreign origin",
+         "/api/screen",
+         {{"Host", host}, {"X-Morvane-Token", "test-token"}, {"Origin", "http://evil.example"}},
+         403},
+        {"own origin",
+         "/api/screen",
+         {{"Host", host}, {"X-Morvane-Token", "test-token"}, {"Origin", "http://" + host}},
+         200},
+        {"other host",
+         "/api/screen",
+         {{"Host", "evil.example:" + std::to_string(server.port())}, {"X-Morvane-Token", "test-token"}},
+         403},
         {"page without token", "/", {{"Host", host}}, 401},
         {"page", "/?token=test-token", {{"Host", host}}, 200},
     };
@@ -258,4 +336,94 @@ TEST_F(DeviceServerTest, HandsTheWidgetPageToThePageOnlyWhenItIsALoopbackAddress
         Json screen = server.screen();
         EXPECT_EQ(foundation::jsonText(screen["widgetPage"]), c.handed ? c.address : "") << c.address;
     }
+}
+
+// Open pages waiting for the screen, and local processes that send their requests slowly, must not
+// leave the page without an answer.
+TEST_F(DeviceServerTest, AnswersWhileSlowSendersAndManyLongPollsHoldConnections) {
+    std::vector<std::unique_ptr<RawConnection>> slow, polls;
+    std::string poll = longPoll();
+    for (int i = 0; i < 20; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(server.port()));
+        slow.back()->send("GET /api/screen HTTP/1.1\r\nHost: " + host + "\r\n");
+        polls.push_back(std::make_unique<RawConnection>(server.port()));
+        polls.back()->send(poll);
+    }
+    auto [status, waited, slowCut] = whileLoopRuns([&] {
+        auto asked = Clock::now();
+        httplib::Client client("127.0.0.1", server.port());
+        auto res = client.Get("/api/screen", authorised());
+        auto waited = Clock::now() - asked;
+        // Senders that keep trickling header bytes are cut off all the same.
+        auto until = Clock::now() + std::chrono::seconds(10);
+        long open = static_cast<long>(slow.size());
+        while (open > 0 && Clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            open = std::count_if(slow.begin(), slow.end(), [](auto& c) { return c->send("X-Slow: 1\r\n"); });
+        }
+        return std::tuple(res ? res->status : -1, waited, open == 0);
+    });
+    EXPECT_EQ(status, 200);
+    EXPECT_LT(waited, std::chrono::seconds(1));
+    EXPECT_TRUE(slowCut);
+    for (auto& p : polls)
+        EXPECT_EQ(p->readAnswer(std::chrono::milliseconds(0)), 0)
+            << "a long poll was answered without a change";
+}
+
+TEST_F(DeviceServerTest, LongPollsBeyondTheirPlacesAreToldAtOnceToComeBack) {
+    std::vector<std::unique_ptr<RawConnection>> polls;
+    std::string poll = longPoll();
+    auto statuses = whileLoopRuns([&] {
+        for (int i = 0; i < 40; ++i) {
+            polls.push_back(std::make_unique<RawConnection>(server.port()));
+            polls.back()->send(poll);
+        }
+        std::vector<int> out(polls.size(), 0);
+        auto readAll = [&] {
+            for (std::size_t i = 0; i < polls.size(); ++i)
+                out[i] = out[i] ? out[i] : polls[i]->readAnswer(std::chrono::milliseconds(0));
+        };
+        auto until = Clock::now() + std::chrono::seconds(5);
+        while (std::count(out.begin(), out.end(), 0) > 32 && Clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            readAll();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        readAll();
+        return out;
+    });
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), 8);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 0), 32) << "the others still wait";
+}
+
+TEST_F(DeviceServerTest, ASecondServerCannotTakeThePort) {
+    DeviceServer second{driver.application(), DeviceServerOptions{server.port(), "other-token"}};
+    EXPECT_FALSE(second.start());
+    EXPECT_NE(second.startError().find("in use"), std::string::npos) << second.startError();
+}
+
+TEST_F(DeviceServerTest, AKeptAliveConnectionServesManyTapsAndDoesNotHoldUpStopping) {
+    std::string body = Json{{"type", "tap"}, {"id", screen->button->viewID()}}.dump();
+    std::string tap = "POST /api/event HTTP/1.1\r\nHost: " + host + "\r\nX-Morvane-Token: " + server.token() +
+                      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                      "\r\n\r\n" + body;
+    RawConnection kept(server.port());
+    auto statuses = whileLoopRuns([&] {
+        std::vector<int> out;
+        for (int i = 0; i < 20; ++i) {
+            kept.send(tap);
+            out.push_back(kept.readAnswer());
+        }
+        return out;
+    });
+    EXPECT_EQ(statuses, std::vector<int>(20, 200));
+    EXPECT_EQ(screen->count, 20);
+
+    RawConnection slow(server.port());
+    slow.send("GET /api/screen HTTP/1.1\r\n");
+    auto asked = Clock::now();
+    server.stop();
+    // An idle kept-alive connection may wait 5 s for its next request; stopping does not wait for it.
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(2));
 }

@@ -1,0 +1,153 @@
+#include "platform/web/ConnectionStream.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace ui {
+
+namespace {
+
+constexpr std::size_t readChunk = 16 * 1024;
+// Above this, a long answer goes out in parts instead of piling up.
+constexpr std::size_t writeGather = 64 * 1024;
+constexpr auto writeLimit = std::chrono::seconds(5);
+constexpr auto roomCheck = std::chrono::milliseconds(50);
+
+void describe(const sockaddr_storage& address, std::string& ip, int& port) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+        inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+        port = ntohs(v4.sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+        inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+        port = ntohs(v6.sin6_port);
+    }
+    ip = text;
+}
+
+} // namespace
+
+ConnectionStream::ConnectionStream(int socket, int stopSignal) : socket_(socket), stopSignal_(stopSignal) {}
+
+ConnectionStream::Ready ConnectionStream::waitFor(short events, Clock::time_point until) const {
+    pollfd fds[2] = {{socket_, events, 0}, {stopSignal_, POLLIN, 0}};
+    while (true) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        int ready = ::poll(fds, 2, static_cast<int>(std::max<long long>(left, 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || fds[1].revents != 0)
+            return Ready::Stopped;
+        if (fds[0].revents != 0)
+            return Ready::Socket;
+        if (Clock::now() >= until)
+            return Ready::TimedOut;
+    }
+}
+
+bool ConnectionStream::awaitRequest(Clock::duration idleLimit, const std::function<bool()>& makeRoom) {
+    if (readOffset_ < readBuffer_.size())
+        return true; // the client sent its next request right behind the last one
+    auto until = Clock::now() + idleLimit;
+    while (true) {
+        switch (waitFor(POLLIN, std::min(until, Clock::now() + roomCheck))) {
+        case Ready::Socket:
+            return true;
+        case Ready::Stopped:
+            return false;
+        case Ready::TimedOut:
+            if (Clock::now() >= until || makeRoom())
+                return false;
+        }
+    }
+}
+
+bool ConnectionStream::fill() {
+    // A client that trickles its request byte by byte ends here too, not only one that stalls.
+    readFailed_ = Clock::now() >= readDeadline_ || waitFor(POLLIN, readDeadline_) != Ready::Socket;
+    if (readFailed_)
+        return false;
+    readBuffer_.resize(readChunk);
+    ssize_t count;
+    do {
+        count = ::recv(socket_, readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT);
+    } while (count < 0 && errno == EINTR);
+    readBuffer_.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+    readOffset_ = 0;
+    // Acknowledge at once: a client that sends its headers and body in two writes without
+    // TCP_NODELAY holds the body back until the headers are acknowledged, and a delayed
+    // acknowledgement would add 40 ms to its request. The kernel drops this mode by itself.
+    int yes = 1;
+    ::setsockopt(socket_, IPPROTO_TCP, TCP_QUICKACK, &yes, sizeof yes);
+    readFailed_ = count <= 0;
+    return !readFailed_;
+}
+
+bool ConnectionStream::is_readable() const {
+    return readOffset_ < readBuffer_.size() || waitFor(POLLIN, readDeadline_) == Ready::Socket;
+}
+
+bool ConnectionStream::is_writable() const {
+    return !broken_;
+}
+
+ssize_t ConnectionStream::read(char* ptr, size_t size) {
+    if (readOffset_ >= readBuffer_.size() && !fill())
+        return -1;
+    std::size_t count = std::min(size, readBuffer_.size() - readOffset_);
+    std::memcpy(ptr, readBuffer_.data() + readOffset_, count);
+    readOffset_ += count;
+    return static_cast<ssize_t>(count);
+}
+
+ssize_t ConnectionStream::write(const char* ptr, size_t size) {
+    if (broken_)
+        return -1;
+    writeBuffer_.append(ptr, size);
+    if (writeBuffer_.size() >= writeGather && !flush())
+        return -1;
+    return static_cast<ssize_t>(size);
+}
+
+bool ConnectionStream::flush() {
+    std::size_t sent = 0;
+    auto until = Clock::now() + writeLimit;
+    while (!broken_ && sent < writeBuffer_.size()) {
+        ssize_t count = ::send(socket_, writeBuffer_.data() + sent, writeBuffer_.size() - sent,
+                               MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (count > 0) {
+            sent += static_cast<std::size_t>(count);
+            until = Clock::now() + writeLimit;
+        } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            broken_ = waitFor(POLLOUT, until) != Ready::Socket;
+        } else if (count == 0 || errno != EINTR) {
+            broken_ = true;
+        }
+    }
+    writeBuffer_.clear();
+    return !broken_;
+}
+
+void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        describe(address, ip, port);
+}
+
+void ConnectionStream::get_local_ip_and_port(std::string& ip, int& port) const {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        describe(address, ip, port);
+}
+
+} // namespace ui
