@@ -105,6 +105,7 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
     std::size_t count = std::min(size, readBuffer_.size() - readOffset_);
     std::memcpy(ptr, readBuffer_.data() + readOffset_, count);
     readOffset_ += count;
+    consumed_ += count;
     return static_cast<ssize_t>(count);
 }
 

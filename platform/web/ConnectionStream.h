@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <httplib.h>
 #include <string>
@@ -24,6 +25,8 @@ class ConnectionStream final : public httplib::Stream {
     bool awaitRequest(Clock::duration idleLimit, const std::function<bool()>& makeRoom);
     // Reads of the request under way fail after `deadline`.
     void setReadDeadline(Clock::time_point deadline) { readDeadline_ = deadline; }
+    // How many bytes the reader has taken so far.
+    std::uint64_t consumed() const { return consumed_; }
     // Whether a read failed: the request did not arrive whole in time, or the client left.
     bool readFailed() const { return readFailed_; }
     // Sends what was written; false when the client did not take it in time.
@@ -47,6 +50,7 @@ class ConnectionStream final : public httplib::Stream {
     Clock::time_point readDeadline_ = Clock::now();
     std::string readBuffer_;
     std::size_t readOffset_ = 0;
+    std::uint64_t consumed_ = 0;
     std::string writeBuffer_;
     bool readFailed_ = false;
     bool broken_ = false;

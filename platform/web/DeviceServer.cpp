@@ -271,14 +271,16 @@ void DeviceServer::installRoutes()
         bool ownOrigin = origin.empty() || origin == "http://127.0.0.1:" + p || origin == "http://localhost:" + p;
         std::string given = req.has_header("X-Morvane-Token") ? req.get_header_value("X-Morvane-Token")
                                                                : req.get_param_value("token");
-        if (!loopbackHost || !ownOrigin) {
-            answerJson(res, 403, {{"error", "forbidden"}});
+        auto refuse = [&res](int status, const char* error) {
+            // A refused request's body is never read, so its connection cannot carry another.
+            res.set_header("Connection", "close");
+            answerJson(res, status, {{"error", error}});
             return httplib::Server::HandlerResponse::Handled;
-        }
-        if (!sameSecret(given, token)) {
-            answerJson(res, 401, {{"error", "missing or wrong token"}});
-            return httplib::Server::HandlerResponse::Handled;
-        }
+        };
+        if (!loopbackHost || !ownOrigin)
+            return refuse(403, "forbidden");
+        if (!sameSecret(given, token))
+            return refuse(401, "missing or wrong token");
         res.set_header("X-Content-Type-Options", "nosniff");
         res.set_header("Referrer-Policy", "no-referrer");
         return httplib::Server::HandlerResponse::Unhandled;

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -85,15 +86,27 @@ void LoopbackHttpServer::serveConnection(int socket) {
     ConnectionStream stream(socket, stopSignal_.get());
     ConnectionPool* pool = pool_;
     for (std::size_t served = 0; served < keepAliveRequests; ++served) {
-        if (!stream.awaitRequest(keepAliveIdle, [pool] { return pool->crowded(); }))
-            return;
-        stream.setReadDeadline(ConnectionStream::Clock::now() + requestReadLimit);
-        bool closed = false;
-        bool answered = process_request(stream, served + 1 == keepAliveRequests, closed, nullptr);
-        // After a request that did not arrive whole, what follows on the connection is no request.
-        if (!stream.flush() || !answered || closed || stream.readFailed())
+        if (!stream.awaitRequest(keepAliveIdle, [pool] { return pool->crowded(); }) ||
+            !serveRequest(stream, served + 1 == keepAliveRequests))
             return;
     }
+}
+
+bool LoopbackHttpServer::serveRequest(ConnectionStream& stream, bool last) {
+    stream.setReadDeadline(ConnectionStream::Clock::now() + requestReadLimit);
+    std::uint64_t bodyEnd = 0;
+    bool chunked = false;
+    auto noteBody = [&](httplib::Request& req) {
+        bodyEnd =
+            stream.consumed() + std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
+        chunked = req.has_header("Transfer-Encoding");
+    };
+    bool closed = false;
+    bool answered = process_request(stream, last, closed, noteBody);
+    // After a request that did not arrive whole, or whose body was left unread (refused before it
+    // was read), what follows on the connection is no request.
+    bool bodyLeft = chunked || stream.consumed() < bodyEnd;
+    return stream.flush() && answered && !closed && !stream.readFailed() && !bodyLeft;
 }
 
 } // namespace ui

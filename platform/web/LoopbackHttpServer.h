@@ -10,6 +10,7 @@
 namespace ui {
 
 class ConnectionPool;
+class ConnectionStream;
 
 // The HTTP server under the device page: the library's routing and request parsing, with the
 // connections run so that no client can hold the server up. It listens on 127.0.0.1 only and on a
@@ -39,6 +40,8 @@ class LoopbackHttpServer final : public httplib::Server {
   private:
     bool process_and_close_socket(socket_t sock) override;
     void serveConnection(int socket);
+    // Reads, answers and sends one request; whether the connection may carry another.
+    bool serveRequest(ConnectionStream& stream, bool last);
 
     foundation::FileDescriptor stopSignal_;
     std::atomic<ConnectionPool*> pool_ = nullptr;

@@ -427,3 +427,13 @@ TEST_F(DeviceServerTest, AKeptAliveConnectionServesManyTapsAndDoesNotHoldUpStopp
     // An idle kept-alive connection may wait 5 s for its next request; stopping does not wait for it.
     EXPECT_LT(Clock::now() - asked, std::chrono::seconds(2));
 }
+
+TEST_F(DeviceServerTest, ARefusedEventsUnreadBodyIsNeverTakenForTheNextRequest) {
+    std::string body = Json{{"type", "shake"}}.dump();
+    RawConnection connection(server.port());
+    connection.send("POST /api/event HTTP/1.1\r\nHost: " + host +
+                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_EQ(connection.readAnswer(), 401);
+    connection.send(request("/api/screen"));
+    EXPECT_EQ(connection.readAnswer(std::chrono::seconds(1)), 0) << "closed, not read on as a request";
+}
