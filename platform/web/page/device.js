@@ -478,8 +478,14 @@
     }));
   }
 
+  // The field the user has just focused, until the app has answered the focus: a screen the app
+  // drew before it heard of the focus must not take the focus away again, or the keys typed
+  // meanwhile are lost.
+  let focusing = null;
+
   // The app decides which input has the keyboard; the page follows.
   function syncFocus(screen) {
+    if (focusing) return;
     const focusedId = screen.keyboard ? String(screen.keyboard.id) : null;
     const active = document.activeElement;
     const activeId = active && active.dataset ? active.dataset.id : null;
@@ -595,10 +601,16 @@
     const el = e.target;
     if (el.classList.contains('date-input')) send({ type: 'value', id: Number(el.dataset.id), value: el.value });
   });
-  screenEl.addEventListener('focusin', (e) => {
+  screenEl.addEventListener('focusin', async (e) => {
     const el = e.target;
-    if (el.dataset.id && (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA') && el.type !== 'range')
-      if (!current.keyboard || String(current.keyboard.id) !== el.dataset.id) send({ type: 'focus', id: Number(el.dataset.id) });
+    const id = el.dataset.id;
+    if (!id || (el.tagName !== 'INPUT' && el.tagName !== 'TEXTAREA') || el.type === 'range') return;
+    if (current.keyboard && String(current.keyboard.id) === id) return;
+    focusing = id;
+    await send({ type: 'focus', id: Number(id) });
+    if (focusing !== id) return;
+    focusing = null;
+    syncFocus(current);
   });
   screenEl.addEventListener('keydown', async (e) => {
     const el = e.target;

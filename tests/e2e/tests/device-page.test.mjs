@@ -49,6 +49,46 @@ test('typing reaches the text field', async () => {
   });
 });
 
+test('keys typed right after focusing a field survive a screen the app drew before it heard of the focus', async () => {
+  const input = page.locator('[data-name="field"] input');
+  const fieldText = () => page.evaluate(() => {
+    const find = (n) => (n.name === 'field' ? n : (n.children || []).map(find).find(Boolean));
+    return find(window.devicePage.screen.root)?.text;
+  });
+  await page.locator('#key-hide').click();
+  await page.waitForFunction(() => !window.devicePage.screen.keyboard);
+  const late = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  // The screen changed by a tap reaches the page a little late, and the app hears of the focus later still.
+  const latePoll = async (route) => {
+    const response = await route.fetch();
+    await late(200);
+    await route.fulfill({ response });
+  };
+  const lateFocus = async (route) => {
+    if (route.request().postData()?.includes('"focus"')) await late(600);
+    await route.continue();
+  };
+  await page.route(/\/api\/screen\?since=/, latePoll, { times: 1 });
+  await page.route(/\/api\/event/, lateFocus);
+  try {
+    // The poll under way started before the routes; the one after this tap is the late one.
+    const nextPoll = page.waitForRequest(/\/api\/screen\?since=/);
+    await page.locator('[data-name="tapButton"]').click();
+    await nextPoll;
+    await page.locator('[data-name="tapButton"]').click();
+    await input.click();
+    await input.press('End');
+    await input.pressSequentially(' world', { delay: 100 });
+    await page.waitForFunction(() => {
+      const find = (n) => (n.name === 'field' ? n : (n.children || []).map(find).find(Boolean));
+      return find(window.devicePage.screen.root)?.text === 'hello world';
+    }, null, { timeout: 5000 }).catch(async () => assert.fail(`the field holds "${await fieldText()}"`));
+  } finally {
+    await page.unroute(/\/api\/screen\?since=/, latePoll);
+    await page.unroute(/\/api\/event/, lateFocus);
+  }
+});
+
 test('a pushed screen, a segment choice from the page and the way back', async () => {
   await page.locator('.v.navigationBar').getByText('More').click();
   await page.locator('[data-name="segments"]').getByText('Week').click();
