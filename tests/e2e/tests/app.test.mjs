@@ -46,6 +46,18 @@ function postEvent(event, headers) {
   });
 }
 
+// The screen as the app has it now (the page's copy follows a moment later).
+function appScreen() {
+  return new Promise((resolve, reject) => {
+    http.get({ host: '127.0.0.1', port: app.port, path: '/api/screen', headers: { Host: host(), 'X-Morvane-Token': token } },
+      (res) => {
+        let text = '';
+        res.on('data', (chunk) => { text += chunk; });
+        res.on('end', () => resolve(JSON.parse(text)));
+      }).on('error', reject);
+  });
+}
+
 async function sendEvent(event) {
   const answer = await postEvent(event, { 'X-Morvane-Token': token });
   assert.equal(answer.status, 200, answer.text);
@@ -111,7 +123,7 @@ test('requests without the token or from a foreign origin are refused', async ()
   assert.equal((await postEvent({ type: 'app', action: 'background' },
     { 'X-Morvane-Token': token, Origin: 'http://evil.example' })).status, 403);
   assert.equal(await rawRequest(app.port, '/api/screen', { Host: host(), 'X-Morvane-Token': token }), 200);
-  assert.equal((await screen()).appState, 'active', 'the refused event changed nothing');
+  assert.equal((await appScreen()).appState, 'active', 'the refused event changed nothing');
 });
 
 test('a second app cannot take the port of the first, and says why', async () => {
