@@ -76,6 +76,11 @@ struct DeviceServer::State {
     std::atomic<bool> stopping = false;
     std::atomic<bool> listenEnded = false;
     std::atomic<int> waitingPolls = 0;
+    // The screen last encoded, shared by the long polls so that many open pages cost the main
+    // thread no more than one (under `mutex`).
+    Json published;
+    long long publishedVersion = 0;
+    std::chrono::steady_clock::time_point publishedAt;
     // Main thread only:
     std::string lastScreen;
     long long version = 0;
@@ -92,7 +97,28 @@ struct DeviceServer::State {
             ++version;
         }
         screen["version"] = version;
+        publish(screen);
         return screen;
+    }
+
+    void publish(const Json& screen) {
+        {
+            std::lock_guard lock(mutex);
+            published = screen;
+            publishedAt = std::chrono::steady_clock::now();
+            if (version == publishedVersion)
+                return;
+            publishedVersion = version;
+        }
+        changed.notify_all();
+    }
+
+    // The screen another request encoded within the long polls' step, if any.
+    std::optional<Json> recentScreen() {
+        std::lock_guard lock(mutex);
+        if (published.is_null() || std::chrono::steady_clock::now() - publishedAt >= longPollStep)
+            return std::nullopt;
+        return published;
     }
 };
 
@@ -158,7 +184,9 @@ void answerOnceChanged(const std::shared_ptr<DeviceServer::State>& state, long l
     PollPlace place(state->waitingPolls);
     auto deadline = std::chrono::steady_clock::now() + longPollLimit;
     while (true) {
-        auto screen = onMain(state, encode);
+        auto screen = state->recentScreen();
+        if (!screen)
+            screen = onMain(state, encode);
         if (!screen)
             return answerJson(res, 503, {{"error", "the app is busy"}});
         if ((*screen)["version"].get<long long>() > since || std::chrono::steady_clock::now() >= deadline)
@@ -168,7 +196,8 @@ void answerOnceChanged(const std::shared_ptr<DeviceServer::State>& state, long l
             return answerJson(res, 429, {{"error", "too many pages are waiting for the screen"}});
         }
         std::unique_lock lock(state->mutex);
-        state->changed.wait_for(lock, longPollStep, [&] { return state->stopping.load(); });
+        state->changed.wait_for(lock, longPollStep,
+                                [&] { return state->stopping.load() || state->publishedVersion > since; });
         if (state->stopping)
             return answerJson(res, 503, {{"error", "the device page is stopping"}});
     }

@@ -12,6 +12,7 @@
 #include "platform/web/DeviceServer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
@@ -50,6 +51,17 @@ public:
     std::shared_ptr<Button> button;
     std::shared_ptr<ImageView> picture;
     int count = 0;
+};
+
+// Counts how often the screen is encoded.
+class CountingView : public View {
+  public:
+    CountingView() : View(Rect{0, 0, 10, 10}) {}
+    void encode(ViewEncoder& encoder) const override {
+        View::encode(encoder);
+        ++encodes;
+    }
+    mutable std::atomic<int> encodes = 0;
 };
 
 // Writes down the availability the store reports.
@@ -436,4 +448,23 @@ TEST_F(DeviceServerTest, ARefusedEventsUnreadBodyIsNeverTakenForTheNextRequest) 
     EXPECT_EQ(connection.readAnswer(), 401);
     connection.send(request("/api/screen"));
     EXPECT_EQ(connection.readAnswer(std::chrono::seconds(1)), 0) << "closed, not read on as a request";
+}
+
+TEST_F(DeviceServerTest, ManyWaitingPagesCostTheMainLoopAboutWhatOneDoes) {
+    auto counter = std::make_shared<CountingView>();
+    screen->view()->addSubview(counter);
+    std::vector<std::unique_ptr<RawConnection>> polls;
+    std::string poll = longPoll();
+    int encodes = whileLoopRuns([&] {
+        for (int i = 0; i < 20; ++i) {
+            polls.push_back(std::make_unique<RawConnection>(server.port()));
+            polls.back()->send(poll);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        int before = counter->encodes;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return counter->encodes - before;
+    });
+    // Each page looking for itself four times a second would be 80.
+    EXPECT_LT(encodes, 30);
 }
