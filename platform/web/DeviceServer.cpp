@@ -81,6 +81,7 @@ struct DeviceServer::State {
     Json published;
     long long publishedVersion = 0;
     std::chrono::steady_clock::time_point publishedAt;
+    bool refreshing = false;
     // Main thread only:
     std::string lastScreen;
     long long version = 0;
@@ -113,12 +114,25 @@ struct DeviceServer::State {
         changed.notify_all();
     }
 
-    // The screen another request encoded within the long polls' step, if any.
+    // The screen another request encoded within the long polls' step, if any. Otherwise the
+    // caller encodes it and then calls refreshed(); polls that come meanwhile wait for its screen
+    // instead of encoding it again.
     std::optional<Json> recentScreen() {
-        std::lock_guard lock(mutex);
-        if (published.is_null() || std::chrono::steady_clock::now() - publishedAt >= longPollStep)
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return !refreshing || stopping; });
+        if (published.is_null() || std::chrono::steady_clock::now() - publishedAt >= longPollStep) {
+            refreshing = true;
             return std::nullopt;
+        }
         return published;
+    }
+
+    void refreshed() {
+        {
+            std::lock_guard lock(mutex);
+            refreshing = false;
+        }
+        changed.notify_all();
     }
 };
 
@@ -185,8 +199,10 @@ void answerOnceChanged(const std::shared_ptr<DeviceServer::State>& state, long l
     auto deadline = std::chrono::steady_clock::now() + longPollLimit;
     while (true) {
         auto screen = state->recentScreen();
-        if (!screen)
+        if (!screen) {
             screen = onMain(state, encode);
+            state->refreshed();
+        }
         if (!screen)
             return answerJson(res, 503, {{"error", "the app is busy"}});
         if ((*screen)["version"].get<long long>() > since || std::chrono::steady_clock::now() >= deadline)
