@@ -76,11 +76,11 @@ struct DeviceServer::State {
     std::atomic<bool> stopping = false;
     std::atomic<bool> listenEnded = false;
     std::atomic<int> waitingPolls = 0;
-    // The screen last encoded, shared by the long polls so that many open pages cost the main
-    // thread no more than one (under `mutex`).
+    // The screen a long poll last encoded, shared by the others so that many open pages cost the
+    // main thread no more than one; and the newest version any request has seen (under `mutex`).
     Json published;
-    long long publishedVersion = 0;
     std::chrono::steady_clock::time_point publishedAt;
+    long long newestVersion = 0;
     bool refreshing = false;
     // Main thread only:
     std::string lastScreen;
@@ -98,39 +98,43 @@ struct DeviceServer::State {
             ++version;
         }
         screen["version"] = version;
-        publish(screen);
+        noteVersion();
         return screen;
     }
 
-    void publish(const Json& screen) {
+    // Wakes the long polls when the screen has a new version.
+    void noteVersion() {
         {
             std::lock_guard lock(mutex);
-            published = screen;
-            publishedAt = std::chrono::steady_clock::now();
-            if (version == publishedVersion)
+            if (version == newestVersion)
                 return;
-            publishedVersion = version;
+            newestVersion = version;
         }
         changed.notify_all();
     }
 
-    // The screen another request encoded within the long polls' step, if any. Otherwise the
-    // caller encodes it and then calls refreshed(); polls that come meanwhile wait for its screen
-    // instead of encoding it again.
+    // The screen another poll encoded within the long polls' step, unless the screen has changed
+    // since. Otherwise the caller encodes it and hands it to refreshed(); polls that come meanwhile
+    // wait for its screen instead of encoding it again.
     std::optional<Json> recentScreen() {
         std::unique_lock lock(mutex);
         changed.wait(lock, [this] { return !refreshing || stopping; });
-        if (published.is_null() || std::chrono::steady_clock::now() - publishedAt >= longPollStep) {
-            refreshing = true;
-            return std::nullopt;
-        }
-        return published;
+        bool fresh = !published.is_null() && std::chrono::steady_clock::now() - publishedAt < longPollStep &&
+                     published["version"].get<long long>() == newestVersion;
+        if (fresh)
+            return published;
+        refreshing = true;
+        return std::nullopt;
     }
 
-    void refreshed() {
+    void refreshed(const std::optional<Json>& screen) {
         {
             std::lock_guard lock(mutex);
             refreshing = false;
+            if (screen) {
+                published = *screen;
+                publishedAt = std::chrono::steady_clock::now();
+            }
         }
         changed.notify_all();
     }
@@ -201,7 +205,7 @@ void answerOnceChanged(const std::shared_ptr<DeviceServer::State>& state, long l
         auto screen = state->recentScreen();
         if (!screen) {
             screen = onMain(state, encode);
-            state->refreshed();
+            state->refreshed(screen);
         }
         if (!screen)
             return answerJson(res, 503, {{"error", "the app is busy"}});
@@ -213,7 +217,7 @@ void answerOnceChanged(const std::shared_ptr<DeviceServer::State>& state, long l
         }
         std::unique_lock lock(state->mutex);
         state->changed.wait_for(lock, longPollStep,
-                                [&] { return state->stopping.load() || state->publishedVersion > since; });
+                                [&] { return state->stopping.load() || state->newestVersion > since; });
         if (state->stopping)
             return answerJson(res, 503, {{"error", "the device page is stopping"}});
     }
