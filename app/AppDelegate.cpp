@@ -261,7 +261,8 @@ std::shared_ptr<ui::ViewController>
 AppDelegate::topViewController(std::shared_ptr<ui::ViewController> controller) {
     while (controller && controller->presentedViewController()) {
         auto presented = controller->presentedViewController();
-        const auto& presentedType = typeid(*presented);
+        const ui::ViewController& presentedObject = *presented;
+        const auto& presentedType = typeid(presentedObject);
         const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(presented);
         if (navigation && presentedType == typeid(ui::NavigationController) &&
             navigation->topViewController()) {

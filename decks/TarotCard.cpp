@@ -7,6 +7,7 @@
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
+#include <limits>
 
 using foundation::Log;
 
@@ -36,7 +37,11 @@ std::shared_ptr<TarotCard> TarotCard::initWithCardID(const std::shared_ptr<Tarot
     }
     auto card = std::make_shared<TarotCard>();
     card->reversed = cardID < 0;
-    card->cardID = static_cast<std::uint32_t>(cardID < 0 ? -cardID : cardID);
+    // Negated in unsigned arithmetic, which holds the smallest long long too; an id no card can
+    // have reads as 0 rather than wrapping onto another card.
+    const unsigned long long magnitude =
+        cardID < 0 ? 0ULL - static_cast<unsigned long long>(cardID) : static_cast<unsigned long long>(cardID);
+    card->cardID = magnitude <= std::numeric_limits<std::uint32_t>::max() ? static_cast<std::uint32_t>(magnitude) : 0;
     Database db;
     if (!UserDecks::openDeckDBAtPath(deck->directory, db)) {
         Log::message(Log::format("TarotDeck: db load error - %s", lastError(db).c_str()));

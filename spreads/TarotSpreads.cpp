@@ -851,8 +851,11 @@ std::shared_ptr<TarotSpread> TarotSpreads::parseSavedSpreadFile(const fs::path& 
         return nullptr;
     }
     auto spread = parseDocumentContents(*contents);
-    if (spread) {
-        spread->filename = file.string();
+    if (!spread) {
+        // Left where it is: an unreadable spread is skipped, never written over.
+        foundation::Log::message("TarotSpreads: skipped the unreadable spread " + file.filename().string());
+        return nullptr;
     }
+    spread->filename = file.string();
     return spread;
 }

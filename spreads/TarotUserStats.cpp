@@ -36,8 +36,17 @@ std::string wholeSeconds(double seconds) {
 }
 
 unsigned unsignedValue(const Json& value) {
-    return static_cast<unsigned>(
-        std::min<long long>(std::llabs(foundation::jsonInteger(value)), 0xffffffffLL));
+    const long long number = foundation::jsonInteger(value);
+    // The magnitude is taken in unsigned arithmetic, where the smallest long long has one too.
+    const unsigned long long magnitude =
+        number < 0 ? 0ULL - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
+    return static_cast<unsigned>(std::min<unsigned long long>(magnitude, 0xffffffffULL));
+}
+
+// Whole seconds, written as text or as a number; a moment the calendar cannot show reads as never.
+double secondsValue(const Json& value) {
+    const foundation::Date date(static_cast<double>(foundation::jsonInteger(value)));
+    return date.isWithinCalendarRange() ? date.timeIntervalSince1970() : 0;
 }
 
 void storeLogFileCount(std::size_t count) {
@@ -365,10 +374,9 @@ bool TarotUserStats::parseCardStatsDictionary(Tables& into, const Json& records,
         record.suite = unsignedValue(item["suite"]);
         record.suiteID = unsignedValue(item["suiteID"]);
         record.appearances = item.contains("appearances") ? unsignedValue(item["appearances"]) : 1;
-        record.lastSeen =
-            item.contains("timestamp")  ? static_cast<double>(foundation::jsonInteger(item["timestamp"]))
-            : item.contains("lastseen") ? static_cast<double>(foundation::jsonInteger(item["lastseen"]))
-                                        : 0;
+        record.lastSeen = item.contains("timestamp")  ? secondsValue(item["timestamp"])
+                          : item.contains("lastseen") ? secondsValue(item["lastseen"])
+                                                      : 0;
         if (kind == RecordKind::Log) {
             if (record.lastSeen < startPoint) {
                 expired = true;

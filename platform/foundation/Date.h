@@ -13,6 +13,13 @@ class Date {
 
     static Date now();
 
+    // About 100,000 years either side of 1970: the calendar's arithmetic stays well inside 64-bit
+    // seconds and int years there. Dates read from outside beyond it are refused.
+    static constexpr double calendarRangeSeconds = 3.2e12;
+    bool isWithinCalendarRange() const {
+        return seconds >= -calendarRangeSeconds && seconds <= calendarRangeSeconds;
+    }
+
     double timeIntervalSince1970() const { return seconds; }
     double timeIntervalSince(Date other) const { return seconds - other.seconds; }
     Date addingTimeInterval(double interval) const { return Date(seconds + interval); }

@@ -8,6 +8,10 @@
 namespace foundation {
 
 DispatchQueue::DispatchQueue(std::string label) : name(std::move(label)) {
+    // The main loop must outlive every queue: workers report to it until they are joined, and
+    // process-long queues are statics joined at exit. Statics end in the reverse order of their
+    // construction, so the loop is made first.
+    RunLoop::main();
     worker = std::thread([this] { work(); });
     // Thread names are limited to 15 bytes; the tail of a reverse-DNS label tells queues apart.
     std::string threadName = name.size() > 15 ? name.substr(name.size() - 15) : name;

@@ -1,7 +1,9 @@
 #include "platform/foundation/Json.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 namespace foundation {
 
@@ -21,17 +23,27 @@ std::string jsonText(const Json& value) {
 }
 
 long long jsonInteger(const Json& value) {
+    constexpr auto largest = std::numeric_limits<long long>::max();
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<unsigned long long>();
+        return number <= static_cast<unsigned long long>(largest) ? static_cast<long long>(number) : 0;
+    }
     if (value.is_number_integer()) {
         return value.get<long long>();
     }
     if (value.is_number()) {
-        return static_cast<long long>(value.get<double>());
+        // 2^63 is exact as a double; NaN fails both comparisons.
+        constexpr double bound = 9223372036854775808.0;
+        const double number = value.get<double>();
+        return number >= -bound && number < bound ? static_cast<long long>(number) : 0;
     }
     if (value.is_boolean()) {
         return value.get<bool>() ? 1 : 0;
     }
     if (value.is_string()) {
-        return std::strtoll(value.get_ref<const std::string&>().c_str(), nullptr, 10);
+        errno = 0;
+        const long long number = std::strtoll(value.get_ref<const std::string&>().c_str(), nullptr, 10);
+        return errno == ERANGE ? 0 : number;
     }
     return 0;
 }
@@ -47,6 +59,14 @@ double jsonDouble(const Json& value) {
         return std::strtod(value.get_ref<const std::string&>().c_str(), nullptr);
     }
     return 0;
+}
+
+std::optional<Date> jsonDate(const Json& secondsSince1970) {
+    if (!secondsSince1970.is_number()) {
+        return std::nullopt;
+    }
+    const Date date(secondsSince1970.get<double>());
+    return date.isWithinCalendarRange() ? std::optional(date) : std::nullopt;
 }
 
 bool jsonBool(const Json& value) {
@@ -83,8 +103,19 @@ const Json& jsonMember(const Json& value, std::string_view key) {
 }
 
 std::optional<Json> parseJson(std::string_view text) {
-    Json value = Json::parse(text, nullptr, false);
-    if (value.is_discarded()) {
+    // The parser itself keeps its own stack, so it walks any depth; discarding the first value past
+    // the limit keeps the deep part from ever being built, and the flag refuses the whole text.
+    bool tooDeep = false;
+    auto limitDepth = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
+        const bool opens =
+            event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && depth >= kMaxJsonDepth) {
+            tooDeep = true;
+        }
+        return !tooDeep;
+    };
+    Json value = Json::parse(text, limitDepth, false);
+    if (tooDeep || value.is_discarded()) {
         return std::nullopt;
     }
     return value;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/Date.h"
+
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -14,14 +16,22 @@ using Json = nlohmann::json;
 
 // The text of a string value; "" for anything else (numbers are not turned into text).
 std::string jsonText(const Json& value);
-// Numbers (truncated), bools as 0/1, and texts that start with a decimal number; else 0.
+// Numbers (truncated), bools as 0/1, and texts that start with a decimal number; else 0. A number
+// or text beyond the range of long long is refused like a value of another kind (0).
 long long jsonInteger(const Json& value);
 double jsonDouble(const Json& value);
+// A number of seconds since 1970 within the calendar's range; nullopt for anything else.
+std::optional<Date> jsonDate(const Json& secondsSince1970);
 // true for true, a non-zero number, or a text starting with Y, y, T, t or a digit 1-9.
 bool jsonBool(const Json& value);
 // The member of an object; a static null for an absent key or a value that is not an object.
 const Json& jsonMember(const Json& value, std::string_view key);
-// nullopt for empty or malformed text; never throws.
+// The deepest nesting of arrays and objects a parsed text may have. Copying, comparing and dumping
+// a value recurse once per level, so a deeper value from outside would overflow the stack.
+inline constexpr int kMaxJsonDepth = 128;
+
+// nullopt for empty or malformed text and for values nested deeper than kMaxJsonDepth (never built);
+// never throws.
 std::optional<Json> parseJson(std::string_view text);
 // Compact text; invalid UTF-8 in strings is replaced rather than thrown on.
 std::string dumpJson(const Json& value);

@@ -383,11 +383,7 @@ Json Preferences::jsonFromDate(Date date) {
 }
 
 std::optional<Date> Preferences::dateFromJson(const Json& value) {
-    const Json& seconds = jsonMember(value, "$date");
-    if (!seconds.is_number()) {
-        return std::nullopt;
-    }
-    return Date(seconds.get<double>());
+    return jsonDate(jsonMember(value, "$date"));
 }
 
 Json Preferences::jsonFromData(std::string_view bytes) {

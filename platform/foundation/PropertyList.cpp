@@ -41,13 +41,11 @@ class Reader {
     explicit Reader(std::string_view xml) : xml(xml) {}
 
     std::optional<Element> document() {
-        skipMisc();
-        auto root = element();
-        if (!root) {
+        if (!skipMisc()) {
             return std::nullopt;
         }
-        skipMisc();
-        if (position != xml.size()) {
+        auto root = element(0);
+        if (!root || !skipMisc() || position != xml.size()) {
             return std::nullopt;
         }
         return root;
@@ -72,24 +70,33 @@ class Reader {
         }
     }
 
-    // Whitespace, comments, the XML declaration and the doctype around the root element.
-    void skipMisc() {
+    // Whitespace, comments, the XML declaration and the doctype around the root element; false
+    // when one of them has no end.
+    bool skipMisc() {
         for (;;) {
             skipSpace();
+            std::string_view terminator;
             if (startsWith("<?")) {
-                skipPast("?>");
+                terminator = "?>";
             } else if (startsWith("<!--")) {
-                skipPast("-->");
+                terminator = "-->";
             } else if (startsWith("<!DOCTYPE")) {
-                skipPast(">");
+                terminator = ">";
             } else {
-                return;
+                return true;
+            }
+            if (!skipPast(terminator)) {
+                return false;
             }
         }
     }
 
-    std::optional<Element> element() {
-        if (!startsWith("<") || startsWith("</")) {
+    // Elements are read recursively, so their nesting is bounded to keep a hostile file from
+    // exhausting the stack; property lists nest a handful of levels.
+    static constexpr int maxDepth = 64;
+
+    std::optional<Element> element(int depth) {
+        if (depth >= maxDepth || !startsWith("<") || startsWith("</")) {
             return std::nullopt;
         }
         const auto close = xml.find('>', position);
@@ -107,14 +114,14 @@ class Reader {
         if (result.name.empty()) {
             return std::nullopt;
         }
-        if (empty || content(result)) {
+        if (empty || content(result, depth)) {
             return result;
         }
         return std::nullopt;
     }
 
     // Character data and child elements up to the element's end tag.
-    bool content(Element& parent) {
+    bool content(Element& parent, int depth) {
         while (position < xml.size()) {
             if (startsWith("</")) {
                 const std::string endTag = "</" + parent.name;
@@ -140,7 +147,7 @@ class Reader {
                 }
                 parent.text += xml.substr(start, position - 3 - start);
             } else if (startsWith("<")) {
-                auto child = element();
+                auto child = element(depth + 1);
                 if (!child) {
                     return false;
                 }

@@ -35,9 +35,7 @@ std::optional<LocalNotification> LocalNotification::fromJson(const Json& json) {
     notification.alertBody = foundation::jsonText(foundation::jsonMember(json, "alertBody"));
     notification.alertAction = foundation::jsonText(foundation::jsonMember(json, "alertAction"));
     notification.soundName = foundation::jsonText(foundation::jsonMember(json, "soundName"));
-    if (const Json& fireDate = foundation::jsonMember(json, "fireDate"); fireDate.is_number()) {
-        notification.fireDate = foundation::Date(fireDate.get<double>());
-    }
+    notification.fireDate = foundation::jsonDate(foundation::jsonMember(json, "fireDate"));
     if (const Json& badge = foundation::jsonMember(json, "badge"); badge.is_number()) {
         notification.badge = foundation::jsonInteger(badge);
     }

@@ -8,7 +8,9 @@
 #include "platform/ui/Application.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <utility>
 
@@ -31,13 +33,17 @@ std::string makeIdentifier() {
     return text;
 }
 
-// The first weekly date after `after`, in calendar weeks so the wall-clock time survives DST.
+// The first weekly date after `after`, in calendar weeks so the wall-clock time survives DST. The
+// weeks behind are skipped in one step, one fewer than fit so a DST shift cannot carry the date past
+// `after`; at most three single weeks follow. Dates within the calendar's range are at most
+// 11 million weeks apart, so the days fit an int.
 Date nextWeeklyDate(Date date, Date after) {
     foundation::Calendar calendar = foundation::Calendar::current();
-    if (double behind = after.timeIntervalSince(date); behind > week) {
-        date = calendar.dateByAddingDays(date, 7 * static_cast<int>(behind / week - 1));
+    constexpr double mostWeeks = std::numeric_limits<int>::max() / 7;
+    if (double weeksBehind = std::floor(after.timeIntervalSince(date) / week) - 1; weeksBehind > 0) {
+        date = calendar.dateByAddingDays(date, 7 * static_cast<int>(std::min(weeksBehind, mostWeeks)));
     }
-    while (date <= after) {
+    for (int step = 0; step < 3 && date <= after; ++step) {
         date = calendar.dateByAddingDays(date, 7);
     }
     return date;

@@ -270,9 +270,12 @@ std::string EventDispatcher::valueEvent(const Json& event)
         if (toggle->isOn() != foundation::jsonBool(value))
             toggle->handleTap({});
     } else if (auto picker = std::dynamic_pointer_cast<DatePicker>(view)) {
-        if (value.is_number())
-            picker->setDateByUser(foundation::Date(jsonDouble(value)));
-        else if (!picker->setValueTextByUser(jsonText(value)))
+        if (value.is_number()) {
+            auto date = foundation::jsonDate(value);
+            if (!date)
+                return "the date is out of range";
+            picker->setDateByUser(*date);
+        } else if (!picker->setValueTextByUser(jsonText(value)))
             return "the date does not read";
     } else if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view)) {
         scroll->scrollByUser({jsonDouble(jsonMember(event, "x")), jsonDouble(jsonMember(event, "y"))});

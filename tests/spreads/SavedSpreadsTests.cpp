@@ -84,8 +84,12 @@ TEST_F(SavedSpreadsTest, CardTextsTurnIntoCardsAndBack) {
         std::string written;
     };
     const Case cases[] = {
-        {"5,-17,80", "5 17r 80", "5,-17,80"}, {"", "", ""}, {"22", "22", "22"}, {"5,x,7", "5 0 7", "5,0,7"},
+        {"5,-17,80", "5 17r 80", "5,-17,80"},
+        {"", "", ""},
+        {"22", "22", "22"},
+        {"5,x,7", "5 0 7", "5,0,7"},
         {" 45,-100", "45 100r", "45,-100"},
+        {"-9223372036854775808,4294967301,-99999999999999999999", "0r 0 0r", "0,0,0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -242,6 +246,18 @@ TEST_F(SavedSpreadsTest, RecordsReadTheServicesFormsAndKeepUnknownKeys) {
     Json file = readJson(store.spreads()[0]->filename);
     EXPECT_EQ(file["server"], "kept");
     EXPECT_EQ(file["question"], "");
+}
+
+TEST_F(SavedSpreadsTest, UnreadableSpreadFilesAreSkippedAndKept) {
+    const std::string deep = "{\"cards\": \"1\", \"notes\": " + std::string(foundation::kMaxJsonDepth, '[') +
+                             std::string(foundation::kMaxJsonDepth, ']') + "}";
+    const std::string good = writeSpread(spreadsFolder(), Date::now());
+    const std::string bad = TarotSpreads::fileNameForSpread(Date(1));
+    ASSERT_TRUE(FileManager::writeFileAtomically(spreadsFolder() / bad, deep));
+    TarotSpreads& store = freshStore();
+    EXPECT_EQ(loadedNames(store), (std::vector<std::string>{good}));
+    EXPECT_EQ(FileManager::readFile(spreadsFolder() / bad), deep);
+    EXPECT_TRUE(container.logged("skipped the unreadable spread " + bad));
 }
 
 TEST_F(SavedSpreadsTest, AttributeSavesRewriteTheFileButNotItsNameOrCreation) {

@@ -150,8 +150,8 @@ TEST(SpreadLayoutRendererTest, TurnAndShadowFollowTheAngleTheCardShows) {
             SpreadLayoutRenderer::makeCardView(ui::Rect(10, 20, 60, 100), nullptr, c.R, c.reversed, true);
         EXPECT_EQ(SpreadLayoutFixture::degrees(*card), c.degrees) << c.R << " " << c.reversed;
         EXPECT_EQ(card->layer().shadowOffset, c.shadow) << c.R << " " << c.reversed;
-        EXPECT_EQ(card->center(), ui::Point(40, 70));
-        EXPECT_EQ(card->bounds().size, ui::Size(60, 100));
+        EXPECT_EQ(card->center(), (ui::Point{40, 70}));
+        EXPECT_EQ(card->bounds().size, (ui::Size{60, 100}));
     }
 }
 

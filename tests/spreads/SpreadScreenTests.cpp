@@ -239,7 +239,7 @@ TEST(SpreadScreenTest, TurningAPhoneMovesEverythingToTheNewEntriesButKeepsTheBac
         const auto& first = *screen->cardImageViews[0];
         EXPECT_EQ(Fixture::placed(first), ui::Rect(300, 30, 50, 90));
         EXPECT_EQ(Fixture::degrees(first), reversed ? 180 : 0);
-        EXPECT_EQ(first.layer().shadowOffset, ui::Size(reversed ? -3 : 3, reversed ? -2 : 2));
+        EXPECT_EQ(first.layer().shadowOffset, (ui::Size{reversed ? -3.0 : 3.0, reversed ? -2.0 : 2.0}));
         EXPECT_EQ(screen->cardImageViews[1], unturned);
         EXPECT_EQ(Fixture::placed(*unturned), ui::Rect(400, 30, 50, 90));
         EXPECT_EQ(Fixture::placed(*screen->cardLabels[0]), ui::Rect(250, 60, 50, 20));

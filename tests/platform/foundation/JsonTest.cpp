@@ -1,6 +1,7 @@
 #include "platform/foundation/Json.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace foundation {
 namespace {
@@ -51,6 +52,74 @@ TEST(JsonTest, ParseNeverThrows) {
     EXPECT_FALSE(parseJson("\xff"));
     EXPECT_TRUE(parseJson("[]")->is_array());
     EXPECT_EQ(dumpJson(Json("bad \xff byte")), "\"bad \xEF\xBF\xBD byte\"");
+}
+
+std::string nestedArrays(int depth) {
+    return std::string(depth, '[') + "0" + std::string(depth, ']');
+}
+
+TEST(JsonTest, ValuesNestedPastTheLimitAreRefusedWithoutBeingBuilt) {
+    std::string nestedObjects;
+    for (int level = 0; level < kMaxJsonDepth + 1; ++level) {
+        nestedObjects += "{\"a\":";
+    }
+    nestedObjects += "0" + std::string(kMaxJsonDepth + 1, '}');
+    const std::pair<std::string, bool> cases[] = {
+        {nestedArrays(kMaxJsonDepth), true},
+        {nestedArrays(kMaxJsonDepth + 1), false},
+        {nestedObjects, false},
+        {R"({"fine": [1, 2], "deep": )" + nestedArrays(kMaxJsonDepth) + "}", false},
+        {nestedArrays(300000), false},
+    };
+    for (const auto& [text, accepted] : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        auto value = parseJson(text);
+        EXPECT_EQ(value.has_value(), accepted);
+        if (value) {
+            EXPECT_EQ(dumpJson(*value), text);
+        }
+    }
+}
+
+TEST(JsonTest, NumbersBeyondTheRangeOfLongLongReadAsAnotherKind) {
+    Json record = *parseJson(R"({"huge": 1e300, "tiny": -1e300, "twoTo63": 9223372036854775808,
+        "unsigned": 18446744073709551615, "largest": 9223372036854775807, "smallest": -9223372036854775808,
+        "smallestReal": -9223372036854775808.0, "longText": "99999999999999999999", "fraction": -2.7})");
+    const std::pair<const char*, long long> cases[] = {
+        {"huge", 0},
+        {"tiny", 0},
+        {"twoTo63", 0},
+        {"unsigned", 0},
+        {"largest", std::numeric_limits<long long>::max()},
+        {"smallest", std::numeric_limits<long long>::min()},
+        {"smallestReal", std::numeric_limits<long long>::min()},
+        {"longText", 0},
+        {"fraction", -2},
+    };
+    for (const auto& [key, expected] : cases) {
+        EXPECT_EQ(jsonInteger(jsonMember(record, key)), expected) << key;
+    }
+}
+
+TEST(JsonTest, DatesOutsideTheCalendarsRangeAreRefused) {
+    const std::pair<Json, std::optional<double>> cases[] = {
+        {Json(0), 0.0},
+        {Json(-1e12), -1e12},
+        {Json(1.5e9), 1.5e9},
+        {Json(1e20), std::nullopt},
+        {Json(-1e15), std::nullopt},
+        {Json(18446744073709551615ULL), std::nullopt},
+        {Json("1500000000"), std::nullopt},
+        {Json(), std::nullopt},
+    };
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(value.dump());
+        auto date = jsonDate(value);
+        ASSERT_EQ(date.has_value(), expected.has_value());
+        if (date) {
+            EXPECT_EQ(date->timeIntervalSince1970(), *expected);
+        }
+    }
 }
 
 } // namespace

@@ -48,6 +48,10 @@ TEST_F(PreferencesTest, AbsentAndMistypedKeysAnswerEmptyValues) {
     Preferences& defaults = Preferences::standard();
     defaults.setString("text", "YES");
     defaults.setObject("list", Json::array());
+    defaults.setObject("farFuture", Json{{"$date", 1e20}});
+    defaults.setObject("hugeNumber", 1e300);
+    EXPECT_FALSE(defaults.dateForKey("farFuture")) << "beyond what the calendar can reckon with";
+    EXPECT_EQ(defaults.integerForKey("hugeNumber"), 0);
     EXPECT_FALSE(defaults.boolForKey("missing"));
     EXPECT_EQ(defaults.integerForKey("missing"), 0);
     EXPECT_FALSE(defaults.stringForKey("missing"));
@@ -107,17 +111,23 @@ TEST_F(PreferencesTest, AnotherWritersChangesAreSeenOnTheNextRead) {
 TEST_F(PreferencesTest, UnreadableFileReadsAsEmptyAndIsKeptAside) {
     std::vector<std::string> logged;
     Log::setSink([&logged](const std::string& line) { logged.push_back(line); });
-    Preferences& defaults = Preferences::standard();
-    for (const char* bad : {"{\"half\": ", "[1, 2]", ""}) {
-        SCOPED_TRACE(bad);
+    const std::string deep =
+        "{\"deep\": " + std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']') + "}";
+    for (auto [defaults, bad] :
+         {std::pair<Preferences*, std::string>{&Preferences::standard(), "{\"half\": "},
+          {&Preferences::standard(), "[1, 2]"},
+          {&Preferences::standard(), ""},
+          {&Preferences::standard(), deep},
+          {&Preferences::ubiquitous(), deep}}) {
+        SCOPED_TRACE(bad.substr(0, 20));
         logged.clear();
-        ASSERT_TRUE(FileManager::writeFileAtomically(defaults.file(), bad));
-        EXPECT_TRUE(defaults.allKeys().empty());
-        EXPECT_FALSE(defaults.synchronize());
+        ASSERT_TRUE(FileManager::writeFileAtomically(defaults->file(), bad));
+        EXPECT_TRUE(defaults->allKeys().empty());
+        EXPECT_FALSE(defaults->synchronize());
         EXPECT_EQ(logged.size(), 1u);
-        defaults.setString("fresh", "value");
-        EXPECT_EQ(Preferences(defaults.file()).stringForKey("fresh"), "value");
-        fs::path aside = defaults.file();
+        defaults->setString("fresh", "value");
+        EXPECT_EQ(Preferences(defaults->file()).stringForKey("fresh"), "value");
+        fs::path aside = defaults->file();
         aside += ".corrupt";
         EXPECT_EQ(FileManager::readFile(aside), bad);
     }

@@ -19,7 +19,7 @@ std::string describe(const std::optional<PropertyList::StringDictionary>& dictio
 TEST(PropertyListTest, ReadsDictionariesOfStrings) {
     struct Case {
         const char* name;
-        const char* xml;
+        std::string_view xml;
         const char* expected;
     };
     const Case cases[] = {
@@ -61,11 +61,32 @@ Line two</string>
         {"entity out of range", "<dict><key>A</key><string>&#xD800;</string></dict>", "none"},
         {"text after the root", "<dict></dict>trailing", "none"},
         {"empty text", "", "none"},
+        {"unterminated comment", "<!--", "none"},
+        {"unterminated comment after a zero byte", std::string_view("\0<!--", 5), "none"},
+        {"unterminated declaration", "<?xml version=\"1.0\"", "none"},
+        {"unterminated doctype", "<!DOCTYPE plist", "none"},
+        {"unterminated comment after the root", "<dict></dict><!-- trailing", "none"},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         EXPECT_EQ(describe(PropertyList::dictionaryOfStrings(item.xml)), item.expected);
     }
+}
+
+TEST(PropertyListTest, NestingIsBoundedWithoutExhaustingTheStack) {
+    auto nested = [](int arrays) {
+        std::string xml = "<dict><key>A</key>";
+        for (int i = 0; i < arrays; ++i) {
+            xml += "<array>";
+        }
+        for (int i = 0; i < arrays; ++i) {
+            xml += "</array>";
+        }
+        return xml + "<key>S</key><string>z</string></dict>";
+    };
+    EXPECT_EQ(describe(PropertyList::dictionaryOfStrings(nested(63))), "[S=z]");
+    EXPECT_EQ(describe(PropertyList::dictionaryOfStrings(nested(64))), "none");
+    EXPECT_EQ(describe(PropertyList::dictionaryOfStrings(nested(300000))), "none");
 }
 
 TEST(PropertyListTest, MissingFileReadsAsNothing) {

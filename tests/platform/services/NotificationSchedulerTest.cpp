@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,14 +109,23 @@ TEST_F(NotificationSchedulerTest, FireDatesInThePastAreNeverScheduled) {
         {"now", notification("now", now()), ScheduleResult::Scheduled},
         {"weekly, ten days ago", notification("weekly", now().addingTimeInterval(-10 * day), NotificationRepeat::Weekly),
          ScheduleResult::Scheduled},
+        {"weekly, 95,000 years ago", notification("ancient", Date(-3e12), NotificationRepeat::Weekly),
+         ScheduleResult::Scheduled},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.label);
         EXPECT_EQ(scheduler.schedule(test.notification), test.expected);
     }
-    EXPECT_EQ(identifiers(scheduler.scheduledNotifications()), (std::vector<std::string>{"now", "weekly"}));
+    std::map<std::string, Date> fireDates;
+    for (const auto& entry : scheduler.scheduledNotifications()) {
+        fireDates[entry.identifier] = *entry.fireDate;
+    }
+    ASSERT_EQ(fireDates.size(), 3u);
+    EXPECT_EQ(fireDates["now"], now());
     // Ten days ago, rolled on by whole weeks: four days from now, at the same time of day.
-    EXPECT_EQ(scheduler.scheduledNotifications()[1].fireDate, now().addingTimeInterval(4 * day));
+    EXPECT_EQ(fireDates["weekly"], now().addingTimeInterval(4 * day));
+    EXPECT_GT(fireDates["ancient"], now());
+    EXPECT_LE(fireDates["ancient"], now().addingTimeInterval(7 * day + hour));
 }
 
 TEST_F(NotificationSchedulerTest, DeliversWhenDueOnceStarted) {
@@ -202,15 +212,30 @@ TEST_F(NotificationSchedulerTest, CancelsOneSomeOrAll) {
 }
 
 TEST_F(NotificationSchedulerTest, AnUnreadableScheduleIsSetAsideNotOverwritten) {
-    FileManager::writeFileAtomically(file(), "{\"scheduled\": [");
-    NotificationScheduler scheduler(file());
-    EXPECT_TRUE(scheduler.scheduledNotifications().empty());
-    std::filesystem::path aside = file();
-    aside += ".unreadable";
-    EXPECT_EQ(FileManager::readFile(aside), "{\"scheduled\": [");
+    const std::string deep = "{\"scheduled\": " + std::string(foundation::kMaxJsonDepth, '[') +
+                             std::string(foundation::kMaxJsonDepth, ']') + "}";
+    for (const std::string& bad : {std::string("{\"scheduled\": ["), deep}) {
+        SCOPED_TRACE(bad.substr(0, 20));
+        FileManager::writeFileAtomically(file(), bad);
+        NotificationScheduler scheduler(file());
+        EXPECT_TRUE(scheduler.scheduledNotifications().empty());
+        std::filesystem::path aside = file();
+        aside += ".unreadable";
+        EXPECT_EQ(FileManager::readFile(aside), bad);
 
-    scheduler.schedule(notification("fresh", now().addingTimeInterval(day)));
-    EXPECT_EQ(identifiers(NotificationScheduler(file()).scheduledNotifications()), (std::vector<std::string>{"fresh"}));
+        scheduler.schedule(notification("fresh", now().addingTimeInterval(day)));
+        EXPECT_EQ(identifiers(NotificationScheduler(file()).scheduledNotifications()),
+                  (std::vector<std::string>{"fresh"}));
+    }
+}
+
+TEST_F(NotificationSchedulerTest, StoredFireDatesBeyondTheCalendarAreSkipped) {
+    FileManager::writeFileAtomically(
+        file(), R"({"scheduled":[{"identifier":"x","fireDate":-1e15,"repeat":"weekly"},)"
+                R"({"identifier":"y","fireDate":1e20},{"identifier":"kept","fireDate":-3e12,"repeat":"weekly"}]})");
+    auto scheduler = startScheduler();
+    EXPECT_EQ(received, (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(identifiers(scheduler->scheduledNotifications()), (std::vector<std::string>{"kept"}));
 }
 
 TEST_F(NotificationSchedulerTest, SchedulesFromManyThreadsAtOnce) {

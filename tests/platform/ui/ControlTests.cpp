@@ -107,5 +107,7 @@ TEST(Controls, ValuesChosenOnThePage)
               (std::vector<int>{day.year, day.month, day.day, 7, 45}))
         << "a time keeps the day";
     EXPECT_FALSE(c.driver.send({{"type", "value"}, {"id", time->viewID()}, {"value", "7 o'clock"}}));
+    for (double seconds : {1e20, -1e20})
+        EXPECT_FALSE(c.driver.send({{"type", "value"}, {"id", time->viewID()}, {"value", seconds}})) << seconds;
     EXPECT_EQ(changes, 3);
 }

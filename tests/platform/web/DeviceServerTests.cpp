@@ -216,8 +216,10 @@ TEST_F(DeviceServerTest, AnEventIsAnsweredWithTheNewScreen)
     auto answers = whileLoopRuns([&] {
         httplib::Client client("127.0.0.1", server.port());
         std::vector<std::pair<int, std::string>> out;
+        const std::string deep = "{\"type\":\"tap\",\"id\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
         for (std::string body : {Json{{"type", "tap"}, {"id", buttonID}}.dump(), std::string("not json"),
-                                 Json{{"type", "tap"}, {"id", 999999}}.dump()}) {
+                                 Json{{"type", "tap"}, {"id", 999999}}.dump(), deep,
+                                 std::string(R"({"type":"value","id":1e300})")}) {
             auto res = client.Post("/api/event", authorised(), body, "application/json");
             out.emplace_back(res ? res->status : -1, res ? res->body : "");
         }
@@ -229,6 +231,9 @@ TEST_F(DeviceServerTest, AnEventIsAnsweredWithTheNewScreen)
     EXPECT_EQ(answers[1].first, 400);
     EXPECT_EQ(answers[2].first, 400);
     EXPECT_NE(answers[2].second.find("no such view"), std::string::npos);
+    EXPECT_EQ(answers[3].first, 400) << "nested past the limit";
+    EXPECT_EQ(answers[4].first, 400) << "an id out of range";
+    EXPECT_NE(answers[4].second.find("no such view"), std::string::npos);
 }
 
 TEST_F(DeviceServerTest, ServesPicturesOnlyByTheIdsTheTreeHandedOut)
