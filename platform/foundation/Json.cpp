@@ -109,7 +109,7 @@ std::optional<Json> parseJson(std::string_view text) {
     auto limitDepth = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
         const bool opens =
             event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-        if (opens && depth >= kMaxJsonDepth) {
+        if (opens && depth >= maximumJsonDepth) {
             tooDeep = true;
         }
         return !tooDeep;

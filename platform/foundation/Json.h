@@ -28,9 +28,9 @@ bool jsonBool(const Json& value);
 const Json& jsonMember(const Json& value, std::string_view key);
 // The deepest nesting of arrays and objects a parsed text may have. Copying, comparing and dumping
 // a value recurse once per level, so a deeper value from outside would overflow the stack.
-inline constexpr int kMaxJsonDepth = 128;
+inline constexpr int maximumJsonDepth = 128;
 
-// nullopt for empty or malformed text and for values nested deeper than kMaxJsonDepth (never built);
+// nullopt for empty or malformed text and for values nested deeper than maximumJsonDepth (never built);
 // never throws.
 std::optional<Json> parseJson(std::string_view text);
 // Compact text; invalid UTF-8 in strings is replaced rather than thrown on.

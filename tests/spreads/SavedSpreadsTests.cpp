@@ -249,8 +249,8 @@ TEST_F(SavedSpreadsTest, RecordsReadTheServicesFormsAndKeepUnknownKeys) {
 }
 
 TEST_F(SavedSpreadsTest, UnreadableSpreadFilesAreSkippedAndKept) {
-    const std::string deep = "{\"cards\": \"1\", \"notes\": " + std::string(foundation::kMaxJsonDepth, '[') +
-                             std::string(foundation::kMaxJsonDepth, ']') + "}";
+    const std::string deep = "{\"cards\": \"1\", \"notes\": " + std::string(foundation::maximumJsonDepth, '[') +
+                             std::string(foundation::maximumJsonDepth, ']') + "}";
     const std::string good = writeSpread(spreadsFolder(), Date::now());
     const std::string bad = TarotSpreads::fileNameForSpread(Date(1));
     ASSERT_TRUE(FileManager::writeFileAtomically(spreadsFolder() / bad, deep));

@@ -60,15 +60,15 @@ std::string nestedArrays(int depth) {
 
 TEST(JsonTest, ValuesNestedPastTheLimitAreRefusedWithoutBeingBuilt) {
     std::string nestedObjects;
-    for (int level = 0; level < kMaxJsonDepth + 1; ++level) {
+    for (int level = 0; level < maximumJsonDepth + 1; ++level) {
         nestedObjects += "{\"a\":";
     }
-    nestedObjects += "0" + std::string(kMaxJsonDepth + 1, '}');
+    nestedObjects += "0" + std::string(maximumJsonDepth + 1, '}');
     const std::pair<std::string, bool> cases[] = {
-        {nestedArrays(kMaxJsonDepth), true},
-        {nestedArrays(kMaxJsonDepth + 1), false},
+        {nestedArrays(maximumJsonDepth), true},
+        {nestedArrays(maximumJsonDepth + 1), false},
         {nestedObjects, false},
-        {R"({"fine": [1, 2], "deep": )" + nestedArrays(kMaxJsonDepth) + "}", false},
+        {R"({"fine": [1, 2], "deep": )" + nestedArrays(maximumJsonDepth) + "}", false},
         {nestedArrays(300000), false},
     };
     for (const auto& [text, accepted] : cases) {

@@ -112,7 +112,7 @@ TEST_F(PreferencesTest, UnreadableFileReadsAsEmptyAndIsKeptAside) {
     std::vector<std::string> logged;
     Log::setSink([&logged](const std::string& line) { logged.push_back(line); });
     const std::string deep =
-        "{\"deep\": " + std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']') + "}";
+        "{\"deep\": " + std::string(maximumJsonDepth, '[') + std::string(maximumJsonDepth, ']') + "}";
     for (auto [defaults, bad] :
          {std::pair<Preferences*, std::string>{&Preferences::standard(), "{\"half\": "},
           {&Preferences::standard(), "[1, 2]"},

@@ -212,8 +212,8 @@ TEST_F(NotificationSchedulerTest, CancelsOneSomeOrAll) {
 }
 
 TEST_F(NotificationSchedulerTest, AnUnreadableScheduleIsSetAsideNotOverwritten) {
-    const std::string deep = "{\"scheduled\": " + std::string(foundation::kMaxJsonDepth, '[') +
-                             std::string(foundation::kMaxJsonDepth, ']') + "}";
+    const std::string deep = "{\"scheduled\": " + std::string(foundation::maximumJsonDepth, '[') +
+                             std::string(foundation::maximumJsonDepth, ']') + "}";
     for (const std::string& bad : {std::string("{\"scheduled\": ["), deep}) {
         SCOPED_TRACE(bad.substr(0, 20));
         FileManager::writeFileAtomically(file(), bad);
