@@ -8,10 +8,10 @@
 namespace foundation {
 
 DispatchQueue::DispatchQueue(std::string label) : name(std::move(label)) {
-    // The main loop must outlive every queue: workers report to it until they are joined, and
-    // process-long queues are statics joined at exit. Statics end in the reverse order of their
-    // construction, so the loop is made first.
-    RunLoop::main();
+    // Workers report to the main loop until they are joined. Statics end in the reverse order of
+    // their construction, so the loop is made first and outlives every queue that is a static; it
+    // joins the workers of queues that are never destroyed when it ends.
+    RunLoop::main().queueCreated(*this);
     worker = std::thread([this] { work(); });
     // Thread names are limited to 15 bytes; the tail of a reverse-DNS label tells queues apart.
     std::string threadName = name.size() > 15 ? name.substr(name.size() - 15) : name;
@@ -19,12 +19,19 @@ DispatchQueue::DispatchQueue(std::string label) : name(std::move(label)) {
 }
 
 DispatchQueue::~DispatchQueue() {
+    RunLoop::main().queueDestroyed(*this);
+    stopWorker();
+}
+
+void DispatchQueue::stopWorker() {
     {
         std::lock_guard lock(mutex);
         stopping = true;
     }
     wake.notify_all();
-    worker.join();
+    if (worker.joinable()) {
+        worker.join();
+    }
 }
 
 void DispatchQueue::main(std::function<void()> block) {

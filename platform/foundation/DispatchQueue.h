@@ -30,7 +30,10 @@ class DispatchQueue {
     static void main(std::function<void()> block);
 
   private:
+    friend class RunLoop;
     void work();
+    // Runs what is still queued, then ends and joins the worker; later blocks are never run.
+    void stopWorker();
 
     std::string name;
     std::mutex mutex;

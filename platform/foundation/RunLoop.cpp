@@ -1,6 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
@@ -19,6 +20,17 @@ constexpr double longestSleep = 0.5;
 } // namespace
 
 RunLoop::RunLoop() : mainThread(::getpid()) {}
+
+RunLoop::~RunLoop() {
+    std::set<DispatchQueue*> queues;
+    {
+        std::lock_guard lock(mutex);
+        queues.swap(liveQueues);
+    }
+    for (DispatchQueue* queue : queues) {
+        queue->stopWorker();
+    }
+}
 
 RunLoop& RunLoop::main() {
     static RunLoop loop;
@@ -202,6 +214,16 @@ void RunLoop::advance(double seconds) {
 void RunLoop::queueWorkAdded() {
     std::lock_guard lock(mutex);
     ++pendingQueueWork;
+}
+
+void RunLoop::queueCreated(DispatchQueue& queue) {
+    std::lock_guard lock(mutex);
+    liveQueues.insert(&queue);
+}
+
+void RunLoop::queueDestroyed(DispatchQueue& queue) {
+    std::lock_guard lock(mutex);
+    liveQueues.erase(&queue);
 }
 
 void RunLoop::queueWorkDone() {

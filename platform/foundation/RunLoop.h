@@ -8,11 +8,14 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sys/types.h>
 #include <unordered_map>
 #include <utility>
 
 namespace foundation {
+
+class DispatchQueue;
 
 // The main run loop: the main queue (blocks run one by one in the order posted, from any thread)
 // and the timers, which fire by the shared Clock in the order of their dates. The thread that runs
@@ -50,12 +53,17 @@ class RunLoop {
     using TimerKey = std::pair<double, TimerID>;
 
     RunLoop();
+    // Stops and joins the workers of the queues still alive (those made to live as long as the
+    // process) before the loop they report to goes away at exit.
+    ~RunLoop();
     void adoptCurrentThread();
     bool runNextBlock();
     bool fireNextDueTimer(Date now);
     // DispatchQueues report their work so runUntilIdle() knows when they are done.
     void queueWorkAdded();
     void queueWorkDone();
+    void queueCreated(DispatchQueue& queue);
+    void queueDestroyed(DispatchQueue& queue);
     static void perform(const std::function<void()>& block);
 
     mutable std::mutex mutex;
@@ -65,6 +73,7 @@ class RunLoop {
     std::unordered_map<TimerID, double> timerDates;
     TimerID lastTimer = 0;
     long pendingQueueWork = 0;
+    std::set<DispatchQueue*> liveQueues;
     bool stopRequested = false;
     pid_t mainThread;
 };
