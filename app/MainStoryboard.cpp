@@ -7,6 +7,7 @@
 #include "app/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
 #include "platform/ui/Screen.h"
+#include "spreads/TarotStoryboard.h"
 
 std::shared_ptr<ui::ViewController> MainStoryboard::instantiateInitialViewController() {
     if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
@@ -34,10 +35,17 @@ std::shared_ptr<ui::ViewController> MainStoryboard::instantiateiPadHome() {
 void MainStoryboard::connectHomeEntries(ui::ViewController& home,
                                         const std::vector<std::shared_ptr<ui::Button>>& buttons) {
     const auto& entries = HomeMenu::entries();
+    const auto standIn = [](const std::string& title) -> std::shared_ptr<ui::ViewController> {
+        return std::make_shared<HomeSectionViewController>(title);
+    };
     for (std::size_t i = 0; i < entries.size() && i < buttons.size(); ++i) {
         const std::string caption = entries[i].caption;
-        home.addSegue(entries[i].segue, ui::SegueKind::Push,
-                      [caption] { return std::make_shared<HomeSectionViewController>(caption); });
+        home.addSegue(entries[i].segue, ui::SegueKind::Push, [caption, standIn] { return standIn(caption); });
         home.connectSegue(*buttons[i], entries[i].segue);
     }
+    // The tarot section: pushed on iPhone, presented as its own split view on iPad.
+    auto tarot = std::make_shared<TarotStoryboard>(standIn);
+    const bool pad = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
+    home.addSegue(tarotSegue, pad ? ui::SegueKind::Modal : ui::SegueKind::Push,
+                  [tarot] { return tarot->instantiateTarotHome(); });
 }

@@ -80,14 +80,12 @@ TEST_F(HomeScreenTest, NarrowScreenStartsAtTheEdge) {
     EXPECT_EQ(frameText(screen->toolBar), "0,256 320x44");
 }
 
-// Each entry leads to its section's screen, whose back button returns home; the help button shows
-// the Welcome guide on request.
+// Each entry still standing for its section leads to its section's screen, whose back button
+// returns home (the tarot entry leads to the tarot menu: the drawing road's tests).
 TEST_F(HomeScreenTest, EntriesLeadToTheirSectionsAndBack) {
     startAndLaunch();
-    const std::pair<const char*, const char*> entries[] = {{"numerologyButton", "Numerology"},
-                                                           {"tarotButton", "Tarot"},
-                                                           {"settingsButton", "Settings"},
-                                                           {"forecastButton", "Forecast"}};
+    const std::pair<const char*, const char*> entries[] = {
+        {"numerologyButton", "Numerology"}, {"settingsButton", "Settings"}, {"forecastButton", "Forecast"}};
     for (const auto& [button, title] : entries) {
         SCOPED_TRACE(title);
         ASSERT_TRUE(driver->tap(button)) << driver->lastError();

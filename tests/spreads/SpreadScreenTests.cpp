@@ -295,14 +295,16 @@ TEST(SpreadScreenTest, LabelsSwitchedOnLaterAreMadeAndKept) {
     Fixture fixture(DeviceKind::IPhone5, InterfaceOrientation::Portrait);
     UserDefaults::saveTarotSpreadPositionLabel(false);
     auto screen = screenFor(drawnSpread(fixture, 305, 3));
+    // The screen's own labels (the question, the credit line) are there before anything is drawn.
+    const std::size_t ownLabels = Fixture::subviewsOf<ui::Label>(*screen->view()).size();
     screen->displaySpread(InterfaceOrientation::Portrait);
     EXPECT_TRUE(screen->cardLabels.empty());
-    EXPECT_TRUE(Fixture::subviewsOf<ui::Label>(*screen->view()).empty());
+    EXPECT_EQ(Fixture::subviewsOf<ui::Label>(*screen->view()).size(), ownLabels);
 
     UserDefaults::saveTarotSpreadPositionLabel(true);
     screen->displaySpread(InterfaceOrientation::Portrait);
     ASSERT_EQ(screen->cardLabels.size(), 3u);
-    EXPECT_EQ(Fixture::subviewsOf<ui::Label>(*screen->view()).size(), 3u);
+    EXPECT_EQ(Fixture::subviewsOf<ui::Label>(*screen->view()).size(), ownLabels + 3);
     EXPECT_EQ(screen->cardLabels[2]->text(), "The Future");
 }
 
@@ -409,8 +411,9 @@ TEST(SpreadScreenTest, NothingIsDrawnOrLaidWithoutALayout) {
         auto spread = drawnSpread(fixture, c.type, 3);
         auto screen = screenFor(spread, c.layout ? fixture.templateWithLayout(c.layout) : nullptr);
         const ui::Color before = screen->view()->backgroundColor();
+        const std::size_t ownViews = screen->view()->subviews().size();
         screen->displaySpread(InterfaceOrientation::Portrait);
-        EXPECT_TRUE(screen->view()->subviews().empty()) << c.type;
+        EXPECT_EQ(screen->view()->subviews().size(), ownViews) << c.type;
         EXPECT_EQ(screen->view()->backgroundColor(), before);
         EXPECT_FALSE(screen->spreadSupportsView("Portrait"));
     }

@@ -1,0 +1,38 @@
+#include "decks/CardFullScreenDetailViewController.h"
+
+#include "decks/CardViewerNotifications.h"
+#include "decks/TarotCard.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
+
+std::shared_ptr<ui::ImageView> CardFullScreenDetailViewController::makeImageView() {
+    navBar = std::make_shared<ui::NavigationBar>(ui::Rect{0, 0, 703, 44});
+    navBar->setName("navBar");
+    navItem = std::make_shared<ui::NavigationItem>(viewCard->name);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    navItem->setRightBarButtonItem(
+        std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Done, [weak](ui::BarButtonItem&) {
+            if (auto self = std::dynamic_pointer_cast<CardFullScreenDetailViewController>(weak.lock())) {
+                self->doneButtonSelected();
+            }
+        }));
+    navBar->showItems(navItem, nullptr);
+    view()->addSubview(navBar);
+    auto cardImage = std::make_shared<ui::ImageView>(ui::Rect{178, 64, 347, 684});
+    cardImage->setName("cardImage");
+    cardImage->setContentMode(ui::ContentMode::ScaleAspectFit);
+    cardImage->layer().cornerRadius = 24;
+    cardImage->setClipsToBounds(true);
+    view()->addSubview(cardImage);
+    return cardImage;
+}
+
+void CardFullScreenDetailViewController::handleSingleTap() {
+    doneButtonSelected();
+}
+
+void CardFullScreenDetailViewController::doneButtonSelected() {
+    foundation::NotificationCenter::defaultCenter().post(CardViewerNotifications::CardFullScreenClose,
+                                                         viewCard);
+}
