@@ -129,7 +129,8 @@ void CardDetailViewController::buildViews() {
             weakCall(weak, [](CardDetailViewController& self) { self.cancelGuideEdits(); })();
         });
     if (isPad()) {
-        iPadNavBar = std::make_shared<ui::NavigationBar>(ui::Rect{0, 0, 703, 44});
+        iPadNavBar = std::make_shared<ui::NavigationBar>(ui::Rect{0, 0, root.bounds().width(), 44});
+        iPadNavBar->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
         iPadNavBar->setName("iPadNavBar");
         iPadNavBarItem = std::make_shared<ui::NavigationItem>();
         iPadNavBarItem->setRightBarButtonItem(closeButton);
@@ -207,6 +208,11 @@ void CardDetailViewController::viewDidLoad() {
     bookmarkIcon2->setHidden(viewCard->bookmark2.empty());
     bookmarkIcon3->setHidden(viewCard->bookmark3.empty());
     TarotTableCloth::layTheTableCloth(*view(), *deck);
+}
+
+void CardDetailViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    // The guide is presented once the viewer is on screen: a screen still loading presents nothing.
     HelpPopUpViewController::presentPageHelper("CardGuide", false, *this);
 }
 

@@ -53,6 +53,7 @@ class CardDetailViewController : public ui::ViewController {
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void willRotateToInterfaceOrientation(ui::InterfaceOrientation to, double duration) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;

@@ -7,7 +7,9 @@
 #include "platform/ui/NavigationBar.h"
 
 std::shared_ptr<ui::ImageView> CardFullScreenDetailViewController::makeImageView() {
-    navBar = std::make_shared<ui::NavigationBar>(ui::Rect{0, 0, 703, 44});
+    const ui::Rect bounds = view()->bounds();
+    navBar = std::make_shared<ui::NavigationBar>(ui::Rect{0, 0, bounds.width(), 44});
+    navBar->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     navBar->setName("navBar");
     navItem = std::make_shared<ui::NavigationItem>(viewCard->name);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
@@ -19,7 +21,9 @@ std::shared_ptr<ui::ImageView> CardFullScreenDetailViewController::makeImageView
         }));
     navBar->showItems(navItem, nullptr);
     view()->addSubview(navBar);
-    auto cardImage = std::make_shared<ui::ImageView>(ui::Rect{178, 64, 347, 684});
+    // The picture fills the pane below the bar, whatever the pane's width.
+    auto cardImage = std::make_shared<ui::ImageView>(ui::Rect{20, 64, bounds.width() - 40, bounds.height() - 84});
+    cardImage->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     cardImage->setName("cardImage");
     cardImage->setContentMode(ui::ContentMode::ScaleAspectFit);
     cardImage->layer().cornerRadius = 24;

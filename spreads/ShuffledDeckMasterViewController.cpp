@@ -66,6 +66,7 @@ void ShuffledDeckMasterViewController::viewWillAppear(bool animated) {
     if (observers.empty()) {
         startObserving();
     }
+    tableView->reloadData();
 }
 
 void ShuffledDeckMasterViewController::viewDidAppear(bool animated) {

@@ -41,7 +41,7 @@ void SpreadMasterViewController::viewDidLoad() {
     questionCell->textLabel()->setNumberOfLines(3);
     notesCell = Cell::makeCell(ui::TableViewCellStyle::Default, "", true, "notesCell");
     notesCell->textLabel()->setNumberOfLines(3);
-    tarotReadingsCell = Cell::makeCell(ui::TableViewCellStyle::Value1, "", true, "tarotReadingsCell");
+    tarotReadingsCell = Cell::makeCell(ui::TableViewCellStyle::Subtitle, "", true, "tarotReadingsCell");
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     const auto run = [weak](auto action) {
         return [weak, action] {
@@ -65,16 +65,14 @@ void SpreadMasterViewController::viewDidLoad() {
     tableView->setDelegate(rows);
     view()->addSubview(tableView);
 
-    const auto item = [&run](ui::BarButtonSystemItem system, auto action) {
+    const auto item = [&run](const char* title, auto action) {
         auto call = run(action);
-        return std::make_shared<ui::BarButtonItem>(system, [call](ui::BarButtonItem&) { call(); });
+        return std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::Plain,
+                                                   [call](ui::BarButtonItem&) { call(); });
     };
-    saveButton = item(ui::BarButtonSystemItem::Save,
-                      [](SpreadMasterViewController& self) { self.saveSpreadButtonClicked(); });
-    trashButton = item(ui::BarButtonSystemItem::Trash,
-                       [](SpreadMasterViewController& self) { self.trashSpreadButton(); });
-    shareButton = item(ui::BarButtonSystemItem::Action,
-                       [](SpreadMasterViewController& self) { self.shareButtonSelected(); });
+    saveButton = item("Save", [](SpreadMasterViewController& self) { self.saveSpreadButtonClicked(); });
+    trashButton = item("Delete", [](SpreadMasterViewController& self) { self.trashSpreadButton(); });
+    shareButton = item("Share", [](SpreadMasterViewController& self) { self.shareButtonSelected(); });
     navigationItem()->setRightBarButtonItems(
         {trashButton, ui::BarButtonItem::fixedSpace(12), shareButton, ui::BarButtonItem::fixedSpace(12)});
 }

@@ -94,23 +94,17 @@ void SpreadViewController::viewDidLoad() {
 void SpreadViewController::buildControls() {
     ui::View& root = *view();
     const ui::Rect bounds = root.bounds();
-    const auto item = [this](ui::BarButtonSystemItem system, auto handler) {
-        auto call = weakCall(handler);
-        return std::make_shared<ui::BarButtonItem>(system, [call](ui::BarButtonItem&) { call(); });
-    };
-    saveButton =
-        item(ui::BarButtonSystemItem::Save, [](SpreadViewController& self) { self.saveButtonSelected(); });
-    trashButton =
-        item(ui::BarButtonSystemItem::Trash, [](SpreadViewController& self) { self.trashSpreadButton(); });
-    shareButton =
-        item(ui::BarButtonSystemItem::Action, [](SpreadViewController& self) { self.shareButtonSelected(); });
-    barSpacingRight = ui::BarButtonItem::fixedSpace(12);
-    barSpacingLeft = ui::BarButtonItem::fixedSpace(12);
+    // Worded items: every device's font has the words, not every one has the pictograms.
     const auto titled = [this](const char* title, auto handler) {
         auto call = weakCall(handler);
         return std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::Plain,
                                                    [call](ui::BarButtonItem&) { call(); });
     };
+    saveButton = titled("Save", [](SpreadViewController& self) { self.saveButtonSelected(); });
+    trashButton = titled("Delete", [](SpreadViewController& self) { self.trashSpreadButton(); });
+    shareButton = titled("Share", [](SpreadViewController& self) { self.shareButtonSelected(); });
+    barSpacingRight = ui::BarButtonItem::fixedSpace(12);
+    barSpacingLeft = ui::BarButtonItem::fixedSpace(12);
     notesButton = titled("Notes", [](SpreadViewController& self) { self.performSegue("toUserNotes"); });
     readingsButton = titled("Readers", [](SpreadViewController& self) { self.tarotReadersButton(); });
 

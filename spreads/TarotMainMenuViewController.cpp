@@ -49,9 +49,6 @@ void TarotMainMenuViewController::viewDidLoad() {
             menu->intuitiveSelectionValueChanged();
         }
     });
-    deckCover = std::make_shared<ui::ImageView>(ui::Rect{20, 1, 25, 42});
-    deckCover->setContentMode(ui::ContentMode::ScaleAspectFill);
-    deckCover->setClipsToBounds(true);
     tableView = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
     tableView->setName("tarotMenuTable");
     tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
@@ -157,8 +154,11 @@ TarotMainMenuViewController::cellForRowAtIndexPath(ui::TableView& table, ui::Ind
 void TarotMainMenuViewController::fillDeckInUseCell(ui::TableViewCell& cell) {
     cell.setAccessoryType(ui::TableViewCellAccessoryType::None);
     cell.setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    // The cover sits in front of the text: the text starts after it.
-    cell.textLabel()->setText("          Using");
+    // The cover takes the cell's picture place, so the text starts after it.
+    deckCover = cell.imageView();
+    deckCover->setContentMode(ui::ContentMode::ScaleAspectFill);
+    deckCover->setClipsToBounds(true);
+    cell.textLabel()->setText("Using");
     if (UserDefaults::getIntuitiveDeckSelection()) {
         cell.detailTextLabel()->setText("Intuitive Selection");
         deckCover->setImage(ui::Image::named("intuition.png"));
@@ -169,7 +169,6 @@ void TarotMainMenuViewController::fillDeckInUseCell(ui::TableViewCell& cell) {
         deckCover->setImage(cover.empty() ? nullptr : ui::Image::fromFile(cover));
     }
     deckCover->setName("deckCover");
-    cell.contentView()->addSubview(deckCover);
 }
 
 void TarotMainMenuViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {

@@ -5,7 +5,9 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
+#include "spreads/ShuffledDeckMasterViewController.h"
 #include "spreads/ShuffledDeckViewController.h"
+#include "spreads/SpreadMasterViewController.h"
 #include "spreads/SpreadEditNotesViewController.h"
 #include "spreads/SpreadNotesViewController.h"
 #include "spreads/SpreadQuestionViewController.h"
@@ -88,5 +90,57 @@ TEST_P(DrawingRoad, FromHomeToASavedSpreadWithANote) {
 INSTANTIATE_TEST_SUITE_P(Phones, DrawingRoad,
                          testing::Values(ui::DeviceKind::IPhone4, ui::DeviceKind::IPhone5),
                          [](const auto& info) { return ui::Screen::deviceName(info.param); });
+
+} // namespace
+
+namespace {
+
+// On iPad the tarot home is a split view: the road runs in the master column, the picker and the
+// spread in the detail pane; the spread master then routes the detail pane to the card viewer, its
+// full-screen card and back to the spread.
+TEST_F(DrawingRoadTest, IPadRunsTheRoadInTheSplitView) {
+    launchOn(ui::DeviceKind::IPad);
+    ASSERT_TRUE(driver->tap("tarotButton")) << driver->lastError();
+    ASSERT_TRUE(master<TarotMainMenuViewController>());
+    ASSERT_TRUE(driver->selectRow("tarotMenuTable", 0, 0)) << driver->lastError();
+    chooseTemplate(1, 0);
+    ASSERT_TRUE(master<SpreadQuestionViewController>());
+    ASSERT_TRUE(driver->tap("continueButton")) << driver->lastError();
+    ASSERT_TRUE(master<ShuffledDeckMasterViewController>());
+    const auto picker = detail<ShuffledDeckViewController>();
+    ASSERT_TRUE(picker);
+    settle();
+    for (const char* card : {"gridCard1", "gridCard2", "gridCard3"}) {
+        ASSERT_TRUE(driver->tap(card)) << card << ": " << driver->lastError();
+    }
+    const auto spreadMaster = master<SpreadMasterViewController>();
+    ASSERT_TRUE(spreadMaster);
+    EXPECT_TRUE(spreadMaster->newSpread);
+    const auto screen = detail<SpreadViewController>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->userSpread, spreadMaster->userSpread);
+    EXPECT_EQ(savedSpreadFiles().size(), 1u);
+    for (const auto& card : screen->cardImageViews) {
+        const ui::Rect frame = card->windowRect();
+        EXPECT_GE(frame.x(), 321);
+        EXPECT_LE(frame.maxX(), 1024);
+        EXPECT_LE(frame.maxY(), 768);
+    }
+
+    ASSERT_TRUE(driver->tap("spreadCard0")) << driver->lastError();
+    const auto viewer = detail<CardDetailViewController>();
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->viewCard, screen->userSpread->cards[0]);
+    EXPECT_TRUE(viewer->returnButton);
+    ASSERT_TRUE(driver->tap("cardImageView")) << driver->lastError();
+    ASSERT_TRUE(detail<CardFullScreenViewController>());
+    ASSERT_TRUE(driver->tap("Done")) << driver->lastError();
+    ASSERT_TRUE(detail<CardDetailViewController>());
+    ASSERT_TRUE(driver->tap("Done")) << driver->lastError();
+    ASSERT_TRUE(detail<SpreadViewController>());
+
+    ASSERT_TRUE(driver->tap("Save")) << driver->lastError();
+    EXPECT_TRUE(master<TarotMainMenuViewController>());
+}
 
 } // namespace
