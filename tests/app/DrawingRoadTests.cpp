@@ -317,3 +317,31 @@ TEST_F(DrawingRoadTest, SharingKeepsAPictureOfTheSpread) {
 }
 
 } // namespace
+
+namespace {
+
+// A second and third spread drawn in the same session reach their spread screens too, each saved.
+TEST_F(DrawingRoadTest, SpreadsDrawnOneAfterAnotherAreEachLaidOutAndSaved) {
+    launchOn(ui::DeviceKind::IPhone5);
+    ASSERT_TRUE(driver->tap("tarotButton")) << driver->lastError();
+    for (std::size_t round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(driver->selectRow("tarotMenuTable", 0, 0)) << driver->lastError();
+        chooseTemplate(1, 0);
+        ASSERT_TRUE(driver->tap("continueButton")) << driver->lastError();
+        settle();
+        const auto picker = shown<ShuffledDeckViewController>();
+        ASSERT_TRUE(picker);
+        for (const char* card : {"gridCard10", "gridCard40", "gridCard70"}) {
+            ASSERT_TRUE(driver->tap(card)) << card << ": " << driver->lastError();
+        }
+        ASSERT_TRUE(shown<SpreadViewController>()) << picker->cardsSelected.size();
+        EXPECT_EQ(savedSpreadFiles().size(), round);
+        ASSERT_TRUE(driver->tap("navControlButton")) << driver->lastError();
+        ASSERT_TRUE(driver->tap("Save")) << driver->lastError();
+        ASSERT_TRUE(shown<TarotMainMenuViewController>());
+        driver->advance(1);
+    }
+}
+
+} // namespace
