@@ -1,3 +1,4 @@
+#include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
 #include "decks/TarotCard.h"
 #include "platform/foundation/Container.h"
@@ -391,6 +392,8 @@ TEST(SpreadScreenTest, TurnsOnlyWhereItsLayoutAllows) {
         ui::AppDriver driver(
             std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)),
             options);
+        // The spread screen's guide would show first, in the app's fixed orientation.
+        HelpPopUpViewController::setPageHelperHasBeenSeen("Spreads");
         driver.launch();
         EXPECT_EQ(ui::Screen::main().orientation(), c.shown.orientation);
         ASSERT_EQ(screen->cardImageViews.size(), count);
