@@ -87,6 +87,8 @@ void SpreadViewController::viewDidLoad() {
     if (userSpread && userSpread->question.empty() && spreadTemplate) {
         userSpread->question = spreadTemplate->title;
     }
+    // A short back title leaves the card viewer's bar room for the card's name.
+    navigationItem()->setBackButtonTitle("Spread");
     foundation::Analytics::shared().screen("Spread View : " + (spreadTemplate ? spreadTemplate->title : ""));
     buildControls();
 }
@@ -210,7 +212,8 @@ unsigned SpreadViewController::supportedInterfaceOrientations() const {
     if (DrawingScreens::isPad()) {
         return ui::OrientationMaskLandscape;
     }
-    return spreadSupportsView("Landscape") ? ui::OrientationMaskAllButUpsideDown : ui::OrientationMaskPortrait;
+    return spreadSupportsView("Landscape") ? ui::OrientationMaskAllButUpsideDown
+                                           : ui::OrientationMaskPortrait;
 }
 
 void SpreadViewController::motionShakeEnded() {

@@ -76,9 +76,13 @@ for (const device of devices) {
 
       for (const entry of ['tarotButton', 'numerologyButton', 'forecastButton', 'settingsButton']) {
         await named(page, entry).click();
-        await named(page, 'backButton').waitFor();
+        // On iPad the tarot section is a split view of its own, left by its Home button.
+        const back = device === 'ipad' && entry === 'tarotButton'
+          ? page.locator('.v.navigationBar').getByText('Home', { exact: true })
+          : named(page, 'backButton');
+        await back.waitFor();
         await assertTextFits(page, `${device}, ${entry}'s screen`);
-        await named(page, 'backButton').click();
+        await back.click();
         await named(page, entry).waitFor();
       }
 
