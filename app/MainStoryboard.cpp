@@ -6,6 +6,7 @@
 #include "app/iPhoneBootViewController.h"
 #include "app/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
+#include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
 
 std::shared_ptr<ui::ViewController> MainStoryboard::instantiateInitialViewController() {
@@ -40,4 +41,8 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
                       [caption] { return std::make_shared<HomeSectionViewController>(caption); });
         home.connectSegue(*buttons[i], entries[i].segue);
     }
+    // Numerology and forecasts: pushed on iPhone, presented as split views on iPad.
+    const auto kind = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad ? ui::SegueKind::Modal
+                                                                                : ui::SegueKind::Push;
+    home.addSegue(numerologySegue, kind, &NumerologyStoryboard::instantiateNumerologyHome);
 }

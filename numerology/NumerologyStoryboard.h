@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// The scenes of numerology and forecasts and the segues between them: the numerology menu with
+// the name analysis, life cycles and essence, the forecast screen, the text screens they open and
+// the essence start setting. On iPhone a section is pushed from the home screen; on iPad it is
+// presented as a split view whose detail pane shows the texts. Main thread only.
+class NumerologyStoryboard final {
+  public:
+    NumerologyStoryboard() = delete;
+
+    // iPhone: the numerology menu. iPad: the menu's navigation stack beside the detail pane.
+    static std::shared_ptr<ui::ViewController> instantiateNumerologyHome();
+    static std::shared_ptr<ui::ViewController> instantiateNumerologyMenu();
+    static std::shared_ptr<ui::ViewController> instantiateNameNumerology();
+    static std::shared_ptr<ui::ViewController> instantiateLifeCycleNumerology();
+    static std::shared_ptr<ui::ViewController> instantiateEssenceNumerology();
+    static std::shared_ptr<ui::ViewController> instantiateEssenceSettings();
+    static std::shared_ptr<ui::ViewController> instantiateNumerologyDescription();
+    static std::shared_ptr<ui::ViewController> instantiateNumerologyGuide();
+
+  private:
+    // On iPad the section's split view, presented over the home page; its Home button takes it away.
+    static std::shared_ptr<ui::ViewController> splitHome(const std::shared_ptr<ui::ViewController>& master,
+                                                         const std::string& welcomeGuide);
+    // A text screen: pushed on iPhone, in the detail pane (with its own bar) on iPad.
+    static void addTextSegue(ui::ViewController& screen, const std::string& identifier,
+                             std::function<std::shared_ptr<ui::ViewController>()> text);
+};
