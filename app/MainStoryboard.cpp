@@ -45,4 +45,8 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     const auto kind = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad ? ui::SegueKind::Modal
                                                                                 : ui::SegueKind::Push;
     home.addSegue(numerologySegue, kind, &NumerologyStoryboard::instantiateNumerologyHome);
+    home.addSegue(forecastSegue, kind, [] {
+        return NumerologyStoryboard::instantiateForecastHome(
+            [](const std::string& title) { return std::make_shared<HomeSectionViewController>(title); });
+    });
 }

@@ -9,8 +9,9 @@
 // Our storyboard, in code: the window's first screen per device and the segues between the first
 // screens. On iPhone the boot screen leads by "bootSegue" to the home screen inside the
 // navigation container that allows landscape for pushed screens; on iPad the home page sits in a
-// navigation container of its own. The numerology entry leads to the numerology section (pushed on
-// iPhone, presented as a split view on iPad); the other entries push their sections' screens.
+// navigation container of its own. The numerology and forecast entries lead to their sections
+// (pushed on iPhone, presented as split views on iPad); the other entries push their sections'
+// screens, stand-ins for now, which also stand for the forecast's links to later parts.
 // Main thread only.
 class MainStoryboard final {
   public:

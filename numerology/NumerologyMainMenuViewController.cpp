@@ -14,14 +14,6 @@ constexpr double fieldInset = 15;
 
 } // namespace
 
-std::optional<std::string> NumerologyMainMenuViewController::storedFullName() {
-    const auto name = UserDefaults::getUsersFullName();
-    if (!name || NameText::trimmed(*name).empty()) {
-        return std::nullopt;
-    }
-    return name;
-}
-
 void NumerologyMainMenuViewController::viewDidLoad() {
     setTitle("Numerology");
     makeTableView("numerologyMenuTable");

@@ -50,9 +50,6 @@ class NumerologyMainMenuViewController : public NumerologyTableViewController, p
     void nameEditingBegan();
     void nameEditingCompleted();
 
-    // The stored full name when it holds more than white space.
-    static std::optional<std::string> storedFullName();
-
   private:
     void buildTable();
     void selectDateOfBirth();

@@ -1,7 +1,9 @@
 #include "numerology/NumerologyStoryboard.h"
 
+#include "numerology/DateDetailNumerologyViewController.h"
 #include "numerology/EssenceNumerologyViewController.h"
 #include "numerology/EssenceSettingsViewController.h"
+#include "numerology/ForecastViewController.h"
 #include "numerology/LifeCycleNumerologyViewController.h"
 #include "numerology/NameNumerologyViewController.h"
 #include "numerology/NumerologyDescriptionViewController.h"
@@ -102,4 +104,32 @@ std::shared_ptr<ui::ViewController> NumerologyStoryboard::instantiateNumerologyD
 
 std::shared_ptr<ui::ViewController> NumerologyStoryboard::instantiateNumerologyGuide() {
     return std::make_shared<NumerologyGuideViewController>();
+}
+
+std::shared_ptr<ui::ViewController> NumerologyStoryboard::instantiateDateDetailNumerology() {
+    return std::make_shared<DateDetailNumerologyViewController>();
+}
+
+std::shared_ptr<ui::ViewController> NumerologyStoryboard::instantiateForecastHome(const StandIn& standIn) {
+    auto forecast = instantiateForecast(standIn);
+    return isPad() ? splitHome(forecast, "ForecastWelcome") : forecast;
+}
+
+std::shared_ptr<ui::ViewController> NumerologyStoryboard::instantiateForecast(const StandIn& standIn) {
+    auto forecast = std::make_shared<ForecastViewController>();
+    const auto titled = [standIn](std::string title) { return [standIn, title] { return standIn(title); }; };
+    addTextSegue(*forecast, ForecastViewController::numerologyDetailSegue,
+                 &NumerologyStoryboard::instantiateDateDetailNumerology);
+    addTextSegue(*forecast, ForecastViewController::cardSegue, titled("Tarot Card"));
+    forecast->addSegue(ForecastViewController::drawingSegue, ui::SegueKind::Push, titled("Forecast Spread"));
+    forecast->addSegue(ForecastViewController::currentTrendsSegue, ui::SegueKind::Push,
+                       titled("Lunar Cycle Trends"));
+    forecast->addSegue(ForecastViewController::allTimeTrendsSegue, ui::SegueKind::Push,
+                       titled("All Time Trends"));
+    if (isPad()) {
+        forecast->addSegue(ForecastViewController::defaultDetailSegue, ui::SegueKind::ReplaceDetail, [] {
+            return std::make_shared<ui::NavigationController>(guidePage("ForecastWelcome"));
+        });
+    }
+    return forecast;
 }

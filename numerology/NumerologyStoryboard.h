@@ -8,21 +8,30 @@
 
 // The scenes of numerology and forecasts and the segues between them: the numerology menu with
 // the name analysis, life cycles and essence, the forecast screen, the text screens they open and
-// the essence start setting. On iPhone a section is pushed from the home screen; on iPad it is
+// the essence start setting. The screens of other subsystems they lead to come from a stand-in
+// factory until those are wired here. On iPhone a section is pushed from the home screen; on iPad it is
 // presented as a split view whose detail pane shows the texts. Main thread only.
 class NumerologyStoryboard final {
   public:
+    // A titled screen standing for one that another part of the app will bring.
+    using StandIn = std::function<std::shared_ptr<ui::ViewController>(const std::string& title)>;
+
     NumerologyStoryboard() = delete;
 
     // iPhone: the numerology menu. iPad: the menu's navigation stack beside the detail pane.
     static std::shared_ptr<ui::ViewController> instantiateNumerologyHome();
     static std::shared_ptr<ui::ViewController> instantiateNumerologyMenu();
+    // iPhone: the forecast screen. iPad: its navigation stack beside the detail pane. The card
+    // viewer, the drawing of a new forecast spread and the statistics screens come from `standIn`.
+    static std::shared_ptr<ui::ViewController> instantiateForecastHome(const StandIn& standIn);
+    static std::shared_ptr<ui::ViewController> instantiateForecast(const StandIn& standIn);
     static std::shared_ptr<ui::ViewController> instantiateNameNumerology();
     static std::shared_ptr<ui::ViewController> instantiateLifeCycleNumerology();
     static std::shared_ptr<ui::ViewController> instantiateEssenceNumerology();
     static std::shared_ptr<ui::ViewController> instantiateEssenceSettings();
     static std::shared_ptr<ui::ViewController> instantiateNumerologyDescription();
     static std::shared_ptr<ui::ViewController> instantiateNumerologyGuide();
+    static std::shared_ptr<ui::ViewController> instantiateDateDetailNumerology();
 
   private:
     // On iPad the section's split view, presented over the home page; its Home button takes it away.

@@ -1,5 +1,7 @@
 #include "numerology/NumerologyTableViewController.h"
 
+#include "app/UserDefaults.h"
+#include "numerology/NameText.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -11,6 +13,14 @@ constexpr double pickerHeight = 216;
 
 bool NumerologyTableViewController::isPad() {
     return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
+}
+
+std::optional<std::string> NumerologyTableViewController::storedFullName() {
+    const auto name = UserDefaults::getUsersFullName();
+    if (!name || NameText::trimmed(*name).empty()) {
+        return std::nullopt;
+    }
+    return name;
 }
 
 void NumerologyTableViewController::viewWillAppear(bool animated) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // What the table screens of numerology and forecasts share: a grouped table over the whole view
@@ -23,6 +24,8 @@ class NumerologyTableViewController : public ui::ViewController {
     ui::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
 
     static bool isPad();
+    // The stored full name when it holds more than white space: a blank name is no name.
+    static std::optional<std::string> storedFullName();
 
   protected:
     std::shared_ptr<ui::StaticTableDataSource> table = std::make_shared<ui::StaticTableDataSource>();

@@ -36,6 +36,11 @@ std::string StaticTableDataSource::titleForHeaderInSection(TableView&, std::size
     return section < sections.size() ? sections[section].header : std::string();
 }
 
+double StaticTableDataSource::heightForRowAtIndexPath(TableView&, IndexPath indexPath) {
+    const Row* row = rowAt(indexPath);
+    return row ? row->height : -1;
+}
+
 void StaticTableDataSource::didSelectRowAtIndexPath(TableView& table, IndexPath indexPath) {
     table.deselectRowAtIndexPath(indexPath, true);
     const Row* row = rowAt(indexPath);
