@@ -9,6 +9,7 @@
 #include "numerology/NumerologyDescriptionViewController.h"
 #include "numerology/NumerologyGuideViewController.h"
 #include "numerology/NumerologyMainMenuViewController.h"
+#include "numerology/SpreadNumerologyViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SplitViewController.h"
@@ -132,4 +133,15 @@ std::shared_ptr<ui::ViewController> NumerologyStoryboard::instantiateForecast(co
         });
     }
     return forecast;
+}
+
+std::shared_ptr<ui::ViewController>
+NumerologyStoryboard::instantiateSpreadNumerology(const Destinations& drawingRoad) {
+    auto setUp = std::make_shared<SpreadNumerologyViewController>();
+    for (const auto& [identifier, destination] : drawingRoad) {
+        const bool preview = identifier == SpreadNumerologyViewController::templatePreviewSegue;
+        setUp->addSegue(identifier, preview ? ui::SegueKind::ReplaceDetail : ui::SegueKind::Push,
+                        destination);
+    }
+    return setUp;
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,11 @@ class NumerologyStoryboard final {
     static std::shared_ptr<ui::ViewController> instantiateNumerologyDescription();
     static std::shared_ptr<ui::ViewController> instantiateNumerologyGuide();
     static std::shared_ptr<ui::ViewController> instantiateDateDetailNumerology();
+    // The forecast spread set-up, leading on to the screens of the drawing road given by the
+    // identifiers of its segues ("numBeginTarotCardPicking", "skipCardSelectFromNumerology" ...);
+    // a segue without a screen is not declared.
+    using Destinations = std::map<std::string, ui::ViewController::DestinationFactory>;
+    static std::shared_ptr<ui::ViewController> instantiateSpreadNumerology(const Destinations& drawingRoad);
 
   private:
     // On iPad the section's split view, presented over the home page; its Home button takes it away.
