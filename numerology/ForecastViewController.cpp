@@ -37,22 +37,27 @@ constexpr unsigned daySpread = 375;
 constexpr unsigned weekSpread = 371;
 constexpr unsigned yearSpread = 332;
 
-// A column of the astrology row: a picture above two lines of text.
-void placeAstrologyColumn(ui::View& content, std::size_t column, double width,
-                          std::shared_ptr<ui::ImageView>& image, std::shared_ptr<ui::Label>& label,
-                          const std::string& name) {
-    const double columnWidth = width / 3;
-    const double x = columnWidth * static_cast<double>(column);
-    image = std::make_shared<ui::ImageView>(ui::Rect(x + (columnWidth - 50) / 2, 8, 50, 50));
+// A column of the astrology row: a picture above two lines of text, placed by placeAstrologyColumn.
+void addAstrologyColumn(ui::View& content, std::shared_ptr<ui::ImageView>& image,
+                        std::shared_ptr<ui::Label>& label, const std::string& name) {
+    image = std::make_shared<ui::ImageView>();
     image->setName(name + "Image");
     image->setContentMode(ui::ContentMode::ScaleAspectFit);
-    label = std::make_shared<ui::Label>(ui::Rect(x + 2, 62, columnWidth - 4, 40));
+    label = std::make_shared<ui::Label>();
     label->setName(name + "Label");
     label->setNumberOfLines(2);
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setFont(ui::Font::system(12));
     content.addSubview(image);
     content.addSubview(label);
+}
+
+// The column's place in a third of the row's width.
+void placeAstrologyColumn(std::size_t column, double width, ui::ImageView& image, ui::Label& label) {
+    const double columnWidth = width / 3;
+    const double x = columnWidth * static_cast<double>(column);
+    image.setFrame(ui::Rect(x + (columnWidth - 50) / 2, 8, 50, 50));
+    label.setFrame(ui::Rect(x + 2, 62, columnWidth - 4, 40));
 }
 
 std::string shortDate(foundation::Date date) {
@@ -83,17 +88,24 @@ void ForecastViewController::viewDidLoad() {
     foundation::Analytics::shared().screen("Forecast Menu");
 }
 
+void ForecastViewController::viewDidLayoutSubviews() {
+    NumerologyTableViewController::viewDidLayoutSubviews();
+    // The row is as wide as the table, which on iPad is the master pane, not the screen.
+    const double width = tableView->bounds().width();
+    placeAstrologyColumn(0, width, *sunSignImage, *sunSignLabel);
+    placeAstrologyColumn(1, width, *moonPhaseImage, *moonPhaseLabel);
+    placeAstrologyColumn(2, width, *moonSignImage, *moonSignLabel);
+}
+
 void ForecastViewController::buildTable() {
-    const double width = view()->bounds().width();
     forecastDateCell = makeCell(Cell::Default, "", ForecastDateCell, false, "forecastDateCell");
     forecastDateCell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
     forecastDateCell->textLabel()->setTextAlignment(ui::TextAlignment::Center);
     forecastDateCell->textLabel()->setFont(ui::Font::system(17));
     astrologyCell = makeCell(Cell::Default, "", 0, false, "astrologyCell");
-    placeAstrologyColumn(*astrologyCell->contentView(), 0, width, sunSignImage, sunSignLabel, "sunSign");
-    placeAstrologyColumn(*astrologyCell->contentView(), 1, width, moonPhaseImage, moonPhaseLabel,
-                         "moonPhase");
-    placeAstrologyColumn(*astrologyCell->contentView(), 2, width, moonSignImage, moonSignLabel, "moonSign");
+    addAstrologyColumn(*astrologyCell->contentView(), sunSignImage, sunSignLabel, "sunSign");
+    addAstrologyColumn(*astrologyCell->contentView(), moonPhaseImage, moonPhaseLabel, "moonPhase");
+    addAstrologyColumn(*astrologyCell->contentView(), moonSignImage, moonSignLabel, "moonSign");
 
     const auto numberCell = [](const char* title, int tag, const char* name) {
         auto cell = makeCell(Cell::Value1, title, tag, true, name);
@@ -104,6 +116,8 @@ void ForecastViewController::buildTable() {
     dayNumerologyCell = numberCell("Personal Day", DayNumerologyCell, "dayNumerologyCell");
     monthNumerologyCell = numberCell("Personal Month", MonthNumerologyCell, "monthNumerologyCell");
     periodNumerologyCell = numberCell("Period of Year", PeriodNumerologyCell, "periodNumerologyCell");
+    // "2nd Period until Nov 15, 2026" fits the row only a little smaller.
+    periodNumerologyCell->textLabel()->setFont(ui::Font::system(15));
     yearNumerologyCell = numberCell("Personal Year", YearNumerologyCell, "yearNumerologyCell");
 
     todaysTarotCard =

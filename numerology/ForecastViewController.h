@@ -74,6 +74,7 @@ class ForecastViewController : public NumerologyTableViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
 
     void setDisplayedDate(foundation::Date date);

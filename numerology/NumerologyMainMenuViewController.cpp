@@ -32,23 +32,21 @@ void NumerologyMainMenuViewController::viewDidLoad() {
 void NumerologyMainMenuViewController::buildTable() {
     const double width = view()->bounds().width();
     nameCell = makeCell(Cell::Default, "", NameRow, false, "nameCell");
-    nameLabel = std::make_shared<ui::TextField>(ui::Rect(fieldInset, 0, width - 4 * fieldInset, 44));
+    nameLabel = std::make_shared<ui::TextField>(ui::Rect(fieldInset, 0, width - 2 * fieldInset, 44));
     nameLabel->setName("nameLabel");
     nameLabel->setPlaceholder("Your full name given at birth");
     nameLabel->setTextAlignment(ui::TextAlignment::Center);
     nameLabel->traits().autocapitalization = ui::AutocapitalizationType::Words;
-    nameLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     nameLabel->setDelegate(std::dynamic_pointer_cast<NumerologyMainMenuViewController>(shared_from_this()));
     nameCell->contentView()->addSubview(nameLabel);
 
     dobCell = makeCell(Cell::Default, "", DateOfBirthRow, true, "dobCell");
     dobCell->setAccessoryType(ui::TableViewCellAccessoryType::None);
-    dobLabel = std::make_shared<ui::Label>(ui::Rect(fieldInset, 0, width - 4 * fieldInset, 44));
+    dobLabel = std::make_shared<ui::Label>(ui::Rect(fieldInset, 0, width - 2 * fieldInset, 44));
     dobLabel->setName("dobLabel");
     dobLabel->setText("Enter your date of birth");
     dobLabel->setTextAlignment(ui::TextAlignment::Center);
     dobLabel->setTextColor(ui::Color::grayColor());
-    dobLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     dobCell->contentView()->addSubview(dobLabel);
 
     lifePathCell = makeCell(Cell::Default, "Life Cycles", LifeCyclesRow, true);

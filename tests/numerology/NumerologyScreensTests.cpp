@@ -1,3 +1,4 @@
+#include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
 #include "numerology/EssenceNumerologyViewController.h"
 #include "numerology/EssenceSettingsViewController.h"
@@ -370,6 +371,35 @@ TEST(NumerologyEntry, SplitsAtTheFirstBlank) {
         EXPECT_EQ(parsed.number, c.number);
         EXPECT_EQ(parsed.letter, c.letter);
         EXPECT_EQ(parsed.attribute, c.attribute);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The help buttons of the menu and of the forecast screen show their own guides.
+TEST_F(NumerologyScreensTest, HelpShowsTheSectionsGuide) {
+    const std::pair<NumerologyScreenFixture::RootFactory, const char*> cases[] = {
+        {[] {
+             return std::make_shared<ui::NavigationController>(
+                 NumerologyStoryboard::instantiateNumerologyMenu());
+         },
+         "Your Numerology"},
+        {[] {
+             return std::make_shared<ui::NavigationController>(NumerologyStoryboard::instantiateForecast(
+                 [](const std::string&) { return std::make_shared<ui::ViewController>(); }));
+         },
+         "Your Forecast"},
+    };
+    for (const auto& [root, title] : cases) {
+        SCOPED_TRACE(title);
+        show(root);
+        ASSERT_TRUE(tapRightBarButton());
+        auto guide = std::dynamic_pointer_cast<HelpPopUpViewController>(driver->window().frontController());
+        ASSERT_TRUE(guide);
+        EXPECT_EQ(guide->titleLabel->text(), title);
+        EXPECT_GT(guide->bodyView->text().size(), 200u);
     }
 }
 
