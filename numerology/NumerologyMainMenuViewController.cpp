@@ -16,6 +16,8 @@ constexpr double fieldInset = 15;
 
 void NumerologyMainMenuViewController::viewDidLoad() {
     setTitle("Numerology");
+    // A short back button leaves room for the titles of the screens it opens.
+    navigationItem()->setBackButtonTitle("Menu");
     makeTableView("numerologyMenuTable");
     pickerView = std::make_shared<ui::DatePicker>();
     pickerView->setName("dobPicker");

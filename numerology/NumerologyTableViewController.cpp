@@ -58,6 +58,11 @@ std::shared_ptr<ui::TableViewCell> NumerologyTableViewController::makeCell(ui::T
     auto cell =
         ui::StaticTableDataSource::makeCell(style, title, leadsSomewhere, name.empty() ? title : name);
     cell->setTag(tag);
+    // The titles beside a number are long ("Expression (All letters)"): they shrink a little to fit.
+    if (style == ui::TableViewCellStyle::Value1) {
+        cell->textLabel()->setAdjustsFontSizeToFitWidth(true);
+        cell->textLabel()->setMinimumScaleFactor(0.7);
+    }
     return cell;
 }
 

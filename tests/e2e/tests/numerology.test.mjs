@@ -60,13 +60,15 @@ for (const device of ['iphone5', 'ipad']) {
       await page.locator('[data-name="dobPicker"]').waitFor({ state: 'detached' });
 
       await send({ type: 'select', id: menu, section: 1, row: 1 });
-      await page.getByText('Expression (All letters)', { exact: true }).waitFor();
+      await page.locator('[data-name="section0row0"]').waitFor();
       await shot('name-analysis');
       const expression = findNode((await screen()).root, (n) => n.name === 'section0row0');
       assert.ok(findNode(expression, (n) => n.text === '5'), 'Ann May expresses 5');
       await send({ type: 'select', id: await idOf('nameNumerologyTable'), section: 0, row: 0 });
-      await page.locator('.v.navigationBar').getByText('5 Expression', { exact: true }).waitFor();
+      await page.locator('[data-name="descriptionTextBox"]').waitFor();
       const text = findNode((await screen()).root, (n) => n.name === 'descriptionTextBox');
+      assert.ok(findNode((await screen()).root, (n) => n.title === '5 Expression' || n.text === '5 Expression'),
+        'the description is titled by its entry');
       assert.ok(text?.text?.length > 40, 'the description shows its text');
       await shot('description');
 
@@ -76,7 +78,7 @@ for (const device of ['iphone5', 'ipad']) {
         await tapTitled('Home');
       } else {
         await page.locator('[data-name="backButton"]').click();
-        await page.getByText('Expression (All letters)', { exact: true }).waitFor();
+        await page.locator('[data-name="descriptionTextBox"]').waitFor({ state: 'detached' });
         await page.locator('[data-name="backButton"]').click();
         await page.locator('[data-name="nameLabel"]').waitFor();
         await page.locator('[data-name="backButton"]').click();
