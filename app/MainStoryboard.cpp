@@ -6,6 +6,7 @@
 #include "app/iPhoneBootViewController.h"
 #include "app/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
+#include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
 #include "spreads/TarotStoryboard.h"
 
@@ -43,9 +44,11 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         home.addSegue(entries[i].segue, ui::SegueKind::Push, [caption, standIn] { return standIn(caption); });
         home.connectSegue(*buttons[i], entries[i].segue);
     }
-    // The tarot section: pushed on iPhone, presented as its own split view on iPad.
+    // The tarot, numerology and forecast sections: pushed on iPhone, presented as split views on iPad.
+    const auto kind = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad ? ui::SegueKind::Modal
+                                                                                : ui::SegueKind::Push;
     auto tarot = std::make_shared<TarotStoryboard>(standIn);
-    const bool pad = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-    home.addSegue(tarotSegue, pad ? ui::SegueKind::Modal : ui::SegueKind::Push,
-                  [tarot] { return tarot->instantiateTarotHome(); });
+    home.addSegue(tarotSegue, kind, [tarot] { return tarot->instantiateTarotHome(); });
+    home.addSegue(numerologySegue, kind, &NumerologyStoryboard::instantiateNumerologyHome);
+    home.addSegue(forecastSegue, kind, [standIn] { return NumerologyStoryboard::instantiateForecastHome(standIn); });
 }

@@ -18,6 +18,7 @@ class StaticTableDataSource : public TableViewDataSource, public TableViewDelega
     struct Row {
         std::shared_ptr<TableViewCell> cell;
         std::function<void()> action;
+        double height = -1; // the table's standard height when negative
     };
     struct Section {
         std::string header;
@@ -35,6 +36,10 @@ class StaticTableDataSource : public TableViewDataSource, public TableViewDelega
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath indexPath) override;
     std::string titleForHeaderInSection(TableView&, std::size_t section) override;
     void didSelectRowAtIndexPath(TableView& table, IndexPath indexPath) override;
+    double heightForRowAtIndexPath(TableView&, IndexPath indexPath) override;
+
+  private:
+    const Row* rowAt(IndexPath indexPath) const;
 };
 
 } // namespace ui

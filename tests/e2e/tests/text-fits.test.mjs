@@ -74,15 +74,14 @@ for (const device of devices) {
       await alert.waitFor({ state: 'detached' });
       await assertTextFits(page, `${device}, the home screen`);
 
+      // A section is pushed (left by its back button) or, on iPad, presented (left by Home).
+      const back = named(page, 'backButton');
+      const home = page.locator('.v.navigationBar').getByText('Home', { exact: true });
       for (const entry of ['tarotButton', 'numerologyButton', 'forecastButton', 'settingsButton']) {
         await named(page, entry).click();
-        // On iPad the tarot section is a split view of its own, left by its Home button.
-        const back = device === 'ipad' && entry === 'tarotButton'
-          ? page.locator('.v.navigationBar').getByText('Home', { exact: true })
-          : named(page, 'backButton');
-        await back.waitFor();
+        await back.or(home).first().waitFor();
         await assertTextFits(page, `${device}, ${entry}'s screen`);
-        await back.click();
+        await ((await back.isVisible()) ? back : home.first()).click();
         await named(page, entry).waitFor();
       }
 
