@@ -201,10 +201,10 @@ TEST_F(HomeScreenTest, HomeKeepsItsPlacesWhicheverWayTheDeviceIsHeld) {
         ASSERT_TRUE(driver->rotate(otherWay));
         expectHome("turned back");
 
-        const ui::Rect section = driver->findByName("numerologyButton")->windowRect();
+        const ui::Rect section = driver->findByName("settingsButton")->windowRect();
         ASSERT_TRUE(driver->send({{"type", "tap"}, {"x", section.center().x}, {"y", section.center().y}}));
         ASSERT_TRUE(frontScreen());
-        EXPECT_EQ(frontScreen()->title(), "Numerology");
+        EXPECT_EQ(frontScreen()->title(), "Settings");
         ASSERT_TRUE(driver->rotate(usualWay));
         ASSERT_TRUE(driver->rotate(otherWay));
         EXPECT_EQ(driver->screen()["orientation"], c.interface) << "a section keeps the fixed orientation";
