@@ -1,0 +1,146 @@
+#include "spreads/SavedSpreadListViewController.h"
+
+#include "decks/TarotCard.h"
+#include "decks/TarotDeck.h"
+#include "decks/TarotDecks.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "spreads/SpreadTemplates.h"
+#include "spreads/SpreadViewController.h"
+#include "spreads/TarotSpread.h"
+#include "spreads/UserSpread.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+// The first entry of a card list ("5,-17,80"); a reversed card is negative.
+std::optional<long long> firstCardID(const std::string& cards) {
+    const std::string first = cards.substr(0, cards.find(','));
+    long long id = 0;
+    const auto [end, error] = std::from_chars(first.data(), first.data() + first.size(), id);
+    if (error != std::errc() || end != first.data() + first.size()) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+std::shared_ptr<ui::Image> firstCardPicture(const std::shared_ptr<TarotDeck>& deck,
+                                            const TarotSpread& spread) {
+    if (!deck) {
+        return nullptr;
+    }
+    const auto cardID = firstCardID(spread.cards);
+    const auto card = cardID ? TarotCard::initWithCardID(deck, *cardID) : nullptr;
+    const auto path = card ? card->picturePath() : deck->picturePath(deck->cover);
+    return path.empty() ? nullptr : ui::Image::fromFile(path);
+}
+
+} // namespace
+
+bool SavedSpreadListViewController::isPad() {
+    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
+}
+
+void SavedSpreadListViewController::viewDidLoad() {
+    if (!tarotDecks) {
+        tarotDecks = &TarotDecks::getInstance();
+    }
+    if (!tarotSpreads) {
+        tarotSpreads = &TarotSpreads::getInstance();
+    }
+    ui::View& root = *view();
+    tableView = std::make_shared<ui::TableView>(root.bounds());
+    tableView->setName("savedSpreadsTable");
+    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    auto self = std::dynamic_pointer_cast<SavedSpreadListViewController>(shared_from_this());
+    tableView->setDataSource(self);
+    tableView->setDelegate(self);
+    root.addSubview(tableView);
+}
+
+void SavedSpreadListViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    spreadsObserver = foundation::NotificationCenter::defaultCenter().addObserver(
+        TarotSpreads::updateNotification, [weak](const foundation::Notification&) {
+            if (auto screen = std::dynamic_pointer_cast<SavedSpreadListViewController>(weak.lock())) {
+                screen->setUpTableViewData();
+            }
+        });
+    setUpTableViewData();
+}
+
+void SavedSpreadListViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    if (isPad()) {
+        performSegue(detailSegue());
+    }
+    if (!tarotSpreads->excess().empty()) {
+        tarotSpreads->spreadListLimitedWarning();
+    }
+}
+
+void SavedSpreadListViewController::viewDidDisappear(bool animated) {
+    ui::ViewController::viewDidDisappear(animated);
+    spreadsObserver = {};
+    tarotSpreads->loadExcessSpreads();
+}
+
+unsigned SavedSpreadListViewController::supportedInterfaceOrientations() const {
+    return isPad() ? ui::OrientationMaskLandscape : ui::OrientationMaskPortrait;
+}
+
+ui::InterfaceOrientation SavedSpreadListViewController::preferredInterfaceOrientationForPresentation() const {
+    return isPad() ? ui::InterfaceOrientation::LandscapeLeft : ui::InterfaceOrientation::Portrait;
+}
+
+std::shared_ptr<ui::TableViewCell>
+SavedSpreadListViewController::spreadCell(ui::TableView& table, const TarotSpread& spread) const {
+    auto cell = table.dequeueReusableCell("Cell");
+    if (!cell) {
+        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "Cell");
+    }
+    const std::string title = spread.question.empty()
+                                  ? SpreadTemplates::getInstance().getTemplateName(spread.type).value_or("")
+                                  : spread.question;
+    cell->textLabel()->setText(title);
+    cell->imageView()->setImage(firstCardPicture(tarotDecks->getDeckWithID(spread.deck), spread));
+    const auto dayFormat =
+        foundation::DateFormatter::withStyles(foundation::DateStyle::Medium, foundation::DateStyle::None);
+    cell->detailTextLabel()->setText(dayFormat.stringFromDate(spread.created));
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    return cell;
+}
+
+void SavedSpreadListViewController::deleteShownSpread(TarotSpreads::SpreadList& rows,
+                                                      ui::IndexPath indexPath) {
+    if (indexPath.row >= rows.size()) {
+        return;
+    }
+    const auto shown = rows[indexPath.row];
+    // The store may hold a newer record of the same file since these rows were built.
+    const auto current = tarotSpreads->findSpreadByFilename(shown->filename);
+    tarotSpreads->deleteSpread(current ? current : shown);
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(indexPath.row));
+    tableView->deleteRows({indexPath});
+}
+
+void SavedSpreadListViewController::handOverSavedSpread(ui::StoryboardSegue& segue, const std::any& sender) {
+    const auto* saved = std::any_cast<std::shared_ptr<TarotSpread>>(&sender);
+    if (!saved || !*saved) {
+        return;
+    }
+    auto spread = UserSpread::initWithSavedSpread(*saved);
+    if (auto screen = std::dynamic_pointer_cast<SpreadViewController>(segue.destinationViewController())) {
+        screen->userSpread = std::move(spread);
+    }
+}

@@ -1,0 +1,170 @@
+#include "app/UserDefaults.h"
+#include "platform/foundation/Container.h"
+#include "platform/testing/AppDriver.h"
+#include "platform/testing/SingleScreenDelegate.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "spreads/SavedSpreadsViewController.h"
+#include "spreads/SpreadTemplates.h"
+#include "spreads/SuperSaveSpreadsViewController.h"
+#include "spreads/TarotSpreads.h"
+#include "tests/spreads/SpreadStoreFixture.h"
+
+#include <gtest/gtest.h>
+
+// The saved-spread lists: grouped and ungrouped rows, the category list, the load limit with its
+// warning and top-up, and deleting the record a row shows while the store replaces its list.
+namespace {
+
+namespace fs = std::filesystem;
+using foundation::Json;
+
+class SavedSpreadListsTest : public SpreadStoreTest {
+  protected:
+    SavedSpreadListsTest() {
+        TarotSpreads::getInstance();
+        settle();
+    }
+
+    // Lays out `count` spreads a minute apart from 1 June 2017 09:00 (the newest last), with
+    // `changes` over each record.
+    static std::vector<std::string> writeSpreads(int count, const Json& changes = Json::object()) {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            names.push_back(writeSpread(
+                spreadsFolder(), localDate("2017-06-01 09:00:00").addingTimeInterval(60.0 * i), changes));
+        }
+        return names;
+    }
+
+    // The shared store read again from this test's files, without the sample.
+    static TarotSpreads& freshStore() {
+        UserDefaults::setSampleSpreadDeleted();
+        TarotSpreads& store = TarotSpreads::getInstance().reset();
+        settle();
+        return store;
+    }
+
+    template <typename Screen> std::unique_ptr<ui::AppDriver> show(const std::shared_ptr<Screen>& screen) {
+        screen->tarotSpreads = &TarotSpreads::getInstance();
+        auto navigation = std::make_shared<ui::NavigationController>(screen);
+        ui::DriverOptions options;
+        options.device = ui::DeviceKind::IPhone4;
+        options.now = localDate("2017-06-14 10:00:00");
+        options.container = foundation::Container::shared().root();
+        auto driver =
+            std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(navigation), options);
+        driver->launch();
+        return driver;
+    }
+
+    static std::vector<std::string> rowTexts(ui::TableView& table) {
+        std::vector<std::string> texts;
+        for (std::size_t row = 0; row < table.numberOfRowsInSection(0); ++row) {
+            const auto cell = table.cellForRowAtIndexPath({0, row});
+            texts.push_back(cell->textLabel()->text() + " | " + cell->detailTextLabel()->text());
+        }
+        return texts;
+    }
+};
+
+TEST_F(SavedSpreadListsTest, GroupedRowsCountEachCategoryAndUngroupedRowsListEverySpreadNewestFirst) {
+    writeSpread(spreadsFolder(), localDate("2017-05-31 09:00:00"), {{"category", 1}, {"question", ""}});
+    writeSpreads(3, {{"category", 3}});
+    freshStore();
+    auto screen = std::make_shared<SuperSaveSpreadsViewController>();
+    auto driver = show(screen);
+    const auto& names = SpreadTemplates::getInstance();
+
+    EXPECT_EQ(screen->groupingButton->title(), "Grouped");
+    EXPECT_EQ(rowTexts(*screen->tableView),
+              (std::vector<std::string>{names.getCategoryName(1).value_or("?") + " | 1 Spread",
+                                        names.getCategoryName(3).value_or("?") + " | 3 Spreads"}));
+    EXPECT_FALSE(driver->deleteRow("savedSpreadsTable", 0, 0));
+
+    screen->groupingButtonSelected();
+    EXPECT_EQ(screen->groupingButton->title(), "Ungrouped");
+    EXPECT_FALSE(UserDefaults::getSavedSpreadsGroupingPref());
+    const auto rows = rowTexts(*screen->tableView);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], "Q? | Jun 1, 2017");
+    // A spread without a question is named by its template.
+    EXPECT_EQ(rows[3], names.getTemplateName(312).value_or("?") + " | May 31, 2017");
+    EXPECT_TRUE(screen->tableView->cellForRowAtIndexPath({0, 0})->imageView()->image());
+}
+
+TEST_F(SavedSpreadListsTest, ACategoryRowOpensThatCategorysListAndNoCategoryListsEverySpread) {
+    writeSpread(spreadsFolder(), localDate("2017-05-01 09:00:00"), {{"category", 1}, {"question", "Other"}});
+    writeSpreads(2, {{"category", 3}});
+    freshStore();
+    auto groups = std::make_shared<SuperSaveSpreadsViewController>();
+    groups->addSegue("toSaveSpreadsListView", ui::SegueKind::Push,
+                     [] { return std::make_shared<SavedSpreadsViewController>(); });
+    auto driver = show(groups);
+    ASSERT_TRUE(driver->selectRow("savedSpreadsTable", 0, 1));
+    auto list = std::dynamic_pointer_cast<SavedSpreadsViewController>(
+        groups->navigationController()->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->categoryKey, 3u);
+    EXPECT_EQ(list->spreadList.size(), 2u);
+
+    list->categoryKey.reset();
+    list->setUpTableViewData();
+    EXPECT_EQ(rowTexts(*list->tableView).back(), "Other | May 1, 2017");
+}
+
+TEST_F(SavedSpreadListsTest, LoadLimitWarnsOnceAndLeavingTopsTheStoreUpFromItsExcess) {
+    writeSpreads(103);
+    TarotSpreads& store = freshStore();
+    ASSERT_EQ(store.spreads().size(), 100u);
+    ASSERT_EQ(store.excess().size(), 3u);
+
+    auto screen = std::make_shared<SavedSpreadsViewController>();
+    auto driver = show(screen);
+    ASSERT_EQ(popUps.size(), 1u);
+    EXPECT_EQ(popUps[0].first, "Warning");
+    EXPECT_EQ(screen->spreadList.size(), 100u);
+
+    ASSERT_TRUE(driver->deleteRow("savedSpreadsTable", 0, 0));
+    ASSERT_TRUE(driver->deleteRow("savedSpreadsTable", 0, 0));
+    EXPECT_EQ(screen->spreadList.size(), 98u);
+    EXPECT_EQ(screen->tableView->numberOfRowsInSection(0), 98u);
+    EXPECT_EQ(filesIn(spreadsFolder()).size(), 101u);
+
+    // Leaving the list brings the store back to the limit; coming back warns no more.
+    auto other = std::make_shared<ui::ViewController>();
+    screen->navigationController()->pushViewController(other, false);
+    driver->runUntilIdle();
+    settle();
+    EXPECT_EQ(store.spreads().size(), 100u);
+    EXPECT_EQ(store.excess().size(), 1u);
+    screen->navigationController()->popViewController(false);
+    driver->advance(TarotSpreads::announcementDelay + 0.1);
+    EXPECT_EQ(popUps.size(), 1u);
+    EXPECT_EQ(screen->spreadList.size(), 100u);
+}
+
+TEST_F(SavedSpreadListsTest, DeletingWhileTheStoreReplacesItsListRemovesTheFileTheRowShows) {
+    const auto names = writeSpreads(3);
+    freshStore();
+    auto screen = std::make_shared<SuperSaveSpreadsViewController>();
+    auto driver = show(screen);
+    screen->groupingButtonSelected();
+    ASSERT_EQ(screen->spreadRows.size(), 3u);
+
+    // The store reads its files again (as an iCloud retrieval does): new records, same files.
+    TarotSpreads::getInstance().reset();
+    settle();
+    ASSERT_NE(TarotSpreads::getInstance().spreads()[1], screen->spreadRows[1]);
+
+    ASSERT_TRUE(driver->deleteRow("savedSpreadsTable", 0, 1));
+    EXPECT_EQ(filesIn(spreadsFolder()), (std::vector<std::string>{names[0], names[2]}));
+    EXPECT_EQ(screen->spreadRows.size(), 2u);
+    EXPECT_EQ(screen->tableView->numberOfRowsInSection(0), 2u);
+    EXPECT_EQ(TarotSpreads::getInstance().spreads().size(), 2u);
+}
+
+} // namespace
