@@ -1,0 +1,139 @@
+#include "platform/foundation/Container.h"
+#include "platform/testing/AppDriver.h"
+#include "platform/testing/SingleScreenDelegate.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
+#include "spreads/TarotEventTimingViewController.h"
+#include "tests/spreads/SpreadStoreFixture.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+// The event timing spread: the answer for the turn on which card 10 appears, in each time unit, and
+// the screen's turning rules.
+namespace {
+
+using Screen = TarotEventTimingViewController;
+
+struct AnswerCase {
+    unsigned count;
+    long timescale;
+    std::string title;
+    std::string message;
+};
+
+class EventTimingAnswerTest : public SpreadStoreTest, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(EventTimingAnswerTest, NamesTheTimeOfTheEventFromTheTurnOfCardTen) {
+    const AnswerCase& answer = GetParam();
+    const auto now = localDate("2017-06-14 10:00:00");
+    EXPECT_EQ(Screen::answerForCount(answer.count, answer.timescale, now),
+              std::make_pair(answer.title, answer.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, EventTimingAnswerTest,
+    testing::Values(AnswerCase{1, 0, "1st Card!", "The event is likely to happen immediately"},
+                    AnswerCase{1, 3, "1st Card. Soon!", "15 June"}, AnswerCase{5, 0, "5", ""},
+                    AnswerCase{5, 4, "5 Cards", "Week of 19 July 2017"},
+                    AnswerCase{30, 2, "30 Cards", "16:00"}, AnswerCase{45, 1, "45 Cards", "10:45"},
+                    AnswerCase{2, 5, "2 Cards", "August 2017"},
+                    AnswerCase{78, 0, "Last Card",
+                               "It is highly unlikely that the event in question will ever happen."},
+                    // 78 years of 365 days fall 19 leap days short of June 2095.
+                    AnswerCase{78, 6, "Last card! Never!?", "2095"}),
+    [](const testing::TestParamInfo<AnswerCase>& info) {
+        return "Turn" + std::to_string(info.param.count) + "Unit" + std::to_string(info.param.timescale);
+    });
+
+class EventTimingScreenTest : public SpreadStoreTest {
+  protected:
+    void SetUp() override {
+        auto first = std::make_shared<ui::ViewController>();
+        navigation = std::make_shared<ui::NavigationController>(first);
+        ui::DriverOptions options;
+        options.device = ui::DeviceKind::IPhone4;
+        options.now = localDate("2017-06-14 10:00:00");
+        options.container = foundation::Container::shared().root();
+        driver =
+            std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(navigation), options);
+        driver->launch();
+        navigation->pushViewController(screen, false);
+        driver->advance(2);
+    }
+
+    std::shared_ptr<ui::Button> cardWithID(bool eventCard) const {
+        for (const auto& card : screen->cardButtons) {
+            if (card->tag() != 0 && (card->tag() == static_cast<int>(Screen::eventCardID)) == eventCard) {
+                return card;
+            }
+        }
+        return nullptr;
+    }
+
+    void turnOtherCards(unsigned count) {
+        for (unsigned i = 0; i < count; ++i) {
+            ASSERT_TRUE(driver->tap(*cardWithID(false)));
+        }
+    }
+
+    std::shared_ptr<Screen> screen = std::make_shared<Screen>();
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::unique_ptr<ui::AppDriver> driver;
+};
+
+TEST_F(EventTimingScreenTest, DealsTheWholePileFaceDownWithinTheScreen) {
+    ASSERT_EQ(screen->cardButtons.size(), 78u);
+    const ui::Rect bounds = screen->view()->bounds();
+    std::set<int> ids;
+    for (const auto& card : screen->cardButtons) {
+        EXPECT_FALSE(card->isHidden());
+        EXPECT_GT(card->tag(), 0);
+        ids.insert(card->tag());
+        EXPECT_GE(card->frame().x(), 0);
+        EXPECT_LE(card->frame().maxX(), bounds.width());
+        EXPECT_LE(card->frame().maxY(), bounds.height());
+    }
+    EXPECT_EQ(ids.size(), 78u);
+    EXPECT_EQ(screen->cardButtons[0]->frame().width(), 26);
+    EXPECT_EQ(screen->cardButtons[0]->frame().height(), 46);
+}
+
+TEST_F(EventTimingScreenTest, CountsTurnedCardsUntilCardTenAndKeepsTheCountAcrossAPushedScreen) {
+    auto first = cardWithID(false);
+    ASSERT_TRUE(driver->tap(*first));
+    EXPECT_EQ(screen->cardCounter, 0u) << "cards stay face down while the unit is chosen";
+
+    screen->timeScalePicker->selectByUser(4, 0);
+    screen->beginButtonSelected();
+    EXPECT_FALSE(screen->timeScalePicker);
+    turnOtherCards(2);
+    driver->tap(*first);
+    EXPECT_EQ(screen->cardCounter, 2u) << "a turned card does not count again";
+
+    navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+    driver->runUntilIdle();
+    navigation->popViewController(false);
+    driver->runUntilIdle();
+    EXPECT_EQ(screen->cardCounter, 2u);
+    EXPECT_FALSE(screen->timeScalePicker);
+
+    // Re-shuffling once a card is turned changes nothing.
+    const int tag = cardWithID(false)->tag();
+    screen->motionShakeEnded();
+    driver->runUntilIdle();
+    ASSERT_TRUE(driver->answerAlert("Re-Shuffle"));
+    EXPECT_EQ(cardWithID(false)->tag(), tag);
+
+    turnOtherCards(2);
+    ASSERT_TRUE(driver->tap(*cardWithID(true)));
+    ASSERT_TRUE(driver->alert());
+    EXPECT_EQ(driver->alert()->title(), "5 Cards");
+    EXPECT_EQ(driver->alert()->message(), "Week of 19 July 2017");
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    EXPECT_EQ(navigation->topViewController(), navigation->viewControllers().front());
+}
+
+} // namespace
