@@ -1,0 +1,148 @@
+#include "spreads/TrendingCardsViewController.h"
+
+#include "app/UserDefaults.h"
+#include "decks/TarotCard.h"
+#include "decks/TarotDeck.h"
+#include "decks/TarotDecks.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "spreads/FilterCardStatsViewController.h"
+#include "spreads/TarotUserStats.h"
+#include "spreads/TrendsTarotCardViewController.h"
+
+bool TrendingCardsViewController::isPad() {
+    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
+}
+
+std::shared_ptr<TarotCard> TrendingCardsViewController::cardFor(const TarotCardStats& entry) {
+    return TarotCard::initWithCardID(TarotDecks::getInstance().getDeckWithID(entry.deckID), entry.cardID);
+}
+
+void TrendingCardsViewController::viewDidLoad() {
+    if (!userStats) {
+        userStats = &TarotUserStats::getInstance();
+    }
+    *filterSuite = 0;
+    foundation::Analytics::shared().screen(twin.screenName);
+    setTitle("Tarot Trends");
+    ui::View& root = *view();
+    tableView = std::make_shared<ui::TableView>(root.bounds());
+    tableView->setName("trendsTable");
+    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    auto self = std::dynamic_pointer_cast<TrendingCardsViewController>(shared_from_this());
+    tableView->setDataSource(self);
+    tableView->setDelegate(self);
+    root.addSubview(tableView);
+    std::weak_ptr<TrendingCardsViewController> weak = self;
+    navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
+        "Filter", ui::BarButtonItemStyle::Bordered, [weak](ui::BarButtonItem&) {
+            if (auto screen = weak.lock()) {
+                screen->filterAction();
+            }
+        }));
+}
+
+void TrendingCardsViewController::observe(
+    const char* name, std::function<void(TrendingCardsViewController&, const std::any&)> handler) {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    observers.push_back(foundation::NotificationCenter::defaultCenter().addObserver(
+        name, [weak, handler = std::move(handler)](const foundation::Notification& notification) {
+            if (auto screen = std::dynamic_pointer_cast<TrendingCardsViewController>(weak.lock())) {
+                handler(*screen, notification.object);
+            }
+        }));
+}
+
+void TrendingCardsViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (isPad()) {
+        observe("CardBookmarkRequested", [](TrendingCardsViewController& screen, const std::any& url) {
+            screen.performSegue(screen.twin.bookmarkSegue, url);
+        });
+        const auto showCardPage = [](TrendingCardsViewController& screen, const std::any&) {
+            screen.performSegue(screen.twin.cardSegue);
+        };
+        observe("CardBookmarkClose", showCardPage);
+        observe("CardFullScreenRequested", [](TrendingCardsViewController& screen, const std::any&) {
+            screen.performSegue(screen.twin.fullScreenSegue);
+        });
+        observe("CardFullScreenClose", showCardPage);
+    }
+    observe(TarotUserStats::updateNotification,
+            [](TrendingCardsViewController& screen, const std::any&) { screen.cardStatsChange(); });
+    cardStatsChange();
+}
+
+void TrendingCardsViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    observers.clear();
+}
+
+unsigned TrendingCardsViewController::supportedInterfaceOrientations() const {
+    return isPad() ? ui::OrientationMaskLandscape : ui::OrientationMaskPortrait;
+}
+
+void TrendingCardsViewController::cardStatsChange() {
+    // The store answers with copies, so the rows never change under the table.
+    cardHistory = (userStats->*twin.query)(*filterSuite).value_or(std::vector<TarotCardStats>());
+    tableView->reloadData();
+}
+
+void TrendingCardsViewController::filterAction() {
+    filterViewController = std::make_shared<FilterCardStatsViewController>();
+    filterViewController->setSuite(filterSuite);
+    if (auto navigation = navigationController()) {
+        navigation->pushViewController(filterViewController, true);
+    }
+}
+
+std::shared_ptr<ui::TableViewCell>
+TrendingCardsViewController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
+    auto cell = table.dequeueReusableCell("Cell");
+    if (!cell) {
+        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "Cell");
+    }
+    const TarotCardStats& entry = cardHistory[indexPath.row];
+    const auto card = cardFor(entry);
+    const std::shared_ptr<TarotDeck> deck = card ? card->tarotDeck : nullptr;
+    const std::string name = card ? card->name : std::string();
+    const std::string appearances = std::to_string(entry.appearances);
+    if (UserDefaults::getTarotTrendsPerDeck()) {
+        cell->textLabel()->setText(name + " (x" + appearances + ")");
+        cell->detailTextLabel()->setText(deck ? deck->name : std::string());
+    } else {
+        cell->textLabel()->setText(name);
+        cell->detailTextLabel()->setText(appearances + " Appearances");
+    }
+    cell->imageView()->setImage(card ? ui::Image::fromFile(card->picturePath()) : nullptr);
+    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+    return cell;
+}
+
+void TrendingCardsViewController::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.row >= cardHistory.size()) {
+        return;
+    }
+    selectedStats = cardHistory[indexPath.row];
+    selectedCard = cardFor(*selectedStats);
+    performSegue(twin.cardSegue);
+}
+
+void TrendingCardsViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any&) {
+    if (segue.identifier() == twin.cardSegue) {
+        auto page =
+            std::dynamic_pointer_cast<TrendsTarotCardViewController>(segue.destinationViewController());
+        if (page && selectedStats) {
+            page->setCardStats(*selectedStats);
+        }
+    }
+}

@@ -1,0 +1,191 @@
+#include "app/UserDefaults.h"
+#include "decks/TarotCard.h"
+#include "decks/TarotDeck.h"
+#include "decks/TarotDecks.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/testing/AppDriver.h"
+#include "platform/testing/SingleScreenDelegate.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextView.h"
+#include "spreads/AllTimeTrendsViewController.h"
+#include "spreads/CurrentTrendingCardsViewController.h"
+#include "spreads/FilterCardStatsViewController.h"
+#include "spreads/TarotUserStats.h"
+#include "spreads/TrendsTarotCardViewController.h"
+#include "tests/spreads/SpreadStoreFixture.h"
+
+#include <gtest/gtest.h>
+
+// The trend lists over a statistics fixture whose counts are known: this lunar cycle (25 May to
+// 24 June 2017, around the test clock) and all time, with each suit filter; the filter screen; and
+// the trending card page.
+namespace {
+
+using foundation::Json;
+
+// Card, suite and the moment of each draw: three cards this cycle, three in the cycle before.
+struct Draw {
+    unsigned cardID;
+    unsigned suite;
+    const char* when;
+};
+const std::vector<Draw> fixtureDraws{
+    {5, 5, "2017-06-10 12:00:00"},  {5, 5, "2017-06-11 12:00:00"},  {60, 4, "2017-06-12 12:00:00"},
+    {60, 4, "2017-05-01 12:00:00"}, {60, 4, "2017-05-02 12:00:00"}, {80, 3, "2017-05-03 12:00:00"},
+};
+
+class TrendListsTest : public SpreadStoreTest {
+  protected:
+    TrendListsTest() {
+        for (const Draw& draw : fixtureDraws) {
+            const Json records = Json::array(
+                {{{"cardID", std::to_string(draw.cardID)},
+                  {"deckID", "1"},
+                  {"suite", std::to_string(draw.suite)},
+                  {"suiteID", "1"},
+                  {"timestamp",
+                   std::to_string(static_cast<long long>(localDate(draw.when).timeIntervalSince1970()))}}});
+            EXPECT_TRUE(foundation::FileManager::writeFileAtomically(
+                *TarotUserStats::tarotStatsDirectory() /
+                    TarotUserStats::fileNameForRecord(localDate(draw.when)),
+                foundation::dumpJson(records)));
+        }
+        TarotUserStats::getInstance().reset();
+        settle();
+    }
+
+    void show(const std::shared_ptr<ui::ViewController>& screen) {
+        navigation = std::make_shared<ui::NavigationController>(screen);
+        ui::DriverOptions options;
+        options.device = ui::DeviceKind::IPhone4;
+        options.now = localDate("2017-06-14 10:00:00");
+        options.container = foundation::Container::shared().root();
+        driver =
+            std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(navigation), options);
+        driver->launch();
+    }
+
+    static std::string cardName(unsigned cardID) {
+        return TarotCard::initWithCardID(TarotDecks::getInstance().getDeckWithID(1), cardID)->name;
+    }
+
+    // "title | subtitle" of each row.
+    static std::vector<std::string> rows(ui::TableView& table) {
+        std::vector<std::string> texts;
+        for (std::size_t row = 0; row < table.numberOfRowsInSection(0); ++row) {
+            const auto cell = table.cellForRowAtIndexPath({0, row});
+            texts.push_back(cell->textLabel()->text() + " | " + cell->detailTextLabel()->text());
+        }
+        return texts;
+    }
+    static std::string row(unsigned cardID, unsigned appearances) {
+        return cardName(cardID) + " | " + std::to_string(appearances) + " Appearances";
+    }
+
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::unique_ptr<ui::AppDriver> driver;
+};
+
+struct FilterCase {
+    bool allTime;
+    unsigned suite;
+    std::vector<std::pair<unsigned, unsigned>> rows; // card, appearances
+};
+
+class TrendFilterTest : public TrendListsTest, public testing::WithParamInterface<FilterCase> {};
+
+TEST_P(TrendFilterTest, ListsTheCountsOfTheCycleOrOfAllTimeForTheChosenSuit) {
+    const FilterCase& filter = GetParam();
+    std::shared_ptr<TrendingCardsViewController> list;
+    if (filter.allTime) {
+        list = std::make_shared<AllTimeTrendsViewController>();
+    } else {
+        list = std::make_shared<CurrentTrendingCardsViewController>();
+    }
+    show(list);
+    if (filter.suite != 0) {
+        list->filterAction();
+        driver->runUntilIdle();
+        ASSERT_TRUE(driver->selectRow("filterTable", 0, filter.suite)) << driver->lastError();
+    }
+    ASSERT_EQ(navigation->topViewController(), list);
+    std::vector<std::string> expected;
+    for (const auto& [card, appearances] : filter.rows) {
+        expected.push_back(row(card, appearances));
+    }
+    EXPECT_EQ(rows(*list->tableView), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Suits, TrendFilterTest,
+                         testing::Values(FilterCase{false, 0, {{5, 2}, {60, 1}}},
+                                         FilterCase{true, 0, {{60, 3}, {5, 2}, {80, 1}}},
+                                         FilterCase{false, 4, {{60, 1}}}, FilterCase{true, 4, {{60, 3}}},
+                                         FilterCase{true, 3, {{80, 1}}}, FilterCase{false, 3, {}},
+                                         FilterCase{true, 5, {{5, 2}}}, FilterCase{true, 1, {}}),
+                         [](const testing::TestParamInfo<FilterCase>& info) {
+                             return std::string(info.param.allTime ? "AllTime" : "Current") + "Suit" +
+                                    std::to_string(info.param.suite);
+                         });
+
+TEST_F(TrendListsTest, TheFilterMarksItsChoiceAndANewDrawRefreshesTheListWithTheFilterKept) {
+    auto list = std::make_shared<CurrentTrendingCardsViewController>();
+    show(list);
+    list->filterAction();
+    driver->runUntilIdle();
+    ASSERT_TRUE(driver->selectRow("filterTable", 0, 4));
+    list->filterAction();
+    driver->runUntilIdle();
+    const auto& filter = list->filterViewController;
+    EXPECT_EQ(filter->tableView->cellForRowAtIndexPath({0, 4})->accessoryType(),
+              ui::TableViewCellAccessoryType::Checkmark);
+    EXPECT_EQ(filter->tableView->cellForRowAtIndexPath({0, 0})->accessoryType(),
+              ui::TableViewCellAccessoryType::None);
+    ASSERT_TRUE(driver->selectRow("filterTable", 0, 4));
+
+    const auto deck = TarotDecks::getInstance().getDeckWithID(1);
+    TarotUserStats::logCards({TarotCard::initWithCardID(deck, 60), TarotCard::initWithCardID(deck, 5)});
+    driver->advance(TarotUserStats::announcementDelay + 0.1);
+    ASSERT_EQ(rows(*list->tableView).size(), 1u) << "only the cups stay listed";
+    EXPECT_EQ(rows(*list->tableView)[0], row(60, 2));
+}
+
+TEST_F(TrendListsTest, PerDeckStatisticsNameTheDeckAndCountInTheTitle) {
+    auto list = std::make_shared<AllTimeTrendsViewController>();
+    show(list);
+    UserDefaults::saveTarotTrendsPerDeck(true);
+    TarotUserStats::getInstance().reset();
+    settle();
+    list->cardStatsChange();
+    const auto deckName = TarotDecks::getInstance().getDeckWithID(1)->name;
+    EXPECT_EQ(rows(*list->tableView).front(), cardName(60) + " (x3) | " + deckName);
+}
+
+TEST_F(TrendListsTest, ARowOpensItsCardPageWithTheEntryShown) {
+    auto list = std::make_shared<AllTimeTrendsViewController>();
+    list->addSegue("toAllTimeTrendsTarotCard", ui::SegueKind::Push,
+                   [] { return std::make_shared<TrendsTarotCardViewController>(); });
+    show(list);
+    ASSERT_TRUE(driver->selectRow("trendsTable", 0, 0));
+    auto page = std::dynamic_pointer_cast<TrendsTarotCardViewController>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->card->cardID, 60u);
+    EXPECT_EQ(page->navigationItem()->title(), cardName(60));
+    EXPECT_EQ(page->appearancesCountLabel->text(), "3");
+    EXPECT_EQ(page->dateLastSeenLabel->text(), "Jun 12, 2017");
+    EXPECT_EQ(page->cardDescriptionLabel->text(), page->card->getGeneralInterpretation());
+    EXPECT_TRUE(page->tarotCardImage->image());
+    for (auto [number, button] :
+         {std::pair{1, page->bookmarkIcon1}, {2, page->bookmarkIcon2}, {3, page->bookmarkIcon3}}) {
+        const std::string& bookmark = number == 1   ? page->card->bookmark1
+                                      : number == 2 ? page->card->bookmark2
+                                                    : page->card->bookmark3;
+        EXPECT_EQ(button->isHidden(), bookmark.empty()) << number;
+    }
+}
+
+} // namespace
