@@ -177,6 +177,16 @@ bool AppDriver::deleteRow(std::string_view tableKey, std::size_t section, std::s
     return sendTo(tableKey, {{"type", "delete"}, {"section", section}, {"row", row}});
 }
 
+bool AppDriver::insertRow(std::string_view tableKey, std::size_t section, std::size_t row)
+{
+    return sendTo(tableKey, {{"type", "insert"}, {"section", section}, {"row", row}});
+}
+
+bool AppDriver::moveRow(std::string_view tableKey, std::size_t section, std::size_t row, std::size_t toRow)
+{
+    return sendTo(tableKey, {{"type", "move"}, {"section", section}, {"row", row}, {"toRow", toRow}});
+}
+
 bool AppDriver::swipe(std::string_view key, std::string_view direction)
 {
     return sendTo(key, {{"type", "swipe"}, {"direction", direction}});

@@ -66,6 +66,8 @@ public:
     bool pressReturn(std::string_view key);
     bool selectRow(std::string_view tableKey, std::size_t section, std::size_t row);
     bool deleteRow(std::string_view tableKey, std::size_t section, std::size_t row);
+    bool insertRow(std::string_view tableKey, std::size_t section, std::size_t row);
+    bool moveRow(std::string_view tableKey, std::size_t section, std::size_t row, std::size_t toRow);
     bool swipe(std::string_view key, std::string_view direction);
     std::shared_ptr<AlertView> alert() const { return events_.frontAlert(); }
     bool answerAlert(long buttonIndex);

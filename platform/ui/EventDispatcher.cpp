@@ -241,6 +241,11 @@ std::string EventDispatcher::rowEvent(const std::string& type, const Json& event
             table->selectRowByUser(path);
             return "";
         }
+        if (type == "move") {
+            long long toRow = jsonInteger(jsonMember(event, "toRow"));
+            bool moved = toRow >= 0 && table->moveRowByUser(path, {section, static_cast<std::size_t>(toRow)});
+            return moved ? "" : "that row cannot be moved there";
+        }
         bool done = type == "delete" ? table->deleteRowByUser(path) : table->insertRowByUser(path);
         return done ? "" : "that row cannot be edited";
     }
@@ -369,7 +374,7 @@ std::string EventDispatcher::dispatch(const Json& event)
         return gestureEvent(GestureKind::Rotation, event);
     if (type == "swipe")
         return swipeEvent(event);
-    if (type == "select" || type == "delete" || type == "insert")
+    if (type == "select" || type == "delete" || type == "insert" || type == "move")
         return rowEvent(type, event);
     if (type == "value" || type == "scroll")
         return valueEvent(event);

@@ -251,6 +251,18 @@ bool TableView::insertRowByUser(IndexPath indexPath)
     return editing_ && commitEdit(indexPath, TableViewCellEditingStyle::Insert);
 }
 
+bool TableView::moveRowByUser(IndexPath from, IndexPath to)
+{
+    auto source = dataSource_.lock();
+    if (!editing_ || !source || from.section != to.section || !cellForRowAtIndexPath(from) ||
+        !cellForRowAtIndexPath(to) || !source->canMoveRowAtIndexPath(*this, from))
+        return false;
+    auto keepAlive = shared_from_this();
+    source->moveRowAtIndexPath(*this, from, to);
+    reloadData();
+    return true;
+}
+
 void TableView::layoutSubviews()
 {
     double width = bounds().width();

@@ -61,10 +61,12 @@ public:
     void deselectRowAtIndexPath(IndexPath indexPath, bool animated);
     void scrollToRowAtIndexPath(IndexPath indexPath, TableViewScrollPosition position, bool animated);
 
-    // What a user does: tap a row, swipe it away, insert at it (editing mode).
+    // What a user does: tap a row, swipe it away, insert at it or move it (editing mode).
     void selectRowByUser(IndexPath indexPath);
     bool deleteRowByUser(IndexPath indexPath);
     bool insertRowByUser(IndexPath indexPath);
+    // Editing mode: drags a movable row to another row of the same section.
+    bool moveRowByUser(IndexPath from, IndexPath to);
 
     void layoutSubviews() override;
     void encode(ViewEncoder& encoder) const override;

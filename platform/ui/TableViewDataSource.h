@@ -23,6 +23,10 @@ public:
     virtual std::string titleForFooterInSection(TableView&, std::size_t) { return {}; }
     virtual bool canEditRowAtIndexPath(TableView&, IndexPath) { return false; }
     virtual void commitEditingStyle(TableView&, TableViewCellEditingStyle, IndexPath) {}
+    // Rows can be moved (dragged by their handle in editing mode) only where canMoveRowAtIndexPath
+    // says so; the source then carries the move out.
+    virtual bool canMoveRowAtIndexPath(TableView&, IndexPath) { return false; }
+    virtual void moveRowAtIndexPath(TableView&, IndexPath /*from*/, IndexPath /*to*/) {}
 };
 
 } // namespace ui

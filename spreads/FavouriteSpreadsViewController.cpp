@@ -1,0 +1,321 @@
+#include "spreads/FavouriteSpreadsViewController.h"
+
+#include "app/Collections.h"
+#include "app/UserDefaults.h"
+#include "decks/TarotDecks.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "spreads/SpreadTemplate.h"
+#include "spreads/SpreadTemplatePreViewController.h"
+#include "spreads/SpreadTemplates.h"
+#include "spreads/SpreadViewController.h"
+#include "spreads/UserSpread.h"
+#include "spreads/UserSpreads.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+std::optional<unsigned> decimalNumber(const std::string& text) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+constexpr double pickerHeight = 216;
+
+} // namespace
+
+bool FavouriteSpreadsViewController::isPad() {
+    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
+}
+
+unsigned FavouriteSpreadsViewController::supportedInterfaceOrientations() const {
+    return isPad() ? ui::OrientationMaskLandscape : ui::OrientationMaskPortrait;
+}
+
+void FavouriteSpreadsViewController::viewDidLoad() {
+    templatesManager = &SpreadTemplates::getInstance();
+    foundation::Analytics::shared().screen("Favourite Spreads");
+    deck = TarotDecks::getInstance().getSelectedDeck();
+    skipCardSelection = UserDefaults::getSkipTarotCardSelection();
+    deckSelected = skipCardSelection || !UserDefaults::getIntuitiveDeckSelection();
+    setTitle("Favourites");
+
+    ui::View& root = *view();
+    tableView = std::make_shared<ui::TableView>(root.bounds());
+    tableView->setName("favouritesTable");
+    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    auto self = std::dynamic_pointer_cast<FavouriteSpreadsViewController>(shared_from_this());
+    tableView->setDataSource(self);
+    tableView->setDelegate(self);
+    root.addSubview(tableView);
+
+    std::weak_ptr<FavouriteSpreadsViewController> weak = self;
+    auto action = [weak](void (FavouriteSpreadsViewController::*method)()) {
+        return [weak, method](ui::BarButtonItem&) {
+            if (auto screen = weak.lock()) {
+                ((*screen).*method)();
+            }
+        };
+    };
+    editButton =
+        std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Edit, [weak](ui::BarButtonItem&) {
+            if (auto screen = weak.lock()) {
+                screen->setEditing(!screen->isEditing(), true);
+            }
+        });
+    saveButton = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Save,
+                                                     action(&FavouriteSpreadsViewController::savePicker));
+    cancelButton = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Cancel,
+                                                       action(&FavouriteSpreadsViewController::cancelPicker));
+}
+
+bool FavouriteSpreadsViewController::knowsTemplate(unsigned spreadID) const {
+    return templatesManager->getTemplateName(spreadID).has_value();
+}
+
+void FavouriteSpreadsViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    favSpreads.clear();
+    unknownFavourites.clear();
+    for (const std::string& text : UserDefaults::getListOfFavouriteSpreads()) {
+        if (text.empty()) {
+            continue;
+        }
+        const auto spreadID = decimalNumber(text);
+        if (spreadID && knowsTemplate(*spreadID)) {
+            favSpreads.push_back(*spreadID);
+        } else {
+            unknownFavourites.push_back(text);
+        }
+    }
+    otherSpreads.clear();
+    for (unsigned spreadID : templatesManager->templateNameKeys) {
+        if (std::find(favSpreads.begin(), favSpreads.end(), spreadID) == favSpreads.end()) {
+            otherSpreads.push_back(spreadID);
+        }
+    }
+    if (favSpreads.empty()) {
+        navigationItem()->setRightBarButtonItem(nullptr);
+        tableView->setEditing(true, false);
+    } else {
+        navigationItem()->setRightBarButtonItem(editButton);
+    }
+    tableView->reloadData();
+    if (isPad()) {
+        performSegue("favSpreadsToHomePage");
+    }
+}
+
+void FavouriteSpreadsViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    // Leaving while editing drops the picker without storing; the next appearance reads the
+    // preferences again.
+    if (spreadPicker) {
+        spreadPicker->removeFromSuperview();
+        spreadPicker.reset();
+    }
+}
+
+bool FavouriteSpreadsViewController::isEditing() const {
+    return tableView && tableView->isEditing();
+}
+
+void FavouriteSpreadsViewController::setEditing(bool editing, bool animated) {
+    tableView->setEditing(editing, animated);
+    editButton->setTitle(editing ? "Done" : "Edit");
+    if (!editing) {
+        removeSpreadPickerView();
+        navigationItem()->setLeftBarButtonItem(nullptr);
+        storeFavourites();
+    }
+    tableView->reloadData();
+}
+
+void FavouriteSpreadsViewController::storeFavourites() const {
+    std::vector<std::string> stored;
+    for (unsigned spreadID : favSpreads) {
+        stored.push_back(std::to_string(spreadID));
+    }
+    stored.insert(stored.end(), unknownFavourites.begin(), unknownFavourites.end());
+    UserDefaults::saveListOfFavouriteSpreads(stored);
+}
+
+std::size_t FavouriteSpreadsViewController::numberOfRowsInSection(ui::TableView& table, std::size_t) {
+    return favSpreads.size() + (table.isEditing() ? 1 : 0);
+}
+
+std::shared_ptr<ui::TableViewCell>
+FavouriteSpreadsViewController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
+    const std::string identifier =
+        "Cells" + std::to_string(indexPath.section) + "r" + std::to_string(indexPath.row);
+    auto cell = table.dequeueReusableCell(identifier);
+    if (!cell) {
+        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, identifier);
+    }
+    if (isAddRow(indexPath)) {
+        cell->textLabel()->setText("Add Spread");
+        cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        return cell;
+    }
+    cell->textLabel()->setText(templatesManager->getTemplateName(favSpreads[indexPath.row]).value_or(""));
+    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+    return cell;
+}
+
+ui::TableViewCellEditingStyle
+FavouriteSpreadsViewController::editingStyleForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
+    return isAddRow(indexPath) ? ui::TableViewCellEditingStyle::Insert
+                               : ui::TableViewCellEditingStyle::Delete;
+}
+
+void FavouriteSpreadsViewController::commitEditingStyle(ui::TableView& table,
+                                                        ui::TableViewCellEditingStyle style,
+                                                        ui::IndexPath indexPath) {
+    if (style == ui::TableViewCellEditingStyle::Insert) {
+        displayPickerView();
+        return;
+    }
+    if (style != ui::TableViewCellEditingStyle::Delete || isAddRow(indexPath)) {
+        return;
+    }
+    otherSpreads.push_back(favSpreads[indexPath.row]);
+    favSpreads.erase(favSpreads.begin() + static_cast<std::ptrdiff_t>(indexPath.row));
+    table.deleteRows({indexPath});
+    storeFavourites();
+}
+
+void FavouriteSpreadsViewController::moveRowAtIndexPath(ui::TableView&, ui::IndexPath from,
+                                                        ui::IndexPath to) {
+    if (favSpreads.empty() || isAddRow(from) || isAddRow(to)) {
+        return;
+    }
+    Collections::moveObjectAtIndex(favSpreads, from.row, to.row);
+}
+
+void FavouriteSpreadsViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
+    table.deselectRowAtIndexPath(indexPath, true);
+    if (!isAddRow(indexPath) && !table.isEditing()) {
+        startSpread(favSpreads[indexPath.row]);
+    }
+}
+
+void FavouriteSpreadsViewController::displayPickerView() {
+    if (spreadPicker) {
+        return;
+    }
+    navigationItem()->setRightBarButtonItem(saveButton);
+    navigationItem()->setLeftBarButtonItem(cancelButton);
+    auto self = std::dynamic_pointer_cast<FavouriteSpreadsViewController>(shared_from_this());
+    spreadPicker = std::make_shared<ui::PickerView>(ui::Rect{0, 0, view()->bounds().width(), pickerHeight});
+    spreadPicker->setName("spreadPicker");
+    spreadPicker->setBackgroundColor(ui::Color::whiteColor());
+    spreadPicker->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    spreadPicker->setDataSource(self);
+    spreadPicker->setDelegate(self);
+    view()->addSubview(spreadPicker);
+    if (isPad() && !otherSpreads.empty()) {
+        performSegue("toFavSpreadTemplatePreview", otherSpreads.front());
+    }
+}
+
+void FavouriteSpreadsViewController::savePicker() {
+    const long row = spreadPicker ? spreadPicker->selectedRowInComponent(0) : -1;
+    // With every template a favourite already there is nothing to add.
+    if (row < 0 || static_cast<std::size_t>(row) >= otherSpreads.size()) {
+        return;
+    }
+    const unsigned added = otherSpreads[static_cast<std::size_t>(row)];
+    favSpreads.push_back(added);
+    otherSpreads.erase(otherSpreads.begin() + row);
+    foundation::Analytics::shared().event("Tarot Spreads", "Added Favourite",
+                                          templatesManager->getTemplateName(added).value_or(""));
+    removeSpreadPickerView();
+    tableView->reloadData();
+}
+
+void FavouriteSpreadsViewController::cancelPicker() {
+    removeSpreadPickerView();
+}
+
+void FavouriteSpreadsViewController::removeSpreadPickerView() {
+    if (!spreadPicker) {
+        return;
+    }
+    spreadPicker->removeFromSuperview();
+    spreadPicker.reset();
+    navigationItem()->setRightBarButtonItem(editButton);
+    navigationItem()->setLeftBarButtonItem(nullptr);
+    if (isPad()) {
+        performSegue("favSpreadsToHomePage");
+    }
+}
+
+std::string FavouriteSpreadsViewController::titleForRow(ui::PickerView&, std::size_t row, std::size_t) {
+    return row < otherSpreads.size() ? templatesManager->getTemplateName(otherSpreads[row]).value_or("") : "";
+}
+
+void FavouriteSpreadsViewController::didSelectRow(ui::PickerView&, std::size_t row, std::size_t) {
+    if (isPad() && row < otherSpreads.size()) {
+        performSegue("toFavSpreadTemplatePreview", otherSpreads[row]);
+    }
+}
+
+std::string FavouriteSpreadsViewController::segueForTemplate(const SpreadTemplate& spreadTemplate) const {
+    if (spreadTemplate.question == 1 || spreadTemplate.question == 2) {
+        return "FavSpreadsToQuestion";
+    }
+    if (spreadTemplate.question == 3) {
+        return "FavSpreadsToNumerology";
+    }
+    if (skipCardSelection) {
+        return isPad() ? "FavSpreadsToSpreadMaster" : "FavSpreadsToSpreadView";
+    }
+    if (isPad()) {
+        return "FavSpreadsToDeckMaster";
+    }
+    return deckSelected ? "FavSpreadsToShuffledDeck" : "toIntuitiveDeckSelectFavs";
+}
+
+void FavouriteSpreadsViewController::startSpread(unsigned spreadID) {
+    const auto spreadTemplate = SpreadTemplate::initWithDeck(spreadID, deck);
+    if (!spreadTemplate) {
+        return;
+    }
+    auto spread = UserSpreads::createUsersSpread(*spreadTemplate, deck);
+    const std::string segue = segueForTemplate(*spreadTemplate);
+    if (segue == "FavSpreadsToSpreadView" || segue == "FavSpreadsToSpreadMaster") {
+        spread->cardAutoPicker(*spreadTemplate);
+        spread->saveTofile();
+    }
+    performSegue(segue, spread);
+}
+
+void FavouriteSpreadsViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
+    if (segue.identifier() == "toFavSpreadTemplatePreview") {
+        const auto* spreadID = std::any_cast<unsigned>(&sender);
+        auto preview =
+            std::dynamic_pointer_cast<SpreadTemplatePreViewController>(segue.destinationViewController());
+        if (spreadID && preview) {
+            preview->setTemplate(SpreadTemplate::initWithDeck(*spreadID, deck));
+        }
+        return;
+    }
+    const auto* spread = std::any_cast<std::shared_ptr<UserSpread>>(&sender);
+    auto screen = std::dynamic_pointer_cast<SpreadViewController>(segue.destinationViewController());
+    if (spread && screen) {
+        screen->userSpread = *spread;
+    }
+}
