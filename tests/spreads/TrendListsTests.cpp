@@ -4,6 +4,7 @@
 #include "decks/TarotDecks.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/Button.h"
@@ -59,10 +60,14 @@ class TrendListsTest : public SpreadStoreTest {
         settle();
     }
 
-    void show(const std::shared_ptr<ui::ViewController>& screen) {
+    void show(const std::shared_ptr<ui::ViewController>& screen,
+              ui::DeviceKind device = ui::DeviceKind::IPhone4) {
         navigation = std::make_shared<ui::NavigationController>(screen);
         ui::DriverOptions options;
-        options.device = ui::DeviceKind::IPhone4;
+        options.device = device;
+        if (device == ui::DeviceKind::IPad) {
+            options.orientation = ui::InterfaceOrientation::LandscapeLeft;
+        }
         options.now = localDate("2017-06-14 10:00:00");
         options.container = foundation::Container::shared().root();
         driver =
@@ -186,6 +191,50 @@ TEST_F(TrendListsTest, ARowOpensItsCardPageWithTheEntryShown) {
                                                     : page->card->bookmark3;
         EXPECT_EQ(button->isHidden(), bookmark.empty()) << number;
     }
+}
+
+// Stands for a page the list opens, remembering what it was handed.
+class TitledPage : public ui::ViewController {
+  public:
+    explicit TitledPage(std::string title) { setTitle(std::move(title)); }
+};
+
+TEST_F(TrendListsTest, OnIPadTheCardViewerNotificationsReplaceTheDetailBesideTheList) {
+    auto list = std::make_shared<AllTimeTrendsViewController>();
+    list->addSegue("toAllTimeTrendsTarotCard", ui::SegueKind::Push,
+                   [] { return std::make_shared<TrendsTarotCardViewController>(); });
+    for (const char* segue : {"toCardFullScreenAllTrends", "toAllTrendsBookmarkWebsite"}) {
+        list->addSegue(segue, ui::SegueKind::Push, [segue] { return std::make_shared<TitledPage>(segue); });
+    }
+    show(list, ui::DeviceKind::IPad);
+    ASSERT_TRUE(driver->selectRow("trendsTable", 0, 0));
+    auto page = std::dynamic_pointer_cast<TrendsTarotCardViewController>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->iPadNavBar->title(), cardName(60));
+
+    // The list observes while it is shown, as it is beside the detail pane on iPad.
+    navigation->popToRootViewController(false);
+    driver->runUntilIdle();
+    page->handleSingleTap();
+    driver->runUntilIdle();
+    EXPECT_EQ(navigation->topViewController()->title(), "toCardFullScreenAllTrends");
+    navigation->popToRootViewController(false);
+    driver->runUntilIdle();
+    foundation::NotificationCenter::defaultCenter().post("CardFullScreenClose");
+    driver->runUntilIdle();
+    auto again = std::dynamic_pointer_cast<TrendsTarotCardViewController>(navigation->topViewController());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->card->cardID, 60u) << "the page of the chosen entry again";
+}
+
+TEST_F(TrendListsTest, OnIPhoneTheListIgnoresTheCardViewerNotifications) {
+    auto list = std::make_shared<CurrentTrendingCardsViewController>();
+    list->addSegue("toCardFullScreenCurrentTrends", ui::SegueKind::Push,
+                   [] { return std::make_shared<TitledPage>("full screen"); });
+    show(list);
+    foundation::NotificationCenter::defaultCenter().post("CardFullScreenRequested");
+    driver->runUntilIdle();
+    EXPECT_EQ(navigation->topViewController(), list);
 }
 
 } // namespace
