@@ -167,4 +167,31 @@ TEST_F(SavedSpreadListsTest, DeletingWhileTheStoreReplacesItsListRemovesTheFileT
     EXPECT_EQ(TarotSpreads::getInstance().spreads().size(), 2u);
 }
 
+TEST_F(SavedSpreadListsTest, DeletingWhileAnICloudRetrievalAddsASpreadRemovesTheDocumentTheRowShows) {
+    useICloud(true);
+    std::vector<std::string> names;
+    for (const char* when : {"2017-02-01 10:00:00", "2017-03-01 10:00:00", "2017-04-01 10:00:00"}) {
+        names.push_back(writeSpread(cloudFolder(), localDate(when)));
+    }
+    listCloudDocuments();
+    freshStore();
+    auto screen = std::make_shared<SavedSpreadsViewController>();
+    auto driver = show(screen);
+    useICloud(true);
+    ASSERT_EQ(screen->spreadList.size(), 3u);
+
+    // A newer document arrives: the store's list grows at its top before the list hears of it.
+    const std::string added = writeSpread(cloudFolder(), localDate("2017-05-01 10:00:00"));
+    listCloudDocuments();
+    ASSERT_EQ(TarotSpreads::getInstance().spreads().size(), 4u);
+    ASSERT_EQ(screen->spreadList.size(), 3u);
+
+    ASSERT_TRUE(driver->deleteRow("savedSpreadsTable", 0, 1));
+    settle();
+    EXPECT_EQ(filesIn(cloudFolder()), (std::vector<std::string>{names[0], names[2], added}));
+    EXPECT_EQ(screen->tableView->numberOfRowsInSection(0), 2u);
+    driver->advance(TarotSpreads::announcementDelay + 0.1);
+    EXPECT_EQ(screen->tableView->numberOfRowsInSection(0), 3u);
+}
+
 } // namespace
