@@ -91,11 +91,13 @@ void TrendsTarotCardViewController::layOut(ui::View& root) {
     auto caption = [&](const std::string& text, double y) {
         auto label = std::make_shared<ui::Label>(ui::Rect{x, y, width, 20}, text);
         label->setFont(ui::Font::boldSystem(14));
+        label->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
         root.addSubview(label);
     };
     auto value = [&](const char* name, double y) {
         auto label = std::make_shared<ui::Label>(ui::Rect{x, y, width, 22});
         label->setName(name);
+        label->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
         root.addSubview(label);
         return label;
     };
@@ -123,6 +125,7 @@ std::shared_ptr<ui::Button> TrendsTarotCardViewController::makeBookmarkButton(ui
                                                                               const ui::Rect& frame) {
     auto button = ui::Button::make(ui::ButtonType::System, frame);
     button->setName("bookmarkIcon" + std::to_string(number));
+    button->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     button->setTitle("Bookmark " + std::to_string(number));
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     button->addAction(ui::ControlEvent::TouchUpInside, [weak, number](ui::Control&) {
