@@ -7,14 +7,12 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "spreads/DrawingScreens.h"
 #include "spreads/SpreadTemplate.h"
 #include "spreads/SpreadTemplatePreViewController.h"
 #include "spreads/SpreadTemplates.h"
-#include "spreads/SpreadViewController.h"
-#include "spreads/UserSpread.h"
 #include "spreads/UserSpreads.h"
 
 #include <algorithm>
@@ -35,12 +33,8 @@ constexpr double pickerHeight = 216;
 
 } // namespace
 
-bool FavouriteSpreadsViewController::isPad() {
-    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-}
-
 unsigned FavouriteSpreadsViewController::supportedInterfaceOrientations() const {
-    return isPad() ? ui::OrientationMaskLandscape : ui::OrientationMaskPortrait;
+    return DrawingScreens::fixedOrientations();
 }
 
 void FavouriteSpreadsViewController::viewDidLoad() {
@@ -112,7 +106,7 @@ void FavouriteSpreadsViewController::viewWillAppear(bool animated) {
         navigationItem()->setRightBarButtonItem(editButton);
     }
     tableView->reloadData();
-    if (isPad()) {
+    if (DrawingScreens::isPad()) {
         performSegue("favSpreadsToHomePage");
     }
 }
@@ -161,7 +155,8 @@ FavouriteSpreadsViewController::cellForRowAtIndexPath(ui::TableView& table, ui::
         "Cells" + std::to_string(indexPath.section) + "r" + std::to_string(indexPath.row);
     auto cell = table.dequeueReusableCell(identifier);
     if (!cell) {
-        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, identifier);
+        // A one-line row: the name alone, centred in its height.
+        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, identifier);
     }
     if (isAddRow(indexPath)) {
         cell->textLabel()->setText("Add Spread");
@@ -226,7 +221,7 @@ void FavouriteSpreadsViewController::displayPickerView() {
     spreadPicker->setDataSource(self);
     spreadPicker->setDelegate(self);
     view()->addSubview(spreadPicker);
-    if (isPad() && !otherSpreads.empty()) {
+    if (DrawingScreens::isPad() && !otherSpreads.empty()) {
         performSegue("toFavSpreadTemplatePreview", otherSpreads.front());
     }
 }
@@ -258,7 +253,7 @@ void FavouriteSpreadsViewController::removeSpreadPickerView() {
     spreadPicker.reset();
     navigationItem()->setRightBarButtonItem(editButton);
     navigationItem()->setLeftBarButtonItem(nullptr);
-    if (isPad()) {
+    if (DrawingScreens::isPad()) {
         performSegue("favSpreadsToHomePage");
     }
 }
@@ -268,39 +263,34 @@ std::string FavouriteSpreadsViewController::titleForRow(ui::PickerView&, std::si
 }
 
 void FavouriteSpreadsViewController::didSelectRow(ui::PickerView&, std::size_t row, std::size_t) {
-    if (isPad() && row < otherSpreads.size()) {
+    if (DrawingScreens::isPad() && row < otherSpreads.size()) {
         performSegue("toFavSpreadTemplatePreview", otherSpreads[row]);
     }
 }
 
-std::string FavouriteSpreadsViewController::segueForTemplate(const SpreadTemplate& spreadTemplate) const {
-    if (spreadTemplate.question == 1 || spreadTemplate.question == 2) {
-        return "FavSpreadsToQuestion";
-    }
-    if (spreadTemplate.question == 3) {
-        return "FavSpreadsToNumerology";
-    }
-    if (skipCardSelection) {
-        return isPad() ? "FavSpreadsToSpreadMaster" : "FavSpreadsToSpreadView";
-    }
-    if (isPad()) {
-        return "FavSpreadsToDeckMaster";
-    }
-    return deckSelected ? "FavSpreadsToShuffledDeck" : "toIntuitiveDeckSelectFavs";
-}
+const SpreadRouting::Segues FavouriteSpreadsViewController::segues{
+    {SpreadRouting::Step::Question, "FavSpreadsToQuestion"},
+    {SpreadRouting::Step::Numerology, "FavSpreadsToNumerology"},
+    {SpreadRouting::Step::SpreadView, "FavSpreadsToSpreadView"},
+    {SpreadRouting::Step::SpreadMaster, "FavSpreadsToSpreadMaster"},
+    {SpreadRouting::Step::CardPicker, "FavSpreadsToShuffledDeck"},
+    {SpreadRouting::Step::IntuitiveDeck, "toIntuitiveDeckSelectFavs"},
+    {SpreadRouting::Step::CardPickingMaster, "FavSpreadsToDeckMaster"},
+};
 
 void FavouriteSpreadsViewController::startSpread(unsigned spreadID) {
     const auto spreadTemplate = SpreadTemplate::initWithDeck(spreadID, deck);
     if (!spreadTemplate) {
         return;
     }
-    auto spread = UserSpreads::createUsersSpread(*spreadTemplate, deck);
-    const std::string segue = segueForTemplate(*spreadTemplate);
-    if (segue == "FavSpreadsToSpreadView" || segue == "FavSpreadsToSpreadMaster") {
-        spread->cardAutoPicker(*spreadTemplate);
-        spread->saveTofile();
-    }
-    performSegue(segue, spread);
+    // The card-selection settings are those read when the screen loaded.
+    const unsigned kind = spreadTemplate->question;
+    const SpreadRouting::Step step = kind == 1 || kind == 2 ? SpreadRouting::Step::Question
+                                     : kind == 3
+                                         ? SpreadRouting::Step::Numerology
+                                         : SpreadRouting::stepAfterQuestion(skipCardSelection, deckSelected);
+    SpreadRouting::route(*this, segues, step, UserSpreads::createUsersSpread(*spreadTemplate, deck),
+                         *spreadTemplate);
 }
 
 void FavouriteSpreadsViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
@@ -313,9 +303,5 @@ void FavouriteSpreadsViewController::prepareForSegue(ui::StoryboardSegue& segue,
         }
         return;
     }
-    const auto* spread = std::any_cast<std::shared_ptr<UserSpread>>(&sender);
-    auto screen = std::dynamic_pointer_cast<SpreadViewController>(segue.destinationViewController());
-    if (spread && screen) {
-        screen->userSpread = *spread;
-    }
+    SpreadRouting::handOver(segue, sender);
 }

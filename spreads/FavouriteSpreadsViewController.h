@@ -4,15 +4,14 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "spreads/SpreadRouting.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class SpreadTemplate;
 class SpreadTemplates;
 class TarotDeck;
-class UserSpread;
 namespace ui {
 class BarButtonItem;
 class PickerView;
@@ -30,6 +29,8 @@ class FavouriteSpreadsViewController : public ui::ViewController,
                                        public ui::PickerViewDataSource,
                                        public ui::PickerViewDelegate {
   public:
+    static const SpreadRouting::Segues segues;
+
     SpreadTemplates* templatesManager = nullptr;
     std::shared_ptr<TarotDeck> deck;
     std::vector<unsigned> otherSpreads;
@@ -74,12 +75,10 @@ class FavouriteSpreadsViewController : public ui::ViewController,
     void didSelectRow(ui::PickerView&, std::size_t row, std::size_t component) override;
 
   private:
-    static bool isPad();
     bool isAddRow(ui::IndexPath indexPath) const { return indexPath.row >= favSpreads.size(); }
     bool knowsTemplate(unsigned spreadID) const;
     void storeFavourites() const;
     void startSpread(unsigned spreadID);
-    std::string segueForTemplate(const SpreadTemplate& spreadTemplate) const;
 
     // Stored favourites that no template of this device knows, written back as they were.
     std::vector<std::string> unknownFavourites;

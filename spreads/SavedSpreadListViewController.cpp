@@ -8,13 +8,15 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "spreads/DrawingScreens.h"
+#include "spreads/SpreadMasterViewController.h"
 #include "spreads/SpreadTemplates.h"
 #include "spreads/SpreadViewController.h"
 #include "spreads/TarotSpread.h"
 #include "spreads/UserSpread.h"
+#include "spreads/UserSpreadReceiver.h"
 
 #include <algorithm>
 #include <charconv>
@@ -44,10 +46,6 @@ std::shared_ptr<ui::Image> firstCardPicture(const std::shared_ptr<TarotDeck>& de
 }
 
 } // namespace
-
-bool SavedSpreadListViewController::isPad() {
-    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-}
 
 void SavedSpreadListViewController::viewDidLoad() {
     if (!tarotDecks) {
@@ -80,7 +78,7 @@ void SavedSpreadListViewController::viewWillAppear(bool animated) {
 
 void SavedSpreadListViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
-    if (isPad()) {
+    if (DrawingScreens::isPad()) {
         performSegue(detailSegue());
     }
     if (!tarotSpreads->excess().empty()) {
@@ -95,11 +93,11 @@ void SavedSpreadListViewController::viewDidDisappear(bool animated) {
 }
 
 unsigned SavedSpreadListViewController::supportedInterfaceOrientations() const {
-    return isPad() ? ui::OrientationMaskLandscape : ui::OrientationMaskPortrait;
+    return DrawingScreens::fixedOrientations();
 }
 
 ui::InterfaceOrientation SavedSpreadListViewController::preferredInterfaceOrientationForPresentation() const {
-    return isPad() ? ui::InterfaceOrientation::LandscapeLeft : ui::InterfaceOrientation::Portrait;
+    return DrawingScreens::preferredOrientation();
 }
 
 std::shared_ptr<ui::TableViewCell>
@@ -139,8 +137,15 @@ void SavedSpreadListViewController::handOverSavedSpread(ui::StoryboardSegue& seg
     if (!saved || !*saved) {
         return;
     }
-    auto spread = UserSpread::initWithSavedSpread(*saved);
-    if (auto screen = std::dynamic_pointer_cast<SpreadViewController>(segue.destinationViewController())) {
-        screen->userSpread = std::move(spread);
+    const auto& destination = segue.destinationViewController();
+    if (auto receiver = std::dynamic_pointer_cast<UserSpreadReceiver>(destination)) {
+        receiver->setUserSpread(UserSpread::initWithSavedSpread(*saved));
+    }
+    if (auto screen = std::dynamic_pointer_cast<SpreadViewController>(destination)) {
+        screen->navBarDisplaying = true;
+        screen->returnToSavedList = true;
+    }
+    if (auto master = std::dynamic_pointer_cast<SpreadMasterViewController>(destination)) {
+        master->newSpread = false;
     }
 }

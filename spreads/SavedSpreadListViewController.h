@@ -45,7 +45,6 @@ class SavedSpreadListViewController : public ui::ViewController,
     virtual void setUpTableViewData() = 0;
 
   protected:
-    static bool isPad();
     // The iPad detail page performed when the list appears.
     virtual std::string detailSegue() const = 0;
 

@@ -2,11 +2,15 @@
 
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TableView.h"
+#include "spreads/DrawingScreens.h"
+#include "spreads/SpreadTemplates.h"
 
 void SavedSpreadsViewController::viewDidLoad() {
     SavedSpreadListViewController::viewDidLoad();
-    deviceSegue = isPad() ? "toSpreadMasterView" : "reviewSavedSpread";
-    setTitle("Saved Spreads");
+    deviceSegue = DrawingScreens::isPad() ? "toSpreadMasterView" : "reviewSavedSpread";
+    const auto category =
+        categoryKey ? SpreadTemplates::getInstance().getCategoryName(*categoryKey) : std::nullopt;
+    setTitle(category.value_or("All Spreads"));
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     navigationItem()->setRightBarButtonItem(
         std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Edit, [weak](ui::BarButtonItem& item) {

@@ -5,12 +5,14 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "spreads/DrawingScreens.h"
 #include "spreads/SavedSpreadsViewController.h"
 #include "spreads/SpreadTemplates.h"
 
 void SuperSaveSpreadsViewController::viewDidLoad() {
     SavedSpreadListViewController::viewDidLoad();
     setTitle("Saved Spreads");
+    navigationItem()->setBackButtonTitle("Saved");
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     groupingButton = std::make_shared<ui::BarButtonItem>(
         "Grouped", ui::BarButtonItemStyle::Bordered, [weak](ui::BarButtonItem&) {
@@ -91,7 +93,8 @@ void SuperSaveSpreadsViewController::didSelectRowAtIndexPath(ui::TableView&, ui:
         return;
     }
     if (indexPath.row < spreadRows.size()) {
-        performSegue(isPad() ? "toSpreadMasterView" : "toSaveSpreadView", spreadRows[indexPath.row]);
+        performSegue(DrawingScreens::isPad() ? "toSpreadMasterView" : "toSaveSpreadView",
+                     spreadRows[indexPath.row]);
     }
 }
 

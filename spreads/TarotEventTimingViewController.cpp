@@ -17,6 +17,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/Screen.h"
 #include "spreads/CardPile.h"
+#include "spreads/DrawingScreens.h"
 #include "spreads/SpreadLayoutRenderer.h"
 
 #include <array>
@@ -63,10 +64,6 @@ Geometry tableGeometry(bool pad) {
 }
 
 } // namespace
-
-bool TarotEventTimingViewController::isPad() {
-    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-}
 
 std::string TarotEventTimingViewController::timeScaleAnswer(long timescale, unsigned units,
                                                             foundation::Date now) {
@@ -124,7 +121,7 @@ void TarotEventTimingViewController::viewDidAppear(bool animated) {
 }
 
 unsigned TarotEventTimingViewController::supportedInterfaceOrientations() const {
-    return isPad() ? ui::OrientationMaskLandscape : ui::OrientationMaskPortrait;
+    return DrawingScreens::fixedOrientations();
 }
 
 void TarotEventTimingViewController::createDeckSpreadView(ui::View& root) {
@@ -136,7 +133,7 @@ void TarotEventTimingViewController::createDeckSpreadView(ui::View& root) {
         cardPile = &CardPile::getInstance();
     }
     cardPile->shuffledeck(false);
-    const Geometry table = tableGeometry(isPad());
+    const Geometry table = tableGeometry(DrawingScreens::isPad());
     const int rowCount = static_cast<int>(table.rows.size());
     const int rowGap = table.height / rowCount - table.cardHeight;
     int y = (table.height - rowCount * table.cardHeight - (rowCount - 1) * rowGap) / 2;
@@ -187,8 +184,9 @@ void TarotEventTimingViewController::showTimeScalePicker() {
     std::weak_ptr<TarotEventTimingViewController> weak = self;
     ui::View& root = *view();
     const ui::Rect bounds = root.bounds();
-    const ui::Rect pickerFrame =
-        isPad() ? ui::Rect{39, 276, 275, 200} : ui::Rect{0, bounds.height() - 216, bounds.width(), 216};
+    const ui::Rect pickerFrame = DrawingScreens::isPad()
+                                     ? ui::Rect{39, 276, 275, 200}
+                                     : ui::Rect{0, bounds.height() - 216, bounds.width(), 216};
     const ui::Rect barFrame = {pickerFrame.x(), pickerFrame.y() - 44, pickerFrame.width(), 44};
     timeScalePicker = std::make_shared<ui::PickerView>(pickerFrame);
     timeScalePicker->setName("timeScalePicker");
@@ -206,7 +204,7 @@ void TarotEventTimingViewController::showTimeScalePicker() {
                                                          }
                                                      });
     controlItem->setRightBarButtonItem(doneButton);
-    if (!isPad()) {
+    if (!DrawingScreens::isPad()) {
         cancelButton = std::make_shared<ui::BarButtonItem>("Cancel", ui::BarButtonItemStyle::Plain,
                                                            [weak](ui::BarButtonItem&) {
                                                                if (auto screen = weak.lock()) {
@@ -287,7 +285,7 @@ void TarotEventTimingViewController::motionShakeEnded() {
 void TarotEventTimingViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) {
     const std::string button = alert.buttonTitleAtIndex(buttonIndex);
     if (button == "OK" || button == "Cancel") {
-        if (!isPad()) {
+        if (!DrawingScreens::isPad()) {
             returnToFirstScreen();
         }
         return;

@@ -66,7 +66,6 @@ class TarotEventTimingViewController : public ui::ViewController,
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override;
 
   private:
-    static bool isPad();
     void createDeckSpreadView(ui::View& root);
     void dealCards();
     void showTimeScalePicker();

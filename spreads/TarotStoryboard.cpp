@@ -2,11 +2,16 @@
 
 #include "app/GuideInHTMLViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
+#include "decks/CardFullScreenViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SplitViewController.h"
+#include "spreads/AllTimeTrendsViewController.h"
 #include "spreads/CategoryPickerViewController.h"
+#include "spreads/CurrentTrendingCardsViewController.h"
 #include "spreads/DrawingScreens.h"
+#include "spreads/FavouriteSpreadsViewController.h"
 #include "spreads/IntuitiveDeckSelectViewController.h"
+#include "spreads/SavedSpreadsViewController.h"
 #include "spreads/ShuffledDeckMasterViewController.h"
 #include "spreads/ShuffledDeckViewController.h"
 #include "spreads/SpreadEditNotesViewController.h"
@@ -16,7 +21,10 @@
 #include "spreads/SpreadQuestionViewController.h"
 #include "spreads/SpreadTemplatePreViewController.h"
 #include "spreads/SpreadViewController.h"
+#include "spreads/SuperSaveSpreadsViewController.h"
+#include "spreads/TarotEventTimingViewController.h"
 #include "spreads/TarotMainMenuViewController.h"
+#include "spreads/TrendsTarotCardViewController.h"
 
 namespace {
 
@@ -67,8 +75,8 @@ std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateTarotHome() {
 std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateTarotMenu() {
     auto menu = std::make_shared<TarotMainMenuViewController>();
     menu->addSegue("toSpreadBrowserFromTarotMenu", push, make(&TarotStoryboard::instantiateCategoryPicker));
-    menu->addSegue("toSavedSpreadsFromTarotMenu", push, standInTitled("Saved Spreads"));
-    menu->addSegue("toSpreadFavsFromTarotMenu", push, standInTitled("Favourites"));
+    menu->addSegue("toSavedSpreadsFromTarotMenu", push, make(&TarotStoryboard::instantiateSavedSpreads));
+    menu->addSegue("toSpreadFavsFromTarotMenu", push, make(&TarotStoryboard::instantiateFavourites));
     menu->addSegue("toTarotDeckShopFromTarotMenu", push, standInTitled("Deck Shop"));
     menu->addSegue("toTarotDecksFromTarotMenu", push, standInTitled("Decks"));
     menu->addSegue("toReadingPackagesFromTarotMenu", push, standInTitled("Specialized Readings"));
@@ -185,4 +193,63 @@ std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateNotes() {
 
 std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateEditNotes() {
     return std::make_shared<SpreadEditNotesViewController>();
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateSavedSpreads() {
+    auto saved = std::make_shared<SuperSaveSpreadsViewController>();
+    saved->addSegue("toSaveSpreadsListView", push, make(&TarotStoryboard::instantiateSavedSpreadsList));
+    saved->addSegue("toSaveSpreadView", push, make(&TarotStoryboard::instantiateSpreadView));
+    saved->addSegue("toSpreadMasterView", push, make(&TarotStoryboard::instantiateSpreadMaster));
+    saved->addSegue("SuperSavedSpreadDetail", detail, &tarotHomeGuide);
+    return saved;
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateSavedSpreadsList() {
+    auto list = std::make_shared<SavedSpreadsViewController>();
+    list->addSegue("reviewSavedSpread", push, make(&TarotStoryboard::instantiateSpreadView));
+    list->addSegue("toSpreadMasterView", push, make(&TarotStoryboard::instantiateSpreadMaster));
+    list->addSegue("SavedSpreadsDetail", detail, &tarotHomeGuide);
+    return list;
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateFavourites() {
+    auto favourites = std::make_shared<FavouriteSpreadsViewController>();
+    addRoutingSegues(*favourites, FavouriteSpreadsViewController::segues);
+    favourites->addSegue("toFavSpreadTemplatePreview", detail,
+                         [] { return std::make_shared<SpreadTemplatePreViewController>(); });
+    favourites->addSegue("favSpreadsToHomePage", detail, &tarotHomeGuide);
+    return favourites;
+}
+
+void TarotStoryboard::addTrendSegues(ui::ViewController& list, const char* cardSegue,
+                                     const char* bookmarkSegue, const char* fullScreenSegue) {
+    list.addSegue(cardSegue, DrawingScreens::isPad() ? detail : push,
+                  make(&TarotStoryboard::instantiateTrendingCard));
+    list.addSegue(bookmarkSegue, detail, &DeckStoryboard::instantiateBookmarkPage);
+    list.addSegue(fullScreenSegue, detail, &DeckStoryboard::instantiateCardFullScreenDetail);
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateCurrentTrends() {
+    auto list = std::make_shared<CurrentTrendingCardsViewController>();
+    addTrendSegues(*list, "toCurrentTrendsTarotCard", "toMonthTrendsBookmarkWebsite",
+                   "toCardFullScreenCurrentTrends");
+    return list;
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateAllTimeTrends() {
+    auto list = std::make_shared<AllTimeTrendsViewController>();
+    addTrendSegues(*list, "toAllTimeTrendsTarotCard", "toAllTrendsBookmarkWebsite",
+                   "toCardFullScreenAllTrends");
+    return list;
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateTrendingCard() {
+    auto page = std::make_shared<TrendsTarotCardViewController>();
+    page->addSegue(TrendsTarotCardViewController::fullScreenSegue, push,
+                   [] { return std::make_shared<CardFullScreenViewController>(); });
+    return page;
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateEventTiming() {
+    return std::make_shared<TarotEventTimingViewController>();
 }

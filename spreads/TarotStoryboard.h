@@ -10,7 +10,8 @@
 // The scenes of the tarot section and the segues between them: the tarot menu, the pickers and the
 // question screen, the intuitive deck choice, the card picker, the spread screen with its notes and
 // the card viewer; on iPad the split views with the card-picking master and the spread master.
-// Screens of later parts of the app (saved spreads, favourites, the deck shop and list, readings
+// The saved spreads, the favourites, the card trends and the event timing spread belong here too.
+// Screens of later parts of the app (the deck shop and list, readings
 // and readers, the forecast set-up and numerology texts) come from the stand-in factory. Shared by
 // the segues it declares; main thread only.
 class TarotStoryboard final : public std::enable_shared_from_this<TarotStoryboard> {
@@ -32,6 +33,16 @@ class TarotStoryboard final : public std::enable_shared_from_this<TarotStoryboar
     std::shared_ptr<ui::ViewController> instantiateSpreadMaster();
     std::shared_ptr<ui::ViewController> instantiateNotes();
     std::shared_ptr<ui::ViewController> instantiateEditNotes();
+    // The saved spreads (grouped or not) and the list of one category or of all of them.
+    std::shared_ptr<ui::ViewController> instantiateSavedSpreads();
+    std::shared_ptr<ui::ViewController> instantiateSavedSpreadsList();
+    std::shared_ptr<ui::ViewController> instantiateFavourites();
+    // The trend lists and their card page; on iPad the lists are the master of a split view whose
+    // presenter gives them a detail pane.
+    std::shared_ptr<ui::ViewController> instantiateCurrentTrends();
+    std::shared_ptr<ui::ViewController> instantiateAllTimeTrends();
+    std::shared_ptr<ui::ViewController> instantiateTrendingCard();
+    std::shared_ptr<ui::ViewController> instantiateEventTiming();
 
   private:
     using Factory = std::shared_ptr<ui::ViewController> (TarotStoryboard::*)();
@@ -40,6 +51,9 @@ class TarotStoryboard final : public std::enable_shared_from_this<TarotStoryboar
     // The segues of the routing steps, as a picker or the question screen names them.
     void addRoutingSegues(ui::ViewController& screen, const SpreadRouting::Segues& segues);
     std::shared_ptr<ui::ViewController> homeDetail() const;
+    // The segues of a trend list, named by its twin.
+    void addTrendSegues(ui::ViewController& list, const char* cardSegue, const char* bookmarkSegue,
+                        const char* fullScreenSegue);
 
     DeckStoryboard::StandIn standIn;
 };

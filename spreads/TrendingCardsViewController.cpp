@@ -1,9 +1,12 @@
 #include "spreads/TrendingCardsViewController.h"
 
 #include "app/UserDefaults.h"
+#include "decks/CardFullScreenViewController.h"
+#include "decks/CardViewerNotifications.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
+#include "decks/WebTarotCardInterpretationViewController.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
@@ -11,16 +14,12 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "spreads/DrawingScreens.h"
 #include "spreads/FilterCardStatsViewController.h"
 #include "spreads/TarotUserStats.h"
 #include "spreads/TrendsTarotCardViewController.h"
-
-bool TrendingCardsViewController::isPad() {
-    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-}
 
 std::shared_ptr<TarotCard> TrendingCardsViewController::cardFor(const TarotCardStats& entry) {
     return TarotCard::initWithCardID(TarotDecks::getInstance().getDeckWithID(entry.deckID), entry.cardID);
@@ -63,18 +62,20 @@ void TrendingCardsViewController::observe(
 
 void TrendingCardsViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
-    if (isPad()) {
-        observe("CardBookmarkRequested", [](TrendingCardsViewController& screen, const std::any& url) {
-            screen.performSegue(screen.twin.bookmarkSegue, url);
-        });
+    if (DrawingScreens::isPad()) {
+        observe(CardViewerNotifications::CardBookmarkRequested,
+                [](TrendingCardsViewController& screen, const std::any& url) {
+                    screen.performSegue(screen.twin.bookmarkSegue, url);
+                });
         const auto showCardPage = [](TrendingCardsViewController& screen, const std::any&) {
             screen.performSegue(screen.twin.cardSegue);
         };
-        observe("CardBookmarkClose", showCardPage);
-        observe("CardFullScreenRequested", [](TrendingCardsViewController& screen, const std::any&) {
-            screen.performSegue(screen.twin.fullScreenSegue);
-        });
-        observe("CardFullScreenClose", showCardPage);
+        observe(CardViewerNotifications::CardBookmarkClose, showCardPage);
+        observe(CardViewerNotifications::CardFullScreenRequested,
+                [](TrendingCardsViewController& screen, const std::any&) {
+                    screen.performSegue(screen.twin.fullScreenSegue);
+                });
+        observe(CardViewerNotifications::CardFullScreenClose, showCardPage);
     }
     observe(TarotUserStats::updateNotification,
             [](TrendingCardsViewController& screen, const std::any&) { screen.cardStatsChange(); });
@@ -87,7 +88,7 @@ void TrendingCardsViewController::viewWillDisappear(bool animated) {
 }
 
 unsigned TrendingCardsViewController::supportedInterfaceOrientations() const {
-    return isPad() ? ui::OrientationMaskLandscape : ui::OrientationMaskPortrait;
+    return DrawingScreens::fixedOrientations();
 }
 
 void TrendingCardsViewController::cardStatsChange() {

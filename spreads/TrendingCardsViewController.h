@@ -64,7 +64,6 @@ class TrendingCardsViewController : public ui::ViewController,
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
   private:
-    static bool isPad();
     static std::shared_ptr<TarotCard> cardFor(const TarotCardStats& entry);
     void observe(const char* name,
                  std::function<void(TrendingCardsViewController&, const std::any&)> handler);

@@ -1,6 +1,8 @@
 #include "spreads/TrendsTarotCardViewController.h"
 
 #include "app/UserDefaults.h"
+#include "decks/CardFullScreenViewController.h"
+#include "decks/CardViewerNotifications.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
@@ -15,8 +17,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
+#include "spreads/DrawingScreens.h"
 
 namespace {
 
@@ -26,12 +28,8 @@ const std::string& bookmarkOf(const TarotCard& card, int number) {
 
 } // namespace
 
-bool TrendsTarotCardViewController::isPad() {
-    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-}
-
 unsigned TrendsTarotCardViewController::supportedInterfaceOrientations() const {
-    return isPad() ? ui::OrientationMaskLandscape : ui::OrientationMaskPortrait;
+    return DrawingScreens::fixedOrientations();
 }
 
 void TrendsTarotCardViewController::viewDidLoad() {
@@ -49,7 +47,7 @@ void TrendsTarotCardViewController::viewDidLoad() {
     dateLastSeenLabel->setText(day.stringFromDate(foundation::Date(cardStats.lastSeen)));
     appearancesCountLabel->setText(std::to_string(cardStats.appearances));
     const std::string cardName = card ? card->name : std::string();
-    if (isPad()) {
+    if (DrawingScreens::isPad()) {
         const bool perDeck = UserDefaults::getTarotTrendsPerDeck() && deck;
         iPadNavBar->setTitle(perDeck ? deck->name + " - " + cardName : cardName);
     } else {
@@ -64,7 +62,7 @@ void TrendsTarotCardViewController::viewDidLoad() {
 void TrendsTarotCardViewController::layOut(ui::View& root) {
     const ui::Rect bounds = root.bounds();
     double top = 8;
-    if (isPad()) {
+    if (DrawingScreens::isPad()) {
         iPadNavBar = std::make_shared<ui::NavigationItem>();
         iPadBar = std::make_shared<ui::NavigationBar>(ui::Rect{0, 0, bounds.width(), 44});
         iPadBar->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
@@ -72,7 +70,7 @@ void TrendsTarotCardViewController::layOut(ui::View& root) {
         root.addSubview(iPadBar);
         top = 64;
     }
-    const double pictureWidth = isPad() ? 240 : 120;
+    const double pictureWidth = DrawingScreens::isPad() ? 240 : 120;
     const double pictureHeight = pictureWidth * 1.75;
     tarotCardImage = std::make_shared<ui::ImageView>(ui::Rect{10, top, pictureWidth, pictureHeight});
     tarotCardImage->setName("tarotCardImage");
@@ -139,16 +137,25 @@ std::shared_ptr<ui::Button> TrendsTarotCardViewController::makeBookmarkButton(ui
 
 void TrendsTarotCardViewController::handleSingleTap() {
     foundation::Log::message("Card was tapped. Full screen view called.");
-    if (!isPad()) {
+    if (!DrawingScreens::isPad()) {
         performSegue(fullScreenSegue, shared_from_this());
         return;
     }
-    foundation::NotificationCenter::defaultCenter().post("CardFullScreenRequested", card);
+    foundation::NotificationCenter::defaultCenter().post(CardViewerNotifications::CardFullScreenRequested,
+                                                         card);
+}
+
+void TrendsTarotCardViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any&) {
+    if (auto fullScreen =
+            std::dynamic_pointer_cast<CardFullScreenViewController>(segue.destinationViewController())) {
+        fullScreen->setViewCard(card);
+    }
 }
 
 void TrendsTarotCardViewController::bookmarkButton(int number) {
-    if (!card || !isPad()) {
+    if (!card || !DrawingScreens::isPad()) {
         return;
     }
-    foundation::NotificationCenter::defaultCenter().post("CardBookmarkRequested", bookmarkOf(*card, number));
+    foundation::NotificationCenter::defaultCenter().post(CardViewerNotifications::CardBookmarkRequested,
+                                                         bookmarkOf(*card, number));
 }

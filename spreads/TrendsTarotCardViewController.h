@@ -37,6 +37,7 @@ class TrendsTarotCardViewController final : public ui::ViewController {
     void setCardStats(const TarotCardStats& stats) { cardStats = stats; }
 
     void viewDidLoad() override;
+    void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
     bool prefersStatusBarHidden() const override { return true; }
     unsigned supportedInterfaceOrientations() const override;
 
@@ -44,7 +45,6 @@ class TrendsTarotCardViewController final : public ui::ViewController {
     void bookmarkButton(int number);
 
   private:
-    static bool isPad();
     void layOut(ui::View& root);
     std::shared_ptr<ui::Button> makeBookmarkButton(ui::View& root, int number, const ui::Rect& frame);
 

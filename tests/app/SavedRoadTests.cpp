@@ -1,0 +1,73 @@
+#include "DrawingRoadTest.h"
+#include "app/UserDefaults.h"
+#include "platform/ui/BarButtonItem.h"
+#include "spreads/FavouriteSpreadsViewController.h"
+#include "spreads/SpreadMasterViewController.h"
+#include "spreads/SpreadNavigation.h"
+#include "spreads/SpreadViewController.h"
+#include "spreads/SuperSaveSpreadsViewController.h"
+#include "spreads/TarotSpread.h"
+#include "spreads/UserSpread.h"
+
+#include <gtest/gtest.h>
+
+// From the tarot menu on each device: a favourite started draws and saves a spread at once, which
+// the saved-spreads screen then lists and opens again on the spread screen (iPhone) or the spread
+// master (iPad) as a saved spread.
+namespace {
+
+class SavedRoad : public DrawingRoadTest, public testing::WithParamInterface<ui::DeviceKind> {
+  protected:
+    bool pad() const { return GetParam() == ui::DeviceKind::IPad; }
+    template <typename T> std::shared_ptr<T> screen() { return pad() ? master<T>() : shown<T>(); }
+};
+
+TEST_P(SavedRoad, AFavouriteStartedIsFoundInTheSavedSpreadsAndOpensAgain) {
+    launchOn(GetParam());
+    UserDefaults::saveSkipTarotCardSelection(true);
+    UserDefaults::saveListOfFavouriteSpreads({"307"});
+    ASSERT_TRUE(driver->tap("tarotButton")) << driver->lastError();
+    ASSERT_TRUE(driver->selectRow("tarotMenuTable", 0, 2)) << driver->lastError();
+    ASSERT_TRUE(screen<FavouriteSpreadsViewController>());
+    ASSERT_TRUE(driver->selectRow("favouritesTable", 0, 0)) << driver->lastError();
+    settle();
+    ASSERT_EQ(savedSpreadFiles().size(), 1u);
+    const std::string saved = savedSpreadFiles().front().string();
+    std::shared_ptr<ui::ViewController> drawn;
+    if (pad()) {
+        drawn = master<SpreadMasterViewController>();
+    } else {
+        drawn = shown<SpreadViewController>();
+    }
+    ASSERT_TRUE(drawn);
+
+    SpreadNavigation::returnToTarotMenu(*drawn, 0);
+    settle();
+    ASSERT_TRUE(driver->selectRow("tarotMenuTable", 0, 1)) << driver->lastError();
+    const auto list = screen<SuperSaveSpreadsViewController>();
+    ASSERT_TRUE(list);
+    list->groupingButton->trigger();
+    ASSERT_FALSE(list->spreadRows.empty());
+    EXPECT_EQ(list->spreadRows.front()->filename, saved);
+    ASSERT_TRUE(driver->selectRow("savedSpreadsTable", 0, 0)) << driver->lastError();
+    settle();
+    if (pad()) {
+        const auto again = master<SpreadMasterViewController>();
+        ASSERT_TRUE(again);
+        EXPECT_FALSE(again->newSpread);
+        EXPECT_EQ(again->userSpread->savedObject->filename, saved);
+        return;
+    }
+    const auto again = shown<SpreadViewController>();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->returnToSavedList);
+    EXPECT_TRUE(again->navBarDisplaying);
+    EXPECT_EQ(again->userSpread->savedObject->filename, saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SavedRoad, testing::Values(ui::DeviceKind::IPhone4, ui::DeviceKind::IPad),
+                         [](const testing::TestParamInfo<ui::DeviceKind>& info) {
+                             return info.param == ui::DeviceKind::IPad ? "iPad" : "iPhone4";
+                         });
+
+} // namespace
