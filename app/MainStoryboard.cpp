@@ -50,5 +50,17 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     auto tarot = std::make_shared<TarotStoryboard>(standIn);
     home.addSegue(tarotSegue, kind, [tarot] { return tarot->instantiateTarotHome(); });
     home.addSegue(numerologySegue, kind, &NumerologyStoryboard::instantiateNumerologyHome);
-    home.addSegue(forecastSegue, kind, [standIn] { return NumerologyStoryboard::instantiateForecastHome(standIn); });
+    // The forecast's trend rows open the tarot section's trend lists; its other later screens stand in.
+    const auto forecastScreen = [tarot,
+                                 standIn](const std::string& title) -> std::shared_ptr<ui::ViewController> {
+        if (title == "Lunar Cycle Trends") {
+            return tarot->instantiateCurrentTrends();
+        }
+        if (title == "All Time Trends") {
+            return tarot->instantiateAllTimeTrends();
+        }
+        return standIn(title);
+    };
+    home.addSegue(forecastSegue, kind,
+                  [forecastScreen] { return NumerologyStoryboard::instantiateForecastHome(forecastScreen); });
 }

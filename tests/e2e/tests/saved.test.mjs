@@ -1,0 +1,81 @@
+// Coming back to what was drawn, as a person does on iPhone 4 and on iPad: two saved spreads are
+// found in the saved-spreads screen by category, one is swiped away and its file is gone, and the
+// favourites screen lists the favourite template.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, mkdir, readdir, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+process.env.MORVANE_APP = 'morvane';
+process.env.TZ = 'UTC';
+const { openDevicePage, closeDevicePage, saveScreenshot } = await import('./support.mjs');
+
+const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
+
+// Two spreads of the "Three Card Spreads" category, as the drawing road saves them.
+async function seedSavedSpreads(data) {
+  const folder = path.join(data, 'Documents', 'TarotSpreads');
+  await mkdir(folder, { recursive: true });
+  const spreads = [
+    { created: '2026-06-08 09:00:00', question: 'Where is my path leading?', cards: '5,33,60' },
+    { created: '2026-06-09 09:00:00', question: 'What should I know about the move?', cards: '12,-40,77' },
+  ];
+  for (const spread of spreads) {
+    const seconds = Date.parse(spread.created.replace(' ', 'T') + 'Z') / 1000;
+    const record = { id: '', reference: '', deck: 1, type: 305, size: 3, cards: spread.cards, reversals: true,
+      category: 2, question: spread.question, notes: '', numerology: '', timescale: '', readings: '',
+      created: spread.created, edited: spread.created };
+    await writeFile(path.join(folder, `${seconds}.spread`), JSON.stringify(record));
+  }
+  return folder;
+}
+
+// Drags a table row to the left, as a finger does, and answers its Delete button.
+async function swipeToDelete(page, row) {
+  const box = await row.boundingBox();
+  const y = box.y + box.height / 2;
+  await page.mouse.move(box.x + box.width - 20, y);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width - 140, y, { steps: 5 });
+  await page.mouse.up();
+  await page.locator('.delete-button').first().click();
+}
+
+async function walk(device) {
+  const data = await mkdtemp(path.join(tmpdir(), `morvane-saved-${device}-`));
+  const folder = await seedSavedSpreads(data);
+  const session = await openDevicePage(['--data', data, '--device', device, '--now', '2026-06-10T10:00:00']);
+  const { page } = session;
+  try {
+    await node(page, 'tarotButton').click();
+    const guide = node(page, 'dismissButton');
+    if (await guide.isVisible().catch(() => false)) await guide.click();
+    await node(page, 'tarotMenuTable').getByText('Saved', { exact: true }).click();
+    const table = node(page, 'savedSpreadsTable');
+    await table.getByText('2 Spreads', { exact: true }).click();
+    await table.getByText('Where is my path').waitFor();
+    await saveScreenshot(page, `saved-list-${device}.png`);
+
+    const row = table.locator('.v.cell').filter({ hasText: 'What should I know' });
+    await swipeToDelete(page, row);
+    await row.waitFor({ state: 'detached' });
+    const left = (await readdir(folder)).filter((name) => name.endsWith('.spread'));
+    assert.deepEqual(left, [`${Date.parse('2026-06-08T09:00:00Z') / 1000}.spread`]);
+
+    await node(page, 'backButton').click();
+    await node(page, 'backButton').click();
+    await node(page, 'tarotMenuTable').getByText('Favourites', { exact: true }).click();
+    await node(page, 'favouritesTable').getByText('Week Ahead', { exact: true }).waitFor();
+    await saveScreenshot(page, `saved-favourites-${device}.png`);
+  } catch (error) {
+    await saveScreenshot(page, `saved-failure-${device}.png`);
+    throw error;
+  } finally {
+    await closeDevicePage(session);
+    await rm(data, { recursive: true, force: true });
+  }
+}
+
+test('saved spreads are found by category and one is swiped away on iPhone 4', () => walk('iphone4'));
+test('saved spreads are found by category and one is swiped away on iPad', () => walk('ipad'));
