@@ -1,6 +1,9 @@
 #include "DrawingRoadTest.h"
 #include "app/UserDefaults.h"
+#include "numerology/ForecastViewController.h"
 #include "platform/ui/BarButtonItem.h"
+#include "spreads/AllTimeTrendsViewController.h"
+#include "spreads/CurrentTrendingCardsViewController.h"
 #include "spreads/FavouriteSpreadsViewController.h"
 #include "spreads/SpreadMasterViewController.h"
 #include "spreads/SpreadNavigation.h"
@@ -63,6 +66,22 @@ TEST_P(SavedRoad, AFavouriteStartedIsFoundInTheSavedSpreadsAndOpensAgain) {
     EXPECT_TRUE(again->returnToSavedList);
     EXPECT_TRUE(again->navBarDisplaying);
     EXPECT_EQ(again->userSpread->savedObject->filename, saved);
+}
+
+// The forecast's trend rows lead to the trend lists.
+TEST_P(SavedRoad, TheForecastOpensTheTrendLists) {
+    launchOn(GetParam());
+    ASSERT_TRUE(driver->tap("forecastButton")) << driver->lastError();
+    const auto forecast = screen<ForecastViewController>();
+    ASSERT_TRUE(forecast);
+    forecast->performSegue(ForecastViewController::currentTrendsSegue);
+    settle();
+    EXPECT_TRUE(screen<CurrentTrendingCardsViewController>());
+    forecast->navigationController()->popToViewController(*forecast, false);
+    settle();
+    forecast->performSegue(ForecastViewController::allTimeTrendsSegue);
+    settle();
+    EXPECT_TRUE(screen<AllTimeTrendsViewController>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SavedRoad, testing::Values(ui::DeviceKind::IPhone4, ui::DeviceKind::IPad),
