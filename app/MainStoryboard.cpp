@@ -3,10 +3,13 @@
 #include "app/HomeMenu.h"
 #include "app/HomePageViewController.h"
 #include "app/HomeSectionViewController.h"
+#include "app/UserSettingsViewController.h"
 #include "app/iPhoneBootViewController.h"
 #include "app/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
 #include "platform/ui/Screen.h"
+#include "service/AccountStoryboard.h"
+#include "service/UserAccountDefaultScreenViewController.h"
 
 std::shared_ptr<ui::ViewController> MainStoryboard::instantiateInitialViewController() {
     if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
@@ -36,8 +39,19 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     const auto& entries = HomeMenu::entries();
     for (std::size_t i = 0; i < entries.size() && i < buttons.size(); ++i) {
         const std::string caption = entries[i].caption;
-        home.addSegue(entries[i].segue, ui::SegueKind::Push,
-                      [caption] { return std::make_shared<HomeSectionViewController>(caption); });
+        if (entries[i].segue == "toSettings") {
+            home.addSegue(entries[i].segue, ui::SegueKind::Push, &MainStoryboard::instantiateSettings);
+        } else {
+            home.addSegue(entries[i].segue, ui::SegueKind::Push,
+                          [caption] { return std::make_shared<HomeSectionViewController>(caption); });
+        }
         home.connectSegue(*buttons[i], entries[i].segue);
     }
+}
+
+std::shared_ptr<ui::ViewController> MainStoryboard::instantiateSettings() {
+    auto settings = std::make_shared<UserSettingsViewController>();
+    settings->addSegue(UserSettingsViewController::toUserAccount, ui::SegueKind::Push,
+                       [] { return AccountStoryboard::instantiateAccountHome(); });
+    return settings;
 }

@@ -2,7 +2,6 @@
 #include "app/HelpPopUpViewController.h"
 #include "app/HomeMenu.h"
 #include "app/HomePageViewController.h"
-#include "app/HomeSectionViewController.h"
 #include "app/iPhoneFixedPortraitViewController.h"
 #include "app/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
@@ -91,7 +90,7 @@ TEST_F(HomeScreenTest, EntriesLeadToTheirSectionsAndBack) {
     for (const auto& [button, title] : entries) {
         SCOPED_TRACE(title);
         ASSERT_TRUE(driver->tap(button)) << driver->lastError();
-        const auto section = std::dynamic_pointer_cast<HomeSectionViewController>(frontScreen());
+        const auto section = frontScreen();
         ASSERT_TRUE(section);
         EXPECT_EQ(section->title(), title);
         ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
