@@ -22,7 +22,7 @@ std::shared_ptr<ui::TextField> formField(const std::string& name, const std::str
 
 UserAccountCreationViewController::UserAccountCreationViewController()
     : table(std::make_shared<ui::StaticTable>()) {
-    setTitle("Create Account");
+    setTitle("Register");
 }
 
 void UserAccountCreationViewController::event(const std::string& label) {

@@ -75,6 +75,8 @@ bool UserAccountDefaultScreenViewController::isUserLoggedIn() {
         if (auto button = std::dynamic_pointer_cast<ui::Button>(loginButton->view())) {
             button->setTintColor(loggedIn ? ui::Color::redColor() : ui::Color::systemTint());
         }
+        // Set again so that the bar makes room for the new title.
+        navigationItem()->setRightBarButtonItem(loginButton);
     }
     return loggedIn;
 }
@@ -93,7 +95,10 @@ void UserAccountDefaultScreenViewController::reloadTable() {
     table->sections.clear();
     ui::StaticTableSection account{"Your Account", {}, {}};
     if (loggedIn) {
-        account.rows.push_back(ui::StaticTable::valueCell("Email:", emailaddr));
+        auto email = ui::StaticTable::valueCell("Email:", emailaddr);
+        // An address is long beside its caption: a smaller type keeps most of them whole.
+        email->detailTextLabel()->setFont(ui::Font::system(15));
+        account.rows.push_back(email);
         account.rows.push_back(paid ? ui::StaticTable::valueCell("Balance:", balanceDisplay)
                                     : ui::StaticTable::valueCell("Credits:", std::to_string(credits)));
     } else {

@@ -8,7 +8,7 @@
 
 UserPasswordRecoveryViewController::UserPasswordRecoveryViewController()
     : table(std::make_shared<ui::StaticTable>()) {
-    setTitle("Forgot Password");
+    setTitle("Recovery");
 }
 
 void UserPasswordRecoveryViewController::viewDidLoad() {
