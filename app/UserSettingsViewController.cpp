@@ -1,11 +1,16 @@
 #include "app/UserSettingsViewController.h"
 
+#include "app/MorvaneUtilities.h"
 #include "platform/ui/NavigationController.h"
 #include "service/UserAccount.h"
 #include "service/UserAccountDefaultScreenViewController.h"
 
 UserSettingsViewController::UserSettingsViewController() : table(std::make_shared<ui::StaticTable>()) {
     setTitle("Settings");
+}
+
+unsigned UserSettingsViewController::supportedInterfaceOrientations() const {
+    return MorvaneUtilities::fixedInterfaceOrientations();
 }
 
 void UserSettingsViewController::viewDidLoad() {

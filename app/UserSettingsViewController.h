@@ -18,6 +18,8 @@ class UserSettingsViewController final : public ui::ViewController {
     UserSettingsViewController();
 
     void viewDidLoad() override;
+    // Portrait on iPhone, landscape on iPad, like the app's other screens.
+    unsigned supportedInterfaceOrientations() const override;
     void viewWillAppear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
 

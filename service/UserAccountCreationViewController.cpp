@@ -29,6 +29,10 @@ void UserAccountCreationViewController::event(const std::string& label) {
     foundation::Analytics::shared().event("New User", "Registration", label);
 }
 
+unsigned UserAccountCreationViewController::supportedInterfaceOrientations() const {
+    return MorvaneUtilities::fixedInterfaceOrientations();
+}
+
 void UserAccountCreationViewController::viewDidLoad() {
     foundation::Analytics::shared().screen("User Registration Page");
     const auto delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());

@@ -36,6 +36,8 @@ class UserAccountCreationViewController final : public ui::ViewController,
     UserAccountCreationViewController();
 
     void viewDidLoad() override;
+    // Portrait on iPhone, landscape on iPad, like the app's other screens.
+    unsigned supportedInterfaceOrientations() const override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 

@@ -1,5 +1,6 @@
 #include "service/UserAccountDefaultScreenViewController.h"
 
+#include "app/MorvaneUtilities.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -29,6 +30,10 @@ std::string UserAccountDefaultScreenViewController::moneyAmount(long credits) {
     const long cents = std::labs(credits % 100);
     return std::string(credits < 0 ? "-" : "") + "$" + std::to_string(std::labs(credits / 100)) + "." +
            (cents < 10 ? "0" : "") + std::to_string(cents);
+}
+
+unsigned UserAccountDefaultScreenViewController::supportedInterfaceOrientations() const {
+    return MorvaneUtilities::fixedInterfaceOrientations();
 }
 
 void UserAccountDefaultScreenViewController::viewDidLoad() {

@@ -40,6 +40,8 @@ class UserAccountDefaultScreenViewController final : public ui::ViewController, 
     UserAccountDefaultScreenViewController();
 
     void viewDidLoad() override;
+    // Portrait on iPhone, landscape on iPad, like the app's other screens.
+    unsigned supportedInterfaceOrientations() const override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }

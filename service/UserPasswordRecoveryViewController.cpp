@@ -11,6 +11,10 @@ UserPasswordRecoveryViewController::UserPasswordRecoveryViewController()
     setTitle("Recovery");
 }
 
+unsigned UserPasswordRecoveryViewController::supportedInterfaceOrientations() const {
+    return MorvaneUtilities::fixedInterfaceOrientations();
+}
+
 void UserPasswordRecoveryViewController::viewDidLoad() {
     foundation::Analytics::shared().screen("User Password Recovery Page");
     emailAddrTextField = std::make_shared<ui::TextField>();

@@ -21,6 +21,8 @@ class UserPasswordRecoveryViewController final : public ui::ViewController {
     UserPasswordRecoveryViewController();
 
     void viewDidLoad() override;
+    // Portrait on iPhone, landscape on iPad, like the app's other screens.
+    unsigned supportedInterfaceOrientations() const override;
     void viewWillDisappear(bool animated) override;
     void submitButtonAction();
     void requestAccountRecovery();
