@@ -2,7 +2,9 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "readings/TarotReadings.h"
 #include "service/AccountStoryboard.h"
+#include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
 #include "service/UserAccountCreationViewController.h"
 #include "service/UserAccountDefaultScreenViewController.h"
@@ -240,6 +242,26 @@ TEST_F(AccountScreensTest, PasswordRecovery) {
     EXPECT_EQ(alertTitle(), "Request Complete");
     EXPECT_EQ(top(), home);
     EXPECT_FALSE(UserAccount::getMorvaneUserAccountEmailAddr()) << "recovery stores nothing";
+}
+
+TEST_F(AccountScreensTest, SyncSendsTheSavedSpreadsAndTakesTheAccountsReadings) {
+    showAccountHome([this] { logInAsClient(); });
+    long long readingID = 0;
+    ServiceRequest("packages", "reading").add("package", 3).send(
+        [&](const foundation::Json& answer) { readingID = answer["reading"]["id"].get<long long>(); }, {});
+    runUntilIdle();
+    ASSERT_GT(readingID, 0);
+
+    ASSERT_TRUE(driver->tap("Sync Spreads & Readings")) << driver->lastError();
+    runUntilIdle();
+    const auto sent = requests("private", "sync");
+    ASSERT_EQ(sent.size(), 1u);
+    const auto spreads = foundation::parseJson(field(sent[0], "spreads"));
+    ASSERT_TRUE(spreads);
+    EXPECT_TRUE(spreads->is_array());
+    const auto reading = TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(readingID));
+    ASSERT_TRUE(reading) << "the account's readings come back with the sync";
+    EXPECT_EQ(reading->package, "Palm and Cards");
 }
 
 } // namespace
