@@ -1,6 +1,7 @@
 #include "standin/StandInService.h"
 
 #include "standin/ServiceContent.h"
+#include "standin/ServicePictures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -217,6 +218,11 @@ void StandInService::route() {
     server->Get("/index.php", [this](const httplib::Request& request, httplib::Response& response) {
         servePage(request, response);
     });
+    // Only names of the form "<reader alias>.png" or "deck<id>.png"; the pattern admits no path.
+    server->Get(R"(/img/([a-z0-9]{1,40})\.png)",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                    servePicture(request.matches[1], response);
+                });
 }
 
 void StandInService::serveEndpoint(const httplib::Request& request, httplib::Response& response) {
@@ -784,6 +790,26 @@ StandInService::Json StandInService::deckCatalogue(Call&) {
         decks["d" + id] = std::move(row);
     }
     return decks;
+}
+
+void StandInService::servePicture(const std::string& name, httplib::Response& response) {
+    std::string picture;
+    {
+        std::lock_guard lock(mutex);
+        if (!database->queryRow("SELECT id FROM readers WHERE alias = ?", {name}).is_null()) {
+            picture = ServicePictures::portrait(name);
+        } else if (name.starts_with("deck") && !database
+                                                    ->queryRow("SELECT deckID FROM decks WHERE deckID = ?",
+                                                               {decimal(name.substr(4)).value_or(0)})
+                                                    .is_null()) {
+            picture = ServicePictures::cover(name);
+        }
+    }
+    if (picture.empty()) {
+        response.status = 404;
+        return;
+    }
+    response.set_content(picture, "image/png");
 }
 
 void StandInService::servePage(const httplib::Request& request, httplib::Response& response) {

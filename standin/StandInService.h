@@ -91,6 +91,7 @@ class StandInService final {
     void route();
     void serveEndpoint(const httplib::Request& request, httplib::Response& response);
     void servePage(const httplib::Request& request, httplib::Response& response);
+    void servePicture(const std::string& name, httplib::Response& response);
     std::optional<StandInFault> takeFault(const std::string& view, const std::string& task);
     Json answer(Call& call);
     bool authenticate(Call& call);

@@ -200,4 +200,20 @@ TEST_F(StandInServiceTest, FaultsApplyToTheNextRequestOfTheirKind) {
     EXPECT_EQ(service.journal().size(), 4u);
 }
 
+TEST_F(StandInServiceTest, ReadersAndDecksHavePictures) {
+    for (const char* path : {"/img/isolde.png", "/img/deck3.png"}) {
+        auto picture = client.Get(path);
+        ASSERT_TRUE(picture) << path;
+        EXPECT_EQ(picture->status, 200) << path;
+        EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+        EXPECT_EQ(picture->body.substr(1, 3), "PNG") << path;
+    }
+    for (const char* path :
+         {"/img/nobody.png", "/img/deck99.png", "/img/..%2Fservice.png", "/img/ISOLDE.png"}) {
+        auto missing = client.Get(path);
+        ASSERT_TRUE(missing) << path;
+        EXPECT_EQ(missing->status, 404) << path;
+    }
+}
+
 } // namespace
