@@ -7,9 +7,11 @@
 #include "app/iPhoneBootViewController.h"
 #include "app/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
+#include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
 #include "service/AccountStoryboard.h"
 #include "service/UserAccountDefaultScreenViewController.h"
+#include "spreads/TarotStoryboard.h"
 
 std::shared_ptr<ui::ViewController> MainStoryboard::instantiateInitialViewController() {
     if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
@@ -37,16 +39,25 @@ std::shared_ptr<ui::ViewController> MainStoryboard::instantiateiPadHome() {
 void MainStoryboard::connectHomeEntries(ui::ViewController& home,
                                         const std::vector<std::shared_ptr<ui::Button>>& buttons) {
     const auto& entries = HomeMenu::entries();
+    const auto standIn = [](const std::string& title) -> std::shared_ptr<ui::ViewController> {
+        return std::make_shared<HomeSectionViewController>(title);
+    };
     for (std::size_t i = 0; i < entries.size() && i < buttons.size(); ++i) {
         const std::string caption = entries[i].caption;
         if (entries[i].segue == "toSettings") {
             home.addSegue(entries[i].segue, ui::SegueKind::Push, &MainStoryboard::instantiateSettings);
         } else {
-            home.addSegue(entries[i].segue, ui::SegueKind::Push,
-                          [caption] { return std::make_shared<HomeSectionViewController>(caption); });
+            home.addSegue(entries[i].segue, ui::SegueKind::Push, [caption, standIn] { return standIn(caption); });
         }
         home.connectSegue(*buttons[i], entries[i].segue);
     }
+    // The tarot, numerology and forecast sections: pushed on iPhone, presented as split views on iPad.
+    const auto kind = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad ? ui::SegueKind::Modal
+                                                                                : ui::SegueKind::Push;
+    auto tarot = std::make_shared<TarotStoryboard>(standIn);
+    home.addSegue(tarotSegue, kind, [tarot] { return tarot->instantiateTarotHome(); });
+    home.addSegue(numerologySegue, kind, &NumerologyStoryboard::instantiateNumerologyHome);
+    home.addSegue(forecastSegue, kind, [standIn] { return NumerologyStoryboard::instantiateForecastHome(standIn); });
 }
 
 std::shared_ptr<ui::ViewController> MainStoryboard::instantiateSettings() {

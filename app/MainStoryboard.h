@@ -9,13 +9,18 @@
 // Our storyboard, in code: the window's first screen per device and the segues between the first
 // screens. On iPhone the boot screen leads by "bootSegue" to the home screen inside the
 // navigation container that allows landscape for pushed screens; on iPad the home page sits in a
-// navigation container of its own. The home entries push their sections' screens. Main thread
-// only.
+// navigation container of its own. The tarot, numerology and forecast entries lead to their
+// sections (pushed on iPhone, presented as split views on iPad); the other entries push their
+// sections' screens, stand-ins for now, which also stand for the sections' links to later parts.
+// Main thread only.
 class MainStoryboard final {
   public:
     MainStoryboard() = delete;
 
     static constexpr char bootSegue[] = "bootSegue";
+    static constexpr char tarotSegue[] = "toTarotMenu";
+    static constexpr char numerologySegue[] = "toNumerology";
+    static constexpr char forecastSegue[] = "toForecast";
 
     static std::shared_ptr<ui::ViewController> instantiateInitialViewController();
     // iPhone: the home screen in its navigation container, where "bootSegue" leads.

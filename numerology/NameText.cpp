@@ -118,3 +118,13 @@ std::vector<std::string> NameText::splitAtBlanks(std::string_view text) {
     parts.emplace_back(text.substr(start));
     return parts;
 }
+
+bool NameText::isNameEntry(std::string_view text) {
+    for (const char c : text) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && c != ' ') {
+            return false;
+        }
+    }
+    return true;
+}

@@ -24,4 +24,6 @@ public:
     // The parts between single blanks " ", in order; two blanks in a row give an empty part between
     // them, and an empty text gives one empty part.
     static std::vector<std::string> splitAtBlanks(std::string_view text);
+    // Whether a typed or pasted text may go into a name: only the letters a-z, A-Z and the blank.
+    static bool isNameEntry(std::string_view text);
 };

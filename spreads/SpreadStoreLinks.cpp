@@ -2,6 +2,7 @@
 
 #include "app/PopUps.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "spreads/UserSpread.h"
 
 #include <mutex>
 #include <utility>
@@ -40,4 +41,12 @@ void SpreadStoreLinks::showPopUp(const std::string& title, const std::string& me
 
 void SpreadStoreLinks::callOnMain(std::function<void(const SpreadStoreLinks& links)> call) {
     foundation::DispatchQueue::main([call = std::move(call)] { call(current()); });
+}
+
+bool SpreadStoreLinks::spreadHasActiveReading(const UserSpread& spread) {
+    if (!spread.readings || spread.readings->empty()) {
+        return false;
+    }
+    const auto check = current().anyIncompleteReadingsInList;
+    return check && check(*spread.readings);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class TarotReading;
+class UserSpread;
 
 // What the saved-spread store, the drawn spread and the card statistics ask of the parts of the
 // app that sit above them: the online readings and the account's counters. The app installs the
@@ -18,6 +19,9 @@ struct SpreadStoreLinks {
     std::function<void()> loadSampleReading;
     std::function<std::vector<std::shared_ptr<TarotReading>>(const std::string& readingIDs)>
         getSpreadReadings;
+    // The readings store: whether any of the readings is still active (a request not yet complete).
+    std::function<bool(const std::vector<std::shared_ptr<TarotReading>>& readings)>
+        anyIncompleteReadingsInList;
     // A reading's id on the service, for the id list a saved spread keeps.
     std::function<unsigned(const TarotReading& reading)> readingWebID;
     // The account's counters that the support mail reports.
@@ -30,6 +34,8 @@ struct SpreadStoreLinks {
     static SpreadStoreLinks current();
     // An alert with one "OK" button on the front-most screen (PopUps), or the installed link.
     static void showPopUp(const std::string& title, const std::string& message);
+    // The spread has readings and one of them is still active: it may not be deleted.
+    static bool spreadHasActiveReading(const UserSpread& spread);
     // Runs `call` with the installed links on the main queue (from any thread).
     static void callOnMain(std::function<void(const SpreadStoreLinks& links)> call);
 };

@@ -1,8 +1,17 @@
 #include "spreads/SpreadViewController.h"
 
+#include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
+#include "decks/CardDetailViewController.h"
+#include "decks/CardViewerNotifications.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotTableCloth.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/ReviewPrompt.h"
+#include "platform/services/ShareSheet.h"
+#include "platform/services/ViewSnapshot.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -11,8 +20,14 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Toolbar.h"
+#include "spreads/DrawingScreens.h"
+#include "spreads/SpreadDeletion.h"
 #include "spreads/SpreadLayoutHelper.h"
+#include "spreads/SpreadNavigation.h"
+#include "spreads/SpreadNotesViewController.h"
 #include "spreads/SpreadTemplate.h"
+#include "spreads/TarotSpreads.h"
 #include "spreads/UserSpread.h"
 
 namespace {
@@ -57,17 +72,323 @@ bool SpreadViewController::spreadSupportsView(const std::string& orientationKey)
     return layout && layout->supportsView(SpreadLayoutHelper::getDeviceTypeKey(), orientationKey);
 }
 
+template <typename Handler> std::function<void()> SpreadViewController::weakCall(Handler handler) {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    return [weak, handler] {
+        if (auto self = std::dynamic_pointer_cast<SpreadViewController>(weak.lock())) {
+            handler(*self);
+        }
+    };
+}
+
+void SpreadViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    getSpreadLayoutDictionary();
+    if (userSpread && userSpread->question.empty() && spreadTemplate) {
+        userSpread->question = spreadTemplate->title;
+    }
+    // A short back title leaves the card viewer's bar room for the card's name.
+    navigationItem()->setBackButtonTitle("Spread");
+    foundation::Analytics::shared().screen("Spread View : " + (spreadTemplate ? spreadTemplate->title : ""));
+    buildControls();
+}
+
+void SpreadViewController::buildControls() {
+    ui::View& root = *view();
+    const ui::Rect bounds = root.bounds();
+    // Worded items: every device's font has the words, not every one has the pictograms.
+    const auto titled = [this](const char* title, auto handler) {
+        auto call = weakCall(handler);
+        return std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::Plain,
+                                                   [call](ui::BarButtonItem&) { call(); });
+    };
+    saveButton = titled("Save", [](SpreadViewController& self) { self.saveButtonSelected(); });
+    trashButton = titled("Delete", [](SpreadViewController& self) { self.trashSpreadButton(); });
+    shareButton = titled("Share", [](SpreadViewController& self) { self.shareButtonSelected(); });
+    barSpacingRight = ui::BarButtonItem::fixedSpace(12);
+    barSpacingLeft = ui::BarButtonItem::fixedSpace(12);
+    notesButton = titled("Notes", [](SpreadViewController& self) { self.performSegue("toUserNotes"); });
+    readingsButton = titled("Readers", [](SpreadViewController& self) { self.tarotReadersButton(); });
+
+    questionLabel = std::make_shared<ui::Label>(ui::Rect{10, 6, bounds.width() - 20, 44});
+    questionLabel->setName("questionLabel");
+    questionLabel->setNumberOfLines(2);
+    questionLabel->setTextAlignment(ui::TextAlignment::Center);
+    questionLabel->setBackgroundColor(ui::Color::white(1, 0.8));
+    questionLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    questionLabel->setHidden(true);
+    root.addSubview(questionLabel);
+
+    copyrightLabel =
+        std::make_shared<ui::Label>(ui::Rect{0, bounds.height() - 24, bounds.width(), 20}, copyrightText());
+    copyrightLabel->setName("copyrightLabel");
+    copyrightLabel->setFont(ui::Font::system(12));
+    copyrightLabel->setTextAlignment(ui::TextAlignment::Center);
+    copyrightLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
+    copyrightLabel->setHidden(true);
+    root.addSubview(copyrightLabel);
+
+    if (DrawingScreens::isPad()) {
+        return;
+    }
+    bottomToolBar = std::make_shared<ui::Toolbar>(ui::Rect{0, bounds.height() - 44, bounds.width(), 44});
+    bottomToolBar->setName("bottomToolBar");
+    bottomToolBar->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
+    bottomToolBar->setItems({notesButton, ui::BarButtonItem::flexibleSpace(), readingsButton});
+    root.addSubview(bottomToolBar);
+    const auto smallButton = [&](const char* name, const char* title, double x, auto handler) {
+        auto button = ui::Button::make(ui::ButtonType::System, ui::Rect{x, bounds.height() - 40, 36, 36});
+        button->setName(name);
+        button->setTitle(title);
+        button->setBackgroundColor(ui::Color::white(1, 0.7));
+        button->layer().cornerRadius = 18;
+        button->setAutoresizingMask(ui::AutoresizingFlexibleTopMargin |
+                                    (x > 100 ? ui::AutoresizingFlexibleLeftMargin : ui::AutoresizingNone));
+        auto call = weakCall(handler);
+        button->addAction(ui::ControlEvent::TouchUpInside, [call](ui::Control&) { call(); });
+        root.addSubview(button);
+        return button;
+    };
+    navControlButton = smallButton("navControlButton", "\u2630", bounds.width() - 40,
+                                   [](SpreadViewController& self) { self.navigationBarRevealButton(); });
+    labellingOnOffButton = smallButton("labellingOnOffButton", "Aa", 4,
+                                       [](SpreadViewController& self) { self.labellingOnOffAction(); });
+}
+
+std::string SpreadViewController::copyrightText() {
+    std::string text = "\"Morvane\" App for iOS";
+    if (DrawingScreens::isPad()) {
+        text += "        www.morvane.app";
+    }
+    return text;
+}
+
 void SpreadViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
+    view();
+    if (DrawingScreens::isPad()) {
+        shareObserver = foundation::NotificationCenter::defaultCenter().addObserver(
+            shareNotification, [call = weakCall([](SpreadViewController& self) {
+                                    self.shareButtonSelected();
+                                })](const foundation::Notification&) { call(); });
+    } else {
+        if (spreadSupportsView("Landscape")) {
+            landscape.on(*this);
+        }
+        if (!returnToSavedList) {
+            navigationItem()->setLeftBarButtonItem(saveButton);
+            navigationItem()->setHidesBackButton(true);
+        }
+        navigationItem()->setRightBarButtonItems({trashButton, barSpacingRight, shareButton, barSpacingLeft});
+        if (auto navigation = navigationController()) {
+            navigation->setNavigationBarHidden(!navBarDisplaying);
+        }
+        bottomToolBar->setHidden(!navBarDisplaying);
+        showSmallButtons(!navBarDisplaying);
+    }
+    displayQuestion();
     displaySpread(interfaceOrientation());
 }
 
+void SpreadViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    HelpPopUpViewController::presentPageHelper("Spreads", false, *this);
+}
+
+void SpreadViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    shareObserver = {};
+    landscape.off();
+}
+
+void SpreadViewController::viewDidDisappear(bool animated) {
+    ui::ViewController::viewDidDisappear(animated);
+    if (!parentViewController() && !DrawingScreens::isPad()) {
+        services::ReviewPrompt::shared().userDidSignificantEvent();
+    }
+}
+
 unsigned SpreadViewController::supportedInterfaceOrientations() const {
-    if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
+    if (DrawingScreens::isPad()) {
         return ui::OrientationMaskLandscape;
     }
     return spreadSupportsView("Landscape") ? ui::OrientationMaskAllButUpsideDown
                                            : ui::OrientationMaskPortrait;
+}
+
+void SpreadViewController::motionShakeEnded() {
+    HelpPopUpViewController::presentPageHelper("Spreads", true, *this);
+}
+
+void SpreadViewController::displayQuestion() {
+    if (!userSpread || userSpread->question.empty()) {
+        questionLabel->setHidden(true);
+        return;
+    }
+    questionLabel->setText(userSpread->question);
+    questionLabel->layer().cornerRadius = 8;
+    questionLabel->setClipsToBounds(true);
+    questionLabel->setHidden(!navBarDisplaying);
+}
+
+void SpreadViewController::showSmallButtons(bool shown) {
+    if (navControlButton) {
+        navControlButton->setHidden(!shown);
+        labellingOnOffButton->setHidden(!shown);
+    }
+}
+
+void SpreadViewController::navigationBarRevealButton() {
+    if (navBarDisplaying) {
+        hideScreenViewControlBars();
+    } else {
+        revealScreenViewControlBars();
+    }
+}
+
+void SpreadViewController::hideScreenViewControlBars() {
+    questionLabel->setHidden(true);
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(true, true);
+    }
+    if (bottomToolBar) {
+        bottomToolBar->setHidden(true);
+    }
+    navBarDisplaying = false;
+    showSmallButtons(true);
+}
+
+void SpreadViewController::revealScreenViewControlBars() {
+    questionLabel->setHidden(!userSpread || userSpread->question.empty());
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false, true);
+    }
+    if (bottomToolBar) {
+        bottomToolBar->setHidden(false);
+    }
+    navBarDisplaying = true;
+    showSmallButtons(false);
+}
+
+void SpreadViewController::labellingOnOffAction() {
+    const bool on = !UserDefaults::getTarotSpreadPositionLabel();
+    UserDefaults::saveTarotSpreadPositionLabel(on);
+    if (cardLabels.empty()) {
+        displaySpread(interfaceOrientation());
+        return;
+    }
+    for (const auto& label : cardLabels) {
+        label->setHidden(!on);
+    }
+    for (const auto& button : numerologyButtons) {
+        button->setHidden(!on);
+    }
+}
+
+void SpreadViewController::shareButtonSelected() {
+    if (!userSpread) {
+        return;
+    }
+    const bool phone = !DrawingScreens::isPad();
+    const bool barsWereShown = navBarDisplaying;
+    if (phone) {
+        hideScreenViewControlBars();
+        showSmallButtons(false);
+    }
+    copyrightLabel->setHidden(false);
+    const services::Bitmap picture = services::ViewSnapshot::render(*view());
+    copyrightLabel->setHidden(true);
+    if (phone && barsWereShown) {
+        revealScreenViewControlBars();
+    } else if (phone) {
+        showSmallButtons(true);
+    }
+    const std::string title =
+        !userSpread->question.empty() ? userSpread->question : (spreadTemplate ? spreadTemplate->title : "");
+    services::ShareSheet::present(*this, picture, title);
+}
+
+void SpreadViewController::trashSpreadButton() {
+    deletion = SpreadDeletion::start(userSpread, weakCall([](SpreadViewController& self) {
+                                         self.dropSpread();
+                                         self.returnToTopLevelNavScreen();
+                                     }));
+}
+
+void SpreadViewController::dropSpread() {
+    userSpread.reset();
+}
+
+void SpreadViewController::saveButtonSelected() {
+    returnToTopLevelNavScreen();
+}
+
+void SpreadViewController::returnToTopLevelNavScreen() {
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false, true);
+    }
+    SpreadNavigation::returnToTarotMenu(*this, returnToSavedList ? 1 : 0);
+}
+
+void SpreadViewController::tarotReadersButton() {
+    if (!userSpread) {
+        return;
+    }
+    if (userSpread->readings && !userSpread->readings->empty()) {
+        performSegue("toSpreadsReadingsView");
+    } else if (userSpread->reader) {
+        performSegue("toSpreadReaderProfile");
+    } else {
+        performSegue("toSpreadReaders");
+    }
+}
+
+void SpreadViewController::cardSelected(ui::GestureRecognizer& sender) {
+    const auto tapped = sender.view();
+    if (!tapped || !userSpread || tapped->tag() < 0) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(tapped->tag());
+    if (index >= userSpread->cards.size() || !userSpread->cards[index]) {
+        return;
+    }
+    viewCard = userSpread->cards[index];
+    if (DrawingScreens::isPad()) {
+        foundation::NotificationCenter::defaultCenter().post(CardViewerNotifications::CardDetailRequested,
+                                                             viewCard);
+        return;
+    }
+    performSegue("toCardDetailView", viewCard);
+}
+
+void SpreadViewController::numerologySelected(ui::Control& sender) {
+    if (!userSpread || !userSpread->numerology || sender.tag() < 0) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(sender.tag());
+    if (index >= userSpread->numerology->size()) {
+        return;
+    }
+    const std::string entry = (*userSpread->numerology)[index];
+    if (DrawingScreens::isPad()) {
+        foundation::NotificationCenter::defaultCenter().post(numerologyNotification, entry);
+        return;
+    }
+    performSegue("toNumerologyDetailView", entry);
+}
+
+void SpreadViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
+    const auto& destination = segue.destinationViewController();
+    if (auto viewer = std::dynamic_pointer_cast<CardDetailViewController>(destination)) {
+        viewer->day = false;
+        viewer->viewCard = viewCard;
+        viewer->deck = viewCard ? viewCard->tarotDeck : nullptr;
+        return;
+    }
+    if (auto receiver = std::dynamic_pointer_cast<UserSpreadReceiver>(destination)) {
+        receiver->setUserSpread(userSpread);
+    }
+    (void)sender;
 }
 
 void SpreadViewController::willRotateToInterfaceOrientation(ui::InterfaceOrientation to, double duration) {
@@ -122,6 +443,7 @@ SpreadViewController::Pass SpreadViewController::prepareDrawing(const SpreadLayo
     if (labelsOn && spreadTemplate->numerType != 0) {
         pass.numerology = layout.numerology(device, key);
     }
+    setTitle(spreadTemplate->title);
     if (auto navigation = navigationController()) {
         navigation->setTitle(spreadTemplate->title);
     }
@@ -178,6 +500,7 @@ std::shared_ptr<ui::ImageView> SpreadViewController::makeCard(const Pass& pass, 
     auto cardView = SpreadLayoutRenderer::makeCardView(
         *pass.cards.frameAt(position), picture.empty() ? nullptr : ui::Image::fromFile(picture), place.R,
         card && card->reversed, pass.shadow);
+    cardView->setName("spreadCard" + std::to_string(position));
     cardView->setUserInteractionEnabled(true);
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     cardView->addGestureRecognizer(

@@ -1,35 +1,67 @@
 #pragma once
 
+#include "app/LandscapePermission.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Orientation.h"
 #include "platform/ui/ViewController.h"
 #include "spreads/SpreadLayout.h"
 #include "spreads/SpreadLayoutRenderer.h"
+#include "spreads/UserSpreadReceiver.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class SpreadDeletion;
 class SpreadTemplate;
+class TarotCard;
 class UserSpread;
 namespace ui {
+class AlertView;
+class BarButtonItem;
 class Button;
 class Control;
 class GestureRecognizer;
 class ImageView;
 class Label;
+class Toolbar;
 } // namespace ui
 
 // The spread screen: lays a drawn spread out on the deck's table cloth as its template's layout
 // asks for this device and orientation, with position labels and, on forecast spreads, numerology
 // buttons. What it draws is kept and reused when it draws again (appearing again, turning,
 // labels switched on); labels and buttons switched off are hidden, never removed. Everything drawn
-// lies beneath the screen's own controls. Shared; main thread only.
-class SpreadViewController : public ui::ViewController {
+// lies beneath the screen's own controls: on iPhone the bars (Save, Share, Delete, the notes and
+// the readers), the question, and two small buttons while the bars are hidden. A card tap opens the
+// card viewer (on iPad through the spread master). Shared; main thread only.
+class SpreadViewController : public ui::ViewController, public UserSpreadReceiver {
   public:
+    static constexpr const char* shareNotification = "SpreadShareRequested";
+    static constexpr const char* numerologyNotification = "DayNumerologyRequested";
+
+    void setUserSpread(std::shared_ptr<UserSpread> spread) override { userSpread = std::move(spread); }
+
     // The drawn spread, set by the screen that shows this one.
     std::shared_ptr<UserSpread> userSpread;
+    // Bars shown (set by the presenting screen: a new spread opens without them).
+    bool navBarDisplaying = false;
+    // Opened from a saved-spread list: no Save button, and leaving returns to the list.
+    bool returnToSavedList = false;
+    std::shared_ptr<ui::BarButtonItem> saveButton;
+    std::shared_ptr<ui::BarButtonItem> trashButton;
+    std::shared_ptr<ui::BarButtonItem> shareButton;
+    std::shared_ptr<ui::BarButtonItem> barSpacingRight;
+    std::shared_ptr<ui::BarButtonItem> barSpacingLeft;
+    std::shared_ptr<ui::Toolbar> bottomToolBar;
+    std::shared_ptr<ui::BarButtonItem> readingsButton;
+    std::shared_ptr<ui::BarButtonItem> notesButton;
+    std::shared_ptr<ui::Label> questionLabel;
+    std::shared_ptr<ui::Button> navControlButton;
+    std::shared_ptr<ui::Button> labellingOnOffButton;
+    std::shared_ptr<ui::Label> copyrightLabel;
+    std::shared_ptr<TarotCard> viewCard;
     // The spread's template; made from the spread's type and deck when first needed, which may be
     // while the screen is only being asked about (its orientations).
     mutable std::shared_ptr<SpreadTemplate> spreadTemplate;
@@ -49,16 +81,35 @@ class SpreadViewController : public ui::ViewController {
     // whose layout does not list the orientation draws the portrait entries.
     void displaySpread(ui::InterfaceOrientation orientation);
 
+    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     // iPad: either landscape. iPhone: portrait, and either landscape where the layout has one.
     unsigned supportedInterfaceOrientations() const override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     void willRotateToInterfaceOrientation(ui::InterfaceOrientation to, double duration) override;
+    void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
+    void motionShakeEnded() override;
+    bool prefersStatusBarHidden() const override { return !navBarDisplaying; }
+
+    void displayQuestion();
+    void navigationBarRevealButton();
+    void hideScreenViewControlBars();
+    void revealScreenViewControlBars();
+    void labellingOnOffAction();
+    // Shares the spread as a picture of the screen (the credit line on, the controls off).
+    void shareButtonSelected();
+    void trashSpreadButton();
+    void saveButtonSelected();
+    void returnToTopLevelNavScreen();
+    void tarotReadersButton();
 
   protected:
     // A card view was tapped; the recogniser's view carries the position as its tag.
-    virtual void cardSelected(ui::GestureRecognizer& /*sender*/) {}
+    virtual void cardSelected(ui::GestureRecognizer& sender);
     // A numerology button was touched; its tag is the position.
-    virtual void numerologySelected(ui::Control& /*sender*/) {}
+    virtual void numerologySelected(ui::Control& sender);
 
   private:
     // What one drawing reads from the layout and the preferences.
@@ -86,4 +137,14 @@ class SpreadViewController : public ui::ViewController {
                                                      std::string title);
     // A position the layout has no place for: whatever an earlier drawing put there is hidden.
     void hidePosition(std::size_t position);
+
+    void buildControls();
+    static std::string copyrightText();
+    template <typename Handler> std::function<void()> weakCall(Handler handler);
+    void showSmallButtons(bool shown);
+    LandscapePermission landscape;
+    void dropSpread();
+
+    foundation::ObserverToken shareObserver;
+    std::shared_ptr<SpreadDeletion> deletion;
 };

@@ -23,15 +23,18 @@ std::shared_ptr<UserSpread> UserSpreads::createUsersSpread(const SpreadTemplate&
                                                            std::shared_ptr<TarotDeck> deck,
                                                            foundation::Date startingOn) {
     auto spread = createUsersSpread(spreadTemplate, std::move(deck));
-    spread->timescale = MorvaneUtilities::getTimeScaleFromDate(startingOn);
-    auto made = Arcanumeric::createSpreadNumerology(
-        spreadTemplate.numerType, spreadTemplate.numerSequence.value_or(std::vector<std::string>()),
-        spread->timescale);
-    if (made.question) {
-        spread->question = *made.question;
-    }
-    spread->numerology = std::move(made.numerology);
+    startForecast(*spread, spreadTemplate, startingOn);
     return spread;
+}
+
+void UserSpreads::startForecast(UserSpread& spread, const SpreadTemplate& spreadTemplate, foundation::Date startingOn) {
+    spread.timescale = MorvaneUtilities::getTimeScaleFromDate(startingOn);
+    auto made = Arcanumeric::createSpreadNumerology(
+        spreadTemplate.numerType, spreadTemplate.numerSequence.value_or(std::vector<std::string>()), spread.timescale);
+    if (made.question) {
+        spread.question = *made.question;
+    }
+    spread.numerology = std::move(made.numerology);
 }
 
 std::vector<std::shared_ptr<UserSpread>> UserSpreads::getAllSpreadsOfType(unsigned type) {

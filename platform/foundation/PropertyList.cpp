@@ -203,26 +203,22 @@ class Reader {
     std::size_t position = 0;
 };
 
-// The dictionary element itself, or the one a <plist> wrapper holds.
-const Element* rootDictionary(const Element& root) {
-    if (root.name == "dict") {
+// The element of that kind itself, or the one a <plist> wrapper holds.
+const Element* rootElement(const Element& root, std::string_view kind) {
+    if (root.name == kind) {
         return &root;
     }
-    if (root.name == "plist" && root.children.size() == 1 && root.children.front().name == "dict") {
+    if (root.name == "plist" && root.children.size() == 1 && root.children.front().name == kind) {
         return &root.children.front();
     }
     return nullptr;
 }
 
-} // namespace
-
-std::optional<PropertyList::StringDictionary> PropertyList::dictionaryOfStrings(std::string_view xml) {
-    const auto root = Reader(xml).document();
-    const Element* dictionary = root ? rootDictionary(*root) : nullptr;
+std::optional<PropertyList::StringDictionary> stringsOf(const Element* dictionary) {
     if (!dictionary || dictionary->children.size() % 2 != 0) {
         return std::nullopt;
     }
-    StringDictionary strings;
+    PropertyList::StringDictionary strings;
     for (std::size_t i = 0; i < dictionary->children.size(); i += 2) {
         const Element& key = dictionary->children[i];
         const Element& value = dictionary->children[i + 1];
@@ -236,6 +232,29 @@ std::optional<PropertyList::StringDictionary> PropertyList::dictionaryOfStrings(
     return strings;
 }
 
+} // namespace
+
+std::optional<PropertyList::StringDictionary> PropertyList::dictionaryOfStrings(std::string_view xml) {
+    const auto root = Reader(xml).document();
+    return stringsOf(root ? rootElement(*root, "dict") : nullptr);
+}
+
+std::optional<std::vector<PropertyList::StringDictionary>>
+PropertyList::arrayOfStringDictionaries(std::string_view xml) {
+    const auto root = Reader(xml).document();
+    const Element* array = root ? rootElement(*root, "array") : nullptr;
+    if (!array) {
+        return std::nullopt;
+    }
+    std::vector<StringDictionary> entries;
+    for (const Element& child : array->children) {
+        if (auto strings = child.name == "dict" ? stringsOf(&child) : std::nullopt) {
+            entries.push_back(std::move(*strings));
+        }
+    }
+    return entries;
+}
+
 std::optional<PropertyList::StringDictionary>
 PropertyList::readDictionaryOfStrings(const std::filesystem::path& file) {
     const auto bytes = FileManager::readFile(file);
@@ -243,6 +262,15 @@ PropertyList::readDictionaryOfStrings(const std::filesystem::path& file) {
         return std::nullopt;
     }
     return dictionaryOfStrings(*bytes);
+}
+
+std::optional<std::vector<PropertyList::StringDictionary>>
+PropertyList::readArrayOfStringDictionaries(const std::filesystem::path& file) {
+    const auto bytes = FileManager::readFile(file);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return arrayOfStringDictionaries(*bytes);
 }
 
 } // namespace foundation

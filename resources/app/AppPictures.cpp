@@ -82,6 +82,10 @@ Shape subtract(Shape from, Shape hole) {
     return [=](Point p) { return std::max(from(p), -hole(p)); };
 }
 
+Shape intersectBoth(Shape a, Shape b) {
+    return [=](Point p) { return std::max(a(p), b(p)); };
+}
+
 // The outline of a regular polygon or star through `points`, drawn as strokes.
 Shape polyline(const std::vector<Point>& points, double width) {
     std::vector<Shape> strokes;
@@ -222,6 +226,19 @@ Canvas forecastPicture() {
     return canvas;
 }
 
+// The tarot menu's sign for intuitive deck choice: an eye over a card, on the tarot entry's tile.
+Canvas intuitionPicture() {
+    Canvas canvas = homeTile({0.36, 0.16, 0.52, 1}, {0.16, 0.06, 0.28, 1});
+    canvas.fill(roundedRect(middle, 58, 90, 10), Colour{0.22, 0.12, 0.36, 1});
+    canvas.fill(subtract(roundedRect(middle, 52, 84, 7), roundedRect(middle, 48, 80, 5)), gold);
+    const Point upper{middle.x, middle.y + 34};
+    const Point lower{middle.x, middle.y - 34};
+    canvas.fill(intersectBoth(circle(upper, 56), circle(lower, 56)), white);
+    canvas.fill(circle(middle, 16), gold);
+    canvas.fill(circle(middle, 7), Colour{0.16, 0.06, 0.28, 1});
+    return canvas;
+}
+
 // The overlays' pictures: a white mark on nothing, 37 points square.
 Canvas checkmarkPicture() {
     Canvas canvas(74, 74);
@@ -256,6 +273,7 @@ int main(int argc, char** argv) {
         {"checkmark.png", checkmarkPicture},        {"cross.png", crossPicture},
         {"home-numerology.png", numerologyPicture}, {"home-tarot.png", tarotPicture},
         {"home-settings.png", settingsPicture},     {"home-forecast.png", forecastPicture},
+        {"intuition.png", intuitionPicture},
     };
     bool written = true;
     for (const auto& [name, paint] : pictures) {

@@ -5,6 +5,7 @@
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SplitViewController.h"
 
 foundation::Date AppShellTest::startDate() {
     return TemporaryContainer::localDate(2026, 6, 10, 11);
@@ -44,6 +45,9 @@ void AppShellTest::launch(const foundation::Json& launchOptions) {
 
 std::shared_ptr<ui::ViewController> AppShellTest::frontScreen() {
     auto controller = front();
+    if (const auto split = std::dynamic_pointer_cast<ui::SplitViewController>(controller)) {
+        controller = split->masterViewController();
+    }
     if (const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controller)) {
         return navigation->topViewController();
     }

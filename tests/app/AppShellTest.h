@@ -38,7 +38,7 @@ class AppShellTest : public ::testing::Test {
     ui::Application& application() { return driver->application(); }
     std::shared_ptr<ui::ViewController> front() { return driver->window().frontController(); }
     template <typename T> std::shared_ptr<T> frontAs() { return std::dynamic_pointer_cast<T>(front()); }
-    // The top of the front navigation stack, or the front controller.
+    // The top of the front navigation stack (of a split view's master), or the front controller.
     std::shared_ptr<ui::ViewController> frontScreen();
     bool homeShows();
     std::vector<std::string> logLines();

@@ -79,14 +79,12 @@ TEST_F(HomeScreenTest, NarrowScreenStartsAtTheEdge) {
     EXPECT_EQ(frameText(screen->toolBar), "0,256 320x44");
 }
 
-// Each entry leads to its section's screen, whose back button returns home; the help button shows
-// the Welcome guide on request.
+// Each entry still standing for its section leads to its section's screen, whose back button
+// returns home (the tarot entry leads to the tarot menu: the drawing road's tests).
 TEST_F(HomeScreenTest, EntriesLeadToTheirSectionsAndBack) {
     startAndLaunch();
-    const std::pair<const char*, const char*> entries[] = {{"numerologyButton", "Numerology"},
-                                                           {"tarotButton", "Tarot"},
-                                                           {"settingsButton", "Settings"},
-                                                           {"forecastButton", "Forecast"}};
+    const std::pair<const char*, const char*> entries[] = {
+        {"numerologyButton", "Numerology"}, {"settingsButton", "Settings"}, {"forecastButton", "Forecast"}};
     for (const auto& [button, title] : entries) {
         SCOPED_TRACE(title);
         ASSERT_TRUE(driver->tap(button)) << driver->lastError();
@@ -203,10 +201,10 @@ TEST_F(HomeScreenTest, HomeKeepsItsPlacesWhicheverWayTheDeviceIsHeld) {
         ASSERT_TRUE(driver->rotate(otherWay));
         expectHome("turned back");
 
-        const ui::Rect tarot = driver->findByName("tarotButton")->windowRect();
-        ASSERT_TRUE(driver->send({{"type", "tap"}, {"x", tarot.center().x}, {"y", tarot.center().y}}));
+        const ui::Rect section = driver->findByName("settingsButton")->windowRect();
+        ASSERT_TRUE(driver->send({{"type", "tap"}, {"x", section.center().x}, {"y", section.center().y}}));
         ASSERT_TRUE(frontScreen());
-        EXPECT_EQ(frontScreen()->title(), "Tarot");
+        EXPECT_EQ(frontScreen()->title(), "Settings");
         ASSERT_TRUE(driver->rotate(usualWay));
         ASSERT_TRUE(driver->rotate(otherWay));
         EXPECT_EQ(driver->screen()["orientation"], c.interface) << "a section keeps the fixed orientation";

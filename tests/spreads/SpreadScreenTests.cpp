@@ -1,3 +1,4 @@
+#include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
 #include "decks/TarotCard.h"
 #include "platform/foundation/Container.h"
@@ -295,14 +296,16 @@ TEST(SpreadScreenTest, LabelsSwitchedOnLaterAreMadeAndKept) {
     Fixture fixture(DeviceKind::IPhone5, InterfaceOrientation::Portrait);
     UserDefaults::saveTarotSpreadPositionLabel(false);
     auto screen = screenFor(drawnSpread(fixture, 305, 3));
+    // The screen's own labels (the question, the credit line) are there before anything is drawn.
+    const std::size_t ownLabels = Fixture::subviewsOf<ui::Label>(*screen->view()).size();
     screen->displaySpread(InterfaceOrientation::Portrait);
     EXPECT_TRUE(screen->cardLabels.empty());
-    EXPECT_TRUE(Fixture::subviewsOf<ui::Label>(*screen->view()).empty());
+    EXPECT_EQ(Fixture::subviewsOf<ui::Label>(*screen->view()).size(), ownLabels);
 
     UserDefaults::saveTarotSpreadPositionLabel(true);
     screen->displaySpread(InterfaceOrientation::Portrait);
     ASSERT_EQ(screen->cardLabels.size(), 3u);
-    EXPECT_EQ(Fixture::subviewsOf<ui::Label>(*screen->view()).size(), 3u);
+    EXPECT_EQ(Fixture::subviewsOf<ui::Label>(*screen->view()).size(), ownLabels + 3);
     EXPECT_EQ(screen->cardLabels[2]->text(), "The Future");
 }
 
@@ -389,6 +392,8 @@ TEST(SpreadScreenTest, TurnsOnlyWhereItsLayoutAllows) {
         ui::AppDriver driver(
             std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)),
             options);
+        // The spread screen's guide would show first, in the app's fixed orientation.
+        HelpPopUpViewController::setPageHelperHasBeenSeen("Spreads");
         driver.launch();
         EXPECT_EQ(ui::Screen::main().orientation(), c.shown.orientation);
         ASSERT_EQ(screen->cardImageViews.size(), count);
@@ -409,8 +414,9 @@ TEST(SpreadScreenTest, NothingIsDrawnOrLaidWithoutALayout) {
         auto spread = drawnSpread(fixture, c.type, 3);
         auto screen = screenFor(spread, c.layout ? fixture.templateWithLayout(c.layout) : nullptr);
         const ui::Color before = screen->view()->backgroundColor();
+        const std::size_t ownViews = screen->view()->subviews().size();
         screen->displaySpread(InterfaceOrientation::Portrait);
-        EXPECT_TRUE(screen->view()->subviews().empty()) << c.type;
+        EXPECT_EQ(screen->view()->subviews().size(), ownViews) << c.type;
         EXPECT_EQ(screen->view()->backgroundColor(), before);
         EXPECT_FALSE(screen->spreadSupportsView("Portrait"));
     }

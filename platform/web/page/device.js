@@ -507,7 +507,7 @@
   let touch = null;
 
   screenEl.addEventListener('pointerdown', (e) => {
-    if (!current || e.target.closest('input, textarea, iframe, .wheel')) return;
+    if (!current || e.target.closest('input, textarea, iframe')) return;
     const view = nodeAt(e.target);
     touch = { start: pointInScreen(e), time: performance.now(), view, scroll: scrollableAt(e.target), target: e.target };
   });
@@ -524,10 +524,13 @@
     const actionEl = t.target.closest('[data-action]');
     if (distance < 8) {
       if (actionEl) return act(actionEl);
+      if (t.target.closest('.wheel')) return;
       if (!t.view) return;
       // The app decides whether a long press claims a slow tap.
       return send({ type: 'tap', id: Number(t.view.dataset.id), x: t.start.x, y: t.start.y, duration: elapsed / 1000 });
     }
+    // A wheel turns by its own scrolling; a tap on a row chooses it.
+    if (t.target.closest('.wheel')) return;
     const cell = t.target.closest('.v.cell');
     if (cell && cell.node.editingStyle === 'delete' && dx < -40 && Math.abs(dy) < 30) return revealDelete(cell);
     if (t.scroll && Math.abs(dy) > Math.abs(dx)) return scrollBy(t.scroll, -dx, -dy);

@@ -74,11 +74,14 @@ for (const device of devices) {
       await alert.waitFor({ state: 'detached' });
       await assertTextFits(page, `${device}, the home screen`);
 
+      // A section is pushed (left by its back button) or, on iPad, presented (left by Home).
+      const back = named(page, 'backButton');
+      const home = page.locator('.v.navigationBar').getByText('Home', { exact: true });
       for (const entry of ['tarotButton', 'numerologyButton', 'forecastButton', 'settingsButton']) {
         await named(page, entry).click();
-        await named(page, 'backButton').waitFor();
+        await back.or(home).first().waitFor();
         await assertTextFits(page, `${device}, ${entry}'s screen`);
-        await named(page, 'backButton').click();
+        await ((await back.isVisible()) ? back : home.first()).click();
         await named(page, entry).waitFor();
       }
 

@@ -89,6 +89,20 @@ TEST(PropertyListTest, NestingIsBoundedWithoutExhaustingTheStack) {
     EXPECT_EQ(describe(PropertyList::dictionaryOfStrings(nested(300000))), "none");
 }
 
+// Lists of entries (the tarot tips): dictionaries in an array, other items skipped.
+TEST(PropertyListTest, ReadsArraysOfStringDictionaries) {
+    const auto entries = PropertyList::arrayOfStringDictionaries(
+        "<plist><array><dict><key>Title</key><string>A &amp; B</string></dict><string>stray</string>"
+        "<dict><key>Filename</key><string>tip</string><key>Count</key><integer>2</integer></dict></array></"
+        "plist>");
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), 2u);
+    EXPECT_EQ(describe((*entries)[0]), "[Title=A & B]");
+    EXPECT_EQ(describe((*entries)[1]), "[Filename=tip]");
+    EXPECT_FALSE(PropertyList::arrayOfStringDictionaries("<plist><dict></dict></plist>"));
+    EXPECT_FALSE(PropertyList::readArrayOfStringDictionaries("/nonexistent/folder/Tips.plist"));
+}
+
 TEST(PropertyListTest, MissingFileReadsAsNothing) {
     EXPECT_FALSE(PropertyList::readDictionaryOfStrings("/nonexistent/folder/Guide.plist"));
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TarotCard;
+namespace ui {
+class Image;
+}
+
+// The same card in every installed deck, in the order the card viewer and the full-screen card
+// swipe through them: decks by genre, the viewed card's own deck first within its genre, the others
+// of a genre in installed order. Each entry holds the deck's picture, text and card; a deck without
+// the card or without a readable picture of it is left out. Built once per showing; main thread.
+class CardSwipeRing final {
+  public:
+    enum class Text { General, Day };
+
+    struct Entry {
+        std::shared_ptr<ui::Image> picture;
+        std::string text;
+        std::shared_ptr<TarotCard> card;
+    };
+
+    // `viewedPicture` is the picture already on view for `viewCard` (empty when it could not be
+    // read). When the viewed card's own deck is not installed (a user deck still being made), the
+    // viewed card is put first so the text shown and the swipes still start from it.
+    CardSwipeRing(const std::shared_ptr<TarotCard>& viewCard, std::shared_ptr<ui::Image> viewedPicture,
+                  Text text);
+
+    const std::vector<Entry>& entries() const { return ring; }
+    std::size_t size() const { return ring.size(); }
+    std::size_t viewedIndex() const { return viewed; }
+    // The position one step on (+1) or back (-1), wrapping at either end.
+    std::size_t step(std::size_t from, int direction) const;
+
+    static std::string textOf(const TarotCard& card, Text text);
+
+  private:
+    std::vector<Entry> ring;
+    std::size_t viewed = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "numerology/NumerologyTextViewController.h"
+
+#include <memory>
+#include <string>
+
+// The text of one numerology entry of a drawn forecast spread ("5 Day", "7 Month"), opened from a
+// spread's numerology button on iPhone. Main thread only.
+class NumerologyDetailViewController : public NumerologyTextViewController {
+  public:
+    unsigned number = 0;
+    std::string forecast; // "Day" or "Month"
+    std::shared_ptr<ui::TextView> detailTextBox;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    unsigned supportedInterfaceOrientations() const override;
+};

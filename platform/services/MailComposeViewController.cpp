@@ -1,0 +1,144 @@
+#include "platform/services/MailComposeViewController.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace services {
+
+namespace {
+
+// A header value on one line: line breaks would start headers of their own.
+std::string headerValue(const std::string& text) {
+    std::string value;
+    for (const char c : text)
+        value += (c == '\r' || c == '\n') ? ' ' : c;
+    return value;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items)
+        text += (text.empty() ? "" : ", ") + headerValue(item);
+    return text;
+}
+
+std::string withCRLF(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r')
+            continue;
+        if (text[i] == '\n')
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace
+
+MailComposeViewController::MailComposeViewController() {
+    setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+}
+
+std::string MailComposeViewController::messageText() const {
+    const auto seconds =
+        static_cast<std::time_t>(std::floor(foundation::Clock::shared().now().timeIntervalSince1970()));
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char date[64];
+    std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S +0000", &utc);
+    std::string text = "Date: " + std::string(date) + "\n";
+    text += "From: Morvane user <user@device.invalid>\n";
+    text += "To: " + joined(recipients_) + "\n";
+    text += "Subject: " + headerValue(subject_) + "\n";
+    text += "MIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n\n";
+    text += body_;
+    if (text.back() != '\n')
+        text += '\n';
+    return withCRLF(text);
+}
+
+void MailComposeViewController::viewDidLoad() {
+    ui::View& root = *view();
+    const double width = root.bounds().width();
+    auto bar = std::make_shared<ui::NavigationBar>(ui::Rect{0, 0, width, 44});
+    bar->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    auto item = std::make_shared<ui::NavigationItem>("New Message");
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    const auto act = [weak](void (MailComposeViewController::*action)()) {
+        return [weak, action](ui::BarButtonItem&) {
+            if (auto self = std::dynamic_pointer_cast<MailComposeViewController>(weak.lock()))
+                ((*self).*action)();
+        };
+    };
+    item->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Cancel,
+                                                                   act(&MailComposeViewController::cancel)));
+    item->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>("Send", ui::BarButtonItemStyle::Done,
+                                                                    act(&MailComposeViewController::send)));
+    bar->showItems(item, nullptr);
+    root.addSubview(bar);
+    auto to = std::make_shared<ui::Label>(ui::Rect{12, 52, width - 24, 24}, "To: " + joined(recipients_));
+    to->setName("mailTo");
+    to->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    root.addSubview(to);
+    subjectField_ = std::make_shared<ui::TextField>(ui::Rect{12, 82, width - 24, 30});
+    subjectField_->setName("mailSubject");
+    subjectField_->setText(subject_);
+    subjectField_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    root.addSubview(subjectField_);
+    bodyView_ = std::make_shared<ui::TextView>(ui::Rect{12, 120, width - 24, root.bounds().height() - 132});
+    bodyView_->setName("mailBody");
+    bodyView_->setFont(ui::Font::system(14));
+    bodyView_->setText(body_);
+    bodyView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    root.addSubview(bodyView_);
+}
+
+void MailComposeViewController::send() {
+    if (subjectField_)
+        subject_ = subjectField_->text();
+    if (bodyView_)
+        body_ = bodyView_->text();
+    const auto folder = foundation::Container::shared().root() / outboxFolder;
+    const auto second =
+        static_cast<long long>(std::floor(foundation::Clock::shared().now().timeIntervalSince1970()));
+    if (foundation::FileManager::createDirectories(folder)) {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            const auto file = folder / ("mail-" + std::to_string(second) +
+                                        (attempt ? "-" + std::to_string(attempt) : "") + ".eml");
+            if (foundation::FileManager::fileExists(file))
+                continue;
+            if (foundation::FileManager::writeFileAtomically(file, messageText(), 0600)) {
+                sent_ = file;
+                finish(MailComposeResult::Sent);
+                return;
+            }
+            break;
+        }
+    }
+    foundation::Log::message("MailComposeViewController: the mail could not be written to the outbox");
+    finish(MailComposeResult::Failed);
+}
+
+void MailComposeViewController::cancel() {
+    finish(MailComposeResult::Cancelled);
+}
+
+void MailComposeViewController::finish(MailComposeResult result) {
+    auto keepAlive = shared_from_this();
+    if (onFinish)
+        onFinish(*this, result);
+    else
+        dismissViewController(true);
+}
+
+} // namespace services

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui {
+class TextField;
+class TextView;
+} // namespace ui
+
+namespace services {
+
+enum class MailComposeResult { Cancelled, Saved, Sent, Failed };
+
+// The mail compose sheet: recipients, subject and a plain-text body the app fills in, which the
+// user may change before Send or Cancel. This machine sends no mail: a sent mail is written as a
+// standard message file (.eml, UTF-8 text) into the container's "Outbox" folder. The finish
+// callback hears the result; the presenter dismisses the sheet. Main thread only.
+class MailComposeViewController : public ui::ViewController {
+  public:
+    static constexpr const char* outboxFolder = "Outbox";
+
+    // Whether mail can be sent: always, since the outbox takes it.
+    static bool canSendMail() { return true; }
+
+    MailComposeViewController();
+
+    void setSubject(std::string subject) { subject_ = std::move(subject); }
+    void setToRecipients(std::vector<std::string> recipients) { recipients_ = std::move(recipients); }
+    void setMessageBody(std::string body) { body_ = std::move(body); }
+    const std::string& subject() const { return subject_; }
+    const std::vector<std::string>& toRecipients() const { return recipients_; }
+    const std::string& messageBody() const { return body_; }
+    // The message file of the last Send; empty before.
+    const std::filesystem::path& sentFile() const { return sent_; }
+
+    std::function<void(MailComposeViewController&, MailComposeResult)> onFinish;
+
+    void viewDidLoad() override;
+    bool prefersStatusBarHidden() const override { return true; }
+
+    void send();
+    void cancel();
+
+    // The message as a file: headers (line breaks removed from their values), a blank line and the
+    // body, with CRLF line ends.
+    std::string messageText() const;
+
+  private:
+    void finish(MailComposeResult result);
+
+    std::string subject_;
+    std::vector<std::string> recipients_;
+    std::string body_;
+    std::filesystem::path sent_;
+    std::shared_ptr<ui::TextField> subjectField_;
+    std::shared_ptr<ui::TextView> bodyView_;
+};
+
+} // namespace services

@@ -1,0 +1,103 @@
+#include "spreads/ShuffledDeckMasterViewController.h"
+
+#include "app/UserDefaults.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "spreads/IntuitiveDeckSelectViewController.h"
+#include "spreads/ShuffledDeckViewController.h"
+#include "spreads/SpreadRouting.h"
+#include "spreads/SpreadTemplate.h"
+#include "spreads/UserSpread.h"
+
+void ShuffledDeckMasterViewController::viewDidLoad() {
+    const auto spreadTemplate =
+        userSpread ? SpreadTemplate::initWithDeck(userSpread->type, userSpread->deck) : nullptr;
+    using Cell = ui::StaticTableDataSource;
+    spreadTypeCell = Cell::makeCell(ui::TableViewCellStyle::Value1, "Spread", false, "spreadTypeCell");
+    spreadTypeCell->detailTextLabel()->setText(spreadTemplate ? spreadTemplate->title : "");
+    numberOfCardsCell = Cell::makeCell(ui::TableViewCellStyle::Value1, "Cards", false, "numberOfCardsCell");
+    numberOfCardsCell->detailTextLabel()->setText(spreadTemplate ? std::to_string(spreadTemplate->numcards)
+                                                                 : "");
+    questionCell = Cell::makeCell(ui::TableViewCellStyle::Default, userSpread ? userSpread->question : "",
+                                  false, "questionCell");
+    questionCell->textLabel()->setNumberOfLines(3);
+    rows->sections = {{"Spread", {{spreadTypeCell, {}}, {numberOfCardsCell, {}}}},
+                      {"Question", {{questionCell, {}}}}};
+    tableView = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
+    tableView->setName("cardPickingMasterTable");
+    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    tableView->setDataSource(rows);
+    tableView->setDelegate(rows);
+    view()->addSubview(tableView);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
+        "Shuffle", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+            if (auto self = std::dynamic_pointer_cast<ShuffledDeckMasterViewController>(weak.lock())) {
+                self->shuffledButtonPressed();
+            }
+        }));
+    startObserving();
+}
+
+void ShuffledDeckMasterViewController::startObserving() {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    const auto on = [weak](void (ShuffledDeckMasterViewController::*handler)()) {
+        return [weak, handler](const foundation::Notification&) {
+            if (auto self = std::dynamic_pointer_cast<ShuffledDeckMasterViewController>(weak.lock())) {
+                ((*self).*handler)();
+            }
+        };
+    };
+    auto& centre = foundation::NotificationCenter::defaultCenter();
+    observers.clear();
+    observers.push_back(centre.addObserver(ShuffledDeckViewController::cardsSelectedNotification,
+                                           on(&ShuffledDeckMasterViewController::userSelectedSpreadCards)));
+    observers.push_back(centre.addObserver(IntuitiveDeckSelectViewController::deckSelectedNotification,
+                                           on(&ShuffledDeckMasterViewController::userSelectedSpreadDeck)));
+}
+
+void ShuffledDeckMasterViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false);
+    }
+    if (observers.empty()) {
+        startObserving();
+    }
+    tableView->reloadData();
+}
+
+void ShuffledDeckMasterViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    currentViewIsShuffledCards = !UserDefaults::getIntuitiveDeckSelection();
+    performSegue(currentViewIsShuffledCards ? "toiPadShuffledDeck" : "toiPadIntuitiveDeckSelect", userSpread);
+}
+
+void ShuffledDeckMasterViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    observers.clear();
+}
+
+void ShuffledDeckMasterViewController::userSelectedSpreadDeck() {
+    currentViewIsShuffledCards = true;
+    performSegue("toiPadShuffledDeck", userSpread);
+}
+
+void ShuffledDeckMasterViewController::shuffledButtonPressed() {
+    if (currentViewIsShuffledCards) {
+        foundation::NotificationCenter::defaultCenter().post(ShuffledDeckViewController::optionsNotification);
+        return;
+    }
+    performSegue("toiPadIntuitiveDeckSelect", userSpread);
+}
+
+void ShuffledDeckMasterViewController::userSelectedSpreadCards() {
+    observers.clear();
+    performSegue("toSpreadMaster", userSpread);
+}
+
+void ShuffledDeckMasterViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
+    SpreadRouting::handOver(segue, sender);
+}

@@ -1,0 +1,238 @@
+#include "spreads/SpreadMasterViewController.h"
+
+#include "app/HelpPopUpViewController.h"
+#include "decks/CardDetailViewController.h"
+#include "decks/CardFullScreenViewController.h"
+#include "decks/CardViewerNotifications.h"
+#include "decks/TarotCard.h"
+#include "decks/WebTarotCardInterpretationViewController.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "spreads/SpreadDeletion.h"
+#include "spreads/SpreadEditNotesViewController.h"
+#include "spreads/SpreadNavigation.h"
+#include "spreads/SpreadTemplate.h"
+#include "spreads/SpreadViewController.h"
+#include "spreads/UserSpread.h"
+
+void SpreadMasterViewController::viewDidLoad() {
+    foundation::Analytics::shared().screen("Spread Master");
+    if (userSpread) {
+        spreadTemplate = SpreadTemplate::initWithDeck(userSpread->type, userSpread->deck);
+        if (userSpread->question.empty() && spreadTemplate) {
+            userSpread->question = spreadTemplate->title;
+        }
+    }
+    using Cell = ui::StaticTableDataSource;
+    spreadTypeDateCell =
+        Cell::makeCell(ui::TableViewCellStyle::Subtitle, spreadTemplate ? spreadTemplate->title : "", false,
+                       "spreadTypeDateCell");
+    if (userSpread) {
+        spreadTypeDateCell->detailTextLabel()->setText(
+            "Created " +
+            foundation::DateFormatter::withStyles(foundation::DateStyle::Medium, foundation::DateStyle::None)
+                .stringFromDate(foundation::Date(userSpread->created)));
+    }
+    questionCell = Cell::makeCell(ui::TableViewCellStyle::Default, "", true, "questionCell");
+    questionCell->textLabel()->setNumberOfLines(3);
+    notesCell = Cell::makeCell(ui::TableViewCellStyle::Default, "", true, "notesCell");
+    notesCell->textLabel()->setNumberOfLines(3);
+    tarotReadingsCell = Cell::makeCell(ui::TableViewCellStyle::Subtitle, "", true, "tarotReadingsCell");
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    const auto run = [weak](auto action) {
+        return [weak, action] {
+            if (auto self = std::dynamic_pointer_cast<SpreadMasterViewController>(weak.lock())) {
+                action(*self);
+            }
+        };
+    };
+    rows->sections = {
+        {"Spread",
+         {{spreadTypeDateCell, {}},
+          {questionCell, run([](SpreadMasterViewController& self) { self.performSegue("editQuestion"); })},
+          {notesCell, run([](SpreadMasterViewController& self) { self.performSegue("editNotes"); })}}},
+        {"Readings", {{tarotReadingsCell, run([](SpreadMasterViewController& self) {
+                           self.performSegue(self.readingSegue);
+                       })}}}};
+    tableView = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
+    tableView->setName("spreadMasterTable");
+    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    tableView->setDataSource(rows);
+    tableView->setDelegate(rows);
+    view()->addSubview(tableView);
+
+    const auto item = [&run](const char* title, auto action) {
+        auto call = run(action);
+        return std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::Plain,
+                                                   [call](ui::BarButtonItem&) { call(); });
+    };
+    saveButton = item("Save", [](SpreadMasterViewController& self) { self.saveSpreadButtonClicked(); });
+    trashButton = item("Delete", [](SpreadMasterViewController& self) { self.trashSpreadButton(); });
+    shareButton = item("Share", [](SpreadMasterViewController& self) { self.shareButtonSelected(); });
+    navigationItem()->setRightBarButtonItems(
+        {trashButton, ui::BarButtonItem::fixedSpace(12), shareButton, ui::BarButtonItem::fixedSpace(12)});
+}
+
+void SpreadMasterViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false);
+    }
+    observers.clear();
+    observe(CardViewerNotifications::CardDetailRequested, &SpreadMasterViewController::userSelectedCard);
+    observe(CardViewerNotifications::CardDetailClose, &SpreadMasterViewController::userDoneWithCard);
+    observe(CardViewerNotifications::CardBookmarkRequested,
+            &SpreadMasterViewController::userRequestedBookmark);
+    observe(CardViewerNotifications::CardBookmarkClose, &SpreadMasterViewController::userDoneWithBookmark);
+    observe(CardViewerNotifications::CardFullScreenRequested,
+            &SpreadMasterViewController::userRequestedCardFullScreen);
+    observe(CardViewerNotifications::CardFullScreenClose,
+            &SpreadMasterViewController::userClosedCardFullScreen);
+    observe(SpreadViewController::numerologyNotification,
+            &SpreadMasterViewController::userRequestedNumerology);
+    observe("DayNumerologyClose", &SpreadMasterViewController::userDoneWithNumerology);
+    navigationItem()->setLeftBarButtonItem(newSpread ? saveButton : nullptr);
+    navigationItem()->setHidesBackButton(newSpread);
+    questionCell->textLabel()->setText(userSpread ? userSpread->question : "");
+    notesCell->textLabel()->setText(userSpread && !userSpread->notes.empty() ? userSpread->notes : "Notes");
+    loadTarotReadingCell();
+    tableView->reloadData();
+}
+
+void SpreadMasterViewController::observe(
+    const char* name, void (SpreadMasterViewController::*handler)(const std::any& object)) {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    observers.push_back(foundation::NotificationCenter::defaultCenter().addObserver(
+        name, [weak, handler](const foundation::Notification& notification) {
+            if (auto self = std::dynamic_pointer_cast<SpreadMasterViewController>(weak.lock())) {
+                ((*self).*handler)(notification.object);
+            }
+        }));
+}
+
+void SpreadMasterViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    performSegue("toiPadSpreadView", userSpread);
+}
+
+void SpreadMasterViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    observers.clear();
+}
+
+unsigned SpreadMasterViewController::supportedInterfaceOrientations() const {
+    return ui::OrientationMaskLandscape;
+}
+
+void SpreadMasterViewController::motionShakeEnded() {
+    HelpPopUpViewController::presentPageHelper(selectedCard ? "CardGuide" : "Spreads", true, *this);
+}
+
+void SpreadMasterViewController::loadTarotReadingCell() {
+    if (userSpread && userSpread->readings && !userSpread->readings->empty()) {
+        readingSegue = "toSpreadReadingsView";
+        tarotReadingsCell->textLabel()->setText("Tarot Readings");
+        tarotReadingsCell->detailTextLabel()->setText(std::to_string(userSpread->readings->size()));
+        return;
+    }
+    readingSegue = "toSpreadReaders";
+    tarotReadingsCell->textLabel()->setText("Tarot Readers Available");
+    // The readers list comes with the readers' marketplace; until then none is known.
+    tarotReadingsCell->detailTextLabel()->setText("0");
+}
+
+void SpreadMasterViewController::saveSpreadButtonClicked() {
+    SpreadNavigation::returnToTarotMenu(*this, 0);
+}
+
+void SpreadMasterViewController::shareButtonSelected() {
+    foundation::NotificationCenter::defaultCenter().post(SpreadViewController::shareNotification);
+}
+
+void SpreadMasterViewController::trashSpreadButton() {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    deletion = SpreadDeletion::start(userSpread, [weak] {
+        if (auto self = std::dynamic_pointer_cast<SpreadMasterViewController>(weak.lock())) {
+            self->leave();
+        }
+    });
+}
+
+void SpreadMasterViewController::leave() {
+    userSpread.reset();
+    if (newSpread) {
+        SpreadNavigation::returnToTarotMenu(*this, 0);
+    } else if (auto navigation = navigationController()) {
+        navigation->popViewController(true);
+    }
+}
+
+void SpreadMasterViewController::userSelectedCard(const std::any& object) {
+    if (const auto* card = std::any_cast<std::shared_ptr<TarotCard>>(&object)) {
+        selectedCard = *card;
+        performSegue("toCardDetailView", selectedCard);
+    }
+}
+
+void SpreadMasterViewController::userDoneWithCard(const std::any&) {
+    selectedCard.reset();
+    performSegue("toiPadSpreadView", userSpread);
+}
+
+void SpreadMasterViewController::userRequestedBookmark(const std::any& object) {
+    if (const auto* address = std::any_cast<std::string>(&object)) {
+        performSegue("toSpreadBookmarkWebsite", *address);
+    }
+}
+
+void SpreadMasterViewController::userDoneWithBookmark(const std::any&) {
+    performSegue("toCardDetailView", selectedCard);
+}
+
+void SpreadMasterViewController::userRequestedCardFullScreen(const std::any& object) {
+    if (const auto* card = std::any_cast<std::shared_ptr<TarotCard>>(&object)) {
+        performSegue("toCardFullScreenSpread", *card);
+    }
+}
+
+void SpreadMasterViewController::userClosedCardFullScreen(const std::any&) {
+    performSegue("toCardDetailView", selectedCard);
+}
+
+void SpreadMasterViewController::userRequestedNumerology(const std::any& object) {
+    performSegue("toForecastNumerology", object);
+}
+
+void SpreadMasterViewController::userDoneWithNumerology(const std::any&) {
+    performSegue("toiPadSpreadView", userSpread);
+}
+
+void SpreadMasterViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
+    const auto& destination = segue.destinationViewController();
+    const std::string& identifier = segue.identifier();
+    if (auto viewer = std::dynamic_pointer_cast<CardDetailViewController>(destination)) {
+        if (const auto* card = std::any_cast<std::shared_ptr<TarotCard>>(&sender)) {
+            viewer->viewCard = *card;
+            viewer->deck = *card ? (*card)->tarotDeck : nullptr;
+        }
+        viewer->returnButton = true;
+    } else if (auto page = std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(destination)) {
+        if (const auto* address = std::any_cast<std::string>(&sender)) {
+            page->setUrl(*address);
+        }
+        page->setViewCard(selectedCard);
+    } else if (auto full = std::dynamic_pointer_cast<CardFullScreenViewController>(destination)) {
+        if (const auto* card = std::any_cast<std::shared_ptr<TarotCard>>(&sender)) {
+            full->setViewCard(*card);
+        }
+    } else if (auto editor = std::dynamic_pointer_cast<SpreadEditNotesViewController>(destination)) {
+        editor->setUserSpread(userSpread);
+        editor->setFunction(identifier == "editNotes" ? 1 : 0);
+    } else if (auto receiver = std::dynamic_pointer_cast<UserSpreadReceiver>(destination)) {
+        receiver->setUserSpread(userSpread);
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/foundation/ObserverToken.h"
+#include "platform/ui/StaticTableDataSource.h"
+#include "platform/ui/ViewController.h"
+#include "spreads/UserSpreadReceiver.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class SpreadDeletion;
+class SpreadTemplate;
+class TarotCard;
+namespace ui {
+class BarButtonItem;
+class TableView;
+class TableViewCell;
+} // namespace ui
+
+// The iPad spread master: a table beside the spread screen with the spread's type and date, its
+// question and notes (opening their editor), the readings or readers entry, and Save, Delete and
+// Share. It routes the detail pane: a card, its bookmark page, its full-screen picture or a
+// numerology text asked for by notification is shown there, and closing one brings back what was
+// under it. Main thread only.
+class SpreadMasterViewController : public ui::ViewController, public UserSpreadReceiver {
+  public:
+    void setUserSpread(std::shared_ptr<UserSpread> spread) override { userSpread = std::move(spread); }
+
+    std::shared_ptr<UserSpread> userSpread;
+    bool newSpread = false;
+    std::shared_ptr<SpreadTemplate> spreadTemplate;
+    std::shared_ptr<TarotCard> selectedCard;
+    std::string readingSegue;
+    std::shared_ptr<ui::TableViewCell> spreadTypeDateCell;
+    std::shared_ptr<ui::TableViewCell> questionCell;
+    std::shared_ptr<ui::TableViewCell> notesCell;
+    std::shared_ptr<ui::TableViewCell> tarotReadingsCell;
+    std::shared_ptr<ui::BarButtonItem> saveButton;
+    std::shared_ptr<ui::BarButtonItem> trashButton;
+    std::shared_ptr<ui::BarButtonItem> shareButton;
+    std::shared_ptr<ui::TableView> tableView;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
+    void motionShakeEnded() override;
+    bool prefersStatusBarHidden() const override { return true; }
+    unsigned supportedInterfaceOrientations() const override;
+
+    void loadTarotReadingCell();
+    void saveSpreadButtonClicked();
+    void shareButtonSelected();
+    void trashSpreadButton();
+
+  private:
+    void observe(const char* name, void (SpreadMasterViewController::*handler)(const std::any& object));
+    void userSelectedCard(const std::any& object);
+    void userDoneWithCard(const std::any& object);
+    void userRequestedBookmark(const std::any& object);
+    void userDoneWithBookmark(const std::any& object);
+    void userRequestedCardFullScreen(const std::any& object);
+    void userClosedCardFullScreen(const std::any& object);
+    void userRequestedNumerology(const std::any& object);
+    void userDoneWithNumerology(const std::any& object);
+    void leave();
+
+    std::shared_ptr<ui::StaticTableDataSource> rows = std::make_shared<ui::StaticTableDataSource>();
+    std::vector<foundation::ObserverToken> observers;
+    std::shared_ptr<SpreadDeletion> deletion;
+};

@@ -1,0 +1,188 @@
+#include "spreads/TarotStoryboard.h"
+
+#include "app/GuideInHTMLViewController.h"
+#include "app/iPhoneNavControllerViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SplitViewController.h"
+#include "spreads/CategoryPickerViewController.h"
+#include "spreads/DrawingScreens.h"
+#include "spreads/IntuitiveDeckSelectViewController.h"
+#include "spreads/ShuffledDeckMasterViewController.h"
+#include "spreads/ShuffledDeckViewController.h"
+#include "spreads/SpreadEditNotesViewController.h"
+#include "spreads/SpreadMasterViewController.h"
+#include "spreads/SpreadNotesViewController.h"
+#include "spreads/SpreadPickerViewController.h"
+#include "spreads/SpreadQuestionViewController.h"
+#include "spreads/SpreadTemplatePreViewController.h"
+#include "spreads/SpreadViewController.h"
+#include "spreads/TarotMainMenuViewController.h"
+
+namespace {
+
+constexpr ui::SegueKind detail = ui::SegueKind::ReplaceDetail;
+constexpr ui::SegueKind push = ui::SegueKind::Push;
+
+// The welcome guide of the tarot home's detail pane on iPad.
+std::shared_ptr<ui::ViewController> tarotHomeGuide() {
+    auto guide = std::make_shared<GuideInHTMLViewController>();
+    guide->setGuideTitle("Tarot");
+    guide->setGuideFile("TarotHome");
+    return std::make_shared<ui::NavigationController>(guide);
+}
+
+} // namespace
+
+ui::ViewController::DestinationFactory TarotStoryboard::make(Factory factory) {
+    auto self = shared_from_this();
+    return [self, factory] { return ((*self).*factory)(); };
+}
+
+ui::ViewController::DestinationFactory TarotStoryboard::standInTitled(std::string title) const {
+    return [factory = standIn, title] { return factory(title); };
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::homeDetail() const {
+    return tarotHomeGuide();
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateTarotHome() {
+    if (!DrawingScreens::isPad()) {
+        return instantiateTarotMenu();
+    }
+    auto menu = instantiateTarotMenu();
+    auto split = std::make_shared<ui::SplitViewController>(std::make_shared<ui::NavigationController>(menu),
+                                                           homeDetail());
+    // The tarot home is presented over the home page; its Home button takes it away.
+    std::weak_ptr<ui::ViewController> weakSplit = split;
+    menu->navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
+        "Home", ui::BarButtonItemStyle::Plain, [weakSplit](ui::BarButtonItem&) {
+            if (auto home = weakSplit.lock()) {
+                home->dismissViewController(true);
+            }
+        }));
+    return split;
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateTarotMenu() {
+    auto menu = std::make_shared<TarotMainMenuViewController>();
+    menu->addSegue("toSpreadBrowserFromTarotMenu", push, make(&TarotStoryboard::instantiateCategoryPicker));
+    menu->addSegue("toSavedSpreadsFromTarotMenu", push, standInTitled("Saved Spreads"));
+    menu->addSegue("toSpreadFavsFromTarotMenu", push, standInTitled("Favourites"));
+    menu->addSegue("toTarotDeckShopFromTarotMenu", push, standInTitled("Deck Shop"));
+    menu->addSegue("toTarotDecksFromTarotMenu", push, standInTitled("Decks"));
+    menu->addSegue("toReadingPackagesFromTarotMenu", push, standInTitled("Specialized Readings"));
+    menu->addSegue("toTarotReadingFromTarotMenu", push, standInTitled("My Readings"));
+    menu->addSegue("toTarotReadersFromTarotMenu", push, standInTitled("Readers"));
+    menu->addSegue("toTarotClientFromTarotMenu", push, standInTitled("My Clients"));
+    menu->addSegue("toGuideInHTML", detail, [] {
+        auto guide = std::make_shared<GuideInHTMLViewController>();
+        return std::make_shared<ui::NavigationController>(guide);
+    });
+    menu->addSegue("TarotHomeDefaultDetail", detail, &tarotHomeGuide);
+    return menu;
+}
+
+void TarotStoryboard::addRoutingSegues(ui::ViewController& screen, const SpreadRouting::Segues& segues) {
+    using Step = SpreadRouting::Step;
+    const std::map<Step, Factory> factories{
+        {Step::Question, &TarotStoryboard::instantiateQuestion},
+        {Step::SpreadView, &TarotStoryboard::instantiateSpreadView},
+        {Step::SpreadMaster, &TarotStoryboard::instantiateSpreadMaster},
+        {Step::IntuitiveDeck, &TarotStoryboard::instantiateIntuitiveDeckSelect},
+        {Step::CardPicker, &TarotStoryboard::instantiateCardPicker},
+        {Step::CardPickingMaster, &TarotStoryboard::instantiateCardPickingMaster},
+    };
+    for (const auto& [step, identifier] : segues) {
+        const auto factory = factories.find(step);
+        screen.addSegue(identifier, push,
+                        factory != factories.end() ? make(factory->second)
+                                                   : standInTitled("Forecast Set-up"));
+    }
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateCategoryPicker() {
+    auto picker = std::make_shared<CategoryPickerViewController>();
+    addRoutingSegues(*picker, CategoryPickerViewController::segues);
+    picker->addSegue("toSpreadPicker", push, make(&TarotStoryboard::instantiateSpreadPicker));
+    picker->addSegue("spreadCategoryDetail", detail, &tarotHomeGuide);
+    return picker;
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateSpreadPicker() {
+    auto picker = std::make_shared<SpreadPickerViewController>();
+    addRoutingSegues(*picker, SpreadPickerViewController::segues);
+    picker->addSegue("toSpreadTemplatePreview", detail,
+                     [] { return std::make_shared<SpreadTemplatePreViewController>(); });
+    return picker;
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateQuestion() {
+    auto question = std::make_shared<SpreadQuestionViewController>();
+    addRoutingSegues(*question, SpreadQuestionViewController::segues);
+    question->addSegue("toTemplatePreviewWithQ", detail,
+                       [] { return std::make_shared<SpreadTemplatePreViewController>(); });
+    return question;
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateIntuitiveDeckSelect() {
+    auto choice = std::make_shared<IntuitiveDeckSelectViewController>();
+    choice->addSegue("fromIntuitiveDeckSelect", push, make(&TarotStoryboard::instantiateCardPicker));
+    return choice;
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateCardPicker() {
+    auto picker = std::make_shared<ShuffledDeckViewController>();
+    picker->addSegue("toSpreadView", DrawingScreens::isPad() ? detail : push,
+                     make(&TarotStoryboard::instantiateSpreadView));
+    return picker;
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateCardPickingMaster() {
+    auto master = std::make_shared<ShuffledDeckMasterViewController>();
+    master->addSegue("toiPadShuffledDeck", detail, make(&TarotStoryboard::instantiateCardPicker));
+    master->addSegue("toiPadIntuitiveDeckSelect", detail,
+                     make(&TarotStoryboard::instantiateIntuitiveDeckSelect));
+    master->addSegue("toSpreadMaster", push, make(&TarotStoryboard::instantiateSpreadMaster));
+    return master;
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateSpreadView() {
+    auto screen = std::make_shared<SpreadViewController>();
+    const auto standInFactory = standIn;
+    screen->addSegue("toCardDetailView", push,
+                     [standInFactory] { return DeckStoryboard::instantiateCardDetail(standInFactory); });
+    screen->addSegue("toNumerologyDetailView", push, standInTitled("Numerology"));
+    screen->addSegue("toSpreadsReadingsView", push, standInTitled("Spread Readings"));
+    screen->addSegue("toSpreadReaders", push, standInTitled("Tarot Readers"));
+    screen->addSegue("toSpreadReaderProfile", push, standInTitled("Reader"));
+    screen->addSegue("toUserNotes", push, make(&TarotStoryboard::instantiateNotes));
+    return screen;
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateSpreadMaster() {
+    auto master = std::make_shared<SpreadMasterViewController>();
+    const auto standInFactory = standIn;
+    master->addSegue("toiPadSpreadView", detail, make(&TarotStoryboard::instantiateSpreadView));
+    master->addSegue("toCardDetailView", detail,
+                     [standInFactory] { return DeckStoryboard::instantiateCardDetail(standInFactory); });
+    master->addSegue("toSpreadBookmarkWebsite", detail, &DeckStoryboard::instantiateBookmarkPage);
+    master->addSegue("toCardFullScreenSpread", detail, &DeckStoryboard::instantiateCardFullScreenDetail);
+    master->addSegue("toForecastNumerology", detail, standInTitled("Numerology"));
+    master->addSegue("toSpreadReaders", push, standInTitled("Tarot Readers"));
+    master->addSegue("toSpreadReaderProfile", push, standInTitled("Reader"));
+    master->addSegue("toSpreadReadingsView", push, standInTitled("Spread Readings"));
+    master->addSegue("editQuestion", push, make(&TarotStoryboard::instantiateEditNotes));
+    master->addSegue("editNotes", push, make(&TarotStoryboard::instantiateEditNotes));
+    return master;
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateNotes() {
+    auto notes = std::make_shared<SpreadNotesViewController>();
+    notes->addSegue("editNotesQuestion", push, make(&TarotStoryboard::instantiateEditNotes));
+    return notes;
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateEditNotes() {
+    return std::make_shared<SpreadEditNotesViewController>();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "decks/DeckStoryboard.h"
+#include "platform/ui/ViewController.h"
+#include "spreads/SpreadRouting.h"
+
+#include <memory>
+#include <string>
+
+// The scenes of the tarot section and the segues between them: the tarot menu, the pickers and the
+// question screen, the intuitive deck choice, the card picker, the spread screen with its notes and
+// the card viewer; on iPad the split views with the card-picking master and the spread master.
+// Screens of later parts of the app (saved spreads, favourites, the deck shop and list, readings
+// and readers, the forecast set-up and numerology texts) come from the stand-in factory. Shared by
+// the segues it declares; main thread only.
+class TarotStoryboard final : public std::enable_shared_from_this<TarotStoryboard> {
+  public:
+    explicit TarotStoryboard(DeckStoryboard::StandIn standIn) : standIn(std::move(standIn)) {}
+
+    // iPhone: the tarot menu, pushed from the home screen. iPad: a split view with the menu's
+    // navigation stack beside the detail pane, presented from the home page.
+    std::shared_ptr<ui::ViewController> instantiateTarotHome();
+
+    std::shared_ptr<ui::ViewController> instantiateTarotMenu();
+    std::shared_ptr<ui::ViewController> instantiateCategoryPicker();
+    std::shared_ptr<ui::ViewController> instantiateSpreadPicker();
+    std::shared_ptr<ui::ViewController> instantiateQuestion();
+    std::shared_ptr<ui::ViewController> instantiateIntuitiveDeckSelect();
+    std::shared_ptr<ui::ViewController> instantiateCardPicker();
+    std::shared_ptr<ui::ViewController> instantiateCardPickingMaster();
+    std::shared_ptr<ui::ViewController> instantiateSpreadView();
+    std::shared_ptr<ui::ViewController> instantiateSpreadMaster();
+    std::shared_ptr<ui::ViewController> instantiateNotes();
+    std::shared_ptr<ui::ViewController> instantiateEditNotes();
+
+  private:
+    using Factory = std::shared_ptr<ui::ViewController> (TarotStoryboard::*)();
+    ui::ViewController::DestinationFactory make(Factory factory);
+    ui::ViewController::DestinationFactory standInTitled(std::string title) const;
+    // The segues of the routing steps, as a picker or the question screen names them.
+    void addRoutingSegues(ui::ViewController& screen, const SpreadRouting::Segues& segues);
+    std::shared_ptr<ui::ViewController> homeDetail() const;
+
+    DeckStoryboard::StandIn standIn;
+};

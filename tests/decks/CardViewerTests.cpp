@@ -1,0 +1,147 @@
+#include "DeckTestFolder.h"
+#include "app/HelpPopUpViewController.h"
+#include "decks/CardDetailViewController.h"
+#include "decks/CardFullScreenViewController.h"
+#include "decks/DeckStoryboard.h"
+#include "decks/TarotCard.h"
+#include "decks/TarotDeck.h"
+#include "decks/TarotDecks.h"
+#include "decks/WebTarotCardInterpretationViewController.h"
+#include "platform/foundation/Container.h"
+#include "platform/testing/AppDriver.h"
+#include "platform/testing/SingleScreenDelegate.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Transform.h"
+
+#include <gtest/gtest.h>
+
+// The card viewer and the full-screen card over three installed decks: the swipe ring's order and
+// wrap, the reversed picture turned until the first swipe, day and general texts, bookmarks opened
+// only for web addresses.
+namespace {
+
+class CardViewerTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        // Two shop decks (genre not yet known: they sort before the built-in deck).
+        for (const auto& [id, product] : {std::pair{501u, "shop.alpha"}, std::pair{502u, "shop.beta"}}) {
+            const auto directory = folder.shopFolder(product);
+            DeckTestFolder::makeDatabase(directory, DeckTestFolder::deckSQL(id, product, product, 2));
+            for (unsigned card : DeckTestFolder::cardIDs(2)) {
+                std::filesystem::copy_file(std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) / "verso.png",
+                                           directory / ("p" + std::to_string(card) + ".png"));
+            }
+        }
+    }
+
+    std::shared_ptr<TarotDeck> deck(unsigned id) { return TarotDecks::getInstance().getDeckWithID(id); }
+
+    void show(const std::shared_ptr<TarotCard>& card, bool day) {
+        viewer = std::dynamic_pointer_cast<CardDetailViewController>(DeckStoryboard::instantiateCardDetail(
+            [](const std::string&) { return std::make_shared<ui::ViewController>(); }));
+        viewer->viewCard = card;
+        viewer->deck = card->tarotDeck;
+        viewer->day = day;
+        ui::DriverOptions options;
+        options.container = foundation::Container::shared().root();
+        options.bundle = MORVANE_TEST_BUNDLE_DIR;
+        driver = std::make_unique<ui::AppDriver>(
+            std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(viewer)),
+            options);
+        HelpPopUpViewController::setPageHelperHasBeenSeen("CardGuide");
+        driver->launch();
+    }
+
+    std::shared_ptr<ui::ViewController> top() {
+        const auto navigation =
+            std::dynamic_pointer_cast<ui::NavigationController>(driver->window().frontController());
+        return navigation ? navigation->topViewController() : nullptr;
+    }
+
+    DeckTestFolder folder;
+    std::unique_ptr<ui::AppDriver> driver;
+    std::shared_ptr<CardDetailViewController> viewer;
+};
+
+TEST_F(CardViewerTest, SwipesRingThroughTheInstalledDecksAndTurnTheReversedPictureUpright) {
+    const auto builtIn = TarotDecks::getInstance().getSelectedDeck();
+    ASSERT_EQ(TarotDecks::getInstance().installed().size(), 3u);
+    show(TarotCard::initWithCardID(builtIn, -1), false);
+    ASSERT_EQ(viewer->ring->size(), 3u);
+    EXPECT_EQ(viewer->viewedIndex, 2u);
+    EXPECT_TRUE(viewer->imageInverted);
+    EXPECT_FALSE(viewer->cardImageView->transform() == ui::Transform());
+    EXPECT_EQ(viewer->cardImageView->layer().shadowOffset, ui::Size(-3, -2));
+    EXPECT_EQ(viewer->descriptionBox->text(), viewer->viewCard->getGeneralInterpretation());
+
+    // The user swipes left: the next deck, wrapping to the first, and the picture is upright.
+    ASSERT_TRUE(driver->swipe("cardImageView", "left")) << driver->lastError();
+    EXPECT_EQ(viewer->viewedIndex, 0u);
+    EXPECT_FALSE(viewer->imageInverted);
+    EXPECT_TRUE(viewer->cardImageView->transform() == ui::Transform());
+    EXPECT_EQ(viewer->descriptionBox->text(), "guide 1");
+    ASSERT_TRUE(driver->swipe("cardImageView", "right")) << driver->lastError();
+    EXPECT_EQ(viewer->viewedIndex, 2u);
+    ASSERT_TRUE(driver->swipe("cardImageView", "right")) << driver->lastError();
+    EXPECT_EQ(viewer->viewedIndex, 1u);
+    EXPECT_EQ(viewer->ring->entries()[1].card->tarotDeck->deckID, 502u);
+    EXPECT_FALSE(viewer->ring->entries()[1].card->reversed);
+}
+
+TEST_F(CardViewerTest, ShowsTheDayTextWhenAskedAndTheGeneralTextOtherwise) {
+    for (const bool day : {true, false}) {
+        show(TarotCard::initWithCardID(deck(501), 45), day);
+        EXPECT_EQ(viewer->descriptionBox->text(), day ? "day 45" : "guide 45");
+        ASSERT_TRUE(driver->swipe("cardImageView", "left")) << driver->lastError();
+        EXPECT_EQ(viewer->descriptionBox->text(), day ? "day 45" : "guide 45");
+        EXPECT_EQ(viewer->ring->entries()[viewer->viewedIndex].card->tarotDeck->deckID, 502u);
+    }
+}
+
+// A tap opens the picture full screen, swiping there too; a tap goes back. A bookmark opens its
+// page with the tracking query.
+TEST_F(CardViewerTest, OpensTheFullScreenCardAndTheBookmarkPage) {
+    show(TarotCard::initWithCardID(deck(502), 2), false);
+    ASSERT_TRUE(driver->tap("cardImageView")) << driver->lastError();
+    const auto full = std::dynamic_pointer_cast<CardFullScreenViewController>(top());
+    ASSERT_TRUE(full);
+    // The card's own deck leads its genre.
+    EXPECT_EQ(full->cardCollection->size(), 3u);
+    EXPECT_EQ(full->viewedIndex, 0u);
+    ASSERT_TRUE(driver->swipe("fullScreenImgView", "right")) << driver->lastError();
+    EXPECT_EQ(full->viewedIndex, 2u);
+    ASSERT_TRUE(driver->tap("fullScreenImgView")) << driver->lastError();
+    ASSERT_EQ(top(), viewer);
+
+    ASSERT_FALSE(viewer->bookmarkIcon1->isHidden());
+    EXPECT_TRUE(viewer->bookmarkIcon2->isHidden());
+    ASSERT_TRUE(driver->tap("bookmarkIcon1")) << driver->lastError();
+    const auto page = std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(top());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(
+        page->url,
+        "https://example.org/2?utm_source=MorvaneApp&utm_medium=iOSMobileApp&utm_campaign=Morvane_Me_App");
+    EXPECT_TRUE(page->loaded);
+    EXPECT_FALSE(page->HUD);
+}
+
+TEST(CardViewerBookmarks, OnlyWebAddressesAreOpened) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://example.org/fool", true},
+        {"http://example.org/a?b=c", true},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"", false},
+        {"https://", false},
+        {"HTTPS//example.org", false},
+        {"https://example.org/a b", false},
+        {"data:text/html,x", false},
+    };
+    for (const auto& [bookmark, opened] : cases) {
+        EXPECT_EQ(CardDetailViewController::bookmarkAddress(bookmark).has_value(), opened) << bookmark;
+    }
+}
+
+} // namespace

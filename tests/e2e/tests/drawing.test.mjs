@@ -1,0 +1,106 @@
+// The drawing road on the device page, as a person walks it on iPhone 5 and on iPad: the tarot
+// menu, a three-card spread with a question, three cards drawn by hand from the grid, a card opened
+// and closed, a note written and the spread saved; the saved file is then found in the container.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+process.env.MORVANE_APP = 'morvane';
+const { openDevicePage, closeDevicePage, saveScreenshot } = await import('./support.mjs');
+
+const screenSizes = { iphone5: [320, 568], ipad: [1024, 768] };
+
+const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
+
+async function screen(page) {
+  return page.evaluate(() => window.devicePage.screen);
+}
+
+function collect(root, prefix, found = []) {
+  if (root.name?.startsWith(prefix)) found.push(root);
+  for (const child of root.children || []) collect(child, prefix, found);
+  return found;
+}
+
+// A help guide shown the first time a screen appears is read and closed.
+async function closeGuide(page) {
+  await node(page, 'dismissButton').click();
+  await node(page, 'dismissButton').waitFor({ state: 'detached' });
+}
+
+async function savedSpreads(data) {
+  const folder = path.join(data, 'Documents', 'TarotSpreads');
+  const names = (await readdir(folder)).filter((name) => name.endsWith('.spread'));
+  return Promise.all(names.map(async (name) => JSON.parse(await readFile(path.join(folder, name), 'utf8'))));
+}
+
+async function walkTheRoad(device) {
+  const data = await mkdtemp(path.join(tmpdir(), `morvane-drawing-${device}-`));
+  const session = await openDevicePage(['--data', data, '--device', device]);
+  const { page } = session;
+  try {
+    await node(page, 'tarotButton').click();
+    await node(page, 'Browse').click();
+    await node(page, 'categoryPicker').getByText('Three Card Spreads', { exact: true }).click();
+    await node(page, 'spreadsTable').getByText('Past, Present, Future', { exact: true }).click();
+    const question = node(page, 'questionBox').locator('textarea');
+    await question.click();
+    await question.fill('Where is my path leading?');
+    await page.waitForTimeout(400);
+    await node(page, 'continueButton').click();
+
+    await closeGuide(page);
+    await node(page, 'gridCard77').waitFor({ state: 'visible' });
+    await saveScreenshot(page, `drawing-picker-${device}.png`);
+    for (const card of ['gridCard5', 'gridCard33', 'gridCard60']) await node(page, card).click();
+
+    await closeGuide(page);
+    await node(page, 'spreadCard2').waitFor();
+    await saveScreenshot(page, `drawing-spread-${device}.png`);
+    const [width, height] = screenSizes[device];
+    const cards = collect((await screen(page)).root, 'spreadCard');
+    assert.equal(cards.length, 3);
+    for (const card of cards) {
+      const [x, y, w, h] = card.frame;
+      assert.ok(x >= 0 && y >= 0 && x + w <= width && y + h <= height, `${card.name} inside: ${card.frame}`);
+    }
+
+    await node(page, 'spreadCard0').click();
+    await closeGuide(page);
+    await node(page, 'descriptionBox').waitFor();
+    await saveScreenshot(page, `drawing-card-${device}.png`);
+    if (device === 'ipad') {
+      await node(page, 'iPadNavBar').getByText('Done', { exact: true }).click();
+      await node(page, 'notesCell').click();
+    } else {
+      await node(page, 'backButton').click();
+      await node(page, 'navControlButton').click();
+      await page.getByText('Notes', { exact: true }).click();
+      await node(page, 'notesBox').click();
+    }
+    const notes = node(page, 'textBox').locator('textarea');
+    await notes.fill('The path bends towards the sea.');
+    await page.waitForTimeout(400);
+    await page.getByText('Save', { exact: true }).click();
+    if (device !== 'ipad') await node(page, 'backButton').click();
+    await page.getByText('Save', { exact: true }).click();
+    await node(page, 'Browse').waitFor();
+
+    const spreads = await savedSpreads(data);
+    assert.equal(spreads.length, 1);
+    assert.equal(spreads[0].question, 'Where is my path leading?');
+    assert.equal(spreads[0].notes, 'The path bends towards the sea.');
+    assert.equal(spreads[0].cards.split(',').length, 3);
+  } catch (error) {
+    await saveScreenshot(page, `drawing-failure-${device}.png`);
+    throw error;
+  } finally {
+    await closeDevicePage(session);
+    await rm(data, { recursive: true, force: true });
+  }
+}
+
+test('a three-card spread is drawn by hand, read, noted and saved on iPhone 5', () => walkTheRoad('iphone5'));
+test('a three-card spread is drawn by hand, read, noted and saved on iPad', () => walkTheRoad('ipad'));

@@ -1,0 +1,100 @@
+// Numerology and the forecast on the device page, on iPhone 5 and iPad: the full name and birth
+// date entered on the numerology menu, the name analysis with a number's text, then the forecast
+// screen moved a day on.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+// The dates below are local days in this zone.
+process.env.TZ = 'Europe/London';
+process.env.MORVANE_APP = 'morvane';
+const { openDevicePage, closeDevicePage, saveScreenshot } = await import('./support.mjs');
+
+const token = 'numerologyE2eToken2026';
+
+function findNode(node, match) {
+  if (match(node)) return node;
+  for (const child of node.children || []) {
+    const found = findNode(child, match);
+    if (found) return found;
+  }
+  return undefined;
+}
+
+for (const device of ['iphone5', 'ipad']) {
+  test(`numerology and forecast on ${device}`, async () => {
+    const data = await mkdtemp(path.join(tmpdir(), 'morvane-numerology-e2e-'));
+    const session = await openDevicePage(['--data', data, '--token', token, '--device', device,
+      '--now', '2026-06-10T11:00:00']);
+    const { page } = session;
+    const api = `http://127.0.0.1:${session.app.port}/api`;
+    const screen = async () => (await page.request.get(`${api}/screen`, { headers: { 'X-Morvane-Token': token } })).json();
+    const send = async (event) => {
+      const answer = await page.request.post(`${api}/event`,
+        { headers: { 'X-Morvane-Token': token }, data: event });
+      assert.equal(answer.status(), 200, await answer.text());
+      return answer.json();
+    };
+    const idOf = async (name) => {
+      const node = findNode((await screen()).root, (n) => n.name === name);
+      assert.ok(node, `${name} on screen`);
+      return node.id;
+    };
+    const tapTitled = (title) => page.locator('.v.navigationBar').getByText(title, { exact: true }).last().click();
+    const shot = (name) => saveScreenshot(page, `numerology-${device}-${name}.png`);
+    try {
+      await page.locator('[data-name="numerologyButton"]').click();
+      await page.locator('[data-name="nameLabel"]').waitFor();
+
+      const name = await idOf('nameLabel');
+      await send({ type: 'text', id: name, text: 'Ann May' });
+      await send({ type: 'return', id: name });
+      const menu = await idOf('numerologyMenuTable');
+      await send({ type: 'select', id: menu, section: 0, row: 1 });
+      await send({ type: 'value', id: await idOf('dobPicker'), value: Date.UTC(1982, 10, 29, 12) / 1000 });
+      await page.locator('[data-name="dobLabel"]').getByText('November 29, 1982').waitFor();
+      await shot('menu-picker');
+      await tapTitled('Done');
+      await page.locator('[data-name="dobPicker"]').waitFor({ state: 'detached' });
+
+      await send({ type: 'select', id: menu, section: 1, row: 1 });
+      await page.locator('[data-name="section0row0"]').waitFor();
+      await shot('name-analysis');
+      const expression = findNode((await screen()).root, (n) => n.name === 'section0row0');
+      assert.ok(findNode(expression, (n) => n.text === '5'), 'Ann May expresses 5');
+      await send({ type: 'select', id: await idOf('nameNumerologyTable'), section: 0, row: 0 });
+      await page.locator('[data-name="descriptionTextBox"]').waitFor();
+      const text = findNode((await screen()).root, (n) => n.name === 'descriptionTextBox');
+      assert.ok(findNode((await screen()).root, (n) => n.title === '5 Expression' || n.text === '5 Expression'),
+        'the description is titled by its entry');
+      assert.ok(text?.text?.length > 40, 'the description shows its text');
+      await shot('description');
+
+      if (device === 'ipad') {
+        await page.locator('[data-name="backButton"]').click();
+        await page.locator('[data-name="nameLabel"]').waitFor();
+        await tapTitled('Home');
+      } else {
+        await page.locator('[data-name="backButton"]').click();
+        await page.locator('[data-name="descriptionTextBox"]').waitFor({ state: 'detached' });
+        await page.locator('[data-name="backButton"]').click();
+        await page.locator('[data-name="nameLabel"]').waitFor();
+        await page.locator('[data-name="backButton"]').click();
+      }
+      await page.locator('[data-name="forecastButton"]').click();
+      await page.getByText('Wednesday, June 10, 2026', { exact: true }).waitFor();
+      await send({ type: 'select', id: await idOf('forecastTable'), section: 0, row: 0 });
+      await send({ type: 'value', id: await idOf('forecastDatePicker'), value: Date.UTC(2026, 5, 11, 11) / 1000 });
+      await tapTitled('Done');
+      await page.getByText('Thursday, June 11, 2026', { exact: true }).waitFor();
+      const period = findNode((await screen()).root, (n) => n.name === 'periodNumerologyCell');
+      assert.ok(findNode(period, (n) => /Period until/.test(n.text || '')), 'the period of the year shows');
+      await shot('forecast');
+    } finally {
+      await closeDevicePage(session);
+      await rm(data, { recursive: true, force: true });
+    }
+  });
+}
