@@ -3,11 +3,14 @@
 #include "app/HomeMenu.h"
 #include "app/HomePageViewController.h"
 #include "app/HomeSectionViewController.h"
+#include "app/UserSettingsViewController.h"
 #include "app/iPhoneBootViewController.h"
 #include "app/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
 #include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
+#include "service/AccountStoryboard.h"
+#include "service/UserAccountDefaultScreenViewController.h"
 #include "spreads/TarotStoryboard.h"
 
 std::shared_ptr<ui::ViewController> MainStoryboard::instantiateInitialViewController() {
@@ -41,7 +44,11 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     };
     for (std::size_t i = 0; i < entries.size() && i < buttons.size(); ++i) {
         const std::string caption = entries[i].caption;
-        home.addSegue(entries[i].segue, ui::SegueKind::Push, [caption, standIn] { return standIn(caption); });
+        if (entries[i].segue == "toSettings") {
+            home.addSegue(entries[i].segue, ui::SegueKind::Push, &MainStoryboard::instantiateSettings);
+        } else {
+            home.addSegue(entries[i].segue, ui::SegueKind::Push, [caption, standIn] { return standIn(caption); });
+        }
         home.connectSegue(*buttons[i], entries[i].segue);
     }
     // The tarot, numerology and forecast sections: pushed on iPhone, presented as split views on iPad.
@@ -63,4 +70,11 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     };
     home.addSegue(forecastSegue, kind,
                   [forecastScreen] { return NumerologyStoryboard::instantiateForecastHome(forecastScreen); });
+}
+
+std::shared_ptr<ui::ViewController> MainStoryboard::instantiateSettings() {
+    auto settings = std::make_shared<UserSettingsViewController>();
+    settings->addSegue(UserSettingsViewController::toUserAccount, ui::SegueKind::Push,
+                       [] { return AccountStoryboard::instantiateAccountHome(); });
+    return settings;
 }

@@ -28,6 +28,8 @@ class MainStoryboard final {
 
   private:
     static std::shared_ptr<ui::ViewController> instantiateiPadHome();
+    // The settings, with the account line leading to the account home.
+    static std::shared_ptr<ui::ViewController> instantiateSettings();
     // Declares on `home` each entry's segue to its section and connects the entry's button to it.
     static void connectHomeEntries(ui::ViewController& home,
                                    const std::vector<std::shared_ptr<ui::Button>>& buttons);
