@@ -1,6 +1,7 @@
 #include "shop/MorvaneStoreManager.h"
 
 #include "app/UserDefaults.h"
+#include "decks/TarotDecks.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/AlertView.h"
 
@@ -26,4 +27,29 @@ void MorvaneStoreManager::alertViewDidDismissWithButtonIndex(ui::AlertView&, lon
     }
     UserDefaults::saveUserPromptedVantorelDownload(buttonIndex != 2);
     foundation::Analytics::shared().event("Ads", "VT PopUp", labels[buttonIndex]);
+}
+
+void MorvaneStoreManager::deckDownloadUpdated(const std::string& productID, float progress) {
+    runningDownloads.insert(productID);
+    if (auto observer = downloadObserver.lock()) {
+        observer->deckDownloadUpdated(productID, progress);
+    }
+}
+
+void MorvaneStoreManager::deckDownloadComplete(const std::string& productID) {
+    runningDownloads.erase(productID);
+    if (auto observer = downloadObserver.lock()) {
+        observer->deckDownloadComplete(productID);
+    }
+}
+
+void MorvaneStoreManager::deckDownloadFailed(const std::string& productID) {
+    runningDownloads.erase(productID);
+    if (auto observer = downloadObserver.lock()) {
+        observer->deckDownloadFailed(productID);
+    }
+}
+
+bool MorvaneStoreManager::unInstallPurchasedDeck(const std::shared_ptr<TarotDeck>& deck) {
+    return TarotDecks::getInstance().uninstallTarotDeck(deck);
 }
