@@ -1,11 +1,29 @@
 #include "decks/DeckBrowserScreens.h"
 
+#include "app/UserDefaults.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDecks.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
 namespace DeckBrowserScreens {
+
+void castCardShadow(ui::View& view) {
+    auto& layer = view.layer();
+    layer.shadowColor = ui::Color::blackColor();
+    layer.shadowOffset = {3, 2};
+    layer.shadowOpacity = 0.8;
+    layer.shadowRadius = 3;
+}
+
+void giveCardLook(ui::View& view, double cornerRadius) {
+    view.layer().cornerRadius = cornerRadius;
+    const bool shadow = UserDefaults::getTarotCardShadowEffect();
+    if (shadow) {
+        castCardShadow(view);
+    }
+    view.setClipsToBounds(!shadow);
+}
 
 std::vector<std::shared_ptr<TarotCard>> suiteCards(unsigned suiteID, const std::shared_ptr<TarotDeck>& deck) {
     auto cards =

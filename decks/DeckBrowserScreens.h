@@ -46,6 +46,12 @@ std::shared_ptr<ui::BarButtonItem> barButton(std::string title, std::weak_ptr<Sc
                                                });
 }
 
+// Rounded corners, and the card shadow when the setting is on (the corners are then not
+// clipped, so the shadow shows).
+void giveCardLook(ui::View& view, double cornerRadius);
+// The card shadow: black, offset (3, 2), opacity 0.8, radius 3.
+void castCardShadow(ui::View& view);
+
 // The suite's cards in suite order; none when the deck cannot be read.
 std::vector<std::shared_ptr<TarotCard>> suiteCards(unsigned suiteID, const std::shared_ptr<TarotDeck>& deck);
 

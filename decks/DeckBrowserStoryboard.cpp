@@ -1,6 +1,8 @@
 #include "decks/DeckBrowserStoryboard.h"
 
 #include "decks/DeckBrowserScreens.h"
+#include "decks/DeckDetailViewController.h"
+#include "decks/InstalledDecksDetailViewController.h"
 #include "decks/SuiteDetailViewController.h"
 #include "decks/TarotDeckViewController.h"
 #include "decks/TarotDecksViewController.h"
@@ -28,12 +30,16 @@ std::shared_ptr<ui::ViewController> DeckBrowserStoryboard::instantiateDecksHome(
     home->addSegue("toDeckBrowser", push, [standIn] { return instantiateDeckPage(standIn); });
     home->addSegue("toTarotDeckStore", push, titled(standIn, "Deck Shop"));
     home->addSegue("toTarotDeckCreatorHome", push, titled(standIn, "My Decks"));
+    home->addSegue("toInstalledDecksDetail", detail,
+                   [] { return std::make_shared<InstalledDecksDetailViewController>(); });
     return home;
 }
 
 std::shared_ptr<ui::ViewController> DeckBrowserStoryboard::instantiateDeckPage(const StandIn& standIn) {
     auto page = std::make_shared<TarotDeckViewController>();
     page->addSegue("toTarotSuiteView", push, [standIn] { return instantiateSuitePage(standIn); });
+    page->addSegue("tarotDeckDetailHomePage", detail,
+                   [] { return std::make_shared<DeckDetailViewController>(); });
     page->addSegue("toInstalledDeckArtistPage", push, titled(standIn, "Deck Web Site"));
     page->addSegue("toInstalledDeckDescription", push, titled(standIn, "Description"));
     return page;

@@ -39,20 +39,6 @@ struct GridLayout {
 constexpr GridLayout majorGrid{91, 159, 111};
 constexpr GridLayout minorGrid{117, 206, 134};
 
-void giveCardLook(ui::View& view, double cornerRadius) {
-    auto& layer = view.layer();
-    layer.cornerRadius = cornerRadius;
-    if (UserDefaults::getTarotCardShadowEffect()) {
-        layer.shadowColor = ui::Color::blackColor();
-        layer.shadowOffset = {3, 2};
-        layer.shadowOpacity = 0.8;
-        layer.shadowRadius = 3;
-        view.setClipsToBounds(false);
-        return;
-    }
-    view.setClipsToBounds(true);
-}
-
 } // namespace
 
 void SuiteDetailViewController::viewDidLoad() {
@@ -115,7 +101,7 @@ void SuiteDetailViewController::makeButtons() {
             DeckBrowserScreens::pictureAt(cards[index]->picturePath(), "cardplaceholder.png"));
         button->setTag(static_cast<int>(index));
         button->setName(cards[index]->name);
-        giveCardLook(*button, 7);
+        DeckBrowserScreens::giveCardLook(*button, 7);
         button->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control& control) {
             if (auto pane = weak.lock()) {
                 pane->cardSelected(static_cast<ui::Button&>(control));

@@ -3,6 +3,7 @@
 #include "app/PopUps.h"
 #include "app/UserDefaults.h"
 #include "decks/DeckBrowserScreens.h"
+#include "decks/DeckDetailViewController.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
@@ -95,6 +96,9 @@ void TarotDeckViewController::prepareForSegue(ui::StoryboardSegue& segue, const 
         if (const auto* suite = std::any_cast<TarotSuite>(&sender)) {
             suitePage->setSuite(*suite);
         }
+    }
+    if (auto pane = std::dynamic_pointer_cast<DeckDetailViewController>(destination)) {
+        pane->setDeck(deck);
     }
 }
 

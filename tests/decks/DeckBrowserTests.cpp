@@ -1,6 +1,8 @@
 #include "DeckTestFolder.h"
 #include "app/UserDefaults.h"
 #include "decks/DeckBrowserStoryboard.h"
+#include "decks/DeckDetailViewController.h"
+#include "decks/InstalledDecksDetailViewController.h"
 #include "decks/SuiteDetailViewController.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
@@ -15,8 +17,12 @@
 #include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CarouselView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SplitViewController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "shop/MorvaneStoreManager.h"
@@ -402,6 +408,95 @@ TEST_F(DeckBrowserTest, DecksOfUnusualShapesOpenEveryScreen) {
             launch(pane, ui::DeviceKind::IPad);
             EXPECT_EQ(pane->buttons.size(), pane->cards.size()) << c.what << " " << suite.name;
         }
+    }
+}
+
+// iPad panes.
+
+TEST_F(DeckBrowserTest, IPadBrowsesFromTheCoverGridToACardThroughTheDetailPane) {
+    installShopDeck(501, "Ember Deck", "shop.ember");
+    home = std::dynamic_pointer_cast<TarotDecksViewController>(
+        DeckBrowserStoryboard::instantiateDecksHome(standIn));
+    navigation = std::make_shared<ui::NavigationController>(home);
+    auto split =
+        std::make_shared<ui::SplitViewController>(navigation, std::make_shared<ui::ViewController>());
+    ui::DriverOptions options;
+    options.device = ui::DeviceKind::IPad;
+    options.orientation = ui::InterfaceOrientation::LandscapeLeft;
+    options.container = folder.root() / "data";
+    options.bundle = bundle;
+    driver = std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(split), options);
+    driver->launch();
+
+    const auto covers =
+        std::dynamic_pointer_cast<InstalledDecksDetailViewController>(split->detailViewController());
+    ASSERT_TRUE(covers);
+    ASSERT_EQ(covers->decks.size(), 2u);
+    ASSERT_TRUE(tapOnScreen("Ember Deck")) << driver->lastError();
+    ASSERT_TRUE(std::dynamic_pointer_cast<TarotDeckViewController>(top()));
+    const auto pane = std::dynamic_pointer_cast<DeckDetailViewController>(split->detailViewController());
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->titleBar->title(), "Ember Deck");
+    EXPECT_EQ(pane->majorLabel->text(), "Major Arcana");
+    EXPECT_EQ(pane->minors.size(), 4u);
+
+    ASSERT_TRUE(tapOnScreen("minorButton3")) << driver->lastError();
+    const auto suitePage = std::dynamic_pointer_cast<TarotSuiteViewController>(top());
+    ASSERT_TRUE(suitePage);
+    EXPECT_EQ(suitePage->suite.name, "Cups");
+    const auto suitePane =
+        std::dynamic_pointer_cast<SuiteDetailViewController>(split->detailViewController());
+    ASSERT_TRUE(suitePane);
+    ASSERT_EQ(suitePane->buttons.size(), 2u);
+
+    ASSERT_TRUE(driver->tap(*suitePane->buttons[1]));
+    EXPECT_EQ(split->detailViewController()->title(), "Card");
+    EXPECT_EQ(suitePage->selectedCard->suite_id, 1u);
+    foundation::NotificationCenter::defaultCenter().post("CardDetailClose");
+    driver->runUntilIdle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<SuiteDetailViewController>(split->detailViewController()));
+}
+
+TEST_F(DeckBrowserTest, CoverGridSortsByGenreThenIdInRowsOfFive) {
+    for (unsigned id : {506u, 502u, 505u, 503u, 504u}) {
+        installShopDeck(id, "Deck " + std::to_string(id), "shop." + std::to_string(id));
+    }
+    // The built-in deck's genre (1) sorts after the shop decks, whose genre is not known yet.
+    const auto pane = std::make_shared<InstalledDecksDetailViewController>();
+    launch(pane, ui::DeviceKind::IPad);
+    std::vector<unsigned> ids;
+    for (const auto& deck : pane->decks) {
+        ids.push_back(deck->deckID);
+    }
+    EXPECT_EQ(ids, (std::vector<unsigned>{502, 503, 504, 505, 506, 1}));
+    EXPECT_EQ(pane->scrollableView->contentSize().height, 497);
+    const auto sixth = driver->find("Deck 506");
+    EXPECT_EQ(driver->find(TarotDecks::getInstance().getDeckWithID(1)->name)->frame(),
+              (ui::Rect{14, 261, 123, 210}));
+    EXPECT_EQ(sixth->frame(), (ui::Rect{562, 25, 123, 210}));
+}
+
+TEST_F(DeckBrowserTest, CardBackPreviewCyclesThroughTheOtherBacksWithoutChoosing) {
+    const auto deck = installShopDeck(601, "Backs Deck", "shop.backs",
+                                      "INSERT INTO cardbacks (name, filename) VALUES "
+                                      "('A','cover.png'),('B','p1.png'),('C','p2.png');");
+    const struct {
+        const char* stored;
+        std::vector<std::string> taps;
+    } cases[] = {{"A", {"B", "C", "A", "B"}}, {"B", {"A", "B", "C", "A"}}};
+    for (const auto& c : cases) {
+        UserDefaults::saveCardBack(c.stored, "shop.backs");
+        const auto pane = std::make_shared<DeckDetailViewController>();
+        pane->setDeck(deck);
+        launch(pane, ui::DeviceKind::IPad);
+        ASSERT_TRUE(pane->back);
+        EXPECT_EQ(pane->back->name, c.stored);
+        for (const std::string& expected : c.taps) {
+            pane->handleSingleTap();
+            EXPECT_EQ(pane->back->name, expected) << "stored " << c.stored;
+            EXPECT_EQ(pane->cardBackLabel->text(), c.stored);
+        }
+        EXPECT_EQ(UserDefaults::getCardBack("shop.backs"), c.stored) << "a preview chooses nothing";
     }
 }
 
