@@ -2,6 +2,7 @@
 
 #include "decks/DeckBrowserScreens.h"
 #include "decks/DeckDetailViewController.h"
+#include "decks/DeckStoryboard.h"
 #include "decks/InstalledDecksDetailViewController.h"
 #include "decks/SuiteDetailViewController.h"
 #include "decks/TarotDeckViewController.h"
@@ -18,7 +19,7 @@ ui::ViewController::DestinationFactory titled(const DeckBrowserStoryboard::Stand
     return [standIn, title] { return standIn(title); };
 }
 
-// Card screens that a host shows itself on iPhone and in its detail pane on iPad.
+// The card viewer is pushed on iPhone and shown in the detail pane on iPad.
 ui::SegueKind cardScreenKind() {
     return DeckBrowserScreens::isPad() ? detail : push;
 }
@@ -47,9 +48,10 @@ std::shared_ptr<ui::ViewController> DeckBrowserStoryboard::instantiateDeckPage(c
 
 std::shared_ptr<ui::ViewController> DeckBrowserStoryboard::instantiateSuitePage(const StandIn& standIn) {
     auto page = std::make_shared<TarotSuiteViewController>();
-    page->addSegue("toBrowseCardDetailView", cardScreenKind(), titled(standIn, "Card"));
+    page->addSegue("toBrowseCardDetailView", cardScreenKind(),
+                   [standIn] { return DeckStoryboard::instantiateCardDetail(standIn); });
     page->addSegue("toSuiteDetailView", detail, [] { return std::make_shared<SuiteDetailViewController>(); });
-    page->addSegue("toSuiteBookmarkWebsite", detail, titled(standIn, "Bookmark"));
-    page->addSegue("toCardFullScreenSuite", detail, titled(standIn, "Card"));
+    page->addSegue("toSuiteBookmarkWebsite", detail, &DeckStoryboard::instantiateBookmarkPage);
+    page->addSegue("toCardFullScreenSuite", detail, &DeckStoryboard::instantiateCardFullScreenDetail);
     return page;
 }

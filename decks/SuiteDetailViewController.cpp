@@ -1,6 +1,7 @@
 #include "decks/SuiteDetailViewController.h"
 
 #include "app/UserDefaults.h"
+#include "decks/CardViewerNotifications.h"
 #include "decks/DeckBrowserScreens.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
@@ -150,7 +151,8 @@ void SuiteDetailViewController::cardSelected(const ui::Button& button) {
 
 void SuiteDetailViewController::postCard(std::size_t index) const {
     if (index < cards.size()) {
-        foundation::NotificationCenter::defaultCenter().post("CardDetailRequested", cards[index]);
+        foundation::NotificationCenter::defaultCenter().post(CardViewerNotifications::CardDetailRequested,
+                                                             cards[index]);
     }
 }
 

@@ -1,11 +1,15 @@
 #include "decks/TarotSuiteViewController.h"
 
 #include "app/UserDefaults.h"
+#include "decks/CardDetailViewController.h"
+#include "decks/CardFullScreenViewController.h"
+#include "decks/CardViewerNotifications.h"
 #include "decks/DeckBrowserScreens.h"
 #include "decks/SuiteDetailViewController.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotTableCloth.h"
+#include "decks/WebTarotCardInterpretationViewController.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CarouselView.h"
@@ -91,25 +95,28 @@ void TarotSuiteViewController::observeCardViewer() {
             page.openCard(card);
         }
     };
-    observe("CardDetailRequested", showViewer);
-    observe("CardBookmarkClose", showViewer);
-    observe("CardDetailClose", [](TarotSuiteViewController& page, const foundation::Notification&) {
-        page.performSegue("toSuiteDetailView");
-    });
-    observe("CardBookmarkRequested",
+    observe(CardViewerNotifications::CardDetailRequested, showViewer);
+    observe(CardViewerNotifications::CardBookmarkClose, showViewer);
+    observe(CardViewerNotifications::CardDetailClose,
+            [](TarotSuiteViewController& page, const foundation::Notification&) {
+                page.performSegue("toSuiteDetailView");
+            });
+    observe(CardViewerNotifications::CardBookmarkRequested,
             [](TarotSuiteViewController& page, const foundation::Notification& notification) {
                 if (const auto* address = std::any_cast<std::string>(&notification.object)) {
                     page.performSegue("toSuiteBookmarkWebsite", *address);
                 }
             });
-    observe("CardFullScreenRequested", [](TarotSuiteViewController& page, const foundation::Notification&) {
-        page.performSegue("toCardFullScreenSuite");
-    });
-    observe("CardFullScreenClose", [](TarotSuiteViewController& page, const foundation::Notification&) {
-        if (page.selectedCard) {
-            page.openCard(page.selectedCard);
-        }
-    });
+    observe(CardViewerNotifications::CardFullScreenRequested,
+            [](TarotSuiteViewController& page, const foundation::Notification&) {
+                page.performSegue("toCardFullScreenSuite");
+            });
+    observe(CardViewerNotifications::CardFullScreenClose,
+            [](TarotSuiteViewController& page, const foundation::Notification&) {
+                if (page.selectedCard) {
+                    page.openCard(page.selectedCard);
+                }
+            });
 }
 
 void TarotSuiteViewController::openCard(const std::shared_ptr<TarotCard>& card) {
@@ -117,10 +124,25 @@ void TarotSuiteViewController::openCard(const std::shared_ptr<TarotCard>& card) 
     performSegue("toBrowseCardDetailView", card);
 }
 
-void TarotSuiteViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any&) {
-    if (auto pane = std::dynamic_pointer_cast<SuiteDetailViewController>(segue.destinationViewController())) {
+void TarotSuiteViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
+    const auto& destination = segue.destinationViewController();
+    if (auto pane = std::dynamic_pointer_cast<SuiteDetailViewController>(destination)) {
         pane->setDeck(deck);
         pane->setSuite(suite);
+    } else if (auto viewer = std::dynamic_pointer_cast<CardDetailViewController>(destination)) {
+        const auto* card = std::any_cast<std::shared_ptr<TarotCard>>(&sender);
+        viewer->viewCard = card ? *card : selectedCard;
+        viewer->deck = viewer->viewCard ? viewer->viewCard->tarotDeck : deck;
+        viewer->returnButton = DeckBrowserScreens::isPad();
+    } else if (auto bookmark =
+                   std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(destination)) {
+        if (const auto* address = std::any_cast<std::string>(&sender)) {
+            bookmark->setUrl(*address);
+        }
+        bookmark->setViewCard(selectedCard);
+    } else if (auto fullScreen = std::dynamic_pointer_cast<CardFullScreenViewController>(destination)) {
+        // The card this page opened, also when the viewer was swiped to another deck since.
+        fullScreen->setViewCard(selectedCard);
     }
 }
 

@@ -70,7 +70,7 @@ std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateTarotMenu() {
     menu->addSegue("toSavedSpreadsFromTarotMenu", push, standInTitled("Saved Spreads"));
     menu->addSegue("toSpreadFavsFromTarotMenu", push, standInTitled("Favourites"));
     menu->addSegue("toTarotDeckShopFromTarotMenu", push, standInTitled("Deck Shop"));
-    menu->addSegue("toTarotDecksFromTarotMenu", push, standInTitled("Decks"));
+    menu->addSegue("toTarotDecksFromTarotMenu", push, decksHome);
     menu->addSegue("toReadingPackagesFromTarotMenu", push, standInTitled("Specialized Readings"));
     menu->addSegue("toTarotReadingFromTarotMenu", push, standInTitled("My Readings"));
     menu->addSegue("toTarotReadersFromTarotMenu", push, standInTitled("Readers"));

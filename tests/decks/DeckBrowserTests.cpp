@@ -1,5 +1,8 @@
 #include "DeckTestFolder.h"
+#include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
+#include "decks/CardDetailViewController.h"
+#include "decks/CardFullScreenDetailViewController.h"
 #include "decks/DeckBrowserStoryboard.h"
 #include "decks/DeckDetailViewController.h"
 #include "decks/InstalledDecksDetailViewController.h"
@@ -56,6 +59,8 @@ class DeckBrowserTest : public testing::Test {
     }
 
     void launch(std::shared_ptr<ui::ViewController> root, ui::DeviceKind device = ui::DeviceKind::IPhone5) {
+        // The card viewer's guide, shown on its first appearance, has been read.
+        HelpPopUpViewController::setPageHelperHasBeenSeen("CardGuide");
         ui::DriverOptions options;
         options.device = device;
         options.orientation = device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeLeft
@@ -326,7 +331,9 @@ TEST_F(DeckBrowserTest, SuitePageSwitchesBetweenListAndCarouselAndKeepsTheChoice
 
     page->carousel->selectByUser(21);
     driver->runUntilIdle();
-    EXPECT_EQ(top()->title(), "Card");
+    const auto viewer = std::dynamic_pointer_cast<CardDetailViewController>(top());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->viewCard, page->cards[21]);
     EXPECT_EQ(page->selectedCard, page->cards[21]);
 
     // Back, and on a fresh suite page: the carousel again.
@@ -450,9 +457,26 @@ TEST_F(DeckBrowserTest, IPadBrowsesFromTheCoverGridToACardThroughTheDetailPane) 
     ASSERT_EQ(suitePane->buttons.size(), 2u);
 
     ASSERT_TRUE(driver->tap(*suitePane->buttons[1]));
-    EXPECT_EQ(split->detailViewController()->title(), "Card");
+    const auto viewer = std::dynamic_pointer_cast<CardDetailViewController>(split->detailViewController());
+    ASSERT_TRUE(viewer);
     EXPECT_EQ(suitePage->selectedCard->suite_id, 1u);
-    foundation::NotificationCenter::defaultCenter().post("CardDetailClose");
+    EXPECT_EQ(viewer->viewCard, suitePage->selectedCard);
+    EXPECT_TRUE(viewer->returnButton);
+
+    // The viewer asks for the full-screen card, which closes back to the viewer on the same card.
+    viewer->handleSingleTap();
+    driver->runUntilIdle();
+    const auto fullScreen =
+        std::dynamic_pointer_cast<CardFullScreenDetailViewController>(split->detailViewController());
+    ASSERT_TRUE(fullScreen);
+    EXPECT_EQ(fullScreen->viewCard, suitePage->selectedCard);
+    fullScreen->doneButtonSelected();
+    driver->runUntilIdle();
+    const auto again = std::dynamic_pointer_cast<CardDetailViewController>(split->detailViewController());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->viewCard, suitePage->selectedCard);
+
+    again->iPadDoneButton();
     driver->runUntilIdle();
     EXPECT_TRUE(std::dynamic_pointer_cast<SuiteDetailViewController>(split->detailViewController()));
 }
