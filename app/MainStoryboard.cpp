@@ -7,6 +7,7 @@
 #include "app/iPhoneBootViewController.h"
 #include "app/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
+#include "decks/DeckBrowserStoryboard.h"
 #include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
 #include "service/AccountStoryboard.h"
@@ -54,7 +55,8 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     // The tarot, numerology and forecast sections: pushed on iPhone, presented as split views on iPad.
     const auto kind = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad ? ui::SegueKind::Modal
                                                                                 : ui::SegueKind::Push;
-    auto tarot = std::make_shared<TarotStoryboard>(standIn);
+    auto tarot = std::make_shared<TarotStoryboard>(
+        standIn, [standIn] { return DeckBrowserStoryboard::instantiateDecksHome(standIn); });
     home.addSegue(tarotSegue, kind, [tarot] { return tarot->instantiateTarotHome(); });
     home.addSegue(numerologySegue, kind, &NumerologyStoryboard::instantiateNumerologyHome);
     // The forecast's trend rows open the tarot section's trend lists; its other later screens stand in.

@@ -2,6 +2,7 @@
 
 #include "app/UserDefaults.h"
 #include "decks/TarotDeck.h"
+#include "decks/TarotDecks.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/RunLoop.h"
@@ -513,4 +514,29 @@ void MorvaneStoreManager::parseLoginResponse(const ServiceRequest& request, cons
     if (auto listener = observer()) {
         listener->userLoginCredentialsChecked(accepted);
     }
+}
+
+void MorvaneStoreManager::deckDownloadUpdated(const std::string& productID, float progress) {
+    runningDownloads.insert(productID);
+    if (auto observer = downloadObserver.lock()) {
+        observer->deckDownloadUpdated(productID, progress);
+    }
+}
+
+void MorvaneStoreManager::deckDownloadComplete(const std::string& productID) {
+    runningDownloads.erase(productID);
+    if (auto observer = downloadObserver.lock()) {
+        observer->deckDownloadComplete(productID);
+    }
+}
+
+void MorvaneStoreManager::deckDownloadFailed(const std::string& productID) {
+    runningDownloads.erase(productID);
+    if (auto observer = downloadObserver.lock()) {
+        observer->deckDownloadFailed(productID);
+    }
+}
+
+bool MorvaneStoreManager::unInstallPurchasedDeck(const std::shared_ptr<TarotDeck>& deck) {
+    return TarotDecks::getInstance().uninstallTarotDeck(deck);
 }

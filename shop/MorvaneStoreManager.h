@@ -5,13 +5,16 @@
 #include "platform/ui/AlertViewDelegate.h"
 #include "service/ReadingPackage.h"
 #include "shop/MorvaneReadingObserver.h"
+#include "shop/MorvaneDownloadObserver.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 class ServiceRequest;
+class TarotDeck;
 class TarotReading;
 class UserSpread;
 
@@ -19,8 +22,9 @@ class UserSpread;
 // the service (a package: enquire, then submit once the client has asked the question; a drawn
 // spread: enquire and submit at once), asks for the guide price of a spread, and refreshes the
 // account's balance; it reports the order's state to one weakly held observer and retries
-// transport failures after 2, 4 and 6 s on the main run loop. Its shop half so far only invites
-// the user to the maker's other app. Main thread only.
+// transport failures after 2, 4 and 6 s on the main run loop. Its shop half so far invites the
+// user to the maker's other app, passes shop deck download reports to their one observer and
+// uninstalls shop decks. Main thread only.
 class MorvaneStoreManager final : public ui::AlertViewDelegate,
                                   public std::enable_shared_from_this<MorvaneStoreManager> {
   public:
@@ -65,6 +69,22 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
 
     static void popUpAlertMessage(const std::string& title, const std::string& message);
 
+    // The one receiver of download reports, held weakly; a later call replaces it.
+    void setDownloadObserver(std::weak_ptr<MorvaneDownloadObserver> observer) {
+        downloadObserver = std::move(observer);
+    }
+    // The deck content delivery reports here; each report goes on to the observer.
+    void deckDownloadUpdated(const std::string& productID, float progress);
+    void deckDownloadComplete(const std::string& productID);
+    void deckDownloadFailed(const std::string& productID);
+    // Whether a download of that product has reported progress and not yet ended.
+    bool isDeckDownloadRunning(const std::string& productID) const {
+        return runningDownloads.contains(productID);
+    }
+
+    // Removes an installed shop deck from the registry and its folder; false when it was refused.
+    bool unInstallPurchasedDeck(const std::shared_ptr<TarotDeck>& deck);
+
   private:
     MorvaneStoreManager() = default;
     std::shared_ptr<MorvaneReadingObserver> observer() const { return readingObserver.lock(); }
@@ -95,4 +115,7 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
     void promptClientToEnableNotifications();
     static void registerForReadingNotifications();
     static bool deviceTokenKnown();
+
+    std::weak_ptr<MorvaneDownloadObserver> downloadObserver;
+    std::set<std::string> runningDownloads;
 };

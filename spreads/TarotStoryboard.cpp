@@ -78,7 +78,7 @@ std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateTarotMenu() {
     menu->addSegue("toSavedSpreadsFromTarotMenu", push, make(&TarotStoryboard::instantiateSavedSpreads));
     menu->addSegue("toSpreadFavsFromTarotMenu", push, make(&TarotStoryboard::instantiateFavourites));
     menu->addSegue("toTarotDeckShopFromTarotMenu", push, standInTitled("Deck Shop"));
-    menu->addSegue("toTarotDecksFromTarotMenu", push, standInTitled("Decks"));
+    menu->addSegue("toTarotDecksFromTarotMenu", push, decksHome);
     menu->addSegue("toReadingPackagesFromTarotMenu", push, standInTitled("Specialized Readings"));
     menu->addSegue("toTarotReadingFromTarotMenu", push, standInTitled("My Readings"));
     menu->addSegue("toTarotReadersFromTarotMenu", push, standInTitled("Readers"));

@@ -16,7 +16,9 @@
 // the segues it declares; main thread only.
 class TarotStoryboard final : public std::enable_shared_from_this<TarotStoryboard> {
   public:
-    explicit TarotStoryboard(DeckStoryboard::StandIn standIn) : standIn(std::move(standIn)) {}
+    // `decksHome` makes the deck browser's first screen, which the tarot menu's "Manage" row opens.
+    TarotStoryboard(DeckStoryboard::StandIn standIn, ui::ViewController::DestinationFactory decksHome)
+        : standIn(std::move(standIn)), decksHome(std::move(decksHome)) {}
 
     // iPhone: the tarot menu, pushed from the home screen. iPad: a split view with the menu's
     // navigation stack beside the detail pane, presented from the home page.
@@ -56,4 +58,5 @@ class TarotStoryboard final : public std::enable_shared_from_this<TarotStoryboar
                         const char* fullScreenSegue);
 
     DeckStoryboard::StandIn standIn;
+    ui::ViewController::DestinationFactory decksHome;
 };

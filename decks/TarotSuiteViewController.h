@@ -1,0 +1,80 @@
+#pragma once
+
+#include "decks/TarotSuite.h"
+#include "platform/foundation/ObserverToken.h"
+#include "platform/ui/CarouselDataSource.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TarotCard;
+class TarotDeck;
+namespace ui {
+class BarButtonItem;
+class CarouselView;
+class TableView;
+} // namespace ui
+
+// The cards of one suite of one deck. On iPhone a list or a carousel of the card pictures, the
+// choice kept for the whole app; a card opens the card viewer. On iPad the master pane of the
+// suite browser: it shows the suite pane beside it and swaps the detail pane between the suite
+// pane, the card viewer, the bookmark page and the full-screen card as the viewer asks. Main
+// thread only.
+class TarotSuiteViewController : public ui::ViewController,
+                                 public ui::TableViewDataSource,
+                                 public ui::TableViewDelegate,
+                                 public ui::CarouselDataSource,
+                                 public ui::CarouselDelegate {
+  public:
+    static constexpr double itemWidth = 200;
+    static constexpr double itemHeight = 323.6;
+
+    void setDeck(std::shared_ptr<TarotDeck> shown) { deck = std::move(shown); }
+    void setSuite(TarotSuite shown) { suite = std::move(shown); }
+
+    std::shared_ptr<TarotDeck> deck;
+    TarotSuite suite;
+    std::vector<std::shared_ptr<TarotCard>> cards;
+    std::shared_ptr<TarotCard> selectedCard;
+    std::shared_ptr<ui::TableView> tableView;
+    std::shared_ptr<ui::CarouselView> carousel;
+    std::vector<std::size_t> carouselItems;
+    std::shared_ptr<ui::BarButtonItem> coverFlowButton;
+    std::shared_ptr<ui::BarButtonItem> tableButton;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
+    bool prefersStatusBarHidden() const override { return true; }
+    unsigned supportedInterfaceOrientations() const override;
+
+    void coverFlowSelected();
+    void tableViewSelected();
+    void openCard(const std::shared_ptr<TarotCard>& card);
+
+    std::size_t numberOfRowsInSection(ui::TableView&, std::size_t) override { return cards.size(); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
+                                                             ui::IndexPath indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
+
+    std::size_t numberOfItemsInCarousel(ui::CarouselView&) override { return carouselItems.size(); }
+    std::shared_ptr<ui::View> viewForItemAtIndex(ui::CarouselView&, std::size_t index,
+                                                 std::shared_ptr<ui::View> reusing) override;
+    std::size_t numberOfPlaceholdersInCarousel(ui::CarouselView&) override { return 2; }
+    std::shared_ptr<ui::View> placeholderViewAtIndex(ui::CarouselView&, std::size_t,
+                                                     std::shared_ptr<ui::View> reusing) override;
+    void carouselDidSelectItemAtIndex(ui::CarouselView&, std::size_t index) override;
+    double carouselValueForOption(ui::CarouselView&, ui::CarouselOption option, double value) override;
+
+  private:
+    void setUpTableView();
+    void setUpCarousel();
+    void observeCardViewer();
+    std::vector<foundation::ObserverToken> viewerRequests;
+};

@@ -1,0 +1,84 @@
+// The deck browser on the device page, as a person walks it on iPad: the tarot menu's decks entry,
+// the cover grid, a second deck delivered by the shop, one of its suites, a card, and back again,
+// with a screenshot of each pane.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { copyFile, mkdir, mkdtemp, readdir, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { fileURLToPath } from 'node:url';
+
+process.env.MORVANE_APP = 'morvane';
+const { openDevicePage, closeDevicePage, saveScreenshot } = await import('./support.mjs');
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const bundle = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'), 'Morvane.bundle');
+
+const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
+
+async function screen(page) {
+  return page.evaluate(() => window.devicePage.screen);
+}
+
+function find(root, name) {
+  if (root.name === name) return root;
+  for (const child of root.children || []) {
+    const found = find(child, name);
+    if (found) return found;
+  }
+  return null;
+}
+
+// A shop deck as the shop leaves it in the container: the built-in deck's pictures under another
+// name and id.
+async function deliverShopDeck(data, productID, id, name) {
+  const folder = path.join(data, 'Documents', 'TarotDecks', productID);
+  await mkdir(folder, { recursive: true });
+  for (const file of await readdir(bundle)) {
+    if (file.endsWith('.png') || file === 'tarotdeck.sqlite') await copyFile(path.join(bundle, file), path.join(folder, file));
+  }
+  await promisify(execFile)('sqlite3', [path.join(folder, 'tarotdeck.sqlite'),
+    `UPDATE meta SET id=${id}, name='${name}', productID='${productID}', author='Ann Example'`]);
+}
+
+test('iPad: decks, a deck, a suite, a card and back', async () => {
+  const data = await mkdtemp(path.join(tmpdir(), 'morvane-decks-'));
+  await deliverShopDeck(data, 'shop.ember', 501, 'Ember Tarot');
+  const session = await openDevicePage(['--data', data, '--device', 'ipad']);
+  const { page } = session;
+  try {
+    await node(page, 'tarotButton').click();
+    await node(page, 'Manage').click();
+    await node(page, 'scrollableView').waitFor();
+    await node(page, 'Ember Tarot').waitFor();
+    await saveScreenshot(page, 'decks-home-ipad.png');
+
+    await node(page, 'Ember Tarot').click();
+    await node(page, 'majorButton').waitFor();
+    await saveScreenshot(page, 'decks-deck-ipad.png');
+    assert.equal(find((await screen(page)).root, 'minorLabel3').text, 'Cups');
+
+    await node(page, 'minorButton3').click();
+    await node(page, 'Ace of Cups').waitFor();
+    await saveScreenshot(page, 'decks-suite-ipad.png');
+
+    await node(page, 'Ace of Cups').click();
+    const dismiss = node(page, 'dismissButton');
+    await dismiss.click();
+    await dismiss.waitFor({ state: 'detached' });
+    await node(page, 'descriptionBox').waitFor();
+    await saveScreenshot(page, 'decks-card-ipad.png');
+
+    await node(page, 'iPadNavBar').getByText('Done', { exact: true }).click();
+    await node(page, 'Ace of Cups').waitFor();
+    await node(page, 'backButton').click();
+    await node(page, 'majorButton').waitFor();
+    await node(page, 'backButton').click();
+    await node(page, 'scrollableView').waitFor();
+  } finally {
+    await closeDevicePage(session);
+    await rm(data, { recursive: true, force: true });
+  }
+});
