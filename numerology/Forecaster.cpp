@@ -89,18 +89,20 @@ Json dailyForecastRecord(Date day, const TarotDeck& deck, const TarotCard& card,
     return record;
 }
 
-void writeDay(const ForecastSpread& spread, std::size_t position, unsigned personalDay, Date day) {
+// False when the day has no card to write.
+bool writeDay(const ForecastSpread& spread, std::size_t position, unsigned personalDay, Date day) {
     if (!spread.deck || position >= spread.cards.size()) {
-        return;
+        return false;
     }
     const auto card = TarotCard::initWithCardID(spread.deck, spread.cards[position]);
     if (!card) {
-        return;
+        return false;
     }
     UserDefaults::saveDailyForecastForDate(day, dailyForecastRecord(day, *spread.deck, *card, personalDay));
+    return true;
 }
 
-// Writes the spread's days from today on; false when the spread has no usable start day.
+// Writes the spread's days from today on; true when it wrote at least one day's record.
 bool writeSpread(const ForecastSpread& spread, Date now) {
     const unsigned reminder = UserDefaults::getDailyReminderTime();
     std::optional<Date> day =
@@ -109,17 +111,18 @@ bool writeSpread(const ForecastSpread& spread, Date now) {
         return false;
     }
     const auto calendar = foundation::Calendar::current();
+    bool wrote = false;
     for (std::size_t position = 0; position < spread.numerology.size() && day; ++position) {
         const auto personalDay = personalDayOf(spread.numerology[position]);
         if (!personalDay) {
             continue; // month entries write nothing and do not move the day
         }
         if (*day > now || calendar.isSameDay(*day, now)) {
-            writeDay(spread, position, *personalDay, *day);
+            wrote = writeDay(spread, position, *personalDay, *day) || wrote;
         }
         day = MorvaneUtilities::changeDateAdvanceDays(day, 1);
     }
-    return true;
+    return wrote;
 }
 
 void writeForecasts(const std::vector<ForecastSpread>& spreads) {
@@ -139,7 +142,11 @@ void writeForecasts(const std::vector<ForecastSpread>& spreads) {
 } // namespace
 
 void Forecaster::createForecastsFromSpread(const ForecastSpread& spread) {
-    writerQueue().sync([&spread] { writeForecasts({spread}); });
+    createForecastsFromSpreads({spread});
+}
+
+void Forecaster::createForecastsFromSpreads(const std::vector<ForecastSpread>& spreads) {
+    writerQueue().sync([&spreads] { writeForecasts(spreads); });
 }
 
 void Forecaster::searchSavedSpreadsForForecasts() {

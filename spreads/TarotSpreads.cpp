@@ -153,6 +153,7 @@ TarotSpreads& TarotSpreads::reset() {
 void TarotSpreads::loadSavedSpreads() {
     changeSpreadList([](SpreadList& list) { list.clear(); });
     loadedFileList.clear();
+    loadedFileIndex.clear();
     requestedFiles.clear();
     droppedFiles.clear();
     unsigned long long generation = ++loadGeneration;
@@ -222,13 +223,20 @@ std::optional<fs::path> TarotSpreads::localFilePath(const std::string& filename)
 }
 
 void TarotSpreads::installLocalLoad(LocalLoad load) {
+    std::vector<ForecastSpread> forecasts;
     for (const auto& spread : load.spreads) {
         if (isLoadedOrRequested(spread->filename) || droppedFiles.contains(spread->filename)) {
             continue; // saved or deleted while the files were read
         }
         appendLoaded(spread);
         checkForSpreadReading(spread);
-        checkForSpreadForecast(spread);
+        if (hasForecastToWrite(*spread)) {
+            forecasts.push_back(forecastSpread(*spread));
+        }
+    }
+    // One writer run for the whole load: the records and the schedule are written once.
+    if (!forecasts.empty()) {
+        Forecaster::createForecastsFromSpreads(forecasts);
     }
     excessFiles = std::move(load.excess);
     sortSpreadList();
@@ -238,7 +246,17 @@ void TarotSpreads::installLocalLoad(LocalLoad load) {
 
 void TarotSpreads::appendLoaded(const std::shared_ptr<TarotSpread>& spread) {
     changeSpreadList([&](SpreadList& list) { list.push_back(spread); });
-    loadedFileList.push_back(spread->filename);
+    markLoaded(spread->filename);
+}
+
+void TarotSpreads::markLoaded(const std::string& filename) {
+    loadedFileList.push_back(filename);
+    loadedFileIndex.insert(filename);
+}
+
+void TarotSpreads::unmarkLoaded(const std::string& filename) {
+    std::erase(loadedFileList, filename);
+    loadedFileIndex.erase(filename);
 }
 
 void TarotSpreads::loadSampleSpread() {
@@ -369,7 +387,7 @@ void TarotSpreads::spreadFilesDeleted(const std::set<std::string>& names) {
 }
 
 void TarotSpreads::forgetLoaded(const std::string& filename) {
-    std::erase(loadedFileList, filename);
+    unmarkLoaded(filename);
     changeSpreadList([&](SpreadList& list) {
         std::erase_if(list, [&](const auto& spread) { return spread->filename == filename; });
     });
@@ -377,8 +395,7 @@ void TarotSpreads::forgetLoaded(const std::string& filename) {
 }
 
 bool TarotSpreads::isLoadedOrRequested(const std::string& filename) const {
-    return requestedFiles.contains(filename) ||
-           std::find(loadedFileList.begin(), loadedFileList.end(), filename) != loadedFileList.end();
+    return requestedFiles.contains(filename) || loadedFileIndex.contains(filename);
 }
 
 // Checks on loaded spreads
@@ -395,12 +412,16 @@ void TarotSpreads::checkForSpreadReading(const std::shared_ptr<TarotSpread>& spr
     });
 }
 
+bool TarotSpreads::hasForecastToWrite(const TarotSpread& spread) {
+    const bool forecast =
+        spread.type == ForecastTemplates::weekAhead || spread.type == ForecastTemplates::aDay;
+    return forecast && spread.numerology && !spread.numerology->empty() && !spread.timescale.empty();
+}
+
 void TarotSpreads::checkForSpreadForecast(const std::shared_ptr<TarotSpread>& spread) {
-    bool forecast = spread->type == ForecastTemplates::weekAhead || spread->type == ForecastTemplates::aDay;
-    if (!forecast || !spread->numerology || spread->numerology->empty() || spread->timescale.empty()) {
-        return;
+    if (hasForecastToWrite(*spread)) {
+        Forecaster::createForecastsFromSpread(forecastSpread(*spread));
     }
-    Forecaster::createForecastsFromSpread(forecastSpread(*spread));
 }
 
 ForecastSpread TarotSpreads::forecastSpread(const TarotSpread& spread) {
@@ -507,7 +528,7 @@ void TarotSpreads::deleteSpread(const std::shared_ptr<TarotSpread>& spread) {
         UserDefaults::setSampleSpreadDeleted();
         return;
     }
-    std::erase(loadedFileList, spread->filename);
+    unmarkLoaded(spread->filename);
     readSpreads.erase(spread);
     droppedFiles.insert(spread->filename);
     if (iCloudSavedSpreads()) {
@@ -609,7 +630,7 @@ bool TarotSpreads::saveNew(const std::shared_ptr<TarotSpread>& spread) {
             *spread = std::move(unsaved);
             return false;
         }
-        store.loadedFileList.push_back(filename);
+        store.markLoaded(filename);
         store.changeSpreadList([&](SpreadList& list) { list.insert(list.begin(), spread); });
         return true;
     }
@@ -779,12 +800,19 @@ void TarotSpreads::uploadedSpreadStored(const std::string& name, const std::stri
 
 // The record format
 
+// One formatter for every record: it follows the local zone at each use, and a load reads
+// two dates per spread.
+const foundation::DateFormatter& TarotSpreads::recordDateFormatter() {
+    static const foundation::DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
+    return formatter;
+}
+
 std::string TarotSpreads::recordDateText(Date date) {
-    return foundation::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(date);
+    return recordDateFormatter().stringFromDate(date);
 }
 
 std::optional<Date> TarotSpreads::recordDate(const std::string& text) {
-    return foundation::DateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString(text);
+    return recordDateFormatter().dateFromString(text);
 }
 
 void TarotSpreads::buildSpreadDictionary(TarotSpread& spread) {

@@ -17,8 +17,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+namespace foundation {
+class DateFormatter;
+}
 namespace services {
 class CloudDocument;
 }
@@ -134,6 +138,7 @@ class TarotSpreads final : public ForecastSpreadSource {
     };
     enum class Place { Local, Cloud };
 
+    static const foundation::DateFormatter& recordDateFormatter();
     static LocalLoad readLocalSpreads(bool limitOn);
     static SpreadList parseLocalFiles(const std::vector<std::string>& paths);
     static std::optional<std::filesystem::path> localFilePath(const std::string& filename);
@@ -142,6 +147,8 @@ class TarotSpreads final : public ForecastSpreadSource {
     void loadSavedSpreads();
     void installLocalLoad(LocalLoad load);
     void appendLoaded(const std::shared_ptr<TarotSpread>& spread);
+    void markLoaded(const std::string& filename);
+    void unmarkLoaded(const std::string& filename);
     void startCloudLoad();
     void observeCloudNotifications();
     void retrieveCloudSpreadFilesFromSet(const std::set<std::string>& names);
@@ -152,6 +159,7 @@ class TarotSpreads final : public ForecastSpreadSource {
     void spreadFilesDeleted(const std::set<std::string>& names);
     void loadSampleSpread();
     void checkForSpreadReading(const std::shared_ptr<TarotSpread>& spread);
+    static bool hasForecastToWrite(const TarotSpread& spread);
     void checkForSpreadForecast(const std::shared_ptr<TarotSpread>& spread);
     void sortSpreadList();
     void changeSpreadList(const std::function<void(SpreadList&)>& change);
@@ -166,6 +174,8 @@ class TarotSpreads final : public ForecastSpreadSource {
     mutable std::mutex listLock;
     SpreadList spreadList;
     std::vector<std::string> loadedFileList;
+    // The same names, for the lookups each loaded or saved spread makes.
+    std::unordered_set<std::string> loadedFileIndex;
     std::vector<std::string> excessFiles;
     std::vector<unsigned> categoryList;
     std::map<unsigned, unsigned> categoryCounts;
