@@ -18,6 +18,7 @@
 #include "platform/foundation/Preferences.h"
 
 #include <charconv>
+#include <utility>
 #include <vector>
 
 using foundation::Date;
@@ -51,7 +52,9 @@ void copyPicture(const TarotCard& card, const std::string& copyName) {
         return;
     }
     const auto folder = foundation::Container::shared().appGroup(morvaneAppGroupIdentifier);
-    if (const auto target = FileManager::childPath(folder, copyName)) {
+    const auto target = FileManager::childPath(folder, copyName);
+    // Every launch writes the coming days again: a copy that is there already is not written twice.
+    if (target && FileManager::readFile(*target) != bytes) {
         FileManager::writeFileAtomically(*target, *bytes);
     }
 }
@@ -89,8 +92,12 @@ Json dailyForecastRecord(Date day, const TarotDeck& deck, const TarotCard& card,
     return record;
 }
 
+// The days' records of one writer run, saved together at its end.
+using DayRecords = std::vector<std::pair<Date, Json>>;
+
 // False when the day has no card to write.
-bool writeDay(const ForecastSpread& spread, std::size_t position, unsigned personalDay, Date day) {
+bool writeDay(const ForecastSpread& spread, std::size_t position, unsigned personalDay, Date day,
+              DayRecords& records) {
     if (!spread.deck || position >= spread.cards.size()) {
         return false;
     }
@@ -98,12 +105,12 @@ bool writeDay(const ForecastSpread& spread, std::size_t position, unsigned perso
     if (!card) {
         return false;
     }
-    UserDefaults::saveDailyForecastForDate(day, dailyForecastRecord(day, *spread.deck, *card, personalDay));
+    records.emplace_back(day, dailyForecastRecord(day, *spread.deck, *card, personalDay));
     return true;
 }
 
 // Writes the spread's days from today on; true when it wrote at least one day's record.
-bool writeSpread(const ForecastSpread& spread, Date now) {
+bool writeSpread(const ForecastSpread& spread, Date now, DayRecords& records) {
     const unsigned reminder = UserDefaults::getDailyReminderTime();
     std::optional<Date> day =
         MorvaneUtilities::getDateFromTimeScaleString(spread.timescale, reminder / 3600, (reminder % 3600) / 60);
@@ -118,7 +125,7 @@ bool writeSpread(const ForecastSpread& spread, Date now) {
             continue; // month entries write nothing and do not move the day
         }
         if (*day > now || calendar.isSameDay(*day, now)) {
-            wrote = writeDay(spread, position, *personalDay, *day) || wrote;
+            wrote = writeDay(spread, position, *personalDay, *day, records) || wrote;
         }
         day = MorvaneUtilities::changeDateAdvanceDays(day, 1);
     }
@@ -131,8 +138,13 @@ void writeForecasts(const std::vector<ForecastSpread>& spreads) {
         foundation::Container::shared().appGroup(morvaneAppGroupIdentifier));
     UserDefaults::cleanUpDailyForecasts();
     bool wroteAny = false;
+    DayRecords records;
     for (const auto& spread : spreads) {
-        wroteAny = writeSpread(spread, now) || wroteAny;
+        wroteAny = writeSpread(spread, now, records) || wroteAny;
+    }
+    // One write of the suite for the whole run; a day two spreads cover keeps the later spread's.
+    if (!records.empty()) {
+        UserDefaults::saveDailyForecasts(records);
     }
     if (wroteAny && UserDefaults::getDailyTarotCard()) {
         LocalNotifications::setupForecastNotifications();

@@ -18,6 +18,7 @@
 #include "spreads/UserSpreads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -37,6 +38,9 @@ namespace {
 constexpr char spreadExtension[] = "spread";
 // How many seconds past its own a new spread may move to find a free file name.
 constexpr int freeSecondSearch = 60;
+
+// Set once the app stops: loads on the ".initFiles" queue give up at their next file.
+std::atomic<bool> loadsCancelled{false};
 
 void storeSavedCount(std::size_t count) {
     SpreadStoreLinks::callOnMain([count](const SpreadStoreLinks& links) {
@@ -122,12 +126,26 @@ void TarotSpreads::preloadAtLaunch() {
     initFilesQueue().async([] { getInstance(); });
 }
 
+void TarotSpreads::cancelLoading() {
+    loadsCancelled = true;
+}
+
+void TarotSpreads::resumeLoading() {
+    loadsCancelled = false;
+}
+
+bool TarotSpreads::loadingCancelled() {
+    return loadsCancelled;
+}
+
 // Runs before the store is shared, so it fills the lists directly on the building thread; iCloud
 // retrievals start on the main queue, where everything that follows the build happens.
 TarotSpreads::TarotSpreads() {
     bool cloud = iCloudSavedSpreads();
     if (!cloud) {
-        installLocalLoad(readLocalSpreads(UserDefaults::getTarotLimitSpreadSavedList()));
+        if (auto load = readLocalSpreads(UserDefaults::getTarotLimitSpreadSavedList())) {
+            installLocalLoad(std::move(*load));
+        }
     }
     if (!UserDefaults::getSampleSpreadDeleted()) {
         loadSampleSpread();
@@ -165,8 +183,8 @@ void TarotSpreads::loadSavedSpreads() {
     cloudDeleteObserver.reset();
     initFilesQueue().async([this, generation, limitOn = UserDefaults::getTarotLimitSpreadSavedList()] {
         DispatchQueue::main([this, generation, load = readLocalSpreads(limitOn)]() mutable {
-            if (generation == loadGeneration) {
-                installLocalLoad(std::move(load));
+            if (load && generation == loadGeneration) {
+                installLocalLoad(std::move(*load));
             }
         });
     });
@@ -178,10 +196,10 @@ std::optional<fs::path> TarotSpreads::tarotSpreadsDirectory() {
     return SpreadStorage::documentsFolder("TarotSpreads", "Tarot Spreads");
 }
 
-TarotSpreads::LocalLoad TarotSpreads::readLocalSpreads(bool limitOn) {
+std::optional<TarotSpreads::LocalLoad> TarotSpreads::readLocalSpreads(bool limitOn) {
     auto folder = tarotSpreadsDirectory();
     if (!folder) {
-        return {};
+        return LocalLoad{};
     }
     FileManager::removeStaleTemporariesIn(*folder);
     std::vector<std::string> names = SpreadStorage::filesWithExtension(*folder, spreadExtension);
@@ -198,12 +216,18 @@ TarotSpreads::LocalLoad TarotSpreads::readLocalSpreads(bool limitOn) {
         paths.push_back((*folder / name).string());
     }
     load.spreads = parseLocalFiles(paths);
+    if (loadingCancelled()) {
+        return std::nullopt;
+    }
     return load;
 }
 
 TarotSpreads::SpreadList TarotSpreads::parseLocalFiles(const std::vector<std::string>& paths) {
     SpreadList spreads;
     for (const std::string& path : paths) {
+        if (loadingCancelled()) {
+            break;
+        }
         if (auto spread = parseSavedSpreadFile(path)) {
             spreads.push_back(std::move(spread));
         }
@@ -376,7 +400,7 @@ std::shared_ptr<TarotSpread> TarotSpreads::parseDocumentContents(const std::stri
     if (!json || !json->is_object() || json->empty()) {
         return nullptr;
     }
-    return parseSpreadDictionary(*json);
+    return parseSpreadDictionary(std::move(*json));
 }
 
 void TarotSpreads::spreadFilesDeleted(const std::set<std::string>& names) {
@@ -835,7 +859,7 @@ void TarotSpreads::buildSpreadDictionary(TarotSpread& spread) {
     spread.dictionary = std::move(dictionary);
 }
 
-std::shared_ptr<TarotSpread> TarotSpreads::parseSpreadDictionary(const Json& dictionary) {
+std::shared_ptr<TarotSpread> TarotSpreads::parseSpreadDictionary(Json dictionary) {
     using foundation::jsonInteger;
     using foundation::jsonText;
     auto spread = std::make_shared<TarotSpread>();
@@ -866,7 +890,7 @@ std::shared_ptr<TarotSpread> TarotSpreads::parseSpreadDictionary(const Json& dic
         spread->readings =
             readings.is_number_float() ? std::to_string(jsonInteger(readings)) : readings.dump();
     }
-    spread->dictionary = dictionary;
+    spread->dictionary = std::move(dictionary);
     return spread;
 }
 

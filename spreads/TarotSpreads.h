@@ -52,6 +52,11 @@ class TarotSpreads final : public ForecastSpreadSource {
     static foundation::DispatchQueue& initFilesQueue();
     // Builds the store on the ".initFiles" queue (at launch).
     static void preloadAtLaunch();
+    // For a stopping app: a load reading files on the ".initFiles" queue stops at its next file and
+    // installs nothing, so the queue is free at once. No file is changed by a load that stops.
+    static void cancelLoading();
+    // Loads run to the end again (tests that cancelled).
+    static void resumeLoading();
     // A store built from the storage chosen now, sample included. The app uses getInstance(); tests
     // build their own and let the main queue run before they drop it.
     TarotSpreads();
@@ -114,7 +119,7 @@ class TarotSpreads final : public ForecastSpreadSource {
                                        const foundation::Json& fromWebsite);
 
     static void buildSpreadDictionary(TarotSpread& spread);
-    static std::shared_ptr<TarotSpread> parseSpreadDictionary(const foundation::Json& dictionary);
+    static std::shared_ptr<TarotSpread> parseSpreadDictionary(foundation::Json dictionary);
     static std::shared_ptr<TarotSpread> parseSavedSpreadFile(const std::filesystem::path& file);
     static std::string fileNameForSpread(foundation::Date created);
     // Documents/TarotSpreads, made when missing; none (and a log line) when it cannot be made.
@@ -139,7 +144,9 @@ class TarotSpreads final : public ForecastSpreadSource {
     enum class Place { Local, Cloud };
 
     static const foundation::DateFormatter& recordDateFormatter();
-    static LocalLoad readLocalSpreads(bool limitOn);
+    static bool loadingCancelled();
+    // None when the loading was cancelled meanwhile.
+    static std::optional<LocalLoad> readLocalSpreads(bool limitOn);
     static SpreadList parseLocalFiles(const std::vector<std::string>& paths);
     static std::optional<std::filesystem::path> localFilePath(const std::string& filename);
     static std::shared_ptr<TarotSpread> parseDocumentContents(const std::string& contents);

@@ -311,18 +311,35 @@ std::vector<std::string> Preferences::allKeys() const {
     return keys;
 }
 
+namespace {
+
+// Sets (or, for null, removes) one key; false when the domain already held just that.
+bool applyValue(Json& domain, const std::string& key, Json value) {
+    if (value.is_null()) {
+        return domain.erase(key) > 0;
+    }
+    auto found = domain.find(key);
+    // The type too: 1 and 1.0 compare equal but are stored apart.
+    if (found != domain.end() && found->type() == value.type() && *found == value) {
+        return false;
+    }
+    domain[key] = std::move(value);
+    return true;
+}
+
+} // namespace
+
 void Preferences::setObject(const std::string& key, Json value) {
-    update([&key, &value](Json& domain) {
-        if (value.is_null()) {
-            return domain.erase(key) > 0;
+    update([&key, &value](Json& domain) { return applyValue(domain, key, std::move(value)); });
+}
+
+void Preferences::setObjects(std::vector<std::pair<std::string, Json>> values) {
+    update([&values](Json& domain) {
+        bool changed = false;
+        for (auto& [key, value] : values) {
+            changed = applyValue(domain, key, std::move(value)) || changed;
         }
-        auto found = domain.find(key);
-        // The type too: 1 and 1.0 compare equal but are stored apart.
-        if (found != domain.end() && found->type() == value.type() && *found == value) {
-            return false;
-        }
-        domain[key] = std::move(value);
-        return true;
+        return changed;
     });
 }
 
