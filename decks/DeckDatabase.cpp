@@ -3,7 +3,7 @@
 #include <filesystem>
 
 bool DeckDatabase::read(const std::string& directory, const std::function<void(DeckDatabase&)>& reading,
-                        std::string* error) {
+                        std::string* error, Statements several) {
     std::lock_guard guard(lock);
     if (openDirectory != directory) {
         statements.clear();
@@ -17,9 +17,16 @@ bool DeckDatabase::read(const std::string& directory, const std::function<void(D
         }
         openDirectory = directory;
     }
+    DatabaseStatement* begin = several == Statements::Several ? prepared("BEGIN") : nullptr;
+    const bool inTransaction = begin && begin->run();
     reading(*this);
     for (auto& [sql, statement] : statements) {
         statement->reset();
+    }
+    // Ends the read transaction only once no statement is still stepping.
+    if (DatabaseStatement* commit = inTransaction ? prepared("COMMIT") : nullptr) {
+        commit->run();
+        commit->reset();
     }
     return true;
 }

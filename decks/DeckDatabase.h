@@ -22,10 +22,15 @@ class DeckDatabase final {
     DeckDatabase(const DeckDatabase&) {}
     DeckDatabase& operator=(const DeckDatabase&) { return *this; }
 
+    enum class Statements {
+        One,     // a single statement: SQLite's own read transaction for it is the cheapest
+        Several, // one read transaction around them all: one lock and one check for changes
+    };
+
     // Runs `reading` on the connection to <directory>/tarotdeck.sqlite, opening it first when it
     // is not open on that directory; false, with the reason in `error`, when it cannot be opened.
     bool read(const std::string& directory, const std::function<void(DeckDatabase&)>& reading,
-              std::string* error = nullptr);
+              std::string* error = nullptr, Statements statements = Statements::One);
 
     // Inside read(): the statement of that text, compiled on first use and kept; nullptr when it
     // does not compile.

@@ -269,7 +269,7 @@ std::shared_ptr<TarotDeck> TarotDecks::loadTarotDeck(const std::filesystem::path
                 readAdornments(db, *deck);
             }
         },
-        &error);
+        &error, DeckDatabase::Statements::Several);
     if (!opened) {
         Log::message(Log::format("TarotDeck: db (%s) load error - %s",
                                  (std::filesystem::path(deck->directory) / "tarotdeck.sqlite").c_str(),

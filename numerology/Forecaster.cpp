@@ -18,6 +18,7 @@
 #include "platform/foundation/Preferences.h"
 
 #include <charconv>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -132,7 +133,7 @@ bool writeSpread(const ForecastSpread& spread, Date now, DayRecords& records) {
     return wrote;
 }
 
-void writeForecasts(const std::vector<ForecastSpread>& spreads) {
+void writeForecasts(const std::vector<ForecastSpread>& spreads, const std::function<bool()>& stopped = {}) {
     const Date now = Date::now();
     FileManager::removeStaleTemporariesIn(
         foundation::Container::shared().appGroup(morvaneAppGroupIdentifier));
@@ -140,6 +141,9 @@ void writeForecasts(const std::vector<ForecastSpread>& spreads) {
     bool wroteAny = false;
     DayRecords records;
     for (const auto& spread : spreads) {
+        if (stopped && stopped()) {
+            return; // nothing of this run is saved yet: the next run writes these days
+        }
         wroteAny = writeSpread(spread, now, records) || wroteAny;
     }
     // One write of the suite for the whole run; a day two spreads cover keeps the later spread's.
@@ -157,8 +161,9 @@ void Forecaster::createForecastsFromSpread(const ForecastSpread& spread) {
     createForecastsFromSpreads({spread});
 }
 
-void Forecaster::createForecastsFromSpreads(const std::vector<ForecastSpread>& spreads) {
-    writerQueue().sync([&spreads] { writeForecasts(spreads); });
+void Forecaster::createForecastsFromSpreads(const std::vector<ForecastSpread>& spreads,
+                                            const std::function<bool()>& stopped) {
+    writerQueue().sync([&spreads, &stopped] { writeForecasts(spreads, stopped); });
 }
 
 void Forecaster::searchSavedSpreadsForForecasts() {

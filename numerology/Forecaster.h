@@ -2,6 +2,7 @@
 
 #include "numerology/ForecastSpread.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +23,10 @@ class Forecaster final {
     // spread without a usable start day or a day still to come only has the clean-up run.
     static void createForecastsFromSpread(const ForecastSpread& spread);
     // The same for several spreads, in order, as one run: the clean-up and the rescheduling happen
-    // once, after the last spread's days are written.
-    static void createForecastsFromSpreads(const std::vector<ForecastSpread>& spreads);
+    // once, after the last spread's days are written. A run that `stopped` ends before a spread
+    // saves no record and schedules nothing (a stopping app does not wait for it).
+    static void createForecastsFromSpreads(const std::vector<ForecastSpread>& spreads,
+                                           const std::function<bool()>& stopped = {});
     // The same for every saved spread of the working week (365), then the week ahead (371), then
     // the single day (375), in the saved-spread store's order, as one run. Nothing happens before
     // the spreads subsystem has registered its ForecastSpreadSource.

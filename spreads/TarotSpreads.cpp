@@ -260,7 +260,7 @@ void TarotSpreads::installLocalLoad(LocalLoad load) {
     }
     // One writer run for the whole load: the records and the schedule are written once.
     if (!forecasts.empty()) {
-        Forecaster::createForecastsFromSpreads(forecasts);
+        Forecaster::createForecastsFromSpreads(forecasts, [] { return loadingCancelled(); });
     }
     excessFiles = std::move(load.excess);
     sortSpreadList();
