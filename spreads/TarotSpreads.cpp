@@ -825,10 +825,11 @@ void TarotSpreads::uploadedSpreadStored(const std::string& name, const std::stri
 // The record format
 
 // One formatter for every record: it follows the local zone at each use, and a load reads
-// two dates per spread.
+// two dates per spread. Never released: a load still running on the ".initFiles" queue while the
+// process ends uses it until the queue is joined.
 const foundation::DateFormatter& TarotSpreads::recordDateFormatter() {
-    static const foundation::DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
-    return formatter;
+    static const auto* formatter = new foundation::DateFormatter("yyyy-MM-dd HH:mm:ss");
+    return *formatter;
 }
 
 std::string TarotSpreads::recordDateText(Date date) {

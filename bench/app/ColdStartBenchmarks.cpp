@@ -187,13 +187,23 @@ std::optional<Launch> launchAndStop(const fs::path& root) {
     return launch;
 }
 
+// A launch left running long enough to finish its loads and writes.
+void warmUp(const fs::path& root) {
+    AppProcess app(root);
+    if (const std::optional<int> port = app.port()) {
+        get(*port, "/api/screen");
+        ::usleep(1500 * 1000);
+    }
+    app.stop();
+}
+
 // Arguments: saved spreads, and whether the limit of 100 loaded spreads is on.
 void BM_ColdStartToHomeScreenThenStop(benchmark::State& state) {
     const auto& shape = container(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
     // The first launch after the container was made writes the day's forecasts, and the next shows
     // the day's forecast over the home screen, once a day; the launches after those are measured.
-    launchAndStop(shape.root());
-    launchAndStop(shape.root());
+    warmUp(shape.root());
+    warmUp(shape.root());
     std::vector<double> homes;
     std::vector<double> stops;
     for (auto _ : state) {

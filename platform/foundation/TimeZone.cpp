@@ -19,17 +19,21 @@ constexpr double secondsPerDay = 86400;
 // The C library reads TZ once and only looks again after tzset(), which also stats the zone file:
 // too dear to run per conversion. Tests and the widget change TZ at run time, so each conversion
 // compares TZ with the value last given to tzset() and runs it again only when TZ has changed.
+// Never released, as threads still converting dates while the process ends may use it.
 void followZoneSetting() {
-    static std::mutex lock;
-    static std::optional<std::string> applied; // none before the first tzset(); "=" and TZ while set
+    struct Applied {
+        std::mutex lock;
+        std::optional<std::string> setting; // none before the first tzset(); "=" and TZ while set
+    };
+    static auto* applied = new Applied;
     const char* tz = std::getenv("TZ");
     const std::string setting = tz ? std::string("=") + tz : std::string();
-    std::lock_guard guard(lock);
-    if (applied == setting) {
+    std::lock_guard guard(applied->lock);
+    if (applied->setting == setting) {
         return;
     }
     tzset();
-    applied = setting;
+    applied->setting = setting;
 }
 
 bool localTime(Date date, std::tm& out) {
