@@ -390,6 +390,11 @@ void AppDelegate::didEnterBackground(ui::Application&) {
     }
 }
 
+// Files still being read for the saved-spread list would hold the process up: they are left unread.
+void AppDelegate::willTerminate(ui::Application&) {
+    TarotSpreads::cancelLoading();
+}
+
 void AppDelegate::willEnterForeground(ui::Application&) {
     ReadingPackages::getInstance().reset();
 }

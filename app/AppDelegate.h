@@ -40,6 +40,7 @@ class AppDelegate final : public ui::ApplicationDelegate,
     std::shared_ptr<ui::ViewController> makeRootViewController(ui::Application& application) override;
     bool didFinishLaunching(ui::Application& application, const foundation::Json& launchOptions) override;
     void didEnterBackground(ui::Application& application) override;
+    void willTerminate(ui::Application& application) override;
     void willEnterForeground(ui::Application& application) override;
     void didBecomeActive(ui::Application& application) override;
     // An outside URL becomes the pending app URL, unless the Dropbox client takes it.

@@ -103,9 +103,7 @@ void LocalNotifications::setupForecastNotifications() {
     const unsigned reminderTime = UserDefaults::getDailyReminderTime();
     const Date now = Date::now();
 
-    std::lock_guard lock(scheduleMutex());
-    auto& scheduler = NotificationScheduler::shared();
-    scheduler.cancelAll();
+    std::vector<LocalNotification> schedule;
     std::optional<Date> latest;
     for (const auto& record : records) {
         auto notification = forecastNotification(record, reminderTime);
@@ -117,12 +115,15 @@ void LocalNotifications::setupForecastNotifications() {
             latest = fireDate;
         }
         if (fireDate > now) {
-            scheduler.schedule(std::move(*notification));
+            schedule.push_back(std::move(*notification));
         }
     }
     if (latest) {
-        scheduler.schedule(reminderNotification(*latest, reminderTime));
+        schedule.push_back(reminderNotification(*latest, reminderTime));
     }
+    // One write of the schedule, and none when it comes out as it was.
+    std::lock_guard lock(scheduleMutex());
+    NotificationScheduler::shared().replaceSchedule(std::move(schedule));
 }
 
 void LocalNotifications::setupForecastReminderNotification(Date date) {

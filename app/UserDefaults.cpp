@@ -12,6 +12,7 @@
 #include "platform/foundation/Preferences.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <string_view>
 
@@ -689,6 +690,15 @@ std::optional<UserDefaults::DailyForecastRecord> UserDefaults::getDailyForecastF
 
 void UserDefaults::saveDailyForecastForDate(Date date, const DailyForecastRecord& record) {
     appGroup().setObject(dailyForecastKey(date), record);
+    appGroup().synchronize();
+}
+
+void UserDefaults::saveDailyForecasts(const std::vector<std::pair<Date, DailyForecastRecord>>& records) {
+    std::map<std::string, DailyForecastRecord> byDay;
+    for (const auto& [day, record] : records) {
+        byDay[dailyForecastKey(day)] = record;
+    }
+    appGroup().setObjects({byDay.begin(), byDay.end()});
     appGroup().synchronize();
 }
 

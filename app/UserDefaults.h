@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The one gateway through which every subsystem reads and writes its settings: the standard
@@ -157,6 +158,8 @@ class UserDefaults final {
     static std::vector<DailyForecastRecord> getAllDailyForecasts();
     static std::optional<DailyForecastRecord> getDailyForecastForDate(Date date);
     static void saveDailyForecastForDate(Date date, const DailyForecastRecord& record);
+    // The records of several days in one write of the suite; the last record given for a day wins.
+    static void saveDailyForecasts(const std::vector<std::pair<Date, DailyForecastRecord>>& records);
     // Removes the records of days before today, and the card pictures no remaining record names.
     static void cleanUpDailyForecasts();
     static void debugDisplayDailyForecasts();

@@ -3,7 +3,6 @@
 #include "app/MorvaneUtilities.h"
 #include "app/UserDefaults.h"
 #include "decks/TarotDeck.h"
-#include "decks/UserDecks.h"
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
@@ -27,8 +26,15 @@ void fill(TarotCard& card, DatabaseStatement& row) {
     card.interp_general = row.columnText(10);
 }
 
-std::string lastError(const Database& db) { return db.getLastErrorMsg().value_or(""); }
 } // namespace
+
+std::shared_ptr<TarotCard> TarotCard::initFromRow(const std::shared_ptr<TarotDeck>& deck,
+                                                  DatabaseStatement& row) {
+    auto card = std::make_shared<TarotCard>();
+    fill(*card, row);
+    card->tarotDeck = deck;
+    return card;
+}
 
 std::shared_ptr<TarotCard> TarotCard::initWithCardID(const std::shared_ptr<TarotDeck>& deck, long long cardID) {
     if (!deck) {
@@ -42,37 +48,43 @@ std::shared_ptr<TarotCard> TarotCard::initWithCardID(const std::shared_ptr<Tarot
     const unsigned long long magnitude =
         cardID < 0 ? 0ULL - static_cast<unsigned long long>(cardID) : static_cast<unsigned long long>(cardID);
     card->cardID = magnitude <= std::numeric_limits<std::uint32_t>::max() ? static_cast<std::uint32_t>(magnitude) : 0;
-    Database db;
-    if (!UserDecks::openDeckDBAtPath(deck->directory, db)) {
-        Log::message(Log::format("TarotDeck: db load error - %s", lastError(db).c_str()));
+    std::string error;
+    const bool opened = deck->database.read(
+        deck->directory,
+        [&](DeckDatabase& db) {
+            auto* row = db.prepared("SELECT * FROM deck WHERE id=?");
+            if (row && row->bind(1, static_cast<long long>(card->cardID)) && row->step()) {
+                const bool reversed = card->reversed;
+                fill(*card, *row);
+                card->reversed = reversed;
+                card->tarotDeck = deck;
+            }
+        },
+        &error);
+    if (!opened) {
+        Log::message(Log::format("TarotDeck: db load error - %s", error.c_str()));
         return nullptr;
-    }
-    auto row = db.openRS("SELECT * FROM deck WHERE id=?");
-    if (row && row->bind(1, static_cast<long long>(card->cardID)) && row->step()) {
-        const bool reversed = card->reversed;
-        fill(*card, *row);
-        card->reversed = reversed;
-        card->tarotDeck = deck;
     }
     return card;
 }
 
 std::shared_ptr<TarotCard> TarotCard::initFromSuite(const std::shared_ptr<TarotDeck>& deck, unsigned suite,
                                                     unsigned suiteIndex) {
-    Database db;
-    if (!deck || !UserDecks::openDeckDBAtPath(deck->directory, db)) {
+    if (!deck) {
         return nullptr;
     }
     auto card = std::make_shared<TarotCard>();
-    auto row = db.openRS("SELECT * FROM deck WHERE suite=? AND suite_id=?");
-    if (row && row->bind(1, suite) && row->bind(2, suiteIndex) && row->step()) {
-        fill(*card, *row);
-        card->tarotDeck = deck;
-        return card;
-    }
-    Log::message(Log::format("no card found sid=%u sindex=%u result=%d errorMsg=%s", suite, suiteIndex,
-                             row ? row->lastResult() : 0, lastError(db).c_str()));
-    return card;
+    const bool opened = deck->database.read(deck->directory, [&](DeckDatabase& db) {
+        auto* row = db.prepared("SELECT * FROM deck WHERE suite=? AND suite_id=?");
+        if (row && row->bind(1, suite) && row->bind(2, suiteIndex) && row->step()) {
+            fill(*card, *row);
+            card->tarotDeck = deck;
+            return;
+        }
+        Log::message(Log::format("no card found sid=%u sindex=%u result=%d errorMsg=%s", suite, suiteIndex,
+                                 row ? row->lastResult() : 0, db.lastError().c_str()));
+    });
+    return opened ? card : nullptr;
 }
 
 std::optional<std::string> TarotCard::interpretation(const std::string& stored, Fallback fallback) const {

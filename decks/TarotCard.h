@@ -6,11 +6,12 @@
 #include <optional>
 #include <string>
 
+class DatabaseStatement;
 class TarotDeck;
 
 // One card, read from its deck's `tarotdeck.sqlite` when it is made; never cached, so every card
-// made costs one open, one query and one close of the deck database. A card keeps its deck alive.
-// Made on any thread (each read opens its own connection); used on the thread that made it.
+// made is one row read on the deck's open connection. A card keeps its deck alive. Made on any
+// thread (the deck's connection serialises the reads); used on the thread that made it.
 class TarotCard {
 public:
     std::uint32_t cardID = 0; // always the positive id; `reversed` carries the reversal
@@ -34,6 +35,9 @@ public:
     // card with nothing filled in when the deck has no such card.
     static std::shared_ptr<TarotCard> initFromSuite(const std::shared_ptr<TarotDeck>& deck, unsigned suite,
                                                     unsigned suiteIndex);
+    // The upright card of a whole `deck` row that a statement of the deck's database stands on.
+    static std::shared_ptr<TarotCard> initFromRow(const std::shared_ptr<TarotDeck>& deck,
+                                                  DatabaseStatement& row);
 
     // The general text in the user's interpretation language.
     std::string getGeneralInterpretation() const;

@@ -33,3 +33,17 @@ std::filesystem::path TarotDeck::existingPicturePath(const std::string& fileName
     std::filesystem::path path = picturePath(fileName);
     return !path.empty() && FileManager::fileExists(path) ? path : std::filesystem::path();
 }
+
+std::unordered_set<std::string> TarotDeck::fileNames() const {
+    std::unordered_set<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        names.insert(entry->path().filename().string());
+    }
+    return names;
+}
+
+bool TarotDeck::hasPicture(const std::unordered_set<std::string>& names, const std::string& fileName) const {
+    return !picturePath(fileName).empty() && names.contains(fileName);
+}

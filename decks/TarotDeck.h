@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decks/DeckDatabase.h"
 #include "decks/TarotCardBack.h"
 #include "decks/TarotSuite.h"
 #include "decks/TarotTableCloth.h"
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // `TarotDeckStatus`: what kind of deck a TarotDeck is, as the registry sets it.
@@ -18,7 +20,8 @@ enum TarotDeckStatus : unsigned {
 
 // One deck as read from its deck directory, plus the registry's and the shop catalogue's fields.
 // Made by the registry (TarotDecks) and shared by every card read from it; the registry, the deck
-// editor and the shop catalogue change its fields on the main thread.
+// editor and the shop catalogue change its fields on the main thread. Its database is read from
+// any thread.
 class TarotDeck {
 public:
     std::uint32_t deckID = 0;
@@ -42,6 +45,8 @@ public:
     std::uint32_t status = TarotDeckStatusInstalled;
     bool editable = false;
     bool update = false;
+    // The deck directory's database, open while the deck lives; cards and lists are read on it.
+    mutable DeckDatabase database;
 
     // The first suite with that id; nullptr when the deck has none.
     const TarotSuite* getSuiteWithID(unsigned suiteID) const;
@@ -53,4 +58,8 @@ public:
     std::filesystem::path picturePath(const std::string& fileName) const;
     // The same, and only when that file exists.
     std::filesystem::path existingPicturePath(const std::string& fileName) const;
+    // The names in the deck directory, listed once for checks over many pictures.
+    std::unordered_set<std::string> fileNames() const;
+    // What existingPicturePath tells, from a listing of fileNames().
+    bool hasPicture(const std::unordered_set<std::string>& names, const std::string& fileName) const;
 };

@@ -28,10 +28,8 @@ std::vector<std::string> splitList(const std::string& text, bool isNull) {
     return isNull || text.empty() ? std::vector<std::string>() : DeckText::components(text, ',');
 }
 
-std::string lastError(const Database& db) { return db.getLastErrorMsg().value_or(""); }
-
-bool readMeta(Database& db, TarotDeck& deck) {
-    auto rows = db.openRS("SELECT * FROM meta");
+bool readMeta(DeckDatabase& db, TarotDeck& deck) {
+    auto* rows = db.prepared("SELECT * FROM meta");
     bool found = false;
     // Writers update the row without a condition; should there be several, the last one wins.
     while (rows && rows->step()) {
@@ -49,15 +47,19 @@ bool readMeta(Database& db, TarotDeck& deck) {
     return found;
 }
 
-bool readSuites(Database& db, TarotDeck& deck) {
-    auto rows = db.openRS("SELECT * FROM suites");
+bool readSuites(DeckDatabase& db, TarotDeck& deck) {
+    auto* rows = db.prepared("SELECT * FROM suites");
     while (rows && rows->step()) {
         deck.suites.push_back({static_cast<unsigned>(rows->columnInt(0)), rows->columnText(1),
                                static_cast<unsigned>(rows->columnInt(2)), ""});
     }
+    auto* banner = db.prepared("SELECT picture FROM deck WHERE suite_id=1 AND suite=?");
     for (TarotSuite& suite : deck.suites) {
-        auto banner = db.openRS("SELECT picture FROM deck WHERE suite_id=1 AND suite=?");
-        if (banner && banner->bind(1, suite.suiteID) && banner->step()) {
+        if (!banner) {
+            break;
+        }
+        banner->reset();
+        if (banner->bind(1, suite.suiteID) && banner->step()) {
             suite.banner = banner->columnText(0);
         }
     }
@@ -65,12 +67,12 @@ bool readSuites(Database& db, TarotDeck& deck) {
 }
 
 // Backs and cloths are optional tables: a deck without them simply has none.
-void readAdornments(Database& db, TarotDeck& deck) {
-    auto backs = db.openRS("SELECT id,name,filename FROM cardbacks");
+void readAdornments(DeckDatabase& db, TarotDeck& deck) {
+    auto* backs = db.prepared("SELECT id,name,filename FROM cardbacks");
     while (backs && backs->step()) {
         deck.cardBacks.push_back({static_cast<unsigned>(backs->columnInt(0)), backs->columnText(1), backs->columnText(2)});
     }
-    auto cloths = db.openRS("SELECT id,name,attributes,fontcolour FROM tablecloths");
+    auto* cloths = db.prepared("SELECT id,name,attributes,fontcolour FROM tablecloths");
     while (cloths && cloths->step()) {
         TarotTableCloth cloth;
         cloth.clothID = static_cast<unsigned>(cloths->columnInt(0));
@@ -257,20 +259,28 @@ std::shared_ptr<TarotDeck> TarotDecks::getDeckWithProductID(const std::string& p
 std::shared_ptr<TarotDeck> TarotDecks::loadTarotDeck(const std::filesystem::path& directory) {
     auto deck = std::make_shared<TarotDeck>();
     deck->directory = std::filesystem::absolute(directory).lexically_normal().string();
-    Database db;
-    if (!UserDecks::openDeckDBAtPath(deck->directory, db)) {
+    bool complete = false;
+    std::string error;
+    const bool opened = deck->database.read(
+        deck->directory,
+        [&](DeckDatabase& db) {
+            complete = readMeta(db, *deck) && readSuites(db, *deck);
+            if (complete) {
+                readAdornments(db, *deck);
+            }
+        },
+        &error, DeckDatabase::Statements::Several);
+    if (!opened) {
         Log::message(Log::format("TarotDeck: db (%s) load error - %s",
                                  (std::filesystem::path(deck->directory) / "tarotdeck.sqlite").c_str(),
-                                 lastError(db).c_str()));
+                                 error.c_str()));
         return nullptr;
     }
-    if (!readMeta(db, *deck) || !readSuites(db, *deck)) {
+    if (!complete) {
         Log::message(Log::format("TarotDeck: %s holds no deck (its meta row or suites are missing)",
                                  deck->directory.c_str()));
         return nullptr;
     }
-    readAdornments(db, *deck);
-    db.closeDB();
     storeDefaultChoices(*deck);
     return deck;
 }
@@ -281,22 +291,23 @@ std::optional<std::vector<std::shared_ptr<TarotCard>>> TarotDecks::getSuiteOfTyp
         Log::message("ERROR: getSuiteOfType sent null deck");
         return std::nullopt;
     }
-    Database db;
-    if (!UserDecks::openDeckDBAtPath(deck->directory, db)) {
-        Log::message(Log::format("TarotDeck: db load error - %s", lastError(db).c_str()));
-        return std::nullopt;
-    }
-    auto ids = db.openRS("SELECT id FROM deck WHERE suite=? ORDER BY suite_id");
-    if (!ids || !ids->bind(1, suite)) {
-        return std::nullopt;
-    }
-    std::vector<std::shared_ptr<TarotCard>> cards;
-    while (ids->step()) {
-        std::shared_ptr<TarotCard> card = TarotCard::initWithCardID(deck, ids->columnInt(0));
-        if (!card) {
-            return std::nullopt;
-        }
-        cards.push_back(std::move(card));
+    std::optional<std::vector<std::shared_ptr<TarotCard>>> cards;
+    std::string error;
+    const bool opened = deck->database.read(
+        deck->directory,
+        [&](DeckDatabase& db) {
+            auto* rows = db.prepared("SELECT * FROM deck WHERE suite=? ORDER BY suite_id");
+            if (!rows || !rows->bind(1, suite)) {
+                return;
+            }
+            cards.emplace();
+            while (rows->step()) {
+                cards->push_back(TarotCard::initFromRow(deck, *rows));
+            }
+        },
+        &error);
+    if (!opened) {
+        Log::message(Log::format("TarotDeck: db load error - %s", error.c_str()));
     }
     return cards;
 }

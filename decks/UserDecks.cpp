@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 #include <variant>
@@ -165,18 +166,18 @@ bool UserDecks::openDeckDBNamed(const std::string& name, Database& db, DeckAcces
 }
 
 std::vector<std::string> UserDecks::getListOfDecksCardImageFilenames(const TarotDeck& deck) {
-    std::vector<std::string> names;
-    Database db;
-    if (!openDeckDBAtPath(deck.directory, db)) {
-        return names;
-    }
-    auto rows = db.openRS("SELECT picture FROM deck");
-    while (rows && rows->step()) {
-        if (!rows->columnIsNull(0) && !deck.existingPicturePath(rows->columnText(0)).empty()) {
-            names.push_back(rows->columnText(0));
+    std::vector<std::string> pictures;
+    deck.database.read(deck.directory, [&](DeckDatabase& db) {
+        auto* rows = db.prepared("SELECT picture FROM deck");
+        while (rows && rows->step()) {
+            if (!rows->columnIsNull(0)) {
+                pictures.push_back(rows->columnText(0));
+            }
         }
-    }
-    return names;
+    });
+    const auto names = deck.fileNames();
+    std::erase_if(pictures, [&](const std::string& picture) { return !deck.hasPicture(names, picture); });
+    return pictures;
 }
 
 unsigned UserDecks::numberOfCardsCreatedForDeck(const TarotDeck& deck) {
@@ -184,21 +185,31 @@ unsigned UserDecks::numberOfCardsCreatedForDeck(const TarotDeck& deck) {
 }
 
 bool UserDecks::isUserDeckComplete(const std::shared_ptr<TarotDeck>& deck) {
-    for (unsigned suite : {5u, 2u, 4u, 1u, 3u}) {
-        if (!isUserDeckSuiteComplete(suite, deck)) {
-            return false;
-        }
-    }
-    return true;
+    return deck && areSuitesComplete({5u, 2u, 4u, 1u, 3u}, *deck);
 }
 
 bool UserDecks::isUserDeckSuiteComplete(unsigned suite, const std::shared_ptr<TarotDeck>& deck) {
-    const auto pictures = suitePictures(suite, deck);
-    if (!pictures || pictures->empty()) {
-        return false;
-    }
-    return std::all_of(pictures->begin(), pictures->end(),
-                       [&](const std::string& picture) { return !deck->existingPicturePath(picture).empty(); });
+    return deck && areSuitesComplete({suite}, *deck);
+}
+
+// One query for the pictures of every card and one listing of the deck directory, however many
+// cards there are.
+bool UserDecks::areSuitesComplete(std::initializer_list<unsigned> suites, const TarotDeck& deck) {
+    std::map<unsigned, std::vector<std::string>> pictures;
+    deck.database.read(deck.directory, [&](DeckDatabase& db) {
+        auto* rows = db.prepared("SELECT suite, picture FROM deck");
+        while (rows && rows->step()) {
+            pictures[static_cast<unsigned>(rows->columnInt(0))].push_back(rows->columnText(1));
+        }
+    });
+    const auto names = deck.fileNames();
+    return std::all_of(suites.begin(), suites.end(), [&](unsigned suite) {
+        const auto found = pictures.find(suite);
+        // A suite with no readable cards is not complete.
+        return found != pictures.end() &&
+               std::all_of(found->second.begin(), found->second.end(),
+                           [&](const std::string& picture) { return deck.hasPicture(names, picture); });
+    });
 }
 
 unsigned UserDecks::prepopulateUserDeck(const std::shared_ptr<TarotDeck>& deck) {

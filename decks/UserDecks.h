@@ -3,6 +3,7 @@
 #include "app/Database.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,8 @@ enum class DeckAccess {
 // The user's own decks: creates a deck directory from the template database, writes the deck
 // editor's changes into a deck's `tarotdeck.sqlite`, counts a deck's card pictures, tells whether
 // it is complete and fills missing pictures from the built-in deck. Every typed value is bound
-// into its statement. Class functions only; main thread, one database connection per call.
+// into its statement. Class functions only; main thread. Writers open a connection per call; the
+// readers use the deck's own.
 class UserDecks final {
 public:
     UserDecks() = delete;
@@ -77,6 +79,7 @@ public:
 
 private:
     struct Value;
+    static bool areSuitesComplete(std::initializer_list<unsigned> suites, const TarotDeck& deck);
     static bool write(const std::filesystem::path& directory, const std::string& sql,
                       const std::vector<Value>& values);
     // Removes a picture from the deck directory unless a remaining back or cloth still names it.

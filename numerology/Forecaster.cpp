@@ -18,6 +18,8 @@
 #include "platform/foundation/Preferences.h"
 
 #include <charconv>
+#include <functional>
+#include <utility>
 #include <vector>
 
 using foundation::Date;
@@ -51,7 +53,9 @@ void copyPicture(const TarotCard& card, const std::string& copyName) {
         return;
     }
     const auto folder = foundation::Container::shared().appGroup(morvaneAppGroupIdentifier);
-    if (const auto target = FileManager::childPath(folder, copyName)) {
+    const auto target = FileManager::childPath(folder, copyName);
+    // Every launch writes the coming days again: a copy that is there already is not written twice.
+    if (target && FileManager::readFile(*target) != bytes) {
         FileManager::writeFileAtomically(*target, *bytes);
     }
 }
@@ -89,19 +93,25 @@ Json dailyForecastRecord(Date day, const TarotDeck& deck, const TarotCard& card,
     return record;
 }
 
-void writeDay(const ForecastSpread& spread, std::size_t position, unsigned personalDay, Date day) {
+// The days' records of one writer run, saved together at its end.
+using DayRecords = std::vector<std::pair<Date, Json>>;
+
+// False when the day has no card to write.
+bool writeDay(const ForecastSpread& spread, std::size_t position, unsigned personalDay, Date day,
+              DayRecords& records) {
     if (!spread.deck || position >= spread.cards.size()) {
-        return;
+        return false;
     }
     const auto card = TarotCard::initWithCardID(spread.deck, spread.cards[position]);
     if (!card) {
-        return;
+        return false;
     }
-    UserDefaults::saveDailyForecastForDate(day, dailyForecastRecord(day, *spread.deck, *card, personalDay));
+    records.emplace_back(day, dailyForecastRecord(day, *spread.deck, *card, personalDay));
+    return true;
 }
 
-// Writes the spread's days from today on; false when the spread has no usable start day.
-bool writeSpread(const ForecastSpread& spread, Date now) {
+// Writes the spread's days from today on; true when it wrote at least one day's record.
+bool writeSpread(const ForecastSpread& spread, Date now, DayRecords& records) {
     const unsigned reminder = UserDefaults::getDailyReminderTime();
     std::optional<Date> day =
         MorvaneUtilities::getDateFromTimeScaleString(spread.timescale, reminder / 3600, (reminder % 3600) / 60);
@@ -109,27 +119,36 @@ bool writeSpread(const ForecastSpread& spread, Date now) {
         return false;
     }
     const auto calendar = foundation::Calendar::current();
+    bool wrote = false;
     for (std::size_t position = 0; position < spread.numerology.size() && day; ++position) {
         const auto personalDay = personalDayOf(spread.numerology[position]);
         if (!personalDay) {
             continue; // month entries write nothing and do not move the day
         }
         if (*day > now || calendar.isSameDay(*day, now)) {
-            writeDay(spread, position, *personalDay, *day);
+            wrote = writeDay(spread, position, *personalDay, *day, records) || wrote;
         }
         day = MorvaneUtilities::changeDateAdvanceDays(day, 1);
     }
-    return true;
+    return wrote;
 }
 
-void writeForecasts(const std::vector<ForecastSpread>& spreads) {
+void writeForecasts(const std::vector<ForecastSpread>& spreads, const std::function<bool()>& stopped = {}) {
     const Date now = Date::now();
     FileManager::removeStaleTemporariesIn(
         foundation::Container::shared().appGroup(morvaneAppGroupIdentifier));
     UserDefaults::cleanUpDailyForecasts();
     bool wroteAny = false;
+    DayRecords records;
     for (const auto& spread : spreads) {
-        wroteAny = writeSpread(spread, now) || wroteAny;
+        if (stopped && stopped()) {
+            return; // nothing of this run is saved yet: the next run writes these days
+        }
+        wroteAny = writeSpread(spread, now, records) || wroteAny;
+    }
+    // One write of the suite for the whole run; a day two spreads cover keeps the later spread's.
+    if (!records.empty()) {
+        UserDefaults::saveDailyForecasts(records);
     }
     if (wroteAny && UserDefaults::getDailyTarotCard()) {
         LocalNotifications::setupForecastNotifications();
@@ -139,7 +158,12 @@ void writeForecasts(const std::vector<ForecastSpread>& spreads) {
 } // namespace
 
 void Forecaster::createForecastsFromSpread(const ForecastSpread& spread) {
-    writerQueue().sync([&spread] { writeForecasts({spread}); });
+    createForecastsFromSpreads({spread});
+}
+
+void Forecaster::createForecastsFromSpreads(const std::vector<ForecastSpread>& spreads,
+                                            const std::function<bool()>& stopped) {
+    writerQueue().sync([&spreads, &stopped] { writeForecasts(spreads, stopped); });
 }
 
 void Forecaster::searchSavedSpreadsForForecasts() {

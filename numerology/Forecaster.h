@@ -2,8 +2,10 @@
 
 #include "numerology/ForecastSpread.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The daily forecast writer: turns forecast spreads into one DailyForecastRecord per day (the
 // day's card and its day text, the personal day number and its text) in the app group's suite,
@@ -16,10 +18,15 @@ class Forecaster final {
   public:
     Forecaster() = delete;
 
-    // Writes the records of the spread's Day entries that fall on today or later, then reschedules
-    // the forecast notifications when the daily forecast setting is on. A spread without a usable
-    // start day only has the clean-up run.
+    // Writes the records of the spread's Day entries that fall on today or later, then, when it
+    // wrote any and the daily forecast setting is on, reschedules the forecast notifications. A
+    // spread without a usable start day or a day still to come only has the clean-up run.
     static void createForecastsFromSpread(const ForecastSpread& spread);
+    // The same for several spreads, in order, as one run: the clean-up and the rescheduling happen
+    // once, after the last spread's days are written. A run that `stopped` ends before a spread
+    // saves no record and schedules nothing (a stopping app does not wait for it).
+    static void createForecastsFromSpreads(const std::vector<ForecastSpread>& spreads,
+                                           const std::function<bool()>& stopped = {});
     // The same for every saved spread of the working week (365), then the week ahead (371), then
     // the single day (375), in the saved-spread store's order, as one run. Nothing happens before
     // the spreads subsystem has registered its ForecastSpreadSource.

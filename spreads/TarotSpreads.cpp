@@ -18,6 +18,7 @@
 #include "spreads/UserSpreads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -37,6 +38,9 @@ namespace {
 constexpr char spreadExtension[] = "spread";
 // How many seconds past its own a new spread may move to find a free file name.
 constexpr int freeSecondSearch = 60;
+
+// Set once the app stops: loads on the ".initFiles" queue give up at their next file.
+std::atomic<bool> loadsCancelled{false};
 
 void storeSavedCount(std::size_t count) {
     SpreadStoreLinks::callOnMain([count](const SpreadStoreLinks& links) {
@@ -122,12 +126,26 @@ void TarotSpreads::preloadAtLaunch() {
     initFilesQueue().async([] { getInstance(); });
 }
 
+void TarotSpreads::cancelLoading() {
+    loadsCancelled = true;
+}
+
+void TarotSpreads::resumeLoading() {
+    loadsCancelled = false;
+}
+
+bool TarotSpreads::loadingCancelled() {
+    return loadsCancelled;
+}
+
 // Runs before the store is shared, so it fills the lists directly on the building thread; iCloud
 // retrievals start on the main queue, where everything that follows the build happens.
 TarotSpreads::TarotSpreads() {
     bool cloud = iCloudSavedSpreads();
     if (!cloud) {
-        installLocalLoad(readLocalSpreads(UserDefaults::getTarotLimitSpreadSavedList()));
+        if (auto load = readLocalSpreads(UserDefaults::getTarotLimitSpreadSavedList())) {
+            installLocalLoad(std::move(*load));
+        }
     }
     if (!UserDefaults::getSampleSpreadDeleted()) {
         loadSampleSpread();
@@ -153,6 +171,7 @@ TarotSpreads& TarotSpreads::reset() {
 void TarotSpreads::loadSavedSpreads() {
     changeSpreadList([](SpreadList& list) { list.clear(); });
     loadedFileList.clear();
+    loadedFileIndex.clear();
     requestedFiles.clear();
     droppedFiles.clear();
     unsigned long long generation = ++loadGeneration;
@@ -164,8 +183,8 @@ void TarotSpreads::loadSavedSpreads() {
     cloudDeleteObserver.reset();
     initFilesQueue().async([this, generation, limitOn = UserDefaults::getTarotLimitSpreadSavedList()] {
         DispatchQueue::main([this, generation, load = readLocalSpreads(limitOn)]() mutable {
-            if (generation == loadGeneration) {
-                installLocalLoad(std::move(load));
+            if (load && generation == loadGeneration) {
+                installLocalLoad(std::move(*load));
             }
         });
     });
@@ -177,10 +196,10 @@ std::optional<fs::path> TarotSpreads::tarotSpreadsDirectory() {
     return SpreadStorage::documentsFolder("TarotSpreads", "Tarot Spreads");
 }
 
-TarotSpreads::LocalLoad TarotSpreads::readLocalSpreads(bool limitOn) {
+std::optional<TarotSpreads::LocalLoad> TarotSpreads::readLocalSpreads(bool limitOn) {
     auto folder = tarotSpreadsDirectory();
     if (!folder) {
-        return {};
+        return LocalLoad{};
     }
     FileManager::removeStaleTemporariesIn(*folder);
     std::vector<std::string> names = SpreadStorage::filesWithExtension(*folder, spreadExtension);
@@ -197,12 +216,18 @@ TarotSpreads::LocalLoad TarotSpreads::readLocalSpreads(bool limitOn) {
         paths.push_back((*folder / name).string());
     }
     load.spreads = parseLocalFiles(paths);
+    if (loadingCancelled()) {
+        return std::nullopt;
+    }
     return load;
 }
 
 TarotSpreads::SpreadList TarotSpreads::parseLocalFiles(const std::vector<std::string>& paths) {
     SpreadList spreads;
     for (const std::string& path : paths) {
+        if (loadingCancelled()) {
+            break;
+        }
         if (auto spread = parseSavedSpreadFile(path)) {
             spreads.push_back(std::move(spread));
         }
@@ -222,13 +247,20 @@ std::optional<fs::path> TarotSpreads::localFilePath(const std::string& filename)
 }
 
 void TarotSpreads::installLocalLoad(LocalLoad load) {
+    std::vector<ForecastSpread> forecasts;
     for (const auto& spread : load.spreads) {
         if (isLoadedOrRequested(spread->filename) || droppedFiles.contains(spread->filename)) {
             continue; // saved or deleted while the files were read
         }
         appendLoaded(spread);
         checkForSpreadReading(spread);
-        checkForSpreadForecast(spread);
+        if (hasForecastToWrite(*spread)) {
+            forecasts.push_back(forecastSpread(*spread));
+        }
+    }
+    // One writer run for the whole load: the records and the schedule are written once.
+    if (!forecasts.empty()) {
+        Forecaster::createForecastsFromSpreads(forecasts, [] { return loadingCancelled(); });
     }
     excessFiles = std::move(load.excess);
     sortSpreadList();
@@ -238,7 +270,17 @@ void TarotSpreads::installLocalLoad(LocalLoad load) {
 
 void TarotSpreads::appendLoaded(const std::shared_ptr<TarotSpread>& spread) {
     changeSpreadList([&](SpreadList& list) { list.push_back(spread); });
-    loadedFileList.push_back(spread->filename);
+    markLoaded(spread->filename);
+}
+
+void TarotSpreads::markLoaded(const std::string& filename) {
+    loadedFileList.push_back(filename);
+    loadedFileIndex.insert(filename);
+}
+
+void TarotSpreads::unmarkLoaded(const std::string& filename) {
+    std::erase(loadedFileList, filename);
+    loadedFileIndex.erase(filename);
 }
 
 void TarotSpreads::loadSampleSpread() {
@@ -358,7 +400,7 @@ std::shared_ptr<TarotSpread> TarotSpreads::parseDocumentContents(const std::stri
     if (!json || !json->is_object() || json->empty()) {
         return nullptr;
     }
-    return parseSpreadDictionary(*json);
+    return parseSpreadDictionary(std::move(*json));
 }
 
 void TarotSpreads::spreadFilesDeleted(const std::set<std::string>& names) {
@@ -369,7 +411,7 @@ void TarotSpreads::spreadFilesDeleted(const std::set<std::string>& names) {
 }
 
 void TarotSpreads::forgetLoaded(const std::string& filename) {
-    std::erase(loadedFileList, filename);
+    unmarkLoaded(filename);
     changeSpreadList([&](SpreadList& list) {
         std::erase_if(list, [&](const auto& spread) { return spread->filename == filename; });
     });
@@ -377,8 +419,7 @@ void TarotSpreads::forgetLoaded(const std::string& filename) {
 }
 
 bool TarotSpreads::isLoadedOrRequested(const std::string& filename) const {
-    return requestedFiles.contains(filename) ||
-           std::find(loadedFileList.begin(), loadedFileList.end(), filename) != loadedFileList.end();
+    return requestedFiles.contains(filename) || loadedFileIndex.contains(filename);
 }
 
 // Checks on loaded spreads
@@ -395,12 +436,16 @@ void TarotSpreads::checkForSpreadReading(const std::shared_ptr<TarotSpread>& spr
     });
 }
 
+bool TarotSpreads::hasForecastToWrite(const TarotSpread& spread) {
+    const bool forecast =
+        spread.type == ForecastTemplates::weekAhead || spread.type == ForecastTemplates::aDay;
+    return forecast && spread.numerology && !spread.numerology->empty() && !spread.timescale.empty();
+}
+
 void TarotSpreads::checkForSpreadForecast(const std::shared_ptr<TarotSpread>& spread) {
-    bool forecast = spread->type == ForecastTemplates::weekAhead || spread->type == ForecastTemplates::aDay;
-    if (!forecast || !spread->numerology || spread->numerology->empty() || spread->timescale.empty()) {
-        return;
+    if (hasForecastToWrite(*spread)) {
+        Forecaster::createForecastsFromSpread(forecastSpread(*spread));
     }
-    Forecaster::createForecastsFromSpread(forecastSpread(*spread));
 }
 
 ForecastSpread TarotSpreads::forecastSpread(const TarotSpread& spread) {
@@ -507,7 +552,7 @@ void TarotSpreads::deleteSpread(const std::shared_ptr<TarotSpread>& spread) {
         UserDefaults::setSampleSpreadDeleted();
         return;
     }
-    std::erase(loadedFileList, spread->filename);
+    unmarkLoaded(spread->filename);
     readSpreads.erase(spread);
     droppedFiles.insert(spread->filename);
     if (iCloudSavedSpreads()) {
@@ -609,7 +654,7 @@ bool TarotSpreads::saveNew(const std::shared_ptr<TarotSpread>& spread) {
             *spread = std::move(unsaved);
             return false;
         }
-        store.loadedFileList.push_back(filename);
+        store.markLoaded(filename);
         store.changeSpreadList([&](SpreadList& list) { list.insert(list.begin(), spread); });
         return true;
     }
@@ -779,12 +824,20 @@ void TarotSpreads::uploadedSpreadStored(const std::string& name, const std::stri
 
 // The record format
 
+// One formatter for every record: it follows the local zone at each use, and a load reads
+// two dates per spread. Never released: a load still running on the ".initFiles" queue while the
+// process ends uses it until the queue is joined.
+const foundation::DateFormatter& TarotSpreads::recordDateFormatter() {
+    static const auto* formatter = new foundation::DateFormatter("yyyy-MM-dd HH:mm:ss");
+    return *formatter;
+}
+
 std::string TarotSpreads::recordDateText(Date date) {
-    return foundation::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(date);
+    return recordDateFormatter().stringFromDate(date);
 }
 
 std::optional<Date> TarotSpreads::recordDate(const std::string& text) {
-    return foundation::DateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString(text);
+    return recordDateFormatter().dateFromString(text);
 }
 
 void TarotSpreads::buildSpreadDictionary(TarotSpread& spread) {
@@ -807,7 +860,7 @@ void TarotSpreads::buildSpreadDictionary(TarotSpread& spread) {
     spread.dictionary = std::move(dictionary);
 }
 
-std::shared_ptr<TarotSpread> TarotSpreads::parseSpreadDictionary(const Json& dictionary) {
+std::shared_ptr<TarotSpread> TarotSpreads::parseSpreadDictionary(Json dictionary) {
     using foundation::jsonInteger;
     using foundation::jsonText;
     auto spread = std::make_shared<TarotSpread>();
@@ -838,7 +891,7 @@ std::shared_ptr<TarotSpread> TarotSpreads::parseSpreadDictionary(const Json& dic
         spread->readings =
             readings.is_number_float() ? std::to_string(jsonInteger(readings)) : readings.dump();
     }
-    spread->dictionary = dictionary;
+    spread->dictionary = std::move(dictionary);
     return spread;
 }
 

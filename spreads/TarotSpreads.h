@@ -17,8 +17,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+namespace foundation {
+class DateFormatter;
+}
 namespace services {
 class CloudDocument;
 }
@@ -48,6 +52,11 @@ class TarotSpreads final : public ForecastSpreadSource {
     static foundation::DispatchQueue& initFilesQueue();
     // Builds the store on the ".initFiles" queue (at launch).
     static void preloadAtLaunch();
+    // For a stopping app: a load reading files on the ".initFiles" queue stops at its next file and
+    // installs nothing, so the queue is free at once. No file is changed by a load that stops.
+    static void cancelLoading();
+    // Loads run to the end again (tests that cancelled).
+    static void resumeLoading();
     // A store built from the storage chosen now, sample included. The app uses getInstance(); tests
     // build their own and let the main queue run before they drop it.
     TarotSpreads();
@@ -110,7 +119,7 @@ class TarotSpreads final : public ForecastSpreadSource {
                                        const foundation::Json& fromWebsite);
 
     static void buildSpreadDictionary(TarotSpread& spread);
-    static std::shared_ptr<TarotSpread> parseSpreadDictionary(const foundation::Json& dictionary);
+    static std::shared_ptr<TarotSpread> parseSpreadDictionary(foundation::Json dictionary);
     static std::shared_ptr<TarotSpread> parseSavedSpreadFile(const std::filesystem::path& file);
     static std::string fileNameForSpread(foundation::Date created);
     // Documents/TarotSpreads, made when missing; none (and a log line) when it cannot be made.
@@ -134,7 +143,10 @@ class TarotSpreads final : public ForecastSpreadSource {
     };
     enum class Place { Local, Cloud };
 
-    static LocalLoad readLocalSpreads(bool limitOn);
+    static const foundation::DateFormatter& recordDateFormatter();
+    static bool loadingCancelled();
+    // None when the loading was cancelled meanwhile.
+    static std::optional<LocalLoad> readLocalSpreads(bool limitOn);
     static SpreadList parseLocalFiles(const std::vector<std::string>& paths);
     static std::optional<std::filesystem::path> localFilePath(const std::string& filename);
     static std::shared_ptr<TarotSpread> parseDocumentContents(const std::string& contents);
@@ -142,6 +154,8 @@ class TarotSpreads final : public ForecastSpreadSource {
     void loadSavedSpreads();
     void installLocalLoad(LocalLoad load);
     void appendLoaded(const std::shared_ptr<TarotSpread>& spread);
+    void markLoaded(const std::string& filename);
+    void unmarkLoaded(const std::string& filename);
     void startCloudLoad();
     void observeCloudNotifications();
     void retrieveCloudSpreadFilesFromSet(const std::set<std::string>& names);
@@ -152,6 +166,7 @@ class TarotSpreads final : public ForecastSpreadSource {
     void spreadFilesDeleted(const std::set<std::string>& names);
     void loadSampleSpread();
     void checkForSpreadReading(const std::shared_ptr<TarotSpread>& spread);
+    static bool hasForecastToWrite(const TarotSpread& spread);
     void checkForSpreadForecast(const std::shared_ptr<TarotSpread>& spread);
     void sortSpreadList();
     void changeSpreadList(const std::function<void(SpreadList&)>& change);
@@ -166,6 +181,8 @@ class TarotSpreads final : public ForecastSpreadSource {
     mutable std::mutex listLock;
     SpreadList spreadList;
     std::vector<std::string> loadedFileList;
+    // The same names, for the lookups each loaded or saved spread makes.
+    std::unordered_set<std::string> loadedFileIndex;
     std::vector<std::string> excessFiles;
     std::vector<unsigned> categoryList;
     std::map<unsigned, unsigned> categoryCounts;

@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,20 +48,58 @@ void syncFolder(const fs::path& folder) {
 } // namespace
 
 std::optional<std::string> FileManager::readFile(const path& file) {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error)) {
+    // O_NONBLOCK keeps a FIFO of that name from hanging the open; it changes nothing for a file.
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (!fd.isValid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        return std::nullopt;
+    return readAll(fd.get());
+}
+
+namespace {
+
+// One read, retried when a signal interrupts it: the count, 0 at the end, -1 on an error.
+ssize_t readSome(int fd, char* into, std::size_t size) {
+    ssize_t count = 0;
+    do {
+        count = ::read(fd, into, size);
+    } while (count < 0 && errno == EINTR);
+    return count;
+}
+
+} // namespace
+
+std::optional<std::string> FileManager::readAll(int fd) {
+    struct stat status {};
+    std::string bytes;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        bytes.resize(static_cast<std::size_t>(status.st_size));
     }
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
-    if (stream.bad()) {
-        return std::nullopt;
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t count = readSome(fd, bytes.data() + filled, bytes.size() - filled);
+        if (count < 0) {
+            return std::nullopt;
+        }
+        if (count == 0) {
+            bytes.resize(filled); // shrunk since fstat
+            return bytes;
+        }
+        filled += static_cast<std::size_t>(count);
     }
-    return std::move(bytes).str();
+    // Whatever came after the size fstat knew of (or everything, when it knew none).
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = readSome(fd, buffer, sizeof buffer);
+        if (count < 0) {
+            return std::nullopt;
+        }
+        if (count == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
 }
 
 bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, unsigned mode) {

@@ -15,7 +15,10 @@ class FileManager {
   public:
     using path = std::filesystem::path;
 
+    // The whole contents of a regular file (links followed); none for anything else or on an error.
     static std::optional<std::string> readFile(const path& file);
+    // Everything left to read from an open descriptor, sized from fstat so a file costs one read.
+    static std::optional<std::string> readAll(int fd);
     // Writes a temporary file in the same folder, flushes it to disk and renames it over `file`;
     // creates missing parent folders. `mode` is the new file's permission bits.
     static bool writeFileAtomically(const path& file, std::string_view bytes, unsigned mode = 0644);

@@ -24,24 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> readAll(int fd) {
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return std::nullopt;
-        }
-        if (count == 0) {
-            return bytes;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-}
-
 // Writers of one domain, in this process or another, take this lock around read-modify-write so
 // that no change is lost between re-reading the file and replacing it.
 FileDescriptor lockDomain(const fs::path& file) {
@@ -197,7 +179,7 @@ void Preferences::loadLocked() const {
         cannotReadLocked("not a file");
         return;
     }
-    auto bytes = readAll(fd.get());
+    auto bytes = FileManager::readAll(fd.get());
     if (!bytes) {
         cannotReadLocked(std::strerror(errno));
         return;
@@ -256,7 +238,10 @@ template <typename Change> void Preferences::update(Change change) {
         lastWriteFailed = true;
         return;
     }
-    change(values);
+    // A value set to what the file holds already costs no write, unless the last write failed.
+    if (!change(values) && !lastWriteFailed) {
+        return;
+    }
     lastWriteFailed = !writeLocked();
 }
 
@@ -326,13 +311,35 @@ std::vector<std::string> Preferences::allKeys() const {
     return keys;
 }
 
+namespace {
+
+// Sets (or, for null, removes) one key; false when the domain already held just that.
+bool applyValue(Json& domain, const std::string& key, Json value) {
+    if (value.is_null()) {
+        return domain.erase(key) > 0;
+    }
+    auto found = domain.find(key);
+    // The type too: 1 and 1.0 compare equal but are stored apart.
+    if (found != domain.end() && found->type() == value.type() && *found == value) {
+        return false;
+    }
+    domain[key] = std::move(value);
+    return true;
+}
+
+} // namespace
+
 void Preferences::setObject(const std::string& key, Json value) {
-    update([&key, &value](Json& domain) {
-        if (value.is_null()) {
-            domain.erase(key);
-            return;
+    update([&key, &value](Json& domain) { return applyValue(domain, key, std::move(value)); });
+}
+
+void Preferences::setObjects(std::vector<std::pair<std::string, Json>> values) {
+    update([&values](Json& domain) {
+        bool changed = false;
+        for (auto& [key, value] : values) {
+            changed = applyValue(domain, key, std::move(value)) || changed;
         }
-        domain[key] = std::move(value);
+        return changed;
     });
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace foundation {
@@ -51,6 +52,8 @@ class Preferences {
 
     // Storing null removes the key.
     void setObject(const std::string& key, Json value);
+    // Several keys in one write (the later of two equal keys wins); none when nothing changes.
+    void setObjects(std::vector<std::pair<std::string, Json>> values);
     void setBool(const std::string& key, bool value);
     void setInteger(const std::string& key, long long value);
     void setDouble(const std::string& key, double value);

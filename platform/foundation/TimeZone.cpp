@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace foundation {
@@ -14,7 +16,28 @@ namespace {
 
 constexpr double secondsPerDay = 86400;
 
+// The C library reads TZ once and only looks again after tzset(), which also stats the zone file:
+// too dear to run per conversion. Tests and the widget change TZ at run time, so each conversion
+// compares TZ with the value last given to tzset() and runs it again only when TZ has changed.
+// Never released, as threads still converting dates while the process ends may use it.
+void followZoneSetting() {
+    struct Applied {
+        std::mutex lock;
+        std::optional<std::string> setting; // none before the first tzset(); "=" and TZ while set
+    };
+    static auto* applied = new Applied;
+    const char* tz = std::getenv("TZ");
+    const std::string setting = tz ? std::string("=") + tz : std::string();
+    std::lock_guard guard(applied->lock);
+    if (applied->setting == setting) {
+        return;
+    }
+    tzset();
+    applied->setting = setting;
+}
+
 bool localTime(Date date, std::tm& out) {
+    followZoneSetting();
     auto seconds = static_cast<std::time_t>(std::floor(date.timeIntervalSince1970()));
     return localtime_r(&seconds, &out) != nullptr;
 }
@@ -48,8 +71,6 @@ TimeZone::TimeZone(Kind kind, int fixedOffset, std::string name)
     : kind(kind), fixedOffset(fixedOffset), zoneName(std::move(name)) {}
 
 TimeZone TimeZone::local() {
-    // Tests and the widget may change TZ at run time; the C library only notices after tzset().
-    tzset();
     // The name is looked up only when asked for: calendar work asks for local zones constantly.
     return TimeZone(Kind::Local, 0, {});
 }

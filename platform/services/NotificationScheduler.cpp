@@ -164,31 +164,70 @@ std::vector<LocalNotification>::iterator NotificationScheduler::findLocked(const
                         [&identifier](const LocalNotification& entry) { return entry.identifier == identifier; });
 }
 
-ScheduleResult NotificationScheduler::schedule(LocalNotification notification) {
+// The notification as the schedule keeps it: with a fire date still to come and an identifier;
+// none, with the reason, for one that is never to be delivered.
+std::optional<LocalNotification> NotificationScheduler::prepared(LocalNotification notification,
+                                                                 ScheduleResult& result) {
     if (!notification.fireDate) {
         Log::message("NotificationScheduler: skipped a notification without a fire date");
-        return ScheduleResult::SkippedNoFireDate;
+        result = ScheduleResult::SkippedNoFireDate;
+        return std::nullopt;
     }
     Date now = Date::now();
     if (*notification.fireDate < now) {
         if (notification.repeat == NotificationRepeat::None) {
             Log::message("NotificationScheduler: skipped a notification whose fire date has passed");
-            return ScheduleResult::SkippedPastFireDate;
+            result = ScheduleResult::SkippedPastFireDate;
+            return std::nullopt;
         }
         notification.fireDate = nextWeeklyDate(*notification.fireDate, now);
     }
     if (notification.identifier.empty()) {
         notification.identifier = makeIdentifier();
     }
+    result = ScheduleResult::Scheduled;
+    return notification;
+}
+
+ScheduleResult NotificationScheduler::schedule(LocalNotification notification) {
+    ScheduleResult result = ScheduleResult::Scheduled;
+    auto kept = prepared(std::move(notification), result);
+    if (!kept) {
+        return result;
+    }
     std::lock_guard lock(mutex);
-    if (auto existing = findLocked(notification.identifier); existing != scheduled.end()) {
+    if (auto existing = findLocked(kept->identifier); existing != scheduled.end()) {
         scheduled.erase(existing);
     }
-    auto position = std::upper_bound(scheduled.begin(), scheduled.end(), notification, byFireDate);
-    scheduled.insert(position, std::move(notification));
+    auto position = std::upper_bound(scheduled.begin(), scheduled.end(), *kept, byFireDate);
+    scheduled.insert(position, std::move(*kept));
     saveLocked();
     armLocked();
-    return ScheduleResult::Scheduled;
+    return result;
+}
+
+std::size_t NotificationScheduler::replaceSchedule(std::vector<LocalNotification> notifications) {
+    std::vector<LocalNotification> replacement;
+    for (auto& notification : notifications) {
+        ScheduleResult ignored = ScheduleResult::Scheduled;
+        auto kept = prepared(std::move(notification), ignored);
+        if (!kept) {
+            continue;
+        }
+        std::erase_if(replacement, [&kept](const LocalNotification& entry) {
+            return entry.identifier == kept->identifier;
+        });
+        replacement.push_back(std::move(*kept));
+    }
+    // Stable, so notifications due at one moment keep the order one schedule() after another gives.
+    std::stable_sort(replacement.begin(), replacement.end(), byFireDate);
+    std::lock_guard lock(mutex);
+    if (replacement != scheduled) {
+        scheduled = std::move(replacement);
+        saveLocked();
+        armLocked();
+    }
+    return scheduled.size();
 }
 
 std::vector<LocalNotification> NotificationScheduler::scheduledNotifications() const {

@@ -44,6 +44,10 @@ public:
 
     // A notification with the identifier of a scheduled one replaces it.
     ScheduleResult schedule(LocalNotification notification);
+    // The whole schedule becomes these notifications, each taken as schedule() takes it (a later one
+    // replaces an earlier one of the same identifier), in one write; nothing is written when the
+    // schedule stays as it was. Answers how many are scheduled.
+    std::size_t replaceSchedule(std::vector<LocalNotification> notifications);
     // Ordered by fire date.
     std::vector<LocalNotification> scheduledNotifications() const;
     bool cancel(const std::string& identifier);
@@ -63,6 +67,7 @@ private:
     explicit NotificationScheduler(FollowContainer);
     void followContainer();
     std::optional<foundation::Json> parseJsonFile() const;
+    static std::optional<LocalNotification> prepared(LocalNotification notification, ScheduleResult& result);
     void loadLocked();
     void saveLocked();
     void armLocked();

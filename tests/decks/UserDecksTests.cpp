@@ -84,6 +84,10 @@ TEST(UserDecks, TypedTextsAreStoredExactlyAndChangeNothingElse) {
         ASSERT_TRUE(UserDecks::changeCardName(text, *card, *deck)) << text;
         ASSERT_TRUE(UserDecks::updateCardGuideText(text, *card, *deck)) << text;
         EXPECT_EQ(card->interp_general, text);
+        // The deck keeps its read connection open: the editor's writes neither wait for it nor
+        // go unseen by the next card read on it.
+        EXPECT_EQ(TarotCard::initWithCardID(deck, 1)->name, text);
+        EXPECT_EQ(TarotDecks::getSuiteOfType(5, deck)->front()->interp_general, text);
         EXPECT_EQ(DeckTestFolder::query(dir, "SELECT name FROM meta"), text);
         EXPECT_EQ(DeckTestFolder::query(dir, "SELECT copyright FROM meta"), text);
         EXPECT_EQ(DeckTestFolder::query(dir, "SELECT author FROM meta"), text);

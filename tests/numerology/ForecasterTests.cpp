@@ -1,5 +1,4 @@
 #include "ForecastFixture.h"
-
 #include "app/LocalNotifications.h"
 #include "app/PreferenceKeys.h"
 #include "app/UserDefaults.h"
@@ -14,6 +13,7 @@
 #include "platform/services/NotificationScheduler.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using foundation::Date;
 using foundation::FileManager;
@@ -214,7 +214,8 @@ TEST_F(ForecasterTest, AMissingTextEndsTheRecord) {
 }
 
 // The writer rebuilds the schedule after its run only while the daily forecast is on, and not at
-// all for a spread without a usable start day (what was scheduled stays as it was).
+// all when it wrote no day: a spread without a usable start day, or one whose days are all past
+// (what was scheduled stays as it was).
 TEST_F(ForecasterTest, ReschedulesTheNotificationsOnlyWhileTheDailyForecastIsOn) {
     struct Case {
         const char* name;
@@ -224,7 +225,8 @@ TEST_F(ForecasterTest, ReschedulesTheNotificationsOnlyWhileTheDailyForecastIsOn)
     };
     for (const auto& c : std::vector<Case>{{"on", true, "2017-06-12", 5},
                                            {"off", false, "2017-06-12", 1},
-                                           {"no start day", true, "12-06-2017", 1}}) {
+                                           {"no start day", true, "12-06-2017", 1},
+                                           {"every day past", true, "2017-06-05", 1}}) {
         SCOPED_TRACE(c.name);
         ForecastFixture fresh;
         ForecastFixture::setNow(localDate(2017, 6, 15, 7, 0));
@@ -239,4 +241,24 @@ TEST_F(ForecasterTest, ReschedulesTheNotificationsOnlyWhileTheDailyForecastIsOn)
         Forecaster::createForecastsFromSpread(spread);
         EXPECT_EQ(services::NotificationScheduler::shared().scheduledNotifications().size(), c.scheduled);
     }
+}
+
+// Several spreads in one run write as one after another would: the later spread keeps the days they
+// share, and the suite holding the records is written once.
+TEST_F(ForecasterTest, ABatchOfSpreadsWritesLikeOneRunAfterAnother) {
+    const Date monday = localDate(2017, 6, 12, 8, 0);
+    ForecastFixture::setNow(localDate(2017, 6, 12, 7, 0));
+    const auto week =
+        ForecastFixture::spread(ForecastTemplates::weekAhead, deck, "2017-06-12", {1, 2, 3, 4, 5, 6, 7});
+    const auto friday = ForecastFixture::spread(ForecastTemplates::aDay, deck, "2017-06-16", {22});
+    Forecaster::createForecastsFromSpreads({week, friday});
+    EXPECT_EQ(cardsOfDays(monday, 7), (std::vector<long long>{1, 2, 3, 4, 22, 6, 7}));
+
+    const auto suite = foundation::Preferences::suite(morvaneAppGroupIdentifier).file();
+    struct stat before {};
+    ASSERT_EQ(::stat(suite.c_str(), &before), 0);
+    Forecaster::createForecastsFromSpreads({week, friday});
+    struct stat after {};
+    ASSERT_EQ(::stat(suite.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "records that come out the same are not written again";
 }

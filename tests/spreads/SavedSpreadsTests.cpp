@@ -351,6 +351,25 @@ TEST_F(SavedSpreadsTest, TheLoadLimitKeepsTheNewestHundred) {
     }
 }
 
+// A stopping app cancels the load: it installs nothing and stores no count, and no file changes.
+TEST_F(SavedSpreadsTest, ACancelledLoadInstallsNothingAndKeepsEveryFile) {
+    for (int i = 0; i < 5; ++i) {
+        writeSpread(spreadsFolder(), Date(1400000000 + i * 60));
+    }
+    TarotSpreads& store = freshStore();
+    ASSERT_EQ(store.loadedFiles().size(), 5u);
+    linkCalls.clear();
+    TarotSpreads::cancelLoading();
+    store.reset();
+    settle();
+    TarotSpreads::resumeLoading();
+    EXPECT_TRUE(store.loadedFiles().empty());
+    EXPECT_TRUE(linkCalls.empty()) << "no saved count from a load that did not finish";
+    EXPECT_EQ(filesIn(spreadsFolder()).size(), 5u);
+    freshStore();
+    EXPECT_EQ(store.loadedFiles().size(), 5u) << "a later load reads them all";
+}
+
 TEST_F(SavedSpreadsTest, TopUpFillsTheListToAHundredWithTheSampleCounted) {
     for (int i = 0; i < 102; ++i) {
         writeSpread(spreadsFolder(), Date(1400000000 + i));

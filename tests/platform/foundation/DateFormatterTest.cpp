@@ -126,5 +126,17 @@ TEST(DateFormatterTest, ParsesInTheLocalZoneAndRoundTrips) {
     }
 }
 
+TEST(DateFormatterTest, AFormatterKeptAcrossAZoneChangeFollowsTheNewZone) {
+    ScopedTimeZone london("Europe/London");
+    const DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
+    EXPECT_EQ(formatter.stringFromDate(Date(1593601200)), "2020-07-01 12:00:00");
+    {
+        ScopedTimeZone tokyo("Asia/Tokyo");
+        EXPECT_EQ(formatter.stringFromDate(Date(1593601200)), "2020-07-01 20:00:00");
+        EXPECT_EQ(formatter.dateFromString("2020-07-01 20:00:00"), Date(1593601200));
+    }
+    EXPECT_EQ(formatter.stringFromDate(Date(1593601200)), "2020-07-01 12:00:00");
+}
+
 } // namespace
 } // namespace foundation

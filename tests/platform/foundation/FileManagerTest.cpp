@@ -5,6 +5,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace foundation {
 namespace {
@@ -29,6 +30,22 @@ TEST_F(FileManagerTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
     EXPECT_FALSE(FileManager::writeFileAtomically(root / "a" / "..", "x"));
     EXPECT_FALSE(FileManager::readFile(root / "missing"));
     EXPECT_FALSE(FileManager::readFile(root / "a"));
+}
+
+TEST_F(FileManagerTest, ReadsWholeRegularFilesOnlyAndNeverWaitsOnAPipe) {
+    ASSERT_TRUE(FileManager::writeFileAtomically(root / "empty", ""));
+    EXPECT_EQ(FileManager::readFile(root / "empty"), std::string());
+    fs::create_symlink(root / "empty", root / "link");
+    EXPECT_EQ(FileManager::readFile(root / "link"), std::string()) << "a link reads as its file";
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(FileManager::readFile(root / "pipe")) << "no writer: reading must not block";
+    // A descriptor whose size fstat cannot tell is read to its end.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], "through a pipe", 14), 14);
+    ::close(ends[1]);
+    EXPECT_EQ(FileManager::readAll(ends[0]), "through a pipe");
+    ::close(ends[0]);
 }
 
 TEST_F(FileManagerTest, StaleTemporariesOfOneFileAreSweptUp) {

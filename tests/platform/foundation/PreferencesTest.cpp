@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace foundation {
@@ -59,6 +60,34 @@ TEST_F(PreferencesTest, AbsentAndMistypedKeysAnswerEmptyValues) {
     EXPECT_FALSE(defaults.dataForKey("text"));
     EXPECT_FALSE(defaults.stringForKey("list"));
     EXPECT_TRUE(defaults.boolForKey("text"));
+}
+
+ino_t inodeOf(const fs::path& file) {
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Every write renames a new file into place, so an unchanged inode means nothing was written.
+TEST_F(PreferencesTest, OnlyChangesAreWrittenAndSeveralKeysGoInOneWrite) {
+    Preferences& defaults = Preferences::standard();
+    defaults.setObject("record", Json{{"card", 12}, {"day", "Monday"}});
+    const ino_t written = inodeOf(defaults.file());
+    defaults.setObject("record", Json{{"card", 12}, {"day", "Monday"}});
+    defaults.removeObjectForKey("never set");
+    EXPECT_EQ(inodeOf(defaults.file()), written) << "the same value again is not written";
+    defaults.setDouble("record", 1.0);
+    const ino_t asDouble = inodeOf(defaults.file());
+    EXPECT_NE(asDouble, written);
+    defaults.setInteger("record", 1);
+    EXPECT_NE(inodeOf(defaults.file()), asDouble) << "1 and 1.0 are stored apart";
+    EXPECT_TRUE(defaults.objectForKey("record")->is_number_integer());
+
+    defaults.setObjects({{"a", 1}, {"b", "two"}, {"record", nullptr}});
+    Preferences reopened(defaults.file());
+    EXPECT_EQ(reopened.allKeys(), (std::vector<std::string>{"a", "b"}));
+    const ino_t batch = inodeOf(defaults.file());
+    defaults.setObjects({{"a", 1}, {"b", "two"}});
+    EXPECT_EQ(inodeOf(defaults.file()), batch);
 }
 
 TEST_F(PreferencesTest, RemovingKeysAndDomains) {

@@ -8,11 +8,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -208,6 +208,37 @@ TEST_F(NotificationSchedulerTest, CancelsOneSomeOrAll) {
     }), 1u);
     EXPECT_EQ(identifiers(NotificationScheduler(file()).scheduledNotifications()), (std::vector<std::string>{"tuesday"}));
     scheduler.cancelAll();
+    EXPECT_TRUE(NotificationScheduler(file()).scheduledNotifications().empty());
+}
+
+TEST_F(NotificationSchedulerTest, ReplacingTheScheduleWritesOnceAndOnlyAChange) {
+    NotificationScheduler scheduler(file());
+    scheduler.schedule(notification("old", now().addingTimeInterval(day)));
+    const auto inode = [this] {
+        struct stat status {};
+        return ::stat(file().c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+    const ino_t before = inode();
+    std::vector<LocalNotification> replacement = {
+        notification("later", now().addingTimeInterval(3 * day)),
+        notification("past", now().addingTimeInterval(-hour)),
+        notification("soon", now().addingTimeInterval(2 * day)),
+        notification("later", now().addingTimeInterval(4 * day)),
+        notification("weekly", now().addingTimeInterval(-hour), NotificationRepeat::Weekly),
+    };
+    EXPECT_EQ(scheduler.replaceSchedule(replacement), 3u);
+    EXPECT_EQ(identifiers(scheduler.scheduledNotifications()),
+              (std::vector<std::string>{"soon", "later", "weekly"}));
+    EXPECT_EQ(*scheduler.scheduledNotifications()[1].fireDate, now().addingTimeInterval(4 * day))
+        << "the later of one identifier wins";
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(identifiers(NotificationScheduler(file()).scheduledNotifications()),
+              (std::vector<std::string>{"soon", "later", "weekly"}));
+
+    const ino_t replaced = inode();
+    scheduler.replaceSchedule(replacement);
+    EXPECT_EQ(inode(), replaced) << "the same schedule again is not written";
+    scheduler.replaceSchedule({});
     EXPECT_TRUE(NotificationScheduler(file()).scheduledNotifications().empty());
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+// Builds the container of a well-used install through the app's own calls: 20 shop decks
+// installed from packages, 10 complete user decks, saved spreads spread over the past year (the
+// newest few forecast spreads of this week and the next), and a year of statistics logs. Points
+// Container::shared() at it; the built bundle holds the built-in deck.
+class FullContainer final {
+  public:
+    struct Contents {
+        std::size_t shopDecks = 20;
+        std::size_t userDecks = 10;
+        std::size_t savedSpreads = 1000;
+        std::size_t forecastSpreads = 8;
+        std::size_t statisticsLogs = 365;
+        bool limitSavedSpreads = true;
+    };
+
+    FullContainer(std::filesystem::path root, const Contents& contents);
+    FullContainer(const FullContainer&) = delete;
+    FullContainer& operator=(const FullContainer&) = delete;
+
+    const std::filesystem::path& root() const { return folder; }
+    static std::filesystem::path bundle();
+
+  private:
+    void addShopDecks(std::size_t count);
+    void addUserDecks(std::size_t count);
+    void addSavedSpreads(std::size_t count, std::size_t forecasts);
+    void addStatisticsLogs(std::size_t count);
+
+    std::filesystem::path folder;
+};
