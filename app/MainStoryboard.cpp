@@ -2,7 +2,9 @@
 
 #include "app/HomeMenu.h"
 #include "app/HomePageViewController.h"
+#include "app/DailyReminderTimeViewController.h"
 #include "app/HomeSectionViewController.h"
+#include "app/UserSettingsViewController.h"
 #include "app/iPhoneBootViewController.h"
 #include "app/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
@@ -51,4 +53,24 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     home.addSegue(tarotSegue, kind, [tarot] { return tarot->instantiateTarotHome(); });
     home.addSegue(numerologySegue, kind, &NumerologyStoryboard::instantiateNumerologyHome);
     home.addSegue(forecastSegue, kind, [standIn] { return NumerologyStoryboard::instantiateForecastHome(standIn); });
+    home.addSegue(settingsSegue, ui::SegueKind::Push, &MainStoryboard::instantiateSettings);
+}
+
+std::shared_ptr<ui::ViewController> MainStoryboard::instantiateSettings() {
+    auto settings = std::make_shared<UserSettingsViewController>();
+    const auto standIn = [&settings](const char* segue, std::string title) {
+        settings->addSegue(segue, ui::SegueKind::Push,
+                           [title] { return std::make_shared<HomeSectionViewController>(title); });
+    };
+    standIn(UserSettingsViewController::toUserAccount, "Account");
+    standIn(UserSettingsViewController::toEssenceStart, "Essence Start");
+    standIn(UserSettingsViewController::toAcknowledgements, "Acknowledgements");
+    standIn(UserSettingsViewController::toTipsTricksFAQ, "Tips, Tricks & FAQ");
+    standIn(UserSettingsViewController::toAppSharing, "Tell a Friend");
+    settings->addSegue(UserSettingsViewController::toDailyReminderTime, ui::SegueKind::Push, [] {
+        auto reminder = std::make_shared<DailyReminderTimeViewController>();
+        reminder->setTitle("Reminder Time");
+        return reminder;
+    });
+    return settings;
 }

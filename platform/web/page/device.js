@@ -413,9 +413,21 @@
     showBanner(screen);
     list('opened', (screen.openedURLs || []).slice(-5).reverse(), (url) => [url]);
     $('icloud-switch').checked = !!screen.iCloudSignedIn;
+    showBiometric(screen);
     showWidget(screen.widgetPage);
     syncFocus(screen);
   }
+
+  // The fingerprint sensor: enrolled or not, and the app's reason while a check waits for a finger.
+  const showBiometric = (screen) => {
+    $('biometric-switch').checked = !!screen.biometricEnrolled;
+    const waiting = typeof screen.biometricPrompt === 'string';
+    const prompt = $('biometric-prompt');
+    prompt.hidden = !waiting;
+    prompt.textContent = waiting ? `Touch ID for the app: ${screen.biometricPrompt}` : '';
+    $('btn-biometric-match').disabled = !waiting;
+    $('btn-biometric-fail').disabled = !waiting;
+  };
 
   const notificationText = (n) => {
     const span = document.createElement('span');
@@ -651,6 +663,11 @@
   $('icloud-switch').addEventListener('change', async (e) => {
     if (!(await send({ type: 'icloud', signedIn: e.target.checked }, false))) e.target.checked = !!(current && current.iCloudSignedIn);
   });
+  $('biometric-switch').addEventListener('change', async (e) => {
+    if (!(await send({ type: 'biometric', enrolled: e.target.checked }, false))) e.target.checked = !!(current && current.biometricEnrolled);
+  });
+  $('btn-biometric-match').addEventListener('click', () => send({ type: 'biometric', match: true }, false));
+  $('btn-biometric-fail').addEventListener('click', () => send({ type: 'biometric', match: false }, false));
   $('btn-url').addEventListener('click', () => {
     const url = $('url-input').value.trim();
     if (url) send({ type: 'url', url }, false);

@@ -1,0 +1,111 @@
+#include "platform/ui/StaticTable.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// A row with a caption on the left and a control filling the rest.
+class FieldCell final : public TableViewCell {
+  public:
+    FieldCell(const std::string& caption, std::shared_ptr<View> field)
+        : TableViewCell(TableViewCellStyle::Default, "Field"), field(std::move(field)) {
+        textLabel()->setText(caption);
+        setSelectionStyle(TableViewCellSelectionStyle::None);
+        contentView()->addSubview(this->field);
+    }
+
+    void layoutSubviews() override {
+        TableViewCell::layoutSubviews();
+        const Rect bounds = contentView()->bounds();
+        static constexpr double captionWidth = 120;
+        textLabel()->setFrame({15, 0, captionWidth - 20, bounds.height()});
+        field->setFrame(
+            {captionWidth, 6, std::max(bounds.width() - captionWidth - 10, 0.0), bounds.height() - 12});
+    }
+
+  private:
+    std::shared_ptr<View> field;
+};
+
+} // namespace
+
+std::shared_ptr<TableView> StaticTable::addGroupedTable(const std::shared_ptr<StaticTable>& table,
+                                                        View& parent, const std::string& name) {
+    auto view = std::make_shared<TableView>(parent.bounds(), TableViewStyle::Grouped);
+    view->setName(name);
+    view->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    view->setDataSource(table);
+    view->setDelegate(table);
+    parent.addSubview(view);
+    view->reloadData();
+    return view;
+}
+
+std::shared_ptr<TableViewCell> StaticTable::actionCell(const std::string& title, int tag,
+                                                       TableViewCellAccessoryType accessory) {
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "Action" + std::to_string(tag));
+    cell->textLabel()->setText(title);
+    cell->textLabel()->setTextAlignment(TextAlignment::Center);
+    cell->setTag(tag);
+    cell->setAccessoryType(accessory);
+    cell->setSelectionStyle(TableViewCellSelectionStyle::Gray);
+    return cell;
+}
+
+std::shared_ptr<TableViewCell> StaticTable::valueCell(const std::string& title, const std::string& value) {
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "Value");
+    cell->textLabel()->setText(title);
+    cell->detailTextLabel()->setText(value);
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    return cell;
+}
+
+std::shared_ptr<TableViewCell> StaticTable::fieldCell(const std::string& caption,
+                                                      const std::shared_ptr<View>& field) {
+    return std::make_shared<FieldCell>(caption, field);
+}
+
+std::size_t StaticTable::numberOfRowsInSection(TableView&, std::size_t section) {
+    return section < sections.size() ? sections[section].rows.size() : 0;
+}
+
+std::shared_ptr<TableViewCell> StaticTable::cellAt(IndexPath indexPath) const {
+    if (indexPath.section >= sections.size() || indexPath.row >= sections[indexPath.section].rows.size()) {
+        return nullptr;
+    }
+    return sections[indexPath.section].rows[indexPath.row];
+}
+
+std::shared_ptr<TableViewCell> StaticTable::cellForRowAtIndexPath(TableView&, IndexPath indexPath) {
+    if (auto cell = cellAt(indexPath)) {
+        return cell;
+    }
+    return std::make_shared<TableViewCell>(TableViewCellStyle::Default, "Empty");
+}
+
+std::string StaticTable::titleForHeaderInSection(TableView&, std::size_t section) {
+    return section < sections.size() ? sections[section].header : std::string();
+}
+
+std::string StaticTable::titleForFooterInSection(TableView&, std::size_t section) {
+    return section < sections.size() ? sections[section].footer : std::string();
+}
+
+std::optional<IndexPath> StaticTable::willSelectRowAtIndexPath(TableView&, IndexPath indexPath) {
+    const auto cell = cellAt(indexPath);
+    if (!cell || cell->selectionStyle() == TableViewCellSelectionStyle::None) {
+        return std::nullopt;
+    }
+    return indexPath;
+}
+
+void StaticTable::didSelectRowAtIndexPath(TableView& table, IndexPath indexPath) {
+    table.deselectRowAtIndexPath(indexPath, true);
+    if (const auto cell = cellAt(indexPath); cell && onSelect) {
+        onSelect(*cell);
+    }
+}
+
+} // namespace ui
