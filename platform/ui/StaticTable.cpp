@@ -6,11 +6,13 @@ namespace ui {
 
 namespace {
 
-// A row with a caption on the left and a control filling the rest.
+// A row with a caption on the left and a control beside it: a control with a size of its own (a
+// switch) keeps it at the right edge, one without (a text field) fills the rest of the row.
 class FieldCell final : public TableViewCell {
   public:
     FieldCell(const std::string& caption, std::shared_ptr<View> field)
-        : TableViewCell(TableViewCellStyle::Default, "Field"), field(std::move(field)) {
+        : TableViewCell(TableViewCellStyle::Default, "Field"), field(std::move(field)),
+          ownSize(this->field->frame().size) {
         textLabel()->setText(caption);
         setSelectionStyle(TableViewCellSelectionStyle::None);
         contentView()->addSubview(this->field);
@@ -20,13 +22,20 @@ class FieldCell final : public TableViewCell {
         TableViewCell::layoutSubviews();
         const Rect bounds = contentView()->bounds();
         static constexpr double captionWidth = 120;
-        textLabel()->setFrame({15, 0, captionWidth - 20, bounds.height()});
+        static constexpr double margin = 15;
+        textLabel()->setFrame({margin, 0, captionWidth - margin - 5, bounds.height()});
+        if (ownSize.width > 0) {
+            field->setFrame({bounds.width() - margin - ownSize.width, (bounds.height() - ownSize.height) / 2,
+                             ownSize.width, ownSize.height});
+            return;
+        }
         field->setFrame(
             {captionWidth, 6, std::max(bounds.width() - captionWidth - 10, 0.0), bounds.height() - 12});
     }
 
   private:
     std::shared_ptr<View> field;
+    Size ownSize;
 };
 
 } // namespace
@@ -58,6 +67,9 @@ std::shared_ptr<TableViewCell> StaticTable::valueCell(const std::string& title, 
     auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "Value");
     cell->textLabel()->setText(title);
     cell->detailTextLabel()->setText(value);
+    // Long values (an e-mail address) shrink a little before they are cut.
+    cell->detailTextLabel()->setAdjustsFontSizeToFitWidth(true);
+    cell->detailTextLabel()->setMinimumScaleFactor(0.7);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     return cell;
 }
