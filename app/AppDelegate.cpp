@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppDataEraser.h"
 #include "app/AppVersionChangeMonitor.h"
 #include "app/KKKeychain.h"
 #include "app/KKPasscodeLock.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
-#include "readings/ClientAssignments.h"
 #include "readings/ReadingPopUpViewController.h"
 #include "service/ReadingPackages.h"
 #include "service/UserAccount.h"
@@ -215,6 +215,15 @@ void AppDelegate::didPasscodeEnteredCorrectly(KKPasscodeViewController&) {
     if (!container) {
         return;
     }
+    if (lockStaysAfterErase) {
+        lockStaysAfterErase = false;
+        container->dismissViewController(false, [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                self->checkIfScreenLockRequired();
+            }
+        });
+        return;
+    }
     if (isPhone() && launchInProgress) {
         container->dismissViewController(true, [weak = weak_from_this()] {
             if (const auto self = weak.lock()) {
@@ -245,16 +254,19 @@ void AppDelegate::leaveBootScreen() {
 }
 
 void AppDelegate::shouldEraseApplicationData(KKPasscodeViewController&) {
-    KKKeychain::setString("NO", KKPasscodeLock::passcodeOnKey);
-    KKKeychain::setString("", KKPasscodeLock::passcodeKey);
-    ClientAssignments::deleteAssignmentsDB();
-    UserAccount::deleteMorvaneUserAccount();
-    UserDefaults::deleteAllUserSettings();
-    showAlert("",
-              "You have entered an incorrect passcode too many times. All account data in this app has been "
-              "deleted.",
-              weak_from_this(), "OK");
     passcodeScreenShowing = false;
+    // The lock comes off only once everything is gone; otherwise a fresh lock screen follows.
+    lockStaysAfterErase = !AppDataEraser::eraseApplicationData() ||
+                          !KKKeychain::setString("NO", KKPasscodeLock::passcodeOnKey) ||
+                          !KKKeychain::setString("", KKPasscodeLock::passcodeKey);
+    showAlert(
+        "",
+        lockStaysAfterErase
+            ? "You have entered an incorrect passcode too many times. Not all data in this app could be "
+              "deleted, so the passcode lock stays on."
+            : "You have entered an incorrect passcode too many times. All account data in this app has been "
+              "deleted.",
+        weak_from_this(), "OK");
 }
 
 std::shared_ptr<ui::ViewController>
