@@ -302,10 +302,10 @@ void UserSettingsViewController::didSelectRow(ui::TableViewCell& cell) {
         return;
     }
     case facebookTag:
-        openPage("Facebook Fan Page", AppLinks::facebookPage);
+        openPage("Facebook Fan Page", AppLinks::facebookPage, AppLinks::facebookWebPage);
         return;
     case twitterTag:
-        openPage("Twitter Account", AppLinks::twitterAccount);
+        openPage("Twitter Account", AppLinks::twitterAccount, AppLinks::twitterWebPage);
         return;
     case vantorelTag:
         openPage(std::string(AppLinks::vantorelName) + " App", AppLinks::vantorelStorePage);
@@ -329,11 +329,14 @@ void UserSettingsViewController::didSelectRow(ui::TableViewCell& cell) {
     }
 }
 
-void UserSettingsViewController::openPage(const std::string& screenName, const std::string& url) {
+void UserSettingsViewController::openPage(const std::string& screenName, const std::string& url,
+                                          const std::string& webURL) {
     foundation::Analytics::shared().screen(screenName);
-    if (auto* application = ui::Application::current()) {
-        application->openURL(url);
+    auto* application = ui::Application::current();
+    if (!application) {
+        return;
     }
+    application->openURL(!webURL.empty() && !application->canOpenURL(url) ? webURL : url);
 }
 
 void UserSettingsViewController::popUpResetStatsConfirm() {

@@ -107,7 +107,8 @@ class UserSettingsViewController final : public ui::ViewController,
     void buildSections();
     void updateAccountLine();
     std::string reminderTimeText() const;
-    void openPage(const std::string& screenName, const std::string& url);
+    // Opens `url`, or `webURL` when no app on the device takes `url`.
+    void openPage(const std::string& screenName, const std::string& url, const std::string& webURL = {});
 
     std::shared_ptr<ui::StaticTable> table;
     // The rows that lead to another screen, by the segue they perform.

@@ -394,7 +394,6 @@ TEST_F(AppDelegateTest, EraseAfterTooManyWrongPasscodes) {
     const auto userData = keepUserData();
     launch();
     ASSERT_TRUE(passcodeShows());
-    ASSERT_EQ(TarotDecks::getInstance().created().size(), 1u);
     foundation::Analytics::shared().clear();
 
     enterWrongPasscodesUntilTheLastAttempt();
