@@ -25,7 +25,9 @@ class UserSettingsTest : public AppShellTest {
         startAndLaunch(device);
         UserDefaults::saveUserPromptedVantorelDownload(true);
         EXPECT_TRUE(driver->tap("settingsButton")) << driver->lastError();
-        return std::dynamic_pointer_cast<UserSettingsViewController>(frontScreen());
+        auto settings = std::dynamic_pointer_cast<UserSettingsViewController>(frontScreen());
+        EXPECT_TRUE(settings) << driver->screenText();
+        return settings;
     }
     std::string detail(const std::shared_ptr<ui::TableViewCell>& cell) {
         return cell->detailTextLabel()->text();
