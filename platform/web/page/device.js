@@ -193,7 +193,11 @@
       input.style.textAlign = n.align;
       input.disabled = n.enabled === false;
       input.enterKeyHint = n.returnKey === 'return' ? 'enter' : n.returnKey;
-      if (document.activeElement !== input && input.value !== n.text) input.value = n.text;
+      // A secure field's text comes back as dots: only the app emptying it reaches the input, and
+      // not while typing waits to be sent.
+      if (n.secure) {
+        if (n.text === '' && input.value !== '' && !typing.has(input)) input.value = '';
+      } else if (document.activeElement !== input && input.value !== n.text) input.value = n.text;
       input.dataset.id = n.id;
     },
     textView(el, n) {
@@ -610,7 +614,10 @@
     if (el.type === 'range') return send({ type: 'value', id: Number(el.dataset.id), value: Number(el.value) });
     if (el.classList.contains('date-input')) return;
     clearTimeout(typing.get(el));
-    typing.set(el, setTimeout(() => sendText(el), 150));
+    typing.set(el, setTimeout(() => {
+      typing.delete(el);
+      sendText(el);
+    }, 150));
   });
   screenEl.addEventListener('change', (e) => {
     const el = e.target;
@@ -632,6 +639,7 @@
     if (e.key !== 'Enter' || el.tagName !== 'INPUT' || !el.dataset.id) return;
     e.preventDefault();
     clearTimeout(typing.get(el));
+    typing.delete(el);
     await sendText(el);
     send({ type: 'return', id: Number(el.dataset.id) });
   });
@@ -640,6 +648,7 @@
     const el = elements.get(current.keyboard.id)?.querySelector('input, textarea');
     if (el) {
       clearTimeout(typing.get(el));
+      typing.delete(el);
       await sendText(el);
     }
     send({ type: 'return', id: current.keyboard.id });
