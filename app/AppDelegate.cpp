@@ -119,7 +119,7 @@ void AppDelegate::launchPlatformComponents(ui::Application& application) {
     // log level to set, and no property identifier to create its tracker for.
     tracker = &foundation::Analytics::shared();
 
-    services::SharingKit::shared().setConfiguration(std::make_shared<MorvaneShareConfigurator>());
+    services::SharingKit::shared().setConfiguration(std::make_shared<MorvaneShareConfigurator>(keys));
     services::DropboxSession::setShared(
         std::make_shared<services::DropboxSession>(keys.dropboxAppKey, keys.dropboxAppSecret, "dropbox"));
 }

@@ -110,6 +110,15 @@ TEST_F(AppDelegateTest, LaunchRunsEveryStep) {
     const auto sharing = services::SharingKit::shared().configuration();
     ASSERT_TRUE(sharing);
     EXPECT_EQ(sharing->appName(), "Morvane");
+    EXPECT_EQ(sharing->setting("facebookLocalAppId"), "Morvane");
+    for (const char* secret :
+         {"facebookAppId", "twitterConsumerKey", "twitterSecret", "flickrSecretKey", "tumblrSecret"}) {
+        EXPECT_EQ(sharing->setting(secret), "")
+            << secret << " stays empty unless the installation supplies it";
+    }
+    EXPECT_TRUE(sharing->setting("googlePlusClientId").is_null()) << "sharers not offered have no settings";
+    EXPECT_EQ(sharing->favouriteSharers(services::ShareContent::File, "video/mp4"),
+              (std::vector<std::string>{"Mail", "Tumblr"}));
     const auto dropbox = services::DropboxSession::shared();
     ASSERT_TRUE(dropbox);
     EXPECT_EQ(dropbox->root(), "dropbox");
