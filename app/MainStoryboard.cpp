@@ -63,10 +63,11 @@ std::shared_ptr<ui::ViewController> MainStoryboard::instantiateSettings() {
                            [title] { return std::make_shared<HomeSectionViewController>(title); });
     };
     standIn(UserSettingsViewController::toUserAccount, "Account");
-    standIn(UserSettingsViewController::toEssenceStart, "Essence Start");
     standIn(UserSettingsViewController::toAcknowledgements, "Acknowledgements");
     standIn(UserSettingsViewController::toTipsTricksFAQ, "Tips, Tricks & FAQ");
     standIn(UserSettingsViewController::toAppSharing, "Tell a Friend");
+    settings->addSegue(UserSettingsViewController::toEssenceStart, ui::SegueKind::Push,
+                       &NumerologyStoryboard::instantiateEssenceSettings);
     settings->addSegue(UserSettingsViewController::toDailyReminderTime, ui::SegueKind::Push, [] {
         auto reminder = std::make_shared<DailyReminderTimeViewController>();
         reminder->setTitle("Reminder Time");
