@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppDataEraser.h"
+#include "app/AppURLRoute.h"
 #include "app/AppVersionChangeMonitor.h"
 #include "app/KKKeychain.h"
 #include "app/KKPasscodeLock.h"
@@ -11,6 +12,7 @@
 #include "app/WhatsNewViewController.h"
 #include "decks/TarotDecks.h"
 #include "numerology/DailyForecastViewController.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -23,7 +25,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "readings/ReadingPopUpViewController.h"
+#include "readings/TarotReadings.h"
 #include "service/ReadingPackages.h"
+#include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
 #include "shop/MorvaneStoreManager.h"
 #include "spreads/SpreadStoreLinks.h"
@@ -332,7 +336,58 @@ void AppDelegate::processApplicationURL() {
     }
     const std::string url = std::move(*pendingAppURL);
     pendingAppURL.reset();
-    foundation::Log::message("processApplicationURL: no route yet for " + url);
+    const AppURLRoute route = AppURLRoute::parse(url);
+    if (route.action == AppURLRoute::Action::RefreshBalance) {
+        MorvaneStoreManager::defaultStore().loginUserUpdateCreditBalance();
+        return;
+    }
+    if (route.action != AppURLRoute::Action::OpenReading) {
+        return;
+    }
+    auto& readings = TarotReadings::getInstance();
+    if (const auto reading = readings.getReadingWithID(route.readingID)) {
+        readings.checkForReadingUpdates(reading);
+        displayReadingFromURL(reading);
+        return;
+    }
+    if (readings.canFetchReading(route.readingID)) {
+        pendingAppURL = url;
+        readings.addReadingsObserver(std::static_pointer_cast<TarotReadingObserver>(shared_from_this()));
+    }
+}
+
+void AppDelegate::readingHasUpdate(const std::shared_ptr<TarotReading>& reading) {
+    if (!reading || !pendingAppURL) {
+        return;
+    }
+    TarotReadings::getInstance().removeReadingsObserver();
+    processApplicationURL();
+}
+
+void AppDelegate::displayReadingFromURL(const std::shared_ptr<TarotReading>& reading) {
+    const auto shownWindow = window.lock();
+    if (!reading || !shownWindow) {
+        return;
+    }
+    readingPopUp = std::make_shared<ReadingPopUpViewController>();
+    readingPopUp->setReading(reading);
+    popUpReadingNavControl = std::make_shared<ui::NavigationController>(readingPopUp);
+    popUpReadingNavControl->setModalTransitionStyle(ui::ModalTransitionStyle::CoverVertical);
+    const auto navigation = popUpReadingNavControl;
+    if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
+        navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+        if (const auto top = topViewController(shownWindow->rootViewController())) {
+            top->presentViewController(navigation, false);
+        }
+        return;
+    }
+    navigation->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+    foundation::DispatchQueue::main([weakWindow = window, navigation] {
+        const auto shown = weakWindow.lock();
+        if (const auto top = shown ? topViewController(shown->rootViewController()) : nullptr) {
+            top->presentViewController(navigation, false);
+        }
+    });
 }
 
 void AppDelegate::didEnterBackground(ui::Application&) {
@@ -387,9 +442,7 @@ bool AppDelegate::openURL(ui::Application&, const std::string& url, const std::s
 
 void AppDelegate::didReceiveRemoteNotification(ui::Application&, const foundation::Json& payload) {
     foundation::Analytics::shared().event("Notifications", "Received notification", "Remote notification");
-    if (pendingAppURL) {
-        return;
-    }
+    // A newer push replaces a pending URL, so one that can never be routed does not hold up the rest.
     const std::string url = foundation::jsonText(foundation::jsonMember(payload, "url"));
     if (!url.empty()) {
         pendingAppURL = url;
@@ -398,7 +451,16 @@ void AppDelegate::didReceiveRemoteNotification(ui::Application&, const foundatio
 
 void AppDelegate::didRegisterForRemoteNotifications(ui::Application&, const std::string& deviceToken) {
     UserDefaults::saveDeviceToken(deviceToken);
+    registerDeviceWithServer(deviceToken);
     foundation::Analytics::shared().event("Notifications", "Device Registration", "Successful Registration");
+}
+
+void AppDelegate::registerDeviceWithServer(const std::string& deviceToken) {
+    if (deviceToken.empty()) {
+        return;
+    }
+    // The trio reads the token just stored; the answer and any failure are of no interest.
+    ServiceRequest("register", "notifications").addDeviceTrio().send({}, {});
 }
 
 void AppDelegate::didFailToRegisterForRemoteNotifications(ui::Application&, const std::string&) {

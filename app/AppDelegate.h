@@ -9,6 +9,7 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "readings/TarotReadingObserver.h"
 
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 
 class KKPasscodeViewController;
 class ReadingPopUpViewController;
+class TarotReading;
 
 // The application's delegate. It launches the app in a fixed order (platform components,
 // notification registration, passcode defaults, the deck registry, the storage choice, the
@@ -27,6 +29,7 @@ class ReadingPopUpViewController;
 class AppDelegate final : public ui::ApplicationDelegate,
                           public ui::AlertViewDelegate,
                           public KKPasscodeViewControllerDelegate,
+                          public TarotReadingObserver,
                           public std::enable_shared_from_this<AppDelegate> {
   public:
     static constexpr double adPopupDelay = 240;
@@ -42,7 +45,7 @@ class AppDelegate final : public ui::ApplicationDelegate,
     // An outside URL becomes the pending app URL, unless the Dropbox client takes it.
     bool openURL(ui::Application& application, const std::string& url,
                  const std::string& sourceApplication) override;
-    // A push's "url" becomes the pending app URL when none is pending.
+    // A push's "url" becomes the pending app URL, replacing an older one.
     void didReceiveRemoteNotification(ui::Application& application, const foundation::Json& payload) override;
     void didRegisterForRemoteNotifications(ui::Application& application,
                                            const std::string& deviceToken) override;
@@ -58,9 +61,14 @@ class AppDelegate final : public ui::ApplicationDelegate,
     topViewController(std::shared_ptr<ui::ViewController> controller);
     void scheduleAdPopupTimer();
     void promptUserWithVantorelAdPopUp();
-    // Routes and clears the pending app URL. The routes into the readings and the account come
-    // with the online readings; until then the URL is logged and dropped.
+    // Routes and clears the pending app URL: the credit balance is refreshed, or the reading opens
+    // in its pop-up. A reading not on the device stays pending until it arrives; one that never can
+    // (deleted by the user, no account) is dropped.
     void processApplicationURL();
+    void readingHasUpdate(const std::shared_ptr<TarotReading>& reading) override;
+    void displayReadingFromURL(const std::shared_ptr<TarotReading>& reading);
+    // Tells the service where to send this device's pushes.
+    void registerDeviceWithServer(const std::string& deviceToken);
     static void popUpAlertMessage(const std::string& title, const std::string& message);
 
     // The storage choice's answer (and the erase alert's "OK", which has the same delegate).

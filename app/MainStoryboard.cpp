@@ -10,6 +10,7 @@
 #include "app/iPhoneNavControllerViewController.h"
 #include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
+#include "service/AccountStoryboard.h"
 #include "spreads/TarotStoryboard.h"
 
 std::shared_ptr<ui::ViewController> MainStoryboard::instantiateInitialViewController() {
@@ -43,7 +44,11 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     };
     for (std::size_t i = 0; i < entries.size() && i < buttons.size(); ++i) {
         const std::string caption = entries[i].caption;
-        home.addSegue(entries[i].segue, ui::SegueKind::Push, [caption, standIn] { return standIn(caption); });
+        if (entries[i].segue == "toSettings") {
+            home.addSegue(entries[i].segue, ui::SegueKind::Push, &MainStoryboard::instantiateSettings);
+        } else {
+            home.addSegue(entries[i].segue, ui::SegueKind::Push, [caption, standIn] { return standIn(caption); });
+        }
         home.connectSegue(*buttons[i], entries[i].segue);
     }
     // The tarot, numerology and forecast sections: pushed on iPhone, presented as split views on iPad.
@@ -62,7 +67,8 @@ std::shared_ptr<ui::ViewController> MainStoryboard::instantiateSettings() {
         settings->addSegue(segue, ui::SegueKind::Push,
                            [title] { return std::make_shared<HomeSectionViewController>(title); });
     };
-    standIn(UserSettingsViewController::toUserAccount, "Account");
+    settings->addSegue(UserSettingsViewController::toUserAccount, ui::SegueKind::Push,
+                       [] { return AccountStoryboard::instantiateAccountHome(); });
     standIn(UserSettingsViewController::toAcknowledgements, "Acknowledgements");
     standIn(UserSettingsViewController::toTipsTricksFAQ, "Tips, Tricks & FAQ");
     standIn(UserSettingsViewController::toAppSharing, "Tell a Friend");

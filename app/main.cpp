@@ -11,6 +11,7 @@
 #include "platform/services/NotificationScheduler.h"
 #include "platform/ui/Application.h"
 #include "platform/web/DeviceServer.h"
+#include "service/ServiceRequest.h"
 
 #include <csignal>
 #include <filesystem>
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     interrupts.detach();
 
     foundation::Container::setShared(options.data, bundleBesideExecutable());
+    ServiceRequest::setServiceURL(options.service);
     if (options.now) {
         foundation::Clock::shared().setNow(*options.now);
     }

@@ -1,5 +1,7 @@
 #include "readings/ReadingPopUpViewController.h"
 
+#include "readings/TarotReading.h"
+
 ReadingPopUpViewController::ReadingPopUpViewController() {
     setTitle("Reading");
 }
@@ -14,4 +16,11 @@ void ReadingPopUpViewController::viewDidLoad() {
     closeButton->addAction(ui::ControlEvent::TouchUpInside,
                            [this](ui::Control&) { dismissViewController(true); });
     root->addSubview(closeButton);
+    if (reading) {
+        readingLabel = std::make_shared<ui::Label>(ui::Rect{20, 80, root->bounds().width() - 40, 60},
+                                                   reading->title + "\n" + reading->readerName);
+        readingLabel->setName("readingTitle");
+        readingLabel->setNumberOfLines(0);
+        root->addSubview(readingLabel);
+    }
 }

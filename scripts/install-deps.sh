@@ -9,6 +9,7 @@ DEBIAN_PACKAGES=(
   nlohmann-json3-dev
   libcurl4-openssl-dev
   libcpp-httplib-dev
+  libsodium-dev
   libpng-dev zlib1g-dev libjpeg-dev
   libfreetype-dev fonts-inter
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,8 +1,55 @@
 #include "shop/MorvaneStoreManager.h"
 
 #include "app/UserDefaults.h"
+#include "decks/TarotDeck.h"
 #include "platform/foundation/Analytics.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "readings/TarotReading.h"
+#include "readings/TarotReadings.h"
+#include "service/AccountAlerts.h"
+#include "service/ServiceRequest.h"
+#include "service/UserAccount.h"
+#include "spreads/TarotSpreads.h"
+#include "spreads/UserSpread.h"
+#include "spreads/UserSpreads.h"
+
+#include <climits>
+
+namespace {
+
+using foundation::jsonInteger;
+using foundation::jsonMember;
+using foundation::jsonText;
+
+const char submissionFailure[] =
+    "Reading submission failure. If you made a purchase your account will have been "
+    "credited. Please try again or select a different reader. You will not be charged "
+    "twice.";
+// Shown where a reader's name is wanted but the service named nobody.
+const char unnamedReader[] = "your reader";
+
+std::string numerologyField(const std::vector<std::string>& entries) {
+    std::string joined;
+    for (std::string entry : entries) {
+        for (const std::string suffix : {" Day", " Month"}) {
+            for (auto at = entry.find(suffix); at != std::string::npos; at = entry.find(suffix)) {
+                entry.erase(at, suffix.size());
+            }
+        }
+        joined += (joined.empty() ? "" : ",") + entry;
+    }
+    return joined;
+}
+
+unsigned positiveID(const foundation::Json& value) {
+    const long long id = jsonInteger(value);
+    return id > 0 && id <= UINT_MAX ? static_cast<unsigned>(id) : 0;
+}
+
+} // namespace
 
 MorvaneStoreManager& MorvaneStoreManager::defaultStore() {
     static const std::shared_ptr<MorvaneStoreManager> store(new MorvaneStoreManager());
@@ -26,4 +73,444 @@ void MorvaneStoreManager::alertViewDidDismissWithButtonIndex(ui::AlertView&, lon
     }
     UserDefaults::saveUserPromptedVantorelDownload(buttonIndex != 2);
     foundation::Analytics::shared().event("Ads", "VT PopUp", labels[buttonIndex]);
+}
+
+void MorvaneStoreManager::popUpAlertMessage(const std::string& title, const std::string& message) {
+    AccountAlerts::popUpAlertMessage(title, message);
+}
+
+void MorvaneStoreManager::changeReadingAssignmentStatus(long state) {
+    readingAssignmentState = state;
+    if (auto listener = observer()) {
+        listener->readingAssignmentStateChanged(state);
+    }
+}
+
+bool MorvaneStoreManager::deviceTokenKnown() {
+    return !UserDefaults::getDeviceToken().value_or("").empty();
+}
+
+void MorvaneStoreManager::storeCredits(const foundation::Json& answer) {
+    UserAccount::setMorvaneUserCredits(static_cast<long>(jsonInteger(jsonMember(answer, "credits"))));
+}
+
+void MorvaneStoreManager::sendOrderRequest(const ServiceRequest& request,
+                                           void (MorvaneStoreManager::*parse)(const ServiceRequest&,
+                                                                              const foundation::Json&),
+                                           void (MorvaneStoreManager::*attempt)(),
+                                           void (MorvaneStoreManager::*givenUp)()) {
+    auto self = shared_from_this();
+    request.send(
+        [self, request, parse](const foundation::Json& answer) { (self.get()->*parse)(request, answer); },
+        [self, attempt, givenUp](const services::HttpError&) {
+            if (self->networkFailRetrys >= maximumRetries) {
+                (self.get()->*givenUp)();
+                return;
+            }
+            ++self->networkFailRetrys;
+            self->changeReadingAssignmentStatus(ReadingAssignmentWaitingToRetry);
+            foundation::RunLoop::main().postAfter(self->networkFailRetrys * 2.0,
+                                                  [self, attempt] { (self.get()->*attempt)(); });
+        });
+}
+
+// Guide price.
+
+void MorvaneStoreManager::getSpreadReadingGuidePrice(const std::shared_ptr<UserSpread>& spread) {
+    pricedSpread.reset();
+    readingCreditCost = 0;
+    requestGuidePrice(spread, 0);
+}
+
+void MorvaneStoreManager::requestGuidePrice(std::shared_ptr<UserSpread> spread, int resends) {
+    if (!spread) {
+        return;
+    }
+    ServiceRequest request("tarotreaders", "guideprice");
+    request.add("spread", static_cast<long long>(spread->type));
+    auto self = shared_from_this();
+    request.send(
+        [self, request, spread](const foundation::Json& answer) {
+            if (!request.succeeded(answer) || jsonInteger(jsonMember(answer, "spread")) != spread->type) {
+                return;
+            }
+            self->readingCreditCost = jsonInteger(jsonMember(answer, "credits"));
+            self->pricedSpread = spread;
+            if (auto listener = self->observer()) {
+                listener->displayPriceUpdatedForUserSpread(spread);
+            }
+        },
+        [self, spread, resends](const services::HttpError&) {
+            // Asked again a few times while no order is under way; an order in progress has its own retries.
+            if (self->readingAssignmentState != ReadingAssignmentIdle &&
+                self->readingAssignmentState != ReadingAssignmentSubmitted) {
+                return;
+            }
+            if (resends < maximumRetries) {
+                foundation::RunLoop::main().postAfter(
+                    2.0, [self, spread, resends] { self->requestGuidePrice(spread, resends + 1); });
+            }
+        });
+}
+
+std::optional<std::string>
+MorvaneStoreManager::getDisplayPriceForSpread(const std::shared_ptr<UserSpread>& spread) {
+    if (spread && spread == pricedSpread) {
+        return "Request Reading";
+    }
+    getSpreadReadingGuidePrice(spread);
+    return std::nullopt;
+}
+
+std::string MorvaneStoreManager::getTitlePriceForSpread(const std::shared_ptr<UserSpread>& spread) {
+    if (spread && spread == pricedSpread) {
+        return std::to_string(readingCreditCost) + " Credits";
+    }
+    getSpreadReadingGuidePrice(spread);
+    return "Readers";
+}
+
+// Refusals and given-up orders.
+
+void MorvaneStoreManager::refusedEnquiry(const foundation::Json& answer, const std::string& message) {
+    const std::string status = ServiceRequest::status(answer);
+    popUpAlertMessage(status, message);
+    if (jsonText(jsonMember(answer, "reader")) == "Unavailable") {
+        if (auto listener = observer()) {
+            listener->readerStateChanged(7);
+        }
+    } else if (status == "Login Error") {
+        UserAccount::setMorvaneUserAccountPassword("");
+    }
+    changeReadingAssignmentStatus(ReadingAssignmentIdle);
+    readerID = 0;
+}
+
+void MorvaneStoreManager::refusedSubmission(const foundation::Json& answer) {
+    changeReadingAssignmentStatus(ReadingAssignmentIdle);
+    const std::string error = ServiceRequest::error(answer);
+    popUpAlertMessage(ServiceRequest::status(answer), error.empty() ? submissionFailure : error);
+}
+
+void MorvaneStoreManager::enquiryGivenUp() {
+    readingSpread.reset();
+    readerID = 0;
+    networkFailRetrys = 0;
+    changeReadingAssignmentStatus(ReadingAssignmentIdle);
+    popUpAlertMessage(
+        "Connection Error",
+        "App unable to contact reading service. Please check internet connection and try again.");
+}
+
+void MorvaneStoreManager::submissionGivenUp() {
+    readingSpread.reset();
+    readerID = 0;
+    networkFailRetrys = 0;
+    popUpAlertMessage(
+        "Submission Error",
+        "Your account has been credited however a temporary error prevented the reading being "
+        "assigned. Check your network connection and select this reader again. You will not be "
+        "charged twice. If this error persists contact the developer via the App Settings menu.");
+    changeReadingAssignmentStatus(ReadingAssignmentIdle);
+}
+
+void MorvaneStoreManager::standardReadingPurchasedPopUp(const std::string& readerName) {
+    popUpAlertMessage("Reading Purchased", "Your reading has been assigned to " + readerName +
+                                               ". You should also receive a confirmation email.");
+}
+
+void MorvaneStoreManager::registerForReadingNotifications() {
+    if (auto* application = ui::Application::current()) {
+        application->registerUserNotificationSettings(7);
+        application->registerForRemoteNotifications();
+    }
+}
+
+void MorvaneStoreManager::promptClientToEnableNotifications() {
+    popUpAlertMessage("Reading Notifications",
+                      "Please enable notifications for this App to receive immediate "
+                      "updates on the status of your reading.");
+    registerForReadingNotifications();
+}
+
+// Order route 1: a reading package.
+
+void MorvaneStoreManager::checkAvailabilityForPackage(const ReadingPackage& package) {
+    networkFailRetrys = 0;
+    readingPackage = package;
+    readingProductID.reset();
+    readingSpread.reset();
+    checkAvailabilityForPackageAttempt();
+}
+
+bool MorvaneStoreManager::mayStartEnquiry() {
+    if (readingAssignmentState == ReadingAssignmentEnquiring) {
+        return false;
+    }
+    if (!ServiceRequest::hasCredentials()) {
+        changeReadingAssignmentStatus(ReadingAssignmentIdle);
+        return false;
+    }
+    return true;
+}
+
+void MorvaneStoreManager::checkAvailabilityForPackageAttempt() {
+    if (!readingPackage || !mayStartEnquiry()) {
+        return;
+    }
+    ServiceRequest request("packages", "enquire");
+    request.add("package", static_cast<long long>(readingPackage->webid));
+    sendOrderRequest(request, &MorvaneStoreManager::parsePackageAvailabilityResponse,
+                     &MorvaneStoreManager::checkAvailabilityForPackageAttempt,
+                     &MorvaneStoreManager::enquiryGivenUp);
+    changeReadingAssignmentStatus(ReadingAssignmentEnquiring);
+}
+
+void MorvaneStoreManager::parsePackageAvailabilityResponse(const ServiceRequest& request,
+                                                           const foundation::Json& answer) {
+    if (request.succeeded(answer)) {
+        changeReadingAssignmentStatus(ReadingAssignmentIdle);
+        storeCredits(answer);
+        const std::string product = jsonText(jsonMember(answer, "productID"));
+        readingProductID = product.empty() ? std::nullopt : std::optional(product);
+        networkFailRetrys = 0;
+        if (auto listener = observer()) {
+            listener->packageAvailabilityResponse(true);
+        }
+        return;
+    }
+    refusedEnquiry(answer, answer.empty() ? "System busy. Please try again in a few moments"
+                                          : ServiceRequest::error(answer));
+    readingPackage.reset();
+    readingProductID.reset();
+    if (auto listener = observer()) {
+        listener->packageAvailabilityResponse(false);
+    }
+}
+
+void MorvaneStoreManager::purchaseReadingForPackage(const ReadingPackage& package,
+                                                    const std::string& question, const std::string& medium) {
+    networkFailRetrys = 0;
+    readingPackage = package;
+    readingMedium = medium;
+    readingSpread.reset();
+    readersQuestion = question;
+    if (!readingProductID) {
+        popUpAlertMessage(
+            "Product Unavailable",
+            "A system error prevents this product from being purchase. Please try again later.");
+        return;
+    }
+    submitPackageReading();
+}
+
+void MorvaneStoreManager::submitPackageReading() {
+    if (readingAssignmentState == ReadingAssignmentSubmitting || !readingPackage) {
+        return;
+    }
+    ServiceRequest request("packages", "reading");
+    request.add("package", static_cast<long long>(readingPackage->webid))
+        .addDeviceTrio()
+        .addBirthDate("dd-MM-yyyy")
+        .addIfNotEmpty("question", readersQuestion)
+        .addIfNotEmpty("medium", readingMedium);
+    sendOrderRequest(request, &MorvaneStoreManager::parsePackageReadingSubmissionResponse,
+                     &MorvaneStoreManager::submitPackageReading, &MorvaneStoreManager::submissionGivenUp);
+    changeReadingAssignmentStatus(ReadingAssignmentSubmitting);
+}
+
+void MorvaneStoreManager::parsePackageReadingSubmissionResponse(const ServiceRequest& request,
+                                                                const foundation::Json& answer) {
+    // An "ok" without a reading would report an order the device cannot show: it counts as a failure.
+    const auto reading = TarotReading::initWithAttributes(jsonMember(answer, "reading"));
+    if (!request.succeeded(answer) || readingAssignmentState != ReadingAssignmentSubmitting || !reading) {
+        refusedSubmission(answer);
+        return;
+    }
+    storeCredits(answer);
+    TarotReadings::getInstance().saveNewReading(reading);
+    networkFailRetrys = 0;
+    changeReadingAssignmentStatus(ReadingAssignmentSubmitted);
+    std::string name = reading->readerName;
+    if (name.empty()) {
+        name = readingPackage && !readingPackage->readerName.empty() ? readingPackage->readerName
+                                                                     : unnamedReader;
+    }
+    const auto handedToObserver = [this, &reading] {
+        auto listener = observer();
+        return listener && listener->actionRequiredForReading(reading);
+    };
+    switch (reading->status) {
+    case 1:
+        if (deviceTokenKnown()) {
+            standardReadingPurchasedPopUp(name);
+        } else {
+            promptClientToEnableNotifications();
+        }
+        break;
+    case 8:
+    case 9:
+        popUpAlertMessage("Reading Purchased",
+                          "Your reading will be assigned to " + name +
+                              (reading->status == 8 ? " after you have submitted the required photo."
+                                                    : " after you have created the initial spread."));
+        if (!handedToObserver()) {
+            standardReadingPurchasedPopUp(name);
+        }
+        break;
+    default:
+        standardReadingPurchasedPopUp(name);
+        handedToObserver();
+    }
+}
+
+// Order route 2: a drawn spread, read by a chosen reader.
+
+void MorvaneStoreManager::purchaseReadingForSpread(const std::shared_ptr<UserSpread>& spread, unsigned reader,
+                                                   const std::string& question) {
+    networkFailRetrys = 0;
+    readerID = reader;
+    readingSpread = spread;
+    readersQuestion = question;
+    UserDefaults::savedReadingQuestion(question);
+    purchaseReadingForSpreadAttempt();
+}
+
+void MorvaneStoreManager::purchaseReadingForSpreadAttempt() {
+    if (!readingSpread || !mayStartEnquiry()) {
+        return;
+    }
+    ServiceRequest request("reading", "enquire");
+    request.add("spread", static_cast<long long>(readingSpread->type))
+        .add("reader", static_cast<long long>(readerID));
+    sendOrderRequest(request, &MorvaneStoreManager::parseSpreadEnquiryResponse,
+                     &MorvaneStoreManager::purchaseReadingForSpreadAttempt,
+                     &MorvaneStoreManager::enquiryGivenUp);
+    changeReadingAssignmentStatus(ReadingAssignmentEnquiring);
+}
+
+void MorvaneStoreManager::parseSpreadEnquiryResponse(const ServiceRequest& request,
+                                                     const foundation::Json& answer) {
+    if (!request.succeeded(answer)) {
+        refusedEnquiry(answer, ServiceRequest::error(answer));
+        return;
+    }
+    if (const std::string email = jsonText(jsonMember(answer, "email")); !email.empty()) {
+        UserAccount::setMorvaneUserAccountEmailAddr(email);
+    }
+    storeCredits(answer);
+    networkFailRetrys = 0;
+    submitSpreadForReading();
+}
+
+void MorvaneStoreManager::submitSpreadForReading() {
+    if (readingAssignmentState == ReadingAssignmentSubmitting || !readingSpread) {
+        return;
+    }
+    const UserSpread& spread = *readingSpread;
+    ServiceRequest request("reading", "spreadreading");
+    request.add("spread", static_cast<long long>(spread.type))
+        .add("cards", UserSpreads::cardsInCSVStringFormat(spread.cards))
+        .add("deck", static_cast<long long>(spread.deck ? spread.deck->deckID : 0))
+        .add("reader", static_cast<long long>(readerID));
+    if (spread.webid != 0) {
+        request.add("pid", static_cast<long long>(spread.webid));
+    }
+    request.addDeviceTrio()
+        .addBirthDate("dd-MM-yyyy")
+        .addIfNotEmpty("numerology", spread.numerology ? numerologyField(*spread.numerology) : std::string())
+        .addIfNotEmpty("squestion", spread.question)
+        .addIfNotEmpty("rquestion", readersQuestion);
+    sendOrderRequest(request, &MorvaneStoreManager::parseSpreadReadingSubmissionResponse,
+                     &MorvaneStoreManager::submitSpreadForReading, &MorvaneStoreManager::submissionGivenUp);
+    changeReadingAssignmentStatus(ReadingAssignmentSubmitting);
+}
+
+void MorvaneStoreManager::parseSpreadReadingSubmissionResponse(const ServiceRequest& request,
+                                                               const foundation::Json& answer) {
+    const unsigned spreadID = positiveID(jsonMember(answer, "spreadID"));
+    const unsigned readingID = positiveID(jsonMember(answer, "readingID"));
+    if (!request.succeeded(answer) || readingAssignmentState != ReadingAssignmentSubmitting ||
+        !readingSpread || readingID == 0) {
+        refusedSubmission(answer);
+        return;
+    }
+    storeCredits(answer);
+    std::shared_ptr<TarotSpread> record;
+    if (readingSpread->savedObject) {
+        record = TarotSpreads::getInstance().findSpreadByFilename(readingSpread->savedObject->filename);
+    }
+    if (record) {
+        TarotSpreads::saveAttributeWebid(record, spreadID);
+        TarotSpreads::saveAttributeWebReference(record, jsonText(jsonMember(answer, "spreadRef")));
+        TarotSpreads::updateSpreadAddReading(record, readingID);
+    }
+    auto reading = TarotReading::initWithAttributes(jsonMember(answer, "reading"));
+    const std::string name = reading && !reading->readerName.empty() ? reading->readerName : unnamedReader;
+    if (!reading) {
+        reading = std::make_shared<TarotReading>();
+        reading->webid = readingID;
+        reading->package = "Tarot consultation with " + name;
+        reading->title = reading->package;
+        reading->status = 1;
+        reading->question = readersQuestion;
+        reading->reader = positiveID(jsonMember(answer, "readerID"));
+        reading->readerName = name;
+        reading->started =
+            foundation::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(foundation::Date::now());
+        reading->spreads = std::to_string(spreadID);
+        if (record) {
+            reading->spreadObjects.push_back(record);
+        }
+    }
+    TarotReadings::getInstance().saveNewReading(reading);
+    networkFailRetrys = 0;
+    changeReadingAssignmentStatus(ReadingAssignmentSubmitted);
+    UserDefaults::deleteSavedReadingQuestion();
+    const std::string message = "Your Spread has been assigned to " + name + " for a reading.";
+    if (deviceTokenKnown()) {
+        popUpAlertMessage("Reading Submitted", message);
+        return;
+    }
+    popUpAlertMessage("Reading Submitted", message + " Please enable notifications for this App.");
+    registerForReadingNotifications();
+}
+
+// Balance refresh.
+
+void MorvaneStoreManager::loginUserUpdateCreditBalance() {
+    if (!ServiceRequest::hasCredentials()) {
+        if (auto listener = observer()) {
+            listener->userLoginCredentialsChecked(false);
+        }
+        return;
+    }
+    ServiceRequest request("private", "credits");
+    auto self = shared_from_this();
+    request.send(
+        [self, request](const foundation::Json& answer) { self->parseLoginResponse(request, answer); },
+        [self](const services::HttpError&) {
+            if (auto listener = self->observer()) {
+                listener->userLoginCredentialsChecked(false);
+            }
+        });
+}
+
+void MorvaneStoreManager::parseLoginResponse(const ServiceRequest& request, const foundation::Json& answer) {
+    const bool accepted = request.succeeded(answer);
+    if (accepted) {
+        if (const std::string email = jsonText(jsonMember(answer, "email")); !email.empty()) {
+            UserAccount::setMorvaneUserAccountEmailAddr(email);
+        }
+        const long credits = static_cast<long>(jsonInteger(jsonMember(answer, "credits")));
+        if (credits != UserAccount::getMorvaneUserCredits()) {
+            UserAccount::setMorvaneUserCredits(credits);
+            popUpAlertMessage("New Credit Balance",
+                              "Your balance is now " + std::to_string(credits) + " credits");
+        }
+        UserAccount::setMorvaneUserGroups(jsonText(jsonMember(answer, "groups")));
+    }
+    if (auto listener = observer()) {
+        listener->userLoginCredentialsChecked(accepted);
+    }
 }

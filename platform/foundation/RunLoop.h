@@ -48,6 +48,11 @@ class RunLoop {
     void cancel(TimerID timer);
     std::optional<Date> nextTimerDate() const;
 
+    // Workers off the main thread (dispatch queues, network transfers) report work in progress, so
+    // runUntilIdle() waits for the results they hand back to the main queue.
+    void queueWorkAdded();
+    void queueWorkDone();
+
   private:
     friend class DispatchQueue;
     using TimerKey = std::pair<double, TimerID>;
@@ -59,9 +64,6 @@ class RunLoop {
     void adoptCurrentThread();
     bool runNextBlock();
     bool fireNextDueTimer(Date now);
-    // DispatchQueues report their work so runUntilIdle() knows when they are done.
-    void queueWorkAdded();
-    void queueWorkDone();
     void queueCreated(DispatchQueue& queue);
     void queueDestroyed(DispatchQueue& queue);
     static void perform(const std::function<void()>& block);

@@ -173,6 +173,8 @@ void AlertView::dismissWithClickedButtonIndex(long index, bool)
     if (delegate)
         delegate->alertViewWillDismissWithButtonIndex(*this, index);
     visible_ = false;
+    // A text input of the alert gives up the keyboard with it.
+    endEditing();
     if (Window* w = window())
         w->removeAlert(*this);
     std::weak_ptr<AlertViewDelegate> weakDelegate = delegate_;

@@ -226,12 +226,11 @@ TEST_F(AppDelegateTest, StorageChoice) {
     }
 }
 
-// A push's URL waits for the launch windows, which route it once; a URL that is pending keeps its
-// place against later pushes, while an opened URL replaces it.
+// A push's URL waits for the launch windows, which route it once (without an account a reading can
+// never arrive, so its URL is dropped); a newer push or an opened URL replaces a pending one.
 TEST_F(AppDelegateTest, PendingAppURLs) {
     start();
     launch({{"remoteNotification", {{"url", readingURL}, {"aps", {{"alert", "A reply"}}}}}});
-    EXPECT_TRUE(logged(std::string("no route yet for ") + readingURL));
     EXPECT_FALSE(delegate->pendingAppURL);
     const auto recorded = events();
     EXPECT_NE(std::find(recorded.begin(), recorded.end(),
@@ -241,13 +240,12 @@ TEST_F(AppDelegateTest, PendingAppURLs) {
     auto& app = application();
     delegate->didReceiveRemoteNotification(app, {{"url", "morvane://account/update"}});
     delegate->didReceiveRemoteNotification(app, {{"url", "morvane://tarot/reading?task=media&id=3"}});
-    EXPECT_EQ(delegate->pendingAppURL, "morvane://account/update");
+    EXPECT_EQ(delegate->pendingAppURL, "morvane://tarot/reading?task=media&id=3");
     delegate->didReceiveRemoteNotification(app, {{"aps", {}}});
-    EXPECT_EQ(delegate->pendingAppURL, "morvane://account/update");
+    EXPECT_EQ(delegate->pendingAppURL, "morvane://tarot/reading?task=media&id=3");
     EXPECT_TRUE(delegate->openURL(app, "morvane://tarot/reading?task=question&id=7", ""));
     EXPECT_EQ(delegate->pendingAppURL, "morvane://tarot/reading?task=question&id=7");
     backgroundAndReturn();
-    EXPECT_TRUE(logged("no route yet for morvane://tarot/reading?task=question&id=7"));
     EXPECT_FALSE(delegate->pendingAppURL);
 }
 
@@ -342,7 +340,6 @@ TEST_F(AppDelegateTest, PasscodeAtLaunchHoldsTheLaunchWindows) {
     EXPECT_TRUE(delegate->passcodeScreenShowing);
     EXPECT_TRUE(delegate->launchInProgress);
     EXPECT_FALSE(UserDefaults::getLastDailyForecastDisplayDate());
-    EXPECT_FALSE(logged("no route yet"));
     EXPECT_EQ(delegate->pendingAppURL, readingURL);
 
     ASSERT_TRUE(enterPasscode("4321"));
@@ -351,7 +348,7 @@ TEST_F(AppDelegateTest, PasscodeAtLaunchHoldsTheLaunchWindows) {
     EXPECT_FALSE(delegate->passcodeScreenShowing);
     EXPECT_FALSE(delegate->launchInProgress);
     EXPECT_TRUE(dailyPopUpShows());
-    EXPECT_TRUE(logged(std::string("no route yet for ") + readingURL));
+    EXPECT_FALSE(delegate->pendingAppURL) << "the launch windows routed it";
     closeDailyPopUp();
     EXPECT_TRUE(homeShows());
 }

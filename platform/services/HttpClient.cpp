@@ -1,0 +1,279 @@
+#include "platform/services/HttpClient.h"
+
+#include "platform/foundation/RunLoop.h"
+
+#include <algorithm>
+#include <cctype>
+#include <curl/curl.h>
+#include <map>
+
+namespace services {
+
+namespace {
+
+enum class AnswerKind { JsonObject, AnyBody };
+
+std::string lowerMediaType(std::string_view header) {
+    std::string type(header.substr(0, header.find(';')));
+    const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
+    type.erase(type.begin(), std::find_if(type.begin(), type.end(), notBlank));
+    type.erase(std::find_if(type.rbegin(), type.rend(), notBlank).base(), type.end());
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    return type;
+}
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* body) {
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+} // namespace
+
+// One request from its start to its handlers: the curl handle with what it points at, the answer
+// as it arrives, and the handlers to run on the main queue.
+struct HttpClient::Transfer {
+    Transfer() : easy(curl_easy_init()) {}
+    ~Transfer() {
+        if (mime) {
+            curl_mime_free(mime);
+        }
+        curl_easy_cleanup(easy);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    CURL* easy;
+    curl_mime* mime = nullptr;
+    std::string url;
+    std::string requestBody;
+    std::vector<HttpPart> parts;
+    std::string answer;
+    char errorText[CURL_ERROR_SIZE] = {};
+    AnswerKind kind = AnswerKind::JsonObject;
+    JsonSuccess jsonSuccess;
+    ResponseSuccess responseSuccess;
+    Failure failure;
+};
+
+HttpClient& HttpClient::shared() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::HttpClient() {
+    // The main loop outlives the client: it is made first, so it is destroyed last.
+    foundation::RunLoop::main();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    curl_multi_wakeup(multi);
+    if (worker.joinable()) {
+        worker.join();
+    }
+    curl_multi_cleanup(multi);
+}
+
+bool HttpClient::isJsonContentType(std::string_view mediaType) {
+    const std::string type = lowerMediaType(mediaType);
+    return type == "application/json" || type == "text/json" || type == "text/javascript";
+}
+
+std::string HttpClient::percentEncode(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += hex[c >> 4];
+            encoded += hex[c & 15];
+        }
+    }
+    return encoded;
+}
+
+std::string HttpClient::formEncode(const HttpFields& fields) {
+    std::string body;
+    for (const auto& [name, value] : fields) {
+        if (!body.empty()) {
+            body += '&';
+        }
+        body += percentEncode(name) + '=' + percentEncode(value);
+    }
+    return body;
+}
+
+void HttpClient::postForm(const std::string& url, const HttpFields& fields, JsonSuccess success,
+                          Failure failure) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->url = url;
+    transfer->requestBody = formEncode(fields);
+    transfer->jsonSuccess = std::move(success);
+    transfer->failure = std::move(failure);
+    curl_easy_setopt(transfer->easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
+    curl_easy_setopt(transfer->easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(transfer->requestBody.size()));
+    start(std::move(transfer));
+}
+
+void HttpClient::postMultipart(const std::string& url, const HttpFields& fields, std::vector<HttpPart> parts,
+                               JsonSuccess success, Failure failure) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->url = url;
+    transfer->jsonSuccess = std::move(success);
+    transfer->failure = std::move(failure);
+    for (const auto& [name, value] : fields) {
+        transfer->parts.push_back({name, value, {}, {}});
+    }
+    std::move(parts.begin(), parts.end(), std::back_inserter(transfer->parts));
+    transfer->mime = curl_mime_init(transfer->easy);
+    for (const HttpPart& part : transfer->parts) {
+        curl_mimepart* mimePart = curl_mime_addpart(transfer->mime);
+        curl_mime_name(mimePart, part.name.c_str());
+        curl_mime_data(mimePart, part.data.data(), part.data.size());
+        if (!part.fileName.empty()) {
+            curl_mime_filename(mimePart, part.fileName.c_str());
+        }
+        if (!part.mimeType.empty()) {
+            curl_mime_type(mimePart, part.mimeType.c_str());
+        }
+    }
+    curl_easy_setopt(transfer->easy, CURLOPT_MIMEPOST, transfer->mime);
+    start(std::move(transfer));
+}
+
+void HttpClient::get(const std::string& url, ResponseSuccess success, Failure failure) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->url = url;
+    transfer->kind = AnswerKind::AnyBody;
+    transfer->responseSuccess = std::move(success);
+    transfer->failure = std::move(failure);
+    curl_easy_setopt(transfer->easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(transfer->easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(transfer->easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(transfer->easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    start(std::move(transfer));
+}
+
+void HttpClient::start(std::unique_ptr<Transfer> transfer) {
+    CURL* easy = transfer->easy;
+    curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->answer);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    foundation::RunLoop::main().queueWorkAdded();
+    {
+        std::lock_guard lock(mutex);
+        incoming.push_back(std::move(transfer));
+        if (!worker.joinable()) {
+            worker = std::thread([this] { work(); });
+        }
+    }
+    curl_multi_wakeup(multi);
+}
+
+void HttpClient::work() {
+    std::map<CURL*, std::unique_ptr<Transfer>> running;
+    for (;;) {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) {
+                break;
+            }
+            for (auto& transfer : incoming) {
+                curl_multi_add_handle(multi, transfer->easy);
+                running.emplace(transfer->easy, std::move(transfer));
+            }
+            incoming.clear();
+        }
+        int active = 0;
+        curl_multi_perform(multi, &active);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) {
+                continue;
+            }
+            CURL* easy = message->easy_handle;
+            const int result = message->data.result;
+            curl_multi_remove_handle(multi, easy);
+            auto node = running.extract(easy);
+            finish(*node.mapped(), result);
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    // Requests cut short by the client's end are given up without handlers.
+    for (auto& [easy, transfer] : running) {
+        curl_multi_remove_handle(multi, easy);
+        foundation::RunLoop::main().queueWorkDone();
+    }
+    std::lock_guard lock(mutex);
+    for (std::size_t i = 0; i < incoming.size(); ++i) {
+        foundation::RunLoop::main().queueWorkDone();
+    }
+    incoming.clear();
+}
+
+void HttpClient::finish(Transfer& transfer, int curlResult) {
+    HttpResponse response;
+    response.body = std::move(transfer.answer);
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+    const char* contentType = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &contentType);
+    response.contentType = lowerMediaType(contentType ? contentType : "");
+
+    HttpError error;
+    std::optional<foundation::Json> json;
+    if (curlResult != CURLE_OK) {
+        error.description = transfer.errorText[0] ? transfer.errorText
+                                                  : curl_easy_strerror(static_cast<CURLcode>(curlResult));
+    } else if (response.statusCode < 200 || response.statusCode > 299) {
+        error = {"HTTP status " + std::to_string(response.statusCode), response.statusCode};
+    } else if (transfer.kind == AnswerKind::JsonObject) {
+        if (!isJsonContentType(response.contentType)) {
+            error = {"answer is not JSON but " +
+                         (response.contentType.empty() ? "untyped" : response.contentType),
+                     response.statusCode};
+        } else if (json = foundation::parseJson(response.body); !json || !json->is_object()) {
+            error = {"answer is not a JSON object", response.statusCode};
+            json.reset();
+        }
+    }
+
+    std::function<void()> handler;
+    if (!error.description.empty()) {
+        handler = [failure = std::move(transfer.failure), error] {
+            if (failure) {
+                failure(error);
+            }
+        };
+    } else if (transfer.kind == AnswerKind::JsonObject) {
+        handler = [success = std::move(transfer.jsonSuccess), answer = std::move(*json)] {
+            if (success) {
+                success(answer);
+            }
+        };
+    } else {
+        handler = [success = std::move(transfer.responseSuccess), response = std::move(response)] {
+            if (success) {
+                success(response);
+            }
+        };
+    }
+    foundation::RunLoop::main().post(std::move(handler));
+    foundation::RunLoop::main().queueWorkDone();
+}
+
+} // namespace services

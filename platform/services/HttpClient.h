@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace services {
+
+using HttpFields = std::vector<std::pair<std::string, std::string>>;
+
+// One part of a multipart body: a form-data part when `fileName` is empty, else a file part.
+struct HttpPart {
+    std::string name;
+    std::string data;
+    std::string fileName;
+    std::string mimeType;
+};
+
+struct HttpResponse {
+    long statusCode = 0;
+    // The media type without parameters, in lower case ("application/json").
+    std::string contentType;
+    std::string body;
+};
+
+// Why a request failed: no answer at all (statusCode 0), an error status, or an answer that is
+// not what was asked for. The description names the reason, never a request's fields.
+struct HttpError {
+    std::string description;
+    long statusCode = 0;
+};
+
+// The app's HTTP client on libcurl: form and multipart POSTs that answer a JSON object, and plain
+// GETs. Any number of requests run at once on one worker thread; every handler runs on the main
+// queue, and the main run loop counts requests in flight as outside work, so tests that run the
+// loop until idle see their answers. Certificates are checked for https; only http and https are
+// spoken; a request gives up after `timeoutSeconds`. Requests are never retried here. One shared
+// instance; start requests from any thread.
+class HttpClient {
+  public:
+    using JsonSuccess = std::function<void(const foundation::Json& answer)>;
+    using ResponseSuccess = std::function<void(const HttpResponse& response)>;
+    using Failure = std::function<void(const HttpError& error)>;
+
+    static constexpr double timeoutSeconds = 60;
+
+    static HttpClient& shared();
+    HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+    ~HttpClient();
+
+    // The answer reaches `success` only with a 2xx status, a JSON content type ("application/json",
+    // "text/json" or "text/javascript") and a body that is a JSON object; all else is a failure.
+    void postForm(const std::string& url, const HttpFields& fields, JsonSuccess success, Failure failure);
+    void postMultipart(const std::string& url, const HttpFields& fields, std::vector<HttpPart> parts,
+                       JsonSuccess success, Failure failure);
+    // Any 2xx answer reaches `success`; error statuses and transport errors are failures.
+    void get(const std::string& url, ResponseSuccess success, Failure failure);
+
+    static bool isJsonContentType(std::string_view mediaType);
+    // application/x-www-form-urlencoded text of the fields, UTF-8 percent-encoded.
+    static std::string formEncode(const HttpFields& fields);
+    static std::string percentEncode(std::string_view text);
+
+  private:
+    struct Transfer;
+
+    void start(std::unique_ptr<Transfer> transfer);
+    void work();
+    void finish(Transfer& transfer, int curlResult);
+
+    void* multi = nullptr;
+    std::mutex mutex;
+    std::deque<std::unique_ptr<Transfer>> incoming;
+    bool stopping = false;
+    std::thread worker;
+};
+
+} // namespace services

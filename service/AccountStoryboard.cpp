@@ -1,0 +1,14 @@
+#include "service/AccountStoryboard.h"
+
+#include "service/UserAccountCreationViewController.h"
+#include "service/UserAccountDefaultScreenViewController.h"
+#include "service/UserPasswordRecoveryViewController.h"
+
+std::shared_ptr<UserAccountDefaultScreenViewController> AccountStoryboard::instantiateAccountHome() {
+    auto home = std::make_shared<UserAccountDefaultScreenViewController>();
+    home->addSegue(UserAccountDefaultScreenViewController::toRegistrationView, ui::SegueKind::Push,
+                   [] { return std::make_shared<UserAccountCreationViewController>(); });
+    home->addSegue(UserAccountDefaultScreenViewController::toPasswordRecoveryView, ui::SegueKind::Push,
+                   [] { return std::make_shared<UserPasswordRecoveryViewController>(); });
+    return home;
+}

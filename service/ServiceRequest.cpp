@@ -1,0 +1,226 @@
+#include "service/ServiceRequest.h"
+
+#include "app/Device.h"
+#include "app/UserDefaults.h"
+#include "decks/TarotDecks.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "service/UserAccount.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+using C = ServiceCredentials;
+using T = ServiceTransport;
+
+// The protocol: every (view, task) pair the app sends.
+const std::vector<ServiceTask> protocolTable = {
+    {"register", "notifications", T::Https, C::WhenStored, false, "ok"},
+    {"private", "credits", T::Https, C::Required, false, "ok"},
+    {"private", "sync", T::Https, C::Required, false, "ok"},
+    {"accounts", "register", T::Https, C::None, false, "OK"},
+    {"accounts", "recover", T::Http, C::None, false, "OK"},
+    {"tarotreaders", "listall", T::Http, C::EmailWhenStored, false, ""},
+    {"tarotreaders", "guideprice", T::Https, C::None, false, "ok"},
+    {"public", "packages", T::Https, C::None, false, ""},
+    {"packages", "enquire", T::Https, C::Required, true, "ok"},
+    {"packages", "reading", T::Https, C::Required, true, "ok"},
+    {"reading", "enquire", T::Https, C::Required, true, "ok"},
+    {"reading", "spreadreading", T::Https, C::Required, true, "ok"},
+    {"reading", "upload", T::Https, C::Required, true, "ok"},
+    {"reading", "refresh", T::Https, C::Required, true, "change"},
+    {"reading", "fetch", T::Https, C::Required, true, "ok"},
+    {"reading", "addspread", T::Https, C::Required, true, "ok"},
+    {"reading", "reply", T::Https, C::Required, false, "ok"},
+    {"reading", "photo", T::Https, C::Required, false, "ok"},
+    {"clients", "upload", T::Https, C::Required, false, "ok"},
+    {"clients", "sync", T::Https, C::Required, false, "update"},
+    {"clients", "submit", T::Https, C::Required, false, "ok"},
+    {"clients", "reply", T::Https, C::Required, false, "ok"},
+    {"clients", "close", T::Https, C::Required, false, "ok"},
+    {"clients", "question", T::Https, C::Required, false, "ok"},
+    {"clients", "reject", T::Https, C::Required, false, "ok"},
+    {"decks", "all", T::Http, C::None, false, ""},
+};
+
+std::string& configuredServiceURL() {
+    static std::string url;
+    return url;
+}
+
+std::string storedText(const std::optional<std::string>& value) {
+    return value.value_or("");
+}
+
+} // namespace
+
+ServiceRequest::ServiceRequest(std::string_view view, std::string_view task) : row(findTask(view, task)) {
+    if (!row) {
+        throw std::logic_error("not a service request: " + std::string(view) + "/" + std::string(task));
+    }
+    add("format", "raw");
+    add("option", "com_mobileapp");
+    add("view", std::string(view));
+    add("task", std::string(task));
+    const std::string email = storedText(UserAccount::getMorvaneUserAccountEmailAddr());
+    const std::string password = storedText(UserAccount::getMorvaneUserAccountPassword());
+    switch (row->credentials) {
+    case C::None:
+        break;
+    case C::Required:
+        add("email", email);
+        add("password", password);
+        break;
+    case C::WhenStored:
+        addIfNotEmpty("email", email);
+        addIfNotEmpty("password", password);
+        break;
+    case C::EmailWhenStored:
+        addIfNotEmpty("email", email);
+        break;
+    }
+    if (row->appVersion) {
+        add("appversion", foundation::Bundle::main().shortVersion());
+    }
+}
+
+const std::vector<ServiceTask>& ServiceRequest::tasks() {
+    return protocolTable;
+}
+
+const ServiceTask* ServiceRequest::findTask(std::string_view view, std::string_view task) {
+    const auto found = std::find_if(protocolTable.begin(), protocolTable.end(), [&](const ServiceTask& row) {
+        return row.view == view && row.task == task;
+    });
+    return found == protocolTable.end() ? nullptr : &*found;
+}
+
+void ServiceRequest::setServiceURL(std::string url) {
+    if (!url.empty() && url.back() != '/') {
+        url += '/';
+    }
+    configuredServiceURL() = std::move(url);
+}
+
+const std::string& ServiceRequest::serviceURL() {
+    return configuredServiceURL();
+}
+
+std::string ServiceRequest::endpointURL(ServiceTransport transport) {
+    std::string base = serviceURL();
+    if (base.empty()) {
+        return {};
+    }
+    if (transport == T::Http && base.starts_with("https://")) {
+        base.replace(0, 5, "http");
+    }
+    return base + "index.php";
+}
+
+std::string ServiceRequest::pageURL(ServiceTransport transport,
+                                    const std::vector<std::pair<std::string, std::string>>& query) {
+    const std::string endpoint = endpointURL(transport);
+    return endpoint.empty() ? std::string() : endpoint + "?" + services::HttpClient::formEncode(query);
+}
+
+bool ServiceRequest::hasCredentials() {
+    return UserAccount::isUserLoggedIn();
+}
+
+std::string ServiceRequest::deviceTokenText(const std::string& tokenBytes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char byte : tokenBytes) {
+        text += hex[byte >> 4];
+        text += hex[byte & 15];
+    }
+    return text;
+}
+
+ServiceRequest& ServiceRequest::setCredentials(const std::string& email, const std::string& password) {
+    std::erase_if(form,
+                  [](const auto& entry) { return entry.first == "email" || entry.first == "password"; });
+    add("email", email);
+    return add("password", password);
+}
+
+ServiceRequest& ServiceRequest::add(std::string name, std::string value) {
+    form.emplace_back(std::move(name), std::move(value));
+    return *this;
+}
+
+ServiceRequest& ServiceRequest::add(std::string name, long long value) {
+    return add(std::move(name), std::to_string(value));
+}
+
+ServiceRequest& ServiceRequest::addIfNotEmpty(std::string name, std::string value) {
+    return value.empty() ? *this : add(std::move(name), std::move(value));
+}
+
+ServiceRequest& ServiceRequest::addDeviceTrio() {
+    const std::string token = storedText(UserDefaults::getDeviceToken());
+    if (token.empty()) {
+        return *this;
+    }
+    // The built-in deck is not counted; with no deck installed at all the count stays 0.
+    const long long decks =
+        std::max<long long>(static_cast<long long>(TarotDecks::getInstance().installed().size()) - 1, 0);
+    add("token", deviceTokenText(token));
+    add("device", static_cast<long long>(Device::hardware()));
+    return add("decks", decks);
+}
+
+ServiceRequest& ServiceRequest::addBirthDate(const std::string& format) {
+    const auto birthDate = UserDefaults::getUserDateOfBirth();
+    if (!birthDate) {
+        return *this;
+    }
+    return add("DOB", foundation::DateFormatter(format).stringFromDate(*birthDate));
+}
+
+ServiceRequest& ServiceRequest::addPart(services::HttpPart part) {
+    parts.push_back(std::move(part));
+    return *this;
+}
+
+std::optional<std::string> ServiceRequest::field(std::string_view name) const {
+    const auto found =
+        std::find_if(form.begin(), form.end(), [&](const auto& entry) { return entry.first == name; });
+    return found == form.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+void ServiceRequest::send(Answer answer, services::HttpClient::Failure failure) const {
+    const std::string endpoint = url();
+    if (endpoint.empty()) {
+        foundation::Log::message("No web service is configured; " + std::string(row->view) + "/" +
+                                 std::string(row->task) + " is not sent");
+        foundation::RunLoop::main().post([failure] {
+            if (failure) {
+                failure({"no web service is configured", 0});
+            }
+        });
+        return;
+    }
+    auto& client = services::HttpClient::shared();
+    if (parts.empty()) {
+        client.postForm(endpoint, form, std::move(answer), std::move(failure));
+    } else {
+        client.postMultipart(endpoint, form, parts, std::move(answer), std::move(failure));
+    }
+}
+
+bool ServiceRequest::succeeded(const foundation::Json& answer) const {
+    return !row->successWord.empty() && status(answer) == row->successWord;
+}
+
+std::string ServiceRequest::status(const foundation::Json& answer) {
+    return foundation::jsonText(foundation::jsonMember(answer, "status"));
+}
+
+std::string ServiceRequest::error(const foundation::Json& answer) {
+    return foundation::jsonText(foundation::jsonMember(answer, "error"));
+}

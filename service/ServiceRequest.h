@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "platform/services/HttpClient.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class ServiceTransport { Https, Http };
+
+// Which stored credentials a request carries.
+enum class ServiceCredentials {
+    None,
+    // Both, always: the caller checks hasCredentials() first where a missing login must stop it.
+    Required,
+    // Each of the two only when stored and non-empty.
+    WhenStored,
+    // Only the e-mail, when stored.
+    EmailWhenStored,
+};
+
+// One (view, task) pair of the service's protocol: how it travels, what it carries, and the
+// `status` word of its success.
+struct ServiceTask {
+    std::string_view view;
+    std::string_view task;
+    ServiceTransport transport;
+    ServiceCredentials credentials;
+    bool appVersion;
+    std::string_view successWord;
+};
+
+// One request to the service's endpoint "index.php": the fixed fields ("format" "raw", "option"
+// "com_mobileapp", the view and task), the stored credentials and the app version as the pair's
+// row of the protocol table says, the request's own fields, and multipart parts for the uploads.
+// Every sender builds its request here and reads the answer's success word from here, so the
+// protocol is written down once. Main thread only.
+class ServiceRequest {
+  public:
+    using Answer = std::function<void(const foundation::Json& answer)>;
+
+    // The pair must be a row of the table (a programming error otherwise).
+    ServiceRequest(std::string_view view, std::string_view task);
+
+    static const std::vector<ServiceTask>& tasks();
+    static const ServiceTask* findTask(std::string_view view, std::string_view task);
+
+    // The service's base address ("http://127.0.0.1:8080/"); requests over plain http go to the same
+    // host with the scheme http. Empty: no service is configured and every request fails.
+    static void setServiceURL(std::string url);
+    static const std::string& serviceURL();
+    static std::string endpointURL(ServiceTransport transport);
+    // A GET page of the endpoint with its query, over the given transport.
+    static std::string pageURL(ServiceTransport transport,
+                               const std::vector<std::pair<std::string, std::string>>& query);
+
+    // Both stored credentials are non-empty.
+    static bool hasCredentials();
+    // The push token as the service takes it: lower-case hexadecimal of its bytes.
+    static std::string deviceTokenText(const std::string& tokenBytes);
+
+    // Sends these credentials instead of the stored ones (a login with what the user typed).
+    ServiceRequest& setCredentials(const std::string& email, const std::string& password);
+    ServiceRequest& add(std::string name, std::string value);
+    ServiceRequest& add(std::string name, long long value);
+    // Added only when `value` is non-empty.
+    ServiceRequest& addIfNotEmpty(std::string name, std::string value);
+    // "token", "device" and "decks", when a push token is stored.
+    ServiceRequest& addDeviceTrio();
+    // "DOB" in the given format, when a birth date is stored.
+    ServiceRequest& addBirthDate(const std::string& format);
+    ServiceRequest& addPart(services::HttpPart part);
+
+    const ServiceTask& task() const { return *row; }
+    const services::HttpFields& fields() const { return form; }
+    std::optional<std::string> field(std::string_view name) const;
+    std::string url() const { return endpointURL(row->transport); }
+
+    // `answer` receives every JSON object the service answers; `failure` transport failures, error
+    // statuses and answers that are not JSON objects.
+    void send(Answer answer, services::HttpClient::Failure failure) const;
+    bool succeeded(const foundation::Json& answer) const;
+
+    // The answer's "status" and "error" texts (empty when absent or not texts).
+    static std::string status(const foundation::Json& answer);
+    static std::string error(const foundation::Json& answer);
+
+  private:
+    const ServiceTask* row;
+    services::HttpFields form;
+    std::vector<services::HttpPart> parts;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+// The stand-in service's SQLite database: statements with bound parameters only, and rows read as
+// JSON objects (integers as numbers, texts as strings, NULL as null). Owns its connection.
+// Used under the service's lock, one thread at a time.
+class ServiceDatabase final {
+  public:
+    using Value = nlohmann::json;
+
+    // Opens or creates the file (":memory:" for a database that lives as long as the object).
+    explicit ServiceDatabase(const std::string& path);
+    ~ServiceDatabase();
+    ServiceDatabase(const ServiceDatabase&) = delete;
+    ServiceDatabase& operator=(const ServiceDatabase&) = delete;
+
+    // Throws std::runtime_error with SQLite's message on failure.
+    void executeScript(const std::string& sql);
+    void execute(const std::string& sql, const std::vector<Value>& parameters = {});
+    std::vector<Value> query(const std::string& sql, const std::vector<Value>& parameters = {});
+    // The first row, or null.
+    Value queryRow(const std::string& sql, const std::vector<Value>& parameters = {});
+    long long lastInsertRowID() const;
+
+  private:
+    sqlite3* connection = nullptr;
+};

@@ -1,0 +1,858 @@
+#include "standin/StandInService.h"
+
+#include "standin/ServiceContent.h"
+#include "standin/ServicePictures.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <httplib.h>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+using Json = nlohmann::json;
+
+Json failure(const std::string& status, const std::string& error) {
+    return {{"status", status}, {"error", error}};
+}
+
+std::string nowText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    return text;
+}
+
+std::string htmlEscape(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&#39;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string page(const std::string& title, const std::string& body) {
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+           "content=\"width=device-width\"><title>" +
+           htmlEscape(title) +
+           "</title><style>body{font-family:sans-serif;margin:12px;color:#222}h1{font-size:20px}"
+           "blockquote{border-left:3px solid #8a6fb3;margin:8px 0;padding:4px "
+           "10px}</style></head><body><h1>" +
+           htmlEscape(title) + "</h1>" + body + "</body></html>";
+}
+
+// Whole decimal numbers only; anything else is no id.
+std::optional<long long> decimal(const std::string& text) {
+    if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), ::isdigit)) {
+        return std::nullopt;
+    }
+    return std::stoll(text);
+}
+
+bool listHas(const std::string& commaList, const std::string& item) {
+    std::stringstream stream(commaList);
+    for (std::string entry; std::getline(stream, entry, ',');) {
+        if (entry == item) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string appendMessage(const std::string& arrayText, const std::string& message) {
+    Json messages = Json::array();
+    if (!arrayText.empty()) {
+        Json parsed = Json::parse(arrayText, nullptr, false);
+        messages = parsed.is_array() ? parsed : Json::array({arrayText});
+    }
+    messages.push_back(message);
+    return messages.dump();
+}
+
+const std::string loginError = "Your email address and password were not recognised.";
+
+} // namespace
+
+// One request to the endpoint: its fields and parts, and the account it was made with.
+struct StandInService::Call {
+    std::string view;
+    std::string task;
+    std::multimap<std::string, std::string> fields;
+    std::map<std::string, std::string> parts;
+    Json account;
+
+    std::string field(const std::string& name) const {
+        const auto found = fields.find(name);
+        if (found != fields.end()) {
+            return found->second;
+        }
+        const auto part = parts.find(name);
+        return part == parts.end() ? std::string() : part->second;
+    }
+};
+
+StandInService::StandInService(StandInOptions options)
+    : options(std::move(options)), database(std::make_unique<ServiceDatabase>(this->options.database)),
+      server(std::make_unique<httplib::Server>()) {
+    createDatabase();
+    route();
+}
+
+StandInService::~StandInService() {
+    stop();
+}
+
+void StandInService::createDatabase() {
+    database->executeScript(std::string(ServiceContent::schema));
+    if (!database->queryRow("SELECT id FROM readers LIMIT 1").is_null()) {
+        return;
+    }
+    database->executeScript("BEGIN;" + std::string(ServiceContent::demo) + "COMMIT;");
+    createAccount(demoClientEmail, demoClientPassword, 5000, "2");
+    createAccount(demoReaderEmail, demoReaderPassword, 0, "2,10", 1);
+}
+
+long long StandInService::createAccount(const std::string& email, const std::string& password,
+                                        long long credits, const std::string& groups, long long readerID) {
+    const std::string hash = PasswordHash::hash(password, options.hashCost);
+    if (hash.empty()) {
+        throw std::runtime_error("cannot hash a password");
+    }
+    std::lock_guard lock(mutex);
+    database->execute(
+        "INSERT INTO accounts (username, email, firstname, name, password_hash, credits, groups, "
+        "reader_id) VALUES (?, ?, '', '', ?, ?, ?, ?)",
+        {email, email, hash, credits, groups, readerID ? Json(readerID) : Json()});
+    return database->lastInsertRowID();
+}
+
+long long StandInService::credits(const std::string& email) {
+    std::lock_guard lock(mutex);
+    const Json row = database->queryRow("SELECT credits FROM accounts WHERE email = ?", {email});
+    return row.is_null() ? 0 : row["credits"].get<long long>();
+}
+
+int StandInService::start(int wanted) {
+    port = wanted == 0 ? server->bind_to_any_port("127.0.0.1")
+                       : (server->bind_to_port("127.0.0.1", wanted) ? wanted : -1);
+    if (port <= 0) {
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(wanted));
+    }
+    // One request per connection: a stop() then never waits for an idle keep-alive connection.
+    server->set_keep_alive_max_count(1);
+    listener = std::thread([this] { server->listen_after_bind(); });
+    // The socket listens from the bind on; waiting for the loop to run keeps an early stop() from being lost.
+    while (!server->is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return port;
+}
+
+void StandInService::stop() {
+    server->stop();
+    if (listener.joinable()) {
+        listener.join();
+    }
+}
+
+std::string StandInService::url() const {
+    return "http://127.0.0.1:" + std::to_string(port) + "/";
+}
+
+std::string StandInService::imageURL(const std::string& name) const {
+    return url() + "img/" + name;
+}
+
+void StandInService::addFault(const std::string& view, const std::string& task, StandInFault fault) {
+    std::lock_guard lock(mutex);
+    faults[view + "/" + task].push_back(fault);
+}
+
+std::optional<StandInFault> StandInService::takeFault(const std::string& view, const std::string& task) {
+    std::lock_guard lock(mutex);
+    auto& queue = faults[view + "/" + task];
+    if (queue.empty()) {
+        return std::nullopt;
+    }
+    StandInFault fault = queue.front();
+    queue.pop_front();
+    return fault;
+}
+
+std::vector<StandInRequest> StandInService::journal() const {
+    std::lock_guard lock(mutex);
+    return requests;
+}
+
+void StandInService::clearJournal() {
+    std::lock_guard lock(mutex);
+    requests.clear();
+}
+
+void StandInService::route() {
+    server->Post("/index.php", [this](const httplib::Request& request, httplib::Response& response) {
+        serveEndpoint(request, response);
+    });
+    server->Get("/index.php", [this](const httplib::Request& request, httplib::Response& response) {
+        servePage(request, response);
+    });
+    // Only names of the form "<reader alias>.png" or "deck<id>.png"; the pattern admits no path.
+    server->Get(R"(/img/([a-z0-9]{1,40})\.png)",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                    servePicture(request.matches[1], response);
+                });
+}
+
+void StandInService::serveEndpoint(const httplib::Request& request, httplib::Response& response) {
+    Call call;
+    StandInRequest logged;
+    for (const auto& [name, value] : request.params) {
+        call.fields.emplace(name, value);
+    }
+    for (const auto& [name, part] : request.files) {
+        if (part.filename.empty()) {
+            call.fields.emplace(name, part.content);
+        } else {
+            call.parts[name] = part.content;
+            logged.files[name] = part.filename;
+        }
+    }
+    call.view = call.field("view");
+    call.task = call.field("task");
+    logged.view = call.view;
+    logged.task = call.task;
+    logged.fields = call.fields;
+    {
+        std::lock_guard lock(mutex);
+        requests.push_back(std::move(logged));
+    }
+    if (call.field("format") != "raw" || call.field("option") != "com_mobileapp") {
+        response.status = 400;
+        response.set_content(failure("Error", "Not a request of the app.").dump(), "application/json");
+        return;
+    }
+    const auto fault = takeFault(call.view, call.task);
+    if (fault && fault->kind == StandInFault::Kind::Slow) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(fault->seconds));
+    }
+    if (fault && fault->kind == StandInFault::Kind::Refuse) {
+        response.status = 503;
+        response.set_content(failure("Busy", "The service is busy.").dump(), "application/json");
+        return;
+    }
+    Json body;
+    {
+        std::lock_guard lock(mutex);
+        try {
+            body = answer(call);
+        } catch (const std::exception&) {
+            response.status = 500;
+            body = failure("Error", "The service could not answer.");
+        }
+    }
+    if (fault && fault->kind == StandInFault::Kind::DropConnection) {
+        response.set_content_provider(64, "application/json",
+                                      [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        return;
+    }
+    const bool wrongType = fault && fault->kind == StandInFault::Kind::WrongContentType;
+    response.set_content(body.dump(), wrongType ? "text/html" : "application/json; charset=utf-8");
+}
+
+bool StandInService::authenticate(Call& call) {
+    const std::string login = call.field("email");
+    Json account =
+        database->queryRow("SELECT * FROM accounts WHERE email = ? OR username = ?", {login, login});
+    if (account.is_null() ||
+        !PasswordHash::verify(account["password_hash"].get<std::string>(), call.field("password"))) {
+        return false;
+    }
+    account.erase("password_hash");
+    call.account = std::move(account);
+    return true;
+}
+
+StandInService::Json StandInService::answer(Call& call) {
+    using Handler = Json (StandInService::*)(Call&);
+    struct Route {
+        const char* view;
+        const char* task;
+        bool authenticated;
+        Handler handler;
+    };
+    static const Route routes[] = {
+        {"register", "notifications", false, &StandInService::registerDevice},
+        {"private", "credits", true, &StandInService::credits},
+        {"private", "sync", true, &StandInService::sync},
+        {"accounts", "register", false, &StandInService::registerAccount},
+        {"accounts", "recover", false, &StandInService::recover},
+        {"tarotreaders", "listall", false, &StandInService::listReaders},
+        {"tarotreaders", "guideprice", false, &StandInService::guidePrice},
+        {"public", "packages", false, &StandInService::packages},
+        {"packages", "enquire", true, &StandInService::enquirePackage},
+        {"packages", "reading", true, &StandInService::orderPackage},
+        {"reading", "enquire", true, &StandInService::enquireSpread},
+        {"reading", "spreadreading", true, &StandInService::orderSpread},
+        {"reading", "upload", true, &StandInService::uploadReadings},
+        {"reading", "fetch", true, &StandInService::fetchReading},
+        {"reading", "refresh", true, &StandInService::refreshReading},
+        {"reading", "reply", true, &StandInService::replyToReading},
+        {"clients", "upload", true, &StandInService::clientReadings},
+        {"clients", "submit", true, &StandInService::answerClient},
+        {"clients", "reply", true, &StandInService::answerClient},
+        {"clients", "close", true, &StandInService::answerClient},
+        {"clients", "question", true, &StandInService::answerClient},
+        {"clients", "reject", true, &StandInService::answerClient},
+        {"decks", "all", false, &StandInService::deckCatalogue},
+    };
+    for (const Route& route : routes) {
+        if (call.view != route.view || call.task != route.task) {
+            continue;
+        }
+        if (route.authenticated && !authenticate(call)) {
+            return failure("Login Error", loginError);
+        }
+        return (this->*route.handler)(call);
+    }
+    return failure("Error", "This request is not available on this service.");
+}
+
+StandInService::Json StandInService::registerDevice(Call& call) {
+    const std::string token = call.field("token");
+    if (token.empty() || token.size() > 200) {
+        return failure("Error", "No device token.");
+    }
+    // The account is linked only when its credentials are right; a device without one still registers.
+    const bool known = !call.field("password").empty() && authenticate(call);
+    database->execute("INSERT OR REPLACE INTO devices (token, device, decks, account_id, registered) VALUES "
+                      "(?, ?, ?, ?, ?)",
+                      {token, decimal(call.field("device")).value_or(10),
+                       decimal(call.field("decks")).value_or(0), known ? call.account["id"] : Json(),
+                       nowText()});
+    return {{"status", "ok"}};
+}
+
+StandInService::Json StandInService::credits(Call& call) {
+    return {{"status", "ok"},
+            {"email", call.account["email"]},
+            {"credits", call.account["credits"]},
+            {"groups", call.account["groups"]}};
+}
+
+StandInService::Json StandInService::sync(Call& call) {
+    const Json spreads = Json::parse(call.field("spreads"), nullptr, false);
+    if (!spreads.is_array()) {
+        return failure("Sync Error", "The saved spreads could not be read.");
+    }
+    const Json accountID = call.account["id"];
+    for (const Json& spread : spreads) {
+        if (!spread.is_object() || !spread.contains("created")) {
+            continue;
+        }
+        const Json& created = spread["created"];
+        database->execute(
+            "INSERT OR REPLACE INTO spreads (account_id, created, record) VALUES (?, ?, ?)",
+            {accountID, created.is_string() ? created.get<std::string>() : created.dump(), spread.dump()});
+    }
+    Json stored = Json::array();
+    for (const Json& row :
+         database->query("SELECT record FROM spreads WHERE account_id = ? ORDER BY created", {accountID})) {
+        stored.push_back(Json::parse(row["record"].get<std::string>(), nullptr, false));
+    }
+    Json readings = Json::array();
+    for (const Json& row :
+         database->query("SELECT * FROM readings WHERE account_id = ? ORDER BY id", {accountID})) {
+        readings.push_back(readingRecord(row));
+    }
+    return {{"status", "ok"}, {"spreads", stored}, {"readings", readings}};
+}
+
+StandInService::Json StandInService::registerAccount(Call& call) {
+    const std::string email = call.field("email");
+    const std::string password = call.field("password");
+    const auto at = email.find('@');
+    if (at == std::string::npos || at == 0 || email.find('.', at) == std::string::npos ||
+        email.size() > 200) {
+        return failure("Registration Error", "Please give a valid email address.");
+    }
+    if (password != call.field("password2")) {
+        return failure("Registration Error", "The two passwords do not match.");
+    }
+    if (password.size() < 6) {
+        return failure("Registration Error", "Please choose a password of at least 6 characters.");
+    }
+    if (call.field("name").find_first_not_of(' ') == std::string::npos) {
+        return failure("Registration Error", "Please give your name.");
+    }
+    std::string username = call.field("username");
+    if (username.empty()) {
+        username = email;
+    }
+    if (!database
+             ->queryRow(
+                 "SELECT id FROM accounts WHERE email = ? OR username = ? OR email = ? OR username = ?",
+                 {email, email, username, username})
+             .is_null()) {
+        return failure("Registration Error", "An account with this email address already exists.");
+    }
+    const std::string hash = PasswordHash::hash(password, options.hashCost);
+    if (hash.empty()) {
+        return failure("Registration Error", "The account could not be created. Please try again later.");
+    }
+    const std::string dob = call.field("DOB");
+    database->execute(
+        "INSERT INTO accounts (username, email, firstname, name, password_hash, credits, groups, "
+        "newsletter, dob) VALUES (?, ?, ?, ?, ?, 0, '2', ?, ?)",
+        {username, email, call.field("firstname"), call.field("name"), hash,
+         call.field("newsletter") == "1" ? 1 : 0, dob.empty() ? Json() : Json(dob)});
+    return {{"status", "OK"},
+            {"message", "Thank you for registering. Log in with your email address and password."}};
+}
+
+StandInService::Json StandInService::recover(Call& call) {
+    const std::string email = call.field("email");
+    if (email.find('@') == std::string::npos) {
+        return failure("Error", "Please give the email address of your account.");
+    }
+    // The answer is the same whether or not an account matches, so it tells nobody who is registered.
+    if (!database->queryRow("SELECT id FROM accounts WHERE email = ?", {email}).is_null()) {
+        database->execute("INSERT INTO recoveries (email, requested) VALUES (?, ?)", {email, nowText()});
+    }
+    return {{"status", "OK"}};
+}
+
+StandInService::Json StandInService::readerRecord(const Json& row) const {
+    Json reader = row;
+    reader.erase("testimonials");
+    const std::string alias = row["alias"].get<std::string>();
+    reader["picture"] = imageURL(alias + ".png");
+    reader["flag"] = "";
+    reader["reversed_cards"] = row["reversed_cards"].get<long long>() != 0;
+    return reader;
+}
+
+StandInService::Json StandInService::listReaders(Call&) {
+    Json readers = Json::object();
+    for (const Json& row : database->query("SELECT * FROM readers ORDER BY id")) {
+        readers["r" + std::to_string(row["id"].get<long long>())] = readerRecord(row);
+    }
+    return readers;
+}
+
+StandInService::Json StandInService::guidePrice(Call& call) {
+    const auto spread = decimal(call.field("spread"));
+    const Json price =
+        spread ? database->queryRow("SELECT * FROM prices WHERE spread = ?", {*spread}) : Json();
+    if (price.is_null()) {
+        return failure("Error", "There is no reading price for this spread.");
+    }
+    return {{"status", "ok"},
+            {"spread", price["spread"]},
+            {"credits", price["credits"]},
+            {"productID", price["productID"]}};
+}
+
+StandInService::Json StandInService::packages(Call&) {
+    Json list = Json::array();
+    for (Json row :
+         database->query("SELECT packages.*, readers.name AS reader_name, readers.alias AS alias FROM "
+                         "packages JOIN readers ON readers.id = packages.reader_id ORDER BY ordering")) {
+        row["reader_photo"] = imageURL(row["alias"].get<std::string>() + ".png");
+        row.erase("alias");
+        list.push_back(std::move(row));
+    }
+    Json mediums = Json::object();
+    for (const Json& row : database->query("SELECT * FROM mediums ORDER BY id")) {
+        const std::string id = std::to_string(row["id"].get<long long>());
+        mediums[id] = {{"id", id}, {"title", row["title"]}, {"description", row["description"]}};
+    }
+    const Json attachTypes = {{"1",
+                               {{"title", "Your palm"},
+                                {"guide", "Photograph the palm of your writing hand in good light."},
+                                {"maxsize", 800}}}};
+    return {{"packages", list}, {"mediums", mediums}, {"attachtypes", attachTypes}};
+}
+
+StandInService::Json StandInService::orderRefusal(const Json& account, const Json& reader, long long price) {
+    if (reader.is_null()) {
+        return failure("Error", "This reader is not known.");
+    }
+    if (reader["status"].get<long long>() != 3) {
+        return {{"status", "Reader Unavailable"},
+                {"error", reader["name"].get<std::string>() + " is not taking orders at the moment."},
+                {"reader", "Unavailable"}};
+    }
+    const long long balance = account["credits"].get<long long>();
+    if (balance < price) {
+        return failure("Insufficient Credits", "This reading costs " + std::to_string(price) +
+                                                   " credits and your balance is " + std::to_string(balance) +
+                                                   ".");
+    }
+    return nullptr;
+}
+
+StandInService::Json StandInService::enquirePackage(Call& call) {
+    const auto id = decimal(call.field("package"));
+    const Json package = id ? database->queryRow("SELECT * FROM packages WHERE id = ?", {*id}) : Json();
+    if (package.is_null()) {
+        return failure("Error", "This reading package is no longer offered.");
+    }
+    const Json reader = database->queryRow("SELECT * FROM readers WHERE id = ?", {package["reader_id"]});
+    if (Json refusal = orderRefusal(call.account, reader, package["credits"].get<long long>());
+        !refusal.is_null()) {
+        return refusal;
+    }
+    const std::string product = package["skproductid"].get<std::string>();
+    return {{"status", "ok"},
+            {"credits", call.account["credits"]},
+            {"productID", product.empty() ? "None" : product}};
+}
+
+StandInService::Json StandInService::placeReading(const Json& account, const Json& reader,
+                                                  const Json& reading, long long price,
+                                                  const std::string& orderKey) {
+    // A submission sent again after a lost answer finds its reading and is not charged twice.
+    const Json existing = database->queryRow("SELECT * FROM readings WHERE order_key = ?", {orderKey});
+    if (!existing.is_null()) {
+        return existing;
+    }
+    const std::string now = nowText();
+    database->execute("BEGIN");
+    database->execute("UPDATE accounts SET credits = credits - ? WHERE id = ?", {price, account["id"]});
+    database->execute(
+        "INSERT INTO readings (account_id, reader_id, package, title, status, format, spreads, question, "
+        "credits, started, statechanged, order_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {account["id"], reader["id"], reading["package"], reading["title"], reading["status"],
+         reading["format"], reading["spreads"], reading["question"], price, now, now, orderKey});
+    const long long id = database->lastInsertRowID();
+    database->execute("COMMIT");
+    return database->queryRow("SELECT * FROM readings WHERE id = ?", {id});
+}
+
+StandInService::Json StandInService::orderPackage(Call& call) {
+    const auto id = decimal(call.field("package"));
+    const Json package = id ? database->queryRow("SELECT * FROM packages WHERE id = ?", {*id}) : Json();
+    if (package.is_null()) {
+        return failure("Error", "This reading package is no longer offered.");
+    }
+    const Json reader = database->queryRow("SELECT * FROM readers WHERE id = ?", {package["reader_id"]});
+    const long long price = package["credits"].get<long long>();
+    if (Json refusal = orderRefusal(call.account, reader, price); !refusal.is_null()) {
+        return refusal;
+    }
+    const std::string question = call.field("question");
+    const std::string medium = call.field("medium");
+    const Json reading = {{"package", package["title"]},
+                          {"title", package["title"]},
+                          {"status", package["uploads"].get<std::string>().empty() ? 1 : 8},
+                          {"format", decimal(medium).value_or(1)},
+                          {"spreads", ""},
+                          {"question", question.empty() ? std::string() : Json::array({question}).dump()}};
+    const std::string key =
+        "package|" + call.account["id"].dump() + "|" + std::to_string(*id) + "|" + medium + "|" + question;
+    const Json row = placeReading(call.account, reader, reading, price, key);
+    const Json balance =
+        database->queryRow("SELECT credits FROM accounts WHERE id = ?", {call.account["id"]});
+    return {{"status", "ok"}, {"credits", balance["credits"]}, {"reading", readingRecord(row)}};
+}
+
+StandInService::Json StandInService::enquireSpread(Call& call) {
+    const auto spread = decimal(call.field("spread"));
+    const auto readerID = decimal(call.field("reader"));
+    const Json reader =
+        readerID ? database->queryRow("SELECT * FROM readers WHERE id = ?", {*readerID}) : Json();
+    const Json price =
+        spread ? database->queryRow("SELECT * FROM prices WHERE spread = ?", {*spread}) : Json();
+    if (price.is_null() ||
+        (!reader.is_null() && !listHas(reader["paid_spreads"].get<std::string>(), std::to_string(*spread)))) {
+        return failure("Error", "This reader does not read this spread.");
+    }
+    if (Json refusal = orderRefusal(call.account, reader, price["credits"].get<long long>());
+        !refusal.is_null()) {
+        return refusal;
+    }
+    return {{"status", "ok"},
+            {"email", call.account["email"]},
+            {"credits", call.account["credits"]},
+            {"productID", price["productID"]}};
+}
+
+StandInService::Json StandInService::orderSpread(Call& call) {
+    Json enquiry = enquireSpread(call);
+    if (enquiry["status"] != "ok") {
+        return enquiry;
+    }
+    const long long spread = *decimal(call.field("spread"));
+    const Json reader =
+        database->queryRow("SELECT * FROM readers WHERE id = ?", {*decimal(call.field("reader"))});
+    const long long price =
+        database->queryRow("SELECT credits FROM prices WHERE spread = ?", {spread})["credits"];
+    const std::string key = "spread|" + call.account["id"].dump() + "|" + call.field("spread") + "|" +
+                            call.field("cards") + "|" + call.field("reader") + "|" + call.field("pid") + "|" +
+                            call.field("rquestion");
+    const Json existing = database->queryRow("SELECT spreads FROM readings WHERE order_key = ?", {key});
+    long long spreadID = existing.is_null() ? 0 : decimal(existing["spreads"].get<std::string>()).value_or(0);
+    if (spreadID == 0) {
+        const Json record = {{"type", spread},
+                             {"cards", call.field("cards")},
+                             {"deck", call.field("deck")},
+                             {"question", call.field("squestion")},
+                             {"numerology", call.field("numerology")}};
+        database->execute("INSERT INTO spreads (account_id, created, record) VALUES (?, ?, ?)",
+                          {call.account["id"], "order " + key, record.dump()});
+        spreadID = database->lastInsertRowID();
+    }
+    const std::string question = call.field("rquestion");
+    const Json reading = {{"package", "Tarot consultation with " + reader["name"].get<std::string>()},
+                          {"title", "Tarot consultation with " + reader["name"].get<std::string>()},
+                          {"status", 1},
+                          {"format", 1},
+                          {"spreads", std::to_string(spreadID)},
+                          {"question", question.empty() ? std::string() : Json::array({question}).dump()}};
+    const Json row = placeReading(call.account, reader, reading, price, key);
+    const Json balance =
+        database->queryRow("SELECT credits FROM accounts WHERE id = ?", {call.account["id"]});
+    return {{"status", "ok"},
+            {"credits", balance["credits"]},
+            {"spreadID", spreadID},
+            {"readingID", row["id"]},
+            {"spreadRef", "SPR-" + std::to_string(spreadID)},
+            {"readerID", reader["id"]},
+            {"reading", readingRecord(row)}};
+}
+
+StandInService::Json StandInService::readingRecord(const Json& row) const {
+    const Json reader =
+        database->queryRow("SELECT name, alias FROM readers WHERE id = ?", {row["reader_id"]});
+    return {{"id", row["id"]},
+            {"package", row["package"]},
+            {"title", row["title"]},
+            {"status", row["status"]},
+            {"reader", row["reader_id"]},
+            {"format", row["format"]},
+            {"spreads", row["spreads"]},
+            {"attachments", Json::object()},
+            {"rds", ""},
+            {"decks", ""},
+            {"rup", ""},
+            {"question", row["question"]},
+            {"preamble", row["preamble"]},
+            {"interpretation", row["interpretation"]},
+            {"feedback", row["feedback"]},
+            {"additional", row["additional"]},
+            {"reader_name", reader.is_null() ? Json("") : reader["name"]},
+            {"reader_photo",
+             reader.is_null() ? std::string() : imageURL(reader["alias"].get<std::string>() + ".png")},
+            {"started", row["started"]},
+            {"statechanged", row["statechanged"]},
+            {"completed", row["completed"]}};
+}
+
+StandInService::Json StandInService::readingOfAccount(long long readingID, long long accountID) {
+    return database->queryRow("SELECT * FROM readings WHERE id = ? AND account_id = ?",
+                              {readingID, accountID});
+}
+
+StandInService::Json StandInService::uploadReadings(Call& call) {
+    Json readings = Json::array();
+    for (const Json& row :
+         database->query("SELECT * FROM readings WHERE account_id = ? ORDER BY id", {call.account["id"]})) {
+        readings.push_back(readingRecord(row));
+    }
+    return {{"status", "ok"}, {"readings", readings}};
+}
+
+StandInService::Json StandInService::fetchReading(Call& call) {
+    const Json row = readingOfAccount(decimal(call.field("reading_id")).value_or(0), call.account["id"]);
+    if (row.is_null()) {
+        return failure("Error", "This reading is not on your account.");
+    }
+    return {{"status", "ok"}, {"reading", readingRecord(row)}};
+}
+
+StandInService::Json StandInService::refreshReading(Call& call) {
+    const long long id = decimal(call.field("reading_id")).value_or(0);
+    const Json row = readingOfAccount(id, call.account["id"]);
+    if (row.is_null()) {
+        return failure("Error", "This reading is not on your account.");
+    }
+    if (row["statechanged"] == call.field("statechanged") && row["status"].dump() == call.field("status")) {
+        return {{"status", "nochange"}, {"reading_id", id}};
+    }
+    return {{"status", "change"}, {"reading_id", id}, {"reading", readingRecord(row)}};
+}
+
+StandInService::Json StandInService::replyToReading(Call& call) {
+    const long long id = decimal(call.field("reading_id")).value_or(0);
+    const Json row = readingOfAccount(id, call.account["id"]);
+    const std::string message = call.field("question");
+    if (row.is_null()) {
+        return failure("Error", "This reading is not on your account.");
+    }
+    if (message.empty()) {
+        return {{"status", "nochange"}};
+    }
+    database->execute("UPDATE readings SET feedback = ?, status = 5, statechanged = ? WHERE id = ?",
+                      {appendMessage(row["feedback"].get<std::string>(), message), nowText(), id});
+    return {{"status", "ok"}, {"reading", readingRecord(readingOfAccount(id, call.account["id"]))}};
+}
+
+StandInService::Json StandInService::clientReadings(Call& call) {
+    const bool reader = !call.account["reader_id"].is_null() &&
+                        (listHas(call.account["groups"], "10") || listHas(call.account["groups"], "8"));
+    if (!reader) {
+        return failure("Access Denied", "Only readers can open the reader's desk.");
+    }
+    Json readings = Json::array();
+    for (const Json& row :
+         database->query("SELECT readings.*, accounts.firstname AS firstname, accounts.dob AS dob "
+                         "FROM readings JOIN accounts ON accounts.id = readings.account_id WHERE "
+                         "readings.reader_id = ? ORDER BY readings.id",
+                         {call.account["reader_id"]})) {
+        Json record = readingRecord(row);
+        record["client"] = row["account_id"];
+        record["credits"] = row["credits"];
+        record["firstname"] = row["firstname"];
+        record["dob"] = row["dob"].is_null() ? Json("") : row["dob"];
+        record["saved"] = "";
+        readings.push_back(std::move(record));
+    }
+    return {{"status", "ok"}, {"readings", readings}};
+}
+
+StandInService::Json StandInService::answerClient(Call& call) {
+    Json list = clientReadings(call);
+    if (list["status"] != "ok") {
+        return list;
+    }
+    const long long id = decimal(call.field("readingID")).value_or(0);
+    const Json row = database->queryRow("SELECT * FROM readings WHERE id = ? AND reader_id = ?",
+                                        {id, call.account["reader_id"]});
+    if (row.is_null()) {
+        return failure("Error", "This reading is not assigned to you.");
+    }
+    const std::string message = call.field("message");
+    struct Step {
+        const char* task;
+        const char* column;
+        int status;
+    };
+    static const Step steps[] = {{"submit", "interpretation", 4},
+                                 {"reply", "additional", 3},
+                                 {"close", "additional", 7},
+                                 {"question", "preamble", 2},
+                                 {"reject", "preamble", 10}};
+    const Step& step =
+        *std::find_if(std::begin(steps), std::end(steps), [&](const Step& s) { return call.task == s.task; });
+    const std::string column = step.column;
+    const std::string text =
+        column == "interpretation" ? message : appendMessage(row[column].get<std::string>(), message);
+    database->execute(
+        "UPDATE readings SET " + column + " = ?, status = ?, statechanged = ?, completed = ? WHERE id = ?",
+        {text, step.status, nowText(), step.status == 7 ? Json(nowText()) : row["completed"], id});
+    Json answer = {{"status", "ok"}};
+    if (column != "interpretation") {
+        answer[column] = text;
+    }
+    return answer;
+}
+
+StandInService::Json StandInService::deckCatalogue(Call&) {
+    Json decks = Json::object();
+    for (Json row : database->query("SELECT * FROM decks ORDER BY salesrank")) {
+        const std::string id = std::to_string(row["deckID"].get<long long>());
+        row["cover"] = imageURL("deck" + id + ".png");
+        row["youtube"] = "";
+        row["webpage"] = "";
+        row["free"] = row["free"].get<long long>() != 0;
+        decks["d" + id] = std::move(row);
+    }
+    return decks;
+}
+
+void StandInService::servePicture(const std::string& name, httplib::Response& response) {
+    std::string picture;
+    {
+        std::lock_guard lock(mutex);
+        if (!database->queryRow("SELECT id FROM readers WHERE alias = ?", {name}).is_null()) {
+            picture = ServicePictures::portrait(name);
+        } else if (name.starts_with("deck") && !database
+                                                    ->queryRow("SELECT deckID FROM decks WHERE deckID = ?",
+                                                               {decimal(name.substr(4)).value_or(0)})
+                                                    .is_null()) {
+            picture = ServicePictures::cover(name);
+        }
+    }
+    if (picture.empty()) {
+        response.status = 404;
+        return;
+    }
+    response.set_content(picture, "image/png");
+}
+
+void StandInService::servePage(const httplib::Request& request, httplib::Response& response) {
+    const auto param = [&](const char* name) { return request.get_param_value(name); };
+    std::lock_guard lock(mutex);
+    std::string html;
+    if (param("option") == "com_tarot" && param("view") == "reading" && param("task") == "appview") {
+        const Json row =
+            database->queryRow("SELECT readings.title, readings.status, readers.name FROM readings JOIN "
+                               "readers ON readers.id = readings.reader_id WHERE readings.id = ?",
+                               {decimal(param("id")).value_or(0)});
+        if (!row.is_null()) {
+            html = page(row["title"].get<std::string>(),
+                        "<p>Your reader: " + htmlEscape(row["name"].get<std::string>()) +
+                            "</p><p>Open the reading in the app to read and answer the conversation.</p>");
+        }
+    } else if (param("view") == "tarotreaders" && param("task") == "testimonials") {
+        const Json row =
+            database->queryRow("SELECT name, testimonials FROM readers WHERE alias = ?", {param("alias")});
+        if (!row.is_null()) {
+            std::string quotes;
+            std::stringstream stream(row["testimonials"].get<std::string>());
+            for (std::string quote; std::getline(stream, quote, '|');) {
+                quotes += "<blockquote>" + htmlEscape(quote) + "</blockquote>";
+            }
+            html = page("What clients say about " + row["name"].get<std::string>(),
+                        quotes.empty() ? "<p>No testimonials yet.</p>" : quotes);
+        }
+    } else if (param("view") == "public" && param("task") == "feedback") {
+        html = page("Feedback", "<p>Tell us what you think of Morvane: write to the support address in the "
+                                "app's settings. Every message is read.</p>");
+    } else if (param("view") == "decks" && param("task") == "samples") {
+        const Json row = database->queryRow("SELECT title, description FROM decks WHERE deckID = ?",
+                                            {decimal(param("deck")).value_or(0)});
+        if (!row.is_null()) {
+            html = page(row["title"].get<std::string>() + " samples",
+                        "<p>" + htmlEscape(row["description"]) + "</p>");
+        }
+    }
+    if (html.empty()) {
+        response.status = 404;
+        response.set_content(page("Not found", "<p>There is no such page.</p>"), "text/html; charset=utf-8");
+        return;
+    }
+    response.set_content(html, "text/html; charset=utf-8");
+}

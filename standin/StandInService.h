@@ -1,0 +1,136 @@
+#pragma once
+
+#include "standin/PasswordHash.h"
+#include "standin/ServiceDatabase.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+struct StandInOptions {
+    // A file, or ":memory:" for a database that lives as long as the service.
+    std::string database = ":memory:";
+    PasswordHash::Cost hashCost = PasswordHash::Cost::Interactive;
+};
+
+// What a test asks the next request of one (view, task) to suffer instead of a plain answer.
+struct StandInFault {
+    enum class Kind {
+        // The answer comes after `seconds`.
+        Slow,
+        // HTTP 503 with a JSON body.
+        Refuse,
+        // The usual answer, served as text/html.
+        WrongContentType,
+        // The request is carried out, but the connection closes before the answer's body.
+        DropConnection,
+    };
+    Kind kind;
+    double seconds = 0;
+};
+
+// One request as the service received it (tests read them; nothing is logged).
+struct StandInRequest {
+    std::string view;
+    std::string task;
+    std::multimap<std::string, std::string> fields;
+    // Multipart file parts: name to file name.
+    std::map<std::string, std::string> files;
+};
+
+// A stand-in for the maker's web service on 127.0.0.1: the endpoint "index.php" answering the
+// app's requests from its own SQLite database (accounts with hashed passwords, readers, prices,
+// packages, readings, saved spreads, device registrations, shop decks), and the web pages the app
+// shows. It checks the credentials of every authenticated request and lets only readers reach
+// their clients' readings. A new database is filled with the demo content and accounts. Requests
+// are served on the server's threads, one at a time against the database.
+class StandInService final {
+  public:
+    static constexpr char demoClientEmail[] = "client@morvane.test";
+    static constexpr char demoClientPassword[] = "moonlight-demo";
+    static constexpr char demoReaderEmail[] = "isolde@morvane.test";
+    static constexpr char demoReaderPassword[] = "starlight-demo";
+
+    explicit StandInService(StandInOptions options = {});
+    ~StandInService();
+    StandInService(const StandInService&) = delete;
+    StandInService& operator=(const StandInService&) = delete;
+
+    // Listens on 127.0.0.1 (port 0 picks a free one) and answers the port; throws when it cannot.
+    int start(int port = 0);
+    void stop();
+    // "http://127.0.0.1:<port>/"
+    std::string url() const;
+
+    // Adds an account (groups as the service sends them, reader id 0 for none); answers its id.
+    long long createAccount(const std::string& email, const std::string& password, long long credits,
+                            const std::string& groups, long long readerID = 0);
+    long long credits(const std::string& email);
+
+    void addFault(const std::string& view, const std::string& task, StandInFault fault);
+    std::vector<StandInRequest> journal() const;
+    void clearJournal();
+
+  private:
+    struct Call;
+    using Json = nlohmann::json;
+
+    void createDatabase();
+    void route();
+    void serveEndpoint(const httplib::Request& request, httplib::Response& response);
+    void servePage(const httplib::Request& request, httplib::Response& response);
+    void servePicture(const std::string& name, httplib::Response& response);
+    std::optional<StandInFault> takeFault(const std::string& view, const std::string& task);
+    Json answer(Call& call);
+    bool authenticate(Call& call);
+
+    Json registerDevice(Call& call);
+    Json credits(Call& call);
+    Json sync(Call& call);
+    Json registerAccount(Call& call);
+    Json recover(Call& call);
+    Json listReaders(Call& call);
+    Json guidePrice(Call& call);
+    Json packages(Call& call);
+    Json enquirePackage(Call& call);
+    Json orderPackage(Call& call);
+    Json enquireSpread(Call& call);
+    Json orderSpread(Call& call);
+    Json uploadReadings(Call& call);
+    Json fetchReading(Call& call);
+    Json refreshReading(Call& call);
+    Json replyToReading(Call& call);
+    Json clientReadings(Call& call);
+    Json answerClient(Call& call);
+    Json deckCatalogue(Call& call);
+
+    Json readerRecord(const Json& row) const;
+    Json readingRecord(const Json& row) const;
+    Json readingOfAccount(long long readingID, long long accountID);
+    // The checks an order passes before it is taken; null when it may go on.
+    Json orderRefusal(const Json& account, const Json& reader, long long price);
+    Json placeReading(const Json& account, const Json& reader, const Json& reading, long long price,
+                      const std::string& orderKey);
+    std::string imageURL(const std::string& name) const;
+
+    StandInOptions options;
+    std::unique_ptr<ServiceDatabase> database;
+    std::unique_ptr<httplib::Server> server;
+    std::thread listener;
+    int port = 0;
+    mutable std::mutex mutex;
+    std::map<std::string, std::deque<StandInFault>> faults;
+    std::vector<StandInRequest> requests;
+};

@@ -1,0 +1,75 @@
+// The stand-in web service: answers the app's requests on 127.0.0.1 from its own database, which
+// it creates with demo content on first use. Prints its address, then serves until interrupted.
+#include "standin/StandInService.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char usage[] = "usage: morvane-service [--port N] [--database FILE]\n"
+                     "  --port N         port on 127.0.0.1 (default 0: a free port)\n"
+                     "  --database FILE  the service's SQLite database, created with demo content when new\n"
+                     "                   (default $XDG_DATA_HOME/morvane-service/service.sqlite)\n";
+
+std::filesystem::path defaultDatabase() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path folder = data && *data ? std::filesystem::path(data)
+                                                 : std::filesystem::path(home ? home : ".") / ".local/share";
+    return folder / "morvane-service" / "service.sqlite";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    int port = 0;
+    std::filesystem::path database = defaultDatabase();
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (option == "--help") {
+            std::cout << usage;
+            return 0;
+        }
+        if (option == "--port" && hasValue) {
+            const std::string value = arguments[++i];
+            if (value.empty() || value.size() > 5 ||
+                value.find_first_not_of("0123456789") != std::string::npos || std::stoi(value) > 65535) {
+                std::cerr << "morvane-service: not a port: " << value << "\n";
+                return 2;
+            }
+            port = std::stoi(value);
+        } else if (option == "--database" && hasValue) {
+            database = arguments[++i];
+        } else {
+            std::cerr << "morvane-service: unknown option " << option << "\n" << usage;
+            return 2;
+        }
+    }
+
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    try {
+        std::error_code ignored;
+        std::filesystem::create_directories(database.parent_path(), ignored);
+        StandInService service({database.string()});
+        service.start(port);
+        std::cout << "Service: " << service.url() << std::endl;
+        int received = 0;
+        sigwait(&signals, &received);
+        service.stop();
+    } catch (const std::exception& error) {
+        std::cerr << "morvane-service: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,165 @@
+#include "AppShellTest.h"
+#include "app/AppURLRoute.h"
+#include "app/UserDefaults.h"
+#include "app/UserSettingsViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "readings/ReadingPopUpViewController.h"
+#include "readings/TarotReading.h"
+#include "readings/TarotReadings.h"
+#include "service/ServiceRequest.h"
+#include "service/UserAccount.h"
+#include "service/UserAccountDefaultScreenViewController.h"
+#include "standin/StandInService.h"
+
+#include <httplib.h>
+
+namespace {
+
+TEST(AppURLRouteTest, RoutesByHostPathTaskAndId) {
+    using Action = AppURLRoute::Action;
+    struct Case {
+        const char* url;
+        Action action;
+        unsigned id;
+    };
+    const Case cases[] = {
+        {"morvane://account/update", Action::RefreshBalance, 0},
+        {"morvane://account/other", Action::None, 0},
+        {"morvane://tarot/reading?task=rejection&id=4", Action::RefreshBalance, 0},
+        {"morvane://tarot/reading?task=cancelled", Action::RefreshBalance, 0},
+        {"morvane://tarot/reading?task=spread&id=12", Action::OpenReading, 12},
+        {"morvane://tarot/reading?task=question&id=12&id=13", Action::OpenReading, 13},
+        {"morvane://tarot/reading?task=question&id=abc", Action::None, 0},
+        {"morvane://tarot/reading?task=question&id=0", Action::None, 0},
+        {"morvane://tarot/reading?task=question&id=99999999999", Action::None, 0},
+        {"morvane://tarot/reading?task=unknown&id=12", Action::None, 0},
+        {"morvane://tarot/readings?task=spread&id=12", Action::None, 0},
+        {"not a url", Action::None, 0},
+    };
+    for (const Case& c : cases) {
+        const auto route = AppURLRoute::parse(c.url);
+        EXPECT_EQ(route.action, c.action) << c.url;
+        EXPECT_EQ(route.readingID, c.id) << c.url;
+    }
+    EXPECT_EQ(AppURLRoute::queryDictionary("x://h/p?a=1=2&b&c=%20"),
+              (std::map<std::string, std::string>{{"a", "1"}, {"c", "%20"}}));
+}
+
+// The app's delegate against the stand-in service.
+class AppServiceTest : public AppShellTest {
+  protected:
+    void SetUp() override {
+        AppShellTest::SetUp();
+        service.start();
+        ServiceRequest::setServiceURL(service.url());
+        TarotReadings::getInstance().reset();
+        TarotReadings::getInstance().removeReadingsObserver();
+    }
+    void TearDown() override {
+        AppShellTest::TearDown();
+        ServiceRequest::setServiceURL("");
+    }
+    void startLoggedIn() {
+        start();
+        UserAccount::setMorvaneUserAccountEmailAddr(StandInService::demoClientEmail);
+        UserAccount::setMorvaneUserAccountPassword(StandInService::demoClientPassword);
+        launch();
+    }
+    // Orders a package on the service directly; answers the new reading's id.
+    long long readingOnService() {
+        httplib::Client client("127.0.0.1", std::stoi(service.url().substr(17)));
+        auto result =
+            client.Post("/index.php", httplib::Params{{"format", "raw"},
+                                                      {"option", "com_mobileapp"},
+                                                      {"view", "packages"},
+                                                      {"task", "reading"},
+                                                      {"email", StandInService::demoClientEmail},
+                                                      {"password", StandInService::demoClientPassword},
+                                                      {"package", "2"}});
+        return result ? nlohmann::json::parse(result->body)["reading"]["id"].get<long long>() : 0;
+    }
+    std::size_t count(const std::string& view, const std::string& task) {
+        std::size_t found = 0;
+        for (const auto& request : service.journal()) {
+            found += request.view == view && request.task == task;
+        }
+        return found;
+    }
+    std::shared_ptr<ReadingPopUpViewController> readingPopUp() {
+        const auto navigation = frontAs<ui::NavigationController>();
+        return navigation
+                   ? std::dynamic_pointer_cast<ReadingPopUpViewController>(navigation->topViewController())
+                   : nullptr;
+    }
+
+    StandInService service{{":memory:", PasswordHash::Cost::Minimal}};
+};
+
+TEST_F(AppServiceTest, TheDeviceRegistersItsPushTokenAtLaunch) {
+    startAndLaunch();
+    driver->runUntilIdle();
+    auto registrations = service.journal();
+    ASSERT_EQ(count("register", "notifications"), 1u);
+    const auto& fields = registrations.front().fields;
+    std::string expectedToken;
+    const auto stored = UserDefaults::getDeviceToken();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 32u);
+    for (unsigned char byte : *stored) {
+        static constexpr char hex[] = "0123456789abcdef";
+        expectedToken += {hex[byte >> 4], hex[byte & 15]};
+    }
+    EXPECT_EQ(fields.find("token")->second, expectedToken);
+    EXPECT_EQ(fields.find("decks")->second, "0");
+    EXPECT_TRUE(fields.contains("device"));
+    EXPECT_FALSE(fields.contains("email")) << "no account is stored";
+    EXPECT_FALSE(fields.contains("password"));
+}
+
+TEST_F(AppServiceTest, AnAccountURLRefreshesTheBalance) {
+    startLoggedIn();
+    driver->openURL("morvane://account/update");
+    backgroundAndReturn();
+    driver->runUntilIdle();
+    EXPECT_EQ(count("private", "credits"), 1u);
+    EXPECT_EQ(UserAccount::getMorvaneUserCredits(), 5000);
+    ASSERT_TRUE(driver->alert());
+    EXPECT_EQ(driver->alert()->title(), "New Credit Balance");
+}
+
+TEST_F(AppServiceTest, AReadingURLWaitsForTheReadingThenOpensIt) {
+    const long long id = readingOnService();
+    ASSERT_GT(id, 0);
+    startLoggedIn();
+    driver->push({{"url", "morvane://tarot/reading?task=question&id=" + std::to_string(id)}});
+    backgroundAndReturn();
+    driver->runUntilIdle();
+    EXPECT_EQ(count("reading", "fetch"), 1u);
+    const auto popUp = readingPopUp();
+    ASSERT_TRUE(popUp) << "the pop-up opens once the reading has arrived";
+    EXPECT_EQ(popUp->getReading()->webid, id);
+    EXPECT_FALSE(delegate->pendingAppURL);
+}
+
+TEST_F(AppServiceTest, AReadingThatCannotArriveIsDropped) {
+    startAndLaunch();
+    driver->push({{"url", "morvane://tarot/reading?task=spread&id=12"}});
+    backgroundAndReturn();
+    EXPECT_FALSE(delegate->pendingAppURL) << "without an account the reading can never be fetched";
+    driver->push({{"url", "morvane://tarot/reading?task=spread&id=abc"}});
+    backgroundAndReturn();
+    EXPECT_EQ(count("reading", "fetch"), 0u) << "an id that is no number fetches nothing";
+}
+
+TEST_F(AppServiceTest, TheSettingsAccountLineLeadsToTheAccount) {
+    startAndLaunch();
+    ASSERT_TRUE(driver->tap("settingsButton")) << driver->lastError();
+    const auto settings = std::dynamic_pointer_cast<UserSettingsViewController>(frontScreen());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->userAccountCell->textLabel()->text(), "Account Settings");
+    EXPECT_EQ(settings->userAccountCell->detailTextLabel()->text(), "Login or Sign-up");
+    ASSERT_TRUE(driver->tap("Account Settings")) << driver->lastError();
+    EXPECT_TRUE(std::dynamic_pointer_cast<UserAccountDefaultScreenViewController>(frontScreen()));
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+#include "platform/services/HttpClient.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/ImageLoader.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "tests/platform/services/ServicesTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <thread>
+
+namespace {
+
+using services::HttpClient;
+using services::HttpError;
+
+// A loopback server on a free port, answering from the test's handlers; stopped and joined at the end.
+class LoopbackServer {
+  public:
+    LoopbackServer() {
+        server.set_keep_alive_max_count(1);
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~LoopbackServer() {
+        server.stop();
+        thread.join();
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+};
+
+class HttpClientTest : public ::testing::Test {
+  protected:
+    services::testing::ServicesEnvironment environment;
+    LoopbackServer loopback;
+};
+
+TEST_F(HttpClientTest, FormFieldsArriveUnchangedAndTheAnswerComesOnTheMainThread) {
+    std::multimap<std::string, std::string> received;
+    loopback.server.Post("/index.php", [&](const httplib::Request& request, httplib::Response& response) {
+        received = {request.params.begin(), request.params.end()};
+        response.set_content(R"({"status":"ok","credits":12})", "application/json; charset=utf-8");
+    });
+    const std::string question = "Will it work & last? a=b+c\nÇa va — ☾";
+    bool onMain = false;
+    foundation::Json answer;
+    HttpClient::shared().postForm(
+        loopback.url("/index.php"), {{"view", "packages"}, {"question", question}},
+        [&](const foundation::Json& json) {
+            onMain = foundation::RunLoop::main().isMainThread();
+            answer = json;
+        },
+        [](const HttpError& error) { FAIL() << error.description; });
+    foundation::RunLoop::main().runUntilIdle();
+
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(answer["credits"], 12);
+    EXPECT_EQ(received.find("question")->second, question);
+    EXPECT_EQ(received.find("view")->second, "packages");
+}
+
+TEST_F(HttpClientTest, MultipartCarriesFieldsAndFiles) {
+    std::string spreads, photoName, photoType, photo, view;
+    loopback.server.Post("/index.php", [&](const httplib::Request& request, httplib::Response& response) {
+        view = request.get_file_value("view").content;
+        spreads = request.get_file_value("spreads").content;
+        const auto file = request.get_file_value("imagedata");
+        photo = file.content;
+        photoName = file.filename;
+        photoType = file.content_type;
+        response.set_content(R"({"status":"ok"})", "text/json");
+    });
+    bool answered = false;
+    HttpClient::shared().postMultipart(
+        loopback.url("/index.php"), {{"view", "private"}},
+        {{"spreads", R"([{"id":1}])", "", ""},
+         {"imagedata", std::string("\xff\xd8\0\x01", 4), "photo.jpg", "image/jpeg"}},
+        [&](const foundation::Json&) { answered = true; },
+        [](const HttpError& error) { FAIL() << error.description; });
+    foundation::RunLoop::main().runUntilIdle();
+
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(view, "private");
+    EXPECT_EQ(spreads, R"([{"id":1}])");
+    EXPECT_EQ(photo, std::string("\xff\xd8\0\x01", 4));
+    EXPECT_EQ(photoName, "photo.jpg");
+    EXPECT_EQ(photoType, "image/jpeg");
+}
+
+TEST_F(HttpClientTest, OnlyJsonObjectsWithSuccessStatusAreAnswers) {
+    struct Case {
+        const char* path;
+        int status;
+        const char* type;
+        const char* body;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"/json", 200, "application/json", R"({"status":"ok"})", true},
+        {"/javascript", 200, "text/javascript; charset=utf-8", R"({"status":"ok"})", true},
+        {"/html", 200, "text/html", R"({"status":"ok"})", false},
+        {"/error", 500, "application/json", R"({"status":"ok"})", false},
+        {"/array", 200, "application/json", R"([1,2])", false},
+        {"/broken", 200, "application/json", R"({"status":)", false},
+    };
+    for (const Case& c : cases) {
+        loopback.server.Post(c.path, [c](const httplib::Request&, httplib::Response& response) {
+            response.status = c.status;
+            response.set_content(c.body, c.type);
+        });
+    }
+    for (const Case& c : cases) {
+        bool answered = false;
+        bool failed = false;
+        HttpClient::shared().postForm(
+            loopback.url(c.path), {}, [&](const foundation::Json&) { answered = true; },
+            [&](const HttpError& error) {
+                failed = true;
+                EXPECT_FALSE(error.description.empty());
+            });
+        foundation::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(answered, c.answered) << c.path;
+        EXPECT_EQ(failed, !c.answered) << c.path;
+    }
+}
+
+TEST_F(HttpClientTest, ManyRequestsRunAtOnce) {
+    loopback.server.new_task_queue = [] { return new httplib::ThreadPool(8); };
+    loopback.server.Post("/slow", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        response.set_content("{}", "application/json");
+    });
+    int answers = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 4; ++i) {
+        HttpClient::shared().postForm(loopback.url("/slow"), {}, [&](const foundation::Json&) { ++answers; },
+                                      {});
+    }
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(answers, 4);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1100));
+}
+
+TEST_F(HttpClientTest, NoServerIsATransportFailure) {
+    HttpError failure;
+    HttpClient::shared().postForm("http://127.0.0.1:1/index.php", {}, {},
+                                  [&](const HttpError& error) { failure = error; });
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(failure.statusCode, 0);
+    EXPECT_FALSE(failure.description.empty());
+}
+
+TEST_F(HttpClientTest, ImageViewsShowThePlaceholderUntilThePictureArrives) {
+    // The smallest valid GIF: a 1x1 picture.
+    static const std::string gif("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13);
+    int fetches = 0;
+    loopback.server.Get("/img/reader.gif", [&](const httplib::Request&, httplib::Response& response) {
+        ++fetches;
+        response.set_content(gif, "image/gif");
+    });
+    loopback.server.Get("/img/missing.png",
+                        [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
+    const auto placeholder = ui::Image::fromData(gif);
+    auto view = std::make_shared<ui::ImageView>();
+    auto missing = std::make_shared<ui::ImageView>();
+    bool failed = false;
+    services::ImageLoader::shared().setImageWithURL(view, loopback.url("/img/reader.gif"), placeholder);
+    services::ImageLoader::shared().setImageWithURL(missing, loopback.url("/img/missing.png"), placeholder,
+                                                    {}, [&](const HttpError&) { failed = true; });
+    EXPECT_EQ(view->image(), placeholder);
+    foundation::RunLoop::main().runUntilIdle();
+
+    ASSERT_TRUE(view->image());
+    EXPECT_NE(view->image(), placeholder);
+    EXPECT_EQ(missing->image(), placeholder);
+    EXPECT_TRUE(failed);
+
+    auto again = std::make_shared<ui::ImageView>();
+    services::ImageLoader::shared().setImageWithURL(again, loopback.url("/img/reader.gif"), placeholder);
+    EXPECT_EQ(again->image(), view->image()) << "served from the cache at once";
+    EXPECT_EQ(fetches, 1);
+}
+
+} // namespace
