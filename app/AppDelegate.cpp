@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppDataEraser.h"
 #include "app/AppURLRoute.h"
 #include "app/AppVersionChangeMonitor.h"
 #include "app/KKKeychain.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
-#include "readings/ClientAssignments.h"
 #include "readings/ReadingPopUpViewController.h"
 #include "readings/TarotReadings.h"
 #include "service/ReadingPackages.h"
@@ -123,7 +123,7 @@ void AppDelegate::launchPlatformComponents(ui::Application& application) {
     // log level to set, and no property identifier to create its tracker for.
     tracker = &foundation::Analytics::shared();
 
-    services::SharingKit::shared().setConfiguration(std::make_shared<MorvaneShareConfigurator>());
+    services::SharingKit::shared().setConfiguration(std::make_shared<MorvaneShareConfigurator>(keys));
     services::DropboxSession::setShared(
         std::make_shared<services::DropboxSession>(keys.dropboxAppKey, keys.dropboxAppSecret, "dropbox"));
 }
@@ -219,6 +219,15 @@ void AppDelegate::didPasscodeEnteredCorrectly(KKPasscodeViewController&) {
     if (!container) {
         return;
     }
+    if (lockStaysAfterErase) {
+        lockStaysAfterErase = false;
+        container->dismissViewController(false, [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                self->checkIfScreenLockRequired();
+            }
+        });
+        return;
+    }
     if (isPhone() && launchInProgress) {
         container->dismissViewController(true, [weak = weak_from_this()] {
             if (const auto self = weak.lock()) {
@@ -249,16 +258,19 @@ void AppDelegate::leaveBootScreen() {
 }
 
 void AppDelegate::shouldEraseApplicationData(KKPasscodeViewController&) {
-    KKKeychain::setString("NO", KKPasscodeLock::passcodeOnKey);
-    KKKeychain::setString("", KKPasscodeLock::passcodeKey);
-    ClientAssignments::deleteAssignmentsDB();
-    UserAccount::deleteMorvaneUserAccount();
-    UserDefaults::deleteAllUserSettings();
-    showAlert("",
-              "You have entered an incorrect passcode too many times. All account data in this app has been "
-              "deleted.",
-              weak_from_this(), "OK");
     passcodeScreenShowing = false;
+    // The lock comes off only once everything is gone; otherwise a fresh lock screen follows.
+    lockStaysAfterErase = !AppDataEraser::eraseApplicationData() ||
+                          !KKKeychain::setString("NO", KKPasscodeLock::passcodeOnKey) ||
+                          !KKKeychain::setString("", KKPasscodeLock::passcodeKey);
+    showAlert(
+        "",
+        lockStaysAfterErase
+            ? "You have entered an incorrect passcode too many times. Not all data in this app could be "
+              "deleted, so the passcode lock stays on."
+            : "You have entered an incorrect passcode too many times. All account data in this app has been "
+              "deleted.",
+        weak_from_this(), "OK");
 }
 
 std::shared_ptr<ui::ViewController>

@@ -93,6 +93,8 @@ class AppDelegate final : public ui::ApplicationDelegate,
     // the boot screen.
     bool launchInProgress = false;
     std::optional<std::string> pendingAppURL;
+    // The erase after too many wrong passcodes could not remove everything: the lock stays on.
+    bool lockStaysAfterErase = false;
 
   private:
     void linkStores();

@@ -2,6 +2,7 @@
 
 #include "app/HomeMenu.h"
 #include "app/HomePageViewController.h"
+#include "app/DailyReminderTimeViewController.h"
 #include "app/HomeSectionViewController.h"
 #include "app/UserSettingsViewController.h"
 #include "app/iPhoneBootViewController.h"
@@ -11,7 +12,6 @@
 #include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
 #include "service/AccountStoryboard.h"
-#include "service/UserAccountDefaultScreenViewController.h"
 #include "spreads/TarotStoryboard.h"
 
 std::shared_ptr<ui::ViewController> MainStoryboard::instantiateInitialViewController() {
@@ -45,11 +45,7 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     };
     for (std::size_t i = 0; i < entries.size() && i < buttons.size(); ++i) {
         const std::string caption = entries[i].caption;
-        if (entries[i].segue == "toSettings") {
-            home.addSegue(entries[i].segue, ui::SegueKind::Push, &MainStoryboard::instantiateSettings);
-        } else {
-            home.addSegue(entries[i].segue, ui::SegueKind::Push, [caption, standIn] { return standIn(caption); });
-        }
+        home.addSegue(entries[i].segue, ui::SegueKind::Push, [caption, standIn] { return standIn(caption); });
         home.connectSegue(*buttons[i], entries[i].segue);
     }
     // The tarot, numerology and forecast sections: pushed on iPhone, presented as split views on iPad.
@@ -72,11 +68,26 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     };
     home.addSegue(forecastSegue, kind,
                   [forecastScreen] { return NumerologyStoryboard::instantiateForecastHome(forecastScreen); });
+    home.addSegue(settingsSegue, ui::SegueKind::Push, &MainStoryboard::instantiateSettings);
 }
 
 std::shared_ptr<ui::ViewController> MainStoryboard::instantiateSettings() {
     auto settings = std::make_shared<UserSettingsViewController>();
+    const auto standIn = [&settings](const char* segue, std::string title) {
+        settings->addSegue(segue, ui::SegueKind::Push,
+                           [title] { return std::make_shared<HomeSectionViewController>(title); });
+    };
     settings->addSegue(UserSettingsViewController::toUserAccount, ui::SegueKind::Push,
                        [] { return AccountStoryboard::instantiateAccountHome(); });
+    standIn(UserSettingsViewController::toAcknowledgements, "Acknowledgements");
+    standIn(UserSettingsViewController::toTipsTricksFAQ, "Tips, Tricks & FAQ");
+    standIn(UserSettingsViewController::toAppSharing, "Tell a Friend");
+    settings->addSegue(UserSettingsViewController::toEssenceStart, ui::SegueKind::Push,
+                       &NumerologyStoryboard::instantiateEssenceSettings);
+    settings->addSegue(UserSettingsViewController::toDailyReminderTime, ui::SegueKind::Push, [] {
+        auto reminder = std::make_shared<DailyReminderTimeViewController>();
+        reminder->setTitle("Reminder Time");
+        return reminder;
+    });
     return settings;
 }

@@ -10,8 +10,9 @@
 // screens. On iPhone the boot screen leads by "bootSegue" to the home screen inside the
 // navigation container that allows landscape for pushed screens; on iPad the home page sits in a
 // navigation container of its own. The tarot, numerology and forecast entries lead to their
-// sections (pushed on iPhone, presented as split views on iPad); the other entries push their
-// sections' screens, stand-ins for now, which also stand for the sections' links to later parts.
+// sections (pushed on iPhone, presented as split views on iPad), the settings entry pushes the
+// settings; the other entries push their sections' screens, stand-ins for now, which also stand for
+// the sections' and the settings' links to later parts.
 // Main thread only.
 class MainStoryboard final {
   public:
@@ -21,6 +22,7 @@ class MainStoryboard final {
     static constexpr char tarotSegue[] = "toTarotMenu";
     static constexpr char numerologySegue[] = "toNumerology";
     static constexpr char forecastSegue[] = "toForecast";
+    static constexpr char settingsSegue[] = "toSettings";
 
     static std::shared_ptr<ui::ViewController> instantiateInitialViewController();
     // iPhone: the home screen in its navigation container, where "bootSegue" leads.
@@ -28,7 +30,7 @@ class MainStoryboard final {
 
   private:
     static std::shared_ptr<ui::ViewController> instantiateiPadHome();
-    // The settings, with the account line leading to the account home.
+    // The settings with the screens their rows lead to.
     static std::shared_ptr<ui::ViewController> instantiateSettings();
     // Declares on `home` each entry's segue to its section and connects the entry's button to it.
     static void connectHomeEntries(ui::ViewController& home,

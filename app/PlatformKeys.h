@@ -11,4 +11,12 @@ struct PlatformKeys {
     std::string appStoreIdentifier;
     std::string dropboxAppKey;
     std::string dropboxAppSecret;
+    // The social networks' application ids, keys and secrets the sharing kit hands its sharers.
+    std::string facebookAppID;
+    std::string twitterConsumerKey;
+    std::string twitterConsumerSecret;
+    std::string flickrConsumerKey;
+    std::string flickrConsumerSecret;
+    std::string tumblrConsumerKey;
+    std::string tumblrConsumerSecret;
 };

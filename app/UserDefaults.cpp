@@ -671,6 +671,15 @@ void UserDefaults::deleteAllUserSettings() {
     foundation::Keychain::shared().removePassword(foundation::Bundle::main().identifier(), passCodeAccount);
 }
 
+bool UserDefaults::deleteMirroredProfileSettings() {
+    for (const char* name : {mirrorLanguage, mirrorBirthDate, mirrorFullName, mirrorEssenceStart,
+                             mirrorMasterLetters, mirrorSkipTarotCardSelection, mirrorFavouriteSpreads,
+                             mirrorSavedSpreadsGroupingPref, mirrorDeletedReadings}) {
+        mirror().removeObjectForKey(bundleKey(name));
+    }
+    return mirror().synchronize();
+}
+
 // --- daily forecast records ------------------------------------------------------------------
 
 std::vector<UserDefaults::DailyForecastRecord> UserDefaults::getAllDailyForecasts() {

@@ -153,6 +153,9 @@ class UserDefaults final {
 
     // Every local setting back to its default; the mirror and the app group are not touched.
     static void deleteAllUserSettings();
+    // Removes the nine profile and list settings from the iCloud key-value mirror, whatever the
+    // storage choice; false when the mirror could not be written.
+    static bool deleteMirroredProfileSettings();
 
     // The app group's daily forecast records, one per local day.
     static std::vector<DailyForecastRecord> getAllDailyForecasts();

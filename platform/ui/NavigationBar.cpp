@@ -2,10 +2,11 @@
 
 #include "platform/ui/ViewEncoder.h"
 
+#include <algorithm>
+
 namespace ui {
 
-NavigationBar::NavigationBar(Rect frame) : View(frame)
-{
+NavigationBar::NavigationBar(Rect frame) : View(frame) {
     setBackgroundColor(Color::rgb(0.97, 0.97, 0.97, 0.96));
     setAutoresizingMask(AutoresizingFlexibleWidth);
     titleLabel_ = std::make_shared<Label>();
@@ -20,8 +21,7 @@ NavigationBar::NavigationBar(Rect frame) : View(frame)
     });
 }
 
-void NavigationBar::showItems(std::shared_ptr<NavigationItem> top, std::shared_ptr<NavigationItem> below)
-{
+void NavigationBar::showItems(std::shared_ptr<NavigationItem> top, std::shared_ptr<NavigationItem> below) {
     for (auto& item : {top_, below_})
         if (item)
             item->setChangeHandler(nullptr);
@@ -40,8 +40,7 @@ void NavigationBar::showItems(std::shared_ptr<NavigationItem> top, std::shared_p
 }
 
 // The items' current views, placed again at every layout so that changes to the items show.
-void NavigationBar::placeItems()
-{
+void NavigationBar::placeItems() {
     for (auto& view : placed_)
         view->removeFromSuperview();
     placed_.clear();
@@ -71,8 +70,7 @@ void NavigationBar::placeItems()
         place(item->view());
 }
 
-void NavigationBar::layoutSubviews()
-{
+void NavigationBar::layoutSubviews() {
     placeItems();
     if (!top_)
         return;
@@ -99,20 +97,29 @@ void NavigationBar::layoutSubviews()
             view->setFrame({right, 0, width, height});
         right -= margin;
     }
-    // The title stays centred on the bar while it clears the items on both sides.
+    // The title stays centred on the bar while it clears the items on both sides; a title too long
+    // for that moves off centre into the room between the items before it is cut.
     double side = std::max(left, bounds().width() - right);
     double width = std::max(0.0, bounds().width() - 2 * side);
     auto title = top_->titleView() ? top_->titleView() : std::static_pointer_cast<View>(titleLabel_);
     if (top_->titleView()) {
         Rect f = title->frame();
-        title->setFrame({(bounds().width() - f.width()) / 2, (height - f.height()) / 2, f.width(), f.height()});
-    } else {
-        title->setFrame({side, 0, width, height});
+        title->setFrame(
+            {(bounds().width() - f.width()) / 2, (height - f.height()) / 2, f.width(), f.height()});
+        return;
     }
+    const double needed = titleLabel_->sizeThatFits({}).width;
+    if (needed <= width) {
+        title->setFrame({side, 0, width, height});
+        return;
+    }
+    const double room = std::max(0.0, right - left);
+    const double shown = std::min(needed, room);
+    const double centred = (bounds().width() - shown) / 2;
+    title->setFrame({std::clamp(centred, left, right - shown), 0, shown, height});
 }
 
-void NavigationBar::encode(ViewEncoder& e) const
-{
+void NavigationBar::encode(ViewEncoder& e) const {
     View::encode(e);
     e.setType("navigationBar");
     if (top_)

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Container.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/BiometricSensor.h"
 #include "platform/ui/EventDispatcher.h"
 #include "platform/ui/MainThread.h"
 
@@ -9,9 +10,30 @@ namespace ui {
 
 using foundation::Json;
 
+namespace {
+
+// {"enrolled": bool} turns the sensor on or off; {"match": bool} answers the check waiting.
+std::string biometric(const Json& event)
+{
+    auto& sensor = services::BiometricSensor::shared();
+    if (const Json& enrolled = foundation::jsonMember(event, "enrolled"); enrolled.is_boolean()) {
+        sensor.setEnrolled(enrolled.get<bool>());
+        return "";
+    }
+    const Json& match = foundation::jsonMember(event, "match");
+    if (!match.is_boolean())
+        return "biometric needs enrolled or match, true or false";
+    return sensor.answer(match.get<bool>()) ? "" : "no fingerprint check is waiting";
+}
+
+} // namespace
+
 std::string DeviceControls::dispatch(const Json& event, EventDispatcher& app)
 {
-    if (foundation::jsonText(foundation::jsonMember(event, "type")) != "icloud")
+    const std::string type = foundation::jsonText(foundation::jsonMember(event, "type"));
+    if (type == "biometric")
+        return biometric(event);
+    if (type != "icloud")
         return app.dispatch(event);
     const Json& signedIn = foundation::jsonMember(event, "signedIn");
     if (!signedIn.is_boolean())
@@ -29,7 +51,10 @@ void DeviceControls::setICloudSignedIn(bool signedIn)
 
 Json DeviceControls::state()
 {
-    return {{"iCloudSignedIn", foundation::Container::shared().isICloudSignedIn()}};
+    const auto& sensor = services::BiometricSensor::shared();
+    return {{"iCloudSignedIn", foundation::Container::shared().isICloudSignedIn()},
+            {"biometricEnrolled", sensor.isEnrolled()},
+            {"biometricPrompt", sensor.pendingReason() ? Json(*sensor.pendingReason()) : Json()}};
 }
 
 } // namespace ui

@@ -9,6 +9,8 @@
 #include "app/UserDefaults.h"
 #include "app/WhatsNewViewController.h"
 #include "app/iPhoneBootViewController.h"
+#include "decks/TarotDecks.h"
+#include "decks/UserDecks.h"
 #include "numerology/DailyForecastViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Container.h"
@@ -55,6 +57,31 @@ class AppDelegateTest : public AppShellTest {
     bool dailyPopUpShows() { return frontAs<DailyForecastViewController>() != nullptr; }
     bool enterPasscode(const std::string& passcode) { return driver->type("passcodeField", passcode); }
     void closeDailyPopUp() { ASSERT_TRUE(driver->tap("dismissButton")) << driver->lastError(); }
+    // Four wrong entries out of five, each answered by its warning.
+    void enterWrongPasscodesUntilTheLastAttempt() {
+        for (unsigned attempt = 1; attempt < KKPasscodeLock::sharedLock().attemptsAllowed; ++attempt) {
+            ASSERT_TRUE(enterPasscode("0000"));
+            ASSERT_TRUE(passcodeShows()) << "attempt " << attempt;
+        }
+    }
+    static std::string mirroredFullNameKey() { return foundation::Bundle::main().identifier() + ".FullName"; }
+    // What the user keeps beside the settings: a saved spread, a statistics log, a reading, the
+    // reader's desk database, a deck of their own and the profile in the iCloud mirror.
+    static std::vector<std::filesystem::path> keepUserData() {
+        const auto documents = foundation::Container::shared().documents();
+        std::vector<std::filesystem::path> files = {
+            documents / "TarotSpreads" / "1781000000.spread", documents / "TarotStats" / "1781000000.clog",
+            documents / "TarotReadings" / "42.reading", ClientAssignments::assignmentsDBPath()};
+        for (const auto& file : files) {
+            EXPECT_TRUE(foundation::FileManager::createDirectories(file.parent_path()));
+            EXPECT_TRUE(foundation::FileManager::writeFileAtomically(file, "{}"));
+        }
+        const auto deck = UserDecks::createUserTarotDeck("Night Garden");
+        EXPECT_TRUE(deck);
+        files.push_back(deck.value_or(documents));
+        foundation::Preferences::ubiquitous().setString(mirroredFullNameKey(), "Ada Lovelace");
+        return files;
+    }
     // No house-ad invitation gets in the way of tests that move the clock.
     static void declineHouseAds() { UserDefaults::saveUserPromptedVantorelDownload(true); }
 };
@@ -83,6 +110,15 @@ TEST_F(AppDelegateTest, LaunchRunsEveryStep) {
     const auto sharing = services::SharingKit::shared().configuration();
     ASSERT_TRUE(sharing);
     EXPECT_EQ(sharing->appName(), "Morvane");
+    EXPECT_EQ(sharing->setting("facebookLocalAppId"), "Morvane");
+    for (const char* secret :
+         {"facebookAppId", "twitterConsumerKey", "twitterSecret", "flickrSecretKey", "tumblrSecret"}) {
+        EXPECT_EQ(sharing->setting(secret), "")
+            << secret << " stays empty unless the installation supplies it";
+    }
+    EXPECT_TRUE(sharing->setting("googlePlusClientId").is_null()) << "sharers not offered have no settings";
+    EXPECT_EQ(sharing->favouriteSharers(services::ShareContent::File, "video/mp4"),
+              (std::vector<std::string>{"Mail", "Tumblr"}));
     const auto dropbox = services::DropboxSession::shared();
     ASSERT_TRUE(dropbox);
     EXPECT_EQ(dropbox->root(), "dropbox");
@@ -361,15 +397,12 @@ TEST_F(AppDelegateTest, EraseAfterTooManyWrongPasscodes) {
     UserAccount::setMorvaneUserAccountPassword("secret");
     UserDefaults::saveUsersFullName("Ada Lovelace");
     UserDefaults::saveIsiCloudOn(true);
-    ASSERT_TRUE(foundation::FileManager::writeFileAtomically(ClientAssignments::assignmentsDBPath(), "db"));
+    const auto userData = keepUserData();
     launch();
     ASSERT_TRUE(passcodeShows());
     foundation::Analytics::shared().clear();
 
-    for (unsigned attempt = 1; attempt < KKPasscodeLock::sharedLock().attemptsAllowed; ++attempt) {
-        ASSERT_TRUE(enterPasscode("0000"));
-        ASSERT_TRUE(passcodeShows()) << "attempt " << attempt;
-    }
+    enterWrongPasscodesUntilTheLastAttempt();
     EXPECT_TRUE(UserAccount::isUserLoggedIn());
     ASSERT_TRUE(enterPasscode("0000"));
 
@@ -378,7 +411,11 @@ TEST_F(AppDelegateTest, EraseAfterTooManyWrongPasscodes) {
     EXPECT_FALSE(UserAccount::getMorvaneUserAccountEmailAddr());
     EXPECT_FALSE(UserAccount::getMorvaneUserAccountPassword());
     EXPECT_FALSE(UserDefaults::getLocalUsersFullName());
-    EXPECT_FALSE(foundation::FileManager::fileExists(ClientAssignments::assignmentsDBPath()));
+    EXPECT_FALSE(foundation::Preferences::ubiquitous().objectForKey(mirroredFullNameKey()));
+    for (const auto& file : userData) {
+        EXPECT_FALSE(foundation::FileManager::fileExists(file)) << file;
+    }
+    EXPECT_TRUE(TarotDecks::getInstance().created().empty());
     EXPECT_FALSE(delegate->passcodeScreenShowing);
     const auto notice = driver->alert();
     ASSERT_TRUE(notice);
@@ -388,6 +425,29 @@ TEST_F(AppDelegateTest, EraseAfterTooManyWrongPasscodes) {
     ASSERT_TRUE(driver->answerAlert("OK"));
     EXPECT_FALSE(UserDefaults::getIsiCloudOn());
     EXPECT_EQ(events(), std::vector<std::string>{"User Preferences/iCloud declined/"});
+    EXPECT_TRUE(homeShows());
+}
+
+// An erase that cannot remove everything (here the iCloud key-value mirror cannot be written)
+// leaves the lock on: a fresh lock screen follows, and the right passcode still opens the app.
+TEST_F(AppDelegateTest, IncompleteEraseKeepsTheLock) {
+    start();
+    lockWithPasscode("1111", true);
+    ASSERT_TRUE(foundation::FileManager::createDirectories(foundation::Container::shared().root() / "iCloud" /
+                                                           ".kvstore.json" / "in-the-way"));
+    launch();
+    ASSERT_TRUE(passcodeShows());
+    enterWrongPasscodesUntilTheLastAttempt();
+    ASSERT_TRUE(enterPasscode("0000"));
+
+    EXPECT_EQ(KKKeychain::getStringForKey(KKPasscodeLock::passcodeOnKey), "YES");
+    const auto notice = driver->alert();
+    ASSERT_TRUE(notice);
+    EXPECT_NE(notice->message().find("the passcode lock stays on"), std::string::npos);
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    ASSERT_TRUE(passcodeShows());
+    EXPECT_TRUE(delegate->passcodeScreenShowing);
+    ASSERT_TRUE(enterPasscode("1111"));
     EXPECT_TRUE(homeShows());
 }
 

@@ -4,8 +4,10 @@
 #include "app/iPhoneHomeScreenViewController.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Log.h"
+#include "platform/services/BiometricSensor.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SplitViewController.h"
+#include "platform/ui/TableView.h"
 
 foundation::Date AppShellTest::startDate() {
     return TemporaryContainer::localDate(2026, 6, 10, 11);
@@ -20,6 +22,11 @@ void AppShellTest::SetUp() {
 }
 
 void AppShellTest::TearDown() {
+    if (driver) {
+        // The fingerprint sensor belongs to the device, which outlives the test's app.
+        services::BiometricSensor::shared().setEnrolled(false);
+        driver->runUntilIdle();
+    }
     driver.reset();
     delegate.reset();
     foundation::Log::setSink({});
@@ -80,6 +87,25 @@ std::vector<std::string> AppShellTest::events() {
         }
     }
     return found;
+}
+
+bool AppShellTest::tapInTable(std::string_view name) {
+    const auto view = driver->find(name);
+    std::shared_ptr<ui::TableViewCell> cell;
+    for (auto at = view; at && !cell; at = at->superview()) {
+        cell = std::dynamic_pointer_cast<ui::TableViewCell>(at);
+    }
+    std::shared_ptr<ui::TableView> table;
+    for (auto at = cell ? cell->superview() : nullptr; at && !table; at = at->superview()) {
+        table = std::dynamic_pointer_cast<ui::TableView>(at);
+    }
+    if (table) {
+        if (const auto row = table->indexPathForCell(*cell)) {
+            table->scrollToRowAtIndexPath(*row, ui::TableViewScrollPosition::Middle, false);
+            driver->runUntilIdle();
+        }
+    }
+    return driver->tap(name);
 }
 
 void AppShellTest::backgroundAndReturn() {

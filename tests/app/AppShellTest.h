@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A test of the app shell: the real application delegate driven in memory on a chosen device, a
@@ -45,6 +46,9 @@ class AppShellTest : public ::testing::Test {
     bool logged(const std::string& part);
     // Analytics events as "category/action/label".
     std::vector<std::string> events();
+    // Scrolls the table holding the named view (a cell or a control in one) until its row shows,
+    // as a person would, then taps the view.
+    bool tapInTable(std::string_view name);
     // Leaves for the Home screen and comes back.
     void backgroundAndReturn();
 

@@ -1,5 +1,4 @@
 #include "TemporaryContainer.h"
-
 #include "app/DailyReminderTimeViewController.h"
 #include "app/LocalNotifications.h"
 #include "app/UserDefaults.h"
@@ -45,7 +44,8 @@ TEST(DailyReminderTimeViewController, StoresAPickedTimeWhenItCloses) {
         UserDefaults::saveDailyReminderTime(78300); // 21:45
         UserDefaults::saveDailyTarotCard(c.dailyForecast);
         std::vector<bool> rebuilds;
-        LocalNotifications::setSavedSpreadsSearch([&rebuilds] { rebuilds.push_back(UserDefaults::getDailyTarotCard()); });
+        LocalNotifications::setSavedSpreadsSearch(
+            [&rebuilds] { rebuilds.push_back(UserDefaults::getDailyTarotCard()); });
 
         auto screen = std::make_shared<DailyReminderTimeViewController>();
         delegate->home->presentViewController(screen, false);
@@ -54,7 +54,8 @@ TEST(DailyReminderTimeViewController, StoresAPickedTimeWhenItCloses) {
         EXPECT_EQ(shown.hour * 60 + shown.minute, 21 * 60 + 45);
         EXPECT_EQ(foundation::Analytics::shared().records().back().name, "Daily Reminder Time");
         if (c.picked) {
-            EXPECT_TRUE(driver.send({{"type", "value"}, {"id", screen->timePicker->viewID()}, {"value", *c.picked}}))
+            EXPECT_TRUE(
+                driver.send({{"type", "value"}, {"id", screen->timePicker->viewID()}, {"value", *c.picked}}))
                 << driver.lastError();
         }
         screen->dismissViewController(false);

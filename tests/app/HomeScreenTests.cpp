@@ -214,7 +214,8 @@ TEST_F(HomeScreenTest, HomeKeepsItsPlacesWhicheverWayTheDeviceIsHeld) {
         HelpPopUpViewController::setPageHelperHasBeenSeen("Welcome");
         ASSERT_TRUE(driver->tap("helpButton")) << driver->lastError();
         EXPECT_TRUE(frontAs<HelpPopUpViewController>());
-        EXPECT_EQ(driver->screen()["orientation"], c.interface) << "the guide does not turn under the home screen";
+        EXPECT_EQ(driver->screen()["orientation"], c.interface)
+            << "the guide does not turn under the home screen";
     }
 }
 

@@ -19,11 +19,11 @@ std::optional<std::string> nothing(const char*) {
 
 TEST(LaunchOptionsTest, ParsesEveryOption) {
     TemporaryContainer container; // pins the zone for --now
-    const auto parsed = LaunchOptions::parse(
-        {"--data", "/tmp/box", "--port=8080", "--device", "ipad", "--orientation", "portrait", "--now",
-         "2017-03-26T00:30:00", "--service", "https://service.example/index.php", "--token", "t0k", "--widget-page",
-         "http://127.0.0.1:4321/?token=w1"},
-        nothing);
+    const auto parsed = LaunchOptions::parse({"--data", "/tmp/box", "--port=8080", "--device", "ipad",
+                                              "--orientation", "portrait", "--now", "2017-03-26T00:30:00",
+                                              "--service", "https://service.example/index.php", "--token",
+                                              "t0k", "--widget-page", "http://127.0.0.1:4321/?token=w1"},
+                                             nothing);
     ASSERT_TRUE(std::holds_alternative<LaunchOptions>(parsed)) << std::get<std::string>(parsed);
     const auto& options = std::get<LaunchOptions>(parsed);
     EXPECT_EQ(options.data, "/tmp/box");

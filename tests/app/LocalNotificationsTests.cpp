@@ -1,14 +1,12 @@
 #include "TemporaryContainer.h"
-
 #include "app/LocalNotifications.h"
 #include "app/PreferenceKeys.h"
 #include "app/UserDefaults.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/services/NotificationScheduler.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using foundation::Date;
 using foundation::Json;
@@ -82,15 +80,24 @@ TEST_F(LocalNotificationsTest, TheScheduleFollowsTheRecordsAndTheReminderTime) {
         std::vector<std::string> reminder;
     };
     const std::vector<Case> cases = {
-        {"a week at 08:00", 28800, local(6, 11, 20), mondayToSunday,
+        {"a week at 08:00",
+         28800,
+         local(6, 11, 20),
+         mondayToSunday,
          {"2017-06-12 08:00:00", "2017-06-13 08:00:00", "2017-06-14 08:00:00", "2017-06-15 08:00:00",
           "2017-06-16 08:00:00", "2017-06-17 08:00:00", "2017-06-18 08:00:00"},
          {"2017-06-18 09:00:00"}},
-        {"a week at 23:30", 84600, local(6, 11, 20), mondayToSunday,
+        {"a week at 23:30",
+         84600,
+         local(6, 11, 20),
+         mondayToSunday,
          {"2017-06-12 23:30:00", "2017-06-13 23:30:00", "2017-06-14 23:30:00", "2017-06-15 23:30:00",
           "2017-06-16 23:30:00", "2017-06-17 23:30:00", "2017-06-18 23:30:00"},
          {"2017-06-19 00:30:00"}},
-        {"Wednesday after the reminder time", 28800, local(6, 14, 10), mondayToSunday,
+        {"Wednesday after the reminder time",
+         28800,
+         local(6, 14, 10),
+         mondayToSunday,
          {"2017-06-15 08:00:00", "2017-06-16 08:00:00", "2017-06-17 08:00:00", "2017-06-18 08:00:00"},
          {"2017-06-18 09:00:00"}},
         {"only today, already delivered", 28800, local(6, 14, 10), {14}, {}, {}},
@@ -119,8 +126,8 @@ TEST_F(LocalNotificationsTest, NotificationsCarryTheRecordAndItsTexts) {
     const auto forecast = LocalNotifications::forecastNotification(record, 27000);
     ASSERT_TRUE(forecast);
     EXPECT_EQ(TemporaryContainer::localText(*forecast->fireDate), "2017-06-15 07:30:00");
-    EXPECT_EQ(forecast->alertBody,
-              "Numerology: 9 Personal Day\nTarot Card: The Sun\nFinish what you started.\nWarmth and plain success.");
+    EXPECT_EQ(forecast->alertBody, "Numerology: 9 Personal Day\nTarot Card: The Sun\nFinish what you "
+                                   "started.\nWarmth and plain success.");
     EXPECT_EQ(forecast->alertAction, "Todays Forecast");
     EXPECT_EQ(forecast->soundName, "default");
     EXPECT_EQ(forecast->userInfo, record);
@@ -138,8 +145,9 @@ TEST_F(LocalNotificationsTest, NotificationsCarryTheRecordAndItsTexts) {
 
     const auto reminder = LocalNotifications::reminderNotification(local(6, 18, 8), 28800);
     EXPECT_EQ(TemporaryContainer::localText(*reminder.fireDate), "2017-06-18 09:00:00");
-    EXPECT_EQ(reminder.alertBody, "To continue receiving daily Morvane forecast notifications you must do a new Week "
-                                  "Ahead (Mon-Sun) spread");
+    EXPECT_EQ(reminder.alertBody,
+              "To continue receiving daily Morvane forecast notifications you must do a new Week "
+              "Ahead (Mon-Sun) spread");
     EXPECT_EQ(reminder.alertAction, "Forecast Reminder");
     EXPECT_EQ(reminder.userInfo, (Json{{kMorvaneLocalNotification, "WeeklySpreadReminder"}}));
     EXPECT_FALSE(LocalNotifications::isNotificationValidForecast(reminder));
@@ -158,9 +166,20 @@ TEST_F(LocalNotificationsTest, SwitchingTheDailyForecastOffStopsEveryForecastNot
         std::size_t reminders;
     };
     const std::vector<Case> cases = {
-        {"switch off", true, [] { LocalNotifications::saveDailyForecastSetting(false); }, {false}, false, 0, 0},
-        {"off before the setting is stored", true, [] { LocalNotifications::dailyReminderNotifications(false); },
-         {true}, true, 0, 0},
+        {"switch off",
+         true,
+         [] { LocalNotifications::saveDailyForecastSetting(false); },
+         {false},
+         false,
+         0,
+         0},
+        {"off before the setting is stored",
+         true,
+         [] { LocalNotifications::dailyReminderNotifications(false); },
+         {true},
+         true,
+         0,
+         0},
         {"switch on", false, [] { LocalNotifications::saveDailyForecastSetting(true); }, {true}, true, 4, 1},
     };
     for (const auto& c : cases) {

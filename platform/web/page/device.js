@@ -193,7 +193,11 @@
       input.style.textAlign = n.align;
       input.disabled = n.enabled === false;
       input.enterKeyHint = n.returnKey === 'return' ? 'enter' : n.returnKey;
-      if (document.activeElement !== input && input.value !== n.text) input.value = n.text;
+      // A secure field's text comes back as dots: only the app emptying it reaches the input, and
+      // not while typing waits to be sent.
+      if (n.secure) {
+        if (n.text === '' && input.value !== '' && !typing.has(input)) input.value = '';
+      } else if (document.activeElement !== input && input.value !== n.text) input.value = n.text;
       input.dataset.id = n.id;
     },
     textView(el, n) {
@@ -413,9 +417,21 @@
     showBanner(screen);
     list('opened', (screen.openedURLs || []).slice(-5).reverse(), (url) => [url]);
     $('icloud-switch').checked = !!screen.iCloudSignedIn;
+    showBiometric(screen);
     showWidget(screen.widgetPage);
     syncFocus(screen);
   }
+
+  // The fingerprint sensor: enrolled or not, and the app's reason while a check waits for a finger.
+  const showBiometric = (screen) => {
+    $('biometric-switch').checked = !!screen.biometricEnrolled;
+    const waiting = typeof screen.biometricPrompt === 'string';
+    const prompt = $('biometric-prompt');
+    prompt.hidden = !waiting;
+    prompt.textContent = waiting ? `Touch ID for the app: ${screen.biometricPrompt}` : '';
+    $('btn-biometric-match').disabled = !waiting;
+    $('btn-biometric-fail').disabled = !waiting;
+  };
 
   const notificationText = (n) => {
     const span = document.createElement('span');
@@ -598,7 +614,10 @@
     if (el.type === 'range') return send({ type: 'value', id: Number(el.dataset.id), value: Number(el.value) });
     if (el.classList.contains('date-input')) return;
     clearTimeout(typing.get(el));
-    typing.set(el, setTimeout(() => sendText(el), 150));
+    typing.set(el, setTimeout(() => {
+      typing.delete(el);
+      sendText(el);
+    }, 150));
   });
   screenEl.addEventListener('change', (e) => {
     const el = e.target;
@@ -620,6 +639,7 @@
     if (e.key !== 'Enter' || el.tagName !== 'INPUT' || !el.dataset.id) return;
     e.preventDefault();
     clearTimeout(typing.get(el));
+    typing.delete(el);
     await sendText(el);
     send({ type: 'return', id: Number(el.dataset.id) });
   });
@@ -628,6 +648,7 @@
     const el = elements.get(current.keyboard.id)?.querySelector('input, textarea');
     if (el) {
       clearTimeout(typing.get(el));
+      typing.delete(el);
       await sendText(el);
     }
     send({ type: 'return', id: current.keyboard.id });
@@ -651,6 +672,11 @@
   $('icloud-switch').addEventListener('change', async (e) => {
     if (!(await send({ type: 'icloud', signedIn: e.target.checked }, false))) e.target.checked = !!(current && current.iCloudSignedIn);
   });
+  $('biometric-switch').addEventListener('change', async (e) => {
+    if (!(await send({ type: 'biometric', enrolled: e.target.checked }, false))) e.target.checked = !!(current && current.biometricEnrolled);
+  });
+  $('btn-biometric-match').addEventListener('click', () => send({ type: 'biometric', match: true }, false));
+  $('btn-biometric-fail').addEventListener('click', () => send({ type: 'biometric', match: false }, false));
   $('btn-url').addEventListener('click', () => {
     const url = $('url-input').value.trim();
     if (url) send({ type: 'url', url }, false);

@@ -317,3 +317,30 @@ TEST(Controllers, TheStatusBarHidesForTheAppOrTheFrontScreen)
     h.driver->application().setStatusBarHidden(true);
     EXPECT_TRUE(h.driver->screen()["statusBarHidden"].get<bool>());
 }
+
+TEST(Controllers, ANavigationTitleTooLongToCentreMovesOffCentreBeforeItIsCut)
+{
+    auto journal = uitest::makeJournal();
+    auto first = std::make_shared<RecordingController>("Settings", journal);
+    auto nav = std::make_shared<NavigationController>(first);
+    Harness h(nav);
+    const struct {
+        const char* title;
+        bool centred;
+    } cases[] = {{"Lock", true}, {"Passcode Lock", false}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.title);
+        auto next = std::make_shared<RecordingController>(item.title, journal);
+        nav->pushViewController(next, false);
+        h.driver->runUntilIdle();
+        auto title = h.driver->find<Label>(item.title);
+        auto back = h.driver->find("backButton");
+        ASSERT_TRUE(title && back);
+        const Rect frame = title->frame();
+        EXPECT_GE(frame.width(), title->sizeThatFits({}).width) << "the whole title shows";
+        EXPECT_GE(frame.x(), back->frame().x() + back->frame().width());
+        EXPECT_EQ(std::abs(frame.x() + frame.width() / 2 - 160) < 0.5, item.centred);
+        nav->popViewController(false);
+        h.driver->runUntilIdle();
+    }
+}

@@ -1,0 +1,108 @@
+// The passcode lock on an iPhone 5, as its owner sets it up: a passcode set in the settings, the
+// lock after a trip to the Home screen, a wrong and then the right passcode, a change, and the
+// lock turned off again.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+process.env.MORVANE_APP = 'morvane';
+const { openDevicePage, closeDevicePage, saveScreenshot, findNode, currentScreen } = await import('./support.mjs');
+
+let data;
+let session;
+let page;
+
+before(async () => {
+  data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-settings-'));
+  session = await openDevicePage(['--data', data, '--device', 'iphone5']);
+  ({ page } = session);
+});
+
+after(async () => {
+  await closeDevicePage(session);
+  if (data) await rm(data, { recursive: true, force: true });
+});
+
+const named = (name) => page.locator(`[data-name="${name}"]`);
+const prompt = (text) => named('passcodePrompt').getByText(text, { exact: true }).waitFor();
+
+// Types the four digits into the entry screen's field, as the app reads them once all are in.
+async function enterPasscode(digits) {
+  await named('passcodeField').locator('input').fill(digits);
+}
+
+// Scrolls the settings with the mouse wheel until the row shows whole on the screen.
+async function scrollTo(name) {
+  const table = named('settingsTable');
+  const box = await table.boundingBox();
+  for (let turn = 0; turn < 20; turn += 1) {
+    const row = findNode((await currentScreen(page)).root, name);
+    if (row && row.frame[1] >= 0 && row.frame[1] + row.frame[3] <= 568) return;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel(0, 200);
+    await page.waitForTimeout(150);
+  }
+  assert.fail(`${name} never came on screen`);
+}
+
+const turnText = (text) => named('turnPasscode').getByText(text, { exact: true }).waitFor();
+
+test('a passcode set in the settings locks the app after the Home screen', async () => {
+  await named('settingsButton').click();
+  await named('settingsTable').waitFor();
+  await saveScreenshot(page, 'settings-iphone5.png');
+  await scrollTo('passcodeProtectionCell');
+  await named('passcodeProtectionCell').click();
+  await turnText('Turn Passcode On');
+
+  await named('turnPasscode').click();
+  await prompt('Enter a Passcode');
+  await enterPasscode('1357');
+  await prompt('Re-Enter Your Passcode');
+  await enterPasscode('1357');
+  await turnText('Turn Passcode Off');
+  await saveScreenshot(page, 'settings-passcode-on.png');
+
+  await page.locator('#btn-home').click();
+  await page.locator('#btn-reopen').click();
+  await prompt("Enter App's Passcode");
+  assert.equal(await named('passcodeCancel').count(), 0, 'unlocking cannot be cancelled');
+  await saveScreenshot(page, 'settings-lock.png');
+  const screen = JSON.stringify(await currentScreen(page));
+  assert.ok(!screen.includes('1357'), 'the passcode never reaches the page');
+
+  await enterPasscode('0000');
+  await page.waitForTimeout(400);
+  await prompt("Enter App's Passcode");
+  await enterPasscode('1357');
+  await named('passcodePrompt').waitFor({ state: 'detached' });
+  await turnText('Turn Passcode Off');
+});
+
+test('changing the passcode asks for the old one, then the new one twice', async () => {
+  await named('changePasscode').click();
+  await prompt('Enter Old Passcode');
+  await enterPasscode('1357');
+  await prompt('Enter New Passcode');
+  await enterPasscode('2468');
+  await prompt('Re-Enter New Passcode');
+  await enterPasscode('2468');
+  await named('passcodePrompt').waitFor({ state: 'detached' });
+});
+
+test('turning the passcode off takes the new passcode', async () => {
+  await named('turnPasscode').click();
+  await prompt('Enter the Passcode');
+  await enterPasscode('1357');
+  await page.waitForTimeout(400);
+  await prompt('Enter the Passcode');
+  await enterPasscode('2468');
+  await turnText('Turn Passcode On');
+  await saveScreenshot(page, 'settings-passcode-off.png');
+  await page.locator('#btn-home').click();
+  await page.locator('#btn-reopen').click();
+  await turnText('Turn Passcode On');
+  assert.equal(await named('passcodePrompt').count(), 0, 'no lock once it is off');
+});
