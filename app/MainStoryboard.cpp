@@ -12,6 +12,7 @@
 #include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
 #include "service/AccountStoryboard.h"
+#include "service/UserAccountDefaultScreenViewController.h"
 #include "spreads/TarotStoryboard.h"
 
 std::shared_ptr<ui::ViewController> MainStoryboard::instantiateInitialViewController() {
