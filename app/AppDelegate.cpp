@@ -82,10 +82,20 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const foundat
     return true;
 }
 
-// What the spread and statistics stores ask of the app, before either is built. The online
-// readings join the links when they arrive.
+// What the spread and statistics stores ask of the app, before either is built.
 void AppDelegate::linkStores() {
     SpreadStoreLinks links;
+    links.loadSpreadReadings = [](const std::string& readingIDs) {
+        TarotReadings::getInstance().loadSpreadReadings(readingIDs);
+    };
+    links.loadSampleReading = [] { TarotReadings::getInstance().loadSampleReading(); };
+    links.getSpreadReadings = [](const std::string& readingIDs) {
+        return TarotReadings::getInstance().getSpreadReadings(readingIDs);
+    };
+    links.anyIncompleteReadingsInList = [](const std::vector<std::shared_ptr<TarotReading>>& readings) {
+        return TarotReadings::anyIncompleteReadingsInList(readings);
+    };
+    links.readingWebID = [](const TarotReading& reading) { return reading.webid; };
     links.saveNumberTarotSpreadsSaved = [](unsigned count) {
         UserAccount::saveNumberTarotSpreadsSaved(count);
     };

@@ -1,24 +1,395 @@
 #include "readings/TarotReading.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "readings/TarotReadings.h"
+
+#include <algorithm>
 #include <climits>
 
-std::shared_ptr<TarotReading> TarotReading::initWithAttributes(const foundation::Json& attributes) {
-    using namespace foundation;
-    const long long id = jsonInteger(jsonMember(attributes, "id"));
-    if (!attributes.is_object() || id <= 0 || id > UINT_MAX) {
+namespace {
+
+using foundation::Json;
+using foundation::jsonMember;
+
+const foundation::DateFormatter& recordDateFormat() {
+    static const foundation::DateFormatter format("yyyy-MM-dd HH:mm:ss");
+    return format;
+}
+
+// The service sends numbers as JSON numbers or decimal texts.
+unsigned recordNumber(const Json& value) {
+    const long long number = foundation::jsonInteger(value);
+    return number > 0 && number <= UINT_MAX ? static_cast<unsigned>(number) : 0;
+}
+
+// Texts as they come; a number where a text belongs is taken as its decimal text.
+std::string recordText(const Json& value) {
+    if (value.is_number_integer()) {
+        return std::to_string(value.get<long long>());
+    }
+    return foundation::jsonText(value);
+}
+
+std::optional<foundation::Date> recordDate(const Json& value) {
+    return recordDateFormat().dateFromString(foundation::jsonText(value));
+}
+
+std::string dateText(std::optional<foundation::Date> date) {
+    return date ? recordDateFormat().stringFromDate(*date) : std::string();
+}
+
+std::vector<std::string> messages(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    return TarotReading::convertJSONStringToArray(text).value_or(std::vector<std::string>{text});
+}
+
+std::size_t characterCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+constexpr std::string_view attachmentMarker = "Attachment:";
+
+} // namespace
+
+unsigned TarotReading::recordID(const Json& value) {
+    if (value.is_number_integer()) {
+        return recordNumber(value);
+    }
+    const std::string text = foundation::jsonText(value);
+    if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), ::isdigit)) {
+        return 0;
+    }
+    return recordNumber(std::stoll(text));
+}
+
+std::shared_ptr<TarotReading> TarotReading::initWithAttributes(const Json& attributes) {
+    if (!attributes.is_object() || recordID(jsonMember(attributes, "id")) == 0) {
         return nullptr;
     }
     auto reading = std::make_shared<TarotReading>();
-    reading->webid = static_cast<unsigned>(id);
-    reading->package = jsonText(jsonMember(attributes, "package"));
-    reading->title = jsonText(jsonMember(attributes, "title"));
-    reading->status = static_cast<int>(jsonInteger(jsonMember(attributes, "status")));
-    const long long reader = jsonInteger(jsonMember(attributes, "reader"));
-    reading->reader = reader > 0 && reader <= UINT_MAX ? static_cast<unsigned>(reader) : 0;
-    reading->readerName = jsonText(jsonMember(attributes, "reader_name"));
-    reading->readerPhoto = jsonText(jsonMember(attributes, "reader_photo"));
-    reading->question = jsonText(jsonMember(attributes, "question"));
-    reading->started = jsonText(jsonMember(attributes, "started"));
-    reading->spreads = jsonText(jsonMember(attributes, "spreads"));
+    reading->loadAttributes(attributes);
     return reading;
+}
+
+std::shared_ptr<TarotReading> TarotReading::parseSavedReadingFile(const std::filesystem::path& path) {
+    const auto bytes = foundation::FileManager::readFile(path);
+    auto reading = bytes ? initWithAttributes(foundation::parseJson(*bytes).value_or(Json())) : nullptr;
+    if (!reading) {
+        foundation::Log::message("Skipping unreadable reading file " + path.filename().string());
+        return nullptr;
+    }
+    reading->filename = path;
+    if (const auto draftFile = reading->replyFile()) {
+        if (auto draft = foundation::FileManager::readFile(*draftFile); draft && !draft->empty()) {
+            reading->savedReply = std::move(*draft);
+        }
+    }
+    return reading;
+}
+
+void TarotReading::loadAttributes(const Json& attributes) {
+    const auto member = [&attributes](std::string_view key) -> const Json& {
+        return jsonMember(attributes, key);
+    };
+    webid = recordID(member("id"));
+    package = recordText(member("package"));
+    status = recordNumber(member("status"));
+    reader = recordNumber(member("reader"));
+    title = attributes.contains("title") ? recordText(member("title")) : package;
+    format = attributes.contains("format") ? recordNumber(member("format")) : 1;
+    spreads = recordText(member("spreads"));
+    attachments = member("attachments").is_object() ? member("attachments") : Json();
+    rds = recordText(member("rds"));
+    decks = recordText(member("decks"));
+    rup = recordText(member("rup"));
+    question = recordText(member("question"));
+    preamble = recordText(member("preamble"));
+    interpretation = recordText(member("interpretation"));
+    feedback = recordText(member("feedback"));
+    additional = recordText(member("additional"));
+    readerName = recordText(member("reader_name"));
+    readerPhoto = recordText(member("reader_photo"));
+    started = recordDate(member("started"));
+    statechanged = recordDate(member("statechanged"));
+    completed = recordDate(member("completed"));
+    dictionary = attributes;
+    conversation.reset();
+}
+
+// "package" is written too, so that a spread order keeps its title until the service's record
+// replaces this one.
+void TarotReading::populateDictionary() {
+    const std::string now = dateText(foundation::Date::now());
+    dictionary = Json{{"id", std::to_string(webid)},
+                      {"status", std::to_string(status)},
+                      {"package", package},
+                      {"title", title},
+                      {"format", std::to_string(format)},
+                      {"rds", "324"},
+                      {"decks", "1"},
+                      {"question", question},
+                      {"preamble", ""},
+                      {"interpretation", ""},
+                      {"feedback", ""},
+                      {"additional", ""},
+                      {"reader", std::to_string(reader)},
+                      {"reader_name", readerName},
+                      {"reader_photo", readerPhoto},
+                      {"started", dateText(started)},
+                      {"completed", now},
+                      {"statechanged", now},
+                      {"spreads", spreads}};
+}
+
+void TarotReading::saveUpdates() {
+    const auto folder = TarotReadings::tarotReadingsDirectory();
+    if (folder && foundation::FileManager::isInside(*folder, filename)) {
+        foundation::FileManager::writeFileAtomically(filename, foundation::dumpJson(dictionary));
+    }
+    conversation.reset();
+    keepReply("");
+}
+
+bool TarotReading::updateWithAttributes(const Json& attributes) {
+    if (!attributes.is_object() || recordID(jsonMember(attributes, "id")) != webid) {
+        foundation::Log::message("Ignoring a reading record that is not of reading " + std::to_string(webid));
+        return false;
+    }
+    loadAttributes(attributes);
+    saveUpdates();
+    return true;
+}
+
+std::optional<std::filesystem::path> TarotReading::replyFile() const {
+    const auto folder = TarotReadings::tarotReadingsDirectory();
+    if (!folder || !foundation::FileManager::isInside(*folder, filename)) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(filename).replace_extension("reply");
+}
+
+void TarotReading::keepReply(const std::string& text) {
+    savedReply = text.empty() ? std::nullopt : std::optional<std::string>(text);
+    const auto draftFile = replyFile();
+    if (!draftFile) {
+        return;
+    }
+    if (text.empty()) {
+        if (foundation::FileManager::fileExists(*draftFile)) {
+            foundation::FileManager::removeItem(*draftFile);
+        }
+        return;
+    }
+    foundation::FileManager::writeFileAtomically(*draftFile, text, 0600);
+}
+
+// --- conversation ---------------------------------------------------------------------------
+
+std::optional<std::vector<std::string>> TarotReading::convertJSONStringToArray(const std::string& text) {
+    if (characterCount(text) <= 3) {
+        return std::nullopt;
+    }
+    const auto parsed = foundation::parseJson(text);
+    if (!parsed || !parsed->is_array()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> list;
+    for (const Json& element : *parsed) {
+        if (element.is_string()) {
+            list.push_back(element.get<std::string>());
+        }
+    }
+    return list;
+}
+
+void TarotReading::appendMessages(const std::string& clientText, const std::string& readerText) {
+    const auto clientMessages = messages(clientText);
+    const auto readerMessages = messages(readerText);
+    for (std::size_t i = 0; i < clientMessages.size(); ++i) {
+        conversation->push_back({true, true, clientMessages[i]});
+        textPromptsForAttachment(clientMessages[i], true);
+        if (i < readerMessages.size()) {
+            conversation->push_back({false, true, readerMessages[i]});
+            textPromptsForAttachment(readerMessages[i], false);
+        }
+    }
+}
+
+std::size_t TarotReading::constructConversation() {
+    if (conversation && !conversation->empty()) {
+        return conversation->size();
+    }
+    conversation.emplace();
+    appendMessages(question, preamble);
+    if (!interpretation.empty()) {
+        conversation->push_back({false, true, interpretation});
+        textPromptsForAttachment(interpretation, false);
+        appendMessages(feedback, additional);
+    }
+    return conversation->size();
+}
+
+const std::vector<ConversationRow>& TarotReading::conversationRows() {
+    constructConversation();
+    return *conversation;
+}
+
+std::string TarotReading::messageForRow(std::size_t row) {
+    const auto& rows = conversationRows();
+    return row < rows.size() ? rows[row].speech : std::string();
+}
+
+bool TarotReading::isClientTalkingForRow(std::size_t row) {
+    const auto& rows = conversationRows();
+    return row < rows.size() && rows[row].client;
+}
+
+bool TarotReading::isContentTextForRow(std::size_t row) {
+    const auto& rows = conversationRows();
+    return row < rows.size() && rows[row].text;
+}
+
+void TarotReading::textPromptsForAttachment(const std::string& message, bool clientTalking) {
+    if (!attachments.is_object() || message.find(attachmentMarker) == std::string::npos) {
+        return;
+    }
+    for (auto& url : scanForAttachmentsInText(message)) {
+        conversation->push_back({clientTalking, false, std::move(url)});
+    }
+}
+
+// Every pass steps over the marker, so the scan always ends, whatever the text holds.
+std::vector<std::string> TarotReading::scanForAttachmentsInText(const std::string& text) const {
+    std::vector<std::string> urls;
+    std::size_t at = text.find(attachmentMarker);
+    while (at != std::string::npos) {
+        at += attachmentMarker.size();
+        at = text.find_first_not_of(" \t\r\n", at);
+        if (at == std::string::npos || text[at] != '"') {
+            at = text.find(attachmentMarker, at == std::string::npos ? text.size() : at);
+            continue;
+        }
+        const std::size_t close = text.find('"', at + 1);
+        const std::string pictureTitle =
+            text.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
+        if (auto url = getAttachmentURL(pictureTitle)) {
+            urls.push_back(std::move(*url));
+        }
+        at = close == std::string::npos ? close : text.find(attachmentMarker, close + 1);
+    }
+    return urls;
+}
+
+std::optional<std::string> TarotReading::getAttachmentURL(const std::string& pictureTitle) const {
+    if (pictureTitle.empty() || !attachments.is_object()) {
+        return std::nullopt;
+    }
+    for (const Json& entry : attachments) {
+        if (foundation::jsonText(jsonMember(entry, "title")) == pictureTitle) {
+            return foundation::jsonText(jsonMember(entry, "url"));
+        }
+    }
+    return std::nullopt;
+}
+
+// --- status -----------------------------------------------------------------------------------
+
+bool TarotReading::isStatusActive(unsigned code) {
+    return (code >= ReadingStatus::Assigned && code <= ReadingStatus::AdditionalInformation) ||
+           code == ReadingStatus::MediaRequired || code == ReadingStatus::NewSpreadRequested;
+}
+
+bool TarotReading::isReadingStillActive() const {
+    return isStatusActive(status);
+}
+
+std::string TarotReading::reWordReadingStatus(unsigned code) {
+    static const char* const wordings[] = {"Status: Purchasing",
+                                           "Status: Assigned to Reader",
+                                           "Status: Question Required",
+                                           "Status: In Progress",
+                                           "Status: Read",
+                                           "Status: You have replied",
+                                           "Status: Additional Information",
+                                           "Status: Reading Complete",
+                                           "Status: Media Required",
+                                           "Status: New Spread Requested",
+                                           "Status: Reading Declined"};
+    if (code < std::size(wordings)) {
+        return wordings[code];
+    }
+    return code == ReadingStatus::Cancelled ? "Status: Reading Cancelled" : "Unknown State";
+}
+
+std::string TarotReading::readingStatusString() const {
+    static const char* const wordings[] = {
+        nullptr,      "New",       "Question",        "Edited",           "Read",    "Feedback",
+        "Additional", "Completed", "Media Requested", "Spread Requested", "Rejected"};
+    if (status == ReadingStatus::Purchasing) {
+        return "Question for " + readerName;
+    }
+    return status < std::size(wordings) ? wordings[status] : "Unknown State";
+}
+
+// --- attachment types -------------------------------------------------------------------------
+
+std::optional<std::filesystem::path> TarotReading::tarotConfigsDirectory() {
+    const auto folder = foundation::Container::shared().documents() / "TarotConfigs";
+    if (!foundation::FileManager::createDirectories(folder)) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+std::optional<std::filesystem::path> TarotReading::getTarotAttachTypesConfigsFilePath(bool seed) {
+    const auto folder = tarotConfigsDirectory();
+    if (!folder) {
+        return std::nullopt;
+    }
+    auto path = *folder / "attachtypes.cfg";
+    if (seed && !foundation::FileManager::fileExists(path)) {
+        if (const auto resource = foundation::Bundle::main().pathForResource("attachtypes.cfg")) {
+            foundation::FileManager::copyItem(*resource, path);
+        }
+    }
+    return path;
+}
+
+void TarotReading::saveReadingAttachmentTypes(const Json& types) {
+    if (const auto path = getTarotAttachTypesConfigsFilePath(false)) {
+        foundation::FileManager::writeFileAtomically(*path, foundation::dumpJson(types));
+    }
+}
+
+Json TarotReading::getReadingAttachmentTypes() {
+    const auto path = getTarotAttachTypesConfigsFilePath(true);
+    const auto bytes = path ? foundation::FileManager::readFile(*path) : std::nullopt;
+    return bytes ? foundation::parseJson(*bytes).value_or(Json()) : Json();
+}
+
+std::optional<AttachmentType> TarotReading::getAttachmentInstructions() const {
+    if (rup.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t comma = rup.rfind(',');
+    const std::string typeID = comma == std::string::npos ? rup : rup.substr(comma + 1);
+    const Json entry = jsonMember(getReadingAttachmentTypes(), typeID);
+    if (!entry.is_object()) {
+        return std::nullopt;
+    }
+    AttachmentType type;
+    type.title = foundation::jsonText(jsonMember(entry, "title"));
+    type.guide = foundation::jsonText(jsonMember(entry, "guide"));
+    const long long size = foundation::jsonInteger(jsonMember(entry, "maxsize"));
+    type.maxsize = size <= 0 ? AttachmentType::defaultMaxSize
+                             : static_cast<unsigned>(std::clamp<long long>(
+                                   size, AttachmentType::smallestMaxSize, AttachmentType::largestMaxSize));
+    return type;
 }

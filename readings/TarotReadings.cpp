@@ -1,67 +1,415 @@
 #include "readings/TarotReadings.h"
 
+#include "app/PopUps.h"
 #include "app/UserDefaults.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Screen.h"
 #include "service/ServiceRequest.h"
+#include "spreads/TarotSpread.h"
+#include "spreads/TarotSpreads.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+using foundation::Json;
+using foundation::jsonMember;
+
+constexpr char sampleReadingName[] = "sample.reading";
+
+std::string readingKey(unsigned readingID) {
+    return std::to_string(readingID);
+}
+
+} // namespace
+
+TarotReadings::TarotReadings() {
+    createInstanceData();
+}
 
 TarotReadings& TarotReadings::getInstance() {
     static TarotReadings store;
+    if (store.containerGeneration != foundation::Container::shared().generation()) {
+        store.readings.clear();
+        store.createInstanceData();
+    }
     return store;
 }
 
-void TarotReadings::saveNewReading(const std::shared_ptr<TarotReading>& reading) {
-    if (!reading || reading->webid == 0) {
-        return;
+std::optional<std::filesystem::path> TarotReadings::tarotReadingsDirectory() {
+    const auto folder = foundation::Container::shared().documents() / "TarotReadings";
+    if (!foundation::FileManager::createDirectories(folder)) {
+        return std::nullopt;
     }
-    readings[reading->webid] = reading;
-    if (auto listener = observer.lock()) {
-        listener->readingsListUpdated();
+    return folder;
+}
+
+void TarotReadings::createInstanceData() {
+    containerGeneration = foundation::Container::shared().generation();
+    auto previous = std::move(readings);
+    readings.clear();
+    readingKeys.clear();
+    loadSavedReadings();
+    readingResponses.clear();
+    if (!UserDefaults::getSampleReadingDeleted()) {
+        loadSampleReading();
+    }
+    for (auto& [key, reading] : readings) {
+        const auto kept = previous.find(key);
+        if (kept == previous.end() || kept->second == reading) {
+            continue;
+        }
+        kept->second->loadAttributes(reading->dictionary);
+        kept->second->filename = reading->filename;
+        kept->second->savedReply = reading->savedReply;
+        reading = kept->second;
     }
 }
 
-void TarotReadings::saveUploadedReadings(const foundation::Json& uploaded) {
-    if (!uploaded.is_array() && !uploaded.is_object()) {
-        return;
-    }
-    for (const auto& record : uploaded) {
-        if (auto reading = TarotReading::initWithAttributes(record)) {
-            readings[reading->webid] = reading;
-        }
-    }
-    if (auto listener = observer.lock()) {
+TarotReadings& TarotReadings::reset() {
+    createInstanceData();
+    if (auto listener = observer()) {
         listener->readingsListUpdated();
     }
+    return *this;
+}
+
+void TarotReadings::loadSavedReadings() {
+    const auto folder = tarotReadingsDirectory();
+    if (!folder) {
+        return;
+    }
+    const auto deleted = UserDefaults::getListOfDeletedReadings();
+    for (const auto& name : foundation::FileManager::contentsOfDirectory(*folder)) {
+        const std::filesystem::path file = *folder / name;
+        if (name.starts_with(".") || file.extension() != ".reading") {
+            continue;
+        }
+        const auto reading = TarotReading::parseSavedReadingFile(file);
+        if (!reading) {
+            continue;
+        }
+        if (deleted.contains(readingKey(reading->webid))) {
+            foundation::FileManager::removeItem(file);
+            continue;
+        }
+        addReadingToLists(reading);
+    }
+}
+
+// A reading of the account that has the sample's id wins over the sample.
+void TarotReadings::loadSampleReading() {
+    const auto resource = foundation::Bundle::main().pathForResource(sampleReadingName);
+    const auto sample = resource ? TarotReading::parseSavedReadingFile(*resource) : nullptr;
+    if (!sample) {
+        return;
+    }
+    if (const auto stored = readings.find(readingKey(sample->webid));
+        stored != readings.end() && !isSampleReading(*stored->second)) {
+        return;
+    }
+    addReadingToLists(sample);
+}
+
+bool TarotReadings::isSampleReading(const TarotReading& reading) const {
+    return reading.filename.filename() == sampleReadingName;
+}
+
+void TarotReadings::addReadingToLists(const std::shared_ptr<TarotReading>& reading) {
+    const std::string key = readingKey(reading->webid);
+    readings[key] = reading;
+    readingKeys.insert(key);
+}
+
+bool TarotReadings::hasReadingBeenDeleted(const std::string& readingID) const {
+    return UserDefaults::getListOfDeletedReadings().contains(readingID);
 }
 
 bool TarotReadings::canFetchReading(unsigned readingID) const {
     return readingID != 0 && ServiceRequest::hasCredentials() &&
-           !UserDefaults::getListOfDeletedReadings().contains(std::to_string(readingID));
+           !hasReadingBeenDeleted(readingKey(readingID));
 }
 
 std::shared_ptr<TarotReading> TarotReadings::getReadingWithID(unsigned readingID) {
-    if (const auto found = readings.find(readingID); found != readings.end()) {
+    if (const auto found = readings.find(readingKey(readingID)); found != readings.end()) {
         return found->second;
     }
-    if (canFetchReading(readingID)) {
-        fetchReading(readingID);
+    if (readingID != 0 && !hasReadingBeenDeleted(readingKey(readingID))) {
+        getReadingFromServer(readingID);
     }
     return nullptr;
 }
 
-void TarotReadings::fetchReading(unsigned readingID) {
-    ServiceRequest request("reading", "fetch");
-    request.add("reading_id", static_cast<long long>(readingID));
-    request.send(
-        [this, request](const foundation::Json& answer) {
-            auto reading = request.succeeded(answer)
-                               ? TarotReading::initWithAttributes(foundation::jsonMember(answer, "reading"))
-                               : nullptr;
-            if (!reading) {
-                return;
-            }
-            readings[reading->webid] = reading;
-            if (auto listener = observer.lock()) {
-                listener->readingHasUpdate(reading);
-            }
-        },
-        {});
+void TarotReadings::saveNewReading(const std::shared_ptr<TarotReading>& reading) {
+    const auto folder = tarotReadingsDirectory();
+    if (!reading || reading->status == ReadingStatus::Purchasing || reading->webid == 0) {
+        return;
+    }
+    if (!reading->dictionary.is_object()) {
+        reading->populateDictionary();
+    }
+    if (folder) {
+        reading->filename = *folder / (readingKey(reading->webid) + ".reading");
+    }
+    reading->saveUpdates();
+    addReadingToLists(reading);
+}
+
+unsigned TarotReadings::saveUploadedReadings(const Json& records) {
+    const auto folder = tarotReadingsDirectory();
+    if (!folder || !records.is_array()) {
+        return 0;
+    }
+    const auto deleted = UserDefaults::getListOfDeletedReadings();
+    unsigned written = 0;
+    for (const Json& record : records) {
+        const unsigned readingID = TarotReading::recordID(jsonMember(record, "id"));
+        if (readingID == 0 || !record.is_object() || deleted.contains(readingKey(readingID))) {
+            continue;
+        }
+        const auto file = *folder / (readingKey(readingID) + ".reading");
+        if (foundation::FileManager::writeFileAtomically(file, foundation::dumpJson(record))) {
+            ++written;
+        }
+    }
+    if (written > 0) {
+        reset();
+    }
+    return written;
+}
+
+void TarotReadings::deleteReading(const std::shared_ptr<TarotReading>& reading) {
+    if (!reading) {
+        return;
+    }
+    const std::string key = readingKey(reading->webid);
+    readings.erase(key);
+    readingKeys.erase(key);
+    readingResponses.erase(reading->webid);
+    if (isSampleReading(*reading)) {
+        UserDefaults::setSampleReadingDeleted();
+        return;
+    }
+    reading->keepReply("");
+    if (foundation::FileManager::fileExists(reading->filename)) {
+        foundation::FileManager::removeItem(reading->filename);
+    }
+    auto deleted = UserDefaults::getListOfDeletedReadings();
+    deleted.insert(key);
+    UserDefaults::saveListOfDeletedReadings(deleted);
+}
+
+TarotReadings::ReadingList TarotReadings::sortReadingList(ReadingList list) {
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        return a->started.value_or(foundation::Date()) > b->started.value_or(foundation::Date());
+    });
+    return list;
+}
+
+TarotReadings::ReadingList TarotReadings::sortedReadingsList() const {
+    ReadingList list;
+    for (const auto& [key, reading] : readings) {
+        list.push_back(reading);
+    }
+    return sortReadingList(std::move(list));
+}
+
+std::vector<std::string> TarotReadings::remainingIDs(const std::string& readingIDs) const {
+    const auto deleted = UserDefaults::getListOfDeletedReadings();
+    std::vector<std::string> ids;
+    std::stringstream stream(readingIDs);
+    for (std::string id; std::getline(stream, id, ',');) {
+        if (!id.empty() && !deleted.contains(id)) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+TarotReadings::ReadingList TarotReadings::getSpreadReadings(const std::string& readingIDs) const {
+    ReadingList list;
+    for (const auto& id : remainingIDs(readingIDs)) {
+        const auto found = readings.find(id);
+        if (found == readings.end()) {
+            return {};
+        }
+        list.push_back(found->second);
+    }
+    return list;
+}
+
+void TarotReadings::loadSpreadReadings(const std::string& readingIDs) {
+    const auto ids = remainingIDs(readingIDs);
+    if (std::any_of(ids.begin(), ids.end(), [this](const auto& id) { return !readings.contains(id); })) {
+        uploadAllReadings();
+    }
+}
+
+bool TarotReadings::anyIncompleteReadingsInList(const ReadingList& list) {
+    return std::any_of(list.begin(), list.end(),
+                       [](const auto& reading) { return reading && reading->isReadingStillActive(); });
+}
+
+// --- observer -------------------------------------------------------------------------------
+
+void TarotReadings::tellNoUpdate(const std::shared_ptr<TarotReading>& reading) {
+    if (auto listener = observer()) {
+        listener->readingHasNoUpdate(reading);
+    }
+}
+
+void TarotReadings::tellUpdate(const std::shared_ptr<TarotReading>& reading) {
+    if (auto listener = observer()) {
+        listener->readingHasUpdate(reading);
+    }
+}
+
+void TarotReadings::failedToConnect() {
+    tellNoUpdate(nullptr);
+}
+
+// --- requests -------------------------------------------------------------------------------
+
+bool TarotReadings::uploadAllReadings() {
+    if (!ServiceRequest::hasCredentials()) {
+        return false;
+    }
+    ServiceRequest("reading", "upload")
+        .send([this](const Json& answer) { parseReadingsUploadResponse(answer); },
+              [this](const services::HttpError&) { failedToConnect(); });
+    return true;
+}
+
+bool TarotReadings::checkForReadingUpdates(const std::shared_ptr<TarotReading>& reading) {
+    if (!reading || !reading->isReadingStillActive() || !ServiceRequest::hasCredentials()) {
+        return false;
+    }
+    ServiceRequest request("reading", "refresh");
+    request.add("reading_id", readingKey(reading->webid)).add("status", std::to_string(reading->status));
+    if (reading->statechanged) {
+        request.add("statechanged",
+                    foundation::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(*reading->statechanged));
+    }
+    request.send([this](const Json& answer) { parseReadingUpdateResponse(answer); },
+                 [this](const services::HttpError&) { failedToConnect(); });
+    return true;
+}
+
+bool TarotReadings::getReadingFromServer(unsigned readingID) {
+    if (readingID == 0 || !ServiceRequest::hasCredentials()) {
+        return false;
+    }
+    ServiceRequest("reading", "fetch")
+        .add("reading_id", readingKey(readingID))
+        .send([this, readingID](const Json& answer) { parseFetchReadingResponse(readingID, answer); },
+              [this](const services::HttpError&) { failedToConnect(); });
+    return true;
+}
+
+void TarotReadings::submitSpread(const std::shared_ptr<TarotSpread>& spread,
+                                 const std::shared_ptr<TarotReading>& reading) {
+    readingSpread = spread;
+    readingUpdated = reading;
+    if (!spread || !reading) {
+        return;
+    }
+    if (!ServiceRequest::hasCredentials()) {
+        failedToSubmitSpread("Log in to your account to send your new spread to your reader.");
+        return;
+    }
+    ServiceRequest request("reading", "addspread");
+    request.add("reading", readingKey(reading->webid))
+        .addPart({"spread", foundation::dumpJson(spread->dictionary), "", "application/json"});
+    request.send([this](const Json& answer) { parseSpreadSubmitResponse(answer); },
+                 [this](const services::HttpError&) {
+                     failedToSubmitSpread("Your new spread could not reach your reader. Please check your "
+                                          "network connection and try again.");
+                 });
+}
+
+void TarotReadings::checkAllReadingsForUpdates() {
+    for (const auto& [key, reading] : readings) {
+        if (reading->isReadingStillActive()) {
+            checkForReadingUpdates(reading);
+        }
+    }
+}
+
+// --- answers --------------------------------------------------------------------------------
+
+void TarotReadings::parseReadingsUploadResponse(const Json& answer) {
+    if (ServiceRequest::status(answer) == "ok") {
+        saveUploadedReadings(jsonMember(answer, "readings"));
+    }
+}
+
+void TarotReadings::parseReadingUpdateResponse(const Json& answer) {
+    const unsigned readingID = TarotReading::recordID(jsonMember(answer, "reading_id"));
+    if (readingID == 0) {
+        tellNoUpdate(nullptr);
+        return;
+    }
+    const auto reading = getReadingWithID(readingID);
+    if (!reading) {
+        tellNoUpdate(nullptr);
+        return;
+    }
+    if (ServiceRequest::status(answer) != "change" ||
+        !reading->updateWithAttributes(jsonMember(answer, "reading"))) {
+        tellNoUpdate(reading);
+        return;
+    }
+    if (reading->isReadingStillActive()) {
+        readingResponses.insert(readingID);
+    }
+    tellUpdate(reading);
+}
+
+void TarotReadings::parseFetchReadingResponse(unsigned requestedID, const Json& answer) {
+    const auto reading = TarotReading::initWithAttributes(jsonMember(answer, "reading"));
+    if (ServiceRequest::status(answer) != "ok" || !reading || reading->webid != requestedID ||
+        hasReadingBeenDeleted(readingKey(requestedID))) {
+        return;
+    }
+    saveNewReading(reading);
+    readingResponses.insert(reading->webid);
+    tellUpdate(reading);
+}
+
+void TarotReadings::parseSpreadSubmitResponse(const Json& answer) {
+    const Json& record = jsonMember(answer, "reading");
+    const Json& spread = jsonMember(answer, "spread");
+    if (ServiceRequest::status(answer) != "ok" || !spread.is_object() || !readingUpdated ||
+        !readingUpdated->updateWithAttributes(record)) {
+        const std::string error = ServiceRequest::error(answer);
+        failedToSubmitSpread(
+            error.empty() ? "Your reader's service did not take your new spread. Please try again." : error);
+        return;
+    }
+    TarotSpreads::saveUpdatesFromWebsite(readingSpread, spread);
+    if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
+        foundation::NotificationCenter::defaultCenter().post(newSpreadAddedNotification, readingUpdated);
+    }
+    tellUpdate(readingUpdated);
+}
+
+void TarotReadings::failedToSubmitSpread(const std::string& message) {
+    auto alert =
+        std::make_shared<ui::AlertView>("Spread Not Sent", message, std::weak_ptr<ui::AlertViewDelegate>(),
+                                        "Cancel", std::vector<std::string>{"Try Again"});
+    alert->onButtonPressed = [this, weakAlert = std::weak_ptr<ui::AlertView>(alert)](long index) {
+        if (const auto shown = weakAlert.lock()) {
+            shown->dismissWithClickedButtonIndex(index, true);
+        }
+        if (index == 1) {
+            submitSpread(readingSpread, readingUpdated);
+        }
+    };
+    alert->show();
 }

@@ -1,45 +1,107 @@
 #pragma once
 
+#include "platform/foundation/Json.h"
 #include "readings/TarotReading.h"
 #include "readings/TarotReadingObserver.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
-// Stand-in for the client's readings store until the readings arrive: the one instance, made on
-// first use, holding the readings of this run in memory (the reading files come with the store),
-// fetching a reading the device lacks from the service, and telling its single observer. Main
-// thread only.
+class TarotSpread;
+
+// The one store of the client's online readings: every reading in memory by its service id, one
+// record file each in Documents/TarotReadings, the sample reading of the resources, the readings
+// the user deleted, and the readings with a response the user has not seen. It asks the service
+// for the account's readings, for changes of one, for an unknown one, and sends a spread a reader
+// asked for; results go to one weakly held observer. Made on first use; main thread only.
 class TarotReadings final {
   public:
+    using ReadingList = std::vector<std::shared_ptr<TarotReading>>;
+
+    // The store, read again from storage when the app's container has changed since.
     static TarotReadings& getInstance();
     TarotReadings(const TarotReadings&) = delete;
     TarotReadings& operator=(const TarotReadings&) = delete;
 
-    // Keeps the reading (replacing one of the same id); a reading without id is dropped.
-    void saveNewReading(const std::shared_ptr<TarotReading>& reading);
-    // The reading records of a sync answer: an array, or an object whose values are the records;
-    // anything that is not a record with an id is skipped.
-    void saveUploadedReadings(const foundation::Json& uploaded);
-    // The stored reading; when there is none, the reading was not deleted by the user and an
-    // account is stored, it is fetched, and the observer hears of it once it arrives.
+    // Documents/TarotReadings, made when missing; none when it cannot be made.
+    static std::optional<std::filesystem::path> tarotReadingsDirectory();
+
+    void createInstanceData();
+    // Reads the store again and tells the observer. A reading that was already in memory stays
+    // the same object with the new record, so screens showing it keep following it.
+    TarotReadings& reset();
+
+    // The stored reading; when there is none and the user did not delete it, it is fetched, and the
+    // observer hears of it once it arrives.
     std::shared_ptr<TarotReading> getReadingWithID(unsigned readingID);
-    // Whether getReadingWithID could ever bring that reading onto the device.
+    // Whether getReadingWithID could bring that reading onto the device.
     bool canFetchReading(unsigned readingID) const;
-    // Asking the service for changes comes with the readings store.
-    void checkForReadingUpdates(const std::shared_ptr<TarotReading>&) {}
+    bool hasReadingBeenDeleted(const std::string& readingID) const;
+    void saveNewReading(const std::shared_ptr<TarotReading>& reading);
+    // Writes the records of a downloaded list (skipping deleted ones and records without a valid
+    // id) and, when any was written, resets the store. Answers the number of files written.
+    unsigned saveUploadedReadings(const foundation::Json& records);
+    void addReadingToLists(const std::shared_ptr<TarotReading>& reading);
+    void deleteReading(const std::shared_ptr<TarotReading>& reading);
+    ReadingList sortedReadingsList() const;
+    static ReadingList sortReadingList(ReadingList list);
+    void loadSavedReadings();
+    void loadSampleReading();
+    bool isSampleReading(const TarotReading& reading) const;
+
+    // The readings of a saved spread's id list; empty unless every id not deleted is stored.
+    ReadingList getSpreadReadings(const std::string& readingIDs) const;
+    // Asks for all the account's readings when an id of the list is not stored.
+    void loadSpreadReadings(const std::string& readingIDs);
+    static bool anyIncompleteReadingsInList(const ReadingList& list);
+
+    bool readingHasNewResponse(unsigned readingID) const { return readingResponses.contains(readingID); }
+    void markReadingResponseViewed(unsigned readingID) { readingResponses.erase(readingID); }
 
     void addReadingsObserver(std::weak_ptr<TarotReadingObserver> observer) {
-        this->observer = std::move(observer);
+        readingObserver = std::move(observer);
     }
-    void removeReadingsObserver() { observer.reset(); }
-    // Forgets every reading (tests).
-    void reset() { readings.clear(); }
+    void removeReadingsObserver() { readingObserver.reset(); }
+
+    // Requests; each answers whether it was sent (not without an account).
+    bool uploadAllReadings();
+    bool checkForReadingUpdates(const std::shared_ptr<TarotReading>& reading);
+    bool getReadingFromServer(unsigned readingID);
+    // Sends the spread a reader asked for. Unlike the other requests, its failure is told to the
+    // user, who may send it again: the spread and reading are kept for that.
+    void submitSpread(const std::shared_ptr<TarotSpread>& spread,
+                      const std::shared_ptr<TarotReading>& reading);
+    void checkAllReadingsForUpdates();
+
+    std::shared_ptr<TarotSpread> readingSpread;
+    std::shared_ptr<TarotReading> readingUpdated;
+
+    // Posted on iPad when a reading's new spread reached the service; the object is the reading.
+    static constexpr char newSpreadAddedNotification[] = "NewSpreadAddedToReading";
 
   private:
-    TarotReadings() = default;
-    void fetchReading(unsigned readingID);
+    TarotReadings();
 
-    std::map<unsigned, std::shared_ptr<TarotReading>> readings;
-    std::weak_ptr<TarotReadingObserver> observer;
+    void parseReadingsUploadResponse(const foundation::Json& answer);
+    void parseReadingUpdateResponse(const foundation::Json& answer);
+    void parseFetchReadingResponse(unsigned requestedID, const foundation::Json& answer);
+    void parseSpreadSubmitResponse(const foundation::Json& answer);
+    void failedToConnect();
+    void failedToSubmitSpread(const std::string& message);
+    void tellNoUpdate(const std::shared_ptr<TarotReading>& reading);
+    void tellUpdate(const std::shared_ptr<TarotReading>& reading);
+    std::shared_ptr<TarotReadingObserver> observer() const { return readingObserver.lock(); }
+    // The ids of a comma-separated list less the deleted ones.
+    std::vector<std::string> remainingIDs(const std::string& readingIDs) const;
+
+    std::map<std::string, std::shared_ptr<TarotReading>> readings;
+    std::set<std::string> readingKeys;
+    std::set<unsigned> readingResponses;
+    std::weak_ptr<TarotReadingObserver> readingObserver;
+    unsigned long long containerGeneration = 0;
 };

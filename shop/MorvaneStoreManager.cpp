@@ -4,7 +4,6 @@
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
 #include "platform/foundation/Analytics.h"
-#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -457,8 +456,7 @@ void MorvaneStoreManager::parseSpreadReadingSubmissionResponse(const ServiceRequ
         reading->question = readersQuestion;
         reading->reader = positiveID(jsonMember(answer, "readerID"));
         reading->readerName = name;
-        reading->started =
-            foundation::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(foundation::Date::now());
+        reading->started = foundation::Date::now();
         reading->spreads = std::to_string(spreadID);
         if (record) {
             reading->spreadObjects.push_back(record);

@@ -1,6 +1,7 @@
 #include "standin/StandInService.h"
 
 #include "standin/ServiceContent.h"
+#include "standin/ServiceFields.h"
 #include "standin/ServicePictures.h"
 
 #include <algorithm>
@@ -13,19 +14,6 @@
 namespace {
 
 using Json = nlohmann::json;
-
-Json failure(const std::string& status, const std::string& error) {
-    return {{"status", status}, {"error", error}};
-}
-
-std::string nowText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-    return text;
-}
 
 std::string htmlEscape(const std::string& text) {
     std::string escaped;
@@ -63,14 +51,6 @@ std::string page(const std::string& title, const std::string& body) {
            htmlEscape(title) + "</h1>" + body + "</body></html>";
 }
 
-// Whole decimal numbers only; anything else is no id.
-std::optional<long long> decimal(const std::string& text) {
-    if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), ::isdigit)) {
-        return std::nullopt;
-    }
-    return std::stoll(text);
-}
-
 bool listHas(const std::string& commaList, const std::string& item) {
     std::stringstream stream(commaList);
     for (std::string entry; std::getline(stream, entry, ',');) {
@@ -79,16 +59,6 @@ bool listHas(const std::string& commaList, const std::string& item) {
         }
     }
     return false;
-}
-
-std::string appendMessage(const std::string& arrayText, const std::string& message) {
-    Json messages = Json::array();
-    if (!arrayText.empty()) {
-        Json parsed = Json::parse(arrayText, nullptr, false);
-        messages = parsed.is_array() ? parsed : Json::array({arrayText});
-    }
-    messages.push_back(message);
-    return messages.dump();
 }
 
 const std::string loginError = "Your email address and password were not recognised.";
@@ -117,6 +87,7 @@ StandInService::StandInService(StandInOptions options)
     : options(std::move(options)), database(std::make_unique<ServiceDatabase>(this->options.database)),
       server(std::make_unique<httplib::Server>()) {
     createDatabase();
+    conversations = std::make_unique<StandInReadings>(*database, [this] { return url(); });
     route();
 }
 
@@ -218,6 +189,16 @@ void StandInService::route() {
     server->Get("/index.php", [this](const httplib::Request& request, httplib::Response& response) {
         servePage(request, response);
     });
+    server->Get(R"(/attachment/([0-9]{1,12})\.jpg)",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                    std::lock_guard lock(mutex);
+                    const auto bytes = conversations->photoBytes(std::stoll(request.matches[1]));
+                    if (!bytes) {
+                        response.status = 404;
+                        return;
+                    }
+                    response.set_content(*bytes, "image/jpeg");
+                });
     // Only names of the form "<reader alias>.png" or "deck<id>.png"; the pattern admits no path.
     server->Get(R"(/img/([a-z0-9]{1,40})\.png)",
                 [this](const httplib::Request& request, httplib::Response& response) {
@@ -250,7 +231,8 @@ void StandInService::serveEndpoint(const httplib::Request& request, httplib::Res
     }
     if (call.field("format") != "raw" || call.field("option") != "com_mobileapp") {
         response.status = 400;
-        response.set_content(failure("Error", "Not a request of the app.").dump(), "application/json");
+        response.set_content(ServiceFields::failure("Error", "Not a request of the app.").dump(),
+                             "application/json");
         return;
     }
     const auto fault = takeFault(call.view, call.task);
@@ -259,7 +241,8 @@ void StandInService::serveEndpoint(const httplib::Request& request, httplib::Res
     }
     if (fault && fault->kind == StandInFault::Kind::Refuse) {
         response.status = 503;
-        response.set_content(failure("Busy", "The service is busy.").dump(), "application/json");
+        response.set_content(ServiceFields::failure("Busy", "The service is busy.").dump(),
+                             "application/json");
         return;
     }
     Json body;
@@ -269,7 +252,7 @@ void StandInService::serveEndpoint(const httplib::Request& request, httplib::Res
             body = answer(call);
         } catch (const std::exception&) {
             response.status = 500;
-            body = failure("Error", "The service could not answer.");
+            body = ServiceFields::failure("Error", "The service could not answer.");
         }
     }
     if (fault && fault->kind == StandInFault::Kind::DropConnection) {
@@ -319,6 +302,8 @@ StandInService::Json StandInService::answer(Call& call) {
         {"reading", "fetch", true, &StandInService::fetchReading},
         {"reading", "refresh", true, &StandInService::refreshReading},
         {"reading", "reply", true, &StandInService::replyToReading},
+        {"reading", "photo", true, &StandInService::sendReadingPhoto},
+        {"reading", "addspread", true, &StandInService::addReadingSpread},
         {"clients", "upload", true, &StandInService::clientReadings},
         {"clients", "submit", true, &StandInService::answerClient},
         {"clients", "reply", true, &StandInService::answerClient},
@@ -332,25 +317,25 @@ StandInService::Json StandInService::answer(Call& call) {
             continue;
         }
         if (route.authenticated && !authenticate(call)) {
-            return failure("Login Error", loginError);
+            return ServiceFields::failure("Login Error", loginError);
         }
         return (this->*route.handler)(call);
     }
-    return failure("Error", "This request is not available on this service.");
+    return ServiceFields::failure("Error", "This request is not available on this service.");
 }
 
 StandInService::Json StandInService::registerDevice(Call& call) {
     const std::string token = call.field("token");
     if (token.empty() || token.size() > 200) {
-        return failure("Error", "No device token.");
+        return ServiceFields::failure("Error", "No device token.");
     }
     // The account is linked only when its credentials are right; a device without one still registers.
     const bool known = !call.field("password").empty() && authenticate(call);
     database->execute("INSERT OR REPLACE INTO devices (token, device, decks, account_id, registered) VALUES "
                       "(?, ?, ?, ?, ?)",
-                      {token, decimal(call.field("device")).value_or(10),
-                       decimal(call.field("decks")).value_or(0), known ? call.account["id"] : Json(),
-                       nowText()});
+                      {token, ServiceFields::decimal(call.field("device")).value_or(10),
+                       ServiceFields::decimal(call.field("decks")).value_or(0),
+                       known ? call.account["id"] : Json(), ServiceFields::nowText()});
     return {{"status", "ok"}};
 }
 
@@ -364,7 +349,7 @@ StandInService::Json StandInService::credits(Call& call) {
 StandInService::Json StandInService::sync(Call& call) {
     const Json spreads = Json::parse(call.field("spreads"), nullptr, false);
     if (!spreads.is_array()) {
-        return failure("Sync Error", "The saved spreads could not be read.");
+        return ServiceFields::failure("Sync Error", "The saved spreads could not be read.");
     }
     const Json accountID = call.account["id"];
     for (const Json& spread : spreads) {
@@ -395,16 +380,17 @@ StandInService::Json StandInService::registerAccount(Call& call) {
     const auto at = email.find('@');
     if (at == std::string::npos || at == 0 || email.find('.', at) == std::string::npos ||
         email.size() > 200) {
-        return failure("Registration Error", "Please give a valid email address.");
+        return ServiceFields::failure("Registration Error", "Please give a valid email address.");
     }
     if (password != call.field("password2")) {
-        return failure("Registration Error", "The two passwords do not match.");
+        return ServiceFields::failure("Registration Error", "The two passwords do not match.");
     }
     if (password.size() < 6) {
-        return failure("Registration Error", "Please choose a password of at least 6 characters.");
+        return ServiceFields::failure("Registration Error",
+                                      "Please choose a password of at least 6 characters.");
     }
     if (call.field("name").find_first_not_of(' ') == std::string::npos) {
-        return failure("Registration Error", "Please give your name.");
+        return ServiceFields::failure("Registration Error", "Please give your name.");
     }
     std::string username = call.field("username");
     if (username.empty()) {
@@ -415,11 +401,13 @@ StandInService::Json StandInService::registerAccount(Call& call) {
                  "SELECT id FROM accounts WHERE email = ? OR username = ? OR email = ? OR username = ?",
                  {email, email, username, username})
              .is_null()) {
-        return failure("Registration Error", "An account with this email address already exists.");
+        return ServiceFields::failure("Registration Error",
+                                      "An account with this email address already exists.");
     }
     const std::string hash = PasswordHash::hash(password, options.hashCost);
     if (hash.empty()) {
-        return failure("Registration Error", "The account could not be created. Please try again later.");
+        return ServiceFields::failure("Registration Error",
+                                      "The account could not be created. Please try again later.");
     }
     const std::string dob = call.field("DOB");
     database->execute(
@@ -434,11 +422,12 @@ StandInService::Json StandInService::registerAccount(Call& call) {
 StandInService::Json StandInService::recover(Call& call) {
     const std::string email = call.field("email");
     if (email.find('@') == std::string::npos) {
-        return failure("Error", "Please give the email address of your account.");
+        return ServiceFields::failure("Error", "Please give the email address of your account.");
     }
     // The answer is the same whether or not an account matches, so it tells nobody who is registered.
     if (!database->queryRow("SELECT id FROM accounts WHERE email = ?", {email}).is_null()) {
-        database->execute("INSERT INTO recoveries (email, requested) VALUES (?, ?)", {email, nowText()});
+        database->execute("INSERT INTO recoveries (email, requested) VALUES (?, ?)",
+                          {email, ServiceFields::nowText()});
     }
     return {{"status", "OK"}};
 }
@@ -462,11 +451,11 @@ StandInService::Json StandInService::listReaders(Call&) {
 }
 
 StandInService::Json StandInService::guidePrice(Call& call) {
-    const auto spread = decimal(call.field("spread"));
+    const auto spread = ServiceFields::decimal(call.field("spread"));
     const Json price =
         spread ? database->queryRow("SELECT * FROM prices WHERE spread = ?", {*spread}) : Json();
     if (price.is_null()) {
-        return failure("Error", "There is no reading price for this spread.");
+        return ServiceFields::failure("Error", "There is no reading price for this spread.");
     }
     return {{"status", "ok"},
             {"spread", price["spread"]},
@@ -497,7 +486,7 @@ StandInService::Json StandInService::packages(Call&) {
 
 StandInService::Json StandInService::orderRefusal(const Json& account, const Json& reader, long long price) {
     if (reader.is_null()) {
-        return failure("Error", "This reader is not known.");
+        return ServiceFields::failure("Error", "This reader is not known.");
     }
     if (reader["status"].get<long long>() != 3) {
         return {{"status", "Reader Unavailable"},
@@ -506,18 +495,18 @@ StandInService::Json StandInService::orderRefusal(const Json& account, const Jso
     }
     const long long balance = account["credits"].get<long long>();
     if (balance < price) {
-        return failure("Insufficient Credits", "This reading costs " + std::to_string(price) +
-                                                   " credits and your balance is " + std::to_string(balance) +
-                                                   ".");
+        return ServiceFields::failure("Insufficient Credits", "This reading costs " + std::to_string(price) +
+                                                                  " credits and your balance is " +
+                                                                  std::to_string(balance) + ".");
     }
     return nullptr;
 }
 
 StandInService::Json StandInService::enquirePackage(Call& call) {
-    const auto id = decimal(call.field("package"));
+    const auto id = ServiceFields::decimal(call.field("package"));
     const Json package = id ? database->queryRow("SELECT * FROM packages WHERE id = ?", {*id}) : Json();
     if (package.is_null()) {
-        return failure("Error", "This reading package is no longer offered.");
+        return ServiceFields::failure("Error", "This reading package is no longer offered.");
     }
     const Json reader = database->queryRow("SELECT * FROM readers WHERE id = ?", {package["reader_id"]});
     if (Json refusal = orderRefusal(call.account, reader, package["credits"].get<long long>());
@@ -538,24 +527,25 @@ StandInService::Json StandInService::placeReading(const Json& account, const Jso
     if (!existing.is_null()) {
         return existing;
     }
-    const std::string now = nowText();
+    const std::string now = ServiceFields::nowText();
     database->execute("BEGIN");
     database->execute("UPDATE accounts SET credits = credits - ? WHERE id = ?", {price, account["id"]});
     database->execute(
-        "INSERT INTO readings (account_id, reader_id, package, title, status, format, spreads, question, "
-        "credits, started, statechanged, order_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {account["id"], reader["id"], reading["package"], reading["title"], reading["status"],
-         reading["format"], reading["spreads"], reading["question"], price, now, now, orderKey});
+        "INSERT INTO readings (id, account_id, reader_id, package, title, status, format, spreads, question, "
+        "credits, started, statechanged, order_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {conversations->nextReadingID(), account["id"], reader["id"], reading["package"], reading["title"],
+         reading["status"], reading["format"], reading["spreads"], reading["question"], price, now, now,
+         orderKey});
     const long long id = database->lastInsertRowID();
     database->execute("COMMIT");
     return database->queryRow("SELECT * FROM readings WHERE id = ?", {id});
 }
 
 StandInService::Json StandInService::orderPackage(Call& call) {
-    const auto id = decimal(call.field("package"));
+    const auto id = ServiceFields::decimal(call.field("package"));
     const Json package = id ? database->queryRow("SELECT * FROM packages WHERE id = ?", {*id}) : Json();
     if (package.is_null()) {
-        return failure("Error", "This reading package is no longer offered.");
+        return ServiceFields::failure("Error", "This reading package is no longer offered.");
     }
     const Json reader = database->queryRow("SELECT * FROM readers WHERE id = ?", {package["reader_id"]});
     const long long price = package["credits"].get<long long>();
@@ -567,7 +557,7 @@ StandInService::Json StandInService::orderPackage(Call& call) {
     const Json reading = {{"package", package["title"]},
                           {"title", package["title"]},
                           {"status", package["uploads"].get<std::string>().empty() ? 1 : 8},
-                          {"format", decimal(medium).value_or(1)},
+                          {"format", ServiceFields::decimal(medium).value_or(1)},
                           {"spreads", ""},
                           {"question", question.empty() ? std::string() : Json::array({question}).dump()}};
     const std::string key =
@@ -579,15 +569,15 @@ StandInService::Json StandInService::orderPackage(Call& call) {
 }
 
 StandInService::Json StandInService::enquireSpread(Call& call) {
-    const auto spread = decimal(call.field("spread"));
-    const auto readerID = decimal(call.field("reader"));
+    const auto spread = ServiceFields::decimal(call.field("spread"));
+    const auto readerID = ServiceFields::decimal(call.field("reader"));
     const Json reader =
         readerID ? database->queryRow("SELECT * FROM readers WHERE id = ?", {*readerID}) : Json();
     const Json price =
         spread ? database->queryRow("SELECT * FROM prices WHERE spread = ?", {*spread}) : Json();
     if (price.is_null() ||
         (!reader.is_null() && !listHas(reader["paid_spreads"].get<std::string>(), std::to_string(*spread)))) {
-        return failure("Error", "This reader does not read this spread.");
+        return ServiceFields::failure("Error", "This reader does not read this spread.");
     }
     if (Json refusal = orderRefusal(call.account, reader, price["credits"].get<long long>());
         !refusal.is_null()) {
@@ -604,16 +594,17 @@ StandInService::Json StandInService::orderSpread(Call& call) {
     if (enquiry["status"] != "ok") {
         return enquiry;
     }
-    const long long spread = *decimal(call.field("spread"));
-    const Json reader =
-        database->queryRow("SELECT * FROM readers WHERE id = ?", {*decimal(call.field("reader"))});
+    const long long spread = *ServiceFields::decimal(call.field("spread"));
+    const Json reader = database->queryRow("SELECT * FROM readers WHERE id = ?",
+                                           {*ServiceFields::decimal(call.field("reader"))});
     const long long price =
         database->queryRow("SELECT credits FROM prices WHERE spread = ?", {spread})["credits"];
     const std::string key = "spread|" + call.account["id"].dump() + "|" + call.field("spread") + "|" +
                             call.field("cards") + "|" + call.field("reader") + "|" + call.field("pid") + "|" +
                             call.field("rquestion");
     const Json existing = database->queryRow("SELECT spreads FROM readings WHERE order_key = ?", {key});
-    long long spreadID = existing.is_null() ? 0 : decimal(existing["spreads"].get<std::string>()).value_or(0);
+    long long spreadID =
+        existing.is_null() ? 0 : ServiceFields::decimal(existing["spreads"].get<std::string>()).value_or(0);
     if (spreadID == 0) {
         const Json record = {{"type", spread},
                              {"cards", call.field("cards")},
@@ -644,86 +635,44 @@ StandInService::Json StandInService::orderSpread(Call& call) {
 }
 
 StandInService::Json StandInService::readingRecord(const Json& row) const {
-    const Json reader =
-        database->queryRow("SELECT name, alias FROM readers WHERE id = ?", {row["reader_id"]});
-    return {{"id", row["id"]},
-            {"package", row["package"]},
-            {"title", row["title"]},
-            {"status", row["status"]},
-            {"reader", row["reader_id"]},
-            {"format", row["format"]},
-            {"spreads", row["spreads"]},
-            {"attachments", Json::object()},
-            {"rds", ""},
-            {"decks", ""},
-            {"rup", ""},
-            {"question", row["question"]},
-            {"preamble", row["preamble"]},
-            {"interpretation", row["interpretation"]},
-            {"feedback", row["feedback"]},
-            {"additional", row["additional"]},
-            {"reader_name", reader.is_null() ? Json("") : reader["name"]},
-            {"reader_photo",
-             reader.is_null() ? std::string() : imageURL(reader["alias"].get<std::string>() + ".png")},
-            {"started", row["started"]},
-            {"statechanged", row["statechanged"]},
-            {"completed", row["completed"]}};
-}
-
-StandInService::Json StandInService::readingOfAccount(long long readingID, long long accountID) {
-    return database->queryRow("SELECT * FROM readings WHERE id = ? AND account_id = ?",
-                              {readingID, accountID});
+    return conversations->readingRecord(row);
 }
 
 StandInService::Json StandInService::uploadReadings(Call& call) {
-    Json readings = Json::array();
-    for (const Json& row :
-         database->query("SELECT * FROM readings WHERE account_id = ? ORDER BY id", {call.account["id"]})) {
-        readings.push_back(readingRecord(row));
-    }
-    return {{"status", "ok"}, {"readings", readings}};
+    return conversations->upload(call.account);
 }
 
 StandInService::Json StandInService::fetchReading(Call& call) {
-    const Json row = readingOfAccount(decimal(call.field("reading_id")).value_or(0), call.account["id"]);
-    if (row.is_null()) {
-        return failure("Error", "This reading is not on your account.");
-    }
-    return {{"status", "ok"}, {"reading", readingRecord(row)}};
+    return conversations->fetch(call.account, call.field("reading_id"));
 }
 
 StandInService::Json StandInService::refreshReading(Call& call) {
-    const long long id = decimal(call.field("reading_id")).value_or(0);
-    const Json row = readingOfAccount(id, call.account["id"]);
-    if (row.is_null()) {
-        return failure("Error", "This reading is not on your account.");
-    }
-    if (row["statechanged"] == call.field("statechanged") && row["status"].dump() == call.field("status")) {
-        return {{"status", "nochange"}, {"reading_id", id}};
-    }
-    return {{"status", "change"}, {"reading_id", id}, {"reading", readingRecord(row)}};
+    return conversations->refresh(call.account, call.field("reading_id"), call.field("status"),
+                                  call.field("statechanged"));
 }
 
 StandInService::Json StandInService::replyToReading(Call& call) {
-    const long long id = decimal(call.field("reading_id")).value_or(0);
-    const Json row = readingOfAccount(id, call.account["id"]);
-    const std::string message = call.field("question");
-    if (row.is_null()) {
-        return failure("Error", "This reading is not on your account.");
-    }
-    if (message.empty()) {
-        return {{"status", "nochange"}};
-    }
-    database->execute("UPDATE readings SET feedback = ?, status = 5, statechanged = ? WHERE id = ?",
-                      {appendMessage(row["feedback"].get<std::string>(), message), nowText(), id});
-    return {{"status", "ok"}, {"reading", readingRecord(readingOfAccount(id, call.account["id"]))}};
+    return conversations->reply(call.account, call.field("reading_id"), call.field("question"));
+}
+
+StandInService::Json StandInService::sendReadingPhoto(Call& call) {
+    return conversations->photo(call.account, call.field("reading"), call.field("imagedata"));
+}
+
+StandInService::Json StandInService::addReadingSpread(Call& call) {
+    return conversations->addSpread(call.account, call.field("reading"), call.field("spread"));
+}
+
+void StandInService::changeReadings(const std::function<void(StandInReadings& readings)>& change) {
+    std::lock_guard lock(mutex);
+    change(*conversations);
 }
 
 StandInService::Json StandInService::clientReadings(Call& call) {
     const bool reader = !call.account["reader_id"].is_null() &&
                         (listHas(call.account["groups"], "10") || listHas(call.account["groups"], "8"));
     if (!reader) {
-        return failure("Access Denied", "Only readers can open the reader's desk.");
+        return ServiceFields::failure("Access Denied", "Only readers can open the reader's desk.");
     }
     Json readings = Json::array();
     for (const Json& row :
@@ -747,11 +696,11 @@ StandInService::Json StandInService::answerClient(Call& call) {
     if (list["status"] != "ok") {
         return list;
     }
-    const long long id = decimal(call.field("readingID")).value_or(0);
+    const long long id = ServiceFields::decimal(call.field("readingID")).value_or(0);
     const Json row = database->queryRow("SELECT * FROM readings WHERE id = ? AND reader_id = ?",
                                         {id, call.account["reader_id"]});
     if (row.is_null()) {
-        return failure("Error", "This reading is not assigned to you.");
+        return ServiceFields::failure("Error", "This reading is not assigned to you.");
     }
     const std::string message = call.field("message");
     struct Step {
@@ -767,11 +716,13 @@ StandInService::Json StandInService::answerClient(Call& call) {
     const Step& step =
         *std::find_if(std::begin(steps), std::end(steps), [&](const Step& s) { return call.task == s.task; });
     const std::string column = step.column;
-    const std::string text =
-        column == "interpretation" ? message : appendMessage(row[column].get<std::string>(), message);
-    database->execute(
-        "UPDATE readings SET " + column + " = ?, status = ?, statechanged = ?, completed = ? WHERE id = ?",
-        {text, step.status, nowText(), step.status == 7 ? Json(nowText()) : row["completed"], id});
+    const std::string text = column == "interpretation"
+                                 ? message
+                                 : ServiceFields::appendMessage(row[column].get<std::string>(), message);
+    database->execute("UPDATE readings SET " + column +
+                          " = ?, status = ?, statechanged = ?, completed = ? WHERE id = ?",
+                      {text, step.status, ServiceFields::nowText(),
+                       step.status == 7 ? Json(ServiceFields::nowText()) : row["completed"], id});
     Json answer = {{"status", "ok"}};
     if (column != "interpretation") {
         answer[column] = text;
@@ -798,10 +749,11 @@ void StandInService::servePicture(const std::string& name, httplib::Response& re
         std::lock_guard lock(mutex);
         if (!database->queryRow("SELECT id FROM readers WHERE alias = ?", {name}).is_null()) {
             picture = ServicePictures::portrait(name);
-        } else if (name.starts_with("deck") && !database
-                                                    ->queryRow("SELECT deckID FROM decks WHERE deckID = ?",
-                                                               {decimal(name.substr(4)).value_or(0)})
-                                                    .is_null()) {
+        } else if (name.starts_with("deck") &&
+                   !database
+                        ->queryRow("SELECT deckID FROM decks WHERE deckID = ?",
+                                   {ServiceFields::decimal(name.substr(4)).value_or(0)})
+                        .is_null()) {
             picture = ServicePictures::cover(name);
         }
     }
@@ -820,7 +772,7 @@ void StandInService::servePage(const httplib::Request& request, httplib::Respons
         const Json row =
             database->queryRow("SELECT readings.title, readings.status, readers.name FROM readings JOIN "
                                "readers ON readers.id = readings.reader_id WHERE readings.id = ?",
-                               {decimal(param("id")).value_or(0)});
+                               {ServiceFields::decimal(param("id")).value_or(0)});
         if (!row.is_null()) {
             html = page(row["title"].get<std::string>(),
                         "<p>Your reader: " + htmlEscape(row["name"].get<std::string>()) +
@@ -843,7 +795,7 @@ void StandInService::servePage(const httplib::Request& request, httplib::Respons
                                 "app's settings. Every message is read.</p>");
     } else if (param("view") == "decks" && param("task") == "samples") {
         const Json row = database->queryRow("SELECT title, description FROM decks WHERE deckID = ?",
-                                            {decimal(param("deck")).value_or(0)});
+                                            {ServiceFields::decimal(param("deck")).value_or(0)});
         if (!row.is_null()) {
             html = page(row["title"].get<std::string>() + " samples",
                         "<p>" + htmlEscape(row["description"]) + "</p>");

@@ -2,8 +2,10 @@
 
 #include "standin/PasswordHash.h"
 #include "standin/ServiceDatabase.h"
+#include "standin/StandInReadings.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -79,6 +81,9 @@ class StandInService final {
                             const std::string& groups, long long readerID = 0);
     long long credits(const std::string& email);
 
+    // Runs `change` on the readings under the service's lock: what a reader does, in tests and the demo.
+    void changeReadings(const std::function<void(StandInReadings& readings)>& change);
+
     void addFault(const std::string& view, const std::string& task, StandInFault fault);
     std::vector<StandInRequest> journal() const;
     void clearJournal();
@@ -112,13 +117,14 @@ class StandInService final {
     Json fetchReading(Call& call);
     Json refreshReading(Call& call);
     Json replyToReading(Call& call);
+    Json sendReadingPhoto(Call& call);
+    Json addReadingSpread(Call& call);
     Json clientReadings(Call& call);
     Json answerClient(Call& call);
     Json deckCatalogue(Call& call);
 
     Json readerRecord(const Json& row) const;
     Json readingRecord(const Json& row) const;
-    Json readingOfAccount(long long readingID, long long accountID);
     // The checks an order passes before it is taken; null when it may go on.
     Json orderRefusal(const Json& account, const Json& reader, long long price);
     Json placeReading(const Json& account, const Json& reader, const Json& reading, long long price,
@@ -127,6 +133,7 @@ class StandInService final {
 
     StandInOptions options;
     std::unique_ptr<ServiceDatabase> database;
+    std::unique_ptr<StandInReadings> conversations;
     std::unique_ptr<httplib::Server> server;
     std::thread listener;
     int port = 0;

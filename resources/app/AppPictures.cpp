@@ -252,6 +252,39 @@ Canvas crossPicture() {
     return canvas;
 }
 
+// The chat's avatars, 40 x 50 points: a head and shoulders on a coloured card.
+Canvas avatarPicture(const Colour& top, const Colour& bottom) {
+    Canvas canvas(80, 100);
+    canvas.fill(roundedRect({40, 50}, 40, 50, 12), [&](Point p) { return mix(top, bottom, p.y / 100); });
+    canvas.fill(circle({40, 38}, 17), Colour{1, 1, 1, 0.9});
+    canvas.fill(intersectBoth(circle({40, 104}, 34), roundedRect({40, 50}, 40, 50, 12)),
+                Colour{1, 1, 1, 0.9});
+    return canvas;
+}
+
+Canvas clientAvatarPicture() {
+    return avatarPicture({0.25, 0.55, 0.95, 1}, {0.05, 0.30, 0.75, 1});
+}
+
+Canvas readerAvatarPicture() {
+    return avatarPicture({0.62, 0.36, 0.78, 1}, {0.36, 0.16, 0.52, 1});
+}
+
+Canvas missingAvatarPicture() {
+    return avatarPicture({0.78, 0.78, 0.80, 1}, {0.58, 0.58, 0.62, 1});
+}
+
+// The readings' bar button for the reading's page with its spreads: two cards, 26 points square.
+Canvas tarotIconPicture() {
+    Canvas canvas(52, 52);
+    const Colour tint{0.0, 0.48, 1.0, 1};
+    canvas.fill(subtract(roundedRect({20, 27}, 11, 17, 3, -0.25), roundedRect({20, 27}, 8, 14, 2, -0.25)),
+                tint);
+    canvas.fill(roundedRect({32, 25}, 11, 17, 3, 0.25), tint);
+    canvas.fill(polyline(regularPoints({32, 25}, 6, 5, -std::numbers::pi / 2, 2), 2), white);
+    return canvas;
+}
+
 bool write(const std::filesystem::path& folder, const std::string& name, const Canvas& canvas) {
     const auto bytes = services::PngCodec::encode(canvas.bitmap());
     if (!bytes || !foundation::FileManager::writeFileAtomically(folder / name, *bytes)) {
@@ -273,7 +306,9 @@ int main(int argc, char** argv) {
         {"checkmark.png", checkmarkPicture},        {"cross.png", crossPicture},
         {"home-numerology.png", numerologyPicture}, {"home-tarot.png", tarotPicture},
         {"home-settings.png", settingsPicture},     {"home-forecast.png", forecastPicture},
-        {"intuition.png", intuitionPicture},
+        {"intuition.png", intuitionPicture},        {"Client-avatar.png", clientAvatarPicture},
+        {"Reader-avatar.png", readerAvatarPicture}, {"missingAvatar.png", missingAvatarPicture},
+        {"Tarot-icon.png", tarotIconPicture},
     };
     bool written = true;
     for (const auto& [name, paint] : pictures) {

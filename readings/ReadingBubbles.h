@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "readings/NSBubbleData.h"
+#include "readings/UIBubbleTableView.h"
+#include "readings/UIBubbleTableViewDataSource.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TarotReading;
+
+// The bubbles of one reading's conversation, for the client's conversation screen and pop-up: the
+// client on the right with the client's avatar, the reader on the left with the reader's photo,
+// and the pictures messages refer to, loaded from the service and kept full size for the picture
+// viewer. Every bubble is dated with the reading's start, so the table keeps the conversation's
+// order. Main thread only.
+class ReadingBubbles final : public UIBubbleTableViewDataSource,
+                             public std::enable_shared_from_this<ReadingBubbles> {
+  public:
+    ReadingBubbles(std::shared_ptr<TarotReading> reading, std::weak_ptr<UIBubbleTableView> table);
+
+    static constexpr double pictureSide = 220;
+
+    // Message bubbles measured in this width; none: the table's standard width.
+    std::optional<double> textWidth;
+    // The reader's photo shows only when the reading also names its reader.
+    bool readerPhotoNeedsName = true;
+    // Opens a tapped picture; when empty, pictures take no taps.
+    std::function<void(const std::shared_ptr<ui::Image>& picture)> onPictureTapped;
+    // Every picture loaded into a bubble, full size, in load order; a picture view's tag is its index.
+    std::vector<std::shared_ptr<ui::Image>> originalImages;
+
+    std::size_t rowsForBubbleTable(UIBubbleTableView& table) override;
+    std::shared_ptr<NSBubbleData> bubbleTableViewDataForRow(UIBubbleTableView& table,
+                                                            std::size_t row) override;
+    std::shared_ptr<ui::ImageView> createReadingImageViewForRow(std::size_t row);
+
+  private:
+    void pictureArrived(ui::ImageView& pictureView, const std::shared_ptr<ui::Image>& picture,
+                        std::size_t row);
+    void handleSingleTap(const ui::View& pictureView);
+
+    std::shared_ptr<TarotReading> reading;
+    std::weak_ptr<UIBubbleTableView> table;
+};

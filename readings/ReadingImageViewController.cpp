@@ -1,0 +1,33 @@
+#include "readings/ReadingImageViewController.h"
+
+#include <algorithm>
+
+void ReadingImageViewController::viewDidLoad() {
+    setTitle(name);
+    const auto root = view();
+    root->setBackgroundColor(ui::Color::blackColor());
+    scrollView = std::make_shared<ui::ScrollView>(root->bounds());
+    scrollView->setName("pictureScroll");
+    scrollView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    scrollView->setMinimumZoomScale(minimumZoom);
+    scrollView->setMaximumZoomScale(maximumZoom);
+    scrollView->setScrollDelegate(std::dynamic_pointer_cast<ReadingImageViewController>(shared_from_this()));
+    const ui::Size size = image ? image->size() : ui::Size{0, 0};
+    imageView = std::make_shared<ui::ImageView>(ui::Rect{0, 0, size.width, size.height});
+    imageView->setName("picture");
+    imageView->setImage(image);
+    scrollView->setContentSize(size);
+    root->addSubview(scrollView);
+    scrollView->addSubview(imageView);
+    scrollViewDidZoom(*scrollView);
+}
+
+void ReadingImageViewController::scrollViewDidZoom(ui::ScrollView& scroll) {
+    if (scroll.subviews().empty()) {
+        return;
+    }
+    const ui::Size content = scroll.contentSize();
+    const double slackX = std::max(0.0, (scroll.bounds().width() - content.width) / 2);
+    const double slackY = std::max(0.0, (scroll.bounds().height() - content.height) / 2);
+    scroll.subviews().front()->setCenter({content.width / 2 + slackX, content.height / 2 + slackY});
+}

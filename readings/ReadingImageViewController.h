@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/ScrollViewDelegate.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+
+// One picture of a reading's conversation, full size, zoomable between half and three times its
+// size and kept centred while smaller than the screen. Given its picture and title before it
+// loads. Main thread only.
+class ReadingImageViewController final : public ui::ViewController, public ui::ScrollViewDelegate {
+  public:
+    static constexpr double minimumZoom = 0.5;
+    static constexpr double maximumZoom = 3.0;
+
+    void setImage(std::shared_ptr<ui::Image> picture) { image = std::move(picture); }
+    void setName(std::string title) { name = std::move(title); }
+
+    std::shared_ptr<ui::ScrollView> scrollView;
+    std::shared_ptr<ui::ImageView> imageView;
+
+    void viewDidLoad() override;
+    std::shared_ptr<ui::View> viewForZoomingInScrollView(ui::ScrollView&) override { return imageView; }
+    void scrollViewDidZoom(ui::ScrollView& scroll) override;
+
+  private:
+    std::shared_ptr<ui::Image> image;
+    std::string name;
+};

@@ -1,0 +1,241 @@
+#include "readings/ReadingPhotoViewController.h"
+
+#include "app/PopUps.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/JpegCodec.h"
+#include "platform/services/PngCodec.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "service/ServiceRequest.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool isPad() {
+    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
+}
+
+constexpr int jpegQuality = 50;
+
+// The size that fits a picture into a box, its proportions kept.
+ui::Size aspectFit(double width, double height, double boxWidth, double boxHeight) {
+    if (width <= 0 || height <= 0) {
+        return {0, 0};
+    }
+    const double scale = std::min(boxWidth / width, boxHeight / height);
+    return {width * scale, height * scale};
+}
+
+} // namespace
+
+ReadingPhotoViewController::ReadingPhotoViewController(std::shared_ptr<TarotReading> reading)
+    : reading(std::move(reading)) {
+    setModalTransitionStyle(ui::ModalTransitionStyle::CoverVertical);
+    setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    if (this->reading) {
+        instructions = this->reading->getAttachmentInstructions();
+    }
+}
+
+unsigned ReadingPhotoViewController::supportedInterfaceOrientations() const {
+    return isPad() ? ui::OrientationMaskLandscape : ui::OrientationMaskPortrait;
+}
+
+void ReadingPhotoViewController::viewDidLoad() {
+    const auto root = view();
+    root->setBackgroundColor(ui::Color::rgb(1.0, 1.0, 250 / 255.0));
+    setTitle("Photo for your Reader");
+    const double W = isPad() ? 540 : root->bounds().width();
+    const double H = isPad() ? 620 : root->bounds().height();
+    const double M = isPad() ? 20 : 12;
+    const double fontSize = isPad() ? 30 : 17;
+    const double B = std::trunc(W * 0.8 * 0.5);
+    const double G = (W - 2 * B) / 3;
+    const double K = B / 3;
+    const double T = std::trunc(H - K - M);
+
+    workspace = std::make_shared<ui::View>(ui::Rect{0, 0, W, H - K - 2 * M});
+    workspace->setName("workspace");
+    workspace->setHidden(true);
+    root->addSubview(workspace);
+
+    const auto makeButton = [&](double x, const char* name) {
+        auto button = ui::Button::make(ui::ButtonType::System, {x, T, B, K});
+        button->setName(name);
+        button->setTitleColor(ui::Color::systemTint());
+        button->setFont(ui::Font::system(fontSize));
+        button->layer().cornerRadius = 4;
+        button->layer().borderWidth = 1;
+        button->layer().borderColor = ui::Color::systemTint();
+        button->addAction(
+            ui::ControlEvent::TouchUpInside, [weakSelf = weak_from_this()](ui::Control& sender) {
+                if (const auto self = std::static_pointer_cast<ReadingPhotoViewController>(weakSelf.lock())) {
+                    self->buttonSelected(sender.tag());
+                }
+            });
+        root->addSubview(button);
+        return button;
+    };
+    leftButton = makeButton(std::trunc(G), "leftButton");
+    rightButton = makeButton(B + 2 * G, "rightButton");
+    setButtons("Camera", Camera, "Photos", Photos);
+
+    const std::string text = instructions
+                                 ? instructions->title + "\r\r" + instructions->guide
+                                 : "Your reading requires you to submit a photo before it can continue";
+    intro = std::make_shared<ui::Label>(ui::Rect{G, M, W - 2 * G, H - K - 2 * M}, text);
+    intro->setName("intro");
+    intro->setTextAlignment(ui::TextAlignment::Center);
+    intro->setBackgroundColor(ui::Color::whiteColor());
+    intro->setNumberOfLines(0);
+    intro->setLineBreakMode(ui::LineBreakMode::WordWrap);
+    root->addSubview(intro);
+}
+
+void ReadingPhotoViewController::setButtons(const char* left, int leftTag, const char* right, int rightTag) {
+    leftButton->setTitle(left);
+    leftButton->setTag(leftTag);
+    rightButton->setTitle(right);
+    rightButton->setTag(rightTag);
+}
+
+void ReadingPhotoViewController::buttonSelected(int tag) {
+    const auto picked = [weakSelf = weak_from_this()](services::Bitmap picture) {
+        if (const auto self = std::static_pointer_cast<ReadingPhotoViewController>(weakSelf.lock())) {
+            self->didFinishPickingPicture(std::move(picture));
+        }
+    };
+    switch (tag) {
+    case Camera:
+        if (cameraSource) {
+            cameraSource(picked);
+        }
+        break;
+    case Photos:
+        if (photoLibrarySource) {
+            photoLibrarySource(picked);
+        }
+        break;
+    case Submit:
+        submitReadingPhoto();
+        break;
+    case Retake:
+        if (photo) {
+            photo->setHidden(true);
+        }
+        intro->setHidden(false);
+        setButtons("Camera", Camera, "Photos", Photos);
+        break;
+    default:
+        break;
+    }
+}
+
+void ReadingPhotoViewController::didFinishPickingPicture(services::Bitmap picture) {
+    if (picture.isEmpty()) {
+        return;
+    }
+    const ui::Rect area = workspace->frame();
+    const ui::Size fitted =
+        aspectFit(picture.pointWidth(), picture.pointHeight(), area.width(), area.height());
+    if (photo) {
+        photo->removeFromSuperview();
+    }
+    photo = std::make_shared<ui::ImageView>(ui::Rect{0, 0, fitted.width, fitted.height});
+    photo->setName("photo");
+    photo->setContentMode(ui::ContentMode::ScaleAspectFit);
+    if (const auto preview = services::PngCodec::encode(picture)) {
+        photo->setImage(ui::Image::fromData(*preview, picture.scale()));
+    }
+    photo->setCenter({area.x() + area.width() / 2, area.y() + area.height() / 2});
+    view()->addSubview(photo);
+    chosenImage = std::move(picture);
+    intro->setHidden(true);
+    setButtons("Submit", Submit, "Retake", Retake);
+}
+
+unsigned ReadingPhotoViewController::longestEdge() const {
+    return instructions ? instructions->maxsize : AttachmentType::defaultMaxSize;
+}
+
+std::optional<std::string> ReadingPhotoViewController::photoData() const {
+    if (!chosenImage) {
+        return std::nullopt;
+    }
+    const double edge = longestEdge();
+    const ui::Size fitted = aspectFit(chosenImage->width(), chosenImage->height(), edge, edge);
+    const int width = std::max(1, static_cast<int>(std::lround(fitted.width)));
+    const int height = std::max(1, static_cast<int>(std::lround(fitted.height)));
+    return services::JpegCodec::encode(chosenImage->resized(width, height), jpegQuality);
+}
+
+void ReadingPhotoViewController::submitReadingPhoto() {
+    const auto jpeg = photoData();
+    if (!jpeg || !reading) {
+        return;
+    }
+    const auto weakSelf = std::weak_ptr<ReadingPhotoViewController>(
+        std::static_pointer_cast<ReadingPhotoViewController>(shared_from_this()));
+    ServiceRequest("reading", "photo")
+        .add("reading", std::to_string(reading->webid))
+        .addPart({"imagedata", *jpeg, "photo.jpg", "image/jpeg"})
+        .send(
+            [weakSelf](const foundation::Json& answer) {
+                if (const auto self = weakSelf.lock()) {
+                    self->parseSubmitResponse(answer);
+                }
+            },
+            [weakSelf](const services::HttpError&) {
+                if (const auto self = weakSelf.lock()) {
+                    self->failedToSubmit();
+                }
+            });
+    const auto overlay = ui::ProgressOverlay::showOn(*view(), true);
+    overlay->setSquare(true);
+    overlay->setLabelText("Submitting Photo");
+    overlay->setDetailsLabelText("Please wait");
+}
+
+void ReadingPhotoViewController::parseSubmitResponse(const foundation::Json& answer) {
+    stopAnimation();
+    if (ServiceRequest::status(answer) != "ok") {
+        const std::string error = ServiceRequest::error(answer);
+        PopUps::popUpWithTitle("Error",
+                               error.empty() ? "Send failed, server error. Please try again." : error);
+        return;
+    }
+    reading->updateWithAttributes(foundation::jsonMember(answer, "reading"));
+    closePopUpWindow();
+}
+
+void ReadingPhotoViewController::failedToSubmit() {
+    stopAnimation();
+    PopUps::popUpWithTitle("Send Failed", "Please check your network connection and try again");
+}
+
+void ReadingPhotoViewController::closePopUpWindow() {
+    if (const auto navigation = navigationController();
+        navigation && navigation->topViewController().get() == this) {
+        navigation->popViewController(true);
+        return;
+    }
+    dismissViewController(true);
+}
+
+void ReadingPhotoViewController::stopAnimation() {
+    if (isViewLoaded()) {
+        ui::ProgressOverlay::hideAllOn(*view(), true);
+    }
+}
+
+void ReadingPhotoViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    stopAnimation();
+}
+
+void ReadingPhotoViewController::viewDidDisappear(bool animated) {
+    ui::ViewController::viewDidDisappear(animated);
+    foundation::NotificationCenter::defaultCenter().post(closedNotification);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/services/Bitmap.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ViewController.h"
+#include "readings/TarotReading.h"
+
+#include <memory>
+#include <optional>
+
+// The photo a reader asked for (status 8): what to photograph and how, a picture from the camera
+// or the photo library shown for approval, and its upload as a JPEG no longer than the reader's
+// size. The picture is encoded anew from its pixels, so nothing else of the original file (such as
+// where it was taken) travels with it. Posts closedNotification whenever it has gone. Main thread only.
+class ReadingPhotoViewController final : public ui::ViewController {
+  public:
+    static constexpr char closedNotification[] = "ReadingPhotoSubmitterClosed";
+    enum ButtonTag { Camera = 1, Photos = 2, Submit = 3, Retake = 4 };
+
+    explicit ReadingPhotoViewController(std::shared_ptr<TarotReading> reading);
+
+    std::shared_ptr<ui::Label> intro;
+    std::shared_ptr<ui::View> workspace;
+    std::shared_ptr<ui::ImageView> photo;
+    std::shared_ptr<ui::Button> leftButton;
+    std::shared_ptr<ui::Button> rightButton;
+
+    // Where pictures come from; an empty source is not available on this device.
+    std::function<void(std::function<void(services::Bitmap)> picked)> cameraSource;
+    std::function<void(std::function<void(services::Bitmap)> picked)> photoLibrarySource;
+
+    void buttonSelected(int tag);
+    // A picture taken or chosen: shown for approval with "Submit" and "Retake".
+    void didFinishPickingPicture(services::Bitmap picture);
+    void submitReadingPhoto();
+    // The picture as it is sent: fitted into a square of the reader's size and encoded as JPEG.
+    std::optional<std::string> photoData() const;
+    unsigned longestEdge() const;
+
+    unsigned supportedInterfaceOrientations() const override;
+    void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+  private:
+    void setButtons(const char* left, int leftTag, const char* right, int rightTag);
+    void parseSubmitResponse(const foundation::Json& answer);
+    void failedToSubmit();
+    void closePopUpWindow();
+    void stopAnimation();
+
+    std::shared_ptr<TarotReading> reading;
+    std::optional<AttachmentType> instructions;
+    std::optional<services::Bitmap> chosenImage;
+};

@@ -1,0 +1,132 @@
+#include "readings/TarotReadingResponseViewController.h"
+
+#include "app/PopUps.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/NavigationController.h"
+#include "readings/TarotReading.h"
+#include "service/ServiceRequest.h"
+
+void TarotReadingResponseViewController::viewDidLoad() {
+    const auto root = view();
+    root->setBackgroundColor(ui::Color::whiteColor());
+    textBox = std::make_shared<ui::TextView>(root->bounds());
+    textBox->setName("replyText");
+    textBox->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    textBox->setFont(ui::Font::system(17));
+    textBox->setDelegate(std::dynamic_pointer_cast<TarotReadingResponseViewController>(shared_from_this()));
+    root->addSubview(textBox);
+    sendButton = std::make_shared<ui::BarButtonItem>(
+        "Send", ui::BarButtonItemStyle::Plain, [weakSelf = weak_from_this()](ui::BarButtonItem&) {
+            if (const auto self =
+                    std::static_pointer_cast<TarotReadingResponseViewController>(weakSelf.lock())) {
+                self->submitButton();
+            }
+        });
+    navigationItem()->setRightBarButtonItem(sendButton);
+    if (!reading) {
+        return;
+    }
+    if (reading->savedReply) {
+        textBox->setText(*reading->savedReply);
+    }
+    navigationItem()->setTitle(reading->readingStatusString());
+}
+
+void TarotReadingResponseViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    textBox->becomeFirstResponder();
+}
+
+// Leaving with an empty text keeps an earlier draft as it was.
+void TarotReadingResponseViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    if (reading && !textBox->text().empty()) {
+        reading->keepReply(textBox->text());
+    }
+    stopAnimation();
+}
+
+void TarotReadingResponseViewController::textViewDidChange(ui::TextView& textView) {
+    if (reading && !textView.text().empty()) {
+        reading->keepReply(textView.text());
+    }
+}
+
+void TarotReadingResponseViewController::submitButton() {
+    const unsigned status = reading ? reading->status : ReadingStatus::Purchasing;
+    if (status == ReadingStatus::QuestionRequired || status == ReadingStatus::Read ||
+        status == ReadingStatus::AdditionalInformation) {
+        submitClientReply(textBox->text());
+    }
+}
+
+// The credentials are read from the account at each send, so a retry after an error sends them again.
+void TarotReadingResponseViewController::submitClientReply(const std::string& text) {
+    const auto weakSelf = std::weak_ptr<TarotReadingResponseViewController>(
+        std::static_pointer_cast<TarotReadingResponseViewController>(shared_from_this()));
+    ServiceRequest("reading", "reply")
+        .add("reading_id", std::to_string(reading->webid))
+        .add("question", text)
+        .send(
+            [weakSelf](const foundation::Json& answer) {
+                if (const auto self = weakSelf.lock()) {
+                    self->parseClientReplyResponse(answer);
+                }
+            },
+            [weakSelf](const services::HttpError&) {
+                if (const auto self = weakSelf.lock()) {
+                    self->failedToConnect();
+                }
+            });
+    textBox->resignFirstResponder();
+    startAnimation("Submitting Response");
+}
+
+void TarotReadingResponseViewController::parseClientReplyResponse(const foundation::Json& answer) {
+    stopAnimation();
+    const std::string status = ServiceRequest::status(answer);
+    if (status == "nochange") {
+        return;
+    }
+    if (status != "ok") {
+        PopUps::popUpWithTitle(status, ServiceRequest::error(answer));
+        return;
+    }
+    reading->updateWithAttributes(foundation::jsonMember(answer, "reading"));
+    textBox->setText("");
+    reading->keepReply("");
+    foundation::DispatchQueue::main([weakSelf = weak_from_this()] {
+        if (const auto self = std::static_pointer_cast<TarotReadingResponseViewController>(weakSelf.lock())) {
+            self->close();
+        }
+    });
+}
+
+void TarotReadingResponseViewController::failedToConnect() {
+    stopAnimation();
+    PopUps::popUpWithTitle("Connection Failed", "Please try again later...");
+    close();
+}
+
+void TarotReadingResponseViewController::close() {
+    if (const auto navigation = navigationController()) {
+        navigation->popViewController(true);
+    }
+}
+
+void TarotReadingResponseViewController::startAnimation(const std::string& label) {
+    if (HUD) {
+        return;
+    }
+    HUD = ui::ProgressOverlay::showOn(*view(), true);
+    HUD->setSquare(true);
+    HUD->setLabelText(label);
+    HUD->setDetailsLabelText("Please wait");
+}
+
+void TarotReadingResponseViewController::stopAnimation() {
+    if (isViewLoaded()) {
+        ui::ProgressOverlay::hideAllOn(*view(), true);
+    }
+    HUD.reset();
+}

@@ -1,0 +1,245 @@
+#include "readings/TarotReadingViewController.h"
+
+#include "app/HelpPopUpViewController.h"
+#include "app/PopUps.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/StoryboardSegue.h"
+#include "readings/ReadingImageViewController.h"
+#include "readings/ReadingPhotoViewController.h"
+#include "readings/TarotReading.h"
+#include "readings/TarotReadingResponseViewController.h"
+#include "readings/TarotReadingWebViewController.h"
+#include "readings/TarotReadings.h"
+
+namespace {
+
+bool isPad() {
+    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
+}
+
+void loginRequired() {
+    PopUps::popUpWithTitle("Login Required", "To receive updates you must be logged in.");
+}
+
+} // namespace
+
+void TarotReadingViewController::makeButtons() {
+    const auto weakSelf = std::weak_ptr<TarotReadingViewController>(
+        std::static_pointer_cast<TarotReadingViewController>(shared_from_this()));
+    const auto action = [weakSelf](void (TarotReadingViewController::*method)()) {
+        return [weakSelf, method](ui::BarButtonItem&) {
+            if (const auto self = weakSelf.lock()) {
+                ((*self).*method)();
+            }
+        };
+    };
+    replyButton = std::make_shared<ui::BarButtonItem>("Reply", ui::BarButtonItemStyle::Plain,
+                                                      [weakSelf](ui::BarButtonItem&) {
+                                                          if (const auto self = weakSelf.lock()) {
+                                                              self->performSegue(toClientResponseView);
+                                                          }
+                                                      });
+    refreshButton = std::make_shared<ui::BarButtonItem>(
+        ui::BarButtonSystemItem::Refresh, action(&TarotReadingViewController::refreshReadingAction));
+    cameraButton = std::make_shared<ui::BarButtonItem>(
+        "Photo", ui::BarButtonItemStyle::Plain, action(&TarotReadingViewController::cameraSelectedAction));
+    tarotButton =
+        std::make_shared<ui::BarButtonItem>(ui::Image::named("Tarot-icon.png"), ui::BarButtonItemStyle::Plain,
+                                            action(&TarotReadingViewController::tarotSpreadAction));
+}
+
+void TarotReadingViewController::viewDidLoad() {
+    const auto root = view();
+    root->setBackgroundColor(ui::Color::whiteColor());
+    makeButtons();
+    if (!reading) {
+        return;
+    }
+    if (!reading->title.empty()) {
+        navigationItem()->setTitle(reading->title);
+    }
+    lastState = reading->status;
+    iPhoneSpreadSubView = false;
+    bubbleTable = UIBubbleTableView::make(root->bounds());
+    bubbleTable->setName("bubbleTable");
+    bubbleTable->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    bubbles = std::make_shared<ReadingBubbles>(reading, bubbleTable);
+    bubbles->onPictureTapped = [weakSelf = weak_from_this()](const std::shared_ptr<ui::Image>& picture) {
+        if (const auto self = weakSelf.lock()) {
+            self->performSegue(toReadingImageView, picture);
+        }
+    };
+    bubbleTable->setBubbleDataSource(bubbles);
+    bubbleTable->snapInterval = 0;
+    bubbleTable->showAvatars = true;
+    bubbleTable->typingBubble = TypingNobody;
+    root->addSubview(bubbleTable);
+    readingStateSubViewsNeeded();
+    bubbleTable->reloadData();
+    if (reading->isReadingStillActive() && !requestRefresh(false)) {
+        loginRequired();
+    }
+    bubbleTable->scrollToLastMessage();
+    if (TarotReadings::getInstance().isSampleReading(*reading)) {
+        foundation::Analytics::shared().screen("Sample Reading");
+    }
+}
+
+void TarotReadingViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (!reading) {
+        return;
+    }
+    TarotReadings::getInstance().addReadingsObserver(
+        std::static_pointer_cast<TarotReadingViewController>(shared_from_this()));
+    if (reading->status != lastState) {
+        lastState = reading->status;
+        readingStateSubViewsNeeded();
+        redraw(true);
+    }
+    TarotReadings::getInstance().markReadingResponseViewed(reading->webid);
+    if (isPad()) {
+        performSegue(toReadingWebView);
+        return;
+    }
+    if (iPhoneSpreadSubView && requestRefresh(reading->status != ReadingStatus::Complete)) {
+        iPhoneSpreadSubView = false;
+    }
+}
+
+void TarotReadingViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    photoClosedToken.reset();
+    TarotReadings::getInstance().removeReadingsObserver();
+    stopOverlay();
+}
+
+bool TarotReadingViewController::requestRefresh(bool withOverlay) {
+    if (!TarotReadings::getInstance().checkForReadingUpdates(reading)) {
+        return false;
+    }
+    navigationItem()->setRightBarButtonItem(nullptr);
+    if (withOverlay) {
+        HUD = PopUps::startAnimation("Checking For Update", "Contacting Server");
+    }
+    return true;
+}
+
+void TarotReadingViewController::stopOverlay() {
+    PopUps::stopAnimation(HUD.lock());
+    HUD.reset();
+}
+
+// An inactive reading has nothing to refresh, so no refresh button offers it.
+void TarotReadingViewController::readingStateSubViewsNeeded() {
+    const auto item = navigationItem();
+    item->setRightBarButtonItem(nullptr);
+    if (!reading) {
+        return;
+    }
+    switch (reading->status) {
+    case ReadingStatus::QuestionRequired:
+    case ReadingStatus::Read:
+    case ReadingStatus::AdditionalInformation:
+        item->setRightBarButtonItem(replyButton);
+        HelpPopUpViewController::presentPageHelper("ReplyInReading", false, *this);
+        break;
+    case ReadingStatus::MediaRequired:
+        item->setRightBarButtonItem(cameraButton);
+        HelpPopUpViewController::presentPageHelper("PhotoForReading", false, *this);
+        break;
+    case ReadingStatus::NewSpreadRequested:
+        if (!isPad()) {
+            item->setRightBarButtonItem(tarotButton);
+            HelpPopUpViewController::presentPageHelper("NewSpreadForReading", false, *this);
+        }
+        break;
+    case ReadingStatus::Assigned:
+    case ReadingStatus::InProgress:
+    case ReadingStatus::Replied:
+        item->setRightBarButtonItem(isPad() ? refreshButton : tarotButton);
+        break;
+    case ReadingStatus::Complete:
+        if (!isPad()) {
+            item->setRightBarButtonItem(tarotButton);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TarotReadingViewController::refreshReadingAction() {
+    if (!requestRefresh(true)) {
+        loginRequired();
+    }
+}
+
+void TarotReadingViewController::cameraSelectedAction() {
+    navigationItem()->setRightBarButtonItem(nullptr);
+    auto photo = std::make_shared<ReadingPhotoViewController>(reading);
+    // The form sheet on iPad gives its presenter no appearance calls: the notification redraws instead.
+    if (isPad()) {
+        photoClosedToken = foundation::NotificationCenter::defaultCenter().addObserver(
+            ReadingPhotoViewController::closedNotification,
+            [weakSelf = weak_from_this()](const foundation::Notification&) {
+                if (const auto self = std::static_pointer_cast<TarotReadingViewController>(weakSelf.lock())) {
+                    self->readingStateSubViewsNeeded();
+                    self->bubbleTable->reloadData();
+                }
+            });
+    }
+    presentViewController(photo, false);
+}
+
+void TarotReadingViewController::tarotSpreadAction() {
+    performSegue(toReadingWebView);
+}
+
+void TarotReadingViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
+    const auto& destination = segue.destinationViewController();
+    if (const auto page = std::dynamic_pointer_cast<TarotReadingWebViewController>(destination)) {
+        page->setReading(reading);
+        iPhoneSpreadSubView = !isPad();
+    } else if (const auto reply =
+                   std::dynamic_pointer_cast<TarotReadingResponseViewController>(destination)) {
+        reply->setReading(reading);
+    } else if (const auto viewer = std::dynamic_pointer_cast<ReadingImageViewController>(destination)) {
+        if (const auto* picture = std::any_cast<std::shared_ptr<ui::Image>>(&sender)) {
+            viewer->setImage(*picture);
+        }
+        viewer->setName(reading->title);
+    }
+}
+
+bool TarotReadingViewController::isShown(const std::shared_ptr<TarotReading>& other) const {
+    return other && reading && other->webid == reading->webid;
+}
+
+void TarotReadingViewController::redraw(bool scroll) {
+    bubbleTable->reloadData();
+    if (scroll) {
+        bubbleTable->scrollToLastMessage();
+    }
+}
+
+void TarotReadingViewController::readingHasUpdate(const std::shared_ptr<TarotReading>& updated) {
+    if (isShown(updated)) {
+        readingStateSubViewsNeeded();
+        redraw(reading->status != ReadingStatus::Complete);
+        stopOverlay();
+        TarotReadings::getInstance().markReadingResponseViewed(reading->webid);
+        lastState = reading->status;
+    }
+    readingStateSubViewsNeeded();
+}
+
+void TarotReadingViewController::readingHasNoUpdate(const std::shared_ptr<TarotReading>& unchanged) {
+    if (!unchanged || isShown(unchanged)) {
+        stopOverlay();
+    }
+    readingStateSubViewsNeeded();
+}

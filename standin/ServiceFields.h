@@ -1,0 +1,21 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+// How the stand-in service reads and writes the values of its protocol: refusals, whole decimal
+// ids, the service's date texts, and the message lists kept as JSON arrays of texts. Any thread.
+class ServiceFields final {
+  public:
+    ServiceFields() = delete;
+
+    // A refusal: its status word and the error the app shows.
+    static nlohmann::json failure(const std::string& status, const std::string& error);
+    // "yyyy-MM-dd HH:mm:ss", now, in UTC.
+    static std::string nowText();
+    // Whole decimal numbers only; anything else is no id.
+    static std::optional<long long> decimal(const std::string& text);
+    // The message list with one more message; a plain text that is not a list counts as one message.
+    static std::string appendMessage(const std::string& arrayText, const std::string& message);
+};

@@ -1,0 +1,132 @@
+#include "TemporaryContainer.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/Bitmap.h"
+#include "platform/services/PngCodec.h"
+#include "platform/ui/Label.h"
+#include "readings/UIBubbleHeaderTableViewCell.h"
+#include "readings/UIBubbleTableView.h"
+#include "readings/UIBubbleTableViewCell.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using foundation::Date;
+
+// Hands the table a fixed list of bubbles; a null entry is a row left out.
+class BubbleList final : public UIBubbleTableViewDataSource {
+  public:
+    std::size_t rowsForBubbleTable(UIBubbleTableView&) override {
+        ++asked;
+        if (reloadWhileAsked) {
+            reloadWhileAsked->reloadData();
+        }
+        return bubbles.size();
+    }
+    std::shared_ptr<NSBubbleData> bubbleTableViewDataForRow(UIBubbleTableView&, std::size_t row) override {
+        return bubbles[row];
+    }
+    std::vector<std::shared_ptr<NSBubbleData>> bubbles;
+    std::shared_ptr<UIBubbleTableView> reloadWhileAsked;
+    int asked = 0;
+};
+
+std::shared_ptr<ui::Image> picture(int width, int height) {
+    return ui::Image::fromData(*services::PngCodec::encode(services::Bitmap(width, height)));
+}
+
+class ChatBubbleTableTest : public ::testing::Test {
+  protected:
+    void SetUp() override { table->setBubbleDataSource(source); }
+    std::string textOf(std::size_t section, std::size_t row) const {
+        const auto cell = table->cellForRowAtIndexPath({section, row});
+        if (const auto header = std::dynamic_pointer_cast<UIBubbleHeaderTableViewCell>(cell)) {
+            return header->label->text();
+        }
+        const auto bubble = std::dynamic_pointer_cast<UIBubbleTableViewCell>(cell);
+        const auto label = bubble ? std::dynamic_pointer_cast<ui::Label>(bubble->customView) : nullptr;
+        return label ? label->text() : "?";
+    }
+
+    TemporaryContainer container;
+    std::shared_ptr<UIBubbleTableView> table = UIBubbleTableView::make({0, 0, 320, 400});
+    std::shared_ptr<BubbleList> source = std::make_shared<BubbleList>();
+    Date noon = TemporaryContainer::localDate(2017, 6, 14, 12, 0);
+};
+
+TEST_F(ChatBubbleTableTest, AnEmptyConversationHasOnlyTheTypingRow) {
+    table->reloadData();
+    EXPECT_EQ(table->numberOfSections(), 0u);
+    table->scrollToLastMessage();
+    table->reloadBubbleRow(3);
+    foundation::RunLoop::main().runUntilIdle();
+    table->typingBubble = TypingSomeone;
+    table->reloadData();
+    EXPECT_EQ(table->numberOfSections(), 1u);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 1u);
+}
+
+TEST_F(ChatBubbleTableTest, BubblesAreOrderedByDateEachUnderItsOwnHeader) {
+    source->bubbles = {NSBubbleData::dataWithText("second", noon, BubbleSideMine), nullptr,
+                       NSBubbleData::dataWithText("third", noon, BubbleSideSomeone),
+                       NSBubbleData::dataWithText("first", noon.addingTimeInterval(-60), BubbleSideSomeone)};
+    table->reloadData();
+    ASSERT_EQ(table->numberOfSections(), 3u);
+    std::vector<std::string> shown;
+    for (std::size_t section = 0; section < 3; ++section) {
+        ASSERT_EQ(table->numberOfRowsInSection(section), 2u);
+        shown.push_back(textOf(section, 0) + "|" + textOf(section, 1));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Jun 14, 2017, 11:59 AM|first", "   |second", "   |third"}));
+}
+
+TEST_F(ChatBubbleTableTest, RowHeightsFollowTheContentAndAvatars) {
+    const auto line = NSBubbleData::dataWithText("Hello", noon, BubbleSideSomeone);
+    source->bubbles = {line};
+    table->reloadData();
+    const double content = line->view()->frame().height();
+    EXPECT_GT(content, 0);
+    EXPECT_DOUBLE_EQ(table->heightForRowAtIndexPath(*table, {0, 1}), content + 16);
+    EXPECT_DOUBLE_EQ(table->heightForRowAtIndexPath(*table, {0, 0}), 28);
+    table->showAvatars = true;
+    table->typingBubble = TypingMine;
+    EXPECT_DOUBLE_EQ(table->heightForRowAtIndexPath(*table, {0, 1}), 52);
+    EXPECT_DOUBLE_EQ(table->heightForRowAtIndexPath(*table, {1, 0}), 52);
+}
+
+TEST_F(ChatBubbleTableTest, BubblesSitOnTheirSideBesideTheirAvatar) {
+    source->bubbles = {NSBubbleData::dataWithText("mine", noon, BubbleSideMine),
+                       NSBubbleData::dataWithText("theirs", noon, BubbleSideSomeone)};
+    table->showAvatars = true;
+    table->reloadData();
+    table->layoutIfNeeded();
+    const auto mine = std::dynamic_pointer_cast<UIBubbleTableViewCell>(table->cellForRowAtIndexPath({0, 1}));
+    const auto theirs =
+        std::dynamic_pointer_cast<UIBubbleTableViewCell>(table->cellForRowAtIndexPath({1, 1}));
+    ASSERT_TRUE(mine && theirs && mine->avatarImage && theirs->avatarImage);
+    EXPECT_DOUBLE_EQ(theirs->avatarImage->frame().x(), 2);
+    EXPECT_DOUBLE_EQ(mine->avatarImage->frame().x(), 320 - 52);
+    EXPECT_DOUBLE_EQ(theirs->bubbleImage->frame().x(), 54);
+    EXPECT_DOUBLE_EQ(mine->bubbleImage->frame().maxX(), 320 - 54);
+    EXPECT_LT(theirs->bubbleImage->frame().maxX(), mine->bubbleImage->frame().x() + 200);
+}
+
+TEST_F(ChatBubbleTableTest, PicturesAreNarrowedTo220Points) {
+    EXPECT_EQ(NSBubbleData::dataWithImage(picture(440, 300), noon, BubbleSideMine)->view()->frame().size,
+              (ui::Size{220, 150}));
+    EXPECT_EQ(NSBubbleData::dataWithImage(picture(200, 300), noon, BubbleSideMine)->view()->frame().size,
+              (ui::Size{200, 300}));
+    EXPECT_EQ(NSBubbleData::dataWithImage(nullptr, noon, BubbleSideMine)->view()->frame().size,
+              (ui::Size{0, 0}));
+}
+
+TEST_F(ChatBubbleTableTest, AReloadFromInsideAReloadDoesNothing) {
+    source->bubbles = {NSBubbleData::dataWithText("one", noon, BubbleSideMine)};
+    source->reloadWhileAsked = table;
+    table->reloadData();
+    EXPECT_EQ(source->asked, 1);
+    EXPECT_EQ(table->numberOfSections(), 1u);
+    source->reloadWhileAsked.reset();
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+#include "TemporaryContainer.h"
+#include "app/UserDefaults.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/FileManager.h"
+#include "readings/TarotReadings.h"
+#include "service/UserAccount.h"
+#include "spreads/TarotSpread.h"
+#include "tests/service/ServiceTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using foundation::Json;
+
+// What the store told its observer, in order: "list", "update <id>" or "none <id>" (0 for none).
+class RecordingObserver final : public TarotReadingObserver {
+  public:
+    void readingsListUpdated() override { events.push_back("list"); }
+    void readingHasUpdate(const std::shared_ptr<TarotReading>& reading) override {
+        events.push_back("update " + std::to_string(reading ? reading->webid : 0));
+        updated = reading;
+    }
+    void readingHasNoUpdate(const std::shared_ptr<TarotReading>& reading) override {
+        events.push_back("none " + std::to_string(reading ? reading->webid : 0));
+    }
+    std::vector<std::string> events;
+    std::shared_ptr<TarotReading> updated;
+};
+
+class ReadingsStoreTest : public ServiceTest {
+  protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        show();
+        store().addReadingsObserver(observer);
+    }
+    static TarotReadings& store() { return TarotReadings::getInstance(); }
+    static std::filesystem::path folder() { return *TarotReadings::tarotReadingsDirectory(); }
+
+    // A reading of the demo client on the service, answered by reader 1.
+    long long serviceReading(const Json& fields = Json::object()) {
+        long long id = 0;
+        service.changeReadings([&](StandInReadings& readings) {
+            id = readings.addReading(StandInService::demoClientEmail, 1, fields);
+        });
+        return id;
+    }
+    void readerChanges(long long id, const Json& changes) {
+        service.changeReadings([&](StandInReadings& readings) { readings.changeReading(id, changes); });
+    }
+    std::shared_ptr<TarotReading> downloaded(long long id) {
+        logInAsClient();
+        store().uploadAllReadings();
+        runUntilIdle();
+        return store().getReadingWithID(static_cast<unsigned>(id));
+    }
+
+    std::shared_ptr<RecordingObserver> observer = std::make_shared<RecordingObserver>();
+};
+
+TEST_F(ReadingsStoreTest, TheSampleReadingIsThereUntilTheUserDeletesIt) {
+    const auto sample = store().getReadingWithID(1);
+    ASSERT_TRUE(sample);
+    EXPECT_TRUE(store().isSampleReading(*sample));
+    store().deleteReading(sample);
+    EXPECT_TRUE(UserDefaults::getSampleReadingDeleted());
+    EXPECT_TRUE(UserDefaults::getListOfDeletedReadings().empty());
+    store().reset();
+    EXPECT_FALSE(store().getReadingWithID(1));
+    EXPECT_TRUE(service.journal().empty()) << "without an account nothing is fetched";
+}
+
+TEST_F(ReadingsStoreTest, UploadWritesEveryReadingOfTheAccount) {
+    const long long first =
+        serviceReading({{"question", "Will it rain?"}, {"started", "2017-06-01 10:00:00"}});
+    const long long second =
+        serviceReading({{"question", "Will I move?"}, {"started", "2017-06-10 10:00:00"}});
+    const auto reading = downloaded(first);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->question, "Will it rain?");
+    EXPECT_TRUE(foundation::FileManager::fileExists(folder() / (std::to_string(second) + ".reading")));
+    EXPECT_EQ(observer->events, std::vector<std::string>{"list"});
+    const auto list = store().sortedReadingsList();
+    ASSERT_EQ(list.size(), 3u) << "two readings and the sample";
+    EXPECT_EQ(list[0]->webid, second) << "the newest first";
+    EXPECT_EQ(list[2]->webid, 1u);
+}
+
+TEST_F(ReadingsStoreTest, DownloadedListsAreWrittenOnlyUnderWholeIds) {
+    const Json records = Json::array({{{"id", "../x"}, {"status", 1}},
+                                      {{"id", "5/../../6"}, {"status", 1}},
+                                      {{"id", -4}, {"status", 1}},
+                                      "not a record",
+                                      {{"id", 5}, {"status", 3}}});
+    EXPECT_EQ(store().saveUploadedReadings(records), 1u);
+    EXPECT_EQ(foundation::FileManager::contentsOfDirectory(folder()), std::vector<std::string>{"5.reading"});
+    EXPECT_FALSE(foundation::FileManager::fileExists(folder().parent_path() / "x.reading"));
+    ASSERT_TRUE(store().getReadingWithID(5));
+    EXPECT_EQ(store().saveUploadedReadings(Json::object()), 0u);
+}
+
+TEST_F(ReadingsStoreTest, DeletedReadingsStayDeleted) {
+    const long long id = serviceReading();
+    const auto reading = downloaded(id);
+    ASSERT_TRUE(reading);
+    store().deleteReading(reading);
+    EXPECT_FALSE(foundation::FileManager::fileExists(folder() / (std::to_string(id) + ".reading")));
+    EXPECT_TRUE(store().hasReadingBeenDeleted(std::to_string(id)));
+
+    observer->events.clear();
+    store().uploadAllReadings();
+    runUntilIdle();
+    EXPECT_TRUE(observer->events.empty()) << "a list of deleted readings writes nothing and resets nothing";
+    EXPECT_FALSE(store().getReadingWithID(static_cast<unsigned>(id)));
+    runUntilIdle();
+    EXPECT_TRUE(requests("reading", "fetch").empty());
+
+    // A file of a deleted reading that comes back (from a backup) goes at the next start.
+    foundation::FileManager::writeFileAtomically(folder() / (std::to_string(id) + ".reading"),
+                                                 Json{{"id", id}, {"status", 1}}.dump());
+    store().reset();
+    EXPECT_FALSE(store().getReadingWithID(static_cast<unsigned>(id)));
+    EXPECT_FALSE(foundation::FileManager::fileExists(folder() / (std::to_string(id) + ".reading")));
+}
+
+TEST_F(ReadingsStoreTest, ScreensKeepTheirReadingAcrossAReset) {
+    const long long id = serviceReading({{"question", "Will it rain?"}});
+    const auto shown = downloaded(id);
+    ASSERT_TRUE(shown);
+    readerChanges(id, {{"status", 2}, {"preamble", "Which city?"}});
+    store().uploadAllReadings();
+    runUntilIdle();
+    EXPECT_EQ(store().getReadingWithID(static_cast<unsigned>(id)), shown) << "the same object";
+    EXPECT_EQ(shown->status, 2u);
+    EXPECT_EQ(shown->preamble, R"(["Which city?"])");
+}
+
+TEST_F(ReadingsStoreTest, RefreshAppliesChangesAndMarksUnseenResponses) {
+    const long long id = serviceReading({{"question", "Will it rain?"}});
+    const auto reading = downloaded(id);
+    ASSERT_TRUE(reading);
+    observer->events.clear();
+
+    EXPECT_TRUE(store().checkForReadingUpdates(reading));
+    runUntilIdle();
+    EXPECT_EQ(observer->events, std::vector<std::string>{"none " + std::to_string(id)});
+    EXPECT_FALSE(store().readingHasNewResponse(reading->webid));
+
+    readerChanges(id, {{"status", 2}, {"preamble", "Which city?"}});
+    store().checkForReadingUpdates(reading);
+    runUntilIdle();
+    EXPECT_EQ(observer->updated, reading);
+    EXPECT_EQ(reading->status, 2u);
+    EXPECT_TRUE(store().readingHasNewResponse(reading->webid));
+    store().markReadingResponseViewed(reading->webid);
+
+    readerChanges(id, {{"status", 7}, {"interpretation", "Sun all week."}});
+    store().checkForReadingUpdates(reading);
+    runUntilIdle();
+    EXPECT_EQ(reading->status, 7u);
+    EXPECT_FALSE(store().readingHasNewResponse(reading->webid))
+        << "a completed reading has nothing to answer";
+    const auto onDisk = TarotReading::parseSavedReadingFile(reading->filename);
+    EXPECT_EQ(onDisk->interpretation, "Sun all week.");
+}
+
+TEST_F(ReadingsStoreTest, RefreshSendsTheStateDateAsItCame) {
+    const long long id = serviceReading();
+    const auto reading = downloaded(id);
+    ASSERT_TRUE(reading);
+    reading->statechanged = TemporaryContainer::localDate(2040, 1, 2, 3, 4, 5);
+    store().checkForReadingUpdates(reading);
+    runUntilIdle();
+    const auto sent = requests("reading", "refresh");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(field(sent[0], "statechanged"), "2040-01-02 03:04:05");
+    EXPECT_EQ(field(sent[0], "reading_id"), std::to_string(id));
+}
+
+TEST_F(ReadingsStoreTest, OnlyActiveReadingsOfAnAccountAreRefreshed) {
+    const long long id = serviceReading();
+    const auto reading = downloaded(id);
+    ASSERT_TRUE(reading);
+    for (unsigned status : {0u, 7u, 10u, 12u}) {
+        reading->status = status;
+        EXPECT_FALSE(store().checkForReadingUpdates(reading)) << status;
+    }
+    reading->status = 1;
+    UserAccount::setMorvaneUserAccountPassword("");
+    EXPECT_FALSE(store().checkForReadingUpdates(reading));
+    runUntilIdle();
+    EXPECT_TRUE(requests("reading", "refresh").empty());
+}
+
+TEST_F(ReadingsStoreTest, UnknownReadingsAreFetchedOnce) {
+    const long long id = serviceReading({{"question", "Will it rain?"}});
+    logInAsClient();
+    EXPECT_FALSE(store().getReadingWithID(static_cast<unsigned>(id)));
+    runUntilIdle();
+    EXPECT_EQ(observer->events, std::vector<std::string>{"update " + std::to_string(id)});
+    const auto fetched = store().getReadingWithID(static_cast<unsigned>(id));
+    ASSERT_TRUE(fetched);
+    EXPECT_TRUE(store().readingHasNewResponse(fetched->webid));
+    EXPECT_TRUE(foundation::FileManager::fileExists(fetched->filename));
+
+    observer->events.clear();
+    EXPECT_FALSE(store().getReadingWithID(9999)) << "not on this account";
+    runUntilIdle();
+    EXPECT_TRUE(observer->events.empty());
+    EXPECT_EQ(requests("reading", "fetch").size(), 2u);
+}
+
+TEST_F(ReadingsStoreTest, TransportFailuresReachTheObserverAsNoUpdate) {
+    const long long id = serviceReading();
+    const auto reading = downloaded(id);
+    observer->events.clear();
+    service.addFault("reading", "refresh", {StandInFault::Kind::Refuse});
+    service.addFault("reading", "upload", {StandInFault::Kind::DropConnection});
+    store().checkForReadingUpdates(reading);
+    store().uploadAllReadings();
+    runUntilIdle();
+    EXPECT_EQ(observer->events, (std::vector<std::string>{"none 0", "none 0"}));
+}
+
+TEST_F(ReadingsStoreTest, SpreadReadingsNeedEveryIdOnTheDevice) {
+    const long long id = serviceReading();
+    const auto reading = downloaded(id);
+    const std::string known = std::to_string(id);
+    EXPECT_EQ(store().getSpreadReadings(known + ",1").size(), 2u);
+    EXPECT_TRUE(store().getSpreadReadings(known + ",777").empty());
+    UserDefaults::saveListOfDeletedReadings({"777"});
+    EXPECT_EQ(store().getSpreadReadings(known + ",777").size(), 1u) << "deleted ids are left out";
+
+    service.clearJournal();
+    store().loadSpreadReadings(known);
+    store().loadSpreadReadings(known + ",778");
+    runUntilIdle();
+    EXPECT_EQ(requests("reading", "upload").size(), 1u);
+    EXPECT_TRUE(TarotReadings::anyIncompleteReadingsInList({reading}));
+    EXPECT_FALSE(TarotReadings::anyIncompleteReadingsInList({store().getReadingWithID(1)}));
+    EXPECT_FALSE(TarotReadings::anyIncompleteReadingsInList({}));
+}
+
+TEST_F(ReadingsStoreTest, NewReadingsOfAnOrderAreStoredUnlessTheyAreStillAQuestion) {
+    auto question = std::make_shared<TarotReading>();
+    question->webid = 40;
+    store().saveNewReading(question);
+    EXPECT_FALSE(store().getReadingWithID(40)) << "status 0 is the order's question";
+
+    auto made = std::make_shared<TarotReading>();
+    made->webid = 40;
+    made->status = 1;
+    made->started = foundation::Date::now();
+    store().saveNewReading(made);
+    EXPECT_EQ(store().getReadingWithID(40), made);
+    const auto onDisk = foundation::parseJson(*foundation::FileManager::readFile(folder() / "40.reading"));
+    EXPECT_EQ((*onDisk)["rds"], "324");
+}
+
+TEST_F(ReadingsStoreTest, TheNewSpreadAReaderAskedForIsSentAndAFailureIsTold) {
+    const long long id = serviceReading({{"question", "Will it rain?"}});
+    readerChanges(id, {{"status", 9}, {"preamble", "Please draw a Celtic Cross."}});
+    const auto reading = downloaded(id);
+    ASSERT_TRUE(reading);
+    auto spread = std::make_shared<TarotSpread>();
+    spread->dictionary = {{"created", "2017-06-14 10:00:00"}, {"type", 312}, {"cards", "1,2,3"}};
+
+    UserAccount::setMorvaneUserAccountPassword("wrong");
+    store().submitSpread(spread, reading);
+    runUntilIdle();
+    EXPECT_EQ(alertTitle(), "Spread Not Sent");
+    EXPECT_EQ(alertMessage(), "Your email address and password were not recognised.");
+    EXPECT_EQ(reading->status, 9u);
+
+    logInAsClient();
+    driver->answerAlert("Try Again");
+    runUntilIdle();
+    EXPECT_EQ(alertTitle(), "") << alertMessage();
+    EXPECT_EQ(reading->status, 1u);
+    EXPECT_FALSE(reading->spreads.empty()) << "the reading names its new spread";
+    EXPECT_EQ(observer->updated, reading);
+    const auto sent = requests("reading", "addspread");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(field(sent[1], "reading"), std::to_string(id));
+}
+
+} // namespace
