@@ -1,8 +1,8 @@
 #include "app/MainStoryboard.h"
 
+#include "app/DailyReminderTimeViewController.h"
 #include "app/HomeMenu.h"
 #include "app/HomePageViewController.h"
-#include "app/DailyReminderTimeViewController.h"
 #include "app/HomeSectionViewController.h"
 #include "app/UserSettingsViewController.h"
 #include "app/iPhoneBootViewController.h"
@@ -11,6 +11,8 @@
 #include "decks/DeckBrowserStoryboard.h"
 #include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
+#include "readings/ReadingsStoryboard.h"
+#include "readings/UserTarotReadingsViewController.h"
 #include "service/AccountStoryboard.h"
 #include "service/UserAccountDefaultScreenViewController.h"
 #include "spreads/TarotStoryboard.h"
@@ -52,8 +54,15 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     // The tarot, numerology and forecast sections: pushed on iPhone, presented as split views on iPad.
     const auto kind = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad ? ui::SegueKind::Modal
                                                                                 : ui::SegueKind::Push;
+    // The tarot menu's later screens stand in, but for those that are there.
+    const auto tarotScreen = [standIn](const std::string& title) -> std::shared_ptr<ui::ViewController> {
+        if (title == "My Readings") {
+            return ReadingsStoryboard::instantiateReadingsList();
+        }
+        return standIn(title);
+    };
     auto tarot = std::make_shared<TarotStoryboard>(
-        standIn, [standIn] { return DeckBrowserStoryboard::instantiateDecksHome(standIn); });
+        tarotScreen, [standIn] { return DeckBrowserStoryboard::instantiateDecksHome(standIn); });
     home.addSegue(tarotSegue, kind, [tarot] { return tarot->instantiateTarotHome(); });
     home.addSegue(numerologySegue, kind, &NumerologyStoryboard::instantiateNumerologyHome);
     // The forecast's trend rows open the tarot section's trend lists; its other later screens stand in.

@@ -8,6 +8,18 @@
 ReadingBubbles::ReadingBubbles(std::shared_ptr<TarotReading> reading, std::weak_ptr<UIBubbleTableView> table)
     : reading(std::move(reading)), table(std::move(table)) {}
 
+std::pair<std::shared_ptr<UIBubbleTableView>, std::shared_ptr<ReadingBubbles>>
+ReadingBubbles::makeChatTable(std::shared_ptr<TarotReading> reading, ui::Rect frame) {
+    auto table = UIBubbleTableView::make(frame);
+    table->setName("bubbleTable");
+    auto bubbles = std::make_shared<ReadingBubbles>(std::move(reading), table);
+    table->setBubbleDataSource(bubbles);
+    table->snapInterval = 0;
+    table->showAvatars = true;
+    table->typingBubble = TypingNobody;
+    return {table, bubbles};
+}
+
 std::size_t ReadingBubbles::rowsForBubbleTable(UIBubbleTableView&) {
     return reading->constructConversation();
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TarotReading;
@@ -33,6 +34,10 @@ class ReadingBubbles final : public UIBubbleTableViewDataSource,
     std::function<void(const std::shared_ptr<ui::Image>& picture)> onPictureTapped;
     // Every picture loaded into a bubble, full size, in load order; a picture view's tag is its index.
     std::vector<std::shared_ptr<ui::Image>> originalImages;
+
+    // A chat table fed by these bubbles, with avatars and without the typing row.
+    static std::pair<std::shared_ptr<UIBubbleTableView>, std::shared_ptr<ReadingBubbles>>
+    makeChatTable(std::shared_ptr<TarotReading> reading, ui::Rect frame);
 
     std::size_t rowsForBubbleTable(UIBubbleTableView& table) override;
     std::shared_ptr<NSBubbleData> bubbleTableViewDataForRow(UIBubbleTableView& table,

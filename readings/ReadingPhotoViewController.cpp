@@ -47,25 +47,15 @@ void ReadingPhotoViewController::viewDidLoad() {
     const auto root = view();
     root->setBackgroundColor(ui::Color::rgb(1.0, 1.0, 250 / 255.0));
     setTitle("Photo for your Reader");
-    const double W = isPad() ? 540 : root->bounds().width();
-    const double H = isPad() ? 620 : root->bounds().height();
-    const double M = isPad() ? 20 : 12;
-    const double fontSize = isPad() ? 30 : 17;
-    const double B = std::trunc(W * 0.8 * 0.5);
-    const double G = (W - 2 * B) / 3;
-    const double K = B / 3;
-    const double T = std::trunc(H - K - M);
-
-    workspace = std::make_shared<ui::View>(ui::Rect{0, 0, W, H - K - 2 * M});
+    workspace = std::make_shared<ui::View>();
     workspace->setName("workspace");
     workspace->setHidden(true);
     root->addSubview(workspace);
-
-    const auto makeButton = [&](double x, const char* name) {
-        auto button = ui::Button::make(ui::ButtonType::System, {x, T, B, K});
+    const auto makeButton = [&](const char* name) {
+        auto button = ui::Button::make(ui::ButtonType::System);
         button->setName(name);
         button->setTitleColor(ui::Color::systemTint());
-        button->setFont(ui::Font::system(fontSize));
+        button->setFont(ui::Font::system(isPad() ? 30 : 17));
         button->layer().cornerRadius = 4;
         button->layer().borderWidth = 1;
         button->layer().borderColor = ui::Color::systemTint();
@@ -78,20 +68,38 @@ void ReadingPhotoViewController::viewDidLoad() {
         root->addSubview(button);
         return button;
     };
-    leftButton = makeButton(std::trunc(G), "leftButton");
-    rightButton = makeButton(B + 2 * G, "rightButton");
+    leftButton = makeButton("leftButton");
+    rightButton = makeButton("rightButton");
     setButtons("Camera", Camera, "Photos", Photos);
-
     const std::string text = instructions
                                  ? instructions->title + "\r\r" + instructions->guide
                                  : "Your reading requires you to submit a photo before it can continue";
-    intro = std::make_shared<ui::Label>(ui::Rect{G, M, W - 2 * G, H - K - 2 * M}, text);
+    intro = std::make_shared<ui::Label>(ui::Rect{}, text);
     intro->setName("intro");
     intro->setTextAlignment(ui::TextAlignment::Center);
     intro->setBackgroundColor(ui::Color::whiteColor());
     intro->setNumberOfLines(0);
     intro->setLineBreakMode(ui::LineBreakMode::WordWrap);
     root->addSubview(intro);
+}
+
+// The screen's own sizes on iPad; on iPhone the view's, known once it is laid out.
+void ReadingPhotoViewController::viewWillLayoutSubviews() {
+    const ui::Rect bounds = view()->bounds();
+    const double W = isPad() ? 540 : bounds.width();
+    const double H = isPad() ? 620 : bounds.height();
+    const double M = isPad() ? 20 : 12;
+    const double B = std::trunc(W * 0.8 * 0.5);
+    const double G = (W - 2 * B) / 3;
+    const double K = B / 3;
+    const double T = std::trunc(H - K - M);
+    workspace->setFrame({0, 0, W, H - K - 2 * M});
+    leftButton->setFrame({std::trunc(G), T, B, K});
+    rightButton->setFrame({B + 2 * G, T, B, K});
+    intro->setFrame({G, M, W - 2 * G, H - K - 2 * M});
+    if (photo) {
+        photo->setCenter(workspace->center());
+    }
 }
 
 void ReadingPhotoViewController::setButtons(const char* left, int leftTag, const char* right, int rightTag) {
@@ -149,7 +157,7 @@ void ReadingPhotoViewController::didFinishPickingPicture(services::Bitmap pictur
     if (const auto preview = services::PngCodec::encode(picture)) {
         photo->setImage(ui::Image::fromData(*preview, picture.scale()));
     }
-    photo->setCenter({area.x() + area.width() / 2, area.y() + area.height() / 2});
+    photo->setCenter(workspace->center());
     view()->addSubview(photo);
     chosenImage = std::move(picture);
     intro->setHidden(true);

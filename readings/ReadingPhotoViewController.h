@@ -42,6 +42,7 @@ class ReadingPhotoViewController final : public ui::ViewController {
 
     unsigned supportedInterfaceOrientations() const override;
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 

@@ -1,26 +1,315 @@
 #include "readings/ReadingPopUpViewController.h"
 
+#include "app/HelpPopUpViewController.h"
+#include "app/PopUps.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "readings/ReadingPhotoViewController.h"
 #include "readings/TarotReading.h"
+#include "readings/TarotReadingResponseViewController.h"
+#include "readings/TarotReadingWebViewController.h"
+#include "readings/TarotReadings.h"
+
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+bool isPad() {
+    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
+}
+
+constexpr double padWidth = 540;
+constexpr double padHeight = 620;
+
+} // namespace
 
 ReadingPopUpViewController::ReadingPopUpViewController() {
     setTitle("Reading");
 }
 
+void ReadingPopUpViewController::makeButtons() {
+    const auto action = [weakSelf = weak_from_this()](void (ReadingPopUpViewController::*method)()) {
+        return [weakSelf, method](ui::BarButtonItem&) {
+            if (const auto self = std::static_pointer_cast<ReadingPopUpViewController>(weakSelf.lock())) {
+                ((*self).*method)();
+            }
+        };
+    };
+    doneButton = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Done,
+                                                     action(&ReadingPopUpViewController::closePopUpWindow));
+    replyButton = std::make_shared<ui::BarButtonItem>("Reply", ui::BarButtonItemStyle::Plain,
+                                                      action(&ReadingPopUpViewController::openReplyView));
+    cameraButton = std::make_shared<ui::BarButtonItem>(
+        "Photo", ui::BarButtonItemStyle::Plain, action(&ReadingPopUpViewController::cameraSelectedAction));
+    tarotButton =
+        std::make_shared<ui::BarButtonItem>(ui::Image::named("Tarot-icon.png"), ui::BarButtonItemStyle::Plain,
+                                            action(&ReadingPopUpViewController::tarotSpreadAction));
+}
+
 void ReadingPopUpViewController::viewDidLoad() {
+    foundation::Analytics::shared().screen("ReadingPopUpViewController");
     const auto root = view();
     root->setName("readingPopUp");
-    closeButton = ui::Button::make(ui::ButtonType::System,
-                                   {20, root->bounds().height() - 64, root->bounds().width() - 40, 44});
-    closeButton->setName("closeReading");
-    closeButton->setTitle("Close");
-    closeButton->addAction(ui::ControlEvent::TouchUpInside,
-                           [this](ui::Control&) { dismissViewController(true); });
-    root->addSubview(closeButton);
-    if (reading) {
-        readingLabel = std::make_shared<ui::Label>(ui::Rect{20, 80, root->bounds().width() - 40, 60},
-                                                   reading->title + "\n" + reading->readerName);
-        readingLabel->setName("readingTitle");
-        readingLabel->setNumberOfLines(0);
-        root->addSubview(readingLabel);
+    root->setBackgroundColor(ui::Color::whiteColor());
+    makeButtons();
+    if (!reading) {
+        navigationItem()->setLeftBarButtonItem(doneButton);
+        return;
     }
+    lastState = reading->status;
+    if (reading->status == ReadingStatus::Purchasing) {
+        enterPrePurchaseQuestion();
+        return;
+    }
+    navigationItem()->setTitle(reading->title);
+    TarotReadings::getInstance().addReadingsObserver(
+        std::static_pointer_cast<ReadingPopUpViewController>(shared_from_this()));
+    readingStateSubViewsNeeded();
+    displayChatwindow();
+    bubbleTable->reloadData();
+    bubbleTable->scrollToLastMessage();
+    TarotReadings::getInstance().checkForReadingUpdates(reading);
+}
+
+void ReadingPopUpViewController::enterPrePurchaseQuestion() {
+    const auto item = navigationItem();
+    item->setTitle("Your Question");
+    const auto weakSelf = weak_from_this();
+    item->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
+        "Done", ui::BarButtonItemStyle::Plain, [weakSelf](ui::BarButtonItem&) {
+            if (const auto self = std::static_pointer_cast<ReadingPopUpViewController>(weakSelf.lock())) {
+                self->saveClientNewReadingQuestion();
+            }
+        }));
+    item->setRightBarButtonItem(
+        std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Cancel, [weakSelf](ui::BarButtonItem&) {
+            if (const auto self = std::static_pointer_cast<ReadingPopUpViewController>(weakSelf.lock())) {
+                self->cancelClientNewReadingQuestion();
+            }
+        }));
+    const ui::Rect bounds = view()->bounds();
+    const ui::Rect frame =
+        isPad() ? ui::Rect{0, 0, padWidth, 310} : ui::Rect{0, 0, bounds.width(), bounds.height() / 2};
+    textBox = std::make_shared<ui::TextView>(frame);
+    textBox->setName("questionText");
+    textBox->setFont(ui::Font::system(17));
+    textBox->setText(reading->question);
+    view()->addSubview(textBox);
+    textBox->becomeFirstResponder();
+}
+
+void ReadingPopUpViewController::saveClientNewReadingQuestion() {
+    textBox->resignFirstResponder();
+    reading->question = textBox->text();
+    dismissViewController(true);
+}
+
+void ReadingPopUpViewController::cancelClientNewReadingQuestion() {
+    textBox->resignFirstResponder();
+    questionCancelled = true;
+    dismissViewController(true);
+}
+
+ui::Rect ReadingPopUpViewController::chatFrame() {
+    const auto navigation = navigationController();
+    const double barHeight = navigation ? navigation->navigationBar()->frame().height() : 44;
+    const ui::Rect bounds = view()->bounds();
+    if (isPad()) {
+        return {0, 0, padWidth, padHeight - barHeight - 10};
+    }
+    return {0, 0, bounds.width(), bounds.height() - 10};
+}
+
+void ReadingPopUpViewController::displayChatwindow() {
+    std::tie(bubbleTable, bubbles) = ReadingBubbles::makeChatTable(reading, chatFrame());
+    bubbles->textWidth = view()->bounds().width() - 100;
+    bubbles->readerPhotoNeedsName = false;
+    if (!isPad()) {
+        bubbleTable->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    }
+    view()->addSubview(bubbleTable);
+}
+
+void ReadingPopUpViewController::readingStateSubViewsNeeded() {
+    const auto item = navigationItem();
+    item->setRightBarButtonItem(nullptr);
+    item->setLeftBarButtonItem(doneButton);
+    switch (reading->status) {
+    case ReadingStatus::Assigned:
+    case ReadingStatus::InProgress:
+    case ReadingStatus::Replied:
+        item->setRightBarButtonItem(tarotButton);
+        break;
+    case ReadingStatus::QuestionRequired:
+    case ReadingStatus::Read:
+    case ReadingStatus::AdditionalInformation:
+        item->setRightBarButtonItem(replyButton);
+        HelpPopUpViewController::presentPageHelper("ReplyInReading", false, *this);
+        break;
+    case ReadingStatus::MediaRequired:
+        item->setRightBarButtonItem(cameraButton);
+        HelpPopUpViewController::presentPageHelper("PhotoForReading", false, *this);
+        break;
+    case ReadingStatus::NewSpreadRequested:
+        item->setRightBarButtonItem(tarotButton);
+        HelpPopUpViewController::presentPageHelper("NewSpreadForReading", false, *this);
+        break;
+    default:
+        break;
+    }
+}
+
+void ReadingPopUpViewController::closePopUpWindow() {
+    dismissViewController(true);
+}
+
+void ReadingPopUpViewController::openReplyView() {
+    if (!readingReplyVC) {
+        readingReplyVC = std::make_shared<TarotReadingResponseViewController>();
+        readingReplyVC->setReading(reading);
+    }
+    if (const auto navigation = navigationController()) {
+        navigation->pushViewController(readingReplyVC, true);
+    }
+}
+
+void ReadingPopUpViewController::cameraSelectedAction() {
+    readingPhotoUploader = std::make_shared<ReadingPhotoViewController>(reading);
+    if (const auto navigation = navigationController()) {
+        navigation->pushViewController(readingPhotoUploader, true);
+    }
+}
+
+void ReadingPopUpViewController::tarotSpreadAction() {
+    navigationItem()->setRightBarButtonItem(nullptr);
+    if (!webView) {
+        webView = std::make_shared<ui::WebView>(bubbleTable->frame());
+        webView->setName("readingPage");
+        webView->setScalesPageToFit(true);
+        webView->setDelegate(std::static_pointer_cast<ReadingPopUpViewController>(shared_from_this()));
+        view()->addSubview(webView);
+    }
+    webLoaded = false;
+    const ui::Rect frame = webView->frame();
+    webView->loadRequest(TarotReadingWebViewController::readingPageURL(reading->webid, frame.width(),
+                                                                       std::round(frame.height())));
+}
+
+void ReadingPopUpViewController::refreshReadingAction() {
+    if (!TarotReadings::getInstance().checkForReadingUpdates(reading)) {
+        PopUps::popUpWithTitle("Login Required", "To receive updates you must be logged in.");
+        return;
+    }
+    navigationItem()->setRightBarButtonItem(nullptr);
+    startAnimation("Checking For Update", "Contacting Server");
+}
+
+void ReadingPopUpViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    if (!reading || reading->status == ReadingStatus::Purchasing) {
+        return;
+    }
+    TarotReadings::getInstance().addReadingsObserver(
+        std::static_pointer_cast<ReadingPopUpViewController>(shared_from_this()));
+    if (reading->status != lastState) {
+        redraw();
+        readingStateSubViewsNeeded();
+        lastState = reading->status;
+    }
+}
+
+void ReadingPopUpViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    stopAnimation();
+}
+
+void ReadingPopUpViewController::viewDidDisappear(bool animated) {
+    ui::ViewController::viewDidDisappear(animated);
+    TarotReadings::getInstance().removeReadingsObserver();
+    if (!reading) {
+        return;
+    }
+    auto& centre = foundation::NotificationCenter::defaultCenter();
+    if (reading->status == ReadingStatus::Purchasing) {
+        centre.post(questionCancelled ? cancelledNotification : closedNotification);
+    }
+    centre.post(displayShuffledDeckNotification, reading);
+    lastState = reading->status;
+}
+
+bool ReadingPopUpViewController::isShown(const std::shared_ptr<TarotReading>& other) const {
+    return other && reading && other->webid == reading->webid;
+}
+
+void ReadingPopUpViewController::redraw() {
+    if (!bubbleTable) {
+        return;
+    }
+    bubbleTable->reloadData();
+    if (reading->status != ReadingStatus::Complete) {
+        bubbleTable->scrollToLastMessage();
+    }
+}
+
+void ReadingPopUpViewController::readingHasUpdate(const std::shared_ptr<TarotReading>& updated) {
+    if (isShown(updated)) {
+        readingStateSubViewsNeeded();
+        redraw();
+        TarotReadings::getInstance().markReadingResponseViewed(reading->webid);
+        lastState = reading->status;
+    }
+    readingStateSubViewsNeeded();
+}
+
+void ReadingPopUpViewController::readingHasNoUpdate(const std::shared_ptr<TarotReading>& unchanged) {
+    if (isShown(unchanged)) {
+        stopAnimation();
+    }
+    readingStateSubViewsNeeded();
+}
+
+void ReadingPopUpViewController::webViewDidStartLoad(ui::WebView&) {
+    if (!webLoaded) {
+        startAnimation("Loading Reading...");
+    }
+}
+
+void ReadingPopUpViewController::webViewDidFinishLoad(ui::WebView&) {
+    webLoaded = true;
+    stopAnimation();
+}
+
+void ReadingPopUpViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
+    stopAnimation();
+}
+
+void ReadingPopUpViewController::startAnimation(const std::string& label, const std::string& body) {
+    ui::ProgressOverlay::hideAllOn(*view(), false);
+    HUD = ui::ProgressOverlay::showOn(*view(), true);
+    HUD->setSquare(true);
+    HUD->setLabelText(label);
+    HUD->setDetailsLabelText(body);
+    HUD->hide(true, refreshOverlaySeconds);
+}
+
+void ReadingPopUpViewController::startAnimation(const std::string& label) {
+    if (HUD) {
+        return;
+    }
+    HUD = ui::ProgressOverlay::showOn(*view(), true);
+    HUD->setSquare(true);
+    HUD->setLabelText(label);
+    HUD->setDetailsLabelText("Please wait");
+}
+
+void ReadingPopUpViewController::stopAnimation() {
+    if (isViewLoaded()) {
+        ui::ProgressOverlay::hideAllOn(*view(), true);
+    }
+    HUD.reset();
 }

@@ -4,6 +4,7 @@
 #include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StoryboardSegue.h"
@@ -13,6 +14,8 @@
 #include "readings/TarotReadingResponseViewController.h"
 #include "readings/TarotReadingWebViewController.h"
 #include "readings/TarotReadings.h"
+
+#include <tuple>
 
 namespace {
 
@@ -63,19 +66,13 @@ void TarotReadingViewController::viewDidLoad() {
     }
     lastState = reading->status;
     iPhoneSpreadSubView = false;
-    bubbleTable = UIBubbleTableView::make(root->bounds());
-    bubbleTable->setName("bubbleTable");
+    std::tie(bubbleTable, bubbles) = ReadingBubbles::makeChatTable(reading, root->bounds());
     bubbleTable->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    bubbles = std::make_shared<ReadingBubbles>(reading, bubbleTable);
     bubbles->onPictureTapped = [weakSelf = weak_from_this()](const std::shared_ptr<ui::Image>& picture) {
         if (const auto self = weakSelf.lock()) {
             self->performSegue(toReadingImageView, picture);
         }
     };
-    bubbleTable->setBubbleDataSource(bubbles);
-    bubbleTable->snapInterval = 0;
-    bubbleTable->showAvatars = true;
-    bubbleTable->typingBubble = TypingNobody;
     root->addSubview(bubbleTable);
     readingStateSubViewsNeeded();
     bubbleTable->reloadData();
@@ -102,7 +99,9 @@ void TarotReadingViewController::viewWillAppear(bool animated) {
     }
     TarotReadings::getInstance().markReadingResponseViewed(reading->webid);
     if (isPad()) {
-        performSegue(toReadingWebView);
+        if (splitViewController()) {
+            performSegue(toReadingWebView);
+        }
         return;
     }
     if (iPhoneSpreadSubView && requestRefresh(reading->status != ReadingStatus::Complete)) {
@@ -200,7 +199,10 @@ void TarotReadingViewController::tarotSpreadAction() {
 }
 
 void TarotReadingViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
-    const auto& destination = segue.destinationViewController();
+    auto destination = segue.destinationViewController();
+    if (const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(destination)) {
+        destination = navigation->topViewController();
+    }
     if (const auto page = std::dynamic_pointer_cast<TarotReadingWebViewController>(destination)) {
         page->setReading(reading);
         iPhoneSpreadSubView = !isPad();

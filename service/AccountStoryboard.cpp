@@ -1,5 +1,7 @@
 #include "service/AccountStoryboard.h"
 
+#include "readings/ReadingsStoryboard.h"
+#include "readings/UserTarotReadingsViewController.h"
 #include "service/UserAccountCreationViewController.h"
 #include "service/UserAccountDefaultScreenViewController.h"
 #include "service/UserPasswordRecoveryViewController.h"
@@ -10,5 +12,7 @@ std::shared_ptr<UserAccountDefaultScreenViewController> AccountStoryboard::insta
                    [] { return std::make_shared<UserAccountCreationViewController>(); });
     home->addSegue(UserAccountDefaultScreenViewController::toPasswordRecoveryView, ui::SegueKind::Push,
                    [] { return std::make_shared<UserPasswordRecoveryViewController>(); });
+    home->addSegue(UserAccountDefaultScreenViewController::toReadingsTableView, ui::SegueKind::Push,
+                   &ReadingsStoryboard::instantiateReadingsList);
     return home;
 }

@@ -1,0 +1,35 @@
+#include "readings/ReadingsStoryboard.h"
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "readings/ReadingImageViewController.h"
+#include "readings/TarotReadingResponseViewController.h"
+#include "readings/TarotReadingViewController.h"
+#include "readings/TarotReadingWebViewController.h"
+#include "readings/UserTarotReadingsViewController.h"
+
+std::shared_ptr<UserTarotReadingsViewController> ReadingsStoryboard::instantiateReadingsList() {
+    auto list = std::make_shared<UserTarotReadingsViewController>();
+    list->addSegue(UserTarotReadingsViewController::toReadingConversationView, ui::SegueKind::Push,
+                   &ReadingsStoryboard::instantiateReadingConversation);
+    return list;
+}
+
+std::shared_ptr<TarotReadingViewController> ReadingsStoryboard::instantiateReadingConversation() {
+    auto conversation = std::make_shared<TarotReadingViewController>();
+    if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
+        conversation->addSegue(TarotReadingViewController::toReadingWebView, ui::SegueKind::ReplaceDetail,
+                               [] {
+                                   return std::make_shared<ui::NavigationController>(
+                                       std::make_shared<TarotReadingWebViewController>());
+                               });
+    } else {
+        conversation->addSegue(TarotReadingViewController::toReadingWebView, ui::SegueKind::Push,
+                               [] { return std::make_shared<TarotReadingWebViewController>(); });
+    }
+    conversation->addSegue(TarotReadingViewController::toClientResponseView, ui::SegueKind::Push,
+                           [] { return std::make_shared<TarotReadingResponseViewController>(); });
+    conversation->addSegue(TarotReadingViewController::toReadingImageView, ui::SegueKind::Push,
+                           [] { return std::make_shared<ReadingImageViewController>(); });
+    return conversation;
+}

@@ -1,0 +1,347 @@
+#include "app/HelpPopUpViewController.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/JpegCodec.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextView.h"
+#include "readings/ReadingPhotoViewController.h"
+#include "readings/ReadingPopUpViewController.h"
+#include "readings/ReadingTableViewCell.h"
+#include "readings/ReadingsStoryboard.h"
+#include "readings/TarotReadingResponseViewController.h"
+#include "readings/TarotReadingViewController.h"
+#include "readings/TarotReadings.h"
+#include "readings/UserTarotReadingsViewController.h"
+#include "service/UserAccount.h"
+#include "tests/service/ServiceTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using foundation::Json;
+
+class ReadingScreensTest : public ServiceTest {
+  protected:
+    // A reading of the demo client on the service, moved by its reader to `status` with a message.
+    long long serviceReading(unsigned status, const Json& changes = Json::object()) {
+        long long id = 0;
+        service.changeReadings([&](StandInReadings& readings) {
+            id = readings.addReading(StandInService::demoClientEmail, 1,
+                                     {{"question", "Will the move go well?"}});
+            Json all = changes;
+            all["status"] = status;
+            readings.changeReading(id, all);
+        });
+        return id;
+    }
+    // The app on `device` with the account logged in, the guides seen, and the account's readings downloaded.
+    void showApp(ui::DeviceKind device = ui::DeviceKind::IPhone5) {
+        navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        show(navigation, device, [this] {
+            logInAsClient();
+            for (const char* page : {"ReplyInReading", "PhotoForReading", "NewSpreadForReading"}) {
+                HelpPopUpViewController::setPageHelperHasBeenSeen(page);
+            }
+        });
+        TarotReadings::getInstance().uploadAllReadings();
+        runUntilIdle();
+    }
+    std::shared_ptr<TarotReadingViewController> openConversation(long long id) {
+        auto conversation = ReadingsStoryboard::instantiateReadingConversation();
+        conversation->setReading(TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id)));
+        navigation->pushViewController(conversation, false);
+        runUntilIdle();
+        return conversation;
+    }
+    std::shared_ptr<ui::ViewController> top() const { return navigation->topViewController(); }
+    // Taps as a person would: on the screen as the page draws it, laid out after the last change.
+    bool tap(std::string_view key) {
+        driver->screen();
+        return driver->tap(key);
+    }
+    static std::string rightButton(const ui::ViewController& screen) {
+        const auto item = screen.navigationItem()->rightBarButtonItem();
+        if (!item) {
+            return "none";
+        }
+        if (item->systemItem() == ui::BarButtonSystemItem::Refresh) {
+            return "refresh";
+        }
+        return item->image() ? "tarot" : item->title();
+    }
+    // The bubbles as "C:" (client) or "R:" (reader) and their text.
+    static std::vector<std::string> bubbles(UIBubbleTableView& table) {
+        std::vector<std::string> shown;
+        for (const auto& section : table.bubbleSection()) {
+            const auto& bubble = *section.front();
+            const auto label = std::dynamic_pointer_cast<ui::Label>(bubble.view());
+            shown.push_back(std::string(bubble.type() == BubbleSideMine ? "C:" : "R:") +
+                            (label ? label->text() : "#"));
+        }
+        return shown;
+    }
+
+    std::shared_ptr<ui::NavigationController> navigation;
+};
+
+TEST_F(ReadingScreensTest, TheRightButtonFollowsTheStatusOnEachDevice) {
+    struct Case {
+        unsigned status;
+        const char* iPhone;
+        const char* iPad;
+    };
+    const Case cases[] = {{1, "tarot", "refresh"}, {2, "Reply", "Reply"},   {3, "tarot", "refresh"},
+                          {4, "Reply", "Reply"},   {5, "tarot", "refresh"}, {6, "Reply", "Reply"},
+                          {7, "tarot", "none"},    {8, "Photo", "Photo"},   {9, "tarot", "none"},
+                          {10, "none", "none"},    {12, "none", "none"}};
+    for (const auto device : {ui::DeviceKind::IPhone5, ui::DeviceKind::IPad}) {
+        std::map<unsigned, long long> ids;
+        for (const Case& c : cases) {
+            ids[c.status] = serviceReading(c.status);
+        }
+        showApp(device);
+        for (const Case& c : cases) {
+            const auto conversation = openConversation(ids[c.status]);
+            EXPECT_EQ(rightButton(*conversation), device == ui::DeviceKind::IPad ? c.iPad : c.iPhone)
+                << "status " << c.status << (device == ui::DeviceKind::IPad ? " on iPad" : " on iPhone");
+            navigation->popToRootViewController(false);
+            runUntilIdle();
+        }
+    }
+}
+
+TEST_F(ReadingScreensTest, TheConversationShowsTheReadersAnswerAndRedrawsOnAnUpdate) {
+    const long long id = serviceReading(2, {{"preamble", "Which city are you moving to?"}});
+    showApp();
+    const auto conversation = openConversation(id);
+    EXPECT_EQ(conversation->navigationItem()->title(), "Reading");
+    EXPECT_EQ(bubbles(*conversation->bubbleTable),
+              (std::vector<std::string>{"C:Will the move go well?", "R:Which city are you moving to?"}));
+
+    service.changeReadings([&](StandInReadings& readings) {
+        readings.changeReading(id, {{"status", 4}, {"interpretation", "The Six of Cups says yes."}});
+    });
+    conversation->refreshReadingAction();
+    runUntilIdle();
+    EXPECT_EQ(bubbles(*conversation->bubbleTable).back(), "R:The Six of Cups says yes.");
+    EXPECT_FALSE(TarotReadings::getInstance().readingHasNewResponse(static_cast<unsigned>(id)))
+        << "a response shown is a response seen";
+}
+
+TEST_F(ReadingScreensTest, AnInactiveReadingNeverAsksALoggedInUserToLogIn) {
+    const long long id = serviceReading(7, {{"interpretation", "All is well."}});
+    showApp(ui::DeviceKind::IPad);
+    const auto conversation = openConversation(id);
+    EXPECT_EQ(rightButton(*conversation), "none");
+    EXPECT_EQ(alertTitle(), "");
+    EXPECT_TRUE(requests("reading", "refresh").empty());
+}
+
+TEST_F(ReadingScreensTest, TheReplyDraftOutlivesTheAppAndGoesOnceSent) {
+    const long long id = serviceReading(2, {{"preamble", "Which city?"}});
+    showApp();
+    openConversation(id);
+    ASSERT_TRUE(tap("Reply")) << driver->lastError();
+    auto editor = std::dynamic_pointer_cast<TarotReadingResponseViewController>(top());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->navigationItem()->title(), "Question");
+    ASSERT_TRUE(driver->type("replyText", "Lisbon, in the spring."));
+
+    const auto before = TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id));
+    navigation->popToRootViewController(false);
+    runUntilIdle();
+    // A new start on the same container: the store reads the files again into new objects.
+    foundation::Container::setShared(driver->containerRoot(), MORVANE_TEST_BUNDLE_DIR);
+    ASSERT_NE(TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id)), before);
+    openConversation(id);
+    ASSERT_TRUE(tap("Reply"));
+    editor = std::dynamic_pointer_cast<TarotReadingResponseViewController>(top());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->textBox->text(), "Lisbon, in the spring.");
+
+    ASSERT_TRUE(tap("Send"));
+    runUntilIdle();
+    const auto sent = requests("reading", "reply");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(field(sent[0], "question"), "Lisbon, in the spring.");
+    EXPECT_EQ(field(sent[0], "reading_id"), std::to_string(id));
+    EXPECT_EQ(field(sent[0], "appversion"), "<absent>");
+    EXPECT_FALSE(std::dynamic_pointer_cast<TarotReadingResponseViewController>(top())) << "the editor closes";
+    const auto reading = TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id));
+    EXPECT_EQ(reading->status, 1u);
+    EXPECT_FALSE(reading->savedReply);
+    EXPECT_EQ(reading->question, R"(["Will the move go well?","Lisbon, in the spring."])");
+}
+
+TEST_F(ReadingScreensTest, ARefusedReplyCanBeSentAgainWithTheAccount) {
+    const long long id = serviceReading(4, {{"interpretation", "Yes."}});
+    showApp();
+    const auto conversation = openConversation(id);
+    ASSERT_TRUE(tap("Reply"));
+    driver->type("replyText", "Thank you!");
+    // The reader closed the reading meanwhile: the service refuses the reply.
+    service.changeReadings([&](StandInReadings& readings) { readings.changeReading(id, {{"status", 7}}); });
+    tap("Send");
+    runUntilIdle();
+    EXPECT_EQ(alertTitle(), "State Error");
+    driver->answerAlert("OK");
+    service.changeReadings([&](StandInReadings& readings) { readings.changeReading(id, {{"status", 4}}); });
+    tap("Send");
+    runUntilIdle();
+    const auto sent = requests("reading", "reply");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(field(sent[1], "password"), StandInService::demoClientPassword);
+    EXPECT_EQ(alertTitle(), "");
+}
+
+TEST_F(ReadingScreensTest, TheListMarksUnseenResponsesAndDeletes) {
+    const long long first = serviceReading(1);
+    const long long second = serviceReading(1);
+    showApp();
+    const auto list = ReadingsStoryboard::instantiateReadingsList();
+    navigation->pushViewController(list, false);
+    runUntilIdle();
+    ASSERT_EQ(list->readings.size(), 3u) << "two readings and the sample";
+
+    service.changeReadings([&](StandInReadings& readings) {
+        readings.changeReading(second, {{"status", 2}, {"preamble", "When were you born?"}});
+    });
+    list->viewDidAppear(false);
+    runUntilIdle();
+    const auto detailColour = [&list](long long id) {
+        for (std::size_t row = 0; row < list->readings.size(); ++row) {
+            if (list->readings[row]->webid == id) {
+                return list->tableView->cellForRowAtIndexPath({0, row})->detailTextLabel()->textColor();
+            }
+        }
+        return ui::Color::clearColor();
+    };
+    EXPECT_EQ(detailColour(second), ui::Color::redColor());
+    EXPECT_EQ(detailColour(first), ui::Color::blackColor());
+
+    std::size_t secondRow = 0;
+    while (list->readings[secondRow]->webid != second) {
+        ++secondRow;
+    }
+    ASSERT_TRUE(driver->selectRow("readingsTable", 0, secondRow));
+    ASSERT_TRUE(std::dynamic_pointer_cast<TarotReadingViewController>(top()));
+    navigation->popViewController(false);
+    runUntilIdle();
+    EXPECT_EQ(detailColour(second), ui::Color::blackColor()) << "seen in the conversation";
+
+    ASSERT_TRUE(driver->deleteRow("readingsTable", 0, secondRow));
+    EXPECT_EQ(list->readings.size(), 2u);
+    TarotReadings::getInstance().reset();
+    EXPECT_FALSE(TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(second)));
+}
+
+TEST_F(ReadingScreensTest, RowHeightsFollowTheFirst160CharactersOfTheQuestion) {
+    TarotReading reading;
+    EXPECT_DOUBLE_EQ(ReadingTableViewCell::heightForCellWithReading(reading), 70);
+    reading.question = std::string(300, 'w');
+    const double longHeight = ReadingTableViewCell::heightForCellWithReading(reading);
+    reading.question = std::string(160, 'w') + "...";
+    EXPECT_DOUBLE_EQ(ReadingTableViewCell::heightForCellWithReading(reading), longHeight);
+    EXPECT_EQ(ReadingTableViewCell::summaryText("Élan vital", 4), "Élan...");
+    EXPECT_EQ(ReadingTableViewCell::summaryText("short", 160), "short");
+}
+
+TEST_F(ReadingScreensTest, TheOrdersQuestionIsGivenOrCancelledBeforeAnythingIsPaid) {
+    showApp();
+    for (const bool cancel : {false, true}) {
+        auto question = std::make_shared<TarotReading>();
+        question->readerName = "Isolde Marrow";
+        question->question = "Earlier text";
+        auto popUp = std::make_shared<ReadingPopUpViewController>();
+        popUp->setReading(question);
+        std::vector<std::string> posted;
+        auto& centre = foundation::NotificationCenter::defaultCenter();
+        const auto closed =
+            centre.addObserver(ReadingPopUpViewController::closedNotification,
+                               [&](const foundation::Notification&) { posted.push_back("closed"); });
+        const auto cancelled =
+            centre.addObserver(ReadingPopUpViewController::cancelledNotification,
+                               [&](const foundation::Notification&) { posted.push_back("cancelled"); });
+        navigation->presentViewController(std::make_shared<ui::NavigationController>(popUp), false);
+        runUntilIdle();
+        EXPECT_EQ(popUp->navigationItem()->title(), "Your Question");
+        EXPECT_EQ(popUp->textBox->text(), "Earlier text");
+        driver->type("questionText", "Will I find the ring?");
+        ASSERT_TRUE(tap(cancel ? "Cancel" : "Done")) << driver->lastError();
+        runUntilIdle();
+        EXPECT_EQ(posted, std::vector<std::string>{cancel ? "cancelled" : "closed"});
+        EXPECT_EQ(question->question, cancel ? "Earlier text" : "Will I find the ring?");
+    }
+}
+
+TEST_F(ReadingScreensTest, ThePopUpOffersWhatTheStatusAsksForAndFollowsUpdates) {
+    const long long id = serviceReading(2, {{"preamble", "Which city?"}});
+    showApp();
+    auto popUp = std::make_shared<ReadingPopUpViewController>();
+    popUp->setReading(TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id)));
+    navigation->presentViewController(std::make_shared<ui::NavigationController>(popUp), false);
+    runUntilIdle();
+    EXPECT_EQ(rightButton(*popUp), "Reply");
+    EXPECT_EQ(bubbles(*popUp->bubbleTable).size(), 2u);
+
+    service.changeReadings([&](StandInReadings& readings) {
+        readings.changeReading(id, {{"status", 7}, {"interpretation", "Lisbon suits you."}});
+    });
+    TarotReadings::getInstance().checkForReadingUpdates(popUp->getReading());
+    runUntilIdle();
+    EXPECT_EQ(rightButton(*popUp), "none");
+    EXPECT_EQ(bubbles(*popUp->bubbleTable).back(), "R:Lisbon suits you.");
+}
+
+TEST_F(ReadingScreensTest, APhotoIsFittedToTheReadersSizeAndSent) {
+    const long long id =
+        serviceReading(8, {{"preamble", "Please send a photo of your spread."}, {"rup", "1,3"}});
+    showApp();
+    const auto reading = TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id));
+    auto photo = std::make_shared<ReadingPhotoViewController>(reading);
+    navigation->pushViewController(photo, false);
+    runUntilIdle();
+    EXPECT_EQ(photo->intro->text(),
+              "A photo of your spread\r\rLay out the cards as you drew them and take the "
+              "picture from straight above, with every card in view.");
+    EXPECT_EQ(photo->leftButton->title(), "Camera");
+    tap("Camera");
+    EXPECT_EQ(photo->leftButton->title(), "Camera") << "no camera on this device: nothing happens";
+
+    photo->didFinishPickingPicture(services::Bitmap(3000, 2000));
+    EXPECT_EQ(photo->leftButton->title(), "Submit");
+    EXPECT_TRUE(photo->intro->isHidden());
+    const auto sentSize = services::JpegCodec::decode(*photo->photoData());
+    ASSERT_TRUE(sentSize);
+    EXPECT_EQ(sentSize->width(), 1024);
+    EXPECT_EQ(sentSize->height(), 683);
+
+    ASSERT_TRUE(tap("Retake")) << driver->lastError();
+    EXPECT_EQ(photo->leftButton->title(), "Camera");
+    photo->didFinishPickingPicture(services::Bitmap(600, 900));
+    ASSERT_TRUE(tap("Submit"));
+    runUntilIdle();
+    ASSERT_EQ(requests("reading", "photo").size(), 1u);
+    EXPECT_EQ(requests("reading", "photo")[0].files.at("imagedata"), "photo.jpg");
+    EXPECT_EQ(reading->status, 1u);
+    EXPECT_NE(top(), photo) << "the screen closes once the photo is there";
+    ASSERT_EQ(reading->conversationRows().size(), 4u);
+    EXPECT_FALSE(reading->conversationRows().back().text) << "the photo shows in the conversation";
+}
+
+TEST_F(ReadingScreensTest, ThePhotoSizeStaysWithinBoundsWhateverTheTypeSays) {
+    const long long id = serviceReading(8, {{"rup", "1"}});
+    showApp();
+    TarotReading::saveReadingAttachmentTypes({{"1", {{"title", "Huge"}, {"maxsize", 1000000}}}});
+    auto photo = std::make_shared<ReadingPhotoViewController>(
+        TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id)));
+    navigation->pushViewController(photo, false);
+    runUntilIdle();
+    EXPECT_EQ(photo->longestEdge(), AttachmentType::largestMaxSize);
+}
+
+} // namespace
