@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace services {
@@ -121,6 +122,40 @@ Bitmap Bitmap::rotated(int quarterTurns) const {
     return result;
 }
 
+Pixel Bitmap::sample(double x, double y) const {
+    int left = static_cast<int>(std::floor(x));
+    int top = static_cast<int>(std::floor(y));
+    double across = x - left;
+    double down = y - top;
+    const std::pair<int, int> corners[4] = {
+        {left, top}, {left + 1, top}, {left, top + 1}, {left + 1, top + 1}};
+    const double weights[4] = {(1 - across) * (1 - down), across * (1 - down), (1 - across) * down,
+                               across * down};
+    double premultiplied[3] = {0, 0, 0};
+    double alpha = 0;
+    for (int corner = 0; corner < 4; ++corner) {
+        Pixel at = pixel(corners[corner].first, corners[corner].second);
+        double coverage = weights[corner] * at.alpha;
+        premultiplied[0] += coverage * at.red;
+        premultiplied[1] += coverage * at.green;
+        premultiplied[2] += coverage * at.blue;
+        alpha += coverage;
+    }
+    if (alpha <= 0) {
+        return {}; // transparent black
+    }
+    return {channel(premultiplied[0] / alpha), channel(premultiplied[1] / alpha),
+            channel(premultiplied[2] / alpha), channel(alpha)};
+}
+
+void Bitmap::copyFrom(const Bitmap& source, int x, int y) {
+    for (int row = 0; row < source.pixelHeight; ++row) {
+        for (int column = 0; column < source.pixelWidth; ++column) {
+            setPixel(x + column, y + row, source.pixel(column, row));
+        }
+    }
+}
+
 Bitmap Bitmap::resized(int width, int height) const {
     if (width <= 0 || height <= 0 || isEmpty()) {
         return Bitmap(0, 0, pixelScale);
@@ -132,31 +167,60 @@ Bitmap Bitmap::resized(int width, int height) const {
         const Sample& row = rows[static_cast<std::size_t>(y)];
         for (int x = 0; x < width; ++x) {
             const Sample& column = columns[static_cast<std::size_t>(x)];
-            const std::pair<int, int> corners[4] = {{column.first, row.first},
-                                                    {column.second, row.first},
-                                                    {column.first, row.second},
-                                                    {column.second, row.second}};
-            const double weights[4] = {(1 - column.weight) * (1 - row.weight), column.weight * (1 - row.weight),
-                                       (1 - column.weight) * row.weight, column.weight * row.weight};
-            double premultiplied[3] = {0, 0, 0};
-            double alpha = 0;
-            for (int corner = 0; corner < 4; ++corner) {
-                const std::uint8_t* at = &rgba[offset(corners[corner].first, corners[corner].second)];
-                double coverage = weights[corner] * at[3];
-                for (int index = 0; index < 3; ++index) {
-                    premultiplied[index] += coverage * at[index];
-                }
-                alpha += coverage;
-            }
-            if (alpha <= 0) {
-                continue; // stays transparent black
-            }
-            result.setPixel(x, y,
-                            {channel(premultiplied[0] / alpha), channel(premultiplied[1] / alpha),
-                             channel(premultiplied[2] / alpha), channel(alpha)});
+            result.setPixel(x, y, sample(column.first + column.weight, row.first + row.weight));
         }
     }
     return result;
+}
+
+Bitmap Bitmap::rotatedByRadians(double radians) const {
+    if (isEmpty() || !std::isfinite(radians)) {
+        return *this;
+    }
+    constexpr double quarter = std::numbers::pi / 2;
+    double quarters = radians / quarter;
+    if (std::abs(quarters - std::round(quarters)) < 1e-9) {
+        return rotated(static_cast<int>(std::fmod(std::round(quarters), 4.0)));
+    }
+    double cosine = std::cos(radians);
+    double sine = std::sin(radians);
+    // The bounding box of the turned picture; a hair is taken off so that rounding noise adds no row.
+    int width =
+        static_cast<int>(std::ceil(std::abs(pixelWidth * cosine) + std::abs(pixelHeight * sine) - 1e-6));
+    int height =
+        static_cast<int>(std::ceil(std::abs(pixelWidth * sine) + std::abs(pixelHeight * cosine) - 1e-6));
+    Bitmap result(width, height, pixelScale);
+    double centreX = width / 2.0;
+    double centreY = height / 2.0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Each canvas pixel centre, turned back onto the source picture.
+            double dx = x + 0.5 - centreX;
+            double dy = y + 0.5 - centreY;
+            double sourceX = cosine * dx + sine * dy + pixelWidth / 2.0;
+            double sourceY = -sine * dx + cosine * dy + pixelHeight / 2.0;
+            result.setPixel(x, y, sample(sourceX - 0.5, sourceY - 0.5));
+        }
+    }
+    return result;
+}
+
+Bitmap Bitmap::scaledToSizeKeepAspect(int width, int height) const {
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    Bitmap canvas(width, height);
+    if (isEmpty()) {
+        return canvas;
+    }
+    double factor =
+        std::min(static_cast<double>(width) / pixelWidth, static_cast<double>(height) / pixelHeight);
+    int drawnWidth = std::max(1, static_cast<int>(std::lround(pixelWidth * factor)));
+    int drawnHeight = std::max(1, static_cast<int>(std::lround(pixelHeight * factor)));
+    Bitmap drawn = resized(drawnWidth, drawnHeight);
+    drawn.setScale(1.0);
+    canvas.copyFrom(drawn, (width - drawnWidth) / 2, (height - drawnHeight) / 2);
+    return canvas;
 }
 
 } // namespace services

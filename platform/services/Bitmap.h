@@ -41,11 +41,22 @@ public:
     // Filtering works on premultiplied colour, so transparent pixels lend no colour to their
     // neighbours.
     Bitmap resized(int width, int height) const;
+    // Turned about its centre by `radians` (clockwise on screen, as a view's rotation turns it) on a
+    // transparent canvas just large enough to hold it. Quarter turns are exact.
+    Bitmap rotatedByRadians(double radians) const;
+    // A bitmap of exactly width x height pixels (scale 1, transparent) with this one drawn
+    // aspect-fit and centred in it; empty for a size that is not positive.
+    Bitmap scaledToSizeKeepAspect(int width, int height) const;
 
     bool operator==(const Bitmap&) const = default;
 
 private:
     std::size_t offset(int x, int y) const;
+    // Bilinear sample at a point in pixel coordinates (pixel centres at .5), on premultiplied
+    // colour; pixels outside the bitmap count as transparent.
+    Pixel sample(double x, double y) const;
+    // Copies `source` onto this bitmap with its top-left corner at (x, y), clipped.
+    void copyFrom(const Bitmap& source, int x, int y);
 
     int pixelWidth = 0;
     int pixelHeight = 0;

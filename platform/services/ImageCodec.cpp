@@ -4,6 +4,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/services/PngCodec.h"
 
+#include <algorithm>
+
 namespace services {
 
 std::optional<ImageFormat> ImageCodec::formatOf(std::string_view bytes) {
@@ -16,17 +18,25 @@ std::optional<ImageFormat> ImageCodec::formatOf(std::string_view bytes) {
     return std::nullopt;
 }
 
-bool ImageCodec::isAcceptableSize(long long width, long long height) {
+bool ImageCodec::isAcceptableSize(long long width, long long height, long long pixelLimit) {
     return width > 0 && height > 0 && width <= maximumDimension && height <= maximumDimension &&
-           width * height <= maximumPixels;
+           width * height <= std::min(pixelLimit, maximumPixels);
 }
 
-std::optional<Bitmap> ImageCodec::decode(std::string_view bytes, double scale) {
+std::optional<Bitmap> ImageCodec::decode(std::string_view bytes, double scale, long long pixelLimit) {
     if (JpegCodec::hasSignature(bytes)) {
-        return JpegCodec::decode(bytes, scale);
+        return JpegCodec::decode(bytes, scale, pixelLimit);
     }
     // Everything else goes to the PNG decoder, which refuses what it cannot read.
-    return PngCodec::decode(bytes, scale);
+    return PngCodec::decode(bytes, scale, pixelLimit);
+}
+
+std::optional<Bitmap> ImageCodec::decodeUntrusted(std::string_view bytes) {
+    if (!formatOf(bytes)) {
+        foundation::Log::message("ImageCodec: not a PNG or JPEG picture");
+        return std::nullopt;
+    }
+    return decode(bytes, 1.0, maximumUntrustedImagePixels);
 }
 
 std::optional<std::string> ImageCodec::encode(const Bitmap& bitmap, ImageFormat format, int jpegQuality) {

@@ -17,12 +17,16 @@ namespace services {
 class ImageCodec {
 public:
     static constexpr int maximumDimension = 16384;
-    static constexpr long long maximumPixels = 50'000'000;
+    static constexpr long long maximumPixels = maximumImagePixels;
 
     static std::optional<ImageFormat> formatOf(std::string_view bytes);
-    static bool isAcceptableSize(long long width, long long height);
+    static bool isAcceptableSize(long long width, long long height, long long pixelLimit = maximumPixels);
 
-    static std::optional<Bitmap> decode(std::string_view bytes, double scale = 1.0);
+    static std::optional<Bitmap> decode(std::string_view bytes, double scale = 1.0,
+                                        long long pixelLimit = maximumPixels);
+    // A picture from the user or another app: PNG or JPEG only, held to the untrusted pixel limit;
+    // nothing (and logged) for anything else.
+    static std::optional<Bitmap> decodeUntrusted(std::string_view bytes);
     static std::optional<std::string> encode(const Bitmap& bitmap, ImageFormat format,
                                              int jpegQuality = JpegCodec::defaultQuality);
 

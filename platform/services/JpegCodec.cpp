@@ -68,7 +68,7 @@ bool JpegCodec::hasSignature(std::string_view bytes) {
            static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
 }
 
-std::optional<Bitmap> JpegCodec::decode(std::string_view bytes, double scale) {
+std::optional<Bitmap> JpegCodec::decode(std::string_view bytes, double scale, long long pixelLimit) {
     auto state = std::make_unique<Decoding>();
     state->info.err = &state->errors.manager;
     useErrors(state->errors);
@@ -81,7 +81,7 @@ std::optional<Bitmap> JpegCodec::decode(std::string_view bytes, double scale) {
     jpeg_mem_src(&state->info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&state->info, TRUE);
-    if (!ImageCodec::isAcceptableSize(state->info.image_width, state->info.image_height)) {
+    if (!ImageCodec::isAcceptableSize(state->info.image_width, state->info.image_height, pixelLimit)) {
         foundation::Log::message("JpegCodec: picture too large");
         jpeg_destroy_decompress(&state->info);
         return std::nullopt;

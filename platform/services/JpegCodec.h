@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/Bitmap.h"
+#include "platform/services/ImageFormat.h"
 
 #include <optional>
 #include <string>
@@ -15,7 +16,8 @@ public:
     static constexpr int defaultQuality = 90;
 
     static bool hasSignature(std::string_view bytes);
-    static std::optional<Bitmap> decode(std::string_view bytes, double scale = 1.0);
+    static std::optional<Bitmap> decode(std::string_view bytes, double scale = 1.0,
+                                        long long pixelLimit = maximumImagePixels);
     // `quality` runs from 1 to 100.
     static std::optional<std::string> encode(const Bitmap& bitmap, int quality = defaultQuality);
 };

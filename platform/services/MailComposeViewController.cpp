@@ -1,5 +1,6 @@
 #include "platform/services/MailComposeViewController.h"
 
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
@@ -43,6 +44,24 @@ std::string withCRLF(const std::string& text) {
     return out;
 }
 
+// Base64 in lines of 76 characters, as mail wants it.
+std::string base64Lines(const std::string& data) {
+    const std::string encoded = foundation::Base64::encode(data);
+    std::string lines;
+    for (std::size_t at = 0; at < encoded.size(); at += 76)
+        lines += encoded.substr(at, 76) + "\n";
+    return lines;
+}
+
+// A file name for a header: one safe path component without quotes or line breaks.
+std::string attachmentName(const std::string& name) {
+    std::string safe;
+    for (const char c : std::filesystem::path(name).filename().string())
+        if (c != '"' && c != '\\' && c != '\r' && c != '\n')
+            safe += c;
+    return safe.empty() || safe == "." || safe == ".." ? "attachment" : safe;
+}
+
 } // namespace
 
 MailComposeViewController::MailComposeViewController() {
@@ -60,11 +79,31 @@ std::string MailComposeViewController::messageText() const {
     text += "From: Morvane user <user@device.invalid>\n";
     text += "To: " + joined(recipients_) + "\n";
     text += "Subject: " + headerValue(subject_) + "\n";
-    text += "MIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n\n";
-    text += body_;
-    if (text.back() != '\n')
-        text += '\n';
+    text += "MIME-Version: 1.0\n";
+    const std::string plain = "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n\n";
+    std::string body = body_;
+    if (body.empty() || body.back() != '\n')
+        body += '\n';
+    if (attachments_.empty())
+        return withCRLF(text + plain + body);
+    // Base64 lines never hold "=_", so the boundary cannot occur inside a part.
+    const std::string boundary = "=_morvane_part_boundary";
+    text += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\n\n";
+    text += "--" + boundary + "\n" + plain + body;
+    for (const auto& file : attachments_) {
+        const std::string name = attachmentName(file.fileName);
+        text +=
+            "--" + boundary + "\nContent-Type: " + headerValue(file.mimeType) + "; name=\"" + name + "\"\n";
+        text += "Content-Disposition: attachment; filename=\"" + name + "\"\n";
+        text += "Content-Transfer-Encoding: base64\n\n" + base64Lines(file.data);
+    }
+    text += "--" + boundary + "--\n";
     return withCRLF(text);
+}
+
+void MailComposeViewController::addAttachmentData(std::string data, std::string mimeType,
+                                                  std::string fileName) {
+    attachments_.push_back({std::move(data), std::move(mimeType), std::move(fileName)});
 }
 
 void MailComposeViewController::viewDidLoad() {

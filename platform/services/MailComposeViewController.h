@@ -32,6 +32,14 @@ class MailComposeViewController : public ui::ViewController {
     void setSubject(std::string subject) { subject_ = std::move(subject); }
     void setToRecipients(std::vector<std::string> recipients) { recipients_ = std::move(recipients); }
     void setMessageBody(std::string body) { body_ = std::move(body); }
+    // A file sent with the mail; its name is reduced to one safe file name in the message.
+    void addAttachmentData(std::string data, std::string mimeType, std::string fileName);
+    struct Attachment {
+        std::string data;
+        std::string mimeType;
+        std::string fileName;
+    };
+    const std::vector<Attachment>& attachments() const { return attachments_; }
     const std::string& subject() const { return subject_; }
     const std::vector<std::string>& toRecipients() const { return recipients_; }
     const std::string& messageBody() const { return body_; }
@@ -47,7 +55,8 @@ class MailComposeViewController : public ui::ViewController {
     void cancel();
 
     // The message as a file: headers (line breaks removed from their values), a blank line and the
-    // body, with CRLF line ends.
+    // body, with CRLF line ends; with attachments, a MIME multipart message whose parts after the
+    // text are the files in base64.
     std::string messageText() const;
 
   private:
@@ -56,6 +65,7 @@ class MailComposeViewController : public ui::ViewController {
     std::string subject_;
     std::vector<std::string> recipients_;
     std::string body_;
+    std::vector<Attachment> attachments_;
     std::filesystem::path sent_;
     std::shared_ptr<ui::TextField> subjectField_;
     std::shared_ptr<ui::TextView> bodyView_;

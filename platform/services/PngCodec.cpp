@@ -33,12 +33,12 @@ bool PngCodec::hasSignature(std::string_view bytes) {
     return bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
 }
 
-std::optional<Bitmap> PngCodec::decode(std::string_view bytes, double scale) {
+std::optional<Bitmap> PngCodec::decode(std::string_view bytes, double scale, long long pixelLimit) {
     PngImage png;
     if (!png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size())) {
         return failed("unreadable picture", png.image);
     }
-    if (!ImageCodec::isAcceptableSize(png.image.width, png.image.height)) {
+    if (!ImageCodec::isAcceptableSize(png.image.width, png.image.height, pixelLimit)) {
         foundation::Log::message("PngCodec: picture too large");
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/Bitmap.h"
+#include "platform/services/ImageFormat.h"
 
 #include <optional>
 #include <string>
@@ -12,7 +13,8 @@ namespace services {
 class PngCodec {
 public:
     static bool hasSignature(std::string_view bytes);
-    static std::optional<Bitmap> decode(std::string_view bytes, double scale = 1.0);
+    static std::optional<Bitmap> decode(std::string_view bytes, double scale = 1.0,
+                                        long long pixelLimit = maximumImagePixels);
     static std::optional<std::string> encode(const Bitmap& bitmap);
 };
 

@@ -134,6 +134,15 @@ bool AppDriver::send(const Json& event)
     return lastError_.empty();
 }
 
+bool AppDriver::upload(std::string_view key, std::string bytes)
+{
+    auto view = find(key);
+    lastError_ = view ? events_.upload(view->viewID(), std::move(bytes))
+                      : "no view named or showing \"" + std::string(key) + "\"";
+    runUntilIdle();
+    return lastError_.empty();
+}
+
 bool AppDriver::sendTo(std::string_view key, Json event)
 {
     auto view = find(key);

@@ -73,6 +73,9 @@ public:
     bool answerAlert(long buttonIndex);
     bool answerAlert(std::string_view buttonTitle);
     bool send(const foundation::Json& event);
+    // Chooses a file in the dialog of the file chooser button named or showing `key`, as the
+    // device page uploads it.
+    bool upload(std::string_view key, std::string bytes);
 
     void background() { send({{"type", "app"}, {"action", "background"}}); }
     void foreground() { send({{"type", "app"}, {"action", "foreground"}}); }

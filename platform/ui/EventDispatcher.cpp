@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/CarouselView.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/FileChooserButton.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
@@ -401,6 +402,14 @@ std::string EventDispatcher::dispatch(const Json& event)
     if (type == "orientation" || type == "app" || type == "url" || type == "push" || type == "notification")
         return appEvent(type, event);
     return "unknown event type";
+}
+
+std::string EventDispatcher::upload(std::uint64_t id, std::string bytes)
+{
+    auto chooser = std::dynamic_pointer_cast<FileChooserButton>(findView(id));
+    if (!chooser)
+        return "no file chooser with that id";
+    return chooser->receiveFile(std::move(bytes));
 }
 
 } // namespace ui

@@ -34,6 +34,8 @@ public:
     // A touch at a window point, held down for `heldFor` seconds; "" when something took it.
     std::string tapAt(Point windowPoint, double heldFor = 0);
     std::string tap(View& view, double heldFor = 0);
+    // A file chosen in the dialog of the file chooser button with that id.
+    std::string upload(std::uint64_t id, std::string bytes);
 
 private:
     std::string tapEvent(const foundation::Json& event);

@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventDispatcher.h"
+#include "platform/ui/FileChooserButton.h"
 #include "platform/ui/FontFamily.h"
 #include "platform/ui/ImageRegistry.h"
 #include "platform/ui/MainThread.h"
@@ -33,7 +34,9 @@ constexpr auto longPollStep = std::chrono::milliseconds(250);
 // Long polls waiting at once (one per open page); the server has threads for many more, so
 // waiting pages never leave a tap without one. Beyond this a poll is refused at once.
 constexpr int longPollsAtOnce = 32;
-constexpr std::size_t bodyLimit = 1 << 20;
+constexpr std::size_t eventBodyLimit = 1 << 20;
+// Uploads carry a whole file; every other request stays within the event limit.
+constexpr std::size_t bodyLimit = ui::FileChooserButton::maximumFileBytes;
 
 std::string randomToken()
 {
@@ -357,6 +360,8 @@ void DeviceServer::installRoutes()
     });
 
     server_->Post("/api/event", [state](const httplib::Request& req, httplib::Response& res) {
+        if (req.body.size() > eventBodyLimit)
+            return answerJson(res, 413, {{"error", "the event is too large"}});
         auto event = foundation::parseJson(req.body);
         if (!event || !event->is_object())
             return answerJson(res, 400, {{"error", "the event must be a JSON object"}});
@@ -365,6 +370,22 @@ void DeviceServer::installRoutes()
             [event = *event](State& s) {
                 EventDispatcher app(*s.application);
                 std::string error = DeviceControls::dispatch(event, app);
+                return error.empty() ? Json::object() : Json{{"error", error}};
+            },
+            3);
+        state->changed.notify_all();
+        if (!answer)
+            return answerJson(res, 503, {{"error", "the app is busy"}});
+        answerJson(res, answer->contains("error") ? 400 : 200, *answer);
+    });
+
+    // The bytes of a file chosen in a file chooser's dialog, for the chooser with that view id.
+    server_->Post(R"(/api/upload/(\d+))", [state](const httplib::Request& req, httplib::Response& res) {
+        auto answer = onMain(
+            state,
+            [id = std::strtoull(req.matches[1].str().c_str(), nullptr, 10), bytes = req.body](State& s) {
+                EventDispatcher app(*s.application);
+                std::string error = app.upload(id, bytes);
                 return error.empty() ? Json::object() : Json{{"error", error}};
             },
             3);

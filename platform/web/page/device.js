@@ -158,6 +158,42 @@
     return t;
   }
 
+  // A file chooser button carries the browser's own file input over its whole face: a click opens
+  // the chooser (or the camera where the browser offers one) and the chosen file is uploaded.
+  function fileChooser(el, n) {
+    const spec = n.fileChooser;
+    if (!spec) return el.querySelector(':scope > input.file-chooser')?.remove();
+    const input = child(el, 'file-chooser', 'input');
+    input.type = 'file';
+    input.accept = spec.accept;
+    if (spec.capture) input.setAttribute('capture', 'environment');
+    else input.removeAttribute('capture');
+    input.disabled = n.enabled === false;
+    input.dataset.chooser = n.id;
+    input.onchange = () => {
+      const file = input.files[0];
+      input.value = '';
+      if (!file) return;
+      if (file.size > spec.maximumBytes) return toast('That file is too large.');
+      upload(n.id, file);
+    };
+  }
+
+  async function upload(id, file) {
+    try {
+      const response = await fetch(`/api/upload/${id}`, {
+        method: 'POST',
+        headers: { 'X-Morvane-Token': token, 'Content-Type': 'application/octet-stream' },
+        body: file,
+      });
+      const body = await response.json();
+      if (!response.ok) return toast(body.error || 'The app refused that file.');
+      apply(body);
+    } catch (error) {
+      connection(false);
+    }
+  }
+
   const draw = {
     label(el, n) {
       text(el, n.textLines.join('\n'), n.font, n.color, n.align, 'lines');
@@ -174,6 +210,7 @@
       } else if (img) img.remove();
       if (n.title) text(el, n.title, n.font, n.titleColor, 'center');
       else el.querySelector(':scope > .text')?.remove();
+      fileChooser(el, n);
     },
     imageView(el, n) {
       const pic = child(el, 'picture-content');
@@ -522,8 +559,41 @@
   const scrollableAt = (target) => target.closest && target.closest('.v.scrollable');
   let touch = null;
 
+  // Two fingers on one view pinch and turn it: the change of their distance and angle is sent
+  // when one of them lifts.
+  const fingers = new Map();
+  let twoFinger = null;
+  const fingerGeometry = () => {
+    const [a, b] = [...fingers.values()];
+    return { distance: Math.hypot(b.x - a.x, b.y - a.y), angle: Math.atan2(b.y - a.y, b.x - a.x) };
+  };
   screenEl.addEventListener('pointerdown', (e) => {
-    if (!current || e.target.closest('input, textarea, iframe')) return;
+    if (e.pointerType !== 'touch') return;
+    fingers.set(e.pointerId, pointInScreen(e));
+    if (fingers.size === 2 && touch && touch.view) {
+      twoFinger = { view: touch.view, start: fingerGeometry() };
+      touch = null;
+    }
+  });
+  screenEl.addEventListener('pointermove', (e) => {
+    if (fingers.has(e.pointerId)) fingers.set(e.pointerId, pointInScreen(e));
+  });
+  const liftFinger = (e) => {
+    if (!fingers.has(e.pointerId)) return;
+    if (twoFinger && fingers.size === 2) {
+      const now = fingerGeometry();
+      const id = Number(twoFinger.view.dataset.id);
+      if (twoFinger.start.distance > 0) send({ type: 'pinch', id, scale: now.distance / twoFinger.start.distance });
+      send({ type: 'rotate', id, rotation: now.angle - twoFinger.start.angle });
+    }
+    fingers.delete(e.pointerId);
+    if (fingers.size === 0) twoFinger = null;
+  };
+  screenEl.addEventListener('pointerup', liftFinger);
+  screenEl.addEventListener('pointercancel', liftFinger);
+
+  screenEl.addEventListener('pointerdown', (e) => {
+    if (!current || twoFinger || e.target.closest('input, textarea, iframe')) return;
     const view = nodeAt(e.target);
     touch = { start: pointInScreen(e), time: performance.now(), view, scroll: scrollableAt(e.target), target: e.target };
   });
@@ -587,9 +657,14 @@
   screenEl.addEventListener('wheel', (e) => {
     if (!current) return;
     e.preventDefault();
-    if (e.ctrlKey) {
+    // Ctrl with the wheel (or a touchpad's pinch) zooms; Shift with the wheel turns.
+    if (e.ctrlKey || e.shiftKey) {
       const view = nodeAt(e.target);
-      if (view) send({ type: 'pinch', id: Number(view.dataset.id), scale: Math.exp(-e.deltaY / 100) });
+      if (!view) return;
+      const id = Number(view.dataset.id);
+      const amount = e.deltaY || e.deltaX;
+      if (e.ctrlKey) send({ type: 'pinch', id, scale: Math.exp(-amount / 100) });
+      else send({ type: 'rotate', id, rotation: amount / 500 });
       return;
     }
     const el = scrollableAt(e.target);

@@ -4,12 +4,12 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/services/ImageCodec.h"
 
-#include <gtest/gtest.h>
-#include <zlib.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
+#include <numbers>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace services {
 
@@ -175,6 +175,63 @@ TEST(BitmapTest, ResizesBilinearly) {
 
     EXPECT_TRUE(fixture().resized(0, 5).isEmpty());
     EXPECT_TRUE(Bitmap().resized(5, 5).isEmpty());
+}
+
+TEST(BitmapTest, RotatesByAnyAngleOnACanvasThatHoldsTheTurnedPicture) {
+    // Quarter turns given in radians are exact.
+    EXPECT_EQ(rows(fixture().rotatedByRadians(std::numbers::pi / 2)), rows(fixture().rotated(1)));
+    EXPECT_EQ(rows(fixture().rotatedByRadians(-std::numbers::pi)), rows(fixture().rotated(2)));
+    EXPECT_EQ(rows(fixture().rotatedByRadians(0)), rows(fixture()));
+
+    // An opaque square of 10 turned by 45 degrees needs a canvas of 10 * sqrt(2), rounded up; its
+    // centre keeps its colour, the canvas corners stay transparent.
+    Bitmap square(10, 10);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            square.setPixel(x, y, x < 5 ? red : blue);
+        }
+    }
+    Bitmap turned = square.rotatedByRadians(std::numbers::pi / 4);
+    EXPECT_EQ(turned.width(), 15);
+    EXPECT_EQ(turned.height(), 15);
+    EXPECT_EQ(turned.pixel(0, 0).alpha, 0);
+    EXPECT_EQ(turned.pixel(14, 14).alpha, 0);
+    // Clockwise: the red left half now lies above-left, the blue right half below-right.
+    EXPECT_EQ(turned.pixel(5, 5), red);
+    EXPECT_EQ(turned.pixel(10, 10), blue);
+    EXPECT_TRUE(Bitmap().rotatedByRadians(1).isEmpty());
+}
+
+TEST(BitmapTest, ScalesIntoASizeKeepingItsAspect) {
+    Bitmap wide(200, 100, 2.0);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            wide.setPixel(x, y, green);
+        }
+    }
+    Bitmap fitted = wide.scaledToSizeKeepAspect(100, 100);
+    ASSERT_EQ(fitted.width(), 100);
+    ASSERT_EQ(fitted.height(), 100);
+    EXPECT_DOUBLE_EQ(fitted.scale(), 1.0);
+    // Drawn 100 x 50 at y 25: transparent above and below, green between.
+    EXPECT_EQ(fitted.pixel(50, 24).alpha, 0);
+    EXPECT_EQ(fitted.pixel(50, 25), green);
+    EXPECT_EQ(fitted.pixel(0, 74), green);
+    EXPECT_EQ(fitted.pixel(50, 75).alpha, 0);
+    EXPECT_TRUE(wide.scaledToSizeKeepAspect(0, 10).isEmpty());
+}
+
+TEST(BitmapTest, UntrustedPicturesAreHeldToTheirOwnPixelLimit) {
+    // A JPEG header may claim any size; one just past the untrusted limit is refused unread, the
+    // same picture is fine where the general limit applies.
+    std::string bytes = ImageCodec::encode(Bitmap(4097, 4097), ImageFormat::JPEG).value();
+    EXPECT_FALSE(ImageCodec::decodeUntrusted(bytes).has_value());
+    EXPECT_TRUE(ImageCodec::decode(bytes).has_value());
+    std::string small = ImageCodec::encode(fixture(), ImageFormat::PNG).value();
+    EXPECT_EQ(ImageCodec::decodeUntrusted(small), fixture());
+    // Only PNG and JPEG: a GIF is not taken even though a later decoder might read it.
+    EXPECT_FALSE(ImageCodec::decodeUntrusted("GIF89a\x01\x00\x01\x00").has_value());
+    EXPECT_FALSE(ImageCodec::decodeUntrusted(small.substr(0, 60)).has_value());
 }
 
 TEST(BitmapTest, FilesAreWrittenWholeAndReadBack) {

@@ -1,0 +1,174 @@
+#include "platform/services/ImagePickerController.h"
+
+#include "platform/foundation/Container.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/services/ImageCodec.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/FileChooserButton.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/StaticTableDataSource.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace services {
+
+namespace {
+
+bool hasPictureExtension(const std::string& name) {
+    std::string extension = std::filesystem::path(name).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".png" || extension == ".jpg" || extension == ".jpeg";
+}
+
+} // namespace
+
+void ImagePickerControllerDelegate::imagePickerControllerDidCancel(ImagePickerController& picker) {
+    picker.dismissViewController(true);
+}
+
+bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType) {
+    return true;
+}
+
+std::filesystem::path ImagePickerController::photoLibraryDirectory() {
+    return foundation::Container::shared().root() / photoLibraryFolder;
+}
+
+std::vector<std::string> ImagePickerController::photoLibraryPictures() {
+    std::vector<std::string> pictures;
+    for (const auto& name : foundation::FileManager::contentsOfDirectory(photoLibraryDirectory())) {
+        if (hasPictureExtension(name)) {
+            pictures.push_back(name);
+        }
+    }
+    return pictures;
+}
+
+ImagePickerController::ImagePickerController(ImagePickerSourceType sourceType) : sourceType_(sourceType) {
+    setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+}
+
+void ImagePickerController::viewDidLoad() {
+    ui::View& root = *view();
+    root.setBackgroundColor(ui::Color::whiteColor());
+    const double width = root.bounds().width();
+    bool camera = sourceType_ == ImagePickerSourceType::Camera;
+    auto bar = std::make_shared<ui::NavigationBar>(ui::Rect{0, 0, width, 44});
+    bar->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    auto item = std::make_shared<ui::NavigationItem>(camera ? "Camera" : "Photos");
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    item->setRightBarButtonItem(
+        std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Cancel, [weak](ui::BarButtonItem&) {
+            if (auto self = std::dynamic_pointer_cast<ImagePickerController>(weak.lock())) {
+                self->cancel();
+            }
+        }));
+    bar->showItems(item, nullptr);
+    root.addSubview(bar);
+
+    chooser_ = std::make_shared<ui::FileChooserButton>(ui::Rect{20, 56, width - 40, 44});
+    chooser_->setName("pictureChooser");
+    chooser_->setTitle(camera ? "Take Photo" : "Choose a Picture…");
+    chooser_->setFont(ui::Font::boldSystem(17));
+    chooser_->setCapture(camera ? ui::FileChooserButton::Capture::Camera
+                                : ui::FileChooserButton::Capture::None);
+    chooser_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    chooser_->layer().cornerRadius = 10;
+    chooser_->layer().borderWidth = 1;
+    chooser_->layer().borderColor = ui::Color::systemTint();
+    chooser_->onFileChosen = [weak](std::string bytes) {
+        if (auto self = std::dynamic_pointer_cast<ImagePickerController>(weak.lock())) {
+            self->pickPictureData(bytes);
+        }
+    };
+    root.addSubview(chooser_);
+    if (!camera) {
+        addLibraryTable(112);
+    }
+}
+
+void ImagePickerController::addLibraryTable(double top) {
+    ui::View& root = *view();
+    rows_ = std::make_shared<ui::StaticTableDataSource>();
+    ui::StaticTableDataSource::Section section{"Photo Library", {}};
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    for (const auto& name : photoLibraryPictures()) {
+        auto cell = ui::StaticTableDataSource::makeCell(ui::TableViewCellStyle::Default, name, false);
+        if (auto file = foundation::FileManager::childPath(photoLibraryDirectory(), name)) {
+            cell->imageView()->setImage(ui::Image::fromFile(*file));
+        }
+        section.rows.push_back({cell, [weak, name] {
+                                    if (auto self =
+                                            std::dynamic_pointer_cast<ImagePickerController>(weak.lock())) {
+                                        self->pickLibraryPicture(name);
+                                    }
+                                }});
+    }
+    rows_->sections.push_back(std::move(section));
+    const ui::Rect bounds = root.bounds();
+    table_ = std::make_shared<ui::TableView>(ui::Rect{0, top, bounds.width(), bounds.height() - top});
+    table_->setName("photoLibrary");
+    table_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    table_->setDataSource(rows_);
+    table_->setDelegate(rows_);
+    table_->reloadData();
+    root.addSubview(table_);
+}
+
+bool ImagePickerController::pickPictureData(std::string_view bytes) {
+    auto keepAlive = shared_from_this();
+    auto image = bytes.size() <= ui::FileChooserButton::maximumFileBytes ? ImageCodec::decodeUntrusted(bytes)
+                                                                         : std::nullopt;
+    if (!image) {
+        refuse();
+        return false;
+    }
+    if (auto listener = delegate.lock()) {
+        listener->imagePickerControllerDidFinishPickingImage(*this, *image);
+    }
+    return true;
+}
+
+bool ImagePickerController::pickLibraryPicture(const std::string& fileName) {
+    auto file = foundation::FileManager::childPath(photoLibraryDirectory(), fileName);
+    std::error_code error;
+    auto size = file ? std::filesystem::file_size(*file, error) : 0;
+    if (!file || error || size > ui::FileChooserButton::maximumFileBytes) {
+        refuse();
+        return false;
+    }
+    auto bytes = foundation::FileManager::readFile(*file);
+    if (!bytes) {
+        refuse();
+        return false;
+    }
+    return pickPictureData(*bytes);
+}
+
+void ImagePickerController::cancel() {
+    auto keepAlive = shared_from_this();
+    if (auto listener = delegate.lock()) {
+        listener->imagePickerControllerDidCancel(*this);
+        return;
+    }
+    dismissViewController(true);
+}
+
+void ImagePickerController::refuse() {
+    foundation::Log::message("ImagePickerController: the chosen file is no picture that can be used");
+    auto alert = std::make_shared<ui::AlertView>(
+        "Unreadable Picture", "Please choose a PNG or JPEG picture of at most 12 MB and 16 megapixels.",
+        std::weak_ptr<ui::AlertViewDelegate>{}, "OK", std::vector<std::string>{});
+    alert->show();
+}
+
+} // namespace services

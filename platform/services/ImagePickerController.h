@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/services/Bitmap.h"
+#include "platform/ui/ViewController.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+class FileChooserButton;
+class TableView;
+class StaticTableDataSource;
+} // namespace ui
+
+namespace services {
+
+class ImagePickerController;
+
+enum class ImagePickerSourceType { Camera, PhotoLibrary };
+
+// Hears what the user picked. The picker does not dismiss itself: the delegate does.
+class ImagePickerControllerDelegate {
+  public:
+    virtual ~ImagePickerControllerDelegate() = default;
+    // The picture, decoded, upright, at its full size.
+    virtual void imagePickerControllerDidFinishPickingImage(ImagePickerController& picker,
+                                                            const Bitmap& image) = 0;
+    virtual void imagePickerControllerDidCancel(ImagePickerController& picker);
+};
+
+// The photo chooser. On this machine the camera is the device page's file chooser, which opens the
+// browser's camera where it offers one; the photo library is the container's "PhotoLibrary"
+// folder, listed by name, plus the same file chooser for a picture from the browser's computer.
+// Every picture is outside input: it must be a PNG or JPEG file of at most
+// FileChooserButton::maximumFileBytes and maximumUntrustedImagePixels, else the user is told and
+// the picker stays open. Main thread only.
+class ImagePickerController : public ui::ViewController {
+  public:
+    static constexpr const char* photoLibraryFolder = "PhotoLibrary";
+
+    static bool isSourceTypeAvailable(ImagePickerSourceType type);
+    // <container>/PhotoLibrary.
+    static std::filesystem::path photoLibraryDirectory();
+    // The PNG and JPEG files of the photo library, by name, sorted.
+    static std::vector<std::string> photoLibraryPictures();
+
+    explicit ImagePickerController(ImagePickerSourceType sourceType);
+
+    ImagePickerSourceType sourceType() const { return sourceType_; }
+    std::weak_ptr<ImagePickerControllerDelegate> delegate;
+
+    void viewDidLoad() override;
+
+    // A picture's encoded bytes as the user handed them in; false, with an alert, when unreadable.
+    bool pickPictureData(std::string_view bytes);
+    // A picture of the photo library by file name; false, with an alert, when unreadable.
+    bool pickLibraryPicture(const std::string& fileName);
+    void cancel();
+
+  private:
+    void refuse();
+    void addLibraryTable(double top);
+
+    ImagePickerSourceType sourceType_;
+    std::shared_ptr<ui::FileChooserButton> chooser_;
+    std::shared_ptr<ui::TableView> table_;
+    std::shared_ptr<ui::StaticTableDataSource> rows_;
+};
+
+} // namespace services

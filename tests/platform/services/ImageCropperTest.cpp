@@ -1,0 +1,142 @@
+#include "platform/services/ImageCropperView.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
+
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace services {
+namespace {
+
+// Each pixel names its own place: red is x, green is y (both below 256).
+Bitmap coordinates(int width, int height) {
+    Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            bitmap.setPixel(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0, 255});
+        }
+    }
+    return bitmap;
+}
+
+struct Place {
+    int x;
+    int y;
+    bool operator==(const Place&) const = default;
+};
+
+void PrintTo(const Place& place, std::ostream* out) {
+    *out << "(" << place.x << "," << place.y << ")";
+}
+
+Place sourceOf(const Bitmap& bitmap, int x, int y) {
+    Pixel pixel = bitmap.pixel(x, y);
+    return {pixel.red, pixel.green};
+}
+
+// A whole gesture, as the device page sends one: began, changed to the amount, ended.
+void gesture(ImageCropperView& cropper, ui::GestureKind kind, ui::GestureRecognizer::Update amount) {
+    for (const auto& recognizer : cropper.imageView()->gestureRecognizers()) {
+        if (recognizer->kind() != kind) {
+            continue;
+        }
+        recognizer->deliver({ui::GestureState::Began, {}, {}, 1, 0});
+        amount.state = ui::GestureState::Changed;
+        recognizer->deliver(amount);
+        amount.state = ui::GestureState::Ended;
+        recognizer->deliver(amount);
+    }
+}
+
+// A 100 x 150 frame holding a 200 x 240 picture, shown at half size.
+std::shared_ptr<ImageCropperView> cropperWithPicture() {
+    auto cropper = std::make_shared<ImageCropperView>(ui::Rect{0, 0, 100, 150});
+    cropper->setup();
+    cropper->setImage(coordinates(200, 240));
+    return cropper;
+}
+
+TEST(ImageCropperTest, CutsOutWhatTheFrameShowsAtThePicturesResolution) {
+    struct Case {
+        const char* label;
+        std::function<void(ImageCropperView&)> gestures;
+        int width, height;
+        Place topLeft;
+    };
+    const Case cases[] = {
+        // The picture is 100 x 120 points centred in the frame: 15 points of frame above and below.
+        {"no gesture", [](ImageCropperView&) {}, 200, 240, {0, 0}},
+        // Zoom 2 about the centre: half the frame's width, and 75 points (odd) rounded up to 76.
+        {"zoom",
+         [](ImageCropperView& c) {
+             gesture(c, ui::GestureKind::Pinch, {{}, {}, {}, 2, 0});
+         },
+         100,
+         152,
+         {50, 45}},
+        // Moved 10 left and 5 up: what lies left of the picture's new edge is cut away.
+        {"pan",
+         [](ImageCropperView& c) {
+             gesture(c, ui::GestureKind::Pan, {{}, {}, {-10, -5}, 1, 0});
+         },
+         180,
+         240,
+         {20, 0}},
+        {"zoom then pan",
+         [](ImageCropperView& c) {
+             gesture(c, ui::GestureKind::Pinch, {{}, {}, {}, 2, 0});
+             gesture(c, ui::GestureKind::Pan, {{}, {}, {20, 0}, 1, 0});
+         },
+         100,
+         152,
+         {30, 45}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        auto cropper = cropperWithPicture();
+        test.gestures(*cropper);
+        const auto& cropped = cropper->finishCropping();
+        ASSERT_TRUE(cropped);
+        EXPECT_EQ(cropped->width(), test.width);
+        EXPECT_EQ(cropped->height(), test.height);
+        EXPECT_EQ(sourceOf(*cropped, 0, 0), test.topLeft);
+    }
+}
+
+TEST(ImageCropperTest, ARotatedPictureIsCutFromThePictureTurnedTheSameWay) {
+    auto cropper = cropperWithPicture();
+    gesture(*cropper, ui::GestureKind::Rotation, {{}, {}, {}, 1, std::numbers::pi / 4});
+    // The next turn starts from the angle reached, without a jump back.
+    gesture(*cropper, ui::GestureKind::Rotation, {{}, {}, {}, 1, std::numbers::pi / 4});
+    const auto& cropped = cropper->finishCropping();
+    ASSERT_TRUE(cropped);
+    // Turned clockwise a quarter: the picture lies 240 x 200, 120 x 100 points centred on the
+    // frame's centre (50, 75); the frame's left edge is 10 points into it, its top 25 above it.
+    EXPECT_EQ(cropped->width(), 200);
+    EXPECT_EQ(cropped->height(), 200);
+    // The turned picture's pixel (20, 0) is the source's bottom-left part: x 0, y 239 - 20.
+    EXPECT_EQ(sourceOf(*cropped, 0, 0), (Place{0, 219}));
+}
+
+TEST(ImageCropperTest, APictureMovedOffTheFrameGivesNothing) {
+    auto cropper = cropperWithPicture();
+    gesture(*cropper, ui::GestureKind::Pan, {{}, {}, {500, 0}, 1, 0});
+    EXPECT_FALSE(cropper->finishCropping());
+    EXPECT_FALSE(cropper->croppedImage());
+    EXPECT_FALSE(std::make_shared<ImageCropperView>(ui::Rect{0, 0, 10, 10})->finishCropping());
+}
+
+TEST(ImageCropperTest, ResetAndASecondSetupStartAfresh) {
+    auto cropper = cropperWithPicture();
+    gesture(*cropper, ui::GestureKind::Pinch, {{}, {}, {}, 3, 0});
+    gesture(*cropper, ui::GestureKind::Pan, {{}, {}, {7, 9}, 1, 0});
+    cropper->reset();
+    EXPECT_EQ(cropper->imageView()->frame(), (ui::Rect{0, 15, 100, 120}));
+    cropper->setup();
+    cropper->setImage(coordinates(50, 50));
+    EXPECT_EQ(cropper->subviews().size(), 1u);
+    EXPECT_EQ(cropper->imageView()->frame(), (ui::Rect{0, 25, 100, 100}));
+}
+
+} // namespace
+} // namespace services
