@@ -65,19 +65,9 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         tarotScreen, [standIn] { return DeckBrowserStoryboard::instantiateDecksHome(standIn); });
     home.addSegue(tarotSegue, kind, [tarot] { return tarot->instantiateTarotHome(); });
     home.addSegue(numerologySegue, kind, &NumerologyStoryboard::instantiateNumerologyHome);
-    // The forecast's trend rows open the tarot section's trend lists; its other later screens stand in.
-    const auto forecastScreen = [tarot,
-                                 standIn](const std::string& title) -> std::shared_ptr<ui::ViewController> {
-        if (title == "Lunar Cycle Trends") {
-            return tarot->instantiateCurrentTrends();
-        }
-        if (title == "All Time Trends") {
-            return tarot->instantiateAllTimeTrends();
-        }
-        return standIn(title);
-    };
+    tarot->setNumerologyScenes(NumerologyStoryboard::numerologyScenes());
     home.addSegue(forecastSegue, kind,
-                  [forecastScreen] { return NumerologyStoryboard::instantiateForecastHome(forecastScreen); });
+                  [tarot, standIn] { return NumerologyStoryboard::instantiateForecastHome(tarot, standIn); });
     home.addSegue(settingsSegue, ui::SegueKind::Push, &MainStoryboard::instantiateSettings);
 }
 

@@ -1,9 +1,18 @@
 #include "numerology/DateDetailNumerologyViewController.h"
 
 #include "numerology/Numerology.h"
+#include "numerology/NumerologyEntry.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
+
+void DateDetailNumerologyViewController::setNumerologyEntry(const std::string& entry) {
+    const NumerologyEntry parsed = NumerologyEntry::parse(entry);
+    number = parsed.number;
+    forecast = parsed.attribute;
+    heading = entry;
+    iPadReturn = true;
+}
 
 void DateDetailNumerologyViewController::viewDidLoad() {
     foundation::Analytics::shared().screen("Forecast - Numerology Date Detail");

@@ -3,6 +3,7 @@
 #include "numerology/NumerologyTextViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
+#include "spreads/NumerologyEntryReceiver.h"
 
 #include <memory>
 #include <string>
@@ -11,7 +12,8 @@
 // explanation of its kind. Pushed from the forecast screen; on iPad also the numerology pane that
 // the spread master shows beside a drawn spread, whose Done button posts "DayNumerologyClose".
 // Main thread only.
-class DateDetailNumerologyViewController : public NumerologyTextViewController {
+class DateDetailNumerologyViewController : public NumerologyTextViewController,
+                                           public NumerologyEntryReceiver {
   public:
     static constexpr char dayNumerologyRequested[] = "DayNumerologyRequested";
     static constexpr char dayNumerologyClose[] = "DayNumerologyClose";
@@ -24,6 +26,8 @@ class DateDetailNumerologyViewController : public NumerologyTextViewController {
     std::shared_ptr<ui::NavigationItem> iPadNavBar;
     std::shared_ptr<ui::BarButtonItem> iPadDoneButton;
 
+    // The pane a spread asks for on iPad: the entry is its heading, and Done takes the pane back.
+    void setNumerologyEntry(const std::string& entry) override;
     void viewDidLoad() override;
     void iPadDoneAction();
 };

@@ -3,9 +3,13 @@
 #include "app/HelpPopUpViewController.h"
 #include "app/MorvaneUtilities.h"
 #include "app/UserDefaults.h"
+#include "decks/CardDetailViewController.h"
+#include "decks/CardFullScreenViewController.h"
+#include "decks/CardViewerNotifications.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
+#include "decks/WebTarotCardInterpretationViewController.h"
 #include "numerology/DateDetailNumerologyViewController.h"
 #include "numerology/ForecastCardSearch.h"
 #include "numerology/NameText.h"
@@ -16,11 +20,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
+#include "spreads/SpreadRouting.h"
 #include "spreads/SpreadTemplate.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotUserStats.h"
 #include "spreads/UserSpread.h"
-#include "spreads/UserSpreadReceiver.h"
 #include "spreads/UserSpreads.h"
 
 namespace {
@@ -120,9 +124,21 @@ void ForecastViewController::buildTable() {
     periodNumerologyCell->textLabel()->setFont(ui::Font::system(15));
     yearNumerologyCell = numberCell("Personal Year", YearNumerologyCell, "yearNumerologyCell");
 
+    eventTimingCell = makeCell(Cell::Subtitle, "Event Timing Spread", 0, true, "eventTimingCell");
+    eventTimingCell->detailTextLabel()->setText("When will it happen?");
+    timingGuideCell = makeCell(Cell::Default, "How Event Timing Works", 0, true, "timingGuideCell");
+
     todaysTarotCard =
         makeCell(Cell::Subtitle, "Tarot Card for Today", TodaysTarotCard, true, "TodaysTarotCard");
     todaysTarotCard->detailTextLabel()->setText(noWeekSpread);
+    forecastButton = std::make_shared<ui::Button>(ui::Rect(0, 0, 44, 44), ui::ButtonType::System);
+    forecastButton->setName("dayOrWeekForecastButton");
+    forecastButton->setTitle("+");
+    forecastButton->setFont(ui::Font::system(28));
+    forecastButton->addAction(
+        ui::ControlEvent::TouchUpInside,
+        [run = action(&ForecastViewController::dayOrWeekForecastButton)](ui::Control&) { run(); });
+    todaysTarotCard->setAccessoryView(forecastButton);
     monthsTarotCard =
         makeCell(Cell::Subtitle, "Tarot Card for the Month", MonthsTarotCard, true, "MonthsTarotCard");
     monthsTarotCard->detailTextLabel()->setText(noYearSpread);
@@ -147,6 +163,9 @@ void ForecastViewController::buildTable() {
           {monthNumerologyCell, tap(MonthNumerologyCell)},
           {periodNumerologyCell, tap(PeriodNumerologyCell)},
           {yearNumerologyCell, tap(YearNumerologyCell)}}},
+        {"Tarot Event Timing",
+         {{eventTimingCell, segueAction(eventTimingSegue)},
+          {timingGuideCell, segueAction(timingGuideSegue)}}},
         {"Tarot Forecast",
          {{todaysTarotCard, tap(TodaysTarotCard), cardRowHeight},
           {monthsTarotCard, tap(MonthsTarotCard), cardRowHeight}}},
@@ -186,8 +205,11 @@ void ForecastViewController::viewWillAppear(bool animated) {
             [](ForecastViewController& self, const std::any& card) { self.todaysCardSearchComplete(card); });
     observe(ForecastCardSearch::forecastNotificationMonthCardFound,
             [](ForecastViewController& self, const std::any& card) { self.monthCardSearchComplete(card); });
-    if (isPad() && hasSegue(defaultDetailSegue)) {
-        performSegue(defaultDetailSegue);
+    if (isPad()) {
+        observeCardViewer();
+        if (hasSegue(defaultDetailSegue)) {
+            performSegue(defaultDetailSegue);
+        }
     }
     if (!todayscard || !monthscard) {
         setTarotForecastDisplay();
@@ -195,6 +217,20 @@ void ForecastViewController::viewWillAppear(bool animated) {
     if (!trendsCurrentList) {
         setTarotTrendsDisplay();
     }
+}
+
+void ForecastViewController::observeCardViewer() {
+    using namespace CardViewerNotifications;
+    observe(CardBookmarkRequested,
+            [](ForecastViewController& self, const std::any& url) { self.performSegue(bookmarkSegue, url); });
+    const auto showCard = [](ForecastViewController& self, const std::any&) {
+        self.performSegue(cardSegue, self.selectedCard);
+    };
+    observe(CardBookmarkClose, showCard);
+    observe(CardFullScreenClose, showCard);
+    observe(CardFullScreenRequested, [](ForecastViewController& self, const std::any& card) {
+        self.performSegue(fullScreenSegue, card);
+    });
 }
 
 void ForecastViewController::viewWillDisappear(bool animated) {
@@ -355,19 +391,35 @@ void ForecastViewController::selectCard(int tag) {
         enterDateOfBirth();
         return;
     }
-    const auto self = std::dynamic_pointer_cast<ForecastViewController>(shared_from_this());
-    auto alert =
-        day ? std::make_shared<ui::AlertView>(
-                  "Forecast Spread",
-                  "Would you like a single card for today only or a 7 card spread for the week ahead "
-                  "(starting on Monday)?",
-                  self, "Cancel",
-                  std::vector<std::string>{"Card for Today only", "Cards for next Week Ahead"})
-            : std::make_shared<ui::AlertView>("Forecast Spread",
-                                              "Would you like to create a Year Ahead Tarot spread now?", self,
-                                              "No", std::vector<std::string>{"Yes"});
-    alert->setTag(day ? DayOrWeekAlert : YearAlert);
+    if (day) {
+        askForDayOrWeekSpread();
+        return;
+    }
+    auto alert = std::make_shared<ui::AlertView>(
+        "Forecast Spread", "Would you like to create a Year Ahead Tarot spread now?",
+        std::dynamic_pointer_cast<ForecastViewController>(shared_from_this()), "No",
+        std::vector<std::string>{"Yes"});
+    alert->setTag(YearAlert);
     alert->show();
+}
+
+void ForecastViewController::askForDayOrWeekSpread() {
+    auto alert = std::make_shared<ui::AlertView>(
+        "Forecast Spread",
+        "Would you like a single card for today only or a 7 card spread for the week ahead (starting on "
+        "Monday)?",
+        std::dynamic_pointer_cast<ForecastViewController>(shared_from_this()), "Cancel",
+        std::vector<std::string>{"Card for Today only", "Cards for next Week Ahead"});
+    alert->setTag(DayOrWeekAlert);
+    alert->show();
+}
+
+void ForecastViewController::dayOrWeekForecastButton() {
+    if (todayscard) {
+        drawForecastSpread(weekSpread, MorvaneUtilities::nextMonday(forecastDate, false));
+        return;
+    }
+    askForDayOrWeekSpread();
 }
 
 void ForecastViewController::enterFullName() {
@@ -484,18 +536,34 @@ void ForecastViewController::drawForecastSpread(unsigned templateID, foundation:
     performSegue(drawingSegue, UserSpreads::createUsersSpread(*spreadTemplate, deck, startingOn));
 }
 
+std::shared_ptr<TarotCard> ForecastViewController::shownCard() const {
+    return selectedCard == "Day" ? todayscard : selectedCard == "Month" ? monthscard : nullptr;
+}
+
 void ForecastViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
     const auto destination = NumerologyDescriptionSegue::destinationScreen(segue);
     if (segue.identifier() == drawingSegue) {
-        const auto* spread = std::any_cast<std::shared_ptr<UserSpread>>(&sender);
-        if (auto receiver = std::dynamic_pointer_cast<UserSpreadReceiver>(destination); receiver && spread) {
-            receiver->setUserSpread(*spread);
-        }
+        SpreadRouting::handOver(segue, sender);
         return;
     }
-    if (segue.identifier() == cardSegue) {
-        selectedCard =
-            std::any_cast<std::string>(&sender) ? std::any_cast<std::string>(sender) : std::string();
+    if (auto viewer = std::dynamic_pointer_cast<CardDetailViewController>(destination)) {
+        if (const auto* word = std::any_cast<std::string>(&sender)) {
+            selectedCard = *word;
+        }
+        viewer->day = selectedCard == "Day";
+        viewer->viewCard = shownCard();
+        viewer->deck = viewer->viewCard ? viewer->viewCard->tarotDeck : nullptr;
+        return;
+    }
+    if (auto page = std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(destination)) {
+        if (const auto* address = std::any_cast<std::string>(&sender)) {
+            page->setUrl(*address);
+        }
+        page->setViewCard(shownCard());
+        return;
+    }
+    if (auto full = std::dynamic_pointer_cast<CardFullScreenViewController>(destination)) {
+        full->setViewCard(shownCard());
         return;
     }
     auto detail = std::dynamic_pointer_cast<DateDetailNumerologyViewController>(destination);

@@ -6,6 +6,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -37,6 +38,11 @@ class ForecastViewController : public NumerologyTableViewController,
     static constexpr char defaultDetailSegue[] = "ForecastDefaultDetail";
     static constexpr char currentTrendsSegue[] = "toCurrentCycleTrends";
     static constexpr char allTimeTrendsSegue[] = "toAllTimeTrends";
+    static constexpr char eventTimingSegue[] = "toTarotEventTiming";
+    static constexpr char timingGuideSegue[] = "toGuideToTiming";
+    // iPad: the pages the card viewer asks its host for.
+    static constexpr char bookmarkSegue[] = "toForecastBookmarkWebsite";
+    static constexpr char fullScreenSegue[] = "toCardFullScreenForecast";
     enum Tag {
         ForecastDateCell = 1,
         DayNumerologyCell = 2,
@@ -66,8 +72,10 @@ class ForecastViewController : public NumerologyTableViewController,
     std::shared_ptr<ui::BarButtonItem> doneButton, helpButton;
 
     std::shared_ptr<ui::TableViewCell> forecastDateCell, astrologyCell, dayNumerologyCell,
-        monthNumerologyCell, periodNumerologyCell, yearNumerologyCell, todaysTarotCard, monthsTarotCard,
-        currentTrendsCell, allTimeTrendsCell;
+        monthNumerologyCell, periodNumerologyCell, yearNumerologyCell, eventTimingCell, timingGuideCell,
+        todaysTarotCard, monthsTarotCard, currentTrendsCell, allTimeTrendsCell;
+    // Beside the card of the day: draws the spread of the week ahead, or asks which spread to draw.
+    std::shared_ptr<ui::Button> forecastButton;
     std::shared_ptr<ui::ImageView> sunSignImage, moonPhaseImage, moonSignImage;
     std::shared_ptr<ui::Label> sunSignLabel, moonPhaseLabel, moonSignLabel;
 
@@ -86,6 +94,7 @@ class ForecastViewController : public NumerologyTableViewController,
     void monthCardSearchComplete(const std::any& object);
 
     void helpButtonSelected();
+    void dayOrWeekForecastButton();
     void enterFullName();
     void enterDateOfBirth();
     void displayDatePicker();
@@ -100,6 +109,11 @@ class ForecastViewController : public NumerologyTableViewController,
     void buildTable();
     void selectRow(int tag);
     void selectCard(int tag);
+    void askForDayOrWeekSpread();
+    // The card that `selectedCard` names.
+    std::shared_ptr<TarotCard> shownCard() const;
+    // iPad: the card viewer in the detail pane asks for its pages through notifications.
+    void observeCardViewer();
     // Makes a new forecast spread of the template with the selected deck and leads to its drawing.
     void drawForecastSpread(unsigned templateID, foundation::Date startingOn);
     void showCard(const std::shared_ptr<ui::TableViewCell>& cell, const TarotCard& card);

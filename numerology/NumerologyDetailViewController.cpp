@@ -1,9 +1,16 @@
 #include "numerology/NumerologyDetailViewController.h"
 
 #include "numerology/Numerology.h"
+#include "numerology/NumerologyEntry.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+
+void NumerologyDetailViewController::setNumerologyEntry(const std::string& entry) {
+    const NumerologyEntry parsed = NumerologyEntry::parse(entry);
+    number = parsed.number;
+    forecast = parsed.attribute;
+}
 
 void NumerologyDetailViewController::viewDidLoad() {
     foundation::Analytics::shared().screen("Arcanumeric: " + forecast);

@@ -1,5 +1,6 @@
 #include "numerology/NumerologyStoryboard.h"
 
+#include "decks/DeckStoryboard.h"
 #include "numerology/DateDetailNumerologyViewController.h"
 #include "numerology/EssenceNumerologyViewController.h"
 #include "numerology/EssenceSettingsViewController.h"
@@ -7,12 +8,14 @@
 #include "numerology/LifeCycleNumerologyViewController.h"
 #include "numerology/NameNumerologyViewController.h"
 #include "numerology/NumerologyDescriptionViewController.h"
+#include "numerology/NumerologyDetailViewController.h"
 #include "numerology/NumerologyGuideViewController.h"
 #include "numerology/NumerologyMainMenuViewController.h"
 #include "numerology/SpreadNumerologyViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SplitViewController.h"
+#include "spreads/TarotStoryboard.h"
 
 namespace {
 
@@ -111,24 +114,39 @@ std::shared_ptr<ui::ViewController> NumerologyStoryboard::instantiateDateDetailN
     return std::make_shared<DateDetailNumerologyViewController>();
 }
 
-std::shared_ptr<ui::ViewController> NumerologyStoryboard::instantiateForecastHome(const StandIn& standIn) {
-    auto forecast = instantiateForecast(standIn);
+std::shared_ptr<ui::ViewController>
+NumerologyStoryboard::instantiateForecastHome(std::shared_ptr<TarotStoryboard> tarot,
+                                              const StandIn& standIn) {
+    auto forecast = instantiateForecast(std::move(tarot), standIn);
     return isPad() ? splitHome(forecast, "ForecastWelcome") : forecast;
 }
 
-std::shared_ptr<ui::ViewController> NumerologyStoryboard::instantiateForecast(const StandIn& standIn) {
-    auto forecast = std::make_shared<ForecastViewController>();
-    const auto titled = [standIn](std::string title) { return [standIn, title] { return standIn(title); }; };
-    addTextSegue(*forecast, ForecastViewController::numerologyDetailSegue,
+std::shared_ptr<ui::ViewController>
+NumerologyStoryboard::instantiateForecast(std::shared_ptr<TarotStoryboard> tarot, const StandIn& standIn) {
+    using Screen = ForecastViewController;
+    auto forecast = std::make_shared<Screen>();
+    const auto tarotScreen = [tarot](std::shared_ptr<ui::ViewController> (TarotStoryboard::*factory)()) {
+        return [tarot, factory] { return ((*tarot).*factory)(); };
+    };
+    // On iPad the card viewer, its pages and the event timing spread fill the detail pane.
+    const auto pane = isPad() ? ui::SegueKind::ReplaceDetail : ui::SegueKind::Push;
+    addTextSegue(*forecast, Screen::numerologyDetailSegue,
                  &NumerologyStoryboard::instantiateDateDetailNumerology);
-    addTextSegue(*forecast, ForecastViewController::cardSegue, titled("Tarot Card"));
-    forecast->addSegue(ForecastViewController::drawingSegue, ui::SegueKind::Push, titled("Forecast Spread"));
-    forecast->addSegue(ForecastViewController::currentTrendsSegue, ui::SegueKind::Push,
-                       titled("Lunar Cycle Trends"));
-    forecast->addSegue(ForecastViewController::allTimeTrendsSegue, ui::SegueKind::Push,
-                       titled("All Time Trends"));
+    forecast->addSegue(Screen::cardSegue, pane,
+                       [standIn] { return DeckStoryboard::instantiateCardDetail(standIn); });
+    forecast->addSegue(Screen::drawingSegue, ui::SegueKind::Push,
+                       tarotScreen(isPad() ? &TarotStoryboard::instantiateCardPickingMaster
+                                           : &TarotStoryboard::instantiateCardPicker));
+    forecast->addSegue(Screen::currentTrendsSegue, ui::SegueKind::Push,
+                       tarotScreen(&TarotStoryboard::instantiateCurrentTrends));
+    forecast->addSegue(Screen::allTimeTrendsSegue, ui::SegueKind::Push,
+                       tarotScreen(&TarotStoryboard::instantiateAllTimeTrends));
+    forecast->addSegue(Screen::eventTimingSegue, pane, tarotScreen(&TarotStoryboard::instantiateEventTiming));
+    addTextSegue(*forecast, Screen::timingGuideSegue, tarotScreen(&TarotStoryboard::instantiateTimingGuide));
     if (isPad()) {
-        forecast->addSegue(ForecastViewController::defaultDetailSegue, ui::SegueKind::ReplaceDetail, [] {
+        forecast->addSegue(Screen::bookmarkSegue, pane, &DeckStoryboard::instantiateBookmarkPage);
+        forecast->addSegue(Screen::fullScreenSegue, pane, &DeckStoryboard::instantiateCardFullScreenDetail);
+        forecast->addSegue(Screen::defaultDetailSegue, pane, [] {
             return std::make_shared<ui::NavigationController>(guidePage("ForecastWelcome"));
         });
     }
@@ -144,4 +162,31 @@ NumerologyStoryboard::instantiateSpreadNumerology(const Destinations& drawingRoa
                         destination);
     }
     return setUp;
+}
+
+NumerologyScenes NumerologyStoryboard::numerologyScenes() {
+    using Step = SpreadRouting::Step;
+    using SetUp = SpreadNumerologyViewController;
+    const std::map<Step, const char*> setUpSegues{
+        {Step::CardPicker, SetUp::cardPickingSegue},       {Step::IntuitiveDeck, SetUp::intuitiveDeckSegue},
+        {Step::CardPickingMaster, SetUp::deckMasterSegue}, {Step::SpreadView, SetUp::skipCardSelectionSegue},
+        {Step::SpreadMaster, SetUp::spreadMasterSegue},
+    };
+    NumerologyScenes scenes;
+    scenes.forecastSetUp = [setUpSegues](const NumerologyScenes::Road& road,
+                                         ui::ViewController::DestinationFactory preview) {
+        Destinations destinations{{SetUp::templatePreviewSegue, std::move(preview)}};
+        for (const auto& [step, identifier] : setUpSegues) {
+            if (const auto screen = road.find(step); screen != road.end()) {
+                destinations[identifier] = screen->second;
+            }
+        }
+        return instantiateSpreadNumerology(destinations);
+    };
+    scenes.numberDetail = [] { return std::make_shared<NumerologyDetailViewController>(); };
+    scenes.numberPane = [] {
+        return std::make_shared<ui::NavigationController>(
+            std::make_shared<DateDetailNumerologyViewController>());
+    };
+    return scenes;
 }

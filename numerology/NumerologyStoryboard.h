@@ -1,17 +1,21 @@
 #pragma once
 
 #include "platform/ui/ViewController.h"
+#include "spreads/NumerologyScenes.h"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+class TarotStoryboard;
+
 // The scenes of numerology and forecasts and the segues between them: the numerology menu with
 // the name analysis, life cycles and essence, the forecast screen, the text screens they open and
-// the essence start setting. The screens of other subsystems they lead to come from a stand-in
-// factory until those are wired here. On iPhone a section is pushed from the home screen; on iPad it is
-// presented as a split view whose detail pane shows the texts. Main thread only.
+// the essence start setting; and the numerology screens of the tarot section's drawing road. The
+// forecast leads into the tarot section's screens (the drawing road, the card viewer, the trend
+// lists, event timing). On iPhone a section is pushed from the home screen; on iPad it is presented
+// as a split view whose detail pane shows the texts. Main thread only.
 class NumerologyStoryboard final {
   public:
     // A titled screen standing for one that another part of the app will bring.
@@ -22,10 +26,13 @@ class NumerologyStoryboard final {
     // iPhone: the numerology menu. iPad: the menu's navigation stack beside the detail pane.
     static std::shared_ptr<ui::ViewController> instantiateNumerologyHome();
     static std::shared_ptr<ui::ViewController> instantiateNumerologyMenu();
-    // iPhone: the forecast screen. iPad: its navigation stack beside the detail pane. The card
-    // viewer, the drawing of a new forecast spread and the statistics screens come from `standIn`.
-    static std::shared_ptr<ui::ViewController> instantiateForecastHome(const StandIn& standIn);
-    static std::shared_ptr<ui::ViewController> instantiateForecast(const StandIn& standIn);
+    // iPhone: the forecast screen. iPad: its navigation stack beside the detail pane. Its drawing,
+    // trend lists and event timing are `tarot`'s screens; the card viewer's guide editor comes from
+    // `standIn`.
+    static std::shared_ptr<ui::ViewController> instantiateForecastHome(std::shared_ptr<TarotStoryboard> tarot,
+                                                                       const StandIn& standIn);
+    static std::shared_ptr<ui::ViewController> instantiateForecast(std::shared_ptr<TarotStoryboard> tarot,
+                                                                   const StandIn& standIn);
     static std::shared_ptr<ui::ViewController> instantiateNameNumerology();
     static std::shared_ptr<ui::ViewController> instantiateLifeCycleNumerology();
     static std::shared_ptr<ui::ViewController> instantiateEssenceNumerology();
@@ -38,6 +45,9 @@ class NumerologyStoryboard final {
     // a segue without a screen is not declared.
     using Destinations = std::map<std::string, ui::ViewController::DestinationFactory>;
     static std::shared_ptr<ui::ViewController> instantiateSpreadNumerology(const Destinations& drawingRoad);
+    // The numerology screens the tarot section's drawing road opens: the forecast set-up and the
+    // number texts of a drawn spread.
+    static NumerologyScenes numerologyScenes();
 
   private:
     // On iPad the section's split view, presented over the home page; its Home button takes it away.

@@ -7,7 +7,9 @@
 #include "numerology/NumerologyDescriptionSegue.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/ui/AlertView.h"
+#include "spreads/SpreadRouting.h"
 #include "spreads/SpreadTemplate.h"
+#include "spreads/SpreadTemplatePreViewController.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/UserSpread.h"
 #include "spreads/UserSpreads.h"
@@ -250,10 +252,10 @@ void SpreadNumerologyViewController::setUpSpread() {
 }
 
 void SpreadNumerologyViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
-    const auto* spread = std::any_cast<std::shared_ptr<UserSpread>>(&sender);
-    auto receiver =
-        std::dynamic_pointer_cast<UserSpreadReceiver>(NumerologyDescriptionSegue::destinationScreen(segue));
-    if (spread && receiver) {
-        receiver->setUserSpread(*spread);
+    if (auto preview = std::dynamic_pointer_cast<SpreadTemplatePreViewController>(
+            NumerologyDescriptionSegue::destinationScreen(segue))) {
+        preview->setTemplate(spreadTemplate);
+        return;
     }
+    SpreadRouting::handOver(segue, sender);
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "spreads/NumerologyEntryReceiver.h"
 #include "spreads/SpreadDeletion.h"
 #include "spreads/SpreadEditNotesViewController.h"
 #include "spreads/SpreadNavigation.h"
@@ -214,6 +215,7 @@ void SpreadMasterViewController::userDoneWithNumerology(const std::any&) {
 void SpreadMasterViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
     const auto& destination = segue.destinationViewController();
     const std::string& identifier = segue.identifier();
+    NumerologyEntryReceiver::handOver(segue, sender);
     if (auto viewer = std::dynamic_pointer_cast<CardDetailViewController>(destination)) {
         if (const auto* card = std::any_cast<std::shared_ptr<TarotCard>>(&sender)) {
             viewer->viewCard = *card;

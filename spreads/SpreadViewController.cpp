@@ -22,6 +22,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Toolbar.h"
 #include "spreads/DrawingScreens.h"
+#include "spreads/NumerologyEntryReceiver.h"
 #include "spreads/SpreadDeletion.h"
 #include "spreads/SpreadLayoutHelper.h"
 #include "spreads/SpreadNavigation.h"
@@ -388,7 +389,7 @@ void SpreadViewController::prepareForSegue(ui::StoryboardSegue& segue, const std
     if (auto receiver = std::dynamic_pointer_cast<UserSpreadReceiver>(destination)) {
         receiver->setUserSpread(userSpread);
     }
-    (void)sender;
+    NumerologyEntryReceiver::handOver(segue, sender);
 }
 
 void SpreadViewController::willRotateToInterfaceOrientation(ui::InterfaceOrientation to, double duration) {

@@ -10,6 +10,7 @@
 #include "spreads/CurrentTrendingCardsViewController.h"
 #include "spreads/DrawingScreens.h"
 #include "spreads/FavouriteSpreadsViewController.h"
+#include "spreads/GuideToTimingViewController.h"
 #include "spreads/IntuitiveDeckSelectViewController.h"
 #include "spreads/SavedSpreadsViewController.h"
 #include "spreads/ShuffledDeckMasterViewController.h"
@@ -48,6 +49,12 @@ ui::ViewController::DestinationFactory TarotStoryboard::make(Factory factory) {
 
 ui::ViewController::DestinationFactory TarotStoryboard::standInTitled(std::string title) const {
     return [factory = standIn, title] { return factory(title); };
+}
+
+ui::ViewController::DestinationFactory
+TarotStoryboard::numerologyScene(const ui::ViewController::DestinationFactory& scene,
+                                 std::string title) const {
+    return scene ? scene : standInTitled(std::move(title));
 }
 
 std::shared_ptr<ui::ViewController> TarotStoryboard::homeDetail() const {
@@ -100,13 +107,26 @@ void TarotStoryboard::addRoutingSegues(ui::ViewController& screen, const SpreadR
         {Step::IntuitiveDeck, &TarotStoryboard::instantiateIntuitiveDeckSelect},
         {Step::CardPicker, &TarotStoryboard::instantiateCardPicker},
         {Step::CardPickingMaster, &TarotStoryboard::instantiateCardPickingMaster},
+        {Step::Numerology, &TarotStoryboard::instantiateForecastSetUp},
     };
     for (const auto& [step, identifier] : segues) {
-        const auto factory = factories.find(step);
-        screen.addSegue(identifier, push,
-                        factory != factories.end() ? make(factory->second)
-                                                   : standInTitled("Forecast Set-up"));
+        screen.addSegue(identifier, push, make(factories.at(step)));
     }
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateForecastSetUp() {
+    if (!numerology.forecastSetUp) {
+        return standIn("Forecast Set-up");
+    }
+    using Step = SpreadRouting::Step;
+    const NumerologyScenes::Road road{
+        {Step::SpreadView, make(&TarotStoryboard::instantiateSpreadView)},
+        {Step::SpreadMaster, make(&TarotStoryboard::instantiateSpreadMaster)},
+        {Step::IntuitiveDeck, make(&TarotStoryboard::instantiateIntuitiveDeckSelect)},
+        {Step::CardPicker, make(&TarotStoryboard::instantiateCardPicker)},
+        {Step::CardPickingMaster, make(&TarotStoryboard::instantiateCardPickingMaster)},
+    };
+    return numerology.forecastSetUp(road, [] { return std::make_shared<SpreadTemplatePreViewController>(); });
 }
 
 std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateCategoryPicker() {
@@ -160,7 +180,7 @@ std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateSpreadView() {
     const auto standInFactory = standIn;
     screen->addSegue("toCardDetailView", push,
                      [standInFactory] { return DeckStoryboard::instantiateCardDetail(standInFactory); });
-    screen->addSegue("toNumerologyDetailView", push, standInTitled("Numerology"));
+    screen->addSegue("toNumerologyDetailView", push, numerologyScene(numerology.numberDetail, "Numerology"));
     screen->addSegue("toSpreadsReadingsView", push, standInTitled("Spread Readings"));
     screen->addSegue("toSpreadReaders", push, standInTitled("Tarot Readers"));
     screen->addSegue("toSpreadReaderProfile", push, standInTitled("Reader"));
@@ -176,7 +196,7 @@ std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateSpreadMaster() {
                      [standInFactory] { return DeckStoryboard::instantiateCardDetail(standInFactory); });
     master->addSegue("toSpreadBookmarkWebsite", detail, &DeckStoryboard::instantiateBookmarkPage);
     master->addSegue("toCardFullScreenSpread", detail, &DeckStoryboard::instantiateCardFullScreenDetail);
-    master->addSegue("toForecastNumerology", detail, standInTitled("Numerology"));
+    master->addSegue("toForecastNumerology", detail, numerologyScene(numerology.numberPane, "Numerology"));
     master->addSegue("toSpreadReaders", push, standInTitled("Tarot Readers"));
     master->addSegue("toSpreadReaderProfile", push, standInTitled("Reader"));
     master->addSegue("toSpreadReadingsView", push, standInTitled("Spread Readings"));
@@ -252,4 +272,8 @@ std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateTrendingCard() {
 
 std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateEventTiming() {
     return std::make_shared<TarotEventTimingViewController>();
+}
+
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateTimingGuide() {
+    return std::make_shared<GuideToTimingViewController>();
 }

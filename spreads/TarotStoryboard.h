@@ -2,6 +2,7 @@
 
 #include "decks/DeckStoryboard.h"
 #include "platform/ui/ViewController.h"
+#include "spreads/NumerologyScenes.h"
 #include "spreads/SpreadRouting.h"
 
 #include <memory>
@@ -11,8 +12,9 @@
 // question screen, the intuitive deck choice, the card picker, the spread screen with its notes and
 // the card viewer; on iPad the split views with the card-picking master and the spread master.
 // The saved spreads, the favourites, the card trends and the event timing spread belong here too.
-// Screens of later parts of the app (the deck shop and list, readings
-// and readers, the forecast set-up and numerology texts) come from the stand-in factory. Shared by
+// The forecast set-up and the numerology texts come from the numerology scenes the app hands in;
+// screens of later parts of the app (the deck shop and list, readings and readers) come from the
+// stand-in factory. Shared by
 // the segues it declares; main thread only.
 class TarotStoryboard final : public std::enable_shared_from_this<TarotStoryboard> {
   public:
@@ -45,11 +47,19 @@ class TarotStoryboard final : public std::enable_shared_from_this<TarotStoryboar
     std::shared_ptr<ui::ViewController> instantiateAllTimeTrends();
     std::shared_ptr<ui::ViewController> instantiateTrendingCard();
     std::shared_ptr<ui::ViewController> instantiateEventTiming();
+    std::shared_ptr<ui::ViewController> instantiateTimingGuide();
+
+    // The numerology screens the road opens; until given, stand-ins take their place.
+    void setNumerologyScenes(NumerologyScenes scenes) { numerology = std::move(scenes); }
 
   private:
     using Factory = std::shared_ptr<ui::ViewController> (TarotStoryboard::*)();
     ui::ViewController::DestinationFactory make(Factory factory);
     ui::ViewController::DestinationFactory standInTitled(std::string title) const;
+    // The numerology scene when the app gave it, else the stand-in of that title.
+    ui::ViewController::DestinationFactory
+    numerologyScene(const ui::ViewController::DestinationFactory& scene, std::string title) const;
+    std::shared_ptr<ui::ViewController> instantiateForecastSetUp();
     // The segues of the routing steps, as a picker or the question screen names them.
     void addRoutingSegues(ui::ViewController& screen, const SpreadRouting::Segues& segues);
     std::shared_ptr<ui::ViewController> homeDetail() const;
@@ -59,4 +69,5 @@ class TarotStoryboard final : public std::enable_shared_from_this<TarotStoryboar
 
     DeckStoryboard::StandIn standIn;
     ui::ViewController::DestinationFactory decksHome;
+    NumerologyScenes numerology;
 };

@@ -1,15 +1,32 @@
+#include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
+#include "decks/CardDetailViewController.h"
+#include "decks/CardFullScreenViewController.h"
+#include "decks/CardViewerNotifications.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDecks.h"
+#include "decks/WebTarotCardInterpretationViewController.h"
 #include "numerology/DateDetailNumerologyViewController.h"
 #include "numerology/ForecastSpreadSource.h"
 #include "numerology/ForecastViewController.h"
 #include "numerology/Numerology.h"
 #include "numerology/NumerologyStoryboard.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SplitViewController.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "spreads/AllTimeTrendsViewController.h"
+#include "spreads/CurrentTrendingCardsViewController.h"
+#include "spreads/GuideToTimingViewController.h"
+#include "spreads/ShuffledDeckMasterViewController.h"
+#include "spreads/ShuffledDeckViewController.h"
+#include "spreads/TarotEventTimingViewController.h"
+#include "spreads/TarotStoryboard.h"
 #include "spreads/UserSpread.h"
-#include "spreads/UserSpreadReceiver.h"
 #include "tests/numerology/NumerologyScreenFixture.h"
 #include "tests/numerology/NumerologyTestDates.h"
 
@@ -24,13 +41,6 @@ class SavedSpreads final : public ForecastSpreadSource {
     std::vector<ForecastSpread> savedForecastSpreads() const override { return spreads; }
 };
 
-// Stands for the drawing of a new spread and keeps what it was handed.
-class DrawingStandIn final : public ui::ViewController, public UserSpreadReceiver {
-  public:
-    std::shared_ptr<UserSpread> spread;
-    void setUserSpread(std::shared_ptr<UserSpread> given) override { spread = std::move(given); }
-};
-
 class ForecastScreenTest : public NumerologyScreenFixture {
   protected:
     void TearDown() override {
@@ -41,8 +51,11 @@ class ForecastScreenTest : public NumerologyScreenFixture {
     // The forecast screen today, with the week-ahead spread of this week (cards 1-7 from Monday)
     // and the year-ahead spread of this year (cards 45-56 from January) when asked.
     void showForecast(bool savedSpreads, std::optional<foundation::Date> birth = std::nullopt,
-                      std::string name = {}) {
+                      std::string name = {}, ui::DeviceKind device = ui::DeviceKind::IPhone5) {
         beforeLaunch = [birth, name] {
+            for (const char* page : {"CardPicker", "CardGuide"}) {
+                HelpPopUpViewController::setPageHelperHasBeenSeen(page);
+            }
             if (birth) {
                 UserDefaults::saveUserDateOfBirth(*birth);
             }
@@ -65,14 +78,53 @@ class ForecastScreenTest : public NumerologyScreenFixture {
                                saved(332, "2026-01-01", {45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56})};
         }
         ForecastSpreadSource::setShared(source);
-        drawing = std::make_shared<DrawingStandIn>();
-        auto standIn = drawing;
-        show([standIn] {
-            return std::make_shared<ui::NavigationController>(NumerologyStoryboard::instantiateForecast(
-                [standIn](const std::string&) -> std::shared_ptr<ui::ViewController> { return standIn; }));
-        });
+        show(
+            [] {
+                const auto standIn = [](const std::string&) {
+                    return std::make_shared<ui::ViewController>();
+                };
+                auto tarot = std::make_shared<TarotStoryboard>(
+                    standIn, [] { return std::make_shared<ui::ViewController>(); });
+                auto home = NumerologyStoryboard::instantiateForecastHome(tarot, standIn);
+                if (std::dynamic_pointer_cast<ui::SplitViewController>(home)) {
+                    return home;
+                }
+                return std::static_pointer_cast<ui::ViewController>(
+                    std::make_shared<ui::NavigationController>(home));
+            },
+            device);
         forecast = frontAs<ForecastViewController>();
         ASSERT_TRUE(forecast);
+    }
+    // The spread handed to the first screen of the drawing road, the card picker.
+    std::shared_ptr<UserSpread> drawnSpread() const {
+        if (auto picker = frontAs<ShuffledDeckViewController>()) {
+            return picker->userSpread;
+        }
+        auto master = frontAs<ShuffledDeckMasterViewController>();
+        return master ? master->userSpread : nullptr;
+    }
+    // iPad: the screen in the detail pane, out of its navigation container.
+    std::shared_ptr<ui::ViewController> detailPane() const {
+        auto split = std::dynamic_pointer_cast<ui::SplitViewController>(driver->window().frontController());
+        if (!split) {
+            return nullptr;
+        }
+        auto pane = split->detailViewController();
+        if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(pane)) {
+            return navigation->topViewController();
+        }
+        return pane;
+    }
+    // Taps the button beside the card of the day, scrolled into sight as a user would.
+    bool tapDayOrWeekButton() {
+        table()->scrollToRowAtIndexPath({4, 0}, ui::TableViewScrollPosition::Top, false);
+        driver->runUntilIdle();
+        return driver->tap("dayOrWeekForecastButton");
+    }
+    void post(const char* name, std::any object = {}) {
+        foundation::NotificationCenter::defaultCenter().post(name, std::move(object));
+        driver->runUntilIdle();
     }
     // Moves the forecast date on the date picker.
     void moveTo(foundation::Date date) {
@@ -88,15 +140,14 @@ class ForecastScreenTest : public NumerologyScreenFixture {
     }
 
     std::shared_ptr<ForecastViewController> forecast;
-    std::shared_ptr<DrawingStandIn> drawing;
 };
 
 // Today falls on the Wednesday of a saved week-ahead spread and in June of a saved year-ahead one.
 TEST_F(ForecastScreenTest, ShowsTheCardsOfTheSavedForecastSpreads) {
     showForecast(true, localDate(1982, 11, 29));
-    EXPECT_EQ(rowDetail(3, 0), cardName(3));
-    EXPECT_EQ(rowTitle(3, 1), "Tarot Card for June");
-    EXPECT_EQ(rowDetail(3, 1), cardName(50));
+    EXPECT_EQ(rowDetail(4, 0), cardName(3));
+    EXPECT_EQ(rowTitle(4, 1), "Tarot Card for June");
+    EXPECT_EQ(rowDetail(4, 1), cardName(50));
     ASSERT_TRUE(forecast->todayscard);
     EXPECT_EQ(forecast->todayscard->cardID, 3u);
 }
@@ -118,15 +169,15 @@ TEST_F(ForecastScreenTest, WithoutSpreadsOffersToDrawThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         showForecast(false, localDate(1982, 11, 29));
-        EXPECT_EQ(rowDetail(3, 0), "No Spread found for this Week");
-        EXPECT_EQ(rowDetail(3, 1), "No Spread found for this Year");
-        ASSERT_TRUE(select(3, c.row));
+        EXPECT_EQ(rowDetail(4, 0), "No Spread found for this Week");
+        EXPECT_EQ(rowDetail(4, 1), "No Spread found for this Year");
+        ASSERT_TRUE(select(4, c.row));
         EXPECT_EQ(alertTitle(), "Forecast Spread");
         ASSERT_TRUE(driver->answerAlert(c.button));
-        ASSERT_EQ(frontScreen(), drawing);
-        ASSERT_TRUE(drawing->spread);
-        EXPECT_EQ(drawing->spread->type, c.type);
-        EXPECT_EQ(drawing->spread->timescale, c.timescale);
+        const auto spread = drawnSpread();
+        ASSERT_TRUE(spread) << "the card picker takes the new spread";
+        EXPECT_EQ(spread->type, c.type);
+        EXPECT_EQ(spread->timescale, c.timescale);
     }
 }
 
@@ -135,24 +186,24 @@ TEST_F(ForecastScreenTest, WithoutSpreadsOffersToDrawThem) {
 TEST_F(ForecastScreenTest, MovingTheDateShowsOnlyThatDatesCards) {
     const auto birth = localDate(1982, 11, 29);
     showForecast(true, birth);
-    ASSERT_EQ(rowDetail(3, 0), cardName(3));
+    ASSERT_EQ(rowDetail(4, 0), cardName(3));
 
     const auto nextWeek = localDate(2026, 6, 15, 12);
     moveTo(nextWeek);
     EXPECT_EQ(rowTitle(0, 0), "Monday, June 15, 2026");
     EXPECT_EQ(rowDetail(2, 0), std::to_string(Numerology::personalDay(birth, nextWeek)));
-    EXPECT_EQ(rowDetail(3, 0), "No Spread found for this Week");
+    EXPECT_EQ(rowDetail(4, 0), "No Spread found for this Week");
     EXPECT_FALSE(forecast->todayscard);
-    EXPECT_EQ(rowDetail(3, 1), cardName(50)) << "still June of the same year";
+    EXPECT_EQ(rowDetail(4, 1), cardName(50)) << "still June of the same year";
 
     // Back to a day of the saved week, then on at once: the earlier search never shows.
     forecast->pickerView->setDateByUser(localDate(2026, 6, 12, 12));
     forecast->pickerView->setDateByUser(nextWeek);
     driver->runUntilIdle();
-    EXPECT_EQ(rowDetail(3, 0), "No Spread found for this Week");
+    EXPECT_EQ(rowDetail(4, 0), "No Spread found for this Week");
 
     moveTo(localDate(2026, 6, 14, 12));
-    EXPECT_EQ(rowDetail(3, 0), cardName(7)) << "Sunday is the week's last card";
+    EXPECT_EQ(rowDetail(4, 0), cardName(7)) << "Sunday is the week's last card";
 }
 
 // Without a birth date the numbers read "?" and a tap asks for it on the picker; the chosen date
@@ -218,6 +269,113 @@ TEST_F(ForecastScreenTest, NumbersOpenTheirTexts) {
     EXPECT_EQ(detail->title(), std::to_string(month) + " Month");
     EXPECT_EQ(detail->detailTextBox->text(), Numerology::interpretation("Month", month).value_or("") +
                                                  "\n\n" + Numerology::explanation("Month").value_or(""));
+}
+
+// The event timing section opens the spread and its guide: pushed on iPhone, in the detail pane on
+// iPad.
+TEST_F(ForecastScreenTest, EventTimingSectionOpensTheSpreadAndItsGuide) {
+    for (const auto device : {ui::DeviceKind::IPhone5, ui::DeviceKind::IPad}) {
+        SCOPED_TRACE(ui::Screen::deviceName(device));
+        const bool pad = device == ui::DeviceKind::IPad;
+        showForecast(false, localDate(1982, 11, 29), {}, device);
+        EXPECT_EQ(headerTitle(3), "Tarot Event Timing");
+        EXPECT_EQ(rowTitle(3, 0), "Event Timing Spread");
+        ASSERT_TRUE(select(3, 0));
+        const auto timing =
+            std::dynamic_pointer_cast<TarotEventTimingViewController>(pad ? detailPane() : frontScreen());
+        ASSERT_TRUE(timing);
+        EXPECT_EQ(timing->cardButtons.size(), 78u);
+        EXPECT_TRUE(timing->timeScalePicker) << "the unit is asked first";
+        if (!pad) {
+            ASSERT_TRUE(driver->tap("Cancel")) << driver->lastError();
+            ASSERT_EQ(frontScreen(), forecast);
+        }
+        ASSERT_TRUE(select(3, 1));
+        const auto guide =
+            std::dynamic_pointer_cast<GuideToTimingViewController>(pad ? detailPane() : frontScreen());
+        ASSERT_TRUE(guide);
+        EXPECT_EQ(guide->title(), "Event Timing");
+        EXPECT_NE(guide->htmlBox->html().find("Hermit"), std::string::npos);
+    }
+}
+
+// The trend rows open the tarot section's trend lists.
+TEST_F(ForecastScreenTest, TrendRowsOpenTheTrendLists) {
+    showForecast(false);
+    ASSERT_TRUE(select(5, 0));
+    ASSERT_TRUE(frontAs<CurrentTrendingCardsViewController>());
+    ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
+    ASSERT_TRUE(select(5, 1));
+    ASSERT_TRUE(frontAs<AllTimeTrendsViewController>());
+}
+
+// The cards of the day and of the month open in the card viewer with their day or general text.
+TEST_F(ForecastScreenTest, CardsOpenInTheCardViewer) {
+    struct Case {
+        std::size_t row;
+        long long cardID;
+        bool day;
+    };
+    for (const auto& c : {Case{0, 3, true}, Case{1, 50, false}}) {
+        SCOPED_TRACE(c.cardID);
+        showForecast(true, localDate(1982, 11, 29));
+        ASSERT_TRUE(select(4, c.row));
+        const auto viewer = frontAs<CardDetailViewController>();
+        ASSERT_TRUE(viewer);
+        ASSERT_TRUE(viewer->viewCard);
+        EXPECT_EQ(viewer->viewCard->cardID, c.cardID);
+        EXPECT_EQ(viewer->deck, viewer->viewCard->tarotDeck);
+        EXPECT_EQ(viewer->day, c.day);
+        EXPECT_FALSE(viewer->descriptionBox->text().empty());
+    }
+}
+
+// On iPad the card viewer asks the forecast screen for its full-screen card and bookmark page,
+// and each closes back to the card last opened.
+TEST_F(ForecastScreenTest, IPadCardViewerPagesReplaceEachOtherInThePane) {
+    showForecast(true, localDate(1982, 11, 29), {}, ui::DeviceKind::IPad);
+    ASSERT_TRUE(select(4, 1));
+    auto viewer = std::dynamic_pointer_cast<CardDetailViewController>(detailPane());
+    ASSERT_TRUE(viewer);
+    const auto card = viewer->viewCard;
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->cardID, 50);
+
+    post(CardViewerNotifications::CardFullScreenRequested, card);
+    auto full = std::dynamic_pointer_cast<CardFullScreenViewController>(detailPane());
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->viewCard, card);
+    post(CardViewerNotifications::CardFullScreenClose);
+    viewer = std::dynamic_pointer_cast<CardDetailViewController>(detailPane());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->viewCard, card) << "the card of the month again";
+    EXPECT_FALSE(viewer->day);
+
+    post(CardViewerNotifications::CardBookmarkRequested, std::string("https://example.org/cards"));
+    auto page = std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(detailPane());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->viewCard, card);
+    post(CardViewerNotifications::CardBookmarkClose, card);
+    ASSERT_TRUE(std::dynamic_pointer_cast<CardDetailViewController>(detailPane()));
+}
+
+// The button beside the card of the day draws next week's spread once this week's card is
+// found; without one it asks which spread to draw.
+TEST_F(ForecastScreenTest, DayOrWeekButtonDrawsNextWeekOnceTodaysCardIsFound) {
+    showForecast(false, localDate(1982, 11, 29));
+    ASSERT_TRUE(tapDayOrWeekButton()) << driver->lastError();
+    EXPECT_EQ(alertTitle(), "Forecast Spread") << "no card of the day yet";
+    ASSERT_TRUE(driver->answerAlert(0));
+
+    showForecast(true, localDate(1982, 11, 29));
+    ASSERT_TRUE(forecast->todayscard);
+    ASSERT_TRUE(tapDayOrWeekButton()) << driver->lastError();
+    EXPECT_EQ(alertTitle(), "");
+    const auto spread = drawnSpread();
+    ASSERT_TRUE(spread);
+    EXPECT_EQ(spread->type, 371u);
+    EXPECT_EQ(spread->timescale, "2026-06-15");
+    EXPECT_EQ(spread->numerology.value_or(std::vector<std::string>()).size(), 7u);
 }
 
 } // namespace

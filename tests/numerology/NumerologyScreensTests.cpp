@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/Window.h"
+#include "spreads/TarotStoryboard.h"
 #include "tests/numerology/NumerologyScreenFixture.h"
 #include "tests/numerology/NumerologyTestDates.h"
 
@@ -387,8 +388,11 @@ TEST_F(NumerologyScreensTest, HelpShowsTheSectionsGuide) {
          },
          "Your Numerology"},
         {[] {
+             const auto standIn = [](const std::string&) { return std::make_shared<ui::ViewController>(); };
              return std::make_shared<ui::NavigationController>(NumerologyStoryboard::instantiateForecast(
-                 [](const std::string&) { return std::make_shared<ui::ViewController>(); }));
+                 std::make_shared<TarotStoryboard>(standIn,
+                                                   [] { return std::make_shared<ui::ViewController>(); }),
+                 standIn));
          },
          "Your Forecast"},
     };
