@@ -1,0 +1,117 @@
+#include "DrawingRoadTest.h"
+#include "TemporaryContainer.h"
+#include "app/HelpPopUpViewController.h"
+#include "app/UserDefaults.h"
+#include "numerology/DateDetailNumerologyViewController.h"
+#include "numerology/ForecastViewController.h"
+#include "numerology/Numerology.h"
+#include "numerology/NumerologyDetailViewController.h"
+#include "numerology/SpreadNumerologyViewController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "spreads/GuideToTimingViewController.h"
+#include "spreads/ShuffledDeckMasterViewController.h"
+#include "spreads/ShuffledDeckViewController.h"
+#include "spreads/SpreadMasterViewController.h"
+#include "spreads/SpreadViewController.h"
+#include "spreads/TarotEventTimingViewController.h"
+#include "spreads/UserSpread.h"
+
+// The forecast roads from the home screen: a forecast spread from the tarot menu through its set-up
+// into the drawing and on to its number texts, and the forecast screen's way into event timing.
+namespace {
+
+class ForecastRoad : public DrawingRoadTest, public testing::WithParamInterface<ui::DeviceKind> {
+  protected:
+    static foundation::Date birth() { return TemporaryContainer::localDate(1982, 11, 29, 12, 0, 0); }
+
+    void launchWithBirthDate() {
+        start(GetParam());
+        for (const char* page :
+             {"Welcome", "Tarot", "CardPicker", "Spreads", "CardGuide", "Numerology", "Forecast"}) {
+            HelpPopUpViewController::setPageHelperHasBeenSeen(page);
+        }
+        UserDefaults::saveUserDateOfBirth(birth());
+        launch();
+    }
+    bool pad() const { return GetParam() == ui::DeviceKind::IPad; }
+    // The road's screen: on iPhone the top of the stack, on iPad the master's top.
+    template <typename T> std::shared_ptr<T> road() { return pad() ? master<T>() : shown<T>(); }
+    // A screen that fills the detail pane on iPad and is pushed on iPhone.
+    template <typename T> std::shared_ptr<T> page() { return pad() ? detail<T>() : shown<T>(); }
+};
+
+// Browse -> Forecasts -> Card for the Day: the set-up offers today, Continue leads into the card
+// picker with the day's number, the drawn spread shows it, and its button opens the number's text
+// (on iPad in the spread master's pane, whose Done brings the spread back).
+TEST_P(ForecastRoad, AForecastSpreadFromSetUpToItsNumberText) {
+    launchWithBirthDate();
+    openCategoryPicker();
+    ASSERT_TRUE(driver->selectRow("categoryPicker", 0, 8)) << driver->lastError();
+    ASSERT_TRUE(driver->selectRow("spreadsTable", 0, 0)) << driver->lastError();
+    const auto setUp = road<SpreadNumerologyViewController>();
+    ASSERT_TRUE(setUp);
+    ASSERT_TRUE(setUp->userSpread);
+    EXPECT_EQ(setUp->userSpread->type, 375u);
+    ASSERT_TRUE(driver->tap("Continue")) << driver->lastError();
+
+    const auto picker = pad() ? detail<ShuffledDeckViewController>() : shown<ShuffledDeckViewController>();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker->userSpread);
+    const unsigned day = Numerology::personalDay(birth(), startDate());
+    const std::string entry = std::to_string(day) + " Day";
+    EXPECT_EQ(picker->userSpread->numerology.value_or(std::vector<std::string>()),
+              std::vector<std::string>{entry});
+    settle();
+    ASSERT_TRUE(driver->tap("gridCard5")) << driver->lastError();
+    ASSERT_TRUE(pad() ? detail<SpreadViewController>() : shown<SpreadViewController>());
+    EXPECT_EQ(savedSpreadFiles().size(), 1u);
+
+    ASSERT_TRUE(driver->tap(entry)) << driver->lastError();
+    if (!pad()) {
+        const auto text = shown<NumerologyDetailViewController>();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->title(), entry);
+        EXPECT_EQ(text->forecast, "Day");
+        return;
+    }
+    ASSERT_TRUE(master<SpreadMasterViewController>());
+    const auto pane = detail<DateDetailNumerologyViewController>();
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->title(), entry);
+    EXPECT_EQ(pane->number, day);
+    ASSERT_TRUE(pane->iPadDoneButton) << "opened from a spread, the pane has its Done";
+    ASSERT_TRUE(driver->tap("Done")) << driver->lastError();
+    ASSERT_TRUE(detail<SpreadViewController>());
+}
+
+// Home -> Forecast -> the guide to event timing, then the spread itself, whose unit is asked first.
+TEST_P(ForecastRoad, TheForecastScreenLeadsToEventTiming) {
+    launchWithBirthDate();
+    ASSERT_TRUE(driver->tap("forecastButton")) << driver->lastError();
+    ASSERT_TRUE(road<ForecastViewController>());
+    ASSERT_TRUE(tapInTable("timingGuideCell")) << driver->lastError();
+    const auto guide = page<GuideToTimingViewController>();
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(guide->title(), "Event Timing");
+    if (!pad()) {
+        ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
+    }
+    ASSERT_TRUE(road<ForecastViewController>());
+    ASSERT_TRUE(tapInTable("eventTimingCell")) << driver->lastError();
+    const auto timing = page<TarotEventTimingViewController>();
+    ASSERT_TRUE(timing);
+    ASSERT_TRUE(timing->timeScalePicker);
+    ASSERT_TRUE(driver->tap("Begin")) << driver->lastError();
+    EXPECT_FALSE(timing->timeScalePicker);
+    driver->advance(2);
+    ASSERT_TRUE(driver->tap("timingCard0")) << driver->lastError();
+    EXPECT_EQ(timing->cardCounter, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ForecastRoad,
+                         testing::Values(ui::DeviceKind::IPhone5, ui::DeviceKind::IPad),
+                         [](const auto& info) { return ui::Screen::deviceName(info.param); });
+
+} // namespace
