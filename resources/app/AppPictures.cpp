@@ -1,5 +1,6 @@
 // apppictures: paints the app's own pictures into a folder (the bundle) at twice their size in
-// points: the overlays' check mark and cross, and the four entries of the home screens. Every
+// points: the overlays' check mark and cross, the four entries of the home screens and the
+// forecast's astrology pictures. Every
 // shape is a distance function, so edges come out smooth at any size.
 //
 // Usage: apppictures <output folder>
@@ -9,6 +10,7 @@
 #include "platform/services/PngCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -285,6 +287,218 @@ Canvas tarotIconPicture() {
     return canvas;
 }
 
+// The forecast's astrology pictures, 50 points square: each sun and moon sign with its glyph, and
+// the moon in 25 steps of its cycle. A glyph is drawn in a box from -1 to 1 as strokes through
+// points, y downwards.
+using Stroke = std::vector<Point>;
+using Glyph = std::vector<Stroke>;
+constexpr int astrologySize = 100;
+constexpr double pi = std::numbers::pi;
+
+// A smooth curve through `points` (Catmull-Rom), sampled densely enough to draw as a polyline.
+Stroke smooth(const Stroke& points) {
+    if (points.size() < 3) {
+        return points;
+    }
+    Stroke curve;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const Point p0 = points[i == 0 ? 0 : i - 1];
+        const Point p1 = points[i];
+        const Point p2 = points[i + 1];
+        const Point p3 = points[std::min(i + 2, points.size() - 1)];
+        for (int step = 0; step < 12; ++step) {
+            const double t = step / 12.0;
+            const auto at = [t](double a, double b, double c, double d) {
+                return 0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t * t +
+                              (3 * b - a - 3 * c + d) * t * t * t);
+            };
+            curve.push_back({at(p0.x, p1.x, p2.x, p3.x), at(p0.y, p1.y, p2.y, p3.y)});
+        }
+    }
+    curve.push_back(points.back());
+    return curve;
+}
+
+Stroke arc(Point centre, double radius, double from, double to) {
+    Stroke points;
+    const int steps = std::max(4, static_cast<int>(std::abs(to - from) * 12));
+    for (int i = 0; i <= steps; ++i) {
+        const double angle = from + (to - from) * i / steps;
+        points.push_back({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)});
+    }
+    return points;
+}
+
+// The stroke turned half a turn about the box's centre, or mirrored left to right.
+Stroke turned(Stroke stroke) {
+    for (Point& p : stroke) {
+        p = {-p.x, -p.y};
+    }
+    return stroke;
+}
+
+Stroke mirrored(Stroke stroke) {
+    for (Point& p : stroke) {
+        p.x = -p.x;
+    }
+    return stroke;
+}
+
+// Two humps of the "m" that Virgo and Scorpio share, from the left.
+Glyph humps() {
+    return {smooth({{-0.85, -0.4}, {-0.7, -0.6}, {-0.55, -0.45}, {-0.55, 0.65}}),
+            smooth({{-0.55, -0.35}, {-0.35, -0.62}, {-0.15, -0.45}, {-0.15, 0.65}}),
+            smooth({{-0.15, -0.35}, {0.05, -0.62}, {0.25, -0.45}, {0.25, 0.2}})};
+}
+
+Glyph signGlyph(const std::string& sign) {
+    if (sign == "aries") {
+        const Stroke horn =
+            smooth({{0, 0.85}, {0, -0.2}, {-0.2, -0.65}, {-0.55, -0.7}, {-0.8, -0.4}, {-0.7, -0.1}});
+        return {horn, mirrored(horn)};
+    }
+    if (sign == "taurus") {
+        return {arc({0, 0.32}, 0.45, 0, 2 * pi), arc({0, -0.7}, 0.62, 0.15 * pi, 0.85 * pi)};
+    }
+    if (sign == "gemini") {
+        const Stroke bar = smooth({{-0.75, -0.85}, {0, -0.62}, {0.75, -0.85}});
+        return {{{-0.35, -0.68}, {-0.35, 0.68}}, {{0.35, -0.68}, {0.35, 0.68}}, bar, turned(bar)};
+    }
+    if (sign == "cancer") {
+        const Glyph upper{arc({-0.45, -0.28}, 0.22, 0, 2 * pi),
+                          smooth({{-0.5, -0.5}, {0, -0.72}, {0.5, -0.62}, {0.85, -0.35}})};
+        return {upper[0], upper[1], turned(upper[0]), turned(upper[1])};
+    }
+    if (sign == "leo") {
+        return {arc({-0.5, 0.4}, 0.25, 0, 2 * pi), smooth({{-0.3, 0.25},
+                                                           {-0.4, -0.25},
+                                                           {-0.1, -0.65},
+                                                           {0.35, -0.55},
+                                                           {0.45, -0.1},
+                                                           {0.3, 0.35},
+                                                           {0.45, 0.75},
+                                                           {0.8, 0.6}})};
+    }
+    if (sign == "virgo") {
+        Glyph glyph = humps();
+        glyph.push_back(smooth({{0.25, 0.1}, {0.6, -0.05}, {0.65, 0.35}, {0.35, 0.6}, {0.05, 0.9}}));
+        return glyph;
+    }
+    if (sign == "libra") {
+        Stroke top{{-0.85, 0.2}, {-0.32, 0.2}};
+        const Stroke bow = arc({0, -0.15}, 0.46, pi - 0.86, 2 * pi + 0.86);
+        top.insert(top.end(), bow.begin(), bow.end());
+        top.push_back({0.85, 0.2});
+        return {top, {{-0.85, 0.6}, {0.85, 0.6}}};
+    }
+    if (sign == "scorpio") {
+        Glyph glyph = humps();
+        glyph.back() =
+            smooth({{-0.15, -0.35}, {0.05, -0.62}, {0.25, -0.45}, {0.25, 0.5}, {0.4, 0.7}, {0.8, 0.7}});
+        glyph.push_back({{0.6, 0.5}, {0.85, 0.7}, {0.6, 0.9}});
+        return glyph;
+    }
+    if (sign == "sagittarius") {
+        return {{{-0.75, 0.75}, {0.75, -0.75}},
+                {{0.1, -0.75}, {0.75, -0.75}, {0.75, -0.1}},
+                {{-0.55, -0.1}, {0.1, 0.55}}};
+    }
+    if (sign == "capricorn") {
+        return {smooth({{-0.85, -0.55}, {-0.6, -0.5}, {-0.45, 0.6}}), smooth({{-0.45, 0.3},
+                                                                              {-0.25, -0.55},
+                                                                              {0.05, -0.6},
+                                                                              {0.15, -0.2},
+                                                                              {0.15, 0.35},
+                                                                              {0.35, 0.65},
+                                                                              {0.7, 0.55},
+                                                                              {0.7, 0.2},
+                                                                              {0.4, 0.15},
+                                                                              {0.2, 0.5},
+                                                                              {0.05, 0.85},
+                                                                              {-0.2, 0.9}})};
+    }
+    if (sign == "aquarius") {
+        const auto wave = [](double y) {
+            return Stroke{{-0.85, y + 0.12}, {-0.45, y - 0.15}, {-0.05, y + 0.12},
+                          {0.35, y - 0.15},  {0.75, y + 0.12},  {0.85, y + 0.02}};
+        };
+        return {wave(-0.28), wave(0.32)};
+    }
+    // Pisces: two moons back to back, joined.
+    const Stroke half = arc({-1.15, 0}, 0.8, -0.95, 0.95);
+    return {half, mirrored(half), {{-0.45, 0}, {0.45, 0}}};
+}
+
+Shape glyphShape(const Glyph& glyph, Point centre, double scale, double width) {
+    std::vector<Shape> strokes;
+    for (const Stroke& stroke : glyph) {
+        Stroke placed;
+        for (const Point& p : stroke) {
+            placed.push_back({centre.x + p.x * scale, centre.y + p.y * scale});
+        }
+        strokes.push_back(polyline(placed, width));
+    }
+    return unite(std::move(strokes));
+}
+
+const std::array<const char*, 12> signNames{"aries",       "taurus",    "gemini",   "cancer",
+                                            "leo",         "virgo",     "libra",    "scorpio",
+                                            "sagittarius", "capricorn", "aquarius", "pisces"};
+
+// The sign in the sun: a gold disc with rays and the glyph in deep brown.
+Canvas sunSignPicture(const std::string& sign) {
+    Canvas canvas(astrologySize, astrologySize);
+    const Point centre{50, 50};
+    std::vector<Shape> rays;
+    for (int ray = 0; ray < 16; ++ray) {
+        const double angle = ray * pi / 8;
+        rays.push_back(segment({centre.x + 38 * std::cos(angle), centre.y + 38 * std::sin(angle)},
+                               {centre.x + 47 * std::cos(angle), centre.y + 47 * std::sin(angle)}, 4));
+    }
+    canvas.fill(unite(std::move(rays)), Colour{0.96, 0.66, 0.16, 1});
+    canvas.fill(circle(centre, 35), [&](Point p) {
+        return mix({1.0, 0.88, 0.42, 1}, {0.96, 0.64, 0.16, 1}, std::hypot(p.x - 40, p.y - 40) / 50);
+    });
+    canvas.fill(glyphShape(signGlyph(sign), centre, 21, 4.2), Colour{0.42, 0.16, 0.04, 1});
+    return canvas;
+}
+
+// The sign in the moon: a night-blue disc with a small crescent and the glyph in silver.
+Canvas moonSignPicture(const std::string& sign) {
+    Canvas canvas(astrologySize, astrologySize);
+    const Point centre{50, 50};
+    canvas.fill(circle(centre, 47), [&](Point p) {
+        return mix({0.24, 0.28, 0.56, 1}, {0.08, 0.09, 0.26, 1}, p.y / astrologySize);
+    });
+    canvas.fill(subtract(circle({77, 22}, 10), circle({82, 18}, 9)), Colour{1.0, 0.94, 0.70, 1});
+    canvas.fill(glyphShape(signGlyph(sign), {48, 53}, 24, 4.6), Colour{0.94, 0.94, 1.0, 1});
+    return canvas;
+}
+
+// The moon `step` 24ths through its cycle from new: lit from the right while it waxes, from the
+// left while it wanes, the edge between light and shadow an ellipse.
+Canvas moonPhasePicture(int step) {
+    Canvas canvas(astrologySize, astrologySize);
+    const Point centre{50, 50};
+    const double radius = 44;
+    const double phase = step / 24.0;
+    canvas.fill(circle(centre, radius), Colour{0.16, 0.18, 0.30, 1});
+    const double turn = std::cos(2 * pi * phase);
+    const Shape lit = [=](Point p) {
+        const double x = p.x - centre.x;
+        const double y = p.y - centre.y;
+        const double halfChord = std::sqrt(std::max(0.0, radius * radius - y * y));
+        const double edge = halfChord * turn;
+        const double beyondEdge = phase <= 0.5 ? edge - x : x + edge;
+        return std::max(std::hypot(x, y) - radius, beyondEdge);
+    };
+    canvas.fill(lit, [&](Point p) {
+        return mix({1.0, 0.98, 0.86, 1}, {0.90, 0.86, 0.68, 1}, std::hypot(p.x - 40, p.y - 38) / radius);
+    });
+    canvas.fill(ring(centre, radius, 1.5), Colour{0.55, 0.58, 0.72, 1});
+    return canvas;
+}
+
 bool write(const std::filesystem::path& folder, const std::string& name, const Canvas& canvas) {
     const auto bytes = services::PngCodec::encode(canvas.bitmap());
     if (!bytes || !foundation::FileManager::writeFileAtomically(folder / name, *bytes)) {
@@ -313,6 +527,13 @@ int main(int argc, char** argv) {
     bool written = true;
     for (const auto& [name, paint] : pictures) {
         written = write(folder, name, paint()) && written;
+    }
+    for (const std::string sign : signNames) {
+        written = write(folder, "sun" + sign + ".png", sunSignPicture(sign)) && written;
+        written = write(folder, "moon" + sign + ".png", moonSignPicture(sign)) && written;
+    }
+    for (int step = 0; step <= 24; ++step) {
+        written = write(folder, std::to_string(step) + "-moonphase.png", moonPhasePicture(step)) && written;
     }
     return written ? 0 : 1;
 }

@@ -2,7 +2,9 @@
 #include "numerology/Astrology.h"
 #include "tests/platform/foundation/FoundationTestSupport.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -13,11 +15,11 @@ struct SunCase {
 
 TEST(AstrologySun, SignChangesOnTheTablesFirstDays) {
     const std::vector<SunCase> cases{
-        {1, 19, "Capricorn"},  {1, 20, "Aquarius"},   {2, 18, "Aquarius"}, {2, 19, "Pisces"},
-        {3, 20, "Pisces"},     {3, 21, "Aries"},      {4, 19, "Aries"},    {4, 20, "Taurus"},
-        {5, 20, "Taurus"},     {5, 21, "Gemini"},     {6, 21, "Gemini"},   {6, 22, "Cancer"},
-        {7, 22, "Cancer"},     {7, 23, "Leo"},        {8, 22, "Leo"},      {8, 23, "Virgo"},
-        {9, 22, "Virgo"},      {9, 23, "Libra"},      {10, 22, "Libra"},   {10, 23, "Scorpio"},
+        {1, 19, "Capricorn"},  {1, 20, "Aquarius"},     {2, 18, "Aquarius"},     {2, 19, "Pisces"},
+        {3, 20, "Pisces"},     {3, 21, "Aries"},        {4, 19, "Aries"},        {4, 20, "Taurus"},
+        {5, 20, "Taurus"},     {5, 21, "Gemini"},       {6, 21, "Gemini"},       {6, 22, "Cancer"},
+        {7, 22, "Cancer"},     {7, 23, "Leo"},          {8, 22, "Leo"},          {8, 23, "Virgo"},
+        {9, 22, "Virgo"},      {9, 23, "Libra"},        {10, 22, "Libra"},       {10, 23, "Scorpio"},
         {11, 21, "Scorpio"},   {11, 22, "Sagittarius"}, {12, 21, "Sagittarius"}, {12, 22, "Capricorn"},
         {12, 31, "Capricorn"}, {1, 1, "Capricorn"},
     };
@@ -36,8 +38,9 @@ struct SunDegreesCase {
 TEST(AstrologySun, DegreesCountFromTheDayOfTheYear) {
     const foundation::testing::ScopedTimeZone zone("Pacific/Auckland");
     const std::vector<SunDegreesCase> cases{
-        {2015, 1, 1, 21, "suncapricorn.png"}, {2015, 1, 19, 9, "suncapricorn.png"}, {2015, 1, 20, 10, "sunaquarius.png"},
-        {2015, 12, 31, 25, "suncapricorn.png"}, {2016, 12, 31, 26, "suncapricorn.png"}, {2016, 3, 1, 21, "sunpisces.png"},
+        {2015, 1, 1, 21, "suncapricorn.png"},   {2015, 1, 19, 9, "suncapricorn.png"},
+        {2015, 1, 20, 10, "sunaquarius.png"},   {2015, 12, 31, 25, "suncapricorn.png"},
+        {2016, 12, 31, 26, "suncapricorn.png"}, {2016, 3, 1, 21, "sunpisces.png"},
     };
     for (const SunDegreesCase& c : cases) {
         const Astrology astrology(localDate(c.year, c.month, c.day, 0, 30));
@@ -64,15 +67,24 @@ TEST(AstrologyMoon, PhaseNamesChangeAtTheirThresholds) {
     const double e = 1e-6;
     const std::vector<PhaseCase> cases{
         {0.0, "New Moon"},
-        {1.84566 - e, "New Moon"},         {1.84566, "Waxing Crescent"},
-        {5.53699 - e, "Waxing Crescent"},  {5.53699, "1st Quarter"},
-        {9.22831 - e, "1st Quarter"},      {9.22831, "Waxing Gibbous"},
-        {12.91963 - e, "Waxing Gibbous"},  {12.91963, "Full Moon"},
-        {16.61096 - e, "Full Moon"},       {16.61096, "Waning Gibbous"},
-        {20.30228 - e, "Waning Gibbous"},  {20.30228, "3rd Quarter Moon"},
-        {23.99361 - e, "3rd Quarter Moon"}, {23.99361, "Waning Crescent"},
-        {27.68493 - e, "Waning Crescent"}, {27.68493, "New Moon"},
-        {27.7, "New Moon"},                {29.5, "New Moon"},
+        {1.84566 - e, "New Moon"},
+        {1.84566, "Waxing Crescent"},
+        {5.53699 - e, "Waxing Crescent"},
+        {5.53699, "1st Quarter"},
+        {9.22831 - e, "1st Quarter"},
+        {9.22831, "Waxing Gibbous"},
+        {12.91963 - e, "Waxing Gibbous"},
+        {12.91963, "Full Moon"},
+        {16.61096 - e, "Full Moon"},
+        {16.61096, "Waning Gibbous"},
+        {20.30228 - e, "Waning Gibbous"},
+        {20.30228, "3rd Quarter Moon"},
+        {23.99361 - e, "3rd Quarter Moon"},
+        {23.99361, "Waning Crescent"},
+        {27.68493 - e, "Waning Crescent"},
+        {27.68493, "New Moon"},
+        {27.7, "New Moon"},
+        {29.5, "New Moon"},
     };
     for (const PhaseCase& c : cases) {
         EXPECT_EQ(Astrology::moonPhaseName(c.age), c.name) << c.age;
@@ -95,9 +107,9 @@ struct SignCase {
 
 TEST(AstrologyMoon, SignAndDegreesOfALongitudeNotFoldedIntoTheCircle) {
     const std::vector<SignCase> cases{
-        {-2.0, "Aries", 0},      {0.0, "Aries", 0},       {29.5, "Aries", 29},    {29.996, "Aries", 0},
-        {30.0, "Taurus", 0},     {45.5, "Taurus", 15},    {107.7, "Cancer", 17},  {329.99, "Aquarius", 29},
-        {330.0, "Pisces", 0},    {359.9, "Pisces", 29},   {360.5, "Pisces", 0},   {365.0, "Pisces", 5},
+        {-2.0, "Aries", 0},   {0.0, "Aries", 0},     {29.5, "Aries", 29},   {29.996, "Aries", 0},
+        {30.0, "Taurus", 0},  {45.5, "Taurus", 15},  {107.7, "Cancer", 17}, {329.99, "Aquarius", 29},
+        {330.0, "Pisces", 0}, {359.9, "Pisces", 29}, {360.5, "Pisces", 0},  {365.0, "Pisces", 5},
     };
     for (const SignCase& c : cases) {
         EXPECT_EQ(Astrology::moonSign(c.longitude), c.sign) << c.longitude;
@@ -130,6 +142,25 @@ TEST(AstrologyMoon, FiguresOfADate) {
         EXPECT_EQ(astrology.moonSignText, c.moonSign);
         EXPECT_EQ(astrology.moonSignIcon, c.moonIcon);
         EXPECT_EQ(astrology.moonSignLongitude, c.moonDegrees);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Over a year and a month every sign and every step of the moon comes round, and each picture the
+// forecast screen asks for is in the bundle.
+TEST(AstrologyPictures, EveryPictureNamedOverAYearIsInTheBundle) {
+    std::set<std::string> names;
+    for (int day = 0; day < 400; ++day) {
+        const Astrology astrology(localDate(2026, 1, 1).addingTimeInterval(day * 86400.0));
+        names.insert({astrology.sunSignIcon, astrology.moonPhaseIcon, astrology.moonSignIcon});
+    }
+    EXPECT_EQ(names.size(), 12u + 25u + 12u);
+    for (const auto& name : names) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) / name))
+            << name;
     }
 }
 
