@@ -11,6 +11,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -197,6 +198,14 @@ void TarotEventTimingViewController::showTimeScalePicker() {
     controlBar = std::make_shared<ui::NavigationBar>(barFrame);
     controlBar->setBackgroundColor(ui::Color::blackColor());
     controlItem = std::make_shared<ui::NavigationItem>("Timescale");
+    // The bar is black, so its title is drawn light to be read.
+    auto title = std::make_shared<ui::Label>();
+    title->setText(controlItem->title());
+    title->setFont(ui::Font("HelveticaNeue-Medium", 17));
+    title->setTextColor(ui::Color::whiteColor());
+    title->setTextAlignment(ui::TextAlignment::Center);
+    title->sizeToFit();
+    controlItem->setTitleView(title);
     doneButton = std::make_shared<ui::BarButtonItem>("Begin", ui::BarButtonItemStyle::Done,
                                                      [weak](ui::BarButtonItem&) {
                                                          if (auto screen = weak.lock()) {

@@ -1,6 +1,6 @@
 // Numerology and the forecast on the device page, on iPhone 5 and iPad: the full name and birth
 // date entered on the numerology menu, the name analysis with a number's text, then the forecast
-// screen moved a day on.
+// screen moved a day on, with its astrology pictures, and the event timing spread opened from it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -91,7 +91,27 @@ for (const device of ['iphone5', 'ipad']) {
       await page.getByText('Thursday, June 11, 2026', { exact: true }).waitFor();
       const period = findNode((await screen()).root, (n) => n.name === 'periodNumerologyCell');
       assert.ok(findNode(period, (n) => /Period until/.test(n.text || '')), 'the period of the year shows');
+      for (const picture of ['sunSignImage', 'moonPhaseImage', 'moonSignImage']) {
+        assert.ok(findNode((await screen()).root, (n) => n.name === picture)?.image, `${picture} is drawn`);
+      }
       await shot('forecast');
+
+      // The event timing spread from the forecast's own section: the unit first, then a card turned.
+      await send({ type: 'select', id: await idOf('forecastTable'), section: 3, row: 0 });
+      await page.locator('[data-name="timeScalePicker"]').waitFor();
+      await page.locator('[data-name="timingCard77"]').waitFor();
+      await shot('event-timing-unit');
+      await tapTitled('Begin');
+      await page.locator('[data-name="timeScalePicker"]').waitFor({ state: 'detached' });
+      const back = findNode((await screen()).root, (n) => n.name === 'timingCard40');
+      await page.locator('[data-name="timingCard40"]').click();
+      for (let attempt = 0; ; attempt += 1) {
+        const card = findNode((await screen()).root, (n) => n.name === 'timingCard40');
+        if (JSON.stringify(card) !== JSON.stringify(back)) break;
+        assert.ok(attempt < 50, 'the tapped card turns face up');
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      await shot('event-timing');
     } finally {
       await closeDevicePage(session);
       await rm(data, { recursive: true, force: true });
