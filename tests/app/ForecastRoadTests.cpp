@@ -2,14 +2,17 @@
 #include "TemporaryContainer.h"
 #include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
+#include "decks/TarotCard.h"
 #include "numerology/DateDetailNumerologyViewController.h"
 #include "numerology/ForecastViewController.h"
 #include "numerology/Numerology.h"
 #include "numerology/NumerologyDetailViewController.h"
 #include "numerology/SpreadNumerologyViewController.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableViewCell.h"
 #include "spreads/GuideToTimingViewController.h"
 #include "spreads/ShuffledDeckMasterViewController.h"
 #include "spreads/ShuffledDeckViewController.h"
@@ -108,6 +111,42 @@ TEST_P(ForecastRoad, TheForecastScreenLeadsToEventTiming) {
     driver->advance(2);
     ASSERT_TRUE(driver->tap("timingCard0")) << driver->lastError();
     EXPECT_EQ(timing->cardCounter, 1u);
+}
+
+// Home -> Forecast without a spread for today: the card row offers a card for today, drawn by hand
+// in the drawing road; back on the forecast screen that card is the card of the day.
+TEST_P(ForecastRoad, TheForecastScreenDrawsTheMissingCardOfTheDay) {
+    launchWithBirthDate();
+    ASSERT_TRUE(driver->tap("forecastButton")) << driver->lastError();
+    ASSERT_TRUE(tapInTable("TodaysTarotCard")) << driver->lastError();
+    ASSERT_TRUE(driver->answerAlert("Card for Today only")) << driver->lastError();
+    if (pad()) {
+        ASSERT_TRUE(master<ShuffledDeckMasterViewController>());
+    }
+    const auto picker = pad() ? detail<ShuffledDeckViewController>() : shown<ShuffledDeckViewController>();
+    ASSERT_TRUE(picker);
+    settle();
+    ASSERT_TRUE(driver->tap("gridCard7")) << driver->lastError();
+    const auto spread = pad() ? detail<SpreadViewController>() : shown<SpreadViewController>();
+    ASSERT_TRUE(spread);
+    ASSERT_EQ(spread->userSpread->cards.size(), 1u);
+    const std::string drawn = spread->userSpread->cards[0]->name;
+    EXPECT_EQ(savedSpreadFiles().size(), 1u);
+
+    // Back to the start of the stack: the home screen on iPhone, the forecast screen on iPad.
+    const auto split = std::dynamic_pointer_cast<ui::SplitViewController>(front());
+    const auto stack =
+        std::dynamic_pointer_cast<ui::NavigationController>(split ? split->masterViewController() : front());
+    ASSERT_TRUE(stack);
+    stack->popToRootViewController(false);
+    driver->runUntilIdle();
+    if (!pad()) {
+        ASSERT_TRUE(driver->tap("forecastButton")) << driver->lastError();
+    }
+    const auto forecast = road<ForecastViewController>();
+    ASSERT_TRUE(forecast);
+    ASSERT_TRUE(forecast->todayscard);
+    EXPECT_EQ(forecast->todaysTarotCard->detailTextLabel()->text(), drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ForecastRoad,
