@@ -64,6 +64,12 @@ void placeAstrologyColumn(std::size_t column, double width, ui::ImageView& image
     label.setFrame(ui::Rect(x + 2, 62, columnWidth - 4, 40));
 }
 
+// A row's picture; the row makes room for it at its next layout.
+void showPicture(ui::TableViewCell& cell, std::shared_ptr<ui::Image> picture) {
+    cell.imageView()->setImage(std::move(picture));
+    cell.setNeedsLayout();
+}
+
 std::string shortDate(foundation::Date date) {
     return foundation::DateFormatter::withStyles(foundation::DateStyle::Short, foundation::DateStyle::None)
         .stringFromDate(date);
@@ -290,7 +296,7 @@ void ForecastViewController::setTarotForecastDisplay() {
 }
 
 void ForecastViewController::showCard(const std::shared_ptr<ui::TableViewCell>& cell, const TarotCard& card) {
-    cell->imageView()->setImage(ui::Image::fromFile(card.picturePath()));
+    showPicture(*cell, ui::Image::fromFile(card.picturePath()));
     cell->detailTextLabel()->setText(card.name);
 }
 
@@ -323,11 +329,11 @@ void ForecastViewController::showTrend(const std::shared_ptr<ui::TableViewCell>&
         card = TarotCard::initWithCardID(deck, list->front().cardID);
     }
     if (!card) {
-        cell->imageView()->setImage(ui::Image::named("verso.png"));
+        showPicture(*cell, ui::Image::named("verso.png"));
         cell->detailTextLabel()->setText(noCardsDrawn);
         return;
     }
-    cell->imageView()->setImage(ui::Image::fromFile(card->picturePath()));
+    showPicture(*cell, ui::Image::fromFile(card->picturePath()));
     cell->detailTextLabel()->setText(detail.empty() ? "Top Card: " + card->name : detail);
 }
 
@@ -473,7 +479,7 @@ void ForecastViewController::dateAction() {
     todayscard.reset();
     monthscard.reset();
     for (const auto& cell : {todaysTarotCard, monthsTarotCard}) {
-        cell->imageView()->setImage(nullptr);
+        showPicture(*cell, nullptr);
     }
     todaysTarotCard->detailTextLabel()->setText(noWeekSpread);
     monthsTarotCard->detailTextLabel()->setText(noYearSpread);

@@ -150,6 +150,12 @@ TEST_F(ForecastScreenTest, ShowsTheCardsOfTheSavedForecastSpreads) {
     EXPECT_EQ(rowDetail(4, 1), cardName(50));
     ASSERT_TRUE(forecast->todayscard);
     EXPECT_EQ(forecast->todayscard->cardID, 3u);
+    // The pictures arrive after the rows were laid out, and the rows make room for them.
+    for (const auto& cell :
+         {forecast->todaysTarotCard, forecast->monthsTarotCard, forecast->currentTrendsCell}) {
+        driver->screen();
+        EXPECT_GT(cell->imageView()->frame().width(), 0) << cell->textLabel()->text();
+    }
 }
 
 // Without saved spreads the card rows say so, and a tap offers to draw the missing spread.
