@@ -148,10 +148,10 @@ void ForecastViewController::buildTable() {
     monthsTarotCard =
         makeCell(Cell::Subtitle, "Tarot Card for the Month", MonthsTarotCard, true, "MonthsTarotCard");
     monthsTarotCard->detailTextLabel()->setText(noYearSpread);
-    currentTrendsCell = makeCell(Cell::Subtitle, "Trending this Lunar Cycle", CurrentTrendsCell, true,
-                                 "TarotCurrentTrendsCell");
+    currentTrendsCell =
+        makeCell(Cell::Subtitle, "Lunar Cycle Trends", CurrentTrendsCell, true, "TarotCurrentTrendsCell");
     allTimeTrendsCell =
-        makeCell(Cell::Subtitle, "Trending of All Time", AllTimeTrendsCell, true, "TarotAllTimeTrendsCell");
+        makeCell(Cell::Subtitle, "All Time Trends", AllTimeTrendsCell, true, "TarotAllTimeTrendsCell");
 
     const auto tap = [this](int tag) {
         std::weak_ptr<ui::ViewController> weak = weak_from_this();

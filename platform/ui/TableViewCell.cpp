@@ -110,7 +110,8 @@ void TableViewCell::encode(ViewEncoder& e) const
         e.set("row", indexPath_->row);
     }
     e.set("text", textLabel_->text());
-    e.set("accessory", accessories[static_cast<int>(accessoryType_)]);
+    // An accessory view takes the place of the standard mark, as the layout gives it that room.
+    e.set("accessory", accessories[accessoryView_ ? 0 : static_cast<int>(accessoryType_)]);
     e.set("selectionStyle", selections[static_cast<int>(selectionStyle_)]);
     if (selected_)
         e.set("selected", true);
