@@ -4,6 +4,10 @@
 #include "numerology/NumerologyStoryboard.h"
 #include "numerology/SpreadNumerologyViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SplitViewController.h"
+#include "platform/ui/Window.h"
+#include "spreads/NumerologyScenes.h"
 #include "spreads/SpreadTemplate.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/UserSpread.h"
@@ -162,6 +166,71 @@ TEST_F(SpreadNumerologyScreenTest, ContinueNeedsTheBirthDate) {
     EXPECT_TRUE(UserDefaults::getUserDateOfBirth());
     ASSERT_TRUE(tapRightBarButton());
     ASSERT_TRUE(frontAs<DrawingStep>());
+}
+
+// Through the scenes the tarot section is given, Continue leads to the step of the road that the
+// device and the settings call for; on iPad the template shows beside the set-up.
+TEST_F(SpreadNumerologyScreenTest, TheDrawingRoadsScenesLeadToTheStepTheSettingsCallFor) {
+    using Step = SpreadRouting::Step;
+    struct Case {
+        ui::DeviceKind device;
+        bool skipCardSelection;
+        bool intuitiveDeck;
+        Step step;
+    };
+    const Case cases[] = {
+        {ui::DeviceKind::IPhone5, false, false, Step::CardPicker},
+        {ui::DeviceKind::IPhone5, false, true, Step::IntuitiveDeck},
+        {ui::DeviceKind::IPhone5, true, true, Step::SpreadView},
+        {ui::DeviceKind::IPad, false, true, Step::CardPickingMaster},
+        {ui::DeviceKind::IPad, true, false, Step::SpreadMaster},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.step)));
+        beforeLaunch = [c] {
+            TarotSpreads::getInstance().reset();
+            UserDefaults::saveUserDateOfBirth(birth());
+            UserDefaults::saveSkipTarotCardSelection(c.skipCardSelection);
+            UserDefaults::saveIntuitiveDeckSelection(c.intuitiveDeck);
+        };
+        show(
+            [] {
+                NumerologyScenes::Road road;
+                for (const Step step : {Step::CardPicker, Step::IntuitiveDeck, Step::SpreadView,
+                                        Step::CardPickingMaster, Step::SpreadMaster}) {
+                    road[step] = [step] {
+                        return std::make_shared<DrawingStep>(std::to_string(static_cast<int>(step)));
+                    };
+                }
+                auto setUp = NumerologyStoryboard::numerologyScenes().forecastSetUp(
+                    road, [] { return std::make_shared<DrawingStep>("preview"); });
+                const auto deck = TarotDecks::loadTarotDeck(MORVANE_TEST_BUNDLE_DIR);
+                std::dynamic_pointer_cast<UserSpreadReceiver>(setUp)->setUserSpread(
+                    UserSpreads::createUsersSpread(*SpreadTemplate::initWithDeck(333, deck), deck));
+                auto stack = std::make_shared<ui::NavigationController>(setUp);
+                if (ui::Screen::main().idiom() != ui::UserInterfaceIdiom::Pad) {
+                    return std::static_pointer_cast<ui::ViewController>(stack);
+                }
+                return std::static_pointer_cast<ui::ViewController>(std::make_shared<ui::SplitViewController>(
+                    stack,
+                    std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>())));
+            },
+            c.device);
+        if (c.device == ui::DeviceKind::IPad) {
+            auto split =
+                std::dynamic_pointer_cast<ui::SplitViewController>(driver->window().frontController());
+            ASSERT_TRUE(split);
+            auto preview = std::dynamic_pointer_cast<DrawingStep>(split->detailViewController());
+            ASSERT_TRUE(preview);
+            EXPECT_EQ(preview->identifier, "preview");
+        }
+        ASSERT_TRUE(tapRightBarButton());
+        const auto step = frontAs<DrawingStep>();
+        ASSERT_TRUE(step);
+        EXPECT_EQ(step->identifier, std::to_string(static_cast<int>(c.step)));
+        ASSERT_TRUE(step->spread);
+        EXPECT_EQ(step->spread->timescale, "2026-06-01");
+    }
 }
 
 } // namespace
