@@ -1,7 +1,7 @@
 // apppictures: paints the app's own pictures into a folder (the bundle) at twice their size in
-// points: the overlays' check mark and cross, the four entries of the home screens and the
-// forecast's astrology pictures. Every
-// shape is a distance function, so edges come out smooth at any size.
+// points: the overlays' check mark and cross, the four entries of the home screens, the readings'
+// avatars and page button, and the forecast's astrology pictures. Every shape is a distance
+// function, so edges come out smooth at any size.
 //
 // Usage: apppictures <output folder>
 
