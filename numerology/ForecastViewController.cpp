@@ -569,7 +569,9 @@ void ForecastViewController::prepareForSegue(ui::StoryboardSegue& segue, const s
         return;
     }
     if (auto full = std::dynamic_pointer_cast<CardFullScreenViewController>(destination)) {
-        full->setViewCard(shownCard());
+        // The viewer may have been swiped to the card in another deck: that one goes full screen.
+        const auto* card = std::any_cast<std::shared_ptr<TarotCard>>(&sender);
+        full->setViewCard(card && *card ? *card : shownCard());
         return;
     }
     auto detail = std::dynamic_pointer_cast<DateDetailNumerologyViewController>(destination);

@@ -347,10 +347,12 @@ TEST_F(ForecastScreenTest, IPadCardViewerPagesReplaceEachOtherInThePane) {
     ASSERT_TRUE(card);
     EXPECT_EQ(card->cardID, 50);
 
-    post(CardViewerNotifications::CardFullScreenRequested, card);
+    // The viewer asks for the card it shows, which after a swipe is the card of another deck.
+    const auto swiped = TarotCard::initWithCardID(card->tarotDeck, card->cardID);
+    post(CardViewerNotifications::CardFullScreenRequested, swiped);
     auto full = std::dynamic_pointer_cast<CardFullScreenViewController>(detailPane());
     ASSERT_TRUE(full);
-    EXPECT_EQ(full->viewCard, card);
+    EXPECT_EQ(full->viewCard, swiped);
     post(CardViewerNotifications::CardFullScreenClose);
     viewer = std::dynamic_pointer_cast<CardDetailViewController>(detailPane());
     ASSERT_TRUE(viewer);
