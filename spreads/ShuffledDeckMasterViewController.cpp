@@ -14,7 +14,7 @@
 void ShuffledDeckMasterViewController::viewDidLoad() {
     const auto spreadTemplate =
         userSpread ? SpreadTemplate::initWithDeck(userSpread->type, userSpread->deck) : nullptr;
-    using Cell = ui::StaticTableDataSource;
+    using Cell = ui::StaticTable;
     spreadTypeCell = Cell::makeCell(ui::TableViewCellStyle::Value1, "Spread", false, "spreadTypeCell");
     spreadTypeCell->detailTextLabel()->setText(spreadTemplate ? spreadTemplate->title : "");
     numberOfCardsCell = Cell::makeCell(ui::TableViewCellStyle::Value1, "Cards", false, "numberOfCardsCell");

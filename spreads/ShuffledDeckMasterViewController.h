@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/ObserverToken.h"
-#include "platform/ui/StaticTableDataSource.h"
+#include "platform/ui/StaticTable.h"
 #include "platform/ui/ViewController.h"
 #include "spreads/UserSpreadReceiver.h"
 
@@ -43,6 +43,6 @@ class ShuffledDeckMasterViewController : public ui::ViewController, public UserS
   private:
     void startObserving();
 
-    std::shared_ptr<ui::StaticTableDataSource> rows = std::make_shared<ui::StaticTableDataSource>();
+    std::shared_ptr<ui::StaticTable> rows = std::make_shared<ui::StaticTable>();
     std::vector<foundation::ObserverToken> observers;
 };

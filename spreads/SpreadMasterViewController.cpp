@@ -27,7 +27,7 @@ void SpreadMasterViewController::viewDidLoad() {
             userSpread->question = spreadTemplate->title;
         }
     }
-    using Cell = ui::StaticTableDataSource;
+    using Cell = ui::StaticTable;
     spreadTypeDateCell =
         Cell::makeCell(ui::TableViewCellStyle::Subtitle, spreadTemplate ? spreadTemplate->title : "", false,
                        "spreadTypeDateCell");
