@@ -47,9 +47,8 @@ void AppSharingViewController::viewDidLoad() {
     root.setBackgroundColor(ui::Color::whiteColor());
     const double width = std::min(root.bounds().width() - 40, 320.0);
     const double left = (root.bounds().width() - width) / 2;
-    auto intro =
-        std::make_shared<ui::Label>(ui::Rect{left, 20, width, 66},
-                                    "Enjoying Morvane? A review or a word to a friend helps others find it.");
+    auto intro = std::make_shared<ui::Label>(ui::Rect{left, 20, width, 66},
+                                             "Enjoying Morvane? Tell a friend about it, or leave a review.");
     intro->setName("sharingIntro");
     intro->setNumberOfLines(0);
     intro->setTextAlignment(ui::TextAlignment::Center);
