@@ -1,6 +1,8 @@
 #include "app/MainStoryboard.h"
 
+#include "app/AppSharingViewController.h"
 #include "app/DailyReminderTimeViewController.h"
+#include "app/GuideInHTMLViewController.h"
 #include "app/HomeMenu.h"
 #include "app/HomePageViewController.h"
 #include "app/HomeSectionViewController.h"
@@ -73,15 +75,15 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
 
 std::shared_ptr<ui::ViewController> MainStoryboard::instantiateSettings() {
     auto settings = std::make_shared<UserSettingsViewController>();
-    const auto standIn = [&settings](const char* segue, std::string title) {
-        settings->addSegue(segue, ui::SegueKind::Push,
-                           [title] { return std::make_shared<HomeSectionViewController>(title); });
-    };
     settings->addSegue(UserSettingsViewController::toUserAccount, ui::SegueKind::Push,
                        [] { return AccountStoryboard::instantiateAccountHome(); });
-    standIn(UserSettingsViewController::toAcknowledgements, "Acknowledgements");
-    standIn(UserSettingsViewController::toTipsTricksFAQ, "Tips, Tricks & FAQ");
-    standIn(UserSettingsViewController::toAppSharing, "Tell a Friend");
+    for (const char* guide :
+         {UserSettingsViewController::toAcknowledgements, UserSettingsViewController::toTipsTricksFAQ}) {
+        settings->addSegue(guide, ui::SegueKind::Push,
+                           [] { return std::make_shared<GuideInHTMLViewController>(); });
+    }
+    settings->addSegue(UserSettingsViewController::toAppSharing, ui::SegueKind::Push,
+                       [] { return std::make_shared<AppSharingViewController>(); });
     settings->addSegue(UserSettingsViewController::toEssenceStart, ui::SegueKind::Push,
                        &NumerologyStoryboard::instantiateEssenceSettings);
     settings->addSegue(UserSettingsViewController::toDailyReminderTime, ui::SegueKind::Push, [] {

@@ -1,6 +1,7 @@
 #include "app/UserSettingsViewController.h"
 
 #include "app/AppLinks.h"
+#include "app/GuideInHTMLViewController.h"
 #include "app/KKPasscodeLock.h"
 #include "app/KKPasscodeSettingsViewController.h"
 #include "app/LocalNotifications.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-using Rows = std::vector<std::shared_ptr<ui::TableViewCell>>;
+using Rows = std::vector<ui::StaticTableRow>;
 
 std::string moneyText(long cents) {
     char text[32];
@@ -118,7 +119,7 @@ void UserSettingsViewController::buildSections() {
     cardShadowSwitch = switchRow(tarot, "cardShadowSwitch", "Card Shadows", &Self::tarotCardShadowSwitch);
     limitSavedListSwitch =
         switchRow(tarot, "limitSavedListSwitch", limitLabelText(), &Self::tarotSpreadLimitSavedListAction);
-    limitedSavedListLabel = tarot.back()->textLabel();
+    limitedSavedListLabel = tarot.back().cell->textLabel();
     trendsPerDeckSwitch =
         switchRow(tarot, "trendsPerDeckSwitch", "Trends Per Deck", &Self::trendsPerDeckSelected);
     linkRow(tarot, "resetStatsCell", "Reset Tarot Trends", resetStatsTag)
@@ -375,10 +376,16 @@ void UserSettingsViewController::didSettingsChanged(KKPasscodeSettingsViewContro
 }
 
 void UserSettingsViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any&) {
-    const auto& destination = segue.destinationViewController();
+    const auto guide =
+        std::dynamic_pointer_cast<GuideInHTMLViewController>(segue.destinationViewController());
+    if (!guide) {
+        return;
+    }
     if (segue.identifier() == toAcknowledgements) {
-        destination->setTitle("Acknowledgements");
+        guide->setGuideTitle("Acknowledgements");
+        guide->setGuideFile("Acknowledgements");
     } else if (segue.identifier() == toTipsTricksFAQ) {
-        destination->setTitle("Tips, Tricks & FAQ");
+        guide->setGuideTitle("Tips, Tricks & FAQ");
+        guide->setGuideFile("FAQ");
     }
 }

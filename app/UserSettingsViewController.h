@@ -98,11 +98,10 @@ class UserSettingsViewController final : public ui::ViewController,
   private:
     using SwitchAction = void (UserSettingsViewController::*)(bool);
 
-    std::shared_ptr<ui::Switch> switchRow(std::vector<std::shared_ptr<ui::TableViewCell>>& rows,
-                                          const std::string& name, const std::string& label,
-                                          SwitchAction action);
-    std::shared_ptr<ui::TableViewCell> linkRow(std::vector<std::shared_ptr<ui::TableViewCell>>& rows,
-                                               const std::string& name, const std::string& label, int tag,
+    std::shared_ptr<ui::Switch> switchRow(std::vector<ui::StaticTableRow>& rows, const std::string& name,
+                                          const std::string& label, SwitchAction action);
+    std::shared_ptr<ui::TableViewCell> linkRow(std::vector<ui::StaticTableRow>& rows, const std::string& name,
+                                               const std::string& label, int tag,
                                                const char* segue = nullptr);
     void buildSections();
     void updateAccountLine();

@@ -3,6 +3,23 @@
 # The bundle of resources is assembled by one target; each resource folder adds its own parts to it.
 add_custom_target(morvane_bundle ALL)
 
+# morvane_bundle_files(target DIR folder FILES ...): copies the files from the folder into the
+# bundle as they are, under a target of the bundle.
+function(morvane_bundle_files target)
+  cmake_parse_arguments(ARG "" "DIR" "FILES" ${ARGN})
+  set(outputs)
+  foreach(file IN LISTS ARG_FILES)
+    add_custom_command(
+      OUTPUT ${MORVANE_BUNDLE_DIR}/${file}
+      COMMAND ${CMAKE_COMMAND} -E copy ${ARG_DIR}/${file} ${MORVANE_BUNDLE_DIR}/${file}
+      DEPENDS ${ARG_DIR}/${file}
+      COMMENT "Copying ${file} into the bundle")
+    list(APPEND outputs ${MORVANE_BUNDLE_DIR}/${file})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+  add_dependencies(morvane_bundle ${target})
+endfunction()
+
 # morvane_library(name SOURCES ... DEPS ...): a static library of one layer or subsystem.
 function(morvane_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -58,24 +58,4 @@ std::shared_ptr<ui::View> cardItemView(const TarotCard* card, std::size_t index,
     return item;
 }
 
-double suiteCarouselOption(ui::CarouselOption option, double standard) {
-    switch (option) {
-    case ui::CarouselOption::Wrap:
-        return 0;
-    case ui::CarouselOption::Tilt:
-        return standard * 0.6;
-    case ui::CarouselOption::Spacing:
-        return standard * 0.8;
-    case ui::CarouselOption::FadeMin:
-        return -0.5;
-    case ui::CarouselOption::FadeMax:
-        return 0.5;
-    case ui::CarouselOption::FadeRange:
-        return 2.5;
-    case ui::CarouselOption::FadeMinAlpha:
-        return 0.1;
-    }
-    return standard;
-}
-
 } // namespace DeckBrowserScreens

@@ -65,8 +65,4 @@ std::shared_ptr<ui::Image> pictureAt(const std::filesystem::path& path, const st
 std::shared_ptr<ui::View> cardItemView(const TarotCard* card, std::size_t index, double width, double height,
                                        std::shared_ptr<ui::View> reusing);
 
-// The suite carousels' options: no wrapping, a flatter tilt, closer items, fading to 0.1 over
-// 2.5 items beyond half an item from the centre.
-double suiteCarouselOption(ui::CarouselOption option, double standard);
-
 } // namespace DeckBrowserScreens

@@ -3,6 +3,7 @@
 #include "app/UserDefaults.h"
 #include "decks/CardViewerNotifications.h"
 #include "decks/DeckBrowserScreens.h"
+#include "decks/SuiteCarousel.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotTableCloth.h"
@@ -129,50 +130,23 @@ void SuiteDetailViewController::gridViewSelected() {
 }
 
 void SuiteDetailViewController::setUpCarousel() {
+    if (!suiteCarousel) {
+        suiteCarousel = std::make_shared<SuiteCarousel>(ui::Size{itemWidth, itemHeight}, &postCard);
+    }
+    suiteCarousel->cards = cards;
     if (!carousel) {
-        auto self = std::dynamic_pointer_cast<SuiteDetailViewController>(shared_from_this());
-        carousel = std::make_shared<ui::CarouselView>(ui::Rect{0, 44, 703, 680});
-        carousel->setName("suiteCarousel");
-        carousel->setType(ui::CarouselType::CoverFlow2);
-        carousel->setDecelerationRate(0.98);
-        for (std::size_t index = 0; index < cards.size(); ++index) {
-            carouselItems.push_back(index);
-        }
-        carousel->setDataSource(self);
-        carousel->setDelegate(self);
-        carousel->reloadData();
+        carousel = suiteCarousel->makeView({0, 44, 703, 680});
     }
     view()->addSubview(carousel);
 }
 
 void SuiteDetailViewController::cardSelected(const ui::Button& button) {
-    postCard(static_cast<std::size_t>(button.tag()));
-}
-
-void SuiteDetailViewController::postCard(std::size_t index) const {
+    const auto index = static_cast<std::size_t>(button.tag());
     if (index < cards.size()) {
-        foundation::NotificationCenter::defaultCenter().post(CardViewerNotifications::CardDetailRequested,
-                                                             cards[index]);
+        postCard(cards[index]);
     }
 }
 
-std::shared_ptr<ui::View> SuiteDetailViewController::viewForItemAtIndex(ui::CarouselView&, std::size_t index,
-                                                                        std::shared_ptr<ui::View> reusing) {
-    return DeckBrowserScreens::cardItemView(index < cards.size() ? cards[index].get() : nullptr, index,
-                                            itemWidth, itemHeight, std::move(reusing));
-}
-
-std::shared_ptr<ui::View>
-SuiteDetailViewController::placeholderViewAtIndex(ui::CarouselView&, std::size_t,
-                                                  std::shared_ptr<ui::View> reusing) {
-    return reusing ? reusing : std::make_shared<ui::View>();
-}
-
-void SuiteDetailViewController::carouselDidSelectItemAtIndex(ui::CarouselView&, std::size_t index) {
-    postCard(index);
-}
-
-double SuiteDetailViewController::carouselValueForOption(ui::CarouselView&, ui::CarouselOption option,
-                                                         double value) {
-    return DeckBrowserScreens::suiteCarouselOption(option, value);
+void SuiteDetailViewController::postCard(const std::shared_ptr<TarotCard>& card) {
+    foundation::NotificationCenter::defaultCenter().post(CardViewerNotifications::CardDetailRequested, card);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "decks/TarotSuite.h"
-#include "platform/ui/CarouselDataSource.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <vector>
 
+class SuiteCarousel;
 class TarotCard;
 class TarotDeck;
 namespace ui {
@@ -21,9 +21,7 @@ class NavigationItem;
 // card buttons or as a carousel (the app-wide choice shared with the suite page). A chosen card
 // is announced with "CardDetailRequested" for the master pane that hosts the card viewer. Main
 // thread only.
-class SuiteDetailViewController : public ui::ViewController,
-                                  public ui::CarouselDataSource,
-                                  public ui::CarouselDelegate {
+class SuiteDetailViewController : public ui::ViewController {
   public:
     static constexpr double itemWidth = 370.8;
     static constexpr double itemHeight = 600;
@@ -36,8 +34,8 @@ class SuiteDetailViewController : public ui::ViewController,
     // In suite order for the carousel, in reverse suite order for the grid.
     std::vector<std::shared_ptr<TarotCard>> cards;
     std::vector<std::shared_ptr<ui::Button>> buttons;
+    std::shared_ptr<SuiteCarousel> suiteCarousel;
     std::shared_ptr<ui::CarouselView> carousel;
-    std::vector<std::size_t> carouselItems;
     std::shared_ptr<ui::NavigationBar> navigationBar;
     std::shared_ptr<ui::NavigationItem> navBar;
     std::shared_ptr<ui::BarButtonItem> coverflowButton;
@@ -53,18 +51,9 @@ class SuiteDetailViewController : public ui::ViewController,
     void gridViewSelected();
     void cardSelected(const ui::Button& button);
 
-    std::size_t numberOfItemsInCarousel(ui::CarouselView&) override { return carouselItems.size(); }
-    std::shared_ptr<ui::View> viewForItemAtIndex(ui::CarouselView&, std::size_t index,
-                                                 std::shared_ptr<ui::View> reusing) override;
-    std::size_t numberOfPlaceholdersInCarousel(ui::CarouselView&) override { return 2; }
-    std::shared_ptr<ui::View> placeholderViewAtIndex(ui::CarouselView&, std::size_t,
-                                                     std::shared_ptr<ui::View> reusing) override;
-    void carouselDidSelectItemAtIndex(ui::CarouselView&, std::size_t index) override;
-    double carouselValueForOption(ui::CarouselView&, ui::CarouselOption option, double value) override;
-
   private:
     void readCards(bool reversed);
     void makeButtons();
     void setUpCarousel();
-    void postCard(std::size_t index) const;
+    static void postCard(const std::shared_ptr<TarotCard>& card);
 };

@@ -5,6 +5,7 @@
 #include "decks/CardFullScreenViewController.h"
 #include "decks/CardViewerNotifications.h"
 #include "decks/DeckBrowserScreens.h"
+#include "decks/SuiteCarousel.h"
 #include "decks/SuiteDetailViewController.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
@@ -180,21 +181,20 @@ void TarotSuiteViewController::setUpTableView() {
 }
 
 void TarotSuiteViewController::setUpCarousel() {
+    if (!suiteCarousel) {
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        suiteCarousel = std::make_shared<SuiteCarousel>(
+            ui::Size{itemWidth, itemHeight}, [weak](const std::shared_ptr<TarotCard>& card) {
+                if (const auto self = std::dynamic_pointer_cast<TarotSuiteViewController>(weak.lock())) {
+                    self->openCard(card);
+                }
+            });
+    }
+    suiteCarousel->cards = cards;
     if (!carousel) {
         TarotTableCloth::layTheTableCloth(*view(), *deck);
-        auto self = std::dynamic_pointer_cast<TarotSuiteViewController>(shared_from_this());
-        carousel = std::make_shared<ui::CarouselView>(view()->bounds());
-        carousel->setName("suiteCarousel");
+        carousel = suiteCarousel->makeView(view()->bounds());
         carousel->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-        carousel->setType(ui::CarouselType::CoverFlow2);
-        carousel->setDecelerationRate(0.98);
-        carouselItems.clear();
-        for (std::size_t index = 0; index < cards.size(); ++index) {
-            carouselItems.push_back(index);
-        }
-        carousel->setDataSource(self);
-        carousel->setDelegate(self);
-        carousel->reloadData();
     }
     view()->addSubview(carousel);
 }
@@ -221,29 +221,4 @@ void TarotSuiteViewController::didSelectRowAtIndexPath(ui::TableView& table, ui:
     if (indexPath.row < cards.size()) {
         openCard(cards[indexPath.row]);
     }
-}
-
-// Carousel.
-
-std::shared_ptr<ui::View> TarotSuiteViewController::viewForItemAtIndex(ui::CarouselView&, std::size_t index,
-                                                                       std::shared_ptr<ui::View> reusing) {
-    return DeckBrowserScreens::cardItemView(index < cards.size() ? cards[index].get() : nullptr, index,
-                                            itemWidth, itemHeight, std::move(reusing));
-}
-
-std::shared_ptr<ui::View>
-TarotSuiteViewController::placeholderViewAtIndex(ui::CarouselView&, std::size_t,
-                                                 std::shared_ptr<ui::View> reusing) {
-    return reusing ? reusing : std::make_shared<ui::View>();
-}
-
-void TarotSuiteViewController::carouselDidSelectItemAtIndex(ui::CarouselView&, std::size_t index) {
-    if (index < cards.size()) {
-        openCard(cards[index]);
-    }
-}
-
-double TarotSuiteViewController::carouselValueForOption(ui::CarouselView&, ui::CarouselOption option,
-                                                        double value) {
-    return DeckBrowserScreens::suiteCarouselOption(option, value);
 }

@@ -2,7 +2,6 @@
 
 #include "decks/TarotSuite.h"
 #include "platform/foundation/ObserverToken.h"
-#include "platform/ui/CarouselDataSource.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -11,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class SuiteCarousel;
 class TarotCard;
 class TarotDeck;
 namespace ui {
@@ -26,9 +26,7 @@ class TableView;
 // thread only.
 class TarotSuiteViewController : public ui::ViewController,
                                  public ui::TableViewDataSource,
-                                 public ui::TableViewDelegate,
-                                 public ui::CarouselDataSource,
-                                 public ui::CarouselDelegate {
+                                 public ui::TableViewDelegate {
   public:
     static constexpr double itemWidth = 200;
     static constexpr double itemHeight = 323.6;
@@ -41,8 +39,8 @@ class TarotSuiteViewController : public ui::ViewController,
     std::vector<std::shared_ptr<TarotCard>> cards;
     std::shared_ptr<TarotCard> selectedCard;
     std::shared_ptr<ui::TableView> tableView;
+    std::shared_ptr<SuiteCarousel> suiteCarousel;
     std::shared_ptr<ui::CarouselView> carousel;
-    std::vector<std::size_t> carouselItems;
     std::shared_ptr<ui::BarButtonItem> coverFlowButton;
     std::shared_ptr<ui::BarButtonItem> tableButton;
 
@@ -62,15 +60,6 @@ class TarotSuiteViewController : public ui::ViewController,
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
                                                              ui::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
-
-    std::size_t numberOfItemsInCarousel(ui::CarouselView&) override { return carouselItems.size(); }
-    std::shared_ptr<ui::View> viewForItemAtIndex(ui::CarouselView&, std::size_t index,
-                                                 std::shared_ptr<ui::View> reusing) override;
-    std::size_t numberOfPlaceholdersInCarousel(ui::CarouselView&) override { return 2; }
-    std::shared_ptr<ui::View> placeholderViewAtIndex(ui::CarouselView&, std::size_t,
-                                                     std::shared_ptr<ui::View> reusing) override;
-    void carouselDidSelectItemAtIndex(ui::CarouselView&, std::size_t index) override;
-    double carouselValueForOption(ui::CarouselView&, ui::CarouselOption option, double value) override;
 
   private:
     void setUpTableView();

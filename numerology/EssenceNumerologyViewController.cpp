@@ -64,8 +64,8 @@ void EssenceNumerologyViewController::buildTable() {
     reloadTable();
 }
 
-ui::StaticTableDataSource::Section EssenceNumerologyViewController::nameSection() {
-    ui::StaticTableDataSource::Section section{usersName, {}};
+ui::StaticTableSection EssenceNumerologyViewController::nameSection() {
+    ui::StaticTableSection section{usersName, {}};
     for (std::size_t r = 0; r < nameParts.size(); ++r) {
         // Two blanks in a row leave an empty part: it has no letter to show.
         if (nameParts[r].empty()) {

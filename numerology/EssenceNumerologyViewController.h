@@ -48,5 +48,5 @@ class EssenceNumerologyViewController : public NumerologyTableViewController,
 
   private:
     void buildTable();
-    ui::StaticTableDataSource::Section nameSection();
+    ui::StaticTableSection nameSection();
 };

@@ -22,7 +22,7 @@ void LifeCycleNumerologyViewController::viewDidLoad() {
     foundation::Analytics::shared().screen("Numerology - Life Cycle");
 }
 
-ui::StaticTableDataSource::Row
+ui::StaticTableRow
 LifeCycleNumerologyViewController::row(std::shared_ptr<ui::TableViewCell>& cell, int tag,
                                        const std::string& title, const std::string& detail, unsigned number,
                                        const std::string& attribute) {

@@ -10,7 +10,7 @@ std::string NameNumerologyViewController::lessonsHeader(std::size_t count) {
     return count == 1 ? "1 Karmic Lesson" : std::to_string(count) + " Karmic Lessons";
 }
 
-ui::StaticTableDataSource::Row NameNumerologyViewController::numberRow(const std::string& title, int tag,
+ui::StaticTableRow NameNumerologyViewController::numberRow(const std::string& title, int tag,
                                                                        unsigned number,
                                                                        const std::string& attribute,
                                                                        std::size_t section, std::size_t row) {
@@ -30,13 +30,13 @@ void NameNumerologyViewController::viewDidLoad() {
     karmicLessons = Numerology::karmicLessons(usersFullName);
     subconsciousSelf = Numerology::subConsciousSelf(karmicLessons);
 
-    ui::StaticTableDataSource::Section numbers{
+    ui::StaticTableSection numbers{
         usersFullName,
         {numberRow("Expression (All letters)", 10, expression, "Expression", 0, 0),
          numberRow("Inner Dreams (Cons'nts)", 11, innerDreams, "InnerDreams", 0, 1),
          numberRow("Soul's Urge (Vowels)", 12, soulsUrge, "SoulsUrge", 0, 2),
          numberRow("Subconscious Self", 13, subconsciousSelf, "SubSelf", 0, 3)}};
-    ui::StaticTableDataSource::Section lessons{lessonsHeader(karmicLessons.size()), {}};
+    ui::StaticTableSection lessons{lessonsHeader(karmicLessons.size()), {}};
     for (std::size_t i = 0; i < karmicLessons.size(); ++i) {
         auto row = numberRow("Lesson of " + std::to_string(karmicLessons[i]), static_cast<int>(i),
                              karmicLessons[i], "Lesson", 1, i);

@@ -22,7 +22,7 @@ class NameNumerologyViewController : public NumerologyTableViewController {
     static std::string lessonsHeader(std::size_t count);
 
   private:
-    ui::StaticTableDataSource::Row numberRow(const std::string& title, int tag, unsigned number,
+    ui::StaticTableRow numberRow(const std::string& title, int tag, unsigned number,
                                              const std::string& attribute, std::size_t section,
                                              std::size_t row);
 };

@@ -56,7 +56,7 @@ std::shared_ptr<ui::TableViewCell> NumerologyTableViewController::makeCell(ui::T
                                                                            bool leadsSomewhere,
                                                                            std::string name) {
     auto cell =
-        ui::StaticTableDataSource::makeCell(style, title, leadsSomewhere, name.empty() ? title : name);
+        ui::StaticTable::makeCell(style, title, leadsSomewhere, name.empty() ? title : name);
     cell->setTag(tag);
     // The titles beside a number are long ("Expression (All letters)"): they shrink a little to fit.
     if (style == ui::TableViewCellStyle::Value1) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/StaticTableDataSource.h"
+#include "platform/ui/StaticTable.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -28,7 +28,7 @@ class NumerologyTableViewController : public ui::ViewController {
     static std::optional<std::string> storedFullName();
 
   protected:
-    std::shared_ptr<ui::StaticTableDataSource> table = std::make_shared<ui::StaticTableDataSource>();
+    std::shared_ptr<ui::StaticTable> table = std::make_shared<ui::StaticTable>();
 
     // Makes the table (call from viewDidLoad) and lays its rows out from `table` on reloadTable().
     void makeTableView(const std::string& name);

@@ -3,7 +3,6 @@
 #include "app/UserDefaults.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "spreads/IntuitiveDeckSelectViewController.h"
 #include "spreads/ShuffledDeckViewController.h"
@@ -14,7 +13,7 @@
 void ShuffledDeckMasterViewController::viewDidLoad() {
     const auto spreadTemplate =
         userSpread ? SpreadTemplate::initWithDeck(userSpread->type, userSpread->deck) : nullptr;
-    using Cell = ui::StaticTableDataSource;
+    using Cell = ui::StaticTable;
     spreadTypeCell = Cell::makeCell(ui::TableViewCellStyle::Value1, "Spread", false, "spreadTypeCell");
     spreadTypeCell->detailTextLabel()->setText(spreadTemplate ? spreadTemplate->title : "");
     numberOfCardsCell = Cell::makeCell(ui::TableViewCellStyle::Value1, "Cards", false, "numberOfCardsCell");
@@ -25,12 +24,7 @@ void ShuffledDeckMasterViewController::viewDidLoad() {
     questionCell->textLabel()->setNumberOfLines(3);
     rows->sections = {{"Spread", {{spreadTypeCell, {}}, {numberOfCardsCell, {}}}},
                       {"Question", {{questionCell, {}}}}};
-    tableView = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
-    tableView->setName("cardPickingMasterTable");
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    tableView->setDataSource(rows);
-    tableView->setDelegate(rows);
-    view()->addSubview(tableView);
+    addTable("cardPickingMasterTable");
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
         "Shuffle", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
@@ -59,10 +53,7 @@ void ShuffledDeckMasterViewController::startObserving() {
 }
 
 void ShuffledDeckMasterViewController::viewWillAppear(bool animated) {
-    ui::ViewController::viewWillAppear(animated);
-    if (auto navigation = navigationController()) {
-        navigation->setNavigationBarHidden(false);
-    }
+    SpreadMasterPane::viewWillAppear(animated);
     if (observers.empty()) {
         startObserving();
     }
@@ -73,11 +64,6 @@ void ShuffledDeckMasterViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     currentViewIsShuffledCards = !UserDefaults::getIntuitiveDeckSelection();
     performSegue(currentViewIsShuffledCards ? "toiPadShuffledDeck" : "toiPadIntuitiveDeckSelect", userSpread);
-}
-
-void ShuffledDeckMasterViewController::viewWillDisappear(bool animated) {
-    ui::ViewController::viewWillDisappear(animated);
-    observers.clear();
 }
 
 void ShuffledDeckMasterViewController::userSelectedSpreadDeck() {

@@ -2,6 +2,7 @@
 
 #include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
+#include "decks/CardCarouselLook.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotTableCloth.h"
 #include "numerology/Forecaster.h"
@@ -328,23 +329,7 @@ std::shared_ptr<ui::View> ShuffledDeckViewController::viewForItemAtIndex(ui::Car
 
 double ShuffledDeckViewController::carouselValueForOption(ui::CarouselView&, ui::CarouselOption option,
                                                           double value) {
-    switch (option) {
-    case ui::CarouselOption::Wrap:
-        return 1;
-    case ui::CarouselOption::Tilt:
-        return value * 0.6;
-    case ui::CarouselOption::Spacing:
-        return value * 0.8;
-    case ui::CarouselOption::FadeMin:
-        return -0.5;
-    case ui::CarouselOption::FadeMax:
-        return 0.5;
-    case ui::CarouselOption::FadeRange:
-        return 2.5;
-    case ui::CarouselOption::FadeMinAlpha:
-        return 0.1;
-    }
-    return value;
+    return CardCarouselLook::valueForOption(option, value, CardCarouselLook::Ends::Wrap);
 }
 
 void ShuffledDeckViewController::carouselDidSelectItemAtIndex(ui::CarouselView&, std::size_t index) {

@@ -28,7 +28,7 @@ void SpreadMasterViewController::viewDidLoad() {
             userSpread->question = spreadTemplate->title;
         }
     }
-    using Cell = ui::StaticTableDataSource;
+    using Cell = ui::StaticTable;
     spreadTypeDateCell =
         Cell::makeCell(ui::TableViewCellStyle::Subtitle, spreadTemplate ? spreadTemplate->title : "", false,
                        "spreadTypeDateCell");
@@ -59,12 +59,7 @@ void SpreadMasterViewController::viewDidLoad() {
         {"Readings", {{tarotReadingsCell, run([](SpreadMasterViewController& self) {
                            self.performSegue(self.readingSegue);
                        })}}}};
-    tableView = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
-    tableView->setName("spreadMasterTable");
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    tableView->setDataSource(rows);
-    tableView->setDelegate(rows);
-    view()->addSubview(tableView);
+    addTable("spreadMasterTable");
 
     const auto item = [&run](const char* title, auto action) {
         auto call = run(action);
@@ -79,10 +74,7 @@ void SpreadMasterViewController::viewDidLoad() {
 }
 
 void SpreadMasterViewController::viewWillAppear(bool animated) {
-    ui::ViewController::viewWillAppear(animated);
-    if (auto navigation = navigationController()) {
-        navigation->setNavigationBarHidden(false);
-    }
+    SpreadMasterPane::viewWillAppear(animated);
     observers.clear();
     observe(CardViewerNotifications::CardDetailRequested, &SpreadMasterViewController::userSelectedCard);
     observe(CardViewerNotifications::CardDetailClose, &SpreadMasterViewController::userDoneWithCard);
@@ -118,15 +110,6 @@ void SpreadMasterViewController::observe(
 void SpreadMasterViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     performSegue("toiPadSpreadView", userSpread);
-}
-
-void SpreadMasterViewController::viewWillDisappear(bool animated) {
-    ui::ViewController::viewWillDisappear(animated);
-    observers.clear();
-}
-
-unsigned SpreadMasterViewController::supportedInterfaceOrientations() const {
-    return ui::OrientationMaskLandscape;
 }
 
 void SpreadMasterViewController::motionShakeEnded() {

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "platform/foundation/ObserverToken.h"
-#include "platform/ui/StaticTableDataSource.h"
-#include "platform/ui/ViewController.h"
-#include "spreads/UserSpreadReceiver.h"
+#include "spreads/SpreadMasterPane.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +11,6 @@ class SpreadTemplate;
 class TarotCard;
 namespace ui {
 class BarButtonItem;
-class TableView;
 class TableViewCell;
 } // namespace ui
 
@@ -23,11 +19,8 @@ class TableViewCell;
 // Share. It routes the detail pane: a card, its bookmark page, its full-screen picture or a
 // numerology text asked for by notification is shown there, and closing one brings back what was
 // under it. Main thread only.
-class SpreadMasterViewController : public ui::ViewController, public UserSpreadReceiver {
+class SpreadMasterViewController : public SpreadMasterPane {
   public:
-    void setUserSpread(std::shared_ptr<UserSpread> spread) override { userSpread = std::move(spread); }
-
-    std::shared_ptr<UserSpread> userSpread;
     bool newSpread = false;
     std::shared_ptr<SpreadTemplate> spreadTemplate;
     std::shared_ptr<TarotCard> selectedCard;
@@ -39,16 +32,12 @@ class SpreadMasterViewController : public ui::ViewController, public UserSpreadR
     std::shared_ptr<ui::BarButtonItem> saveButton;
     std::shared_ptr<ui::BarButtonItem> trashButton;
     std::shared_ptr<ui::BarButtonItem> shareButton;
-    std::shared_ptr<ui::TableView> tableView;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
     void motionShakeEnded() override;
-    bool prefersStatusBarHidden() const override { return true; }
-    unsigned supportedInterfaceOrientations() const override;
 
     void loadTarotReadingCell();
     void saveSpreadButtonClicked();
@@ -67,7 +56,5 @@ class SpreadMasterViewController : public ui::ViewController, public UserSpreadR
     void userDoneWithNumerology(const std::any& object);
     void leave();
 
-    std::shared_ptr<ui::StaticTableDataSource> rows = std::make_shared<ui::StaticTableDataSource>();
-    std::vector<foundation::ObserverToken> observers;
     std::shared_ptr<SpreadDeletion> deletion;
 };

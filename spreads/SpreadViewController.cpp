@@ -306,7 +306,7 @@ void SpreadViewController::shareButtonSelected() {
     }
     const std::string title =
         !userSpread->question.empty() ? userSpread->question : (spreadTemplate ? spreadTemplate->title : "");
-    services::ShareSheet::present(*this, picture, title);
+    services::ShareSheet::present(*this, services::ShareItem::image(picture, title));
 }
 
 void SpreadViewController::trashSpreadButton() {

@@ -10,7 +10,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
-#include "platform/ui/StaticTableDataSource.h"
+#include "platform/ui/StaticTable.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -98,11 +98,11 @@ void ImagePickerController::viewDidLoad() {
 
 void ImagePickerController::addLibraryTable(double top) {
     ui::View& root = *view();
-    rows_ = std::make_shared<ui::StaticTableDataSource>();
-    ui::StaticTableDataSource::Section section{"Photo Library", {}};
+    rows_ = std::make_shared<ui::StaticTable>();
+    ui::StaticTableSection section{"Photo Library", {}};
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     for (const auto& name : photoLibraryPictures()) {
-        auto cell = ui::StaticTableDataSource::makeCell(ui::TableViewCellStyle::Default, name, false);
+        auto cell = ui::StaticTable::makeCell(ui::TableViewCellStyle::Default, name, false);
         if (auto file = foundation::FileManager::childPath(photoLibraryDirectory(), name)) {
             cell->imageView()->setImage(ui::Image::fromFile(*file));
         }

@@ -12,7 +12,7 @@
 namespace ui {
 class FileChooserButton;
 class TableView;
-class StaticTableDataSource;
+class StaticTable;
 } // namespace ui
 
 namespace services {
@@ -67,7 +67,7 @@ class ImagePickerController : public ui::ViewController {
     ImagePickerSourceType sourceType_;
     std::shared_ptr<ui::FileChooserButton> chooser_;
     std::shared_ptr<ui::TableView> table_;
-    std::shared_ptr<ui::StaticTableDataSource> rows_;
+    std::shared_ptr<ui::StaticTable> rows_;
 };
 
 } // namespace services

@@ -13,39 +13,58 @@
 
 namespace services {
 
-ShareSheet::ShareSheet(Bitmap picture, std::string title)
-    : picture(std::move(picture)), title(std::move(title)) {
+namespace {
+
+std::shared_ptr<ui::Label> addLine(ui::View& root, ui::Rect frame, const std::string& text, const char* name,
+                                   ui::Font font) {
+    auto label = std::make_shared<ui::Label>(frame, text);
+    label->setName(name);
+    label->setFont(font);
+    label->setNumberOfLines(2);
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    root.addSubview(label);
+    return label;
+}
+
+} // namespace
+
+ShareSheet::ShareSheet(ShareItem item, std::string sharer)
+    : item(std::move(item)), sharer(std::move(sharer)) {
     setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
 }
 
-std::filesystem::path ShareSheet::present(ui::ViewController& from, const Bitmap& picture,
-                                          std::string title) {
-    auto sheet = std::make_shared<ShareSheet>(picture, std::move(title));
+std::filesystem::path ShareSheet::present(ui::ViewController& from, ShareItem item, std::string sharer) {
+    auto sheet = std::make_shared<ShareSheet>(std::move(item), std::move(sharer));
     sheet->saved = sheet->save();
     from.presentViewController(sheet, true);
     return sheet->saved;
 }
 
-std::filesystem::path ShareSheet::save() {
-    const auto png = PngCodec::encode(picture);
+std::filesystem::path ShareSheet::save() const {
+    const bool picture = item.content == ShareContent::Image;
+    const auto bytes = picture ? PngCodec::encode(item.picture)
+                               : std::optional<std::string>(item.title + "\n" + item.url + "\n");
     const auto folder = foundation::Container::shared().root() / folderName;
-    if (!png || !foundation::FileManager::createDirectories(folder)) {
-        foundation::Log::message("ShareSheet: the picture could not be kept");
+    if (!bytes || !foundation::FileManager::createDirectories(folder)) {
+        foundation::Log::message("ShareSheet: the shared item could not be kept");
         return {};
     }
     // One file per share: the second it was shared, then a counter within the second.
+    const std::string stem = picture ? "picture-" : "link-";
+    const std::string extension = picture ? ".png" : ".txt";
     const auto second =
         static_cast<long long>(std::floor(foundation::Clock::shared().now().timeIntervalSince1970()));
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const auto file = folder / ("picture-" + std::to_string(second) +
-                                    (attempt ? "-" + std::to_string(attempt) : "") + ".png");
+        const auto file = folder / (stem + std::to_string(second) +
+                                    (attempt ? "-" + std::to_string(attempt) : "") + extension);
         if (foundation::FileManager::fileExists(file))
             continue;
-        if (foundation::FileManager::writeFileAtomically(file, *png))
+        if (foundation::FileManager::writeFileAtomically(file, *bytes))
             return file;
         break;
     }
-    foundation::Log::message("ShareSheet: the picture could not be kept");
+    foundation::Log::message("ShareSheet: the shared item could not be kept");
     return {};
 }
 
@@ -53,35 +72,27 @@ void ShareSheet::viewDidLoad() {
     ui::View& root = *view();
     root.setBackgroundColor(ui::Color::white(0.96));
     const ui::Rect bounds = root.bounds();
-    auto heading = std::make_shared<ui::Label>(ui::Rect{20, 16, bounds.width() - 40, 24}, "Share");
-    heading->setFont(ui::Font::boldSystem(18));
-    heading->setTextAlignment(ui::TextAlignment::Center);
-    heading->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-    root.addSubview(heading);
-    auto caption = std::make_shared<ui::Label>(ui::Rect{20, 44, bounds.width() - 40, 40}, title);
-    caption->setName("shareTitle");
-    caption->setNumberOfLines(2);
-    caption->setTextAlignment(ui::TextAlignment::Center);
-    caption->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-    root.addSubview(caption);
-    const auto png = PngCodec::encode(picture);
-    auto preview =
-        std::make_shared<ui::ImageView>(ui::Rect{20, 92, bounds.width() - 40, bounds.height() - 220});
-    preview->setName("sharePicture");
-    preview->setImage(png ? ui::Image::fromData(*png) : nullptr);
-    preview->setContentMode(ui::ContentMode::ScaleAspectFit);
-    preview->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    root.addSubview(preview);
-    auto where = std::make_shared<ui::Label>(ui::Rect{20, bounds.height() - 120, bounds.width() - 40, 48},
-                                             saved.empty() ? "The picture could not be saved."
-                                                           : "Saved to " + std::string(folderName) + "/" +
-                                                                 saved.filename().string());
-    where->setName("shareSaved");
-    where->setNumberOfLines(2);
-    where->setFont(ui::Font::system(14));
-    where->setTextAlignment(ui::TextAlignment::Center);
+    const double width = bounds.width() - 40;
+    addLine(root, {20, 16, width, 24}, sharer, "shareSharer", ui::Font::boldSystem(18));
+    addLine(root, {20, 44, width, 40}, item.title, "shareTitle", ui::Font::system(17));
+    if (item.content == ShareContent::Image) {
+        const auto png = PngCodec::encode(item.picture);
+        auto preview = std::make_shared<ui::ImageView>(ui::Rect{20, 92, width, bounds.height() - 220});
+        preview->setName("sharePicture");
+        preview->setImage(png ? ui::Image::fromData(*png) : nullptr);
+        preview->setContentMode(ui::ContentMode::ScaleAspectFit);
+        preview->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+        root.addSubview(preview);
+    } else {
+        addLine(root, {20, 92, width, 40}, item.url, "shareLink", ui::Font::system(14))
+            ->setTextColor(ui::Color::systemTint());
+    }
+    auto where =
+        addLine(root, {20, bounds.height() - 120, width, 48},
+                saved.empty() ? "It could not be saved."
+                              : "Saved to " + std::string(folderName) + "/" + saved.filename().string(),
+                "shareSaved", ui::Font::system(14));
     where->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
-    root.addSubview(where);
     auto done = ui::Button::make(ui::ButtonType::System, {20, bounds.height() - 64, bounds.width() - 40, 44});
     done->setName("shareDone");
     done->setTitle("Done");

@@ -1,43 +1,44 @@
 #pragma once
 
-#include "platform/services/Bitmap.h"
+#include "platform/services/ShareItem.h"
 #include "platform/ui/ViewController.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
-namespace ui {
-class ImageView;
-class Label;
-} // namespace ui
-
 namespace services {
 
-// The share sheet for a picture with a title. This machine reaches no social network or mail
-// account, so sharing keeps the picture: it is written as a PNG into the container's "Shared"
-// folder, and the sheet shows it with where it was kept until the user closes it. Main thread only.
+// The compose sheet of a sharer (a social network, or the general share sheet) for a titled link
+// or picture. This machine reaches no social network, so sharing keeps what would be posted: a
+// picture as a PNG, a link as a text file of its title and address, in the container's "Shared"
+// folder. The sheet shows the sharer, the item and where it was kept until the user closes it.
+// Main thread only.
 class ShareSheet : public ui::ViewController {
   public:
     static constexpr const char* folderName = "Shared";
+    static constexpr const char* generalSharer = "Share";
 
-    ShareSheet(Bitmap picture, std::string title);
+    ShareSheet(ShareItem item, std::string sharer);
 
-    // Saves the picture and presents the sheet over `from`; answers the saved file (empty when the
-    // picture could not be written, which the sheet says).
-    static std::filesystem::path present(ui::ViewController& from, const Bitmap& picture, std::string title);
+    // Keeps the item and presents the sheet of `sharer` over `from`; answers the kept file (empty
+    // when it could not be written, which the sheet says).
+    static std::filesystem::path present(ui::ViewController& from, ShareItem item,
+                                         std::string sharer = generalSharer);
 
     const std::filesystem::path& savedFile() const { return saved; }
-    const std::string& shareTitle() const { return title; }
+    const std::string& shareTitle() const { return item.title; }
+    const ShareItem& sharedItem() const { return item; }
+    const std::string& sharerName() const { return sharer; }
 
     void viewDidLoad() override;
     bool prefersStatusBarHidden() const override { return true; }
 
   private:
-    std::filesystem::path save();
+    std::filesystem::path save() const;
 
-    Bitmap picture;
-    std::string title;
+    ShareItem item;
+    std::string sharer;
     std::filesystem::path saved;
 };
 

@@ -52,6 +52,18 @@ std::shared_ptr<TableView> StaticTable::addGroupedTable(const std::shared_ptr<St
     return view;
 }
 
+std::shared_ptr<TableViewCell> StaticTable::makeCell(TableViewCellStyle style, std::string text,
+                                                     bool leadsSomewhere, std::string name) {
+    auto cell = std::make_shared<TableViewCell>(style, name);
+    cell->setName(std::move(name));
+    cell->textLabel()->setText(std::move(text));
+    cell->setAccessoryType(leadsSomewhere ? TableViewCellAccessoryType::DisclosureIndicator
+                                          : TableViewCellAccessoryType::None);
+    cell->setSelectionStyle(leadsSomewhere ? TableViewCellSelectionStyle::Gray
+                                           : TableViewCellSelectionStyle::None);
+    return cell;
+}
+
 std::shared_ptr<TableViewCell> StaticTable::actionCell(const std::string& title, int tag,
                                                        TableViewCellAccessoryType accessory) {
     auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "Action" + std::to_string(tag));
@@ -83,16 +95,16 @@ std::size_t StaticTable::numberOfRowsInSection(TableView&, std::size_t section) 
     return section < sections.size() ? sections[section].rows.size() : 0;
 }
 
-std::shared_ptr<TableViewCell> StaticTable::cellAt(IndexPath indexPath) const {
+const StaticTableRow* StaticTable::rowAt(IndexPath indexPath) const {
     if (indexPath.section >= sections.size() || indexPath.row >= sections[indexPath.section].rows.size()) {
         return nullptr;
     }
-    return sections[indexPath.section].rows[indexPath.row];
+    return &sections[indexPath.section].rows[indexPath.row];
 }
 
 std::shared_ptr<TableViewCell> StaticTable::cellForRowAtIndexPath(TableView&, IndexPath indexPath) {
-    if (auto cell = cellAt(indexPath)) {
-        return cell;
+    if (const StaticTableRow* row = rowAt(indexPath); row && row->cell) {
+        return row->cell;
     }
     return std::make_shared<TableViewCell>(TableViewCellStyle::Default, "Empty");
 }
@@ -105,9 +117,15 @@ std::string StaticTable::titleForFooterInSection(TableView&, std::size_t section
     return section < sections.size() ? sections[section].footer : std::string();
 }
 
+double StaticTable::heightForRowAtIndexPath(TableView&, IndexPath indexPath) {
+    const StaticTableRow* row = rowAt(indexPath);
+    return row ? row->height : -1;
+}
+
 std::optional<IndexPath> StaticTable::willSelectRowAtIndexPath(TableView&, IndexPath indexPath) {
-    const auto cell = cellAt(indexPath);
-    if (!cell || cell->selectionStyle() == TableViewCellSelectionStyle::None) {
+    const StaticTableRow* row = rowAt(indexPath);
+    if (!row || !row->cell ||
+        (!row->action && row->cell->selectionStyle() == TableViewCellSelectionStyle::None)) {
         return std::nullopt;
     }
     return indexPath;
@@ -115,7 +133,14 @@ std::optional<IndexPath> StaticTable::willSelectRowAtIndexPath(TableView&, Index
 
 void StaticTable::didSelectRowAtIndexPath(TableView& table, IndexPath indexPath) {
     table.deselectRowAtIndexPath(indexPath, true);
-    if (const auto cell = cellAt(indexPath); cell && onSelect) {
+    const StaticTableRow* row = rowAt(indexPath);
+    if (!row) {
+        return;
+    }
+    // The action may rebuild the sections: run copies.
+    if (const auto action = row->action) {
+        action();
+    } else if (const auto cell = row->cell; cell && onSelect) {
         onSelect(*cell);
     }
 }

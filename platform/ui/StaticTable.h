@@ -4,6 +4,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,16 +12,33 @@
 
 namespace ui {
 
+// One row of a static table: a cell the screen made, and what a tap on it runs when the row has
+// its own action rather than leaving the tap to the table's `onSelect`.
+struct StaticTableRow {
+    template <std::derived_from<TableViewCell> Cell>
+    StaticTableRow(std::shared_ptr<Cell> cell, std::function<void()> action = {}, double height = -1)
+        : cell(std::move(cell)), action(std::move(action)), height(height) {}
+
+    std::shared_ptr<TableViewCell> cell;
+    std::function<void()> action;
+    double height = -1; // the table's standard height when negative
+};
+
 struct StaticTableSection {
+    StaticTableSection(std::string header = {}, std::vector<StaticTableRow> rows = {},
+                       std::string footer = {})
+        : header(std::move(header)), rows(std::move(rows)), footer(std::move(footer)) {}
+
     std::string header;
-    std::vector<std::shared_ptr<TableViewCell>> rows;
+    std::vector<StaticTableRow> rows;
     std::string footer;
 };
 
 // The data source and delegate of a table whose cells a screen makes itself (a static table of
-// a storyboard): sections of ready cells, told apart by their tags. A tap on a cell that can be
-// selected deselects it again and calls `onSelect`; cells with selection style None ignore taps.
-// The screen keeps it alive as long as its table. Main thread only.
+// a storyboard): sections of ready cells, told apart by their tags or by the action each row
+// carries. A tap deselects the row again and runs the row's action, or else `onSelect` with the
+// cell; a cell with selection style None and no action of its own ignores taps. The screen keeps
+// it alive as long as its table and may change cells in place. Main thread only.
 class StaticTable final : public TableViewDataSource, public TableViewDelegate {
   public:
     // A grouped table named `name` filling `parent`, with `table` as its data source and delegate.
@@ -30,6 +48,10 @@ class StaticTable final : public TableViewDataSource, public TableViewDelegate {
     std::vector<StaticTableSection> sections;
     std::function<void(TableViewCell& cell)> onSelect;
 
+    // A cell of the style with its text, named `name`, with a disclosure indicator and a grey
+    // highlight when it leads somewhere.
+    static std::shared_ptr<TableViewCell> makeCell(TableViewCellStyle style, std::string text,
+                                                   bool leadsSomewhere, std::string name = {});
     // A cell with a centred title, the tag and the accessory; it highlights in grey.
     static std::shared_ptr<TableViewCell> actionCell(const std::string& title, int tag,
                                                      TableViewCellAccessoryType accessory);
@@ -44,11 +66,12 @@ class StaticTable final : public TableViewDataSource, public TableViewDelegate {
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath indexPath) override;
     std::string titleForHeaderInSection(TableView&, std::size_t section) override;
     std::string titleForFooterInSection(TableView&, std::size_t section) override;
+    double heightForRowAtIndexPath(TableView&, IndexPath indexPath) override;
     std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, IndexPath indexPath) override;
     void didSelectRowAtIndexPath(TableView& table, IndexPath indexPath) override;
 
   private:
-    std::shared_ptr<TableViewCell> cellAt(IndexPath indexPath) const;
+    const StaticTableRow* rowAt(IndexPath indexPath) const;
 };
 
 } // namespace ui

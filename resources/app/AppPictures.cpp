@@ -1,7 +1,7 @@
 // apppictures: paints the app's own pictures into a folder (the bundle) at twice their size in
 // points: the overlays' check mark and cross, the four entries of the home screens, the readings'
-// avatars and page button, and the forecast's astrology pictures. Every shape is a distance
-// function, so edges come out smooth at any size.
+// avatars and page button, the forecast's astrology pictures and the sharing screen's button. Every
+// shape is a distance function, so edges come out smooth at any size.
 //
 // Usage: apppictures <output folder>
 
@@ -499,6 +499,19 @@ Canvas moonPhasePicture(int step) {
     return canvas;
 }
 
+// The sharing screen's button to the maker's other app, 280 x 55 points: a light gold bar under a
+// black title the button draws itself.
+Canvas vantorelButtonPicture() {
+    Canvas canvas(560, 110);
+    const Point centre{280, 55};
+    const Colour top{1.0, 0.95, 0.78, 1};
+    const Colour bottom{0.95, 0.80, 0.46, 1};
+    canvas.fill(roundedRect(centre, 278, 53, 22), [&](Point p) { return mix(top, bottom, p.y / 110); });
+    canvas.fill(subtract(roundedRect(centre, 278, 53, 22), roundedRect(centre, 274, 49, 19)),
+                Colour{0.62, 0.46, 0.16, 0.8});
+    return canvas;
+}
+
 bool write(const std::filesystem::path& folder, const std::string& name, const Canvas& canvas) {
     const auto bytes = services::PngCodec::encode(canvas.bitmap());
     if (!bytes || !foundation::FileManager::writeFileAtomically(folder / name, *bytes)) {
@@ -522,7 +535,7 @@ int main(int argc, char** argv) {
         {"home-settings.png", settingsPicture},     {"home-forecast.png", forecastPicture},
         {"intuition.png", intuitionPicture},        {"Client-avatar.png", clientAvatarPicture},
         {"Reader-avatar.png", readerAvatarPicture}, {"missingAvatar.png", missingAvatarPicture},
-        {"Tarot-icon.png", tarotIconPicture},
+        {"Tarot-icon.png", tarotIconPicture},       {"vantorel-button.png", vantorelButtonPicture},
     };
     bool written = true;
     for (const auto& [name, paint] : pictures) {

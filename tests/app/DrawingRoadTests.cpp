@@ -5,7 +5,9 @@
 #include "decks/TarotCard.h"
 #include "platform/services/ImageCodec.h"
 #include "platform/services/ShareSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
 #include "spreads/ShuffledDeckMasterViewController.h"
@@ -20,6 +22,7 @@
 #include "spreads/TarotSpread.h"
 #include "spreads/UserSpread.h"
 
+#include <numeric>
 #include <set>
 
 namespace {
@@ -341,6 +344,43 @@ TEST_F(DrawingRoadTest, SpreadsDrawnOneAfterAnotherAreEachLaidOutAndSaved) {
         ASSERT_TRUE(driver->tap("Save")) << driver->lastError();
         ASSERT_TRUE(shown<TarotMainMenuViewController>());
         driver->advance(1);
+    }
+}
+
+// With one deck installed, Intuitive Select asks for more decks and goes off again; the alert's
+// message shows whole on every device, not cut at the panel's edge.
+TEST_F(DrawingRoadTest, TheIntuitiveSwitchAsksForMoreDecksInAWholeMessage) {
+    const std::function<const ui::Label*(const ui::View&, const std::string&)> labelWith =
+        [&labelWith](const ui::View& view, const std::string& text) -> const ui::Label* {
+        if (const auto* label = dynamic_cast<const ui::Label*>(&view); label && label->text() == text) {
+            return label;
+        }
+        for (const auto& child : view.subviews()) {
+            if (const auto* found = labelWith(*child, text)) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    for (const auto device : {ui::DeviceKind::IPhone4, ui::DeviceKind::IPhone5, ui::DeviceKind::IPad}) {
+        SCOPED_TRACE(ui::Screen::deviceName(device));
+        launchOn(device);
+        ASSERT_TRUE(driver->tap("tarotButton")) << driver->lastError();
+        ASSERT_TRUE(driver->tap("intuitiveSelectSwitch")) << driver->lastError();
+        const auto alert = driver->alert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), TarotMainMenuViewController::installMoreDecks);
+        const ui::Label* message = labelWith(*alert, alert->message());
+        ASSERT_TRUE(message);
+        const auto lines = message->textLines();
+        ASSERT_FALSE(lines.empty());
+        const std::string shown = std::accumulate(
+            std::next(lines.begin()), lines.end(), lines.front(),
+            [](std::string all, const std::string& line) { return std::move(all) + " " + line; });
+        EXPECT_EQ(shown, alert->message());
+        EXPECT_LE(message->frame().maxY(), message->superview()->bounds().height());
+        ASSERT_TRUE(driver->answerAlert("OK")) << driver->lastError();
+        EXPECT_FALSE(UserDefaults::getIntuitiveDeckSelection());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "AppShellTest.h"
+#include "TemporaryContainer.h"
 #include "app/KKKeychain.h"
 #include "app/KKPasscodeLock.h"
 #include "platform/foundation/Container.h"
@@ -46,17 +47,11 @@ TEST_F(KKPasscodeLockTest, DefaultsAndTheLocksState) {
 TEST_F(KKPasscodeLockTest, KeychainFailuresAreReported) {
     start();
     ASSERT_TRUE(KKKeychain::setString("YES", KKPasscodeLock::passcodeOnKey));
-    const auto keychain = foundation::Container::shared().keychainFile();
-    ASSERT_TRUE(foundation::FileManager::removeItem(keychain));
-    // Folders where the keychain file and its set-aside copy belong: nothing can be written there.
-    ASSERT_TRUE(foundation::FileManager::createDirectories(keychain / "in-the-way"));
-    auto aside = keychain;
-    aside += ".corrupt";
-    ASSERT_TRUE(foundation::FileManager::createDirectories(aside / "in-the-way"));
+    ASSERT_TRUE(TemporaryContainer::blockKeychain());
     EXPECT_FALSE(KKKeychain::setString("1234", KKPasscodeLock::passcodeKey));
     EXPECT_EQ(KKKeychain::statusForKey(KKPasscodeLock::passcodeOnKey), foundation::KeychainStatus::Failure);
     KKPasscodeLock::sharedLock().setDefaultSettings();
-    EXPECT_TRUE(foundation::FileManager::isDirectory(keychain))
+    EXPECT_TRUE(foundation::FileManager::isDirectory(foundation::Container::shared().keychainFile()))
         << "defaults write nothing over an unreadable keychain";
 }
 

@@ -1,4 +1,5 @@
 #include "AppShellTest.h"
+#include "TemporaryContainer.h"
 #include "app/KKKeychain.h"
 #include "app/KKPasscodeLock.h"
 #include "app/KKPasscodeSettingsViewController.h"
@@ -178,12 +179,7 @@ TEST_F(KKPasscodeTest, KeychainFailureIsReported) {
     openPasscodeSettings();
     ASSERT_TRUE(driver->tap("turnPasscode"));
     ASSERT_TRUE(enter("1234"));
-    const auto keychain = foundation::Container::shared().keychainFile();
-    ASSERT_TRUE(foundation::FileManager::removeItem(keychain));
-    ASSERT_TRUE(foundation::FileManager::createDirectories(keychain / "in-the-way"));
-    auto aside = keychain;
-    aside += ".corrupt";
-    ASSERT_TRUE(foundation::FileManager::createDirectories(aside / "in-the-way"));
+    ASSERT_TRUE(TemporaryContainer::blockKeychain());
     ASSERT_TRUE(enter("1234"));
     EXPECT_EQ(alertText(), "Passcode Not Saved / The passcode lock could not be changed. Please try again.");
     EXPECT_FALSE(KKPasscodeLock::sharedLock().isPasscodeRequired());

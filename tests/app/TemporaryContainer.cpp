@@ -4,6 +4,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Preferences.h"
 
 #include <cstdlib>
@@ -45,4 +46,13 @@ std::string TemporaryContainer::localText(foundation::Date date) {
 
 void TemporaryContainer::setClock(foundation::Date date) {
     foundation::Clock::shared().useManual(date);
+}
+
+bool TemporaryContainer::blockKeychain() {
+    const auto keychain = foundation::Container::shared().keychainFile();
+    auto aside = keychain;
+    aside += ".corrupt";
+    foundation::FileManager::removeItem(keychain);
+    return foundation::FileManager::createDirectories(keychain / "in-the-way") &&
+           foundation::FileManager::createDirectories(aside / "in-the-way");
 }

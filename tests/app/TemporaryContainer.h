@@ -21,6 +21,9 @@ class TemporaryContainer final {
     // "yyyy-MM-dd HH:mm:ss" in the test zone.
     static std::string localText(foundation::Date date);
     static void setClock(foundation::Date date);
+    // Puts folders where the keychain file and its set-aside copy belong, so that no keychain
+    // write can succeed; false when the folders could not be made.
+    static bool blockKeychain();
 
   private:
     std::filesystem::path folder;

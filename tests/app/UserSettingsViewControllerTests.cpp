@@ -1,5 +1,6 @@
 #include "AppShellTest.h"
 #include "app/DailyReminderTimeViewController.h"
+#include "app/GuideInHTMLViewController.h"
 #include "app/KKPasscodeLock.h"
 #include "app/KKPasscodeSettingsViewController.h"
 #include "app/LocalNotifications.h"
@@ -11,6 +12,7 @@
 #include "platform/foundation/Preferences.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WebView.h"
 #include "service/UserAccount.h"
 #include "spreads/TarotUserStats.h"
 
@@ -179,16 +181,28 @@ TEST_F(UserSettingsTest, RowsLeadToTheirScreensAndPages) {
     for (const auto device : {ui::DeviceKind::IPhone5, ui::DeviceKind::IPad}) {
         SCOPED_TRACE(ui::Screen::deviceName(device));
         ASSERT_TRUE(openSettings(device));
-        const std::pair<const char*, const char*> screens[] = {{"userAccountCell", "Account"},
-                                                               {"dailyReminderTime", "Reminder Time"},
-                                                               {"essenceStartCell", "Essence Start"},
-                                                               {"passcodeProtectionCell", "Passcode Lock"},
-                                                               {"tipsCell", "Tips, Tricks & FAQ"},
-                                                               {"shareAppCell", "Tell a Friend"},
-                                                               {"acknowledgementsCell", "Acknowledgements"}};
-        for (const auto& [row, title] : screens) {
+        struct Row {
+            const char* name;
+            const char* title;
+            const char* guideFile;
+        };
+        const Row screens[] = {{"userAccountCell", "Account", nullptr},
+                               {"dailyReminderTime", "Reminder Time", nullptr},
+                               {"essenceStartCell", "Essence Start", nullptr},
+                               {"passcodeProtectionCell", "Passcode Lock", nullptr},
+                               {"tipsCell", "Tips, Tricks & FAQ", "FAQ"},
+                               {"shareAppCell", "Tell a Friend", nullptr},
+                               {"acknowledgementsCell", "Acknowledgements", "Acknowledgements"}};
+        for (const auto& [row, title, guideFile] : screens) {
             ASSERT_TRUE(tapInTable(row)) << row << ": " << driver->lastError();
             EXPECT_EQ(frontScreen()->title(), title) << driver->screenText();
+            if (guideFile) {
+                // The guide shipped in the bundle shows, not an empty page.
+                const auto guide = std::dynamic_pointer_cast<GuideInHTMLViewController>(frontScreen());
+                ASSERT_TRUE(guide && guide->htmlBox) << row;
+                EXPECT_EQ(guide->guideFile, guideFile);
+                EXPECT_NE(guide->htmlBox->html().find("<h1>"), std::string::npos) << row;
+            }
             ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
             EXPECT_TRUE(std::dynamic_pointer_cast<UserSettingsViewController>(frontScreen()));
         }

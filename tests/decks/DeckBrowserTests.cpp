@@ -6,6 +6,7 @@
 #include "decks/DeckBrowserStoryboard.h"
 #include "decks/DeckDetailViewController.h"
 #include "decks/InstalledDecksDetailViewController.h"
+#include "decks/SuiteCarousel.h"
 #include "decks/SuiteDetailViewController.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
@@ -327,7 +328,7 @@ TEST_F(DeckBrowserTest, SuitePageSwitchesBetweenListAndCarouselAndKeepsTheChoice
     EXPECT_FALSE(page->tableView->superview());
     ASSERT_TRUE(page->carousel && page->carousel->superview());
     EXPECT_EQ(page->carousel->numberOfItems(), 22u);
-    EXPECT_EQ(page->carouselValueForOption(*page->carousel, ui::CarouselOption::Wrap, 1), 0);
+    EXPECT_EQ(page->suiteCarousel->carouselValueForOption(*page->carousel, ui::CarouselOption::Wrap, 1), 0);
 
     page->carousel->selectByUser(21);
     driver->runUntilIdle();

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, saveScreenshot, findNode, currentScreen } = await import('./support.mjs');
+const { openDevicePage, closeDevicePage, saveScreenshot, currentScreen, scrollToRow } = await import('./support.mjs');
 
 let data;
 let session;
@@ -33,19 +33,7 @@ async function enterPasscode(digits) {
   await named('passcodeField').locator('input').fill(digits);
 }
 
-// Scrolls the settings with the mouse wheel until the row shows whole on the screen.
-async function scrollTo(name) {
-  const table = named('settingsTable');
-  const box = await table.boundingBox();
-  for (let turn = 0; turn < 20; turn += 1) {
-    const row = findNode((await currentScreen(page)).root, name);
-    if (row && row.frame[1] >= 0 && row.frame[1] + row.frame[3] <= 568) return;
-    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-    await page.mouse.wheel(0, 200);
-    await page.waitForTimeout(150);
-  }
-  assert.fail(`${name} never came on screen`);
-}
+const scrollTo = (name) => scrollToRow(page, 'settingsTable', name, 568);
 
 const turnText = (text) => named('turnPasscode').getByText(text, { exact: true }).waitFor();
 

@@ -114,3 +114,25 @@ export function findNode(node, name) {
 export function currentScreen(page) {
   return page.evaluate(() => window.devicePage.screen);
 }
+
+// Scrolls the table named `table` with the mouse wheel until the row named `name` shows whole on a
+// screen `screenHeight` points high and has stopped moving, so that a click lands on it.
+export async function scrollToRow(page, table, name, screenHeight) {
+  const box = await page.locator(`[data-name="${table}"]`).boundingBox();
+  const rowTop = async () => {
+    const row = findNode((await currentScreen(page)).root, name);
+    return row && row.frame[1] >= 0 && row.frame[1] + row.frame[3] <= screenHeight ? row.frame[1] : undefined;
+  };
+  for (let turn = 0; turn < 20; turn += 1) {
+    const top = await rowTop();
+    if (top !== undefined) {
+      await page.waitForTimeout(200);
+      if ((await rowTop()) === top) return;
+      continue;
+    }
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel(0, 200);
+    await page.waitForTimeout(150);
+  }
+  throw new Error(`${name} never came on screen`);
+}
