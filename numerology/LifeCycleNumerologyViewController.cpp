@@ -22,10 +22,9 @@ void LifeCycleNumerologyViewController::viewDidLoad() {
     foundation::Analytics::shared().screen("Numerology - Life Cycle");
 }
 
-ui::StaticTableRow
-LifeCycleNumerologyViewController::row(std::shared_ptr<ui::TableViewCell>& cell, int tag,
-                                       const std::string& title, const std::string& detail, unsigned number,
-                                       const std::string& attribute) {
+ui::StaticTableRow LifeCycleNumerologyViewController::row(std::shared_ptr<ui::TableViewCell>& cell, int tag,
+                                                          const std::string& title, const std::string& detail,
+                                                          unsigned number, const std::string& attribute) {
     cell = makeCell(ui::TableViewCellStyle::Value1, title, tag, true, "lifeCycleRow" + std::to_string(tag));
     cell->detailTextLabel()->setText(detail);
     return {cell, segueAction(descriptionSegue, NumerologyEntry::make(number, attribute))};

@@ -27,7 +27,6 @@ class LifeCycleNumerologyViewController : public NumerologyTableViewController {
     void loadStaticCellLabels();
 
   private:
-    ui::StaticTableRow row(std::shared_ptr<ui::TableViewCell>& cell, int tag,
-                                       const std::string& title, const std::string& detail, unsigned number,
-                                       const std::string& attribute);
+    ui::StaticTableRow row(std::shared_ptr<ui::TableViewCell>& cell, int tag, const std::string& title,
+                           const std::string& detail, unsigned number, const std::string& attribute);
 };

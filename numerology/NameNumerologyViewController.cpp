@@ -10,10 +10,9 @@ std::string NameNumerologyViewController::lessonsHeader(std::size_t count) {
     return count == 1 ? "1 Karmic Lesson" : std::to_string(count) + " Karmic Lessons";
 }
 
-ui::StaticTableRow NameNumerologyViewController::numberRow(const std::string& title, int tag,
-                                                                       unsigned number,
-                                                                       const std::string& attribute,
-                                                                       std::size_t section, std::size_t row) {
+ui::StaticTableRow NameNumerologyViewController::numberRow(const std::string& title, int tag, unsigned number,
+                                                           const std::string& attribute, std::size_t section,
+                                                           std::size_t row) {
     auto cell = makeCell(ui::TableViewCellStyle::Value1, title, tag, true,
                          "section" + std::to_string(section) + "row" + std::to_string(row));
     cell->detailTextLabel()->setText(std::to_string(number));

@@ -23,6 +23,5 @@ class NameNumerologyViewController : public NumerologyTableViewController {
 
   private:
     ui::StaticTableRow numberRow(const std::string& title, int tag, unsigned number,
-                                             const std::string& attribute, std::size_t section,
-                                             std::size_t row);
+                                 const std::string& attribute, std::size_t section, std::size_t row);
 };

@@ -55,8 +55,7 @@ std::shared_ptr<ui::TableViewCell> NumerologyTableViewController::makeCell(ui::T
                                                                            std::string title, int tag,
                                                                            bool leadsSomewhere,
                                                                            std::string name) {
-    auto cell =
-        ui::StaticTable::makeCell(style, title, leadsSomewhere, name.empty() ? title : name);
+    auto cell = ui::StaticTable::makeCell(style, title, leadsSomewhere, name.empty() ? title : name);
     cell->setTag(tag);
     // The titles beside a number are long ("Expression (All letters)"): they shrink a little to fit.
     if (style == ui::TableViewCellStyle::Value1) {
