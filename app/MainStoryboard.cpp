@@ -16,6 +16,7 @@
 #include "readings/ReadingsStoryboard.h"
 #include "readings/UserTarotReadingsViewController.h"
 #include "service/AccountStoryboard.h"
+#include "service/MarketplaceStoryboard.h"
 #include "service/UserAccountDefaultScreenViewController.h"
 #include "spreads/TarotStoryboard.h"
 
@@ -56,10 +57,17 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     // The tarot, numerology and forecast sections: pushed on iPhone, presented as split views on iPad.
     const auto kind = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad ? ui::SegueKind::Modal
                                                                                 : ui::SegueKind::Push;
-    // The tarot menu's later screens stand in, but for those that are there.
+    // The tarot menu's later screens stand in, but for those that are there: the readings, and the
+    // readers and packages of the marketplace.
     const auto tarotScreen = [standIn](const std::string& title) -> std::shared_ptr<ui::ViewController> {
         if (title == "My Readings") {
             return ReadingsStoryboard::instantiateReadingsList();
+        }
+        if (title == "Readers") {
+            return MarketplaceStoryboard::instantiateReadersList(standIn);
+        }
+        if (title == "Specialized Readings") {
+            return MarketplaceStoryboard::instantiatePackagesList(standIn);
         }
         return standIn(title);
     };
