@@ -25,6 +25,7 @@ void SortPackagesViewController::viewDidLoad() {
     }
     auto self = std::static_pointer_cast<SortPackagesViewController>(shared_from_this());
     tableView = MarketplaceScreens::addTable(self, "sortTable");
+    tableView->reloadData();
     foundation::Analytics::shared().screen("Sort Packages");
 }
 

@@ -1,0 +1,202 @@
+#include "app/UserDefaults.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/VideoPlayerView.h"
+#include "readings/ReadingPopUpViewController.h"
+#include "readings/TarotReading.h"
+#include "readings/TarotReadings.h"
+#include "service/MarketplaceStoryboard.h"
+#include "service/PackageViewController.h"
+#include "service/ReadingPackages.h"
+#include "service/ServiceRequest.h"
+#include "service/SortPackagesViewController.h"
+#include "service/TarotReaderIntroViewController.h"
+#include "service/TarotReaders.h"
+#include "service/TestimonialsPage.h"
+#include "service/UserAccount.h"
+#include "service/YouTubeVideoViewController.h"
+#include "shop/MorvaneStoreManager.h"
+#include "tests/service/ServiceTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<ui::ViewController> standIn(const std::string& title) {
+    auto screen = std::make_shared<ui::ViewController>();
+    screen->setTitle(title);
+    return screen;
+}
+
+class MarketplaceScreensTest : public ServiceTest {
+  protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        TarotReaders::resetForTesting();
+        ReadingPackages::resetForTesting();
+        auto& store = MorvaneStoreManager::defaultStore();
+        store.readingAssignmentState = ReadingAssignmentIdle;
+        store.networkFailRetrys = 0;
+        store.readingProductID.reset();
+        store.readingPackage.reset();
+        ui::VideoPlayerView::setVideoHost(service.url() + "video/");
+    }
+    void TearDown() override {
+        ui::VideoPlayerView::setVideoHost("");
+        TarotReaders::resetForTesting();
+        ReadingPackages::resetForTesting();
+        ServiceTest::TearDown();
+    }
+
+    std::shared_ptr<ui::NavigationController> showPackages(ui::DeviceKind device = ui::DeviceKind::IPhone5) {
+        auto navigation = std::make_shared<ui::NavigationController>(
+            MarketplaceStoryboard::instantiatePackagesList(&standIn));
+        show(navigation, device);
+        runUntilIdle();
+        dismissHelp();
+        return navigation;
+    }
+    void dismissHelp() {
+        if (alertTitle().empty()) {
+            if (auto front = driver->window().frontController(); front && front->presentingViewController()) {
+                front->dismissViewController(false);
+                runUntilIdle();
+            }
+        }
+    }
+    std::shared_ptr<ui::ViewController> top(const ui::NavigationController& navigation) const {
+        return navigation.topViewController();
+    }
+    // What the question pop-up does when the client has written the question and closes it.
+    void answerQuestionPopUp(const std::string& question) {
+        auto front = driver->window().frontController();
+        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(front);
+        ASSERT_TRUE(navigation) << "the question pop-up is shown";
+        auto popUp = std::dynamic_pointer_cast<ReadingPopUpViewController>(navigation->topViewController());
+        ASSERT_TRUE(popUp);
+        ASSERT_TRUE(popUp->getReading());
+        EXPECT_EQ(popUp->getReading()->status, 0);
+        popUp->getReading()->question = question;
+        navigation->dismissViewController(false);
+        foundation::NotificationCenter::defaultCenter().post("ReadingPopUpClosed");
+        runUntilIdle();
+    }
+};
+
+TEST_F(MarketplaceScreensTest, APackageIsOrderedAfterLoginQuestionAndMedium) {
+    auto navigation = showPackages();
+    ASSERT_TRUE(driver->findByText("Heart Questions")) << driver->screenText();
+    EXPECT_FALSE(driver->findByText("New Moon Letter")) << "never ordered: not among the best sellers";
+    ASSERT_TRUE(driver->selectRow("packagesTable", 0, 0));
+    auto screen = std::dynamic_pointer_cast<PackageViewController>(top(*navigation));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->titleLabel->text(), "Heart Questions");
+
+    ASSERT_TRUE(driver->tap("purchaseButton"));
+    EXPECT_EQ(alertTitle(), "Registration Required");
+    ASSERT_TRUE(driver->answerAlert("Login"));
+    ASSERT_TRUE(driver->type("alertTextField", StandInService::demoClientEmail));
+    ASSERT_TRUE(driver->type("alertSecondTextField", StandInService::demoClientPassword));
+    ASSERT_TRUE(driver->answerAlert("Login"));
+    runUntilIdle();
+    EXPECT_EQ(alertTitle(), "Your Question") << "the login starts the availability enquiry";
+    EXPECT_EQ(requests("packages", "enquire").size(), 1u);
+    ASSERT_TRUE(driver->answerAlert("OK"));
+
+    answerQuestionPopUp("Will we move house this year?");
+    EXPECT_EQ(alertTitle(), "Select a Medium") << "the package comes in two media";
+    ASSERT_TRUE(driver->answerAlert("A recorded reading you can listen to in the app."));
+    runUntilIdle();
+
+    const auto sent = requests("packages", "reading");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(field(sent[0], "question"), "Will we move house this year?");
+    EXPECT_EQ(field(sent[0], "medium"), "2");
+    EXPECT_EQ(field(sent[0], "package"), "1");
+    EXPECT_FALSE(screen->purchasePending);
+    EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000 - 1200);
+    const auto reading = TarotReadings::getInstance().getReadingWithID(1);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->readerName, "Isolde Marrow");
+}
+
+TEST_F(MarketplaceScreensTest, ARefusedOrderLeavesTheReadingsAsTheyWere) {
+    service.createAccount("poor@morvane.test", "no-credits-here", 0, "2");
+    UserAccount::setMorvaneUserAccountEmailAddr("poor@morvane.test");
+    UserAccount::setMorvaneUserAccountPassword("no-credits-here");
+    auto navigation = showPackages();
+    ASSERT_TRUE(driver->selectRow("packagesTable", 0, 1)); // Crossroads: one medium
+    ASSERT_TRUE(driver->tap("purchaseButton"));
+    runUntilIdle();
+    if (alertTitle() == "Your Question") {
+        ASSERT_TRUE(driver->answerAlert("OK"));
+        answerQuestionPopUp("Which offer should I take?");
+    }
+    EXPECT_NE(alertTitle(), "Reading Purchased");
+    EXPECT_FALSE(alertTitle().empty()) << "the refusal is shown";
+    EXPECT_FALSE(TarotReadings::getInstance().getReadingWithID(1));
+    EXPECT_EQ(service.credits("poor@morvane.test"), 0);
+    auto screen = std::dynamic_pointer_cast<PackageViewController>(top(*navigation));
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->purchasePending);
+}
+
+TEST_F(MarketplaceScreensTest, TheSortScreenChoosesOrderAndMedium) {
+    auto navigation = showPackages();
+    ASSERT_TRUE(driver->tap("Sort"));
+    ASSERT_TRUE(driver->selectRow("sortTable", 0, 3)); // Newest
+    runUntilIdle();
+    ASSERT_TRUE(driver->findByText("New Moon Letter")) << "the list sorts again when shown";
+    ASSERT_TRUE(driver->tap("Sort"));
+    ASSERT_TRUE(driver->selectRow("sortTable", 0, 4));
+    ASSERT_TRUE(driver->find("sortPicker"));
+    ASSERT_TRUE(driver->send(
+        {{"type", "select"}, {"id", driver->find("sortPicker")->viewID()}, {"section", 0}, {"row", 3}}));
+    driver->screen(); // lays the navigation bar out with its new button, as the page's drawing does
+    ASSERT_TRUE(driver->tap("Done"));
+    runUntilIdle();
+    EXPECT_TRUE(driver->findByText("Palm and Cards")) << driver->screenText();
+    EXPECT_FALSE(driver->findByText("Heart Questions")) << "only the video packages are left";
+}
+
+TEST_F(MarketplaceScreensTest, AReaderProfileLeadsToTheIntroductionWhoseVideoPlaysOnce) {
+    auto navigation =
+        std::make_shared<ui::NavigationController>(MarketplaceStoryboard::instantiateReadersList(&standIn));
+    show(navigation);
+    runUntilIdle();
+    dismissHelp();
+    ASSERT_TRUE(driver->findByText("Isolde Marrow")) << driver->screenText();
+    ASSERT_TRUE(driver->tap("Isolde Marrow"));
+    runUntilIdle();
+    EXPECT_TRUE(driver->findByText("14 + years"));
+    EXPECT_TRUE(driver->findByText("3 hours"));
+    ASSERT_TRUE(driver->tap("Introduction"));
+    runUntilIdle();
+    auto video = std::dynamic_pointer_cast<YouTubeVideoViewController>(navigation->topViewController());
+    ASSERT_TRUE(video) << "the first showing plays the video";
+    EXPECT_EQ(video->videoRef, "isolde-intro");
+    ASSERT_TRUE(video->playerView);
+    EXPECT_EQ(video->playerView->source(), service.url() + "video/isolde-intro.webm");
+    EXPECT_EQ(video->playerView->state(), ui::VideoPlayerState::Playing);
+    ASSERT_TRUE(driver->send({{"type", "value"}, {"id", video->playerView->viewID()}, {"value", "paused"}}));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TarotReaderIntroViewController>(navigation->topViewController()))
+        << "a pause on iPhone leaves the video";
+    navigation->popViewController(false);
+    runUntilIdle();
+    ASSERT_TRUE(driver->tap("Introduction"));
+    runUntilIdle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<TarotReaderIntroViewController>(navigation->topViewController()))
+        << "seen once, it plays only on request";
+}
+
+TEST(TestimonialsPageTest, TheAliasIsEscapedInTheAddress) {
+    TarotReader reader;
+    reader.alias = "ann&task=other#x";
+    ServiceRequest::setServiceURL("http://127.0.0.1:9/");
+    const std::string url = TestimonialsPage::testimonialsURL(reader);
+    ServiceRequest::setServiceURL("");
+    EXPECT_NE(url.find("alias=ann%26task%3Dother%23x"), std::string::npos) << url;
+    EXPECT_EQ(url.find("task=other"), std::string::npos);
+}
+
+} // namespace
