@@ -7,11 +7,18 @@
 
 namespace {
 
-// A fact beside its caption; a long text shrinks to fit the row.
+// A fact under its small caption, so that long texts have the row's whole width.
 std::shared_ptr<ui::TableViewCell> factCell(const std::string& caption, const std::string& value,
                                             std::shared_ptr<ui::Label>& outlet) {
-    auto cell = ui::StaticTable::valueCell(caption, value);
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "Fact");
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    cell->textLabel()->setText(caption);
+    cell->textLabel()->setFont(ui::Font::system(12));
+    cell->textLabel()->setTextColor(ui::Color::grayColor());
     outlet = cell->detailTextLabel();
+    outlet->setText(value);
+    outlet->setFont(ui::Font::system(15));
+    outlet->setTextColor(ui::Color::blackColor());
     outlet->setAdjustsFontSizeToFitWidth(true);
     return cell;
 }

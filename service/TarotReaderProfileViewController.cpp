@@ -60,7 +60,7 @@ void TarotReaderProfileViewController::viewDidLoad() {
             tarotDecksCell = cell;
         }
     }
-    table->sections = {std::move(more), outlets.makeFacts(*profile)};
+    table->sections = {outlets.makeFacts(*profile), std::move(more)};
     std::weak_ptr<ViewController> weak = weak_from_this();
     table->onSelect = [weak, rows](ui::TableViewCell& cell) {
         if (auto self = weak.lock();
