@@ -170,7 +170,7 @@ TEST_F(MarketplaceScreensTest, AReaderProfileLeadsToTheIntroductionWhoseVideoPla
     runUntilIdle();
     EXPECT_TRUE(driver->findByText("14 + years"));
     EXPECT_TRUE(driver->findByText("3 hours"));
-    ASSERT_TRUE(driver->tap("Introduction"));
+    ASSERT_TRUE(driver->selectRow("profileTable", 1, 0)); // Introduction
     runUntilIdle();
     auto video = std::dynamic_pointer_cast<YouTubeVideoViewController>(navigation->topViewController());
     ASSERT_TRUE(video) << "the first showing plays the video";
@@ -183,7 +183,7 @@ TEST_F(MarketplaceScreensTest, AReaderProfileLeadsToTheIntroductionWhoseVideoPla
         << "a pause on iPhone leaves the video";
     navigation->popViewController(false);
     runUntilIdle();
-    ASSERT_TRUE(driver->tap("Introduction"));
+    ASSERT_TRUE(driver->selectRow("profileTable", 1, 0)); // Introduction
     runUntilIdle();
     EXPECT_TRUE(std::dynamic_pointer_cast<TarotReaderIntroViewController>(navigation->topViewController()))
         << "seen once, it plays only on request";
