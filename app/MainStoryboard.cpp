@@ -58,7 +58,7 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     const auto kind = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad ? ui::SegueKind::Modal
                                                                                 : ui::SegueKind::Push;
     // The tarot menu's later screens stand in, but for those that are there: the readings, and the
-    // readers and packages of the marketplace.
+    // marketplace's readers and packages, and a drawn spread's readers.
     const auto tarotScreen = [standIn](const std::string& title) -> std::shared_ptr<ui::ViewController> {
         if (title == "My Readings") {
             return ReadingsStoryboard::instantiateReadingsList();
@@ -68,6 +68,12 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         }
         if (title == "Specialized Readings") {
             return MarketplaceStoryboard::instantiatePackagesList(standIn);
+        }
+        if (title == "Tarot Readers") {
+            return MarketplaceStoryboard::instantiateSpreadReaders();
+        }
+        if (title == "Reader") {
+            return MarketplaceStoryboard::instantiateSpreadReaderProfile();
         }
         return standIn(title);
     };

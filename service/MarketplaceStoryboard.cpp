@@ -7,9 +7,11 @@
 #include "service/PackagesViewController.h"
 #include "service/ReaderIntroTestimonialsViewController.h"
 #include "service/SortPackagesViewController.h"
+#include "service/SpreadReaderProfileViewController.h"
 #include "service/TarotReaderIntroViewController.h"
 #include "service/TarotReaderProfileViewController.h"
 #include "service/TarotReadersMainViewController.h"
+#include "service/TarotSpreadReadersViewController.h"
 #include "service/UserAccountCreationViewController.h"
 
 namespace {
@@ -78,4 +80,26 @@ std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiatePackage(co
                       [standIn] { return instantiateReaderProfile(standIn); });
     package->addSegue(PackageViewController::toReadingWebView, push, titled(standIn, "Reading"));
     return package;
+}
+
+std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadReaders() {
+    auto readers = std::make_shared<TarotSpreadReadersViewController>();
+    readers->addSegue(TarotSpreadReadersViewController::toSpreadReaderProfileView, push,
+                      &instantiateSpreadReaderProfile);
+    return readers;
+}
+
+std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadReaderProfile() {
+    using Profile = SpreadReaderProfileViewController;
+    auto profile = std::make_shared<Profile>();
+    profile->addSegue(Profile::toAccountCreationFromSpread, push, &registration);
+    profile->addSegue(Profile::toSpreadReaderIntro, push,
+                      [] { return std::make_shared<TarotReaderIntroViewController>(); });
+    profile->addSegue(Profile::toClientTestimonials, push,
+                      [] { return std::make_shared<ClientTestimonialsViewController>(); });
+    profile->addSegue(Profile::toIntroWithTestimonials, detail, [] {
+        return std::make_shared<ui::NavigationController>(
+            std::make_shared<ReaderIntroTestimonialsViewController>());
+    });
+    return profile;
 }

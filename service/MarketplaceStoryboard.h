@@ -7,9 +7,10 @@
 #include <string>
 
 // The marketplace's scenes in code: the readers list with a reader's profile, introduction,
-// testimonials and video, and the packages list with its sort screen and a package's order screen,
-// with the segues between them. Screens of other parts of the app that these lead to (the reader's
-// spreads and decks, a reading's web page) come from the stand-in factory. Main thread only.
+// testimonials and video, the packages list with its sort screen and a package's order screen, and
+// the readers of a drawn spread with the profile it is ordered from, with the segues between them. Screens of
+// other parts of the app that these lead to (the reader's spreads and decks, a reading's web page) come from
+// the stand-in factory. Main thread only.
 class MarketplaceStoryboard final {
   public:
     using StandIn = std::function<std::shared_ptr<ui::ViewController>(const std::string& title)>;
@@ -20,4 +21,7 @@ class MarketplaceStoryboard final {
     static std::shared_ptr<ui::ViewController> instantiateReaderProfile(const StandIn& standIn);
     static std::shared_ptr<ui::ViewController> instantiatePackagesList(const StandIn& standIn);
     static std::shared_ptr<ui::ViewController> instantiatePackage(const StandIn& standIn);
+    // The readers able to read a drawn spread, and a reader's profile for it.
+    static std::shared_ptr<ui::ViewController> instantiateSpreadReaders();
+    static std::shared_ptr<ui::ViewController> instantiateSpreadReaderProfile();
 };

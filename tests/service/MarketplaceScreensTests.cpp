@@ -1,4 +1,5 @@
 #include "app/UserDefaults.h"
+#include "decks/TarotDecks.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/VideoPlayerView.h"
@@ -10,12 +11,16 @@
 #include "service/ReadingPackages.h"
 #include "service/ServiceRequest.h"
 #include "service/SortPackagesViewController.h"
+#include "service/SpreadReaderProfileViewController.h"
 #include "service/TarotReaderIntroViewController.h"
 #include "service/TarotReaders.h"
+#include "service/TarotSpreadReadersViewController.h"
 #include "service/TestimonialsPage.h"
 #include "service/UserAccount.h"
 #include "service/YouTubeVideoViewController.h"
 #include "shop/MorvaneStoreManager.h"
+#include "spreads/TarotSpreads.h"
+#include "spreads/UserSpread.h"
 #include "tests/service/ServiceTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +192,84 @@ TEST_F(MarketplaceScreensTest, AReaderProfileLeadsToTheIntroductionWhoseVideoPla
     runUntilIdle();
     EXPECT_TRUE(std::dynamic_pointer_cast<TarotReaderIntroViewController>(navigation->topViewController()))
         << "seen once, it plays only on request";
+}
+
+TEST_F(MarketplaceScreensTest, ADrawnSpreadIsOrderedFromAReaderWhoHasNotReadItYet) {
+    std::shared_ptr<UserSpread> spread;
+    auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
+        MarketplaceStoryboard::instantiateSpreadReaders());
+    auto navigation = std::make_shared<ui::NavigationController>(readers);
+    show(navigation, ui::DeviceKind::IPhone5, [&] {
+        logInAsClient();
+        UserDefaults::saveDeviceToken("\x0a\x0b");
+        spread = std::make_shared<UserSpread>();
+        spread->type = 305;
+        spread->deck = TarotDecks::getInstance().getSelectedDeck();
+        spread->cards = UserSpread::extractTarotCardsFromString("12,47,3", spread->deck);
+        spread->question = "What next?";
+        ASSERT_TRUE(spread->saveTofile());
+        // Casimir (reader 2) read this spread already.
+        auto earlier = std::make_shared<TarotReading>();
+        earlier->webid = 99;
+        earlier->reader = 2;
+        spread->readings = std::vector<std::shared_ptr<TarotReading>>{earlier};
+        readers->userSpread = spread;
+        readers->exclusionList = {{2, earlier}};
+    });
+    runUntilIdle();
+    dismissHelp();
+    EXPECT_TRUE(driver->findByText("Isolde Marrow")) << driver->screenText();
+    EXPECT_FALSE(driver->findByText("Casimir Vale")) << "a reader already asked is not offered again";
+    EXPECT_EQ(readers->title(), "600 Credits");
+    ASSERT_TRUE(driver->tap("Isolde Marrow"));
+    auto profile =
+        std::dynamic_pointer_cast<SpreadReaderProfileViewController>(navigation->topViewController());
+    ASSERT_TRUE(profile);
+    runUntilIdle();
+    EXPECT_EQ(profile->requestButtonLabel->text(), "Request Reading");
+    ASSERT_TRUE(driver->selectRow("spreadReaderTable", 0, 0));
+    EXPECT_EQ(alertTitle(), "Your Question");
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    answerQuestionPopUp("Should I take the job?");
+
+    EXPECT_EQ(profile->requestButtonLabel->text(), "Reading Assigned");
+    const auto sent = requests("reading", "spreadreading");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(field(sent[0], "reader"), "1");
+    EXPECT_EQ(field(sent[0], "rquestion"), "Should I take the job?");
+    const auto saved = TarotSpreads::getInstance().findSpreadByFilename(spread->savedObject->filename);
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved->webid, 0u) << "the saved spread has its id on the service";
+    EXPECT_TRUE(saved->reference && !saved->reference->empty());
+    ASSERT_TRUE(saved->readings);
+    const auto reading =
+        TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(std::stoul(*saved->readings)));
+    ASSERT_TRUE(reading) << *saved->readings;
+    EXPECT_EQ(reading->reader, 1u);
+    EXPECT_EQ(alertTitle(), "Reading Submitted");
+}
+
+TEST_F(MarketplaceScreensTest, AnUnavailableReaderCannotBeOrdered) {
+    auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
+        MarketplaceStoryboard::instantiateSpreadReaders());
+    auto navigation = std::make_shared<ui::NavigationController>(readers);
+    show(navigation, ui::DeviceKind::IPhone5, [&] {
+        logInAsClient();
+        auto spread = std::make_shared<UserSpread>();
+        spread->type = 305;
+        spread->deck = TarotDecks::getInstance().getSelectedDeck();
+        readers->userSpread = spread;
+    });
+    runUntilIdle();
+    dismissHelp();
+    ASSERT_TRUE(driver->tap("Ottilie Grange"));
+    auto profile =
+        std::dynamic_pointer_cast<SpreadReaderProfileViewController>(navigation->topViewController());
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->requestButtonLabel->text(), "Unavailable");
+    EXPECT_EQ(profile->outlets.statusLabel->text(), "Unavailable");
+    ASSERT_TRUE(driver->selectRow("spreadReaderTable", 0, 0));
+    EXPECT_EQ(alertTitle(), "") << "nothing is ordered from a reader on a break";
 }
 
 TEST(TestimonialsPageTest, TheAliasIsEscapedInTheAddress) {
