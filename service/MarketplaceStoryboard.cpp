@@ -2,6 +2,7 @@
 
 #include "app/GuideInHTMLViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "readings/TarotReadingWebViewController.h"
 #include "service/ClientTestimonialsViewController.h"
 #include "service/PackageViewController.h"
 #include "service/PackagesViewController.h"
@@ -78,7 +79,8 @@ std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiatePackage(co
     package->addSegue(PackageViewController::toAccountCreationFromPackage, push, &registration);
     package->addSegue(PackageViewController::toPackageReaderView, push,
                       [standIn] { return instantiateReaderProfile(standIn); });
-    package->addSegue(PackageViewController::toReadingWebView, push, titled(standIn, "Reading"));
+    package->addSegue(PackageViewController::toReadingWebView, push,
+                      [] { return std::make_shared<TarotReadingWebViewController>(); });
     return package;
 }
 

@@ -7,7 +7,10 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "readings/ReadingPhotoViewController.h"
+#include "readings/ReadingPopUpViewController.h"
 #include "readings/TarotReading.h"
+#include "readings/TarotReadingWebViewController.h"
 #include "service/MarketplaceScreens.h"
 #include "service/ProfileTableViewCell.h"
 #include "service/ReadingPackages.h"
@@ -107,6 +110,13 @@ void PackageViewController::layOut() {
 }
 
 void PackageViewController::viewDidAppear(bool) {
+    if (readingPhotoUploader) {
+        auto navigation = navigationController();
+        if (navigation && navigation->viewControllers().size() > 1) {
+            navigation->popToViewController(*navigation->viewControllers()[1], true);
+            return;
+        }
+    }
     MorvaneStoreManager::defaultStore().readingObserver =
         std::static_pointer_cast<PackageViewController>(shared_from_this());
 }
@@ -243,7 +253,7 @@ void PackageViewController::popUpReadingDialogueForQuestion() {
     if (!reading) {
         reading = std::make_shared<TarotReading>();
     }
-    reading->status = 0;
+    reading->status = ReadingStatus::Purchasing;
     reading->readerName = package.reader_name;
     reading->readerPhoto = package.reader_photo;
     reading->title = package.title;
@@ -251,12 +261,19 @@ void PackageViewController::popUpReadingDialogueForQuestion() {
     if (!popUpClosed) {
         std::weak_ptr<PackageViewController> weak =
             std::static_pointer_cast<PackageViewController>(shared_from_this());
-        popUpClosed = foundation::NotificationCenter::defaultCenter().addObserver(
-            "ReadingPopUpClosed", [weak](const foundation::Notification&) {
-                if (auto screen = weak.lock()) {
-                    screen->questionWindowclosed();
-                }
-            });
+        auto& centre = foundation::NotificationCenter::defaultCenter();
+        popUpClosed = centre.addObserver(ReadingPopUpViewController::closedNotification,
+                                         [weak](const foundation::Notification&) {
+                                             if (auto screen = weak.lock()) {
+                                                 screen->questionWindowclosed();
+                                             }
+                                         });
+        popUpCancelled = centre.addObserver(ReadingPopUpViewController::cancelledNotification,
+                                            [weak](const foundation::Notification&) {
+                                                if (auto screen = weak.lock()) {
+                                                    screen->questionWindowCancelled();
+                                                }
+                                            });
     }
 }
 
@@ -269,6 +286,13 @@ void PackageViewController::questionWindowclosed() {
         return;
     }
     order(package.formats.empty() ? std::string() : *package.formats.begin());
+}
+
+void PackageViewController::questionWindowCancelled() {
+    // Nothing was paid: the package can be ordered again.
+    purchasePending = false;
+    purchaseButton->setHidden(false);
+    purchaseButton->setEnabled(true);
 }
 
 void PackageViewController::order(const std::string& medium) {
@@ -319,14 +343,31 @@ void PackageViewController::readingAssignmentStateChanged(long state) {
 
 bool PackageViewController::actionRequiredForReading(const std::shared_ptr<TarotReading>& assigned) {
     reading = assigned;
-    if (assigned && assigned->status == 9) {
+    if (!assigned) {
+        return false;
+    }
+    if (assigned->status == ReadingStatus::NewSpreadRequested) {
         performSegue(toReadingWebView, assigned);
+        return true;
+    }
+    if (assigned->status == ReadingStatus::MediaRequired) {
+        promptClientForReadingMedia();
         return true;
     }
     return false;
 }
 
+void PackageViewController::promptClientForReadingMedia() {
+    readingPhotoUploader = std::make_shared<ReadingPhotoViewController>(reading);
+    presentViewController(readingPhotoUploader, false);
+}
+
 void PackageViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
+    if (auto page = std::dynamic_pointer_cast<TarotReadingWebViewController>(
+            MarketplaceScreens::contentOf(segue.destinationViewController()))) {
+        page->setReading(reading);
+        return;
+    }
     if (sender.type() == typeid(std::shared_ptr<TarotReader>)) {
         MarketplaceScreens::handOnReader(segue.destinationViewController(),
                                          std::any_cast<std::shared_ptr<TarotReader>>(sender));

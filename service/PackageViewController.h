@@ -59,6 +59,8 @@ class PackageViewController final : public ui::ViewController,
     void popUpReadingDialogueForQuestion();
     void presentReadingMediumSelection();
     void questionWindowclosed();
+    void questionWindowCancelled();
+    void promptClientForReadingMedia();
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override;
     void userLoginCredentialsChecked(bool valid) override;
@@ -76,4 +78,7 @@ class PackageViewController final : public ui::ViewController,
 
     std::shared_ptr<ui::AlertView> currentAlert;
     std::optional<foundation::ObserverToken> popUpClosed;
+    std::optional<foundation::ObserverToken> popUpCancelled;
+    // The photo request of a new reading has been shown: coming back leaves for the list.
+    std::shared_ptr<ui::ViewController> readingPhotoUploader;
 };

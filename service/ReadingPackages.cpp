@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "readings/TarotReading.h"
 #include "service/ReadingsAgeGate.h"
 #include "service/ServiceRequest.h"
 
@@ -80,6 +81,9 @@ void ReadingPackages::load() {
 void ReadingPackages::read(const foundation::Json& answer) {
     const auto& answeredMediums = jsonMember(answer, "mediums");
     mediums = answeredMediums.is_object() ? answeredMediums : foundation::Json::object();
+    if (const auto& types = jsonMember(answer, "attachtypes"); types.is_object()) {
+        TarotReading::saveReadingAttachmentTypes(types);
+    }
     allPackages.clear();
     const auto& records = jsonMember(answer, "packages");
     if (records.is_array()) {

@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "readings/ReadingPopUpViewController.h"
 #include "readings/TarotReading.h"
 #include "service/AccountAlerts.h"
 #include "service/MarketplaceScreens.h"
@@ -225,19 +226,27 @@ void SpreadReaderProfileViewController::popUpReadingDialogueForQuestion() {
     if (!popUpClosed) {
         std::weak_ptr<SpreadReaderProfileViewController> weak =
             std::static_pointer_cast<SpreadReaderProfileViewController>(shared_from_this());
-        popUpClosed = foundation::NotificationCenter::defaultCenter().addObserver(
-            "ReadingPopUpClosed", [weak](const foundation::Notification&) {
-                if (auto screen = weak.lock()) {
-                    screen->questionWindowclosed();
-                }
-            });
+        auto& centre = foundation::NotificationCenter::defaultCenter();
+        popUpClosed = centre.addObserver(ReadingPopUpViewController::closedNotification,
+                                         [weak](const foundation::Notification&) {
+                                             if (auto screen = weak.lock()) {
+                                                 screen->questionWindowclosed();
+                                             }
+                                         });
+        // A cancelled question orders nothing: the request row is offered again.
+        popUpCancelled = centre.addObserver(ReadingPopUpViewController::cancelledNotification,
+                                            [weak](const foundation::Notification&) {
+                                                if (auto screen = weak.lock()) {
+                                                    screen->showOrderDisplay(ReadingAssignmentIdle);
+                                                }
+                                            });
     }
     if (!reading) {
         reading = std::make_shared<TarotReading>();
         reading->question = UserDefaults::getSavedReadingQuestion().value_or(userSpread ? userSpread->question
                                                                                         : std::string());
     }
-    reading->status = 0;
+    reading->status = ReadingStatus::Purchasing;
     reading->readerName = profile->name;
     reading->readerPhoto = profile->picture;
     MarketplaceScreens::presentQuestionPopUp(*this, reading);

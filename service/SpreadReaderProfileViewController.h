@@ -81,4 +81,5 @@ class SpreadReaderProfileViewController final : public ui::ViewController,
     std::shared_ptr<ui::StaticTable> table = std::make_shared<ui::StaticTable>();
     std::shared_ptr<ui::AlertView> currentAlert;
     std::optional<foundation::ObserverToken> popUpClosed;
+    std::optional<foundation::ObserverToken> popUpCancelled;
 };

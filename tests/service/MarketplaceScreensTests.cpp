@@ -23,6 +23,7 @@
 #include "spreads/UserSpread.h"
 #include "tests/service/ServiceTestFixture.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,10 +54,10 @@ class MarketplaceScreensTest : public ServiceTest {
         ServiceTest::TearDown();
     }
 
-    std::shared_ptr<ui::NavigationController> showPackages(ui::DeviceKind device = ui::DeviceKind::IPhone5) {
+    std::shared_ptr<ui::NavigationController> showPackages(const std::function<void()>& prepare = {}) {
         auto navigation = std::make_shared<ui::NavigationController>(
             MarketplaceStoryboard::instantiatePackagesList(&standIn));
-        show(navigation, device);
+        show(navigation, ui::DeviceKind::IPhone5, prepare);
         runUntilIdle();
         dismissHelp();
         return navigation;
@@ -72,24 +73,24 @@ class MarketplaceScreensTest : public ServiceTest {
     std::shared_ptr<ui::ViewController> top(const ui::NavigationController& navigation) const {
         return navigation.topViewController();
     }
-    // What the question pop-up does when the client has written the question and closes it.
-    void answerQuestionPopUp(const std::string& question) {
-        auto front = driver->window().frontController();
-        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(front);
+    // The client writes the order's question in the pop-up and closes it with Done (or Cancel).
+    void answerQuestionPopUp(const std::string& question, const char* button = "Done") {
+        auto navigation =
+            std::dynamic_pointer_cast<ui::NavigationController>(driver->window().frontController());
         ASSERT_TRUE(navigation) << "the question pop-up is shown";
         auto popUp = std::dynamic_pointer_cast<ReadingPopUpViewController>(navigation->topViewController());
-        ASSERT_TRUE(popUp);
-        ASSERT_TRUE(popUp->getReading());
-        EXPECT_EQ(popUp->getReading()->status, 0);
-        popUp->getReading()->question = question;
-        navigation->dismissViewController(false);
-        foundation::NotificationCenter::defaultCenter().post("ReadingPopUpClosed");
-        runUntilIdle();
+        ASSERT_TRUE(popUp && popUp->getReading());
+        EXPECT_EQ(popUp->getReading()->status, ReadingStatus::Purchasing);
+        ASSERT_TRUE(driver->type("questionText", question));
+        driver->screen(); // lays the bar out, as the page's drawing does
+        ASSERT_TRUE(driver->tap(button));
+        driver->advance(1.0);
     }
 };
 
 TEST_F(MarketplaceScreensTest, APackageIsOrderedAfterLoginQuestionAndMedium) {
-    auto navigation = showPackages();
+    // The balance the login finds: no news to tell.
+    auto navigation = showPackages([] { UserAccount::setMorvaneUserCredits(5000); });
     ASSERT_TRUE(driver->findByText("Heart Questions")) << driver->screenText();
     EXPECT_FALSE(driver->findByText("New Moon Letter")) << "never ordered: not among the best sellers";
     ASSERT_TRUE(driver->selectRow("packagesTable", 0, 0));
@@ -120,6 +121,9 @@ TEST_F(MarketplaceScreensTest, APackageIsOrderedAfterLoginQuestionAndMedium) {
     EXPECT_EQ(field(sent[0], "package"), "1");
     EXPECT_FALSE(screen->purchasePending);
     EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000 - 1200);
+    EXPECT_TRUE(
+        std::filesystem::exists(driver->containerRoot() / "Documents" / "TarotConfigs" / "attachtypes.cfg"))
+        << "the catalogue's attachment types are kept for the readings";
     const auto reading = TarotReadings::getInstance().getReadingWithID(1);
     ASSERT_TRUE(reading);
     EXPECT_EQ(reading->readerName, "Isolde Marrow");
@@ -127,9 +131,11 @@ TEST_F(MarketplaceScreensTest, APackageIsOrderedAfterLoginQuestionAndMedium) {
 
 TEST_F(MarketplaceScreensTest, ARefusedOrderLeavesTheReadingsAsTheyWere) {
     service.createAccount("poor@morvane.test", "no-credits-here", 0, "2");
-    UserAccount::setMorvaneUserAccountEmailAddr("poor@morvane.test");
-    UserAccount::setMorvaneUserAccountPassword("no-credits-here");
-    auto navigation = showPackages();
+    auto navigation = showPackages([] {
+        UserAccount::setMorvaneUserAccountEmailAddr("poor@morvane.test");
+        UserAccount::setMorvaneUserAccountPassword("no-credits-here");
+    });
+    const auto readingsBefore = TarotReadings::getInstance().sortedReadingsList().size();
     ASSERT_TRUE(driver->selectRow("packagesTable", 0, 1)); // Crossroads: one medium
     ASSERT_TRUE(driver->tap("purchaseButton"));
     runUntilIdle();
@@ -137,13 +143,26 @@ TEST_F(MarketplaceScreensTest, ARefusedOrderLeavesTheReadingsAsTheyWere) {
         ASSERT_TRUE(driver->answerAlert("OK"));
         answerQuestionPopUp("Which offer should I take?");
     }
-    EXPECT_NE(alertTitle(), "Reading Purchased");
-    EXPECT_FALSE(alertTitle().empty()) << "the refusal is shown";
-    EXPECT_FALSE(TarotReadings::getInstance().getReadingWithID(1));
+    EXPECT_EQ(alertTitle(), "Insufficient Credits") << "the refusal is shown";
+    EXPECT_EQ(TarotReadings::getInstance().sortedReadingsList().size(), readingsBefore);
     EXPECT_EQ(service.credits("poor@morvane.test"), 0);
     auto screen = std::dynamic_pointer_cast<PackageViewController>(top(*navigation));
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->purchasePending);
+}
+
+TEST_F(MarketplaceScreensTest, ACancelledQuestionOrdersNothing) {
+    auto navigation = showPackages([this] { logInAsClient(); });
+    ASSERT_TRUE(driver->selectRow("packagesTable", 0, 1)); // Crossroads: one medium
+    ASSERT_TRUE(driver->tap("purchaseButton"));
+    ASSERT_EQ(alertTitle(), "Your Question") << driver->screenText();
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    answerQuestionPopUp("Never mind", "Cancel");
+    EXPECT_TRUE(requests("packages", "reading").empty());
+    EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000);
+    auto screen = std::dynamic_pointer_cast<PackageViewController>(top(*navigation));
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->purchaseButton->isHidden()) << "the package can be ordered again";
 }
 
 TEST_F(MarketplaceScreensTest, TheSortScreenChoosesOrderAndMedium) {
