@@ -55,43 +55,39 @@ void PackageViewController::viewDidLoad() {
 }
 
 void PackageViewController::layOut() {
-    const ui::Rect bounds = view()->bounds();
     const bool pad = MarketplaceScreens::isPad();
-    const double width = bounds.width() - 40;
     view()->setBackgroundColor(ui::Color::whiteColor());
-    readerPhoto = std::make_shared<ui::ImageView>(ui::Rect{20, 20, 80, 101});
+    readerPhoto = std::make_shared<ui::ImageView>();
     readerPhoto->setName("readerPhoto");
     readerPhoto->setContentMode(ui::ContentMode::ScaleAspectFit);
-    titleLabel = std::make_shared<ui::Label>(ui::Rect{112, 30, width - 92, 48});
+    titleLabel = std::make_shared<ui::Label>();
     titleLabel->setName("titleLabel");
     titleLabel->setFont(ui::Font::boldSystem(pad ? 24 : 19));
     titleLabel->setNumberOfLines(2);
     titleLabel->setAdjustsFontSizeToFitWidth(true);
-    readerLabel = std::make_shared<ui::Label>(ui::Rect{112, 82, width - 92, 22});
+    readerLabel = std::make_shared<ui::Label>();
     readerLabel->setName("readerLabel");
     readerLabel->setTextColor(ui::Color::darkGrayColor());
-    const double buttonsY = bounds.height() - 64;
-    descriptionBox = std::make_shared<ui::TextView>(ui::Rect{20, 136, width, buttonsY - 152});
+    descriptionBox = std::make_shared<ui::TextView>();
     descriptionBox->setName("descriptionBox");
     descriptionBox->setEditable(false);
     descriptionBox->setFont(ui::Font::system(pad ? 20 : 16));
     descriptionBox->layer().borderWidth = 1;
     descriptionBox->layer().borderColor = ui::Color::lightGrayColor();
     descriptionBox->layer().cornerRadius = 8;
-    descriptionBox->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
 
     std::weak_ptr<PackageViewController> weak =
         std::static_pointer_cast<PackageViewController>(shared_from_this());
-    const auto button = [&](const std::string& title, const std::string& name, double x,
-                            const ui::Color& colour, void (PackageViewController::*action)()) {
-        auto made = ui::Button::make(ui::ButtonType::System, {x, buttonsY, width / 2 - 5, 40});
+    const auto button = [&](const std::string& title, const std::string& name, const ui::Color& colour,
+                            void (PackageViewController::*action)()) {
+        auto made = ui::Button::make(ui::ButtonType::System);
         made->setName(name);
         made->setTitle(title);
         made->setTitleColor(colour);
+        made->setFont(ui::Font::system(15));
         made->layer().cornerRadius = 4;
         made->layer().borderWidth = 1;
         made->layer().borderColor = colour;
-        made->setAutoresizingMask(ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleWidth);
         made->addAction(ui::ControlEvent::TouchUpInside, [weak, action](ui::Control&) {
             if (auto screen = weak.lock()) {
                 ((*screen).*action)();
@@ -99,14 +95,25 @@ void PackageViewController::layOut() {
         });
         return made;
     };
-    purchaseButton = button("Request Reading", "purchaseButton", 20, ui::Color::systemTint(),
+    purchaseButton = button("Request Reading", "purchaseButton", ui::Color::systemTint(),
                             &PackageViewController::purchaseAction);
-    mediumsButton = button("Reading Mediums", "mediumsButton", 20 + width / 2 + 5, mediumsColour,
-                           &PackageViewController::mediumsAction);
+    mediumsButton = button("Mediums", "mediumsButton", mediumsColour, &PackageViewController::mediumsAction);
     for (const auto& subview : std::vector<std::shared_ptr<ui::View>>{
              readerPhoto, titleLabel, readerLabel, descriptionBox, purchaseButton, mediumsButton}) {
         view()->addSubview(subview);
     }
+}
+
+void PackageViewController::viewDidLayoutSubviews() {
+    const ui::Rect bounds = view()->bounds();
+    const double width = bounds.width() - 40;
+    const double buttonsY = bounds.height() - 64;
+    readerPhoto->setFrame({20, 20, 80, 101});
+    titleLabel->setFrame({112, 30, width - 92, 48});
+    readerLabel->setFrame({112, 82, width - 92, 22});
+    descriptionBox->setFrame({20, 136, width, buttonsY - 152});
+    purchaseButton->setFrame({20, buttonsY, width / 2 - 5, 40});
+    mediumsButton->setFrame({20 + width / 2 + 5, buttonsY, width / 2 - 5, 40});
 }
 
 void PackageViewController::viewDidAppear(bool) {

@@ -47,6 +47,7 @@ class PackageViewController final : public ui::ViewController,
     std::shared_ptr<ui::Button> mediumsButton;
 
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;

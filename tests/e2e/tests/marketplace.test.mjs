@@ -31,7 +31,8 @@ after(async () => {
 });
 
 const named = (name) => page.locator(`[data-name="${name}"]`).first();
-const alert = () => page.locator('.v.alert');
+// The alert in front (an earlier one may wait behind it).
+const alert = () => page.locator('.v.alert').last();
 const navigationBar = () => page.locator('.v.navigationBar');
 
 async function answerAlert(button) {
@@ -50,7 +51,7 @@ async function type(name, text, shown = text) {
     const find = (n) => (n.name === field ? n : (n.children || []).map(find).find(Boolean));
     return find(window.devicePage.screen.root)?.text === value;
   };
-  await named(name).locator('input').fill(text);
+  await named(name).locator('input, textarea').fill(text);
   await page.waitForFunction(holds, [name, shown], { timeout: 5000 });
 }
 
@@ -83,6 +84,39 @@ test('iPad: the readers, a profile with its video and testimonials, and a packag
     await page.mouse.click(pane.x + pane.width / 2, pane.y + pane.height - 20);
     await video.waitFor({ state: 'detached' });
     await saveScreenshot(page, 'marketplace-profile-ipad.png');
+
+    // Back to the tarot menu, then a package ordered as the demo client.
+    await named('backButton').click();
+    await named('backButton').click();
+    await page.getByText('Specialized', { exact: true }).first().click();
+    await closeGuide();
+    await named('packagesTable').getByText('Heart Questions', { exact: true }).click();
+    await named('purchaseButton').click();
+    await alert().getByText('Registration Required', { exact: true }).waitFor();
+    await answerAlert('Login');
+    await type('alertTextField', 'client@morvane.test');
+    await type('alertSecondTextField', 'moonlight-demo', '*'.repeat('moonlight-demo'.length));
+    await answerAlert('Login');
+    await alert().getByText('Your Question', { exact: true }).waitFor();
+    await answerAlert('OK');
+    // The login's news of the balance waits behind the question.
+    await alert().getByText('New Credit Balance', { exact: true }).waitFor();
+    await answerAlert('OK');
+    await type('questionText', 'Will we find a home by the sea?');
+    await saveScreenshot(page, 'marketplace-question-ipad.png');
+    await navigationBar().getByText('Done', { exact: true }).last().click();
+    await alert().getByText('Select a Medium', { exact: true }).waitFor();
+    await answerAlert('A written reading in the app, with replies.');
+    await alert().getByText('Reading Purchased', { exact: true }).waitFor();
+    await saveScreenshot(page, 'marketplace-ordered-ipad.png');
+    await answerAlert('OK');
+    await page.locator('.v.alert').waitFor({ state: 'detached' });
+
+    await named('backButton').click();
+    await named('backButton').click();
+    await page.getByText('My Readings', { exact: true }).first().click();
+    await page.getByText('Heart Questions', { exact: true }).first().waitFor();
+    await saveScreenshot(page, 'marketplace-readings-ipad.png');
   } catch (error) {
     await saveScreenshot(page, 'marketplace-failure.png');
     throw error;
