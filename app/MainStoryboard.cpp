@@ -75,6 +75,9 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         if (title == "Reader") {
             return MarketplaceStoryboard::instantiateSpreadReaderProfile();
         }
+        if (title == "Spread Readings") {
+            return MarketplaceStoryboard::instantiateSpreadReadings();
+        }
         return standIn(title);
     };
     auto tarot = std::make_shared<TarotStoryboard>(

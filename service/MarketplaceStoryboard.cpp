@@ -2,6 +2,8 @@
 
 #include "app/GuideInHTMLViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "readings/ReadingsStoryboard.h"
+#include "readings/TarotReadingViewController.h"
 #include "readings/TarotReadingWebViewController.h"
 #include "service/ClientTestimonialsViewController.h"
 #include "service/PackageViewController.h"
@@ -9,6 +11,7 @@
 #include "service/ReaderIntroTestimonialsViewController.h"
 #include "service/SortPackagesViewController.h"
 #include "service/SpreadReaderProfileViewController.h"
+#include "service/SpreadWithReadingsViewController.h"
 #include "service/TarotReaderIntroViewController.h"
 #include "service/TarotReaderProfileViewController.h"
 #include "service/TarotReadersMainViewController.h"
@@ -104,4 +107,12 @@ std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadRead
             std::make_shared<ReaderIntroTestimonialsViewController>());
     });
     return profile;
+}
+
+std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadReadings() {
+    auto readings = std::make_shared<SpreadWithReadingsViewController>();
+    readings->addSegue(SpreadWithReadingsViewController::toReadingView, push,
+                       [] { return ReadingsStoryboard::instantiateReadingConversation(); });
+    readings->addSegue(SpreadWithReadingsViewController::toMoreReadersView, push, &instantiateSpreadReaders);
+    return readings;
 }

@@ -24,4 +24,6 @@ class MarketplaceStoryboard final {
     // The readers able to read a drawn spread, and a reader's profile for it.
     static std::shared_ptr<ui::ViewController> instantiateSpreadReaders();
     static std::shared_ptr<ui::ViewController> instantiateSpreadReaderProfile();
+    // The readings of a saved spread, leading to their conversations and to more readers.
+    static std::shared_ptr<ui::ViewController> instantiateSpreadReadings();
 };

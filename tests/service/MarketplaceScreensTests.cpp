@@ -12,6 +12,7 @@
 #include "service/ServiceRequest.h"
 #include "service/SortPackagesViewController.h"
 #include "service/SpreadReaderProfileViewController.h"
+#include "service/SpreadWithReadingsViewController.h"
 #include "service/TarotReaderIntroViewController.h"
 #include "service/TarotReaders.h"
 #include "service/TarotSpreadReadersViewController.h"
@@ -289,6 +290,38 @@ TEST_F(MarketplaceScreensTest, AnUnavailableReaderCannotBeOrdered) {
     EXPECT_EQ(profile->outlets.statusLabel->text(), "Unavailable");
     ASSERT_TRUE(driver->selectRow("spreadReaderTable", 0, 0));
     EXPECT_EQ(alertTitle(), "") << "nothing is ordered from a reader on a break";
+}
+
+TEST_F(MarketplaceScreensTest, ASpreadsReadingsOfferTheReadersNotYetAsked) {
+    TarotReaders::getInstance({});
+    runUntilIdle();
+    auto screen = std::dynamic_pointer_cast<SpreadWithReadingsViewController>(
+        MarketplaceStoryboard::instantiateSpreadReadings());
+    auto navigation = std::make_shared<ui::NavigationController>(screen);
+    show(navigation, ui::DeviceKind::IPhone5, [&] {
+        auto spread = std::make_shared<UserSpread>();
+        spread->type = 305;
+        spread->deck = TarotDecks::getInstance().getSelectedDeck();
+        auto earlier = std::make_shared<TarotReading>();
+        earlier->webid = 99;
+        earlier->reader = 2;
+        earlier->readerName = "Casimir Vale";
+        earlier->status = ReadingStatus::InProgress;
+        spread->readings = std::vector<std::shared_ptr<TarotReading>>{earlier};
+        screen->userSpread = spread;
+    });
+    runUntilIdle();
+    EXPECT_TRUE(driver->findByText("Casimir Vale")) << driver->screenText();
+    ASSERT_TRUE(driver->findByText("Readers Available"));
+    EXPECT_TRUE(driver->findByText("2")) << "Isolde and Ottilie read the spread; Casimir has already";
+    ASSERT_TRUE(driver->selectRow("spreadReadingsTable", 1, 0));
+    runUntilIdle();
+    dismissHelp();
+    EXPECT_TRUE(std::dynamic_pointer_cast<TarotSpreadReadersViewController>(navigation->topViewController()));
+    EXPECT_TRUE(driver->findByText("Isolde Marrow"));
+    EXPECT_FALSE(driver->findByText("Casimir Vale"));
+    EXPECT_TRUE(TarotReaders::getInstance({}).getReaderWithID(2))
+        << "the directory itself keeps every reader";
 }
 
 TEST(TestimonialsPageTest, TheAliasIsEscapedInTheAddress) {
