@@ -12,8 +12,10 @@
 #include "service/SortPackagesViewController.h"
 #include "service/SpreadReaderProfileViewController.h"
 #include "service/SpreadWithReadingsViewController.h"
+#include "service/TarotReaderDecksViewController.h"
 #include "service/TarotReaderIntroViewController.h"
 #include "service/TarotReaderProfileViewController.h"
+#include "service/TarotReaderSpreadsViewController.h"
 #include "service/TarotReadersMainViewController.h"
 #include "service/TarotSpreadReadersViewController.h"
 #include "service/UserAccountCreationViewController.h"
@@ -58,8 +60,16 @@ std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateReaderProf
         return std::make_shared<ui::NavigationController>(
             std::make_shared<ReaderIntroTestimonialsViewController>());
     });
-    profile->addSegue(Profile::toReadersSpreadsView, push, titled(standIn, "Spreads"));
-    profile->addSegue(Profile::toReadersDecksView, push, titled(standIn, "Decks"));
+    profile->addSegue(Profile::toReadersSpreadsView, push, [standIn] {
+        using Spreads = TarotReaderSpreadsViewController;
+        auto spreads = std::make_shared<Spreads>();
+        spreads->addSegue(Spreads::toReaderSpreadQuestion, push, titled(standIn, "Spread Question"));
+        spreads->addSegue(Spreads::toReaderSpreadNumerology, push, titled(standIn, "Forecast Set-up"));
+        spreads->addSegue(Spreads::noQuestionReaderSpread, push, titled(standIn, "Draw Spread"));
+        return spreads;
+    });
+    profile->addSegue(Profile::toReadersDecksView, push,
+                      [] { return std::make_shared<TarotReaderDecksViewController>(); });
     profile->addSegue(Profile::toReadersPackages, push,
                       [standIn] { return instantiatePackagesList(standIn); });
     return profile;

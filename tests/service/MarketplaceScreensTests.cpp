@@ -14,6 +14,7 @@
 #include "service/SpreadReaderProfileViewController.h"
 #include "service/SpreadWithReadingsViewController.h"
 #include "service/TarotReaderIntroViewController.h"
+#include "service/TarotReaderSpreadsViewController.h"
 #include "service/TarotReaders.h"
 #include "service/TarotSpreadReadersViewController.h"
 #include "service/TestimonialsPage.h"
@@ -22,6 +23,7 @@
 #include "shop/MorvaneStoreManager.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/UserSpread.h"
+#include "spreads/UserSpreadReceiver.h"
 #include "tests/service/ServiceTestFixture.h"
 
 #include <filesystem>
@@ -34,6 +36,13 @@ std::shared_ptr<ui::ViewController> standIn(const std::string& title) {
     screen->setTitle(title);
     return screen;
 }
+
+// Where a drawing of a reader's spread starts, in these tests.
+class DrawingStart final : public ui::ViewController, public UserSpreadReceiver {
+  public:
+    void setUserSpread(std::shared_ptr<UserSpread> spread) override { userSpread = std::move(spread); }
+    std::shared_ptr<UserSpread> userSpread;
+};
 
 class MarketplaceScreensTest : public ServiceTest {
   protected:
@@ -322,6 +331,38 @@ TEST_F(MarketplaceScreensTest, ASpreadsReadingsOfferTheReadersNotYetAsked) {
     EXPECT_FALSE(driver->findByText("Casimir Vale"));
     EXPECT_TRUE(TarotReaders::getInstance({}).getReaderWithID(2))
         << "the directory itself keeps every reader";
+}
+
+TEST_F(MarketplaceScreensTest, AReadersSpreadsAreDrawnForThatReader) {
+    auto& store = TarotReaders::getInstance({});
+    runUntilIdle();
+    auto screen = std::make_shared<TarotReaderSpreadsViewController>();
+    auto start = std::make_shared<DrawingStart>();
+    for (const char* segue : {TarotReaderSpreadsViewController::toReaderSpreadQuestion,
+                              TarotReaderSpreadsViewController::toReaderSpreadNumerology,
+                              TarotReaderSpreadsViewController::noQuestionReaderSpread}) {
+        screen->addSegue(segue, ui::SegueKind::Push, [start] { return start; });
+    }
+    screen->setProfile(store.getReaderWithID(1));
+    auto navigation = std::make_shared<ui::NavigationController>(screen);
+    show(navigation);
+    runUntilIdle();
+    ASSERT_FALSE(screen->categories.empty());
+    std::size_t listed = 0;
+    for (const auto& category : screen->categories) {
+        EXPECT_FALSE(category.spreads.empty()) << category.categoryName;
+        listed += category.spreads.size();
+    }
+    EXPECT_EQ(listed, screen->spreads.size());
+    ASSERT_TRUE(driver->selectRow("readerSpreadsTable", 0, 0));
+    ASSERT_TRUE(start->userSpread);
+    EXPECT_EQ(start->userSpread->reader, store.getReaderWithID(1)) << "the spread is drawn for the reader";
+    EXPECT_EQ(start->userSpread->deck, screen->deck);
+
+    TarotReader other;
+    other.decks = {"7", "12"};
+    const auto deck = TarotReaderSpreadsViewController::deckForReader(other);
+    ASSERT_TRUE(deck) << "a deck the device lacks falls back to an installed one";
 }
 
 TEST(TestimonialsPageTest, TheAliasIsEscapedInTheAddress) {
