@@ -41,17 +41,15 @@ void TarotReaderProfileViewController::viewDidLoad() {
     tableView->setTableHeaderView(outlets.makeHeader(*profile, view()->bounds().width()));
 
     ui::StaticTableSection more{"About " + profile->name, {}, {}};
-    int tag = 0;
     std::vector<ProfileRow> rows;
     if (!MarketplaceScreens::isPad()) {
         rows.assign(std::begin(phoneRows), std::end(phoneRows));
     }
     rows.insert(rows.end(), std::begin(commonRows), std::end(commonRows));
+    std::weak_ptr<ViewController> weak = weak_from_this();
     for (const ProfileRow& row : rows) {
-        more.rows.push_back(ui::StaticTable::actionCell(row.title, tag++, Accessory::DisclosureIndicator));
-    }
-    for (const auto& cell : more.rows) {
-        const std::string title = cell->textLabel()->text();
+        auto cell = ui::StaticTable::actionCell(row.title, 0, Accessory::DisclosureIndicator);
+        const std::string title = row.title;
         if (title == "Introduction") {
             introCell = cell;
         } else if (title == "Spreads") {
@@ -59,15 +57,13 @@ void TarotReaderProfileViewController::viewDidLoad() {
         } else if (title == "Decks") {
             tarotDecksCell = cell;
         }
+        more.rows.emplace_back(cell, [weak, segue = std::string(row.segue)] {
+            if (auto self = weak.lock()) {
+                self->performSegue(segue);
+            }
+        });
     }
     table->sections = {outlets.makeFacts(*profile), std::move(more)};
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    table->onSelect = [weak, rows](ui::TableViewCell& cell) {
-        if (auto self = weak.lock();
-            self && cell.tag() >= 0 && static_cast<std::size_t>(cell.tag()) < rows.size()) {
-            self->performSegue(rows[static_cast<std::size_t>(cell.tag())].segue);
-        }
-    };
     tableView->reloadData();
     foundation::Analytics::shared().screen("Tarot Reader Profile : " + profile->name);
 }
