@@ -418,7 +418,7 @@ void AppDelegate::willTerminate(ui::Application&) {
 }
 
 void AppDelegate::willEnterForeground(ui::Application&) {
-    ReadingPackages::getInstance().reset();
+    ReadingPackages::getInstance({}).reset();
 }
 
 void AppDelegate::scheduleAdPopupTimer() {

@@ -16,6 +16,7 @@
 #include "readings/ReadingsStoryboard.h"
 #include "readings/UserTarotReadingsViewController.h"
 #include "service/AccountStoryboard.h"
+#include "service/MarketplaceStoryboard.h"
 #include "service/UserAccountDefaultScreenViewController.h"
 #include "spreads/TarotStoryboard.h"
 
@@ -56,15 +57,46 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     // The tarot, numerology and forecast sections: pushed on iPhone, presented as split views on iPad.
     const auto kind = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad ? ui::SegueKind::Modal
                                                                                 : ui::SegueKind::Push;
-    // The tarot menu's later screens stand in, but for those that are there.
-    const auto tarotScreen = [standIn](const std::string& title) -> std::shared_ptr<ui::ViewController> {
+    // A reader's spreads start drawing on the tarot section's own screens, made once it exists.
+    const auto drawing = std::make_shared<std::weak_ptr<TarotStoryboard>>();
+    const auto marketplaceScreen =
+        [standIn, drawing](const std::string& title) -> std::shared_ptr<ui::ViewController> {
+        const auto storyboard = drawing->lock();
+        if (storyboard && title == "Spread Question") {
+            return storyboard->instantiateQuestion();
+        }
+        if (storyboard && title == "Draw Spread") {
+            return storyboard->instantiateCardPicker();
+        }
+        return standIn(title);
+    };
+    // The tarot menu's later screens stand in, but for those that are there: the readings, and the
+    // marketplace's readers and packages, and a drawn spread's readers.
+    const auto tarotScreen =
+        [standIn, marketplaceScreen](const std::string& title) -> std::shared_ptr<ui::ViewController> {
         if (title == "My Readings") {
             return ReadingsStoryboard::instantiateReadingsList();
+        }
+        if (title == "Readers") {
+            return MarketplaceStoryboard::instantiateReadersList(marketplaceScreen);
+        }
+        if (title == "Specialized Readings") {
+            return MarketplaceStoryboard::instantiatePackagesList(marketplaceScreen);
+        }
+        if (title == "Tarot Readers") {
+            return MarketplaceStoryboard::instantiateSpreadReaders();
+        }
+        if (title == "Reader") {
+            return MarketplaceStoryboard::instantiateSpreadReaderProfile();
+        }
+        if (title == "Spread Readings") {
+            return MarketplaceStoryboard::instantiateSpreadReadings();
         }
         return standIn(title);
     };
     auto tarot = std::make_shared<TarotStoryboard>(
         tarotScreen, [standIn] { return DeckBrowserStoryboard::instantiateDecksHome(standIn); });
+    *drawing = tarot;
     home.addSegue(tarotSegue, kind, [tarot] { return tarot->instantiateTarotHome(); });
     home.addSegue(numerologySegue, kind, &NumerologyStoryboard::instantiateNumerologyHome);
     tarot->setNumerologyScenes(NumerologyStoryboard::numerologyScenes());

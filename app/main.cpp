@@ -10,6 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/NotificationScheduler.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/VideoPlayerView.h"
 #include "platform/web/DeviceServer.h"
 #include "service/ServiceRequest.h"
 
@@ -74,6 +75,10 @@ int main(int argc, char** argv) {
 
     foundation::Container::setShared(options.data, bundleBesideExecutable());
     ServiceRequest::setServiceURL(options.service);
+    // The readers' videos come from the service's video host.
+    if (!ServiceRequest::serviceURL().empty()) {
+        ui::VideoPlayerView::setVideoHost(ServiceRequest::serviceURL() + "video/");
+    }
     if (options.now) {
         foundation::Clock::shared().setNow(*options.now);
     }

@@ -14,6 +14,7 @@ DEBIAN_PACKAGES=(
   libfreetype-dev fonts-inter
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata
+  ffmpeg
   chromium nodejs npm
 )
 

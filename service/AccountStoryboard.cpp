@@ -2,6 +2,7 @@
 
 #include "readings/ReadingsStoryboard.h"
 #include "readings/UserTarotReadingsViewController.h"
+#include "service/MarketplaceStoryboard.h"
 #include "service/UserAccountCreationViewController.h"
 #include "service/UserAccountDefaultScreenViewController.h"
 #include "service/UserPasswordRecoveryViewController.h"
@@ -14,5 +15,12 @@ std::shared_ptr<UserAccountDefaultScreenViewController> AccountStoryboard::insta
                    [] { return std::make_shared<UserPasswordRecoveryViewController>(); });
     home->addSegue(UserAccountDefaultScreenViewController::toReadingsTableView, ui::SegueKind::Push,
                    &ReadingsStoryboard::instantiateReadingsList);
+    home->addSegue(UserAccountDefaultScreenViewController::toTarotReadersView, ui::SegueKind::Push, [] {
+        return MarketplaceStoryboard::instantiateReadersList([](const std::string& title) {
+            auto screen = std::make_shared<ui::ViewController>();
+            screen->setTitle(title);
+            return screen;
+        });
+    });
     return home;
 }

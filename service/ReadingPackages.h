@@ -1,17 +1,46 @@
 #pragma once
 
-// Stand-in for the reading-package catalogue until the marketplace arrives: the one instance, made
-// on first use, which the app resets on every return to the foreground so that the catalogue is
-// fetched again. It holds no catalogue yet, so there is nothing to forget. Main thread only.
-class ReadingPackages final {
+#include "platform/foundation/Json.h"
+#include "service/ReadingPackage.h"
+#include "service/ReadingPackagesDelegate.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The catalogue of reading packages: the one instance, made on first use (which loads it), loaded
+// again by every reset (the app does so on each return to the foreground), with the table of
+// reading media. The age gate keeps the catalogue from users of 17 or younger. Every getInstance
+// call names the one delegate. Main thread only.
+class ReadingPackages final : public std::enable_shared_from_this<ReadingPackages> {
   public:
-    static ReadingPackages& getInstance();
+    static ReadingPackages& getInstance(std::weak_ptr<ReadingPackagesDelegate> delegate);
     ReadingPackages(const ReadingPackages&) = delete;
     ReadingPackages& operator=(const ReadingPackages&) = delete;
 
-    // Forgets the catalogue; the next use fetches it again.
-    void reset() {}
+    // Loads the catalogue again.
+    void reset() { load(); }
+
+    // Emptied when a load starts, then every package of the answer.
+    std::vector<ReadingPackage> availablePackages;
+    std::vector<ReadingPackage> allPackages;
+    // Medium id (decimal text) to {"id", "title", "description"}, as the service sent it.
+    foundation::Json mediums;
+
+    std::optional<std::string> mediumTitle(const std::string& mediumID) const;
+    std::optional<std::string> mediumDescription(const std::string& mediumID) const;
+    static std::string titleForSort(unsigned sortType);
+
+    // Forgets the catalogue; the next getInstance makes a new store (tests).
+    static void resetForTesting();
 
   private:
     ReadingPackages() = default;
+    static std::shared_ptr<ReadingPackages>& instance();
+    void load();
+    void read(const foundation::Json& answer);
+    std::optional<std::string> mediumText(const std::string& mediumID, const char* key) const;
+
+    std::weak_ptr<ReadingPackagesDelegate> delegate;
 };

@@ -333,8 +333,8 @@ void MorvaneStoreManager::parsePackageReadingSubmissionResponse(const ServiceReq
     changeReadingAssignmentStatus(ReadingAssignmentSubmitted);
     std::string name = reading->readerName;
     if (name.empty()) {
-        name = readingPackage && !readingPackage->readerName.empty() ? readingPackage->readerName
-                                                                     : unnamedReader;
+        name = readingPackage && !readingPackage->reader_name.empty() ? readingPackage->reader_name
+                                                                      : unnamedReader;
     }
     const auto handedToObserver = [this, &reading] {
         auto listener = observer();

@@ -3,6 +3,7 @@
 #include "standin/ServiceContent.h"
 #include "standin/ServiceFields.h"
 #include "standin/ServicePictures.h"
+#include "standin/StandInMarketplace.h"
 
 #include <algorithm>
 #include <chrono>
@@ -200,6 +201,7 @@ void StandInService::route() {
                     response.set_content(*bytes, "image/jpeg");
                 });
     // Only names of the form "<reader alias>.png" or "deck<id>.png"; the pattern admits no path.
+    StandInMarketplace(StandInMarketplace::defaultClip()).route(*server);
     server->Get(R"(/img/([a-z0-9]{1,40})\.png)",
                 [this](const httplib::Request& request, httplib::Response& response) {
                     servePicture(request.matches[1], response);

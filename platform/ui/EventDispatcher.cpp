@@ -15,6 +15,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/VideoPlayerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -285,6 +286,9 @@ std::string EventDispatcher::valueEvent(const Json& event)
             return "the date does not read";
     } else if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view)) {
         scroll->scrollByUser({jsonDouble(jsonMember(event, "x")), jsonDouble(jsonMember(event, "y"))});
+    } else if (auto player = std::dynamic_pointer_cast<VideoPlayerView>(view)) {
+        if (!player->setStateByUser(jsonText(value)))
+            return "the video does not take that state";
     } else {
         return "the view takes no value";
     }

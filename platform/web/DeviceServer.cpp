@@ -344,7 +344,7 @@ void DeviceServer::installRoutes()
         // phone) may frame this one; it needs the session token to load it all the same.
         res.set_header("Content-Security-Policy",
                        "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
-                       "img-src 'self' data: http: https:; font-src 'self'; connect-src 'self'; "
+                       "img-src 'self' data: http: https:; media-src http: https:; font-src 'self'; connect-src 'self'; "
                        "frame-src http: https: about: data:; "
                        "frame-ancestors 'self' http://127.0.0.1:*; base-uri 'none'; form-action 'none'");
         res.set_content(DevicePage::html(), "text/html; charset=utf-8");

@@ -247,8 +247,10 @@ TEST_F(AccountScreensTest, PasswordRecovery) {
 TEST_F(AccountScreensTest, SyncSendsTheSavedSpreadsAndTakesTheAccountsReadings) {
     showAccountHome([this] { logInAsClient(); });
     long long readingID = 0;
-    ServiceRequest("packages", "reading").add("package", 3).send(
-        [&](const foundation::Json& answer) { readingID = answer["reading"]["id"].get<long long>(); }, {});
+    ServiceRequest("packages", "reading")
+        .add("package", 3)
+        .send([&](const foundation::Json& answer) { readingID = answer["reading"]["id"].get<long long>(); },
+              {});
     runUntilIdle();
     ASSERT_GT(readingID, 0);
 

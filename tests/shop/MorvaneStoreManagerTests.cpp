@@ -45,7 +45,14 @@ class MorvaneStoreManagerTest : public ServiceTest {
         store.readingObserver = observer;
     }
 
-    static ReadingPackage heartQuestions() { return {1, "Heart Questions", 1, "Isolde Marrow"}; }
+    static ReadingPackage heartQuestions() {
+        ReadingPackage package;
+        package.webid = 1;
+        package.title = "Heart Questions";
+        package.reader_id = 1;
+        package.reader_name = "Isolde Marrow";
+        return package;
+    }
     std::shared_ptr<UserSpread> drawnSpread() {
         auto spread = std::make_shared<UserSpread>();
         spread->type = 305;

@@ -331,6 +331,32 @@
       el.style.backgroundImage = stops.length > 1 ? `linear-gradient(to bottom, ${stops.join(', ')})` : '';
       if (stops.length === 1) el.style.backgroundColor = g.colors[0];
     },
+    video(el, n) {
+      let video = el.querySelector(':scope > video');
+      if (!n.src) {
+        if (video) video.remove();
+        return;
+      }
+      if (!video) {
+        video = document.createElement('video');
+        video.setAttribute('playsinline', '');
+        video.muted = true;
+        // The user's play and pause go back to the app as the player's new state.
+        const report = (state) => () => {
+          if (video.dataset.state !== state) send({ type: 'value', id: Number(video.dataset.id), value: state });
+        };
+        video.addEventListener('playing', report('playing'));
+        video.addEventListener('pause', () => { if (!video.ended) report('paused')(); });
+        video.addEventListener('ended', report('ended'));
+        el.append(video);
+      }
+      video.dataset.id = n.id;
+      video.dataset.state = n.state;
+      video.controls = !!n.controls;
+      if (/^https?:/.test(n.src) && video.getAttribute('src') !== n.src) video.src = n.src;
+      if (n.state === 'playing' && video.paused && !video.ended) video.play().catch(() => {});
+      if (n.state === 'paused' && !video.paused) video.pause();
+    },
     webView(el, n) {
       let frame = el.querySelector(':scope > iframe');
       const key = n.url ? `url:${n.url}` : `html:${n.baseURL}:${n.html}`;

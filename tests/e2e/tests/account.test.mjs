@@ -2,17 +2,11 @@
 // account is created, logged in and out, and the demo client's balance is shown.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { openBrowser, saveScreenshot } from './support.mjs';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const binDir = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'));
-const runScript = path.resolve(here, '..', '..', '..', 'scripts', 'run.sh');
+import { openBrowser, saveScreenshot, startRun, stopRun } from './support.mjs';
 
 let data;
 let serviceHome;
@@ -20,28 +14,6 @@ let run;
 let serviceURL;
 let browser;
 let page;
-
-// Starts the app the way `make run` does and resolves with the addresses it prints.
-function startRun() {
-  run = spawn(runScript, [binDir, '--port', '0', '--data', data, '--device', 'iphone5'], {
-    env: { ...process.env, XDG_DATA_HOME: serviceHome },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let output = '';
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no addresses printed: ${output}`)), 20000);
-    run.stdout.on('data', (chunk) => {
-      output += chunk;
-      const service = /Web service \(local stand-in\): (http:\/\/127\.0\.0\.1:\d+\/)/.exec(output);
-      const device = /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/.exec(output);
-      if (service && device) {
-        clearTimeout(timer);
-        resolve({ service: service[1], device: device[1] });
-      }
-    });
-    run.on('exit', (code) => reject(new Error(`make run's script exited (${code}): ${output}`)));
-  });
-}
 
 function portAnswers(url) {
   const { port } = new URL(url);
@@ -54,7 +26,8 @@ function portAnswers(url) {
 before(async () => {
   data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-account-'));
   serviceHome = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-service-'));
-  const addresses = await startRun();
+  const addresses = await startRun(['--data', data, '--device', 'iphone5'], serviceHome);
+  run = addresses.run;
   serviceURL = addresses.service;
   browser = await openBrowser();
   page = await browser.context.newPage();
@@ -63,11 +36,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  if (run && run.exitCode === null) {
-    const exited = new Promise((resolve) => run.on('exit', resolve));
-    run.kill('SIGTERM');
-    await exited;
-  }
+  await stopRun(run);
   if (serviceURL) assert.equal(await portAnswers(serviceURL), false, 'stopping the app stops the service');
   for (const folder of [data, serviceHome]) if (folder) await rm(folder, { recursive: true, force: true });
 });

@@ -136,3 +136,37 @@ export async function scrollToRow(page, table, name, screenHeight) {
   }
   throw new Error(`${name} never came on screen`);
 }
+
+const runScript = path.resolve(here, '..', '..', '..', 'scripts', 'run.sh');
+
+// Starts the app beside the stand-in web service the way `make run` does (the service keeps its
+// database under `serviceHome`); resolves with { run, service, device }, the process and the two
+// addresses it prints.
+export function startRun(args, serviceHome) {
+  const run = spawn(runScript, [binDir, '--port', '0', ...args], {
+    env: { ...process.env, XDG_DATA_HOME: serviceHome },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let output = '';
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no addresses printed: ${output}`)), 20000);
+    run.stdout.on('data', (chunk) => {
+      output += chunk;
+      const service = /Web service \(local stand-in\): (http:\/\/127\.0\.0\.1:\d+\/)/.exec(output);
+      const device = /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/.exec(output);
+      if (service && device) {
+        clearTimeout(timer);
+        resolve({ run, service: service[1], device: device[1] });
+      }
+    });
+    run.on('exit', (code) => reject(new Error(`make run's script exited (${code}): ${output}`)));
+  });
+}
+
+// Stops what startRun started, and waits for it.
+export async function stopRun(run) {
+  if (!run || run.exitCode !== null) return;
+  const exited = new Promise((resolve) => run.on('exit', resolve));
+  run.kill('SIGTERM');
+  await exited;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+
+class TarotReader;
+class TarotReading;
+
+// What the marketplace's screens share: their tables, loading overlays and notices, the login
+// dialog and the registration prompt of an order, and the question pop-up an order waits for.
+// Main thread only.
+class MarketplaceScreens final {
+  public:
+    MarketplaceScreens() = delete;
+
+    static bool isPad();
+    // A plain table named `name` filling the screen's view, with the screen as its data source and
+    // delegate.
+    template <class Screen>
+    static std::shared_ptr<ui::TableView> addTable(const std::shared_ptr<Screen>& screen,
+                                                   const std::string& name) {
+        auto table = makeTable(*screen->view(), name);
+        table->setDataSource(screen);
+        table->setDelegate(screen);
+        return table;
+    }
+    // A bar button that calls `method` on the screen while it lives.
+    template <class Screen>
+    static std::shared_ptr<ui::BarButtonItem>
+    barButton(const std::string& title, const std::shared_ptr<Screen>& screen, void (Screen::*method)()) {
+        std::weak_ptr<Screen> weak = screen;
+        return std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::Plain,
+                                                   [weak, method](ui::BarButtonItem&) {
+                                                       if (auto self = weak.lock()) {
+                                                           ((*self).*method)();
+                                                       }
+                                                   });
+    }
+
+    // A square overlay with `label` and "Please wait" over `view`.
+    static std::shared_ptr<ui::ProgressOverlay> showLoading(ui::View& view, const std::string& label);
+    // A text-only notice over `view` that hides itself after `seconds`.
+    static std::shared_ptr<ui::ProgressOverlay> showNotice(ui::View& view, const std::string& label,
+                                                           const std::string& detail, double seconds);
+
+    // "Login" / "Enter Email and Password:" with the stored e-mail, "Cancel" and "Login".
+    static std::shared_ptr<ui::AlertView> showLoginDialog(std::weak_ptr<ui::AlertViewDelegate> delegate);
+    // "Registration Required" with "Login", "Register" and "Cancel".
+    static std::shared_ptr<ui::AlertView>
+    showRegistrationRequired(std::weak_ptr<ui::AlertViewDelegate> delegate, const std::string& message);
+    // "Your Question" with "OK": the reading is a conversation.
+    static std::shared_ptr<ui::AlertView> showYourQuestion(std::weak_ptr<ui::AlertViewDelegate> delegate);
+    // Stores what the login dialog holds as the account's credentials; false when a field is empty.
+    static bool storeTypedCredentials(const ui::AlertView& loginDialog);
+
+    // Presents the question pop-up of an order over `presenter`: a form sheet on iPad, over the
+    // full screen on iPhone, without animation.
+    static void presentQuestionPopUp(ui::ViewController& presenter,
+                                     const std::shared_ptr<TarotReading>& reading);
+
+    // The screen a segue's destination shows: the root of a navigation controller, else itself.
+    static std::shared_ptr<ui::ViewController>
+    contentOf(const std::shared_ptr<ui::ViewController>& destination);
+    // Hands the reader to the destination when it shows one reader.
+    static void handOnReader(const std::shared_ptr<ui::ViewController>& destination,
+                             const std::shared_ptr<TarotReader>& reader);
+
+  private:
+    static std::shared_ptr<ui::TableView> makeTable(ui::View& parent, const std::string& name);
+};

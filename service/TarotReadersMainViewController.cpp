@@ -1,0 +1,97 @@
+#include "service/TarotReadersMainViewController.h"
+
+#include "app/HelpPopUpViewController.h"
+#include "app/MorvaneUtilities.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/ui/StoryboardSegue.h"
+#include "service/MarketplaceScreens.h"
+#include "service/ProfileTableViewCell.h"
+#include "service/TarotReaderProfileViewController.h"
+#include "service/TarotReaders.h"
+
+TarotReadersMainViewController::TarotReadersMainViewController() {
+    setTitle("Readers");
+}
+
+unsigned TarotReadersMainViewController::supportedInterfaceOrientations() const {
+    return MorvaneUtilities::fixedInterfaceOrientations();
+}
+
+void TarotReadersMainViewController::viewDidLoad() {
+    auto self = std::static_pointer_cast<TarotReadersMainViewController>(shared_from_this());
+    tableView = MarketplaceScreens::addTable(self, "readersTable");
+    navigationItem()->setRightBarButtonItem(
+        MarketplaceScreens::barButton("Help", self, &TarotReadersMainViewController::helpButtonSelected));
+    readers = TarotReaders::getInstance(self).availableReaders;
+    if (readers.empty()) {
+        HUD = MarketplaceScreens::showLoading(*view(), "Updating Tarot Readers");
+    }
+    foundation::Analytics::shared().screen("Browse Tarot Readers");
+}
+
+void TarotReadersMainViewController::viewWillAppear(bool) {
+    if (MarketplaceScreens::isPad()) {
+        performSegue(TarotReadersDefaultDetail);
+    }
+    if (isViewLoaded() && !HUD) {
+        // Shown again: draw the list in its present order, which the taps then follow.
+        auto self = std::static_pointer_cast<TarotReadersMainViewController>(shared_from_this());
+        readers = TarotReaders::getInstance(self).availableReaders;
+        tableView->reloadData();
+    }
+}
+
+void TarotReadersMainViewController::viewDidAppear(bool) {
+    HelpPopUpViewController::presentPageHelper("Readers", false, *this);
+}
+
+void TarotReadersMainViewController::viewWillDisappear(bool) {
+    removeOverlay();
+}
+
+void TarotReadersMainViewController::helpButtonSelected() {
+    HelpPopUpViewController::presentPageHelper("Readers", true, *this);
+}
+
+void TarotReadersMainViewController::removeOverlay() {
+    if (HUD) {
+        HUD->hide(true);
+        HUD.reset();
+    }
+}
+
+void TarotReadersMainViewController::tarotReadersUpdatedAvailability(
+    const std::vector<std::shared_ptr<TarotReader>>* list) {
+    removeOverlay();
+    readers = list ? *list : std::vector<std::shared_ptr<TarotReader>>{};
+    tableView->reloadData();
+}
+
+void TarotReadersMainViewController::tarotReadersUpdateFailed() {
+    removeOverlay();
+    MarketplaceScreens::showNotice(*view(), "Connection Failed", "Please try again later...", 3.0);
+}
+
+std::shared_ptr<ui::TableViewCell>
+TarotReadersMainViewController::cellForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
+    auto cell = std::make_shared<ProfileTableViewCell>("Cell");
+    cell->setProfile(readers.at(indexPath.row));
+    return cell;
+}
+
+double TarotReadersMainViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
+    return ProfileTableViewCell::heightForCellWithProfile(*readers.at(indexPath.row));
+}
+
+void TarotReadersMainViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
+    table.deselectRowAtIndexPath(indexPath, true);
+    performSegue(toReadersProfileView, readers.at(indexPath.row));
+}
+
+void TarotReadersMainViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
+    auto profile =
+        std::dynamic_pointer_cast<TarotReaderProfileViewController>(segue.destinationViewController());
+    if (profile && sender.type() == typeid(std::shared_ptr<TarotReader>)) {
+        profile->profile = std::any_cast<std::shared_ptr<TarotReader>>(sender);
+    }
+}

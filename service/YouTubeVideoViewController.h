@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/VideoPlayerView.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+
+// Plays one video by its id, as large as the screen: pushed on iPhone (a pause leaves the
+// screen), in a pop-over on iPad. Main thread only.
+class YouTubeVideoViewController final : public ui::ViewController, public ui::VideoPlayerViewDelegate {
+  public:
+    std::string videoRef;
+    std::shared_ptr<ui::VideoPlayerView> playerView;
+    std::shared_ptr<ui::ProgressOverlay> HUD;
+
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void playerViewDidBecomeReady(ui::VideoPlayerView& player) override;
+    void playerViewDidChangeToState(ui::VideoPlayerView& player, ui::VideoPlayerState state) override;
+
+  private:
+    void removeOverlay();
+};

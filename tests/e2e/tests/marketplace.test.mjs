@@ -1,0 +1,124 @@
+// The readers' marketplace on iPad, against the stand-in web service that `make run` starts: the
+// readers, a reader's profile with the introduction video and the testimonials, and a package
+// ordered as the demo client.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { openBrowser, saveScreenshot, startRun, stopRun } from './support.mjs';
+
+let data;
+let serviceHome;
+let run;
+let browser;
+let page;
+
+before(async () => {
+  data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-market-'));
+  serviceHome = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-market-service-'));
+  const addresses = await startRun(['--data', data, '--device', 'ipad'], serviceHome);
+  run = addresses.run;
+  browser = await openBrowser();
+  page = await browser.context.newPage();
+  await page.goto(addresses.device);
+});
+
+after(async () => {
+  await browser?.close();
+  await stopRun(run);
+  for (const folder of [data, serviceHome]) if (folder) await rm(folder, { recursive: true, force: true });
+});
+
+const named = (name) => page.locator(`[data-name="${name}"]`).first();
+// The alert in front (an earlier one may wait behind it).
+const alert = () => page.locator('.v.alert').last();
+const navigationBar = () => page.locator('.v.navigationBar');
+
+async function answerAlert(button) {
+  await alert().locator('.v.button').getByText(button, { exact: true }).click();
+}
+
+// A help guide shown the first time a screen appears is read and closed.
+async function closeGuide() {
+  await named('dismissButton').click();
+  await named('dismissButton').waitFor({ state: 'detached' });
+}
+
+// Types into an alert's field and waits until the app holds the text.
+async function type(name, text, shown = text) {
+  const holds = ([field, value]) => {
+    const find = (n) => (n.name === field ? n : (n.children || []).map(find).find(Boolean));
+    return find(window.devicePage.screen.root)?.text === value;
+  };
+  await named(name).locator('input, textarea').fill(text);
+  await page.waitForFunction(holds, [name, shown], { timeout: 5000 });
+}
+
+test('iPad: the readers, a profile with its video and testimonials, and a package ordered', async () => {
+  try {
+    await named('tarotButton').click();
+    await page.getByText('Readers', { exact: true }).first().click();
+    await closeGuide();
+    await page.getByText('Isolde Marrow', { exact: true }).first().waitFor();
+    await saveScreenshot(page, 'marketplace-readers-ipad.png');
+
+    await page.getByText('Isolde Marrow', { exact: true }).first().click();
+    await named('profileTable').getByText('14 + years').waitFor();
+    // The first showing of the introduction plays the reader's video in a pop-over.
+    const video = page.locator('.v.video video');
+    await video.waitFor();
+    await page.waitForFunction(() => {
+      const element = document.querySelector('.v.video video');
+      return element && element.readyState >= 2 && !element.paused;
+    }, null, { timeout: 15000 });
+    await saveScreenshot(page, 'marketplace-video-ipad.png');
+    assert.match(await video.getAttribute('src'), /\/video\/isolde-intro\.webm$/);
+
+    // The testimonials page of the service, in a sandboxed frame beside the introduction.
+    const frame = named('fbWebView').locator('iframe');
+    assert.equal(await frame.getAttribute('sandbox'), 'allow-scripts allow-popups allow-forms');
+    await page.frameLocator('[data-name="fbWebView"] iframe').getByText('Kind, honest and clear', { exact: false }).waitFor();
+    // A tap beside the pop-over closes it.
+    const pane = await named('fbWebView').boundingBox();
+    await page.mouse.click(pane.x + pane.width / 2, pane.y + pane.height - 20);
+    await video.waitFor({ state: 'detached' });
+    await saveScreenshot(page, 'marketplace-profile-ipad.png');
+
+    // Back to the tarot menu, then a package ordered as the demo client.
+    await named('backButton').click();
+    await named('backButton').click();
+    await page.getByText('Specialized', { exact: true }).first().click();
+    await closeGuide();
+    await named('packagesTable').getByText('Heart Questions', { exact: true }).click();
+    await named('purchaseButton').click();
+    await alert().getByText('Registration Required', { exact: true }).waitFor();
+    await answerAlert('Login');
+    await type('alertTextField', 'client@morvane.test');
+    await type('alertSecondTextField', 'moonlight-demo', '*'.repeat('moonlight-demo'.length));
+    await answerAlert('Login');
+    await alert().getByText('Your Question', { exact: true }).waitFor();
+    await answerAlert('OK');
+    // The login's news of the balance waits behind the question.
+    await alert().getByText('New Credit Balance', { exact: true }).waitFor();
+    await answerAlert('OK');
+    await type('questionText', 'Will we find a home by the sea?');
+    await saveScreenshot(page, 'marketplace-question-ipad.png');
+    await navigationBar().getByText('Done', { exact: true }).last().click();
+    await alert().getByText('Select a Medium', { exact: true }).waitFor();
+    await answerAlert('A written reading in the app, with replies.');
+    await alert().getByText('Reading Purchased', { exact: true }).waitFor();
+    await saveScreenshot(page, 'marketplace-ordered-ipad.png');
+    await answerAlert('OK');
+    await page.locator('.v.alert').waitFor({ state: 'detached' });
+
+    await named('backButton').click();
+    await named('backButton').click();
+    await page.getByText('My Readings', { exact: true }).first().click();
+    await page.getByText('Heart Questions', { exact: true }).first().waitFor();
+    await saveScreenshot(page, 'marketplace-readings-ipad.png');
+  } catch (error) {
+    await saveScreenshot(page, 'marketplace-failure.png');
+    throw error;
+  }
+});

@@ -1,0 +1,378 @@
+#include "app/UserDefaults.h"
+#include "decks/TarotDecks.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/VideoPlayerView.h"
+#include "readings/ReadingPopUpViewController.h"
+#include "readings/TarotReading.h"
+#include "readings/TarotReadings.h"
+#include "service/MarketplaceStoryboard.h"
+#include "service/PackageViewController.h"
+#include "service/ReadingPackages.h"
+#include "service/ServiceRequest.h"
+#include "service/SortPackagesViewController.h"
+#include "service/SpreadReaderProfileViewController.h"
+#include "service/SpreadWithReadingsViewController.h"
+#include "service/TarotReaderIntroViewController.h"
+#include "service/TarotReaderSpreadsViewController.h"
+#include "service/TarotReaders.h"
+#include "service/TarotSpreadReadersViewController.h"
+#include "service/TestimonialsPage.h"
+#include "service/UserAccount.h"
+#include "service/YouTubeVideoViewController.h"
+#include "shop/MorvaneStoreManager.h"
+#include "spreads/TarotSpreads.h"
+#include "spreads/UserSpread.h"
+#include "spreads/UserSpreadReceiver.h"
+#include "tests/service/ServiceTestFixture.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<ui::ViewController> standIn(const std::string& title) {
+    auto screen = std::make_shared<ui::ViewController>();
+    screen->setTitle(title);
+    return screen;
+}
+
+// Where a drawing of a reader's spread starts, in these tests.
+class DrawingStart final : public ui::ViewController, public UserSpreadReceiver {
+  public:
+    void setUserSpread(std::shared_ptr<UserSpread> spread) override { userSpread = std::move(spread); }
+    std::shared_ptr<UserSpread> userSpread;
+};
+
+class MarketplaceScreensTest : public ServiceTest {
+  protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        TarotReaders::resetForTesting();
+        ReadingPackages::resetForTesting();
+        auto& store = MorvaneStoreManager::defaultStore();
+        store.readingAssignmentState = ReadingAssignmentIdle;
+        store.networkFailRetrys = 0;
+        store.readingProductID.reset();
+        store.readingPackage.reset();
+        ui::VideoPlayerView::setVideoHost(service.url() + "video/");
+    }
+    void TearDown() override {
+        ui::VideoPlayerView::setVideoHost("");
+        TarotReaders::resetForTesting();
+        ReadingPackages::resetForTesting();
+        ServiceTest::TearDown();
+    }
+
+    std::shared_ptr<ui::NavigationController> showPackages(const std::function<void()>& prepare = {}) {
+        auto navigation = std::make_shared<ui::NavigationController>(
+            MarketplaceStoryboard::instantiatePackagesList(&standIn));
+        show(navigation, ui::DeviceKind::IPhone5, prepare);
+        runUntilIdle();
+        dismissHelp();
+        return navigation;
+    }
+    void dismissHelp() {
+        if (alertTitle().empty()) {
+            if (auto front = driver->window().frontController(); front && front->presentingViewController()) {
+                front->dismissViewController(false);
+                runUntilIdle();
+            }
+        }
+    }
+    std::shared_ptr<ui::ViewController> top(const ui::NavigationController& navigation) const {
+        return navigation.topViewController();
+    }
+    // The client writes the order's question in the pop-up and closes it with Done (or Cancel).
+    void answerQuestionPopUp(const std::string& question, const char* button = "Done") {
+        auto navigation =
+            std::dynamic_pointer_cast<ui::NavigationController>(driver->window().frontController());
+        ASSERT_TRUE(navigation) << "the question pop-up is shown";
+        auto popUp = std::dynamic_pointer_cast<ReadingPopUpViewController>(navigation->topViewController());
+        ASSERT_TRUE(popUp && popUp->getReading());
+        EXPECT_EQ(popUp->getReading()->status, ReadingStatus::Purchasing);
+        ASSERT_TRUE(driver->type("questionText", question));
+        driver->screen(); // lays the bar out, as the page's drawing does
+        ASSERT_TRUE(driver->tap(button));
+        driver->advance(1.0);
+    }
+};
+
+TEST_F(MarketplaceScreensTest, APackageIsOrderedAfterLoginQuestionAndMedium) {
+    // The balance the login finds: no news to tell.
+    auto navigation = showPackages([] { UserAccount::setMorvaneUserCredits(5000); });
+    ASSERT_TRUE(driver->findByText("Heart Questions")) << driver->screenText();
+    EXPECT_FALSE(driver->findByText("New Moon Letter")) << "never ordered: not among the best sellers";
+    ASSERT_TRUE(driver->selectRow("packagesTable", 0, 0));
+    auto screen = std::dynamic_pointer_cast<PackageViewController>(top(*navigation));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->titleLabel->text(), "Heart Questions");
+
+    ASSERT_TRUE(driver->tap("purchaseButton"));
+    EXPECT_EQ(alertTitle(), "Registration Required");
+    ASSERT_TRUE(driver->answerAlert("Login"));
+    ASSERT_TRUE(driver->type("alertTextField", StandInService::demoClientEmail));
+    ASSERT_TRUE(driver->type("alertSecondTextField", StandInService::demoClientPassword));
+    ASSERT_TRUE(driver->answerAlert("Login"));
+    runUntilIdle();
+    EXPECT_EQ(alertTitle(), "Your Question") << "the login starts the availability enquiry";
+    EXPECT_EQ(requests("packages", "enquire").size(), 1u);
+    ASSERT_TRUE(driver->answerAlert("OK"));
+
+    answerQuestionPopUp("Will we move house this year?");
+    EXPECT_EQ(alertTitle(), "Select a Medium") << "the package comes in two media";
+    ASSERT_TRUE(driver->answerAlert("A recorded reading you can listen to in the app."));
+    runUntilIdle();
+
+    const auto sent = requests("packages", "reading");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(field(sent[0], "question"), "Will we move house this year?");
+    EXPECT_EQ(field(sent[0], "medium"), "2");
+    EXPECT_EQ(field(sent[0], "package"), "1");
+    EXPECT_FALSE(screen->purchasePending);
+    EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000 - 1200);
+    EXPECT_TRUE(
+        std::filesystem::exists(driver->containerRoot() / "Documents" / "TarotConfigs" / "attachtypes.cfg"))
+        << "the catalogue's attachment types are kept for the readings";
+    const auto reading = TarotReadings::getInstance().getReadingWithID(1);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->readerName, "Isolde Marrow");
+}
+
+TEST_F(MarketplaceScreensTest, ARefusedOrderLeavesTheReadingsAsTheyWere) {
+    service.createAccount("poor@morvane.test", "no-credits-here", 0, "2");
+    auto navigation = showPackages([] {
+        UserAccount::setMorvaneUserAccountEmailAddr("poor@morvane.test");
+        UserAccount::setMorvaneUserAccountPassword("no-credits-here");
+    });
+    const auto readingsBefore = TarotReadings::getInstance().sortedReadingsList().size();
+    ASSERT_TRUE(driver->selectRow("packagesTable", 0, 1)); // Crossroads: one medium
+    ASSERT_TRUE(driver->tap("purchaseButton"));
+    runUntilIdle();
+    if (alertTitle() == "Your Question") {
+        ASSERT_TRUE(driver->answerAlert("OK"));
+        answerQuestionPopUp("Which offer should I take?");
+    }
+    EXPECT_EQ(alertTitle(), "Insufficient Credits") << "the refusal is shown";
+    EXPECT_EQ(TarotReadings::getInstance().sortedReadingsList().size(), readingsBefore);
+    EXPECT_EQ(service.credits("poor@morvane.test"), 0);
+    auto screen = std::dynamic_pointer_cast<PackageViewController>(top(*navigation));
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->purchasePending);
+}
+
+TEST_F(MarketplaceScreensTest, ACancelledQuestionOrdersNothing) {
+    auto navigation = showPackages([this] { logInAsClient(); });
+    ASSERT_TRUE(driver->selectRow("packagesTable", 0, 1)); // Crossroads: one medium
+    ASSERT_TRUE(driver->tap("purchaseButton"));
+    ASSERT_EQ(alertTitle(), "Your Question") << driver->screenText();
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    answerQuestionPopUp("Never mind", "Cancel");
+    EXPECT_TRUE(requests("packages", "reading").empty());
+    EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000);
+    auto screen = std::dynamic_pointer_cast<PackageViewController>(top(*navigation));
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->purchaseButton->isHidden()) << "the package can be ordered again";
+}
+
+TEST_F(MarketplaceScreensTest, TheSortScreenChoosesOrderAndMedium) {
+    auto navigation = showPackages();
+    ASSERT_TRUE(driver->tap("Sort"));
+    ASSERT_TRUE(driver->selectRow("sortTable", 0, 3)); // Newest
+    runUntilIdle();
+    ASSERT_TRUE(driver->findByText("New Moon Letter")) << "the list sorts again when shown";
+    ASSERT_TRUE(driver->tap("Sort"));
+    ASSERT_TRUE(driver->selectRow("sortTable", 0, 4));
+    ASSERT_TRUE(driver->find("sortPicker"));
+    ASSERT_TRUE(driver->send(
+        {{"type", "select"}, {"id", driver->find("sortPicker")->viewID()}, {"section", 0}, {"row", 3}}));
+    driver->screen(); // lays the navigation bar out with its new button, as the page's drawing does
+    ASSERT_TRUE(driver->tap("Done"));
+    runUntilIdle();
+    EXPECT_TRUE(driver->findByText("Palm and Cards")) << driver->screenText();
+    EXPECT_FALSE(driver->findByText("Heart Questions")) << "only the video packages are left";
+}
+
+TEST_F(MarketplaceScreensTest, AReaderProfileLeadsToTheIntroductionWhoseVideoPlaysOnce) {
+    auto navigation =
+        std::make_shared<ui::NavigationController>(MarketplaceStoryboard::instantiateReadersList(&standIn));
+    show(navigation);
+    runUntilIdle();
+    dismissHelp();
+    ASSERT_TRUE(driver->findByText("Isolde Marrow")) << driver->screenText();
+    ASSERT_TRUE(driver->tap("Isolde Marrow"));
+    runUntilIdle();
+    EXPECT_TRUE(driver->findByText("14 + years"));
+    EXPECT_TRUE(driver->findByText("3 hours"));
+    ASSERT_TRUE(driver->selectRow("profileTable", 1, 0)); // Introduction
+    runUntilIdle();
+    auto video = std::dynamic_pointer_cast<YouTubeVideoViewController>(navigation->topViewController());
+    ASSERT_TRUE(video) << "the first showing plays the video";
+    EXPECT_EQ(video->videoRef, "isolde-intro");
+    ASSERT_TRUE(video->playerView);
+    EXPECT_EQ(video->playerView->source(), service.url() + "video/isolde-intro.webm");
+    EXPECT_EQ(video->playerView->state(), ui::VideoPlayerState::Playing);
+    ASSERT_TRUE(driver->send({{"type", "value"}, {"id", video->playerView->viewID()}, {"value", "paused"}}));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TarotReaderIntroViewController>(navigation->topViewController()))
+        << "a pause on iPhone leaves the video";
+    navigation->popViewController(false);
+    runUntilIdle();
+    ASSERT_TRUE(driver->selectRow("profileTable", 1, 0)); // Introduction
+    runUntilIdle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<TarotReaderIntroViewController>(navigation->topViewController()))
+        << "seen once, it plays only on request";
+}
+
+TEST_F(MarketplaceScreensTest, ADrawnSpreadIsOrderedFromAReaderWhoHasNotReadItYet) {
+    std::shared_ptr<UserSpread> spread;
+    auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
+        MarketplaceStoryboard::instantiateSpreadReaders());
+    auto navigation = std::make_shared<ui::NavigationController>(readers);
+    show(navigation, ui::DeviceKind::IPhone5, [&] {
+        logInAsClient();
+        UserDefaults::saveDeviceToken("\x0a\x0b");
+        spread = std::make_shared<UserSpread>();
+        spread->type = 305;
+        spread->deck = TarotDecks::getInstance().getSelectedDeck();
+        spread->cards = UserSpread::extractTarotCardsFromString("12,47,3", spread->deck);
+        spread->question = "What next?";
+        ASSERT_TRUE(spread->saveTofile());
+        // Casimir (reader 2) read this spread already.
+        auto earlier = std::make_shared<TarotReading>();
+        earlier->webid = 99;
+        earlier->reader = 2;
+        spread->readings = std::vector<std::shared_ptr<TarotReading>>{earlier};
+        readers->userSpread = spread;
+        readers->exclusionList = {{2, earlier}};
+    });
+    runUntilIdle();
+    dismissHelp();
+    EXPECT_TRUE(driver->findByText("Isolde Marrow")) << driver->screenText();
+    EXPECT_FALSE(driver->findByText("Casimir Vale")) << "a reader already asked is not offered again";
+    EXPECT_EQ(readers->title(), "600 Credits");
+    ASSERT_TRUE(driver->tap("Isolde Marrow"));
+    auto profile =
+        std::dynamic_pointer_cast<SpreadReaderProfileViewController>(navigation->topViewController());
+    ASSERT_TRUE(profile);
+    runUntilIdle();
+    EXPECT_EQ(profile->requestButtonLabel->text(), "Request Reading");
+    ASSERT_TRUE(driver->selectRow("spreadReaderTable", 0, 0));
+    EXPECT_EQ(alertTitle(), "Your Question");
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    answerQuestionPopUp("Should I take the job?");
+
+    EXPECT_EQ(profile->requestButtonLabel->text(), "Reading Assigned");
+    const auto sent = requests("reading", "spreadreading");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(field(sent[0], "reader"), "1");
+    EXPECT_EQ(field(sent[0], "rquestion"), "Should I take the job?");
+    const auto saved = TarotSpreads::getInstance().findSpreadByFilename(spread->savedObject->filename);
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved->webid, 0u) << "the saved spread has its id on the service";
+    EXPECT_TRUE(saved->reference && !saved->reference->empty());
+    ASSERT_TRUE(saved->readings);
+    const auto reading =
+        TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(std::stoul(*saved->readings)));
+    ASSERT_TRUE(reading) << *saved->readings;
+    EXPECT_EQ(reading->reader, 1u);
+    EXPECT_EQ(alertTitle(), "Reading Submitted");
+}
+
+TEST_F(MarketplaceScreensTest, AnUnavailableReaderCannotBeOrdered) {
+    auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
+        MarketplaceStoryboard::instantiateSpreadReaders());
+    auto navigation = std::make_shared<ui::NavigationController>(readers);
+    show(navigation, ui::DeviceKind::IPhone5, [&] {
+        logInAsClient();
+        auto spread = std::make_shared<UserSpread>();
+        spread->type = 305;
+        spread->deck = TarotDecks::getInstance().getSelectedDeck();
+        readers->userSpread = spread;
+    });
+    runUntilIdle();
+    dismissHelp();
+    ASSERT_TRUE(driver->tap("Ottilie Grange"));
+    auto profile =
+        std::dynamic_pointer_cast<SpreadReaderProfileViewController>(navigation->topViewController());
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->requestButtonLabel->text(), "Unavailable");
+    EXPECT_EQ(profile->outlets.statusLabel->text(), "Unavailable");
+    ASSERT_TRUE(driver->selectRow("spreadReaderTable", 0, 0));
+    EXPECT_EQ(alertTitle(), "") << "nothing is ordered from a reader on a break";
+}
+
+TEST_F(MarketplaceScreensTest, ASpreadsReadingsOfferTheReadersNotYetAsked) {
+    TarotReaders::getInstance({});
+    runUntilIdle();
+    auto screen = std::dynamic_pointer_cast<SpreadWithReadingsViewController>(
+        MarketplaceStoryboard::instantiateSpreadReadings());
+    auto navigation = std::make_shared<ui::NavigationController>(screen);
+    show(navigation, ui::DeviceKind::IPhone5, [&] {
+        auto spread = std::make_shared<UserSpread>();
+        spread->type = 305;
+        spread->deck = TarotDecks::getInstance().getSelectedDeck();
+        auto earlier = std::make_shared<TarotReading>();
+        earlier->webid = 99;
+        earlier->reader = 2;
+        earlier->readerName = "Casimir Vale";
+        earlier->status = ReadingStatus::InProgress;
+        spread->readings = std::vector<std::shared_ptr<TarotReading>>{earlier};
+        screen->userSpread = spread;
+    });
+    runUntilIdle();
+    EXPECT_TRUE(driver->findByText("Casimir Vale")) << driver->screenText();
+    ASSERT_TRUE(driver->findByText("Readers Available"));
+    EXPECT_TRUE(driver->findByText("2")) << "Isolde and Ottilie read the spread; Casimir has already";
+    ASSERT_TRUE(driver->selectRow("spreadReadingsTable", 1, 0));
+    runUntilIdle();
+    dismissHelp();
+    EXPECT_TRUE(std::dynamic_pointer_cast<TarotSpreadReadersViewController>(navigation->topViewController()));
+    EXPECT_TRUE(driver->findByText("Isolde Marrow"));
+    EXPECT_FALSE(driver->findByText("Casimir Vale"));
+    EXPECT_TRUE(TarotReaders::getInstance({}).getReaderWithID(2))
+        << "the directory itself keeps every reader";
+}
+
+TEST_F(MarketplaceScreensTest, AReadersSpreadsAreDrawnForThatReader) {
+    auto& store = TarotReaders::getInstance({});
+    runUntilIdle();
+    auto screen = std::make_shared<TarotReaderSpreadsViewController>();
+    auto start = std::make_shared<DrawingStart>();
+    for (const char* segue : {TarotReaderSpreadsViewController::toReaderSpreadQuestion,
+                              TarotReaderSpreadsViewController::toReaderSpreadNumerology,
+                              TarotReaderSpreadsViewController::noQuestionReaderSpread}) {
+        screen->addSegue(segue, ui::SegueKind::Push, [start] { return start; });
+    }
+    screen->setProfile(store.getReaderWithID(1));
+    auto navigation = std::make_shared<ui::NavigationController>(screen);
+    show(navigation);
+    runUntilIdle();
+    ASSERT_FALSE(screen->categories.empty());
+    std::size_t listed = 0;
+    for (const auto& category : screen->categories) {
+        EXPECT_FALSE(category.spreads.empty()) << category.categoryName;
+        listed += category.spreads.size();
+    }
+    EXPECT_EQ(listed, screen->spreads.size());
+    ASSERT_TRUE(driver->selectRow("readerSpreadsTable", 0, 0));
+    ASSERT_TRUE(start->userSpread);
+    EXPECT_EQ(start->userSpread->reader, store.getReaderWithID(1)) << "the spread is drawn for the reader";
+    EXPECT_EQ(start->userSpread->deck, screen->deck);
+
+    TarotReader other;
+    other.decks = {"7", "12"};
+    const auto deck = TarotReaderSpreadsViewController::deckForReader(other);
+    ASSERT_TRUE(deck) << "a deck the device lacks falls back to an installed one";
+}
+
+TEST(TestimonialsPageTest, TheAliasIsEscapedInTheAddress) {
+    TarotReader reader;
+    reader.alias = "ann&task=other#x";
+    ServiceRequest::setServiceURL("http://127.0.0.1:9/");
+    const std::string url = TestimonialsPage::testimonialsURL(reader);
+    ServiceRequest::setServiceURL("");
+    EXPECT_NE(url.find("alias=ann%26task%3Dother%23x"), std::string::npos) << url;
+    EXPECT_EQ(url.find("task=other"), std::string::npos);
+}
+
+} // namespace
