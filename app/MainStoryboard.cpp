@@ -15,6 +15,7 @@
 #include "platform/ui/Screen.h"
 #include "readings/ReadingsStoryboard.h"
 #include "readings/UserTarotReadingsViewController.h"
+#include "readings/DeskStoryboard.h"
 #include "service/AccountStoryboard.h"
 #include "service/UserAccountDefaultScreenViewController.h"
 #include "spreads/TarotStoryboard.h"
@@ -60,6 +61,9 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     const auto tarotScreen = [standIn](const std::string& title) -> std::shared_ptr<ui::ViewController> {
         if (title == "My Readings") {
             return ReadingsStoryboard::instantiateReadingsList();
+        }
+        if (title == "My Clients") {
+            return DeskStoryboard::instantiateClientsList();
         }
         return standIn(title);
     };

@@ -2,6 +2,7 @@
 
 #include "readings/ReadingsStoryboard.h"
 #include "readings/UserTarotReadingsViewController.h"
+#include "readings/DeskStoryboard.h"
 #include "service/UserAccountCreationViewController.h"
 #include "service/UserAccountDefaultScreenViewController.h"
 #include "service/UserPasswordRecoveryViewController.h"
@@ -14,5 +15,7 @@ std::shared_ptr<UserAccountDefaultScreenViewController> AccountStoryboard::insta
                    [] { return std::make_shared<UserPasswordRecoveryViewController>(); });
     home->addSegue(UserAccountDefaultScreenViewController::toReadingsTableView, ui::SegueKind::Push,
                    &ReadingsStoryboard::instantiateReadingsList);
+    home->addSegue(UserAccountDefaultScreenViewController::toTarotClientsView, ui::SegueKind::Push,
+                   &DeskStoryboard::instantiateClientsList);
     return home;
 }
