@@ -1,6 +1,6 @@
 // The reader's desk on two devices talking through one stand-in service: a client's reading of a
 // drawn spread reaches the demo reader on an iPad, who sees the client's spread, writes and submits
-// the interpretation, which the client's account then holds.
+// the interpretation, which the client then reads in the reading's conversation on an iPhone 5.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -50,7 +50,18 @@ async function device(kind) {
     /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/);
   const page = await browser.context.newPage();
   await page.goto(address);
+  page.address = address;
   return page;
+}
+
+// Selects a table row through the device page's interface, as a tap on a row scrolled into view.
+async function selectRow(page, table, section, row) {
+  const url = new URL(page.address);
+  const headers = { 'X-Morvane-Token': url.searchParams.get('token'), 'Content-Type': 'application/json' };
+  const screen = await (await fetch(new URL('/api/screen', url), { headers })).json();
+  const find = (n) => (n.name === table ? n : (n.children || []).map(find).find(Boolean));
+  const event = { type: 'select', id: find(screen.root).id, section, row };
+  await fetch(new URL('/api/event', url), { method: 'POST', headers, body: JSON.stringify(event) });
 }
 
 // What the client's app sends to the service, answered as JSON.
@@ -80,6 +91,24 @@ async function type(page, name, text, shown = text) {
       if (attempt === 3) throw error;
     }
   }
+}
+
+// Closes a help guide shown the first time a screen opens, when one shows.
+async function closeGuideIfShown(page) {
+  const dismiss = node(page, 'dismissButton');
+  try {
+    await dismiss.waitFor({ timeout: 2000 });
+  } catch {
+    return;
+  }
+  await dismiss.click();
+  await dismiss.waitFor({ state: 'detached' });
+}
+
+async function openClientReading(client) {
+  await node(client, 'readingsTable').getByText('Tarot consultation with Isolde Marrow').first().click();
+  await closeGuideIfShown(client);
+  await node(client, 'bubbleTable').waitFor();
 }
 
 async function logIn(page, email, password) {
@@ -114,12 +143,21 @@ after(async () => {
 
 test('a client reading goes from the reader iPad back to the client', async () => {
   const reader = await device('ipad');
+  const client = await device('iphone5');
   try {
+    // The order as the client's app sends it once a spread is drawn.
     const order = await asClient({
       view: 'reading', task: 'spreadreading', spread: '305', reader: '1', cards: '12,-47,3', deck: '1',
       rquestion: 'Will the move to the coast go well?',
     });
     assert.equal(order.status, 'ok');
+    await logIn(client, 'client@morvane.test', 'moonlight-demo');
+    await node(client, 'tarotButton').click();
+    // "My Readings", below the fold of the tarot menu.
+    await node(client, 'tarotMenuTable').waitFor();
+    await selectRow(client, 'tarotMenuTable', 2, 1);
+    await openClientReading(client);
+    await node(client, 'bubbleTable').getByText('Will the move to the coast go well?').waitFor();
 
     await logIn(reader, 'isolde@morvane.test', 'starlight-demo');
     await node(reader, 'tarotButton').click();
@@ -148,8 +186,15 @@ test('a client reading goes from the reader iPad back to the client', async () =
     const fetched = await asClient({ view: 'reading', task: 'fetch', reading_id: String(order.readingID) });
     assert.equal(fetched.reading.status, 4);
     assert.equal(fetched.reading.interpretation, interpretation);
+
+    // The client opens the reading again, which asks the service for what changed.
+    await node(client, 'backButton').click();
+    await openClientReading(client);
+    await node(client, 'bubbleTable').getByText('Dear Nora, the cards answer', { exact: false }).first().waitFor();
+    await saveScreenshot(client, 'desk-client-iphone5.png');
   } catch (error) {
     await saveScreenshot(reader, 'desk-failure-ipad.png');
+    await saveScreenshot(client, 'desk-failure-iphone5.png');
     throw error;
   }
 });
