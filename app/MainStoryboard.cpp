@@ -13,6 +13,7 @@
 #include "decks/DeckBrowserStoryboard.h"
 #include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
+#include "readings/DeskStoryboard.h"
 #include "readings/ReadingsStoryboard.h"
 #include "readings/UserTarotReadingsViewController.h"
 #include "service/AccountStoryboard.h"
@@ -91,6 +92,9 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         }
         if (title == "Spread Readings") {
             return MarketplaceStoryboard::instantiateSpreadReadings();
+        }
+        if (title == "My Clients") {
+            return DeskStoryboard::instantiateClientsList();
         }
         return standIn(title);
     };

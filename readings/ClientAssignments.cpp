@@ -1,11 +1,361 @@
 #include "readings/ClientAssignments.h"
 
+#include "app/Database.h"
+#include "decks/TarotDecks.h"
+#include "numerology/ForecastTemplates.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "readings/ClientAssignment.h"
+#include "service/ServiceRequest.h"
+#include "service/UserAccount.h"
+#include "spreads/UserSpread.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <sstream>
+#include <variant>
+
+using foundation::Json;
+
+namespace {
+
+constexpr char databaseName[] = "ClientReadings_v3-0.sqlite";
+
+// Positions of the columns of "SELECT * FROM assignments"; the order is the file's format.
+enum AssignmentColumn {
+    Qup,
+    Rup,
+    Rds,
+    Attachments,
+    Webid,
+    Status,
+    Client,
+    Spreads,
+    Started,
+    Completed,
+    Lastedit,
+    Saved,
+    Question,
+    Preamble,
+    Interpretation,
+    Feedback,
+    Additional,
+    Credits,
+    Package,
+    Firstname,
+    Dob,
+};
+
+// A whole decimal number above 0 (a JSON number or a text of digits only); anything else is no id,
+// so a value from the service can never select or touch another row.
+std::optional<unsigned> serviceID(const Json& value) {
+    long long id = 0;
+    if (value.is_number_integer()) {
+        id = value.get<long long>();
+    } else if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), ::isdigit)) {
+            return std::nullopt;
+        }
+        id = std::stoll(text);
+    }
+    if (id <= 0 || id > UINT_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned>(id);
+}
+
+unsigned serviceNumber(const Json& value) {
+    return static_cast<unsigned>(std::clamp<long long>(foundation::jsonInteger(value), 0, UINT_MAX));
+}
+
+std::string text(const Json& record, const char* key) {
+    return foundation::jsonText(foundation::jsonMember(record, key));
+}
+
+// The desk's dates arrive as UTC texts; one that does not parse is the start of 1970.
+foundation::Date utcDate(const std::string& text) {
+    static const foundation::DateFormatter format("yyyy-MM-dd HH:mm:ss", foundation::TimeZone::utc());
+    return format.dateFromString(text).value_or(foundation::Date());
+}
+
+long long wholeSeconds(const std::optional<foundation::Date>& date) {
+    return date ? static_cast<long long>(std::floor(date->timeIntervalSince1970())) : 0;
+}
+
+std::optional<std::string> attachmentsText(const std::optional<Json>& attachments) {
+    if (!attachments || !attachments->is_object() || attachments->empty()) {
+        return std::nullopt;
+    }
+    return foundation::dumpJson(*attachments);
+}
+
+std::optional<Json> attachmentsOf(const Json& record) {
+    const Json& value = foundation::jsonMember(record, "attachments");
+    if (!value.is_object() || value.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Columns and their bound values, for an INSERT or an UPDATE written in one place.
+class BoundColumns {
+  public:
+    using Value = std::variant<std::nullptr_t, long long, std::string>;
+
+    BoundColumns& add(const char* name, Value value) {
+        columns.emplace_back(name, std::move(value));
+        return *this;
+    }
+    BoundColumns& addIfNotEmpty(const char* name, const std::string& value) {
+        return value.empty() ? *this : add(name, value);
+    }
+
+    bool insert(Database& database, const std::string& table) const {
+        std::string names;
+        std::string marks;
+        for (const auto& [name, value] : columns) {
+            names += (names.empty() ? "" : ", ") + name;
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        return run(database, "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")",
+                   std::nullopt);
+    }
+
+    bool update(Database& database, const std::string& table, unsigned webid) const {
+        std::string assignments;
+        for (const auto& [name, value] : columns) {
+            assignments += (assignments.empty() ? "" : ", ") + name + " = ?";
+        }
+        return run(database, "UPDATE " + table + " SET " + assignments + " WHERE webid = ?", webid);
+    }
+
+  private:
+    bool run(Database& database, const std::string& sql, std::optional<unsigned> webid) const {
+        auto statement = database.openRS(sql);
+        if (!statement) {
+            return false;
+        }
+        int index = 1;
+        for (const auto& [name, value] : columns) {
+            if (const auto* number = std::get_if<long long>(&value)) {
+                statement->bind(index++, *number);
+            } else if (const auto* words = std::get_if<std::string>(&value)) {
+                statement->bind(index++, *words);
+            } else {
+                statement->bindNull(index++);
+            }
+        }
+        if (webid) {
+            statement->bind(index, *webid);
+        }
+        return statement->run();
+    }
+
+    std::vector<std::pair<std::string, Value>> columns;
+};
+
+std::unique_ptr<Database> openFile(const std::filesystem::path& file) {
+    if (!foundation::FileManager::fileExists(file)) {
+        // A failed copy leaves no tables; every statement then fails and the desk shows nothing.
+        if (const auto seed = foundation::Bundle::main().pathForResource(databaseName)) {
+            foundation::FileManager::copyItem(*seed, file);
+        }
+    }
+    auto database = std::make_unique<Database>();
+    return database->openDB(file.string()) ? std::move(database) : nullptr;
+}
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// Whether the file may serve this account: it holds that account's clients, or nobody's yet (it is
+// then claimed for it).
+bool claimFor(Database& database, const std::string& email) {
+    auto owner = database.openRS("SELECT email FROM owner");
+    if (!owner) {
+        return false;
+    }
+    if (owner->step()) {
+        return lowercase(owner->columnText(0)) == lowercase(email);
+    }
+    owner.reset();
+    auto claim = database.openRS("INSERT INTO owner (email) VALUES (?)");
+    return claim && claim->bind(1, email) && claim->run();
+}
+
+std::shared_ptr<ClientAssignment> storedAssignment(Database& database, unsigned webid) {
+    auto row = database.openRS("SELECT * FROM assignments WHERE webid = ?");
+    if (!row || !row->bind(1, webid) || !row->step()) {
+        return nullptr;
+    }
+    return ClientAssignments::extractAssignmentFromDBResult(*row);
+}
+
+std::vector<std::shared_ptr<ClientAssignment>> readAssignments(const std::string& sql,
+                                                               std::optional<unsigned> client) {
+    std::vector<std::shared_ptr<ClientAssignment>> assignments;
+    auto database = ClientAssignments::openAssignmentsDB();
+    auto rows = database ? database->openRS(sql) : nullptr;
+    if (!rows || (client && !rows->bind(1, *client))) {
+        return assignments;
+    }
+    while (rows->step()) {
+        assignments.push_back(ClientAssignments::extractAssignmentFromDBResult(*rows));
+    }
+    return assignments;
+}
+
+// The whole-number ids of a spreads text; anything else in it is ignored.
+std::vector<unsigned> spreadIDs(const std::string& spreads) {
+    std::vector<unsigned> ids;
+    std::stringstream list(spreads);
+    for (std::string item; std::getline(list, item, ',');) {
+        if (const auto id = serviceID(Json(item))) {
+            ids.push_back(*id);
+        }
+    }
+    return ids;
+}
+
+// Each assignment's own spreads, in the order its spreads text lists them.
+void loadSpreads(const std::vector<std::shared_ptr<ClientAssignment>>& assignments) {
+    auto database = ClientAssignments::openAssignmentsDB();
+    for (const auto& assignment : assignments) {
+        assignment->spreadlist.emplace();
+        for (unsigned id : spreadIDs(assignment->spreads)) {
+            auto row = database ? database->openRS("SELECT * FROM spreads WHERE webid = ?") : nullptr;
+            if (row && row->bind(1, id) && row->step()) {
+                assignment->spreadlist->push_back(ClientAssignments::extractSpreadFromDBResult(*row));
+            }
+        }
+    }
+}
+
+// A forecast spread's entries as the detail screens take them ("5 Day"). An order may have sent the
+// bare numbers; the template's sequence says whether each position is a personal day or month.
+std::vector<std::string> numerologyEntries(const std::string& joined, unsigned templateID) {
+    const auto forecast = ForecastTemplates::find(templateID);
+    const auto codes =
+        forecast ? ForecastTemplates::sequenceCodes(forecast->numerSequence) : std::vector<std::string>();
+    std::vector<std::string> entries;
+    std::stringstream list(joined);
+    for (std::string entry; std::getline(list, entry, ',');) {
+        const bool bare = !entry.empty() && std::all_of(entry.begin(), entry.end(), ::isdigit);
+        if (bare) {
+            const std::size_t position = entries.size();
+            entry += position < codes.size() && codes[position] == "M" ? " Month" : " Day";
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+bool insertAssignment(Database& database, const Json& reading, unsigned webid, unsigned status) {
+    ClientAssignments::saveUploadedClientSpreads(foundation::jsonMember(reading, "spreadlist"), database);
+    BoundColumns columns;
+    columns.add("webid", webid)
+        .add("status", status)
+        .add("client", serviceNumber(foundation::jsonMember(reading, "client")));
+    columns.addIfNotEmpty("spreads", text(reading, "spreads"));
+    columns.add("started", wholeSeconds(utcDate(text(reading, "started"))));
+    columns.add("completed", wholeSeconds(utcDate(text(reading, "completed"))));
+    columns.add("lastedit", wholeSeconds(foundation::Date::now()));
+    for (const char* key : {"saved", "question", "preamble", "interpretation", "feedback", "additional"}) {
+        columns.addIfNotEmpty(key, text(reading, key));
+    }
+    columns.add("credits", serviceNumber(foundation::jsonMember(reading, "credits")));
+    for (const char* key : {"package", "firstname", "dob", "rup", "qup", "rds"}) {
+        columns.addIfNotEmpty(key, text(reading, key));
+    }
+    if (const auto attachments = attachmentsText(attachmentsOf(reading))) {
+        columns.add("attachments", *attachments);
+    }
+    return columns.insert(database, "assignments");
+}
+
+void takeIfNotEmpty(std::string& property, const Json& reading, const char* key) {
+    if (auto value = text(reading, key); !value.empty()) {
+        property = std::move(value);
+    }
+}
+
+// The service's status S for a stored reading in status R. A reading the client took back to the
+// reader (after the reader's question, a requested photo or a new spread) may return to new or in
+// progress; any other move to those two is refused. Pictures, upload rules and new spreads come
+// with every accepted change, so what the client sent reaches the desk.
+bool mergeStatusChange(std::unique_ptr<Database> database, ClientAssignment& stored, const Json& reading,
+                       unsigned status) {
+    const unsigned was = stored.status;
+    if (status == was) {
+        return false;
+    }
+    switch (status) {
+    case 1:
+    case 3:
+        if (was != 2 && was != 8 && was != 9) {
+            return false;
+        }
+        if (const auto started = text(reading, "started"); !started.empty()) {
+            stored.started = utcDate(started);
+        }
+        takeIfNotEmpty(stored.question, reading, "question");
+        break;
+    case 2:
+    case 8:
+    case 9:
+        takeIfNotEmpty(stored.preamble, reading, "preamble");
+        break;
+    case 4:
+        takeIfNotEmpty(stored.interpretation, reading, "interpretation");
+        break;
+    case 5:
+        takeIfNotEmpty(stored.feedback, reading, "feedback");
+        break;
+    case 6:
+    case 7:
+        takeIfNotEmpty(stored.additional, reading, "additional");
+        break;
+    default:
+        break;
+    }
+    if (auto attachments = attachmentsOf(reading)) {
+        stored.attachments = std::move(attachments);
+    }
+    takeIfNotEmpty(stored.rup, reading, "rup");
+    takeIfNotEmpty(stored.qup, reading, "qup");
+    takeIfNotEmpty(stored.spreads, reading, "spreads");
+    ClientAssignments::saveUploadedClientSpreads(foundation::jsonMember(reading, "spreadlist"), *database);
+    stored.status = status;
+    database.reset();
+    return ClientAssignments::update(stored);
+}
+
+} // namespace
 
 std::filesystem::path ClientAssignments::assignmentsDBPath() {
-    return foundation::Container::shared().documents() / "ClientReadings_v3-0.sqlite";
+    return foundation::Container::shared().documents() / databaseName;
+}
+
+std::unique_ptr<Database> ClientAssignments::openAssignmentsDB() {
+    const auto path = assignmentsDBPath();
+    const std::string account = UserAccount::getMorvaneUserAccountEmailAddr().value_or("");
+    auto database = openFile(path);
+    if (database && claimFor(*database, account)) {
+        return database;
+    }
+    // Another account's clients (or a damaged file) never show to this one: start from an empty copy.
+    database.reset();
+    deleteAssignmentsDB();
+    database = openFile(path);
+    return database && claimFor(*database, account) ? std::move(database) : nullptr;
 }
 
 void ClientAssignments::deleteAssignmentsDB() {
@@ -16,4 +366,170 @@ void ClientAssignments::deleteAssignmentsDB() {
     if (!foundation::FileManager::removeItem(database)) {
         foundation::Log::message("Error removing client assignments DB at path: " + database.string());
     }
+}
+
+bool ClientAssignments::saveUploadedReadingAssignment(const Json& reading) {
+    const auto webid = serviceID(foundation::jsonMember(reading, "id"));
+    if (!webid) {
+        return false;
+    }
+    auto database = openAssignmentsDB();
+    if (!database) {
+        return false;
+    }
+    const unsigned status = serviceNumber(foundation::jsonMember(reading, "status"));
+    if (auto stored = storedAssignment(*database, *webid)) {
+        return mergeStatusChange(std::move(database), *stored, reading, status);
+    }
+    return insertAssignment(*database, reading, *webid, status);
+}
+
+unsigned ClientAssignments::saveUploadedClientSpreads(const Json& spreadlist, Database& database) {
+    if (!spreadlist.is_array()) {
+        return 0;
+    }
+    unsigned inserted = 0;
+    for (const Json& spread : spreadlist) {
+        const auto webid = serviceID(foundation::jsonMember(spread, "id"));
+        auto known = webid ? database.openRS("SELECT webid FROM spreads WHERE webid = ?") : nullptr;
+        if (!known || !known->bind(1, *webid) || known->step()) {
+            continue;
+        }
+        BoundColumns columns;
+        columns.add("webid", *webid)
+            .add("type", serviceNumber(foundation::jsonMember(spread, "type")))
+            .add("deck", serviceNumber(foundation::jsonMember(spread, "deck")))
+            .addIfNotEmpty("cards", text(spread, "cards"))
+            .addIfNotEmpty("numerology", text(spread, "numerology"));
+        inserted += columns.insert(database, "spreads") ? 1 : 0;
+    }
+    return inserted;
+}
+
+bool ClientAssignments::update(ClientAssignment& assignment) {
+    auto database = openAssignmentsDB();
+    if (!database) {
+        return false;
+    }
+    // The object carries the time written, so the next sync reports this edit, not an older one.
+    const foundation::Date now(static_cast<double>(wholeSeconds(foundation::Date::now())));
+    if (assignment.saved && assignment.saved->empty()) {
+        assignment.saved.reset();
+    }
+    BoundColumns columns;
+    columns.add("lastedit", wholeSeconds(now))
+        .add("status", assignment.status)
+        .add("started", wholeSeconds(assignment.started))
+        .add("completed", wholeSeconds(assignment.completed))
+        .add("saved", assignment.saved ? BoundColumns::Value(*assignment.saved) : nullptr)
+        .addIfNotEmpty("question", assignment.question)
+        .addIfNotEmpty("preamble", assignment.preamble)
+        .addIfNotEmpty("interpretation", assignment.interpretation)
+        .addIfNotEmpty("feedback", assignment.feedback)
+        .addIfNotEmpty("additional", assignment.additional)
+        .addIfNotEmpty("spreads", assignment.spreads);
+    if (const auto attachments = attachmentsText(assignment.attachments)) {
+        columns.add("attachments", *attachments);
+    }
+    columns.addIfNotEmpty("qup", assignment.qup).addIfNotEmpty("rup", assignment.rup);
+    if (!columns.update(*database, "assignments", assignment.webid)) {
+        return false;
+    }
+    assignment.lastedit = now;
+    return true;
+}
+
+std::vector<std::shared_ptr<ClientAssignment>> ClientAssignments::getInProgressAssignments() {
+    auto assignments =
+        readAssignments("SELECT * FROM assignments WHERE status IN (1, 3, 5, 2)", std::nullopt);
+    loadSpreads(assignments);
+    return assignments;
+}
+
+std::vector<std::shared_ptr<ClientAssignment>>
+ClientAssignments::getPreviousReadingsForClient(unsigned client) {
+    // With their spreads, so an earlier reading can show its spread beside it.
+    auto assignments = readAssignments("SELECT * FROM assignments WHERE client = ?", client);
+    loadSpreads(assignments);
+    return assignments;
+}
+
+std::shared_ptr<ClientAssignment> ClientAssignments::extractAssignmentFromDBResult(DatabaseStatement& row) {
+    auto assignment = std::make_shared<ClientAssignment>();
+    const auto number = [&](int column) {
+        return static_cast<unsigned>(std::clamp<long long>(row.columnInt(column), 0, UINT_MAX));
+    };
+    const auto date = [&](int column) {
+        return foundation::Date(static_cast<double>(row.columnInt(column)));
+    };
+    assignment->qup = row.columnText(Qup);
+    assignment->rup = row.columnText(Rup);
+    assignment->rds = row.columnText(Rds);
+    std::string attachments = row.columnText(Attachments);
+    std::erase_if(attachments, [](char c) { return c == '\n' || c == '\r'; });
+    if (auto parsed = foundation::parseJson(attachments); parsed && parsed->is_object()) {
+        assignment->attachments = std::move(parsed);
+    }
+    assignment->webid = number(Webid);
+    assignment->status = number(Status);
+    assignment->client = number(Client);
+    assignment->spreads = row.columnText(Spreads);
+    assignment->started = date(Started);
+    assignment->completed = date(Completed);
+    assignment->lastedit = date(Lastedit);
+    if (!row.columnIsNull(Saved)) {
+        assignment->saved = row.columnText(Saved);
+    }
+    assignment->question = row.columnText(Question);
+    assignment->preamble = row.columnText(Preamble);
+    assignment->interpretation = row.columnText(Interpretation);
+    assignment->feedback = row.columnText(Feedback);
+    assignment->additional = row.columnText(Additional);
+    assignment->credits = number(Credits);
+    assignment->package = row.columnText(Package);
+    assignment->firstname = row.columnText(Firstname);
+    assignment->dob = row.columnText(Dob);
+    return assignment;
+}
+
+std::shared_ptr<UserSpread> ClientAssignments::extractSpreadFromDBResult(DatabaseStatement& row) {
+    auto spread = std::make_shared<UserSpread>();
+    spread->webid = static_cast<std::uint32_t>(std::clamp<long long>(row.columnInt(0), 0, UINT_MAX));
+    spread->type = static_cast<std::uint32_t>(std::clamp<long long>(row.columnInt(1), 0, UINT_MAX));
+    spread->deck = TarotDecks::getInstance().getDeckWithID(
+        static_cast<unsigned>(std::clamp<long long>(row.columnInt(2), 0, UINT_MAX)));
+    spread->cards = UserSpread::extractTarotCardsFromString(row.columnText(3), spread->deck);
+    if (const std::string numerology = row.columnText(4); !numerology.empty()) {
+        spread->numerology = numerologyEntries(numerology, spread->type);
+    }
+    return spread;
+}
+
+void ClientAssignments::syncReadingWithWebsite(const std::shared_ptr<ClientAssignment>& assignment,
+                                               SyncSuccess success, SyncFailure failure) {
+    ServiceRequest request("clients", "sync");
+    request.add("readingID", static_cast<long long>(assignment->webid))
+        .add("edited", wholeSeconds(assignment->lastedit))
+        .add("clock", wholeSeconds(foundation::Date::now()))
+        .addIfNotEmpty("saved", assignment->draft());
+    request.send(
+        [assignment, success, failure](const Json& answer) {
+            const std::string status = ServiceRequest::status(answer);
+            if (status == "error") {
+                const std::string error = ServiceRequest::error(answer);
+                failure(error.empty() ? "Unknown error" : error, false);
+                return;
+            }
+            if (status != "update") {
+                success(false);
+                return;
+            }
+            if (assignment->status == 1) {
+                assignment->status = 3;
+            }
+            assignment->saved = text(answer, "saved");
+            update(*assignment);
+            success(true);
+        },
+        [failure](const services::HttpError&) { failure("Network connection failed.", true); });
 }

@@ -2,35 +2,74 @@
 
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "readings/ClientAssignment.h"
 #include "readings/ReadingPictureURL.h"
 #include "readings/TarotReading.h"
 
-ReadingBubbles::ReadingBubbles(std::shared_ptr<TarotReading> reading, std::weak_ptr<UIBubbleTableView> table)
-    : reading(std::move(reading)), table(std::move(table)) {}
+ReadingBubbles::ReadingBubbles(Conversation conversation, std::weak_ptr<UIBubbleTableView> table)
+    : conversation(std::move(conversation)), table(std::move(table)) {}
 
-std::pair<std::shared_ptr<UIBubbleTableView>, std::shared_ptr<ReadingBubbles>>
-ReadingBubbles::makeChatTable(std::shared_ptr<TarotReading> reading, ui::Rect frame) {
+ReadingBubbles::ReadingBubbles(const std::shared_ptr<TarotReading>& reading,
+                               std::weak_ptr<UIBubbleTableView> table)
+    : ReadingBubbles(Conversation{[reading] { return reading->conversationRows(); },
+                                  [reading] { return reading->started.value_or(foundation::Date()); },
+                                  [reading] { return reading->readerPhoto; },
+                                  [reading] { return !reading->readerName.empty(); }},
+                     std::move(table)) {}
+
+namespace {
+
+std::pair<std::shared_ptr<UIBubbleTableView>, std::shared_ptr<ReadingBubbles>> chatTable(
+    ui::Rect frame, bool avatars,
+    const std::function<std::shared_ptr<ReadingBubbles>(std::weak_ptr<UIBubbleTableView>)>& makeBubbles) {
     auto table = UIBubbleTableView::make(frame);
     table->setName("bubbleTable");
-    auto bubbles = std::make_shared<ReadingBubbles>(std::move(reading), table);
+    auto bubbles = makeBubbles(table);
     table->setBubbleDataSource(bubbles);
     table->snapInterval = 0;
-    table->showAvatars = true;
+    table->showAvatars = avatars;
     table->typingBubble = TypingNobody;
     return {table, bubbles};
 }
 
+} // namespace
+
+std::pair<std::shared_ptr<UIBubbleTableView>, std::shared_ptr<ReadingBubbles>>
+ReadingBubbles::makeChatTable(std::shared_ptr<TarotReading> reading, ui::Rect frame) {
+    return chatTable(frame, true, [&](std::weak_ptr<UIBubbleTableView> table) {
+        return std::make_shared<ReadingBubbles>(reading, std::move(table));
+    });
+}
+
+std::pair<std::shared_ptr<UIBubbleTableView>, std::shared_ptr<ReadingBubbles>>
+ReadingBubbles::makeChatTable(const std::shared_ptr<ClientAssignment>& assignment, ui::Rect frame) {
+    return chatTable(frame, false, [&](std::weak_ptr<UIBubbleTableView> table) {
+        return std::make_shared<ReadingBubbles>(
+            Conversation{[assignment] {
+                             assignment->constructConversation();
+                             return assignment->conversation;
+                         },
+                         [assignment] { return assignment->started.value_or(foundation::Date()); },
+                         [] { return std::string(); }, [] { return false; }},
+            std::move(table));
+    });
+}
+
 std::size_t ReadingBubbles::rowsForBubbleTable(UIBubbleTableView&) {
-    return reading->constructConversation();
+    rows = conversation.rows();
+    return rows.size();
 }
 
 std::shared_ptr<NSBubbleData> ReadingBubbles::bubbleTableViewDataForRow(UIBubbleTableView&, std::size_t row) {
-    const foundation::Date date = reading->started.value_or(foundation::Date());
-    const BubbleSide side = reading->isClientTalkingForRow(row) ? BubbleSideMine : BubbleSideSomeone;
+    if (row >= rows.size()) {
+        return nullptr;
+    }
+    const foundation::Date date = conversation.started();
+    const BubbleSide side = rows[row].client ? BubbleSideMine : BubbleSideSomeone;
     std::shared_ptr<NSBubbleData> bubble;
-    if (reading->isContentTextForRow(row)) {
-        bubble = textWidth ? NSBubbleData::dataWithText(reading->messageForRow(row), date, side, *textWidth)
-                           : NSBubbleData::dataWithText(reading->messageForRow(row), date, side);
+    if (rows[row].text) {
+        bubble = textWidth ? NSBubbleData::dataWithText(rows[row].speech, date, side, *textWidth)
+                           : NSBubbleData::dataWithText(rows[row].speech, date, side);
     } else {
         bubble = NSBubbleData::dataWithView(createReadingImageViewForRow(row), date, side, {});
     }
@@ -39,9 +78,10 @@ std::shared_ptr<NSBubbleData> ReadingBubbles::bubbleTableViewDataForRow(UIBubble
         return bubble;
     }
     bubble->avatar = ui::Image::named("Reader-avatar.png");
-    const bool named = !readerPhotoNeedsName || !reading->readerName.empty();
-    if (named && ReadingPictureURL::isFetchable(reading->readerPhoto)) {
-        bubble->avatarURL = reading->readerPhoto;
+    const bool named = !readerPhotoNeedsName || conversation.namesReader();
+    if (const std::string photo = conversation.readerPhoto();
+        named && ReadingPictureURL::isFetchable(photo)) {
+        bubble->avatarURL = photo;
     }
     return bubble;
 }
@@ -51,7 +91,7 @@ std::shared_ptr<ui::ImageView> ReadingBubbles::createReadingImageViewForRow(std:
     pictureView->setName("readingPicture");
     pictureView->setContentMode(ui::ContentMode::ScaleAspectFit);
     const auto placeholder = ui::Image::named("missingAvatar.png");
-    const std::string url = reading->messageForRow(row);
+    const std::string url = row < rows.size() ? rows[row].speech : std::string();
     if (!ReadingPictureURL::isFetchable(url)) {
         pictureView->setImage(placeholder);
         return pictureView;

@@ -42,20 +42,6 @@ std::string dateText(std::optional<foundation::Date> date) {
     return date ? recordDateFormat().stringFromDate(*date) : std::string();
 }
 
-std::vector<std::string> messages(const std::string& text) {
-    if (text.empty()) {
-        return {};
-    }
-    return TarotReading::convertJSONStringToArray(text).value_or(std::vector<std::string>{text});
-}
-
-std::size_t characterCount(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-constexpr std::string_view attachmentMarker = "Attachment:";
-
 } // namespace
 
 unsigned TarotReading::recordID(const Json& value) {
@@ -193,46 +179,15 @@ void TarotReading::keepReply(const std::string& text) {
 // --- conversation ---------------------------------------------------------------------------
 
 std::optional<std::vector<std::string>> TarotReading::convertJSONStringToArray(const std::string& text) {
-    if (characterCount(text) <= 3) {
-        return std::nullopt;
-    }
-    const auto parsed = foundation::parseJson(text);
-    if (!parsed || !parsed->is_array()) {
-        return std::nullopt;
-    }
-    std::vector<std::string> list;
-    for (const Json& element : *parsed) {
-        if (element.is_string()) {
-            list.push_back(element.get<std::string>());
-        }
-    }
-    return list;
-}
-
-void TarotReading::appendMessages(const std::string& clientText, const std::string& readerText) {
-    const auto clientMessages = messages(clientText);
-    const auto readerMessages = messages(readerText);
-    for (std::size_t i = 0; i < clientMessages.size(); ++i) {
-        conversation->push_back({true, true, clientMessages[i]});
-        textPromptsForAttachment(clientMessages[i], true);
-        if (i < readerMessages.size()) {
-            conversation->push_back({false, true, readerMessages[i]});
-            textPromptsForAttachment(readerMessages[i], false);
-        }
-    }
+    return ReadingConversation::convertJSONStringToArray(text);
 }
 
 std::size_t TarotReading::constructConversation() {
     if (conversation && !conversation->empty()) {
         return conversation->size();
     }
-    conversation.emplace();
-    appendMessages(question, preamble);
-    if (!interpretation.empty()) {
-        conversation->push_back({false, true, interpretation});
-        textPromptsForAttachment(interpretation, false);
-        appendMessages(feedback, additional);
-    }
+    conversation = ReadingConversation::construct({question, preamble, interpretation, feedback, additional},
+                                                  attachments);
     return conversation->size();
 }
 
@@ -256,47 +211,12 @@ bool TarotReading::isContentTextForRow(std::size_t row) {
     return row < rows.size() && rows[row].text;
 }
 
-void TarotReading::textPromptsForAttachment(const std::string& message, bool clientTalking) {
-    if (!attachments.is_object() || message.find(attachmentMarker) == std::string::npos) {
-        return;
-    }
-    for (auto& url : scanForAttachmentsInText(message)) {
-        conversation->push_back({clientTalking, false, std::move(url)});
-    }
-}
-
-// Every pass steps over the marker, so the scan always ends, whatever the text holds.
 std::vector<std::string> TarotReading::scanForAttachmentsInText(const std::string& text) const {
-    std::vector<std::string> urls;
-    std::size_t at = text.find(attachmentMarker);
-    while (at != std::string::npos) {
-        at += attachmentMarker.size();
-        at = text.find_first_not_of(" \t\r\n", at);
-        if (at == std::string::npos || text[at] != '"') {
-            at = text.find(attachmentMarker, at == std::string::npos ? text.size() : at);
-            continue;
-        }
-        const std::size_t close = text.find('"', at + 1);
-        const std::string pictureTitle =
-            text.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
-        if (auto url = getAttachmentURL(pictureTitle)) {
-            urls.push_back(std::move(*url));
-        }
-        at = close == std::string::npos ? close : text.find(attachmentMarker, close + 1);
-    }
-    return urls;
+    return ReadingConversation::scanForAttachmentsInText(text, attachments);
 }
 
 std::optional<std::string> TarotReading::getAttachmentURL(const std::string& pictureTitle) const {
-    if (pictureTitle.empty() || !attachments.is_object()) {
-        return std::nullopt;
-    }
-    for (const Json& entry : attachments) {
-        if (foundation::jsonText(jsonMember(entry, "title")) == pictureTitle) {
-            return foundation::jsonText(jsonMember(entry, "url"));
-        }
-    }
-    return std::nullopt;
+    return ReadingConversation::getAttachmentURL(pictureTitle, attachments);
 }
 
 // --- status -----------------------------------------------------------------------------------

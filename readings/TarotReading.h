@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Json.h"
+#include "readings/ReadingConversation.h"
 
 #include <filesystem>
 #include <memory>
@@ -27,14 +28,6 @@ struct ReadingStatus {
         Declined = 10,
         Cancelled = 12,
     };
-};
-
-// One bubble of a reading's conversation: who speaks, and a message or the URL of a picture.
-struct ConversationRow {
-    bool client = false;
-    bool text = true;
-    std::string speech;
-    bool operator==(const ConversationRow&) const = default;
 };
 
 // What a reader asks of a photo: what to take, how, and the longest edge to send.
@@ -130,8 +123,6 @@ class TarotReading final {
     std::optional<AttachmentType> getAttachmentInstructions() const;
 
   private:
-    void textPromptsForAttachment(const std::string& message, bool clientTalking);
-    void appendMessages(const std::string& clientText, const std::string& readerText);
     std::optional<std::filesystem::path> replyFile() const;
 
     std::optional<std::vector<ConversationRow>> conversation;

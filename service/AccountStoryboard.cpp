@@ -1,5 +1,6 @@
 #include "service/AccountStoryboard.h"
 
+#include "readings/DeskStoryboard.h"
 #include "readings/ReadingsStoryboard.h"
 #include "readings/UserTarotReadingsViewController.h"
 #include "service/MarketplaceStoryboard.h"
@@ -22,5 +23,7 @@ std::shared_ptr<UserAccountDefaultScreenViewController> AccountStoryboard::insta
             return screen;
         });
     });
+    home->addSegue(UserAccountDefaultScreenViewController::toTarotClientsView, ui::SegueKind::Push,
+                   &DeskStoryboard::instantiateClientsList);
     return home;
 }

@@ -119,7 +119,9 @@ void UserAccountDefaultScreenViewController::reloadTable() {
         ui::StaticTable::actionCell("Tarot Readers", TarotReaders, Accessory::DisclosureIndicator));
     readings.rows.push_back(
         ui::StaticTable::actionCell("Tarot Readings", TarotReadings_, Accessory::DisclosureIndicator));
-    if (group == 10 && ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
+    // A reader signed in on this iPad reaches the clients here too.
+    const bool reader = group == 10 || UserAccount::isUserInGroup("10");
+    if (reader && ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
         readings.rows.push_back(
             ui::StaticTable::actionCell("Tarot Clients", TarotClients, Accessory::DisclosureIndicator));
     }

@@ -89,6 +89,7 @@ StandInService::StandInService(StandInOptions options)
       server(std::make_unique<httplib::Server>()) {
     createDatabase();
     conversations = std::make_unique<StandInReadings>(*database, [this] { return url(); });
+    desk = std::make_unique<StandInDesk>(*database, *conversations);
     route();
 }
 
@@ -155,6 +156,16 @@ std::string StandInService::url() const {
 
 std::string StandInService::imageURL(const std::string& name) const {
     return url() + "img/" + name;
+}
+
+void StandInService::setDeskDraft(long long readingID, const std::string& saved, long long edited) {
+    std::lock_guard lock(mutex);
+    desk->setWebsiteDraft(readingID, saved, edited);
+}
+
+std::string StandInService::deskDraft(long long readingID) {
+    std::lock_guard lock(mutex);
+    return desk->websiteDraft(readingID);
 }
 
 void StandInService::addFault(const std::string& view, const std::string& task, StandInFault fault) {
@@ -306,12 +317,13 @@ StandInService::Json StandInService::answer(Call& call) {
         {"reading", "reply", true, &StandInService::replyToReading},
         {"reading", "photo", true, &StandInService::sendReadingPhoto},
         {"reading", "addspread", true, &StandInService::addReadingSpread},
-        {"clients", "upload", true, &StandInService::clientReadings},
-        {"clients", "submit", true, &StandInService::answerClient},
-        {"clients", "reply", true, &StandInService::answerClient},
-        {"clients", "close", true, &StandInService::answerClient},
-        {"clients", "question", true, &StandInService::answerClient},
-        {"clients", "reject", true, &StandInService::answerClient},
+        {"clients", "upload", true, &StandInService::readersDesk},
+        {"clients", "sync", true, &StandInService::readersDesk},
+        {"clients", "submit", true, &StandInService::readersDesk},
+        {"clients", "reply", true, &StandInService::readersDesk},
+        {"clients", "close", true, &StandInService::readersDesk},
+        {"clients", "question", true, &StandInService::readersDesk},
+        {"clients", "reject", true, &StandInService::readersDesk},
         {"decks", "all", false, &StandInService::deckCatalogue},
     };
     for (const Route& route : routes) {
@@ -670,66 +682,9 @@ void StandInService::changeReadings(const std::function<void(StandInReadings& re
     change(*conversations);
 }
 
-StandInService::Json StandInService::clientReadings(Call& call) {
-    const bool reader = !call.account["reader_id"].is_null() &&
-                        (listHas(call.account["groups"], "10") || listHas(call.account["groups"], "8"));
-    if (!reader) {
-        return ServiceFields::failure("Access Denied", "Only readers can open the reader's desk.");
-    }
-    Json readings = Json::array();
-    for (const Json& row :
-         database->query("SELECT readings.*, accounts.firstname AS firstname, accounts.dob AS dob "
-                         "FROM readings JOIN accounts ON accounts.id = readings.account_id WHERE "
-                         "readings.reader_id = ? ORDER BY readings.id",
-                         {call.account["reader_id"]})) {
-        Json record = readingRecord(row);
-        record["client"] = row["account_id"];
-        record["credits"] = row["credits"];
-        record["firstname"] = row["firstname"];
-        record["dob"] = row["dob"].is_null() ? Json("") : row["dob"];
-        record["saved"] = "";
-        readings.push_back(std::move(record));
-    }
-    return {{"status", "ok"}, {"readings", readings}};
-}
-
-StandInService::Json StandInService::answerClient(Call& call) {
-    Json list = clientReadings(call);
-    if (list["status"] != "ok") {
-        return list;
-    }
-    const long long id = ServiceFields::decimal(call.field("readingID")).value_or(0);
-    const Json row = database->queryRow("SELECT * FROM readings WHERE id = ? AND reader_id = ?",
-                                        {id, call.account["reader_id"]});
-    if (row.is_null()) {
-        return ServiceFields::failure("Error", "This reading is not assigned to you.");
-    }
-    const std::string message = call.field("message");
-    struct Step {
-        const char* task;
-        const char* column;
-        int status;
-    };
-    static const Step steps[] = {{"submit", "interpretation", 4},
-                                 {"reply", "additional", 3},
-                                 {"close", "additional", 7},
-                                 {"question", "preamble", 2},
-                                 {"reject", "preamble", 10}};
-    const Step& step =
-        *std::find_if(std::begin(steps), std::end(steps), [&](const Step& s) { return call.task == s.task; });
-    const std::string column = step.column;
-    const std::string text = column == "interpretation"
-                                 ? message
-                                 : ServiceFields::appendMessage(row[column].get<std::string>(), message);
-    database->execute("UPDATE readings SET " + column +
-                          " = ?, status = ?, statechanged = ?, completed = ? WHERE id = ?",
-                      {text, step.status, ServiceFields::nowText(),
-                       step.status == 7 ? Json(ServiceFields::nowText()) : row["completed"], id});
-    Json answer = {{"status", "ok"}};
-    if (column != "interpretation") {
-        answer[column] = text;
-    }
-    return answer;
+StandInService::Json StandInService::readersDesk(Call& call) {
+    return desk->answer(call.task, call.account,
+                        [&call](const std::string& name) { return call.field(name); });
 }
 
 StandInService::Json StandInService::deckCatalogue(Call&) {

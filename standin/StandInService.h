@@ -2,6 +2,7 @@
 
 #include "standin/PasswordHash.h"
 #include "standin/ServiceDatabase.h"
+#include "standin/StandInDesk.h"
 #include "standin/StandInReadings.h"
 
 #include <deque>
@@ -84,6 +85,10 @@ class StandInService final {
     // Runs `change` on the readings under the service's lock: what a reader does, in tests and the demo.
     void changeReadings(const std::function<void(StandInReadings& readings)>& change);
 
+    // The reader's draft of a reading as the website holds it (edited: seconds since 1970).
+    void setDeskDraft(long long readingID, const std::string& saved, long long edited);
+    std::string deskDraft(long long readingID);
+
     void addFault(const std::string& view, const std::string& task, StandInFault fault);
     std::vector<StandInRequest> journal() const;
     void clearJournal();
@@ -119,8 +124,7 @@ class StandInService final {
     Json replyToReading(Call& call);
     Json sendReadingPhoto(Call& call);
     Json addReadingSpread(Call& call);
-    Json clientReadings(Call& call);
-    Json answerClient(Call& call);
+    Json readersDesk(Call& call);
     Json deckCatalogue(Call& call);
 
     Json readerRecord(const Json& row) const;
@@ -134,6 +138,7 @@ class StandInService final {
     StandInOptions options;
     std::unique_ptr<ServiceDatabase> database;
     std::unique_ptr<StandInReadings> conversations;
+    std::unique_ptr<StandInDesk> desk;
     std::unique_ptr<httplib::Server> server;
     std::thread listener;
     int port = 0;

@@ -143,7 +143,7 @@ TEST_F(StandInServiceTest, ReadersReachOnlyTheReadingsAssignedToThem) {
     EXPECT_EQ(post("clients", "upload", isolde)["readings"].size(), 0u);
     const std::string id = reading["id"].dump();
     EXPECT_EQ(post("clients", "submit", with(isolde, {{"readingID", id}, {"message", "x"}}))["status"],
-              "Error");
+              "Access Denied");
     EXPECT_EQ(post("clients", "submit",
                    with(casimir, {{"readingID", id}, {"message", "Take the offer."}}))["status"],
               "ok");

@@ -1,0 +1,75 @@
+#include "readings/DeskStoryboard.h"
+
+#include "decks/DeckStoryboard.h"
+#include "numerology/NumerologyDetailViewController.h"
+#include "readings/ClientReadingViewController.h"
+#include "readings/ClientSpreadViewController.h"
+#include "readings/PreviousReadingViewController.h"
+#include "readings/PreviousReadingsTableViewController.h"
+#include "readings/ReadingImageViewController.h"
+#include "readings/TarotClientsViewController.h"
+
+namespace {
+
+using ui::SegueKind;
+
+// The detail pane beside the desk's lists on iPad, until a reading's spread fills it.
+std::shared_ptr<ui::ViewController> defaultDetail() {
+    auto detail = std::make_shared<ui::ViewController>();
+    detail->setTitle("Reader's Desk");
+    return detail;
+}
+
+} // namespace
+
+std::shared_ptr<ui::ViewController> DeskStoryboard::instantiateClientsList() {
+    auto list = std::make_shared<TarotClientsViewController>();
+    list->addSegue(TarotClientsViewController::toTarotClientReading, SegueKind::Push,
+                   &DeskStoryboard::instantiateClientReading);
+    list->addSegue(TarotClientsViewController::TarotClientsDefaultDetail, SegueKind::ReplaceDetail,
+                   &defaultDetail);
+    return list;
+}
+
+std::shared_ptr<ui::ViewController> DeskStoryboard::instantiateClientReading() {
+    auto reading = std::make_shared<ClientReadingViewController>();
+    reading->addSegue(ClientReadingViewController::toClientSpreadiPhone, SegueKind::Push,
+                      &DeskStoryboard::instantiateClientSpread);
+    reading->addSegue(ClientReadingViewController::toClientSpreadiPad, SegueKind::ReplaceDetail,
+                      &DeskStoryboard::instantiateClientSpread);
+    reading->addSegue(ClientReadingViewController::previousClientReadings, SegueKind::Push,
+                      &DeskStoryboard::instantiatePreviousReadings);
+    reading->addSegue(ClientReadingViewController::toAssignmentImageView, SegueKind::Push,
+                      [] { return std::make_shared<ReadingImageViewController>(); });
+    return reading;
+}
+
+std::shared_ptr<ui::ViewController> DeskStoryboard::instantiateClientSpread() {
+    auto spread = std::make_shared<ClientSpreadViewController>();
+    spread->addSegue(ClientSpreadViewController::toClientCardDetailView, SegueKind::Push, [] {
+        return DeckStoryboard::instantiateCardDetail([](const std::string& title) {
+            auto standIn = std::make_shared<ui::ViewController>();
+            standIn->setTitle(title);
+            return standIn;
+        });
+    });
+    spread->addSegue(ClientSpreadViewController::toClientNumerologyDetailView, SegueKind::Push,
+                     [] { return std::make_shared<NumerologyDetailViewController>(); });
+    return spread;
+}
+
+std::shared_ptr<ui::ViewController> DeskStoryboard::instantiatePreviousReadings() {
+    auto list = std::make_shared<PreviousReadingsTableViewController>();
+    list->addSegue(PreviousReadingsTableViewController::toPreviousClientReading, SegueKind::Push,
+                   &DeskStoryboard::instantiatePreviousReading);
+    list->addSegue(PreviousReadingsTableViewController::PreviousReadingsDefaultDetail,
+                   SegueKind::ReplaceDetail, &defaultDetail);
+    return list;
+}
+
+std::shared_ptr<ui::ViewController> DeskStoryboard::instantiatePreviousReading() {
+    auto reading = std::make_shared<PreviousReadingViewController>();
+    reading->addSegue(PreviousReadingViewController::toClientsOldSpread, SegueKind::ReplaceDetail,
+                      &DeskStoryboard::instantiateClientSpread);
+    return reading;
+}

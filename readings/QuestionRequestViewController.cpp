@@ -1,0 +1,21 @@
+#include "readings/QuestionRequestViewController.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "readings/ClientAssignment.h"
+
+void QuestionRequestViewController::viewDidLoad() {
+    DeskEditorViewController::viewDidLoad();
+    setTitle("Question for " + assignment->firstname);
+}
+
+std::string QuestionRequestViewController::initialText() const {
+    // A question that failed to go is offered again.
+    return assignment->outgoingMessage.value_or("");
+}
+
+void QuestionRequestViewController::sendButton() {
+    // Carried apart from the interpretation draft, which it must never replace.
+    assignment->outgoingMessage = text();
+    foundation::NotificationCenter::defaultCenter().post(SendSpreadQuestion);
+    pop();
+}

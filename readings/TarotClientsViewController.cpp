@@ -1,0 +1,143 @@
+#include "readings/TarotClientsViewController.h"
+
+#include "app/MorvaneUtilities.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "readings/ClientAssignment.h"
+#include "readings/ClientAssignments.h"
+#include "readings/ClientReadingViewController.h"
+#include "service/AccountAlerts.h"
+#include "service/ServiceRequest.h"
+
+unsigned TarotClientsViewController::supportedInterfaceOrientations() const {
+    return MorvaneUtilities::fixedInterfaceOrientations();
+}
+
+void TarotClientsViewController::viewDidLoad() {
+    foundation::Analytics::shared().screen("Tarot Clients");
+    setTitle("My Clients");
+    ui::View& root = *view();
+    tableView = std::make_shared<ui::TableView>(root.bounds());
+    tableView->setName("clientsTable");
+    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    auto self = std::static_pointer_cast<TarotClientsViewController>(shared_from_this());
+    tableView->setDataSource(self);
+    tableView->setDelegate(self);
+    root.addSubview(tableView);
+    std::weak_ptr<TarotClientsViewController> weak = self;
+    refreshButton =
+        std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Refresh, [weak](ui::BarButtonItem&) {
+            if (auto screen = weak.lock()) {
+                screen->refreshButtonSelected();
+            }
+        });
+    navigationItem()->setRightBarButtonItem(refreshButton);
+    uploadClientAssignments();
+}
+
+void TarotClientsViewController::viewWillAppear(bool) {
+    reloadAssignments();
+}
+
+void TarotClientsViewController::viewDidAppear(bool) {
+    if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad && splitViewController() &&
+        hasSegue(TarotClientsDefaultDetail)) {
+        performSegue(TarotClientsDefaultDetail);
+    }
+}
+
+void TarotClientsViewController::viewWillDisappear(bool) {
+    stopAnimation();
+}
+
+void TarotClientsViewController::reloadAssignments() {
+    assignments = ClientAssignments::getInProgressAssignments();
+    tableView->reloadData();
+}
+
+void TarotClientsViewController::uploadClientAssignments() {
+    startAnimation("Contacting Server", "Please wait while your device syncs your readings with the website");
+    std::weak_ptr<TarotClientsViewController> weak =
+        std::static_pointer_cast<TarotClientsViewController>(shared_from_this());
+    ServiceRequest("clients", "upload")
+        .send(
+            [weak](const foundation::Json& answer) {
+                if (auto screen = weak.lock()) {
+                    screen->parseUploadResponse(answer);
+                }
+            },
+            [weak](const services::HttpError&) {
+                if (auto screen = weak.lock()) {
+                    screen->failedToConnect();
+                }
+            });
+}
+
+void TarotClientsViewController::parseUploadResponse(const foundation::Json& answer) {
+    stopAnimation();
+    if (ServiceRequest::status(answer) != "ok") {
+        return;
+    }
+    bool stored = false;
+    for (const auto& reading : foundation::jsonMember(answer, "readings")) {
+        stored = ClientAssignments::saveUploadedReadingAssignment(reading) || stored;
+    }
+    if (stored) {
+        reloadAssignments();
+    }
+}
+
+void TarotClientsViewController::failedToConnect() {
+    stopAnimation();
+    AccountAlerts::popUpAlertMessage("Connection Failed", "Please try again later...");
+}
+
+void TarotClientsViewController::startAnimation(const std::string& label, const std::string& details) {
+    AccountAlerts::startAnimation(HUD, *view(), label, details);
+}
+
+void TarotClientsViewController::stopAnimation() {
+    if (isViewLoaded()) {
+        AccountAlerts::stopAnimation(HUD, *view());
+    }
+}
+
+std::shared_ptr<ui::TableViewCell>
+TarotClientsViewController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
+    if (indexPath.row >= assignments.size()) {
+        return nullptr;
+    }
+    const std::string identifier =
+        "CellSection" + std::to_string(indexPath.section) + "Row" + std::to_string(indexPath.row);
+    auto cell = table.dequeueReusableCell(identifier);
+    if (!cell) {
+        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, identifier);
+    }
+    const ClientAssignment& assignment = *assignments[indexPath.row];
+    cell->textLabel()->setText(assignment.firstname + " (" + assignment.readingStatusString() + ")");
+    cell->detailTextLabel()->setText(
+        MorvaneUtilities::getPastTimeSinceUTCString(assignment.started.value_or(foundation::Date())) + " - " +
+        assignment.package);
+    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    return cell;
+}
+
+void TarotClientsViewController::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.row < assignments.size()) {
+        performSegue(toTarotClientReading, assignments[indexPath.row]);
+    }
+}
+
+void TarotClientsViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
+    const auto* assignment = std::any_cast<std::shared_ptr<ClientAssignment>>(&sender);
+    auto reading = std::dynamic_pointer_cast<ClientReadingViewController>(segue.destinationViewController());
+    if (reading && assignment) {
+        reading->assignment = *assignment;
+    }
+}

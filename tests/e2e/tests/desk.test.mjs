@@ -1,0 +1,200 @@
+// The reader's desk on two devices talking through one stand-in service: a client's reading of a
+// drawn spread reaches the demo reader on an iPad, who sees the client's spread, writes and submits
+// the interpretation, which the client then reads in the reading's conversation on an iPhone 5.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { openBrowser, saveScreenshot } from './support.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const binDir = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'));
+
+const processes = [];
+const folders = [];
+let browser;
+let serviceURL;
+
+// Starts an executable of the build and resolves with the first address of the given form it prints.
+function start(name, args, pattern) {
+  const child = spawn(path.join(binDir, name), args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  processes.push(child);
+  let output = '';
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`${name} printed no address: ${output}`)), 20000);
+    child.stdout.on('data', (chunk) => {
+      output += chunk;
+      const match = pattern.exec(output);
+      if (match) {
+        clearTimeout(timer);
+        resolve(match[1]);
+      }
+    });
+    child.on('exit', (code) => reject(new Error(`${name} exited (${code}): ${output}`)));
+  });
+}
+
+async function folder(name) {
+  const made = await mkdtemp(path.join(tmpdir(), `morvane-desk-${name}-`));
+  folders.push(made);
+  return made;
+}
+
+// A device: its own container and app process on the shared service, and its page.
+async function device(kind) {
+  const data = await folder(kind);
+  const address = await start('morvane', ['--port', '0', '--data', data, '--device', kind, '--service', serviceURL],
+    /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/);
+  const page = await browser.context.newPage();
+  await page.goto(address);
+  page.address = address;
+  return page;
+}
+
+// Selects a table row through the device page's interface, as a tap on a row scrolled into view.
+async function selectRow(page, table, section, row) {
+  const url = new URL(page.address);
+  const headers = { 'X-Morvane-Token': url.searchParams.get('token'), 'Content-Type': 'application/json' };
+  const screen = await (await fetch(new URL('/api/screen', url), { headers })).json();
+  const find = (n) => (n.name === table ? n : (n.children || []).map(find).find(Boolean));
+  const event = { type: 'select', id: find(screen.root).id, section, row };
+  await fetch(new URL('/api/event', url), { method: 'POST', headers, body: JSON.stringify(event) });
+}
+
+// What the client's app sends to the service, answered as JSON.
+async function asClient(fields) {
+  const body = new URLSearchParams({
+    format: 'raw', option: 'com_mobileapp', email: 'client@morvane.test', password: 'moonlight-demo', ...fields,
+  });
+  const answer = await fetch(new URL('index.php', serviceURL), { method: 'POST', body });
+  return answer.json();
+}
+
+const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
+
+// Types into a field until the app holds the text (a password shows as stars), as a person looks
+// before moving on.
+async function type(page, name, text, shown = text) {
+  const holds = ([field, value]) => {
+    const find = (n) => (n.name === field ? n : (n.children || []).map(find).find(Boolean));
+    return find(window.devicePage.screen.root)?.text === value;
+  };
+  for (let attempt = 1; ; attempt += 1) {
+    await node(page, name).locator('input, textarea').fill(text);
+    try {
+      await page.waitForFunction(holds, [name, shown], { timeout: 3000 });
+      return;
+    } catch (error) {
+      if (attempt === 3) throw error;
+    }
+  }
+}
+
+// Closes a help guide shown the first time a screen opens, when one shows.
+async function closeGuideIfShown(page) {
+  const dismiss = node(page, 'dismissButton');
+  try {
+    await dismiss.waitFor({ timeout: 2000 });
+  } catch {
+    return;
+  }
+  await dismiss.click();
+  await dismiss.waitFor({ state: 'detached' });
+}
+
+async function openClientReading(client) {
+  await node(client, 'readingsTable').getByText('Tarot consultation with Isolde Marrow').first().click();
+  await closeGuideIfShown(client);
+  await node(client, 'bubbleTable').waitFor();
+}
+
+async function logIn(page, email, password) {
+  await node(page, 'settingsButton').click();
+  await page.getByText('Login or Sign-up', { exact: true }).click();
+  await page.locator('.v.navigationBar').getByText('Login', { exact: true }).click();
+  await type(page, 'alertTextField', email);
+  await type(page, 'alertSecondTextField', password, '*'.repeat(password.length));
+  await page.locator('.v.alert .v.button').getByText('Login', { exact: true }).click();
+  await page.getByText(email, { exact: true }).waitFor();
+  await node(page, 'backButton').click();
+  await node(page, 'backButton').click();
+}
+
+before(async () => {
+  const database = path.join(await folder('service'), 'service.sqlite');
+  serviceURL = await start('morvane-service', ['--port', '0', '--database', database],
+    /Service: (http:\/\/127\.0\.0\.1:\d+\/)/);
+  browser = await openBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  for (const child of processes) {
+    if (child.exitCode !== null) continue;
+    const exited = new Promise((resolve) => child.on('exit', resolve));
+    child.kill('SIGTERM');
+    await exited;
+  }
+  for (const made of folders) await rm(made, { recursive: true, force: true });
+});
+
+test('a client reading goes from the reader iPad back to the client', async () => {
+  const reader = await device('ipad');
+  const client = await device('iphone5');
+  try {
+    // The order as the client's app sends it once a spread is drawn.
+    const order = await asClient({
+      view: 'reading', task: 'spreadreading', spread: '305', reader: '1', cards: '12,-47,3', deck: '1',
+      rquestion: 'Will the move to the coast go well?',
+    });
+    assert.equal(order.status, 'ok');
+    await logIn(client, 'client@morvane.test', 'moonlight-demo');
+    await node(client, 'tarotButton').click();
+    // "My Readings", below the fold of the tarot menu.
+    await node(client, 'tarotMenuTable').waitFor();
+    await selectRow(client, 'tarotMenuTable', 2, 1);
+    await openClientReading(client);
+    await node(client, 'bubbleTable').getByText('Will the move to the coast go well?').waitFor();
+
+    await logIn(reader, 'isolde@morvane.test', 'starlight-demo');
+    await node(reader, 'tarotButton').click();
+    await node(reader, 'My Clients').click();
+    await node(reader, 'clientsTable').getByText('Nora (New)', { exact: true }).click();
+    await node(reader, 'card2').waitFor();
+    await node(reader, 'questionBox').getByText('Will the move to the coast go well?').waitFor();
+    await saveScreenshot(reader, 'desk-reading-ipad.png');
+
+    await reader.locator('.v.navigationBar').getByText('Edit', { exact: true }).click();
+    await node(reader, 'textInputWindow').waitFor();
+    const interpretation = 'Dear Nora, the cards answer your question about the coast. '.repeat(12).trim();
+    await type(reader, 'textInputWindow', interpretation);
+    await reader.locator('#key-hide').click();
+    await saveScreenshot(reader, 'desk-editor-ipad.png');
+    // The pop-over's backdrop lies over the bar: the tap lands there and the editor keeps the text as it goes.
+    await reader.locator('.v.navigationBar').getByText('Save', { exact: true }).click({ force: true });
+
+    await node(reader, 'sendControlButton').click();
+    await reader.locator('.v.alert').getByText('Send Reading?').waitFor();
+    await reader.locator('.v.alert .v.button').getByText('OK', { exact: true }).click();
+    await reader.locator('.v.alert').getByText('Reading Submitted').waitFor();
+    await saveScreenshot(reader, 'desk-submitted-ipad.png');
+    await reader.locator('.v.alert .v.button').getByText('OK', { exact: true }).click();
+
+    const fetched = await asClient({ view: 'reading', task: 'fetch', reading_id: String(order.readingID) });
+    assert.equal(fetched.reading.status, 4);
+    assert.equal(fetched.reading.interpretation, interpretation);
+
+    // The client opens the reading again, which asks the service for what changed.
+    await node(client, 'backButton').click();
+    await openClientReading(client);
+    await node(client, 'bubbleTable').getByText('Dear Nora, the cards answer', { exact: false }).first().waitFor();
+    await saveScreenshot(client, 'desk-client-iphone5.png');
+  } catch (error) {
+    await saveScreenshot(reader, 'desk-failure-ipad.png');
+    await saveScreenshot(client, 'desk-failure-iphone5.png');
+    throw error;
+  }
+});

@@ -1,0 +1,243 @@
+#include "app/Database.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/FileManager.h"
+#include "readings/ClientAssignment.h"
+#include "readings/ClientAssignments.h"
+#include "spreads/UserSpread.h"
+#include "tests/readings/DeskTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using foundation::Json;
+
+Json assignmentRecord(Json id, unsigned status, std::string spreads = "") {
+    return {{"id", std::move(id)},
+            {"status", std::to_string(status)},
+            {"client", "31"},
+            {"spreads", std::move(spreads)},
+            {"spreadlist", Json::array()},
+            {"started", "2024-05-01 10:00:00"},
+            {"completed", ""},
+            {"saved", ""},
+            {"question", R"(["Will I find my way home?"])"},
+            {"preamble", ""},
+            {"interpretation", ""},
+            {"feedback", ""},
+            {"additional", ""},
+            {"credits", "30"},
+            {"package", "Heart Questions"},
+            {"firstname", "Ann"},
+            {"dob", "1980-02-03"},
+            {"rup", ""},
+            {"qup", ""},
+            {"rds", ""},
+            {"attachments", Json::array()}};
+}
+
+Json spreadRecord(const std::string& id, const std::string& type, const std::string& cards,
+                  const std::string& numerology = "") {
+    return {{"id", id}, {"type", type}, {"deck", "1"}, {"cards", cards}, {"numerology", numerology}};
+}
+
+std::shared_ptr<ClientAssignment> storedReading(unsigned webid) {
+    for (const auto& assignment : ClientAssignments::getPreviousReadingsForClient(31)) {
+        if (assignment->webid == webid) {
+            return assignment;
+        }
+    }
+    return nullptr;
+}
+
+class ClientAssignmentsTest : public DeskTest {};
+
+TEST_F(ClientAssignmentsTest, NewReadingsAreStoredAsReceivedWithUtcDates) {
+    Json record = assignmentRecord(12, 1, "345");
+    record["spreadlist"] = Json::array({spreadRecord("345", "305", "5,-17,60")});
+    record["question"] = R"(["Isn't it time I spoke to O'Brien?"])";
+    record["credits"] = 30;
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(record));
+
+    const auto list = ClientAssignments::getInProgressAssignments();
+    ASSERT_EQ(list.size(), 1u);
+    const auto& stored = *list.front();
+    EXPECT_EQ(stored.webid, 12u);
+    EXPECT_EQ(stored.client, 31u);
+    EXPECT_EQ(stored.credits, 30u);
+    EXPECT_EQ(stored.question, R"(["Isn't it time I spoke to O'Brien?"])");
+    EXPECT_EQ(stored.started->timeIntervalSince1970(), 1714557600) << "2024-05-01 10:00:00 UTC";
+    EXPECT_EQ(stored.completed->timeIntervalSince1970(), 0) << "an empty completed is stored as 0";
+    EXPECT_FALSE(stored.saved) << "an empty draft is no draft";
+    EXPECT_FALSE(stored.attachments) << "an empty array is no attachments";
+    ASSERT_TRUE(stored.spreadlist);
+    ASSERT_EQ(stored.spreadlist->size(), 1u);
+    EXPECT_EQ(stored.spreadlist->front()->type, 305u);
+    ASSERT_EQ(stored.spreadlist->front()->cards.size(), 3u);
+}
+
+TEST_F(ClientAssignmentsTest, HostileIdsNeitherMatchNorTouchOtherRows) {
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(assignmentRecord("12", 1)));
+    for (const Json& id : {Json("0 OR 1=1"), Json("12 OR 1=1"), Json("1) OR (1=1"), Json("../x"), Json(""),
+                           Json(0), Json(-12), Json(12.5), Json(nullptr), Json("99999999999")}) {
+        EXPECT_FALSE(ClientAssignments::saveUploadedReadingAssignment(assignmentRecord(id, 10))) << id.dump();
+    }
+    const auto list = ClientAssignments::getInProgressAssignments();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front()->status, 1u) << "no hostile record merged into reading 12";
+}
+
+TEST_F(ClientAssignmentsTest, ASpreadsListOnlyEverSelectsItsOwnSpreads) {
+    Json first = assignmentRecord(12, 1, "345");
+    first["spreadlist"] = Json::array({spreadRecord("345", "305", "5,-17,60")});
+    Json second = assignmentRecord(13, 3, "1) OR (1=1,,346");
+    second["spreadlist"] = Json::array({spreadRecord("346", "301", "7")});
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(first));
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(second));
+
+    for (const auto& assignment : ClientAssignments::getInProgressAssignments()) {
+        ASSERT_TRUE(assignment->spreadlist);
+        ASSERT_EQ(assignment->spreadlist->size(), 1u) << assignment->webid;
+        EXPECT_EQ(assignment->spreadlist->front()->webid, assignment->webid == 12 ? 345u : 346u);
+    }
+}
+
+// Stored status R, the service's status S, whether the merge is taken and the text it brings.
+struct Merge {
+    unsigned stored;
+    unsigned incoming;
+    bool taken;
+    const char* key;
+};
+
+class StatusMergeTest : public DeskTest, public ::testing::WithParamInterface<Merge> {};
+
+TEST_P(StatusMergeTest, TheServicesStatusChangeIsMergedByStatus) {
+    const Merge merge = GetParam();
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(assignmentRecord(12, merge.stored)));
+    Json change = assignmentRecord(12, merge.incoming, "345");
+    change["spreadlist"] = Json::array({spreadRecord("345", "305", "5,-17,60")});
+    change[merge.key] = R"(["new text"])";
+    change["attachments"] = {{"p1", {{"title", "Photo 1"}, {"url", "http://127.0.0.1/media/p1.jpg"}}}};
+
+    EXPECT_EQ(ClientAssignments::saveUploadedReadingAssignment(change), merge.taken);
+    const auto stored = storedReading(12);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->status, merge.taken ? merge.incoming : merge.stored);
+    const std::string text = merge.key == std::string("preamble")         ? stored->preamble
+                             : merge.key == std::string("interpretation") ? stored->interpretation
+                             : merge.key == std::string("feedback")       ? stored->feedback
+                             : merge.key == std::string("additional")     ? stored->additional
+                                                                          : stored->question;
+    EXPECT_EQ(text == R"(["new text"])", merge.taken);
+    EXPECT_EQ(stored->attachments.has_value(), merge.taken) << "pictures come with every accepted change";
+    EXPECT_EQ(stored->spreads == "345", merge.taken) << "so does a new spread";
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, StatusMergeTest,
+                         ::testing::Values(Merge{1, 1, false, "question"}, Merge{4, 3, false, "question"},
+                                           Merge{2, 3, true, "question"}, Merge{2, 1, true, "question"},
+                                           Merge{8, 3, true, "question"}, Merge{9, 1, true, "question"},
+                                           Merge{1, 2, true, "preamble"}, Merge{3, 8, true, "preamble"},
+                                           Merge{3, 4, true, "interpretation"}, Merge{4, 5, true, "feedback"},
+                                           Merge{5, 7, true, "additional"}),
+                         [](const ::testing::TestParamInfo<Merge>& info) {
+                             return "From" + std::to_string(info.param.stored) + "To" +
+                                    std::to_string(info.param.incoming);
+                         });
+
+TEST_F(ClientAssignmentsTest, WritingBackKeepsStoredTextsAndStampsTheEdit) {
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(assignmentRecord(12, 1)));
+    auto assignment = ClientAssignments::getInProgressAssignments().front();
+    const auto readBefore = *assignment->lastedit;
+    driver->advance(600);
+    assignment->saved = "";
+    assignment->question = "";
+    assignment->interpretation = "It's a journey.";
+    ASSERT_TRUE(ClientAssignments::update(*assignment));
+    EXPECT_FALSE(assignment->saved) << "an empty draft becomes none";
+    EXPECT_EQ(assignment->lastedit->timeIntervalSince(readBefore), 600)
+        << "the object knows the time written";
+
+    const auto stored = storedReading(12);
+    EXPECT_FALSE(stored->saved);
+    EXPECT_EQ(stored->question, R"(["Will I find my way home?"])") << "an empty text leaves the column";
+    EXPECT_EQ(stored->interpretation, "It's a journey.");
+    EXPECT_EQ(stored->lastedit, assignment->lastedit);
+}
+
+TEST_F(ClientAssignmentsTest, DatesBeyond2038AreKept) {
+    Json record = assignmentRecord(12, 1);
+    record["started"] = "2040-01-02 03:04:05";
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(record));
+    EXPECT_EQ(storedReading(12)->started->timeIntervalSince1970(), 2209086245);
+}
+
+TEST_F(ClientAssignmentsTest, AnotherAccountNeverSeesThisAccountsClients) {
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(assignmentRecord(12, 1)));
+    signInAs("second.reader@morvane.test", "other");
+    EXPECT_TRUE(ClientAssignments::getInProgressAssignments().empty());
+    EXPECT_TRUE(ClientAssignments::getPreviousReadingsForClient(31).empty());
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(assignmentRecord(13, 1)));
+    EXPECT_EQ(ClientAssignments::getInProgressAssignments().size(), 1u);
+
+    logInAsReader();
+    const auto list = ClientAssignments::getInProgressAssignments();
+    EXPECT_TRUE(list.empty())
+        << "the other account's reading is gone, and this account's stays on the service";
+}
+
+TEST_F(ClientAssignmentsTest, DeletingTheFileStartsAfreshFromTheEmptyCopy) {
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(assignmentRecord(12, 1)));
+    ClientAssignments::deleteAssignmentsDB();
+    EXPECT_FALSE(foundation::FileManager::fileExists(ClientAssignments::assignmentsDBPath()));
+    EXPECT_TRUE(ClientAssignments::getInProgressAssignments().empty());
+    EXPECT_TRUE(ClientAssignments::saveUploadedReadingAssignment(assignmentRecord(12, 1)));
+}
+
+TEST_F(ClientAssignmentsTest, NumerologyEntriesReadAsDaysAndMonthsWhicheverFormArrives) {
+    Json record = assignmentRecord(12, 1, "345,346");
+    record["spreadlist"] = Json::array(
+        {spreadRecord("345", "365", "1,2,3,4,5,6", "5,7,8,9,1,2"), spreadRecord("346", "375", "9", "4 Day")});
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(record));
+    const auto spreads = *ClientAssignments::getInProgressAssignments().front()->spreadlist;
+    ASSERT_EQ(spreads.size(), 2u);
+    const std::vector<std::string> week = {"5 Month", "7 Day", "8 Day", "9 Day", "1 Day", "2 Day"};
+    EXPECT_EQ(*spreads[0]->numerology, week);
+    EXPECT_EQ(*spreads[1]->numerology, std::vector<std::string>{"4 Day"});
+}
+
+TEST(ClientAssignmentTest, ConversationFollowsTheCurrentTextsWithPictures) {
+    ClientAssignment assignment;
+    assignment.question = R"(["First?","Second, see Attachment: \"Palm\""])";
+    assignment.preamble = "Tell me more.";
+    assignment.feedback = "Thanks";
+    assignment.attachments = Json{{"a", {{"title", "Palm"}, {"url", "http://127.0.0.1/media/palm.jpg"}}},
+                                  {"b", {{"title", "Local"}, {"url", "file:///etc/passwd"}}}};
+    EXPECT_EQ(assignment.constructConversation(), 4u) << "feedback waits for the interpretation";
+    EXPECT_TRUE(assignment.isClientTalkingForRow(0));
+    EXPECT_FALSE(assignment.isClientTalkingForRow(1));
+    EXPECT_EQ(assignment.messageForRow(3), "http://127.0.0.1/media/palm.jpg");
+    EXPECT_FALSE(assignment.isContentTextForRow(3));
+    EXPECT_TRUE(assignment.isClientTalkingForRow(3));
+
+    assignment.interpretation = "The cards say yes.";
+    assignment.additional = R"x(["Glad to help. Attachment: \"Local\" Attachment: \"Unclosed"])x";
+    EXPECT_EQ(assignment.constructConversation(), 8u) << "rebuilt, not cached";
+    EXPECT_EQ(assignment.messageForRow(4), "The cards say yes.");
+    EXPECT_EQ(assignment.messageForRow(7), "file:///etc/passwd")
+        << "the picture loader, not the conversation, refuses it";
+}
+
+TEST(ClientAssignmentTest, StatusWordings) {
+    ClientAssignment assignment;
+    const std::pair<unsigned, const char*> wordings[] = {
+        {0, "Weird state!"},   {1, "New"},           {3, "Edited"}, {9, "Spread Requested"}, {10, "Rejected"},
+        {11, "Unknown State"}, {12, "Unknown State"}};
+    for (const auto& [status, wording] : wordings) {
+        assignment.status = status;
+        EXPECT_EQ(assignment.readingStatusString(), wording) << status;
+    }
+}
+
+} // namespace

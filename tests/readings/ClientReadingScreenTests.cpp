@@ -1,0 +1,262 @@
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextView.h"
+#include "readings/ClientAssignment.h"
+#include "readings/ClientAssignments.h"
+#include "readings/ClientReadingViewController.h"
+#include "readings/DeskEditorViewController.h"
+#include "service/ServiceRequest.h"
+#include "spreads/UserSpread.h"
+#include "tests/readings/DeskTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using foundation::Json;
+
+class ClientReadingScreenTest : public DeskTest {
+  protected:
+    void SetUp() override {
+        DeskTest::SetUp();
+        readingID = orderSpreadReading("Will the move go well?");
+        downloadAssignments();
+        assignment = stored(readingID);
+        ASSERT_TRUE(assignment);
+    }
+
+    void setDraft(unsigned status, const std::string& draft) {
+        assignment->status = status;
+        assignment->saved = draft;
+        ASSERT_TRUE(ClientAssignments::update(*assignment));
+    }
+
+    std::vector<std::string> buttons(const ClientReadingViewController& screen) const {
+        std::vector<std::string> names;
+        for (const auto& button : screen.controlButtons) {
+            names.push_back(button->name());
+        }
+        return names;
+    }
+
+    // Taps a control button, then OK on the confirmation.
+    void confirm(const std::string& button) {
+        ASSERT_TRUE(driver->tap(button)) << driver->lastError();
+        ASSERT_TRUE(driver->answerAlert("OK")) << driver->lastError();
+        runUntilIdle();
+    }
+
+    std::shared_ptr<DeskEditorViewController> editor() const {
+        return std::dynamic_pointer_cast<DeskEditorViewController>(navigation->topViewController());
+    }
+
+    long long readingID = 0;
+    std::shared_ptr<ClientAssignment> assignment;
+};
+
+// Status, draft words and the buttons they show for a reading of three cards.
+struct ButtonCase {
+    unsigned status;
+    std::size_t words;
+    const char* feedback;
+    std::vector<std::string> shown;
+};
+
+TEST_F(ClientReadingScreenTest, ButtonsFollowTheStatusAndTheDraftsLength) {
+    const ButtonCase cases[] = {
+        {1, 0, "", {"rejectControlButton", "questionControlButton"}},
+        {3, 90, "", {"rejectControlButton", "questionControlButton"}},
+        {3, 91, "", {"sendControlButton"}},
+        {5, 0, R"(["Thanks!"])", {"closeControlButton"}},
+        {5, 1, "Thanks!", {"sendControlButton"}},
+        {4, 200, "", {}},
+        {10, 0, "", {}},
+    };
+    auto screen = openReading(assignment);
+    for (const auto& row : cases) {
+        assignment->status = row.status;
+        assignment->saved = words(row.words);
+        assignment->feedback = row.feedback;
+        screen->loadControlButtons(false);
+        EXPECT_EQ(buttons(*screen), row.shown) << row.status << " with " << row.words << " words";
+    }
+    assignment->status = 3;
+    screen->loadControlButtons(true);
+    EXPECT_EQ(buttons(*screen).front(), "syncControlButton");
+    EXPECT_EQ(screen->controlButtons[1]->frame().origin.x, 128) << "two buttons sit at 64 and 192";
+}
+
+TEST_F(ClientReadingScreenTest, AReadingWithoutSpreadsSendsAnyDraftAndOtherReadingsShowPrevious) {
+    const long long packageReading =
+        foundation::jsonInteger(asClient("packages", "reading", {{"package", "2"}})["reading"]["id"]);
+    service.createAccount("casimir@morvane.test", "reader-2", 0, "2,10", 2);
+    signInAs("casimir@morvane.test", "reader-2");
+    const auto answer = send("clients", "upload", {}, "casimir@morvane.test", "reader-2");
+    for (const auto& reading : answer["readings"]) {
+        ClientAssignments::saveUploadedReadingAssignment(reading);
+    }
+    auto reading = stored(packageReading);
+    ASSERT_TRUE(reading);
+    reading->status = 3;
+    reading->saved = "Yes.";
+    auto screen = openReading(reading);
+    EXPECT_EQ(buttons(*screen), std::vector<std::string>{"sendControlButton"})
+        << "no cards, so one word is enough";
+}
+
+TEST_F(ClientReadingScreenTest, FeesAreTheReadersShare) {
+    EXPECT_EQ(ClientReadingViewController::feeText(0), "Free");
+    EXPECT_EQ(ClientReadingViewController::feeText(30), "$0.21");
+    EXPECT_EQ(ClientReadingViewController::feeText(1234), "$8.64");
+    EXPECT_EQ(ClientReadingViewController::wordCount("It's  a new\nday, isn't it?"), 6u);
+    EXPECT_EQ(ClientReadingViewController::wordCount(""), 0u);
+}
+
+TEST_F(ClientReadingScreenTest, ASubmittedReadingReachesTheClientAndLeavesTheList) {
+    setDraft(3, words(100));
+    openReading(assignment);
+    confirm("sendControlButton");
+    EXPECT_EQ(alertTitle(), "Reading Submitted");
+    const auto sent = requests("clients", "submit").at(0);
+    EXPECT_EQ(field(sent, "message"), words(100));
+    EXPECT_EQ(field(sent, "readingID"), std::to_string(readingID));
+    EXPECT_EQ(assignment->status, 4u);
+    EXPECT_FALSE(assignment->saved);
+    EXPECT_EQ(stored(readingID)->interpretation, words(100));
+    EXPECT_TRUE(ClientAssignments::getInProgressAssignments().empty());
+    const Json client = asClient("reading", "fetch", {{"reading_id", std::to_string(readingID)}});
+    EXPECT_EQ(client["reading"]["interpretation"], words(100));
+    EXPECT_EQ(client["reading"]["status"], 4);
+}
+
+TEST_F(ClientReadingScreenTest, AShortReadingIsNotSent) {
+    assignment->spreadlist->resize(1);
+    assignment->spreadlist->front()->cards.resize(1);
+    setDraft(3, words(59));
+    openReading(assignment);
+    ASSERT_TRUE(driver->tap("sendControlButton"));
+    EXPECT_EQ(alertTitle(), "Reading too short");
+    EXPECT_TRUE(requests("clients", "submit").empty());
+}
+
+TEST_F(ClientReadingScreenTest, FailedAnswersKeepTheDraftAndSayWhy) {
+    setDraft(3, words(100));
+    openReading(assignment);
+    service.addFault("clients", "submit", {StandInFault::Kind::Refuse});
+    confirm("sendControlButton");
+    EXPECT_EQ(alertTitle(), "Reading Submission Failed");
+    EXPECT_EQ(alertMessage(), "Internet connection error. Please try again later...");
+    EXPECT_EQ(assignment->status, 3u);
+    EXPECT_EQ(stored(readingID)->saved, words(100));
+
+    driver->answerAlert("OK");
+    asReader("question", {{"readingID", std::to_string(readingID)}, {"message", "Asked on the website"}});
+    confirm("sendControlButton");
+    EXPECT_EQ(alertTitle(), "Reading Submission Failed");
+    EXPECT_EQ(alertMessage(), "This reading cannot be submitted now.");
+    EXPECT_EQ(stored(readingID)->saved, words(100));
+}
+
+TEST_F(ClientReadingScreenTest, AQuestionNeverTakesTheInterpretationsPlace) {
+    setDraft(3, words(20));
+    openReading(assignment);
+    // Opened twice, cancelled once: one question goes.
+    ASSERT_TRUE(driver->tap("questionControlButton"));
+    editor()->cancelButton();
+    runUntilIdle();
+    ASSERT_TRUE(driver->tap("questionControlButton"));
+    ASSERT_TRUE(driver->type("textInputWindow", "Which city are you moving to?"));
+    editor()->sendButton();
+    runUntilIdle();
+
+    ASSERT_EQ(requests("clients", "question").size(), 1u);
+    EXPECT_EQ(field(requests("clients", "question")[0], "message"), "Which city are you moving to?");
+    EXPECT_EQ(alertTitle(), "Question Requested");
+    EXPECT_EQ(assignment->status, 2u);
+    EXPECT_EQ(assignment->preamble, R"(["Which city are you moving to?"])");
+    EXPECT_EQ(assignment->saved, words(20)) << "the interpretation draft is untouched";
+    EXPECT_EQ(stored(readingID)->saved, words(20));
+}
+
+TEST_F(ClientReadingScreenTest, ARejectionAsksForAReasonAndSendsIt) {
+    openReading(assignment);
+    confirm("rejectControlButton");
+    EXPECT_EQ(alertTitle(), "Rejecting this Reading");
+    driver->answerAlert("OK");
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->text(), std::string("Dear Nora,\nI am unable to give you this reading because..."));
+    editor()->sendButton();
+    runUntilIdle();
+    EXPECT_EQ(alertTitle(), "Reading Rejection");
+    EXPECT_EQ(stored(readingID)->status, 10u);
+    EXPECT_EQ(field(requests("clients", "reject").at(0), "message"),
+              "Dear Nora,\nI am unable to give you this reading because...");
+}
+
+TEST_F(ClientReadingScreenTest, TheInterpretationEditorKeepsAndSynchronisesTheDraft) {
+    auto editor = DeskEditorViewController::editorForStatus(assignment);
+    ASSERT_TRUE(editor);
+    navigation->pushViewController(editor, false);
+    runUntilIdle();
+    EXPECT_EQ(editor->text(), "Dear Nora\nYour question was \"Will the move go well?\"\n");
+    driver->type("textInputWindow", "");
+    editor->saveButton();
+    runUntilIdle();
+    EXPECT_EQ(stored(readingID)->status, 1u) << "an empty interpretation changes nothing";
+
+    editor = DeskEditorViewController::editorForStatus(assignment);
+    navigation->pushViewController(editor, false);
+    runUntilIdle();
+    driver->type("textInputWindow", "The cards favour the move.");
+    editor->saveButton();
+    runUntilIdle();
+    EXPECT_EQ(stored(readingID)->status, 3u);
+    EXPECT_EQ(stored(readingID)->saved, "The cards favour the move.");
+    EXPECT_EQ(service.deskDraft(readingID), "The cards favour the move.");
+
+    editor = DeskEditorViewController::editorForStatus(assignment);
+    navigation->pushViewController(editor, false);
+    runUntilIdle();
+    EXPECT_EQ(editor->text(), "The cards favour the move.") << "the draft, not the greeting";
+}
+
+TEST_F(ClientReadingScreenTest, AnUnreachableWebsiteOffersTheSyncButton) {
+    setDraft(3, words(10));
+    service.addFault("clients", "sync", {StandInFault::Kind::Refuse});
+    auto screen = openReading(assignment);
+    EXPECT_EQ(alertTitle(), "Website Unreachable");
+    EXPECT_EQ(buttons(*screen).front(), "syncControlButton");
+}
+
+class iPadClientReadingTest : public ClientReadingScreenTest {
+  protected:
+    ui::DeviceKind deviceKind() const override { return ui::DeviceKind::IPad; }
+};
+
+TEST_F(iPadClientReadingTest, TheQuestionEditorsSendSendsTheQuestion) {
+    setDraft(3, words(20));
+    auto screen = openReading(assignment);
+    ASSERT_TRUE(driver->tap("questionControlButton"));
+    ASSERT_TRUE(screen->popoverVC);
+    ASSERT_TRUE(driver->type("textInputWindow", "Is the new flat near the sea?"));
+    screen->saveButton();
+    runUntilIdle();
+    ASSERT_EQ(requests("clients", "question").size(), 1u);
+    EXPECT_EQ(field(requests("clients", "question")[0], "message"), "Is the new flat near the sea?");
+    EXPECT_EQ(stored(readingID)->status, 2u);
+    EXPECT_EQ(stored(readingID)->saved, words(20));
+}
+
+TEST_F(iPadClientReadingTest, TheEditorInThePopOverSavesAsItCloses) {
+    auto screen = openReading(assignment);
+    screen->editButtoniPad();
+    runUntilIdle();
+    ASSERT_TRUE(screen->popoverVC);
+    driver->type("textInputWindow", "Written on the iPad.");
+    screen->saveButton();
+    runUntilIdle();
+    EXPECT_EQ(stored(readingID)->saved, "Written on the iPad.");
+    EXPECT_EQ(stored(readingID)->status, 3u);
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "platform/foundation/Clock.h"
+#include "readings/ClientAssignment.h"
+#include "readings/ClientAssignments.h"
+#include "service/ServiceRequest.h"
+#include "tests/readings/DeskTestFixture.h"
+
+#include <ctime>
+#include <gtest/gtest.h>
+
+namespace {
+
+using foundation::Json;
+
+class DeskSyncTest : public DeskTest {
+  protected:
+    void SetUp() override {
+        DeskTest::SetUp();
+        readingID = orderSpreadReading("Will the move go well?");
+        ASSERT_GT(readingID, 0);
+        downloadAssignments();
+        assignment = ClientAssignments::getInProgressAssignments().at(0);
+    }
+
+    struct Outcome {
+        bool succeeded = false;
+        bool updated = false;
+        std::string message;
+        bool unreachable = false;
+    };
+
+    Outcome sync() {
+        Outcome outcome;
+        ClientAssignments::syncReadingWithWebsite(
+            assignment,
+            [&](bool updated) {
+                outcome.succeeded = true;
+                outcome.updated = updated;
+            },
+            [&](const std::string& message, bool unreachable) {
+                outcome.message = message;
+                outcome.unreachable = unreachable;
+            });
+        runUntilIdle();
+        return outcome;
+    }
+
+    // The website's draft edited `ago` seconds before now, by the service's own clock.
+    void websiteDraft(const std::string& text, long long ago) {
+        service.setDeskDraft(readingID, text, static_cast<long long>(std::time(nullptr)) - ago);
+    }
+
+    long long readingID = 0;
+    std::shared_ptr<ClientAssignment> assignment;
+};
+
+TEST_F(DeskSyncTest, AnEmptyDraftSendsNoSavedAndTheTimeOfTheStoredRow) {
+    const Outcome outcome = sync();
+    EXPECT_TRUE(outcome.succeeded);
+    EXPECT_FALSE(outcome.updated);
+    const auto sent = requests("clients", "sync").at(0);
+    EXPECT_EQ(field(sent, "saved"), "<absent>");
+    EXPECT_EQ(field(sent, "readingID"), std::to_string(readingID));
+    EXPECT_EQ(field(sent, "edited"),
+              std::to_string(static_cast<long long>(assignment->lastedit->timeIntervalSince1970())));
+    EXPECT_EQ(field(sent, "clock"),
+              std::to_string(static_cast<long long>(foundation::Date::now().timeIntervalSince1970())));
+}
+
+TEST_F(DeskSyncTest, TheWebsitesNewerDraftReplacesTheDevicesAndStartsTheReading) {
+    driver->advance(3600);
+    websiteDraft("Dear Ann, written on the website.", 60);
+    const Outcome outcome = sync();
+    EXPECT_TRUE(outcome.updated);
+    EXPECT_EQ(assignment->status, 3u);
+    const auto stored = ClientAssignments::getInProgressAssignments().at(0);
+    EXPECT_EQ(stored->saved, "Dear Ann, written on the website.");
+    EXPECT_EQ(stored->status, 3u);
+}
+
+TEST_F(DeskSyncTest, ADraftSavedNowIsNotOverwrittenByAnOlderWebsiteDraft) {
+    // Stored an hour ago; the website draft is ten minutes old; the reader saves now.
+    driver->advance(3600);
+    websiteDraft("An older website draft.", 600);
+    assignment->saved = "The reader's new draft.";
+    assignment->status = 3;
+    ASSERT_TRUE(ClientAssignments::update(*assignment));
+
+    const Outcome outcome = sync();
+    EXPECT_TRUE(outcome.succeeded);
+    EXPECT_FALSE(outcome.updated);
+    EXPECT_EQ(assignment->saved, "The reader's new draft.");
+    EXPECT_EQ(service.deskDraft(readingID), "The reader's new draft.");
+}
+
+TEST_F(DeskSyncTest, AFeedbackReadingKeepsItsStatusWhenTheWebsiteDraftWins) {
+    assignment->status = 5;
+    ASSERT_TRUE(ClientAssignments::update(*assignment));
+    driver->advance(3600);
+    websiteDraft("Reply drafted on the website.", 10);
+    EXPECT_TRUE(sync().updated);
+    EXPECT_EQ(assignment->status, 5u);
+    EXPECT_EQ(assignment->saved, "Reply drafted on the website.");
+}
+
+TEST_F(DeskSyncTest, RefusalsAndTransportFailuresReachTheFailureHandler) {
+    assignment->webid = 999;
+    Outcome refused = sync();
+    EXPECT_EQ(refused.message, "Reading not assigned to you");
+    EXPECT_FALSE(refused.unreachable);
+
+    assignment->webid = static_cast<unsigned>(readingID);
+    service.addFault("clients", "sync", {StandInFault::Kind::Refuse});
+    Outcome unreachable = sync();
+    EXPECT_EQ(unreachable.message, "Network connection failed.");
+    EXPECT_TRUE(unreachable.unreachable);
+}
+
+// The service's rules for the reader's answers: which states each leaves and where it leads.
+TEST_F(DeskSyncTest, TheServiceTakesEachAnswerOnlyInItsStates) {
+    const std::string id = std::to_string(readingID);
+    EXPECT_EQ(ServiceRequest::status(asReader("reply", {{"readingID", id}, {"message", "Hi"}})),
+              "State Error");
+    EXPECT_EQ(ServiceRequest::status(asReader("submit", {{"readingID", id}})), "Missing Message");
+    const Json question = asReader("question", {{"readingID", id}, {"message", "Which city?"}});
+    EXPECT_EQ(ServiceRequest::status(question), "ok");
+    EXPECT_EQ(question["preamble"], R"(["Which city?"])");
+    EXPECT_EQ(ServiceRequest::status(asReader("submit", {{"readingID", id}, {"message", "x"}})),
+              "State Error")
+        << "a reading waiting for the client's answer cannot be submitted";
+    EXPECT_EQ(ServiceRequest::status(asClient("clients", "upload", {})), "Access Denied")
+        << "a client is no reader";
+}
+
+} // namespace
