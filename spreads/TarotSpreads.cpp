@@ -201,8 +201,8 @@ std::optional<TarotSpreads::LocalLoad> TarotSpreads::readLocalSpreads(bool limit
     if (!folder) {
         return LocalLoad{};
     }
-    FileManager::removeStaleTemporariesIn(*folder);
-    std::vector<std::string> names = SpreadStorage::filesWithExtension(*folder, spreadExtension);
+    std::vector<std::string> names =
+        SpreadStorage::filesWithExtension(FileManager::removeStaleTemporariesIn(*folder), spreadExtension);
     LocalLoad load;
     if (limitOn && names.size() > savedListLimit) {
         std::sort(names.begin(), names.end(), isNewerFileName);
