@@ -12,10 +12,12 @@
 #include "platform/foundation/Preferences.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cwctype>
 #include <functional>
 #include <locale.h>
 #include <random>
+#include <thread>
 
 using foundation::FileManager;
 using foundation::Log;
@@ -140,6 +142,30 @@ template <class Record> std::vector<Record> appended(const std::vector<Record>& 
     copy.push_back(record);
     return copy;
 }
+
+// Calls `read` for every index below `count` on a few threads at once and gives the answers in
+// index order. Each deck is read through a connection of its own, and reading one is mostly SQLite
+// compiling its schema and statements, so a launch with many decks waits for a quarter of them.
+template <class Read> auto readAtOnce(std::size_t count, const Read& read) {
+    std::vector<decltype(read(std::size_t()))> answers(count);
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+        for (std::size_t index = next++; index < count; index = next++) {
+            answers[index] = read(index);
+        }
+    };
+    const std::size_t helpers = std::min<std::size_t>({3, std::thread::hardware_concurrency(), count / 4});
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return answers;
+}
+
 } // namespace
 
 TarotDecks& TarotDecks::getInstance() {
@@ -151,9 +177,22 @@ TarotDecks::TarotDecks() { build(); }
 
 void TarotDecks::build() {
     const std::filesystem::path resources = foundation::Container::shared().bundleResources();
-    std::shared_ptr<TarotDeck> builtIn = loadTarotDeck(resources);
+    const std::vector<std::filesystem::path> shopFolders = deckFoldersIn(tarotDecksDirectory());
+    const std::vector<std::filesystem::path> userFolders =
+        deckFoldersIn(UserDecks::userTarotDecksDirectory());
+    std::vector<std::filesystem::path> folders = {resources};
+    folders.insert(folders.end(), shopFolders.begin(), shopFolders.end());
+    const std::size_t firstUserFolder = folders.size();
+    folders.insert(folders.end(), userFolders.begin(), userFolders.end());
+    const std::vector<FolderRead> read = readAtOnce(folders.size(), [&](std::size_t index) {
+        return index < firstUserFolder ? FolderRead{loadTarotDeck(folders[index])}
+                                       : readUserDeckFolder(folders[index]);
+    });
+
+    const std::shared_ptr<TarotDeck>& builtIn = read.front().deck;
     if (!builtIn) {
-        throw TarotDecksError("The built-in deck could not be read from " + (resources / "tarotdeck.sqlite").string() +
+        throw TarotDecksError("The built-in deck could not be read from " +
+                              (resources / "tarotdeck.sqlite").string() +
                               ": the app's resources are incomplete.");
     }
     builtIn->genre = "Orvellan";
@@ -161,34 +200,43 @@ void TarotDecks::build() {
     builtIn->type = "Tarot";
     builtIn->typeID = 1;
     installedDecks.push_back(builtIn);
-    appendShopDecks();
-    const std::filesystem::path userRoot = UserDecks::userTarotDecksDirectory();
-    for (const std::string& entry : FileManager::contentsOfDirectory(userRoot)) {
-        if (FileManager::isDirectory(userRoot / entry)) {
-            // Pictures the deck editor was writing when the app stopped leave temporaries behind.
-            FileManager::removeStaleTemporariesIn(userRoot / entry);
-            installUserDeck(userRoot / entry);
-        }
+    for (std::size_t index = 1; index < firstUserFolder; ++index) {
+        appendShopDeck(read[index].deck, folders[index].filename().string());
+    }
+    for (std::size_t index = firstUserFolder; index < folders.size(); ++index) {
+        registerUserDeck(read[index].deck, read[index].complete);
     }
 }
 
-void TarotDecks::appendShopDecks() {
-    const std::filesystem::path root = tarotDecksDirectory();
+std::vector<std::filesystem::path> TarotDecks::deckFoldersIn(const std::filesystem::path& root) {
+    std::vector<std::filesystem::path> folders;
     for (const std::string& entry : FileManager::contentsOfDirectory(root)) {
-        if (!FileManager::isDirectory(root / entry)) {
-            continue;
+        if (FileManager::isDirectory(root / entry)) {
+            folders.push_back(root / entry);
         }
-        std::shared_ptr<TarotDeck> deck = loadTarotDeck(root / entry);
-        if (!deck) {
-            continue;
-        }
-        std::lock_guard guard(lock);
-        if (hasInstalledID(deck->deckID)) {
-            Log::message(Log::format("TarotDeck: skipping %s, deck %u is installed already", entry.c_str(), deck->deckID));
-            continue;
-        }
-        installedDecks.push_back(deck);
     }
+    return folders;
+}
+
+TarotDecks::FolderRead TarotDecks::readUserDeckFolder(const std::filesystem::path& directory) {
+    // Pictures the deck editor was writing when the app stopped leave temporaries behind.
+    FileManager::removeStaleTemporariesIn(directory);
+    FolderRead read{loadTarotDeck(directory)};
+    read.complete = read.deck && UserDecks::isUserDeckComplete(read.deck);
+    return read;
+}
+
+void TarotDecks::appendShopDeck(const std::shared_ptr<TarotDeck>& deck, const std::string& folderName) {
+    if (!deck) {
+        return;
+    }
+    std::lock_guard guard(lock);
+    if (hasInstalledID(deck->deckID)) {
+        Log::message(Log::format("TarotDeck: skipping %s, deck %u is installed already", folderName.c_str(),
+                                 deck->deckID));
+        return;
+    }
+    installedDecks.push_back(deck);
 }
 
 TarotDecks::DeckList TarotDecks::installed() const {
@@ -371,6 +419,11 @@ bool TarotDecks::installDeckFromPackage(const std::filesystem::path& content, co
 
 std::shared_ptr<TarotDeck> TarotDecks::installUserDeck(const std::filesystem::path& directory) {
     std::shared_ptr<TarotDeck> deck = loadTarotDeck(directory);
+    return deck ? registerUserDeck(deck, UserDecks::isUserDeckComplete(deck)) : nullptr;
+}
+
+std::shared_ptr<TarotDeck> TarotDecks::registerUserDeck(const std::shared_ptr<TarotDeck>& deck,
+                                                        bool complete) {
     if (!deck) {
         return nullptr;
     }
@@ -382,7 +435,6 @@ std::shared_ptr<TarotDeck> TarotDecks::installUserDeck(const std::filesystem::pa
             }
         }
     }
-    const bool complete = UserDecks::isUserDeckComplete(deck);
     deck->status = complete ? TarotDeckStatusUserComplete : TarotDeckStatusIncomplete;
     deck->genre = "User Created";
     deck->genreID = 1000000;

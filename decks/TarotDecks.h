@@ -102,9 +102,18 @@ public:
 
     float downloadProgress = 0;
 
-private:
+  private:
+    // A deck read from its folder, and for a user deck whether it is complete.
+    struct FolderRead {
+        std::shared_ptr<TarotDeck> deck;
+        bool complete = false;
+    };
+
     void build();
-    void appendShopDecks();
+    void appendShopDeck(const std::shared_ptr<TarotDeck>& deck, const std::string& folderName);
+    std::shared_ptr<TarotDeck> registerUserDeck(const std::shared_ptr<TarotDeck>& deck, bool complete);
+    static FolderRead readUserDeckFolder(const std::filesystem::path& directory);
+    static std::vector<std::filesystem::path> deckFoldersIn(const std::filesystem::path& root);
     bool hasInstalledID(unsigned deckID) const; // caller holds the lock
     bool isRegisteredFolder(const std::filesystem::path& folder) const;
     static bool isRemovableDeckFolder(const std::filesystem::path& folder);

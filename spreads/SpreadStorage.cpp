@@ -27,11 +27,13 @@ std::optional<std::filesystem::path> SpreadStorage::documentsFolder(const std::s
 
 std::vector<std::string> SpreadStorage::filesWithExtension(const std::filesystem::path& folder,
                                                            std::string_view extension) {
-    std::vector<std::string> names;
-    for (std::string& name : foundation::FileManager::contentsOfDirectory(folder)) {
-        if (name.front() != '.' && TarotCloudFileManager::pathExtension(name) == extension) {
-            names.push_back(std::move(name));
-        }
-    }
-    return names;
+    return filesWithExtension(foundation::FileManager::contentsOfDirectory(folder), extension);
+}
+
+std::vector<std::string> SpreadStorage::filesWithExtension(std::vector<std::string> listing,
+                                                           std::string_view extension) {
+    std::erase_if(listing, [&](const std::string& name) {
+        return name.front() == '.' || TarotCloudFileManager::pathExtension(name) != extension;
+    });
+    return listing;
 }

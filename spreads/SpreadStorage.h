@@ -27,4 +27,7 @@ class SpreadStorage final {
     // The visible entries of the folder with that extension, in name order.
     static std::vector<std::string> filesWithExtension(const std::filesystem::path& folder,
                                                        std::string_view extension);
+    // The same, picked from a folder's listing already made.
+    static std::vector<std::string> filesWithExtension(std::vector<std::string> listing,
+                                                       std::string_view extension);
 };

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -85,6 +86,47 @@ int compareNumerically(std::string_view left, std::string_view right) {
         ++j;
     }
     return (left.size() - i) == (right.size() - j) ? 0 : (left.size() - i) < (right.size() - j) ? -1 : 1;
+}
+
+// The seconds of a name as the store gives them ("<seconds>.spread", no leading zero); none for
+// any other name.
+std::optional<unsigned long long> secondsOfName(std::string_view name) {
+    const std::string_view extension = spreadExtension;
+    if (name.size() <= extension.size() + 1 || !name.ends_with(extension)) {
+        return std::nullopt;
+    }
+    const std::string_view digits = name.substr(0, name.size() - extension.size() - 1);
+    if (name[digits.size()] != '.' || digits.size() > 19 || digits.front() == '0') {
+        return std::nullopt;
+    }
+    unsigned long long seconds = 0;
+    for (char c : digits) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) {
+            return std::nullopt;
+        }
+        seconds = seconds * 10 + static_cast<unsigned long long>(c - '0');
+    }
+    return seconds;
+}
+
+// Newest first, in the order of isNewerFileName: the number of a usual name is read once rather
+// than at each of the comparisons, which for thousands of files is most of a limited load's work.
+// Between two usual names the numbers order them exactly as compareNumerically would.
+void sortNewestFirst(std::vector<std::string>& names) {
+    std::vector<std::pair<std::optional<unsigned long long>, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names) {
+        keyed.emplace_back(secondsOfName(name), std::move(name));
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& left, const auto& right) {
+        if (left.first && right.first) {
+            return *left.first > *right.first;
+        }
+        return compareNumerically(left.second, right.second) > 0;
+    });
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = std::move(keyed[i].second);
+    }
 }
 
 // The attribute saves: the field, then the same value in the record's dictionary, then the edit time.
@@ -201,19 +243,22 @@ std::optional<TarotSpreads::LocalLoad> TarotSpreads::readLocalSpreads(bool limit
     if (!folder) {
         return LocalLoad{};
     }
-    FileManager::removeStaleTemporariesIn(*folder);
-    std::vector<std::string> names = SpreadStorage::filesWithExtension(*folder, spreadExtension);
+    std::vector<std::string> names =
+        SpreadStorage::filesWithExtension(FileManager::removeStaleTemporariesIn(*folder), spreadExtension);
     LocalLoad load;
+    // Joined as text: thousands of path objects cost more than the listing.
+    const std::string inFolder = (*folder / "").string();
     if (limitOn && names.size() > savedListLimit) {
-        std::sort(names.begin(), names.end(), isNewerFileName);
+        sortNewestFirst(names);
         for (auto name = names.begin() + savedListLimit; name != names.end(); ++name) {
-            load.excess.push_back((*folder / *name).string());
+            load.excess.push_back(inFolder + *name);
         }
         names.resize(savedListLimit);
     }
     std::vector<std::string> paths;
+    paths.reserve(names.size());
     for (const std::string& name : names) {
-        paths.push_back((*folder / name).string());
+        paths.push_back(inFolder + name);
     }
     load.spreads = parseLocalFiles(paths);
     if (loadingCancelled()) {
@@ -345,7 +390,7 @@ void TarotSpreads::retrieveCloudSpreadFilesFromSet(const std::set<std::string>& 
     storeSavedCount(names.size());
     std::vector<std::string> taken(names.begin(), names.end());
     if (UserDefaults::getTarotLimitSpreadSavedList() && taken.size() > savedListLimit) {
-        std::sort(taken.begin(), taken.end(), isNewerFileName);
+        sortNewestFirst(taken);
         excessFiles.assign(taken.begin() + savedListLimit, taken.end());
         taken.resize(savedListLimit);
     }

@@ -289,17 +289,11 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
     if (!folder) {
         return loaded;
     }
-    FileManager::removeStaleTemporariesIn(*folder);
     fs::path historyFile = *folder / historyFileName;
     std::set<std::string> held;
-    if (auto history = FileManager::readFile(historyFile); history && !history->empty()) {
-        if (auto json = foundation::parseJson(*history); json && json->is_object()) {
-            parseCardStatsDictionary(loaded, jsonMember(*json, "records"), RecordKind::History, startPoint,
-                                     byDeck);
-            held = foldedLogNames(*json);
-        }
-    }
-    std::vector<std::string> logs = SpreadStorage::filesWithExtension(*folder, logExtension);
+    const bool mayFold = readLocalHistory(historyFile, loaded, startPoint, byDeck, held);
+    std::vector<std::string> logs =
+        SpreadStorage::filesWithExtension(FileManager::removeStaleTemporariesIn(*folder), logExtension);
     storeLogFileCount(logs.size());
     std::vector<std::string> folded;
     std::vector<std::string> expired;
@@ -326,7 +320,7 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
             expired.push_back(name);
         }
     }
-    if (expired.empty()) {
+    if (expired.empty() || !mayFold) {
         return loaded;
     }
     // The folded logs go only once the history that holds their draws, and names them, is safely on
@@ -342,6 +336,34 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
         FileManager::removeItem(*folder / name);
     }
     return loaded;
+}
+
+// Counts the history's draws and gives the logs it names as folded. A history file that cannot be
+// read or parsed is set aside, never written over, and the next fold starts a new history; false
+// when it could not be moved and no fold may write in its place.
+bool TarotUserStats::readLocalHistory(const fs::path& file, Tables& into, double startPoint, bool byDeck,
+                                      std::set<std::string>& folded) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(file, error))) {
+        return true; // none yet; anything else in its place makes the fold's write fail
+    }
+    const auto history = FileManager::readFile(file);
+    if (history && history->empty()) {
+        return true;
+    }
+    if (auto json = history ? foundation::parseJson(*history) : std::nullopt; json && json->is_object()) {
+        parseCardStatsDictionary(into, jsonMember(*json, "records"), RecordKind::History, startPoint, byDeck);
+        folded = foldedLogNames(*json);
+        return true;
+    }
+    if (const auto aside = FileManager::setAside(file, "unreadable")) {
+        foundation::Log::message("Tarot stats: the unreadable history was kept as " +
+                                 aside->filename().string());
+        return true;
+    }
+    foundation::Log::message("Tarot stats: the history is unreadable and could not be set aside; the past "
+                             "cycle's logs are kept");
+    return false;
 }
 
 std::set<std::string> TarotUserStats::foldedLogNames(const Json& history) {

@@ -78,6 +78,8 @@ class TarotUserStats final {
     void checkForLunarCycleTrendsChangeOver();
     std::optional<std::vector<TarotCardStats>> trending(const StatsTable Tables::*table, unsigned suit);
     static Tables readLocalStats(double startPoint, bool perDeck);
+    static bool readLocalHistory(const std::filesystem::path& file, Tables& into, double startPoint,
+                                 bool perDeck, std::set<std::string>& folded);
     // Counts a log's or the history's records; true when a log record lay before the cycle start.
     static bool parseCardStatsDictionary(Tables& tables, const foundation::Json& records, RecordKind kind,
                                          double startPoint, bool perDeck);

@@ -18,6 +18,7 @@
 #include <optional>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,12 +106,22 @@ class AppProcess final {
             return false;
         }
         int status = 0;
-        const bool ended = ::waitpid(pid, &status, 0) == pid;
+        rusage usage{};
+        const bool ended = ::wait4(pid, &status, 0, &usage) == pid;
         pid = -1;
+        processorMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
         return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
+    // The processor time the process used over its whole life, all threads, once it has stopped:
+    // unlike the wall times, it hardly moves when other work shares the machine.
+    double processorMilliseconds = 0;
+
   private:
+    static double milliseconds(const timeval& time) {
+        return static_cast<double>(time.tv_sec) * 1000 + time.tv_usec / 1000.0;
+    }
+
     pid_t pid = -1;
     FILE* output = nullptr;
 };
@@ -163,6 +174,7 @@ const FullContainer& container(std::size_t savedSpreads, bool limitOn) {
 struct Launch {
     double toHome = 0;
     double toStopped = 0;
+    double processor = 0;
 };
 
 std::optional<Launch> launchAndStop(const fs::path& root) {
@@ -184,6 +196,7 @@ std::optional<Launch> launchAndStop(const fs::path& root) {
         return std::nullopt;
     }
     launch.toStopped = millisecondsSince(stopping);
+    launch.processor = app.processorMilliseconds;
     return launch;
 }
 
@@ -206,6 +219,7 @@ void BM_ColdStartToHomeScreenThenStop(benchmark::State& state) {
     warmUp(shape.root());
     std::vector<double> homes;
     std::vector<double> stops;
+    std::vector<double> processor;
     for (auto _ : state) {
         const auto launch = launchAndStop(shape.root());
         if (!launch) {
@@ -214,12 +228,14 @@ void BM_ColdStartToHomeScreenThenStop(benchmark::State& state) {
         }
         homes.push_back(launch->toHome);
         stops.push_back(launch->toStopped);
+        processor.push_back(launch->processor);
         state.SetIterationTime(launch->toHome / 1000);
     }
     state.counters["home_median_ms"] = median(homes);
     state.counters["home_goal_ms"] = 40;
     state.counters["stop_median_ms"] = median(stops);
     state.counters["stop_goal_ms"] = 50;
+    state.counters["cpu_median_ms"] = median(processor);
 }
 BENCHMARK(BM_ColdStartToHomeScreenThenStop)
     ->ArgNames({"spreads", "limit"})

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,16 +137,26 @@ bool isTemporaryName(std::string_view name) {
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-// Only plain files are removed: a link or folder of that name is not a temporary of ours.
-void removeTemporary(const fs::path& item, std::optional<std::time_t> touchedBefore) {
+// Only plain files are removed: a link or folder of that name is not a temporary of ours. True
+// when it was removed.
+bool removeTemporary(const fs::path& item, std::optional<std::time_t> touchedBefore) {
     struct stat status {};
     if (::lstat(item.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return;
+        return false;
     }
     if (touchedBefore && status.st_mtime > *touchedBefore) {
-        return;
+        return false;
     }
-    ::unlink(item.c_str());
+    return ::unlink(item.c_str()) == 0;
+}
+
+// A link, or an entry whose kind cannot be told, is left out of listings.
+bool isSymbolicLink(const fs::path& folder, const dirent& entry) {
+    if (entry.d_type != DT_UNKNOWN) {
+        return entry.d_type == DT_LNK;
+    }
+    struct stat status {};
+    return ::lstat((folder / entry.d_name).c_str(), &status) != 0 || S_ISLNK(status.st_mode);
 }
 
 } // namespace
@@ -159,13 +171,13 @@ void FileManager::removeStaleTemporaries(const path& file) {
     }
 }
 
-void FileManager::removeStaleTemporariesIn(const path& folder) {
+std::vector<std::string> FileManager::removeStaleTemporariesIn(const path& folder) {
     std::time_t touchedBefore = std::time(nullptr) - staleTemporaryAge;
-    for (const std::string& name : contentsOfDirectory(folder)) {
-        if (isTemporaryName(name)) {
-            removeTemporary(folder / name, touchedBefore);
-        }
-    }
+    std::vector<std::string> names = contentsOfDirectory(folder);
+    std::erase_if(names, [&](const std::string& name) {
+        return isTemporaryName(name) && removeTemporary(folder / name, touchedBefore);
+    });
+    return names;
 }
 
 bool FileManager::removeItem(const path& item) {
@@ -189,13 +201,18 @@ bool FileManager::createDirectories(const path& folder) {
     return !error && fs::is_directory(folder, error);
 }
 
+// Read with readdir: the entry's kind comes with its name, and no path is built per entry, which
+// matters for the folders of thousands of saved spreads and statistics logs.
 std::vector<std::string> FileManager::contentsOfDirectory(const path& folder) {
     std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        std::error_code linkError;
-        if (!entry->is_symlink(linkError) && !linkError) {
-            names.push_back(entry->path().filename().string());
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), &::closedir);
+    if (!directory) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(directory.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != ".." && !isSymbolicLink(folder, *entry)) {
+            names.emplace_back(name);
         }
     }
     std::sort(names.begin(), names.end());
@@ -233,6 +250,22 @@ bool FileManager::copyItem(const path& from, const path& to) {
     }
     fs::copy(from, to, fs::copy_options::recursive, error);
     return !error;
+}
+
+std::optional<FileManager::path> FileManager::setAside(const path& file, std::string_view label) {
+    const std::string stem = file.filename().string() + "." + std::string(label);
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const path aside = file.parent_path() / (attempt == 1 ? stem : stem + "-" + std::to_string(attempt));
+        if (fileExists(aside)) {
+            continue;
+        }
+        // A same-folder rename: never a copy that could leave half of the file behind.
+        if (std::rename(file.c_str(), aside.c_str()) != 0) {
+            return std::nullopt;
+        }
+        return aside;
+    }
+    return std::nullopt;
 }
 
 bool FileManager::moveItem(const path& from, const path& to) {

@@ -27,8 +27,9 @@ class FileManager {
     static void removeStaleTemporaries(const path& file);
     // Removes the temporaries of every file in `folder` (not below it) that no write has touched for
     // `staleTemporaryAge` seconds: a store calls it when it opens its folder, while other writers of
-    // the folder may be at work.
-    static void removeStaleTemporariesIn(const path& folder);
+    // the folder may be at work. Gives the names of the entries left, as contentsOfDirectory would,
+    // so a store that goes on to scan the folder lists it once.
+    static std::vector<std::string> removeStaleTemporariesIn(const path& folder);
     static constexpr int staleTemporaryAge = 60;
     // Removes a file or a whole folder; false when nothing was there or it could not be removed.
     static bool removeItem(const path& item);
@@ -43,6 +44,9 @@ class FileManager {
     static bool copyItem(const path& from, const path& to);
     // Moves a file or folder, across file systems too; fails when `to` already exists.
     static bool moveItem(const path& from, const path& to);
+    // Moves a file that cannot be used out of the way under "<name>.<label>" (or "<name>.<label>-N"
+    // when that is taken, so an earlier one is kept too); the new path, or none when it stayed.
+    static std::optional<path> setAside(const path& file, std::string_view label);
 
     // One path component: not empty, not "." or "..", without '/', '\\' or NUL.
     static bool isSafeFileName(std::string_view name);

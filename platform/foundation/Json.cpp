@@ -16,6 +16,33 @@ std::string_view withoutLeadingBlanks(std::string_view text) {
     return text;
 }
 
+// Nesting of arrays and objects outside strings, walked before parsing: a text nested too deeply is
+// refused without building any of it, and a text within the limit is parsed by the plain parser,
+// which is much faster than one that calls back at every value.
+bool nestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::string jsonText(const Json& value) {
@@ -103,19 +130,11 @@ const Json& jsonMember(const Json& value, std::string_view key) {
 }
 
 std::optional<Json> parseJson(std::string_view text) {
-    // The parser itself keeps its own stack, so it walks any depth; discarding the first value past
-    // the limit keeps the deep part from ever being built, and the flag refuses the whole text.
-    bool tooDeep = false;
-    auto limitDepth = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
-        const bool opens =
-            event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-        if (opens && depth >= maximumJsonDepth) {
-            tooDeep = true;
-        }
-        return !tooDeep;
-    };
-    Json value = Json::parse(text, limitDepth, false);
-    if (tooDeep || value.is_discarded()) {
+    if (nestsDeeperThan(text, maximumJsonDepth)) {
+        return std::nullopt;
+    }
+    Json value = Json::parse(text, nullptr, false);
+    if (value.is_discarded()) {
         return std::nullopt;
     }
     return value;

@@ -238,6 +238,41 @@ TEST_F(CardStatisticsTest, LogsStayWhenTheHistoryCannotBeWritten) {
     EXPECT_TRUE(container.logged("the history could not be written"));
 }
 
+TEST_F(CardStatisticsTest, AnUnreadableHistoryIsKeptAsideAndTheFoldStartsANewOne) {
+    const std::string aside = std::string(TarotUserStats::historyFileName) + ".unreadable";
+    const struct {
+        const char* name;
+        const char* contents;
+        bool earlierAside;
+        std::string keptAs;
+    } cases[] = {
+        {"not JSON", "{\"records\": [", false, aside},
+        {"not an object", "[1, 2]", false, aside},
+        {"an earlier one kept already", "garbage", true, aside + "-2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(statsFolder());
+        FileManager::createDirectories(statsFolder());
+        if (c.earlierAside) {
+            ASSERT_TRUE(FileManager::writeFileAtomically(statsFolder() / aside, "earlier"));
+        }
+        ASSERT_TRUE(
+            FileManager::writeFileAtomically(statsFolder() / TarotUserStats::historyFileName, c.contents));
+        writeLog(statsFolder(), lastCycle, Json::array({record(22, 5, lastCycle)}));
+
+        TarotUserStats& stats = loadedStats();
+        EXPECT_EQ(allTime(stats), "22/1x1");
+        EXPECT_EQ(FileManager::readFile(statsFolder() / c.keptAs), std::string(c.contents))
+            << "kept byte for byte";
+        EXPECT_EQ(historyText(readJson(statsFolder() / TarotUserStats::historyFileName)), "22x1");
+        EXPECT_TRUE(container.logged("the unreadable history was kept as " + c.keptAs));
+        if (c.earlierAside) {
+            EXPECT_EQ(FileManager::readFile(statsFolder() / aside), std::string("earlier"));
+        }
+    }
+}
+
 TEST_F(CardStatisticsTest, LogsThatCannotBeReadAreDeletedOrLeftAlone) {
     FileManager::createDirectories(statsFolder());
     const std::pair<const char*, const char*> files[] = {

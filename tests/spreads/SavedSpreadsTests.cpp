@@ -351,6 +351,31 @@ TEST_F(SavedSpreadsTest, TheLoadLimitKeepsTheNewestHundred) {
     }
 }
 
+// Names the store did not give (copied in, renamed) take their place by their digits, as the
+// usual names do.
+TEST_F(SavedSpreadsTest, TheNewestHundredAreChosenByNumberWhateverTheNames) {
+    UserDefaults::saveTarotSpreadLimitSavedList(true);
+    std::vector<std::string> names;
+    for (int i = 0; i < 110; ++i) {
+        names.push_back(
+            fs::path(writeSpread(spreadsFolder(), Date(1000000000 + i * 60))).filename().string());
+    }
+    const std::string copy = names[5];
+    for (const char* unusual :
+         {"1000000300x.spread", "01000000301.spread", "99.spread", "1000000300 copy.spread"}) {
+        fs::copy_file(spreadsFolder() / copy, spreadsFolder() / unusual);
+        names.push_back(unusual);
+    }
+    std::sort(names.begin(), names.end(), TarotSpreads::isNewerFileName);
+
+    TarotSpreads& store = freshStore();
+    std::vector<std::string> excess;
+    for (const std::string& file : store.excess()) {
+        excess.push_back(fs::path(file).filename().string());
+    }
+    EXPECT_EQ(excess, std::vector<std::string>(names.begin() + TarotSpreads::savedListLimit, names.end()));
+}
+
 // A stopping app cancels the load: it installs nothing and stores no count, and no file changes.
 TEST_F(SavedSpreadsTest, ACancelledLoadInstallsNothingAndKeepsEveryFile) {
     for (int i = 0; i < 5; ++i) {
