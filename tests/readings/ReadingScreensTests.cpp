@@ -308,11 +308,14 @@ TEST_F(ReadingScreensTest, APhotoIsFittedToTheReadersSizeAndSent) {
     EXPECT_EQ(photo->intro->text(),
               "A photo of your spread\r\rLay out the cards as you drew them and take the "
               "picture from straight above, with every card in view.");
-    EXPECT_EQ(photo->leftButton->title(), "Camera");
-    tap("Camera");
-    EXPECT_EQ(photo->leftButton->title(), "Camera") << "no camera on this device: nothing happens";
-
-    photo->didFinishPickingPicture(services::Bitmap(3000, 2000));
+    ASSERT_TRUE(tap("Photos"));
+    ASSERT_TRUE(photo->picker);
+    EXPECT_FALSE(photo->picker->pickPictureData("not a picture"))
+        << "a bad file is refused, the picker stays";
+    driver->answerAlert(0);
+    ASSERT_TRUE(photo->picker->pickPictureData(*services::JpegCodec::encode(services::Bitmap(3000, 2000))));
+    runUntilIdle();
+    EXPECT_FALSE(photo->picker);
     EXPECT_EQ(photo->leftButton->title(), "Submit");
     EXPECT_TRUE(photo->intro->isHidden());
     const auto sentSize = services::JpegCodec::decode(*photo->photoData());
