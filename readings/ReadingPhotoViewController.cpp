@@ -236,12 +236,14 @@ void ReadingPhotoViewController::failedToSubmit() {
 }
 
 void ReadingPhotoViewController::closePopUpWindow() {
-    if (const auto navigation = navigationController();
-        navigation && navigation->topViewController().get() == this) {
+    const auto navigation = navigationController();
+    if (navigation && navigation->viewControllers().size() > 1 &&
+        navigation->topViewController().get() == this) {
         navigation->popViewController(true);
         return;
     }
-    dismissViewController(true);
+    (navigation ? std::static_pointer_cast<ui::ViewController>(navigation) : shared_from_this())
+        ->dismissViewController(true);
 }
 
 void ReadingPhotoViewController::stopAnimation() {

@@ -40,6 +40,8 @@ class ReadingPhotoViewController final : public ui::ViewController,
                                                     const services::Bitmap& image) override;
     void imagePickerControllerDidCancel(services::ImagePickerController& chooser) override;
     void submitReadingPhoto();
+    // Pops the screen, or takes it away when it was presented on its own.
+    void closePopUpWindow();
     // The picture as it is sent: fitted into a square of the reader's size and encoded as JPEG.
     std::optional<std::string> photoData() const;
     unsigned longestEdge() const;
@@ -55,7 +57,6 @@ class ReadingPhotoViewController final : public ui::ViewController,
     void openPicker(services::ImagePickerSourceType source);
     void parseSubmitResponse(const foundation::Json& answer);
     void failedToSubmit();
-    void closePopUpWindow();
     void stopAnimation();
 
     std::shared_ptr<TarotReading> reading;

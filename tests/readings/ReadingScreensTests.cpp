@@ -336,6 +336,23 @@ TEST_F(ReadingScreensTest, APhotoIsFittedToTheReadersSizeAndSent) {
     EXPECT_FALSE(reading->conversationRows().back().text) << "the photo shows in the conversation";
 }
 
+TEST_F(ReadingScreensTest, ThePhotoRequestOpensFromTheConversationAndCanBeLeftWithoutAPhoto) {
+    const long long id = serviceReading(8, {{"preamble", "Please send a photo of your palm."}, {"rup", "1"}});
+    showApp();
+    const auto conversation = openConversation(id);
+    ASSERT_TRUE(tap("Photo")) << driver->lastError();
+    // A screen in a navigation stack presents from the stack.
+    const auto presented =
+        std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
+    ASSERT_TRUE(presented);
+    ASSERT_TRUE(std::dynamic_pointer_cast<ReadingPhotoViewController>(presented->topViewController()));
+    ASSERT_TRUE(tap("Cancel")) << driver->lastError();
+    runUntilIdle();
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_EQ(rightButton(*conversation), "Photo") << "the conversation offers the photo again";
+    EXPECT_TRUE(requests("reading", "photo").empty());
+}
+
 TEST_F(ReadingScreensTest, ThePhotoSizeStaysWithinBoundsWhateverTheTypeSays) {
     const long long id = serviceReading(8, {{"rup", "1"}});
     showApp();
