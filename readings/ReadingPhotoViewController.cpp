@@ -109,22 +109,34 @@ void ReadingPhotoViewController::setButtons(const char* left, int leftTag, const
     rightButton->setTag(rightTag);
 }
 
+void ReadingPhotoViewController::openPicker(services::ImagePickerSourceType source) {
+    if (!services::ImagePickerController::isSourceTypeAvailable(source)) {
+        return;
+    }
+    picker = std::make_shared<services::ImagePickerController>(source);
+    picker->delegate = std::static_pointer_cast<ReadingPhotoViewController>(shared_from_this());
+    presentViewController(picker, true);
+}
+
+void ReadingPhotoViewController::imagePickerControllerDidFinishPickingImage(
+    services::ImagePickerController& chooser, const services::Bitmap& image) {
+    didFinishPickingPicture(image);
+    chooser.dismissViewController(true);
+    picker.reset();
+}
+
+void ReadingPhotoViewController::imagePickerControllerDidCancel(services::ImagePickerController& chooser) {
+    chooser.dismissViewController(true);
+    picker.reset();
+}
+
 void ReadingPhotoViewController::buttonSelected(int tag) {
-    const auto picked = [weakSelf = weak_from_this()](services::Bitmap picture) {
-        if (const auto self = std::static_pointer_cast<ReadingPhotoViewController>(weakSelf.lock())) {
-            self->didFinishPickingPicture(std::move(picture));
-        }
-    };
     switch (tag) {
     case Camera:
-        if (cameraSource) {
-            cameraSource(picked);
-        }
+        openPicker(services::ImagePickerSourceType::Camera);
         break;
     case Photos:
-        if (photoLibrarySource) {
-            photoLibrarySource(picked);
-        }
+        openPicker(services::ImagePickerSourceType::PhotoLibrary);
         break;
     case Submit:
         submitReadingPhoto();
@@ -224,12 +236,14 @@ void ReadingPhotoViewController::failedToSubmit() {
 }
 
 void ReadingPhotoViewController::closePopUpWindow() {
-    if (const auto navigation = navigationController();
-        navigation && navigation->topViewController().get() == this) {
+    const auto navigation = navigationController();
+    if (navigation && navigation->viewControllers().size() > 1 &&
+        navigation->topViewController().get() == this) {
         navigation->popViewController(true);
         return;
     }
-    dismissViewController(true);
+    (navigation ? std::static_pointer_cast<ui::ViewController>(navigation) : shared_from_this())
+        ->dismissViewController(true);
 }
 
 void ReadingPhotoViewController::stopAnimation() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/Bitmap.h"
+#include "platform/services/ImagePickerController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -15,7 +16,8 @@
 // or the photo library shown for approval, and its upload as a JPEG no longer than the reader's
 // size. The picture is encoded anew from its pixels, so nothing else of the original file (such as
 // where it was taken) travels with it. Posts closedNotification whenever it has gone. Main thread only.
-class ReadingPhotoViewController final : public ui::ViewController {
+class ReadingPhotoViewController final : public ui::ViewController,
+                                         public services::ImagePickerControllerDelegate {
   public:
     static constexpr char closedNotification[] = "ReadingPhotoSubmitterClosed";
     enum ButtonTag { Camera = 1, Photos = 2, Submit = 3, Retake = 4 };
@@ -28,14 +30,18 @@ class ReadingPhotoViewController final : public ui::ViewController {
     std::shared_ptr<ui::Button> leftButton;
     std::shared_ptr<ui::Button> rightButton;
 
-    // Where pictures come from; an empty source is not available on this device.
-    std::function<void(std::function<void(services::Bitmap)> picked)> cameraSource;
-    std::function<void(std::function<void(services::Bitmap)> picked)> photoLibrarySource;
+    // The picker open for a picture, while it is.
+    std::shared_ptr<services::ImagePickerController> picker;
 
     void buttonSelected(int tag);
     // A picture taken or chosen: shown for approval with "Submit" and "Retake".
     void didFinishPickingPicture(services::Bitmap picture);
+    void imagePickerControllerDidFinishPickingImage(services::ImagePickerController& chooser,
+                                                    const services::Bitmap& image) override;
+    void imagePickerControllerDidCancel(services::ImagePickerController& chooser) override;
     void submitReadingPhoto();
+    // Pops the screen, or takes it away when it was presented on its own.
+    void closePopUpWindow();
     // The picture as it is sent: fitted into a square of the reader's size and encoded as JPEG.
     std::optional<std::string> photoData() const;
     unsigned longestEdge() const;
@@ -48,9 +54,9 @@ class ReadingPhotoViewController final : public ui::ViewController {
 
   private:
     void setButtons(const char* left, int leftTag, const char* right, int rightTag);
+    void openPicker(services::ImagePickerSourceType source);
     void parseSubmitResponse(const foundation::Json& answer);
     void failedToSubmit();
-    void closePopUpWindow();
     void stopAnimation();
 
     std::shared_ptr<TarotReading> reading;

@@ -94,9 +94,10 @@ void TarotReadingViewController::viewWillAppear(bool animated) {
         std::static_pointer_cast<TarotReadingViewController>(shared_from_this()));
     if (reading->status != lastState) {
         lastState = reading->status;
-        readingStateSubViewsNeeded();
         redraw(true);
     }
+    // Also after a screen that took the button away (the photo request) was left without a change.
+    readingStateSubViewsNeeded();
     TarotReadings::getInstance().markReadingResponseViewed(reading->webid);
     if (isPad()) {
         if (splitViewController()) {
@@ -191,7 +192,18 @@ void TarotReadingViewController::cameraSelectedAction() {
                 }
             });
     }
-    presentViewController(photo, false);
+    // Presented on its own, the photo screen needs a way back without a photo.
+    photo->navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
+        ui::BarButtonSystemItem::Cancel,
+        [weakPhoto = std::weak_ptr<ReadingPhotoViewController>(photo)](ui::BarButtonItem&) {
+            if (const auto shown = weakPhoto.lock()) {
+                shown->closePopUpWindow();
+            }
+        }));
+    auto navigation = std::make_shared<ui::NavigationController>(photo);
+    navigation->setModalPresentationStyle(photo->modalPresentationStyle());
+    navigation->setModalTransitionStyle(photo->modalTransitionStyle());
+    presentViewController(navigation, false);
 }
 
 void TarotReadingViewController::tarotSpreadAction() {

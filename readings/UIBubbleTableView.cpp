@@ -9,6 +9,7 @@
 
 UIBubbleTableView::UIBubbleTableView(ui::Rect frame) : ui::TableView(frame, ui::TableViewStyle::Plain) {
     setBackgroundColor(ui::Color::clearColor());
+    setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
 }
 
 std::shared_ptr<UIBubbleTableView> UIBubbleTableView::make(ui::Rect frame) {

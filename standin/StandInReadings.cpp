@@ -205,6 +205,23 @@ StandInReadings::Json StandInReadings::addSpread(const Json& account, const std:
     return answer;
 }
 
+std::string StandInReadings::stageText(long long status) {
+    static const char* const stages[] = {
+        "Your order is not complete yet.",
+        "Your reader has your question and will start soon.",
+        "Your reader has asked you a question: answer it from the reading in the app.",
+        "Your reader is writing your reading.",
+        "Your reading is ready: read it in the app, and reply if you like.",
+        "Your reader has your reply.",
+        "Your reader has added to your reading: read it in the app.",
+        "This reading is complete.",
+        "Your reader needs a photo: send it from the reading in the app.",
+        "Your reader asks for a new spread for this reading.",
+        "Your reader could not take this reading."};
+    return status >= 0 && status < static_cast<long long>(std::size(stages)) ? stages[status]
+                                                                             : "This reading was cancelled.";
+}
+
 std::optional<std::string> StandInReadings::photoBytes(long long photoID) {
     const Json row = database.queryRow("SELECT jpeg FROM reading_photos WHERE id = ?", {photoID});
     if (row.is_null()) {

@@ -33,6 +33,9 @@ class StandInReadings final {
     // The new spread a reader asked for (status 9), as the app's saved-spread record.
     Json addSpread(const Json& account, const std::string& readingID, const std::string& spread);
 
+    // What the reading's page says of where the reading stands.
+    static std::string stageText(long long status);
+
     // The bytes of a photo sent with a reading, by its number; none for an unknown one.
     std::optional<std::string> photoBytes(long long photoID);
 

@@ -732,8 +732,8 @@ void StandInService::servePage(const httplib::Request& request, httplib::Respons
                                {ServiceFields::decimal(param("id")).value_or(0)});
         if (!row.is_null()) {
             html = page(row["title"].get<std::string>(),
-                        "<p>Your reader: " + htmlEscape(row["name"].get<std::string>()) +
-                            "</p><p>Open the reading in the app to read and answer the conversation.</p>");
+                        "<p>Your reader: " + htmlEscape(row["name"].get<std::string>()) + "</p><p>" +
+                            htmlEscape(StandInReadings::stageText(row["status"].get<long long>())) + "</p>");
         }
     } else if (param("view") == "tarotreaders" && param("task") == "testimonials") {
         const Json row =

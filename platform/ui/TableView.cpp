@@ -324,6 +324,8 @@ void TableView::encode(ViewEncoder& e) const
     e.set("style", style_ == TableViewStyle::Grouped ? "grouped" : "plain");
     if (editing_)
         e.set("editing", true);
+    if (separatorStyle_ == TableViewCellSeparatorStyle::None)
+        e.set("separatorStyle", "none");
 }
 
 } // namespace ui

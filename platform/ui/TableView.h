@@ -16,6 +16,7 @@ namespace ui {
 
 enum class TableViewStyle { Plain, Grouped };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
+enum class TableViewCellSeparatorStyle { SingleLine, None };
 
 // Rows in sections, with header and footer titles, filled from a data source and sized by a
 // delegate, both held weakly. Every row's cell is made at reload (tables here are short), cells
@@ -40,6 +41,8 @@ public:
     void setTableHeaderView(std::shared_ptr<View> view);
     const std::shared_ptr<View>& tableFooterView() const { return footerView_; }
     void setTableFooterView(std::shared_ptr<View> view);
+    TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
+    void setSeparatorStyle(TableViewCellSeparatorStyle style) { separatorStyle_ = style; }
     bool allowsSelection() const { return allowsSelection_; }
     void setAllowsSelection(bool on) { allowsSelection_ = on; }
     bool isEditing() const { return editing_; }
@@ -92,6 +95,7 @@ private:
     double rowHeight_ = standardRowHeight;
     std::shared_ptr<View> headerView_;
     std::shared_ptr<View> footerView_;
+    TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
     bool allowsSelection_ = true;
     bool editing_ = false;
     std::vector<Section> sections_;

@@ -1,5 +1,7 @@
 #include "AppShellTest.h"
 #include "app/AppURLRoute.h"
+#include "app/KKKeychain.h"
+#include "app/KKPasscodeLock.h"
 #include "app/UserDefaults.h"
 #include "app/UserSettingsViewController.h"
 #include "platform/ui/NavigationController.h"
@@ -139,6 +141,27 @@ TEST_F(AppServiceTest, AReadingURLWaitsForTheReadingThenOpensIt) {
     ASSERT_TRUE(popUp) << "the pop-up opens once the reading has arrived";
     EXPECT_EQ(popUp->getReading()->webid, id);
     EXPECT_FALSE(delegate->pendingAppURL);
+}
+
+TEST_F(AppServiceTest, AStoredReadingFromAPushOpensOnceThePasscodeIsEntered) {
+    const long long id = readingOnService();
+    start();
+    UserAccount::setMorvaneUserAccountEmailAddr(StandInService::demoClientEmail);
+    UserAccount::setMorvaneUserAccountPassword(StandInService::demoClientPassword);
+    KKKeychain::setString("YES", KKPasscodeLock::passcodeOnKey);
+    KKKeychain::setString("1234", KKPasscodeLock::passcodeKey);
+    TarotReadings::getInstance().uploadAllReadings();
+    driver->runUntilIdle();
+    launch({{"remoteNotification",
+             {{"url", "morvane://tarot/reading?task=additional&id=" + std::to_string(id)}}}});
+    EXPECT_FALSE(readingPopUp()) << "the passcode comes first";
+    ASSERT_TRUE(driver->type("passcodeField", "1234"));
+    driver->runUntilIdle();
+    const auto popUp = readingPopUp();
+    ASSERT_TRUE(popUp);
+    EXPECT_EQ(popUp->getReading()->webid, id);
+    EXPECT_EQ(count("reading", "fetch"), 0u) << "the reading is on the device";
+    EXPECT_GE(count("reading", "refresh"), 1u);
 }
 
 TEST_F(AppServiceTest, AReadingThatCannotArriveIsDropped) {

@@ -308,11 +308,14 @@ TEST_F(ReadingScreensTest, APhotoIsFittedToTheReadersSizeAndSent) {
     EXPECT_EQ(photo->intro->text(),
               "A photo of your spread\r\rLay out the cards as you drew them and take the "
               "picture from straight above, with every card in view.");
-    EXPECT_EQ(photo->leftButton->title(), "Camera");
-    tap("Camera");
-    EXPECT_EQ(photo->leftButton->title(), "Camera") << "no camera on this device: nothing happens";
-
-    photo->didFinishPickingPicture(services::Bitmap(3000, 2000));
+    ASSERT_TRUE(tap("Photos"));
+    ASSERT_TRUE(photo->picker);
+    EXPECT_FALSE(photo->picker->pickPictureData("not a picture"))
+        << "a bad file is refused, the picker stays";
+    driver->answerAlert(0);
+    ASSERT_TRUE(photo->picker->pickPictureData(*services::JpegCodec::encode(services::Bitmap(3000, 2000))));
+    runUntilIdle();
+    EXPECT_FALSE(photo->picker);
     EXPECT_EQ(photo->leftButton->title(), "Submit");
     EXPECT_TRUE(photo->intro->isHidden());
     const auto sentSize = services::JpegCodec::decode(*photo->photoData());
@@ -331,6 +334,23 @@ TEST_F(ReadingScreensTest, APhotoIsFittedToTheReadersSizeAndSent) {
     EXPECT_NE(top(), photo) << "the screen closes once the photo is there";
     ASSERT_EQ(reading->conversationRows().size(), 4u);
     EXPECT_FALSE(reading->conversationRows().back().text) << "the photo shows in the conversation";
+}
+
+TEST_F(ReadingScreensTest, ThePhotoRequestOpensFromTheConversationAndCanBeLeftWithoutAPhoto) {
+    const long long id = serviceReading(8, {{"preamble", "Please send a photo of your palm."}, {"rup", "1"}});
+    showApp();
+    const auto conversation = openConversation(id);
+    ASSERT_TRUE(tap("Photo")) << driver->lastError();
+    // A screen in a navigation stack presents from the stack.
+    const auto presented =
+        std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
+    ASSERT_TRUE(presented);
+    ASSERT_TRUE(std::dynamic_pointer_cast<ReadingPhotoViewController>(presented->topViewController()));
+    ASSERT_TRUE(tap("Cancel")) << driver->lastError();
+    runUntilIdle();
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_EQ(rightButton(*conversation), "Photo") << "the conversation offers the photo again";
+    EXPECT_TRUE(requests("reading", "photo").empty());
 }
 
 TEST_F(ReadingScreensTest, ThePhotoSizeStaysWithinBoundsWhateverTheTypeSays) {

@@ -307,6 +307,9 @@
       if (document.activeElement !== input) input.value = n.value;
       input.dataset.id = n.id;
     },
+    tableView(el, n) {
+      el.classList.toggle('noSeparators', n.separatorStyle === 'none');
+    },
     cell(el, n) {
       el.classList.toggle('selected', !!n.selected && n.selectionStyle !== 'none');
       const mark = { disclosure: '›', detailDisclosure: 'ⓘ ›', checkmark: '✓' }[n.accessory];

@@ -1,0 +1,93 @@
+// A client's online reading on the device page of an iPhone 5, against the stand-in web service
+// that `make run` starts: the demo client orders a package, finds the reading in the list, reads
+// the reader's question in the conversation and replies to it.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { openBrowser, saveScreenshot } from './support.mjs';
+import * as session from './service-session.mjs';
+
+const client = { email: 'client@morvane.test', password: 'moonlight-demo' };
+const reader = { email: 'isolde@morvane.test', password: 'starlight-demo' };
+
+let data;
+let serviceHome;
+let run;
+let serviceURL;
+let browser;
+let page;
+
+before(async () => {
+  data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-readings-'));
+  serviceHome = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-readings-service-'));
+  const addresses = await session.startRun(data, serviceHome, 'iphone5');
+  run = addresses.run;
+  serviceURL = addresses.service;
+  browser = await openBrowser();
+  page = await browser.context.newPage();
+  await page.goto(addresses.device);
+});
+
+after(async () => {
+  await browser?.close();
+  await session.stopRun(run);
+  for (const folder of [data, serviceHome]) if (folder) await rm(folder, { recursive: true, force: true });
+});
+
+const named = (name) => session.named(page, name);
+const bar = () => page.locator('.v.navigationBar');
+
+test('an ordered reading is listed, its reader asks a question and the client replies', async () => {
+  try {
+    // The order as the package screen sends it, for Isolde's "Heart Questions".
+    const order = await session.serviceRequest(serviceURL, {
+      view: 'packages', task: 'reading', package: '1', question: 'Will my new job suit me?', ...client,
+    });
+    assert.equal(order.status, 'ok');
+    const readingID = String(order.reading.id);
+
+    await named('settingsButton').click();
+    await page.getByText('Login or Sign-up').click();
+    await session.logIn(page, client.email, client.password);
+    await named('accountTable').getByText('client@morvane.test').waitFor();
+    // The row under the section of the same name.
+    await named('accountTable').getByText('Tarot Readings', { exact: true }).last().click();
+    const list = named('readingsTable');
+    await list.getByText('Heart Questions', { exact: true }).waitFor();
+    await list.getByText('Status: Assigned to Reader').waitFor();
+    await saveScreenshot(page, 'readings-list.png');
+
+    // The reader asks a question from her desk.
+    const question = await session.serviceRequest(serviceURL, {
+      view: 'clients', task: 'question', readingID, message: 'Is the job in the city you live in now?', ...reader,
+    });
+    assert.equal(question.status, 'ok');
+
+    await list.getByText('Heart Questions', { exact: true }).click();
+    // The first reading that waits for a reply explains replying, once.
+    await page.getByText('Replying to Your Reader').waitFor();
+    await saveScreenshot(page, 'readings-reply-guide.png');
+    await page.getByText('OK', { exact: true }).click();
+    const chat = named('bubbleTable');
+    await chat.getByText('Will my new job suit me?').waitFor();
+    await chat.getByText('Is the job in the city you live in now?').waitFor();
+    await saveScreenshot(page, 'readings-conversation.png');
+
+    await bar().getByText('Reply', { exact: true }).click();
+    await bar().getByText('Question', { exact: true }).waitFor();
+    await session.type(page, 'replyText', 'No, it is in Lisbon, I would move in March.');
+    await saveScreenshot(page, 'readings-reply.png');
+    await bar().getByText('Send', { exact: true }).click();
+    await chat.getByText('No, it is in Lisbon, I would move in March.').waitFor();
+    await saveScreenshot(page, 'readings-replied.png');
+
+    const stored = await session.serviceRequest(serviceURL, { view: 'reading', task: 'fetch', reading_id: readingID, ...client });
+    assert.equal(String(stored.reading.status), '1', 'the reading goes back to its reader');
+    assert.match(stored.reading.question, /Lisbon/);
+  } catch (error) {
+    await saveScreenshot(page, 'readings-failure.png');
+    throw error;
+  }
+});
