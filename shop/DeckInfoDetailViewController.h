@@ -1,0 +1,16 @@
+#pragma once
+
+#include "shop/DeckWebPageViewController.h"
+
+#include <string>
+
+// The deck's web page, from the catalogue entry of `deckID` (fetched first when needed).
+class DeckInfoDetailViewController final : public DeckWebPageViewController {
+  public:
+    DeckInfoDetailViewController() : DeckWebPageViewController("Loading page...", true) {}
+    unsigned deckID = 0;
+    void viewDidLoad() override;
+
+  private:
+    void loadEntry();
+};

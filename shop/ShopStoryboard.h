@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+namespace ui {
+class ViewController;
+}
+
+// The deck shop's scenes and their segues: the shop list with its sort screen and, on iPad, the
+// shelf beside it; a deck's page with its description, sample cards and web page.
+class ShopStoryboard final {
+  public:
+    ShopStoryboard() = delete;
+
+    static std::shared_ptr<ui::ViewController> instantiateDeckShop();
+    static std::shared_ptr<ui::ViewController> instantiateDeckPage();
+};
