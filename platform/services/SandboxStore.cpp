@@ -72,7 +72,6 @@ void SandboxStore::purchase(const StoreProduct& product, std::function<void(Purc
     std::weak_ptr<ui::AlertView> shown = sheet;
     sheet->onButtonPressed = [this, shown, id = product.productIdentifier, completion](long index) {
         if (auto alert = shown.lock()) {
-            alert->onButtonPressed = nullptr;
             alert->dismissWithClickedButtonIndex(index, true);
         }
         if (index != buyButton) {
