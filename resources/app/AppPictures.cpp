@@ -241,6 +241,17 @@ Canvas intuitionPicture() {
     return canvas;
 }
 
+// The shop's stand-in for a deck cover that has not arrived: a plain card, 123 x 210 points, with a
+// gold frame and a full moon.
+Canvas defaultDeckCoverPicture() {
+    Canvas canvas(246, 420);
+    const Point centre{123, 210};
+    canvas.fill(roundedRect(centre, 123, 210, 24), Colour{0.22, 0.12, 0.36, 1});
+    canvas.fill(subtract(roundedRect(centre, 107, 194, 14), roundedRect(centre, 103, 190, 10)), gold);
+    canvas.fill(circle(centre, 48), Colour{0.95, 0.9, 0.78, 1});
+    return canvas;
+}
+
 // The overlays' pictures: a white mark on nothing, 37 points square.
 Canvas checkmarkPicture() {
     Canvas canvas(74, 74);
@@ -536,6 +547,7 @@ int main(int argc, char** argv) {
         {"intuition.png", intuitionPicture},        {"Client-avatar.png", clientAvatarPicture},
         {"Reader-avatar.png", readerAvatarPicture}, {"missingAvatar.png", missingAvatarPicture},
         {"Tarot-icon.png", tarotIconPicture},       {"vantorel-button.png", vantorelButtonPicture},
+        {"DefaultDeckCover.png", defaultDeckCoverPicture},
     };
     bool written = true;
     for (const auto& [name, paint] : pictures) {
