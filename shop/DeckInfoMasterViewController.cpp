@@ -29,6 +29,12 @@ ui::Color blue() {
     return ui::Color::rgb(0.1, 0.35, 0.8);
 }
 
+// The cell's content view is drawn over the cell: both take the colour.
+void paint(ui::TableViewCell& cell, const ui::Color& colour) {
+    cell.setBackgroundColor(colour);
+    cell.contentView()->setBackgroundColor(colour);
+}
+
 } // namespace
 
 void DeckInfoMasterViewController::viewDidLoad() {
@@ -169,17 +175,17 @@ void DeckInfoMasterViewController::fillActionRow(ui::TableViewCell& cell) {
     case DeckShopStatusNew:
         text.setText("Checking availability...");
         text.setTextColor(ui::Color::blackColor());
-        cell.setBackgroundColor(ui::Color::rgb(1, 0.9, 0.2));
+        paint(cell, ui::Color::rgb(1, 0.9, 0.2));
         break;
     case DeckShopStatusOffered:
     case DeckShopStatusFailed:
         text.setText("Download & Install Deck");
         text.setTextColor(ui::Color::whiteColor());
-        cell.setBackgroundColor(blue());
+        paint(cell, blue());
         cell.setSelectionStyle(ui::TableViewCellSelectionStyle::Blue);
         break;
     case DeckShopStatusDownloading: {
-        cell.setBackgroundColor(ui::Color::whiteColor());
+        paint(cell, ui::Color::whiteColor());
         downloadProgressBar = std::make_shared<ui::View>(ui::Rect{10, 18, barWidth, 11});
         downloadProgressBar->setName("downloadProgressBar");
         downloadProgressBar->setBackgroundColor(ui::Color::white(0.85));
@@ -195,7 +201,7 @@ void DeckInfoMasterViewController::fillActionRow(ui::TableViewCell& cell) {
     case DeckShopStatusInstalled:
         text.setText("Installed");
         text.setTextColor(ui::Color::blackColor());
-        cell.setBackgroundColor(ui::Color::whiteColor());
+        paint(cell, ui::Color::whiteColor());
         break;
     default:
         break;
