@@ -48,8 +48,13 @@ void DeckInfoMasterViewController::viewDidLoad() {
     tableView->setDelegate(self);
     view()->addSubview(tableView);
     buildSections();
+}
+
+void DeckInfoMasterViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    // On iPad the detail pane beside the page shows the deck's web page.
     if (DeckBrowserScreens::isPad() && deck) {
-        performSegue("toArtistDeckWebPage", deck->deckID);
+        performSegue("toArtistDeckWebPage");
     }
 }
 

@@ -40,6 +40,7 @@ class DeckInfoMasterViewController : public ui::ViewController,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
     unsigned supportedInterfaceOrientations() const override;

@@ -5,15 +5,20 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/services/SandboxStore.h"
+#include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SplitViewController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "shop/DeckInfoDetailViewController.h"
 #include "shop/DeckInfoMasterViewController.h"
 #include "shop/MorvaneStoreManager.h"
 #include "shop/ShopStoryboard.h"
 #include "shop/StoreInventory.h"
+#include "shop/TarotStoreDetailHomeViewController.h"
 #include "shop/TarotStoreMasterViewController.h"
 #include "tests/service/ServiceTestFixture.h"
 
@@ -378,6 +383,62 @@ TEST_F(DeckShopTest, ADownloadReportsProgressToThePageAndItsOverlay) {
     EXPECT_FALSE(page->HUD);
     EXPECT_EQ(alertTitle(), "Install Failed");
     EXPECT_EQ(page->deck->status, DeckShopStatusFailed);
+}
+
+TEST_F(DeckShopTest, OnIPadTheShelfShowsTheOfferedCoversAndOpensADeckPage) {
+    navigation = std::make_shared<ui::NavigationController>(ShopStoryboard::instantiateDeckShop());
+    auto split =
+        std::make_shared<ui::SplitViewController>(navigation, std::make_shared<ui::ViewController>());
+    ui::DriverOptions options; // the iPad's screens are landscape only
+    options.device = ui::DeviceKind::IPad;
+    options.orientation = ui::InterfaceOrientation::LandscapeLeft;
+    options.bundle = MORVANE_TEST_BUNDLE_DIR;
+    driver = std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(split), options);
+    HelpPopUpViewController::setPageHelperHasBeenSeen("DeckShop");
+    driver->launch();
+    runUntilIdle();
+    auto shelf = std::dynamic_pointer_cast<TarotStoreDetailHomeViewController>(split->detailViewController());
+    ASSERT_TRUE(shelf);
+    ASSERT_EQ(shelf->deckInventory.size(), 3u);
+    EXPECT_EQ(shelf->scrollableView->contentSize().height, 25 + 271);
+    shelf->handleSingleTap(1);
+    runUntilIdle();
+    auto page = std::dynamic_pointer_cast<DeckInfoMasterViewController>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->deck, shelf->deckInventory[1]);
+    EXPECT_TRUE(std::dynamic_pointer_cast<DeckInfoDetailViewController>(split->detailViewController()))
+        << "the detail pane shows the deck's web page";
+}
+
+TEST_F(DeckShopTest, TheCatalogueClassifiesAnInstalledDeckAndFlagsANewVersion) {
+    openShop();
+    auto page = openDeckPage("Lantern Tarot");
+    ASSERT_TRUE(page);
+    getDeck();
+    const auto deck = TarotDecks::getInstance().getDeckWithProductID("deck.lantern");
+    ASSERT_TRUE(deck);
+    StoreInventory& inventory = StoreInventory::getInstance();
+    const std::string builtInGenre = TarotDecks::getInstance().getDeckWithID(1)->genre;
+    inventory.initDecksArray({{"x",
+                               {{"deckID", 2},
+                                {"productID", "deck.lantern"},
+                                {"version", 1},
+                                {"type", "Full deck"},
+                                {"type_id", 1},
+                                {"genre", "Classic"},
+                                {"genre_id", 1},
+                                {"artists", "A, B"}}}},
+                             {});
+    EXPECT_EQ(deck->genre, "Classic");
+    EXPECT_EQ(deck->typeID, 1u);
+    EXPECT_EQ(deck->artists, (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(deck->update) << "the package's version is the catalogue's";
+    inventory.initDecksArray({{"x", {{"deckID", 2}, {"productID", "deck.lantern"}, {"version", 2}}}}, {});
+    EXPECT_TRUE(deck->update);
+    inventory.initDecksArray({{"y", {{"deckID", 77}, {"productID", "deck.unknown"}, {"genre", "Elsewhere"}}}},
+                             {});
+    EXPECT_EQ(TarotDecks::getInstance().getDeckWithID(1)->genre, builtInGenre)
+        << "an unknown id does not reach the built-in deck the registry falls back to";
 }
 
 // House ad.
