@@ -52,6 +52,12 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         if (title == "Deck Shop") {
             return ShopStoryboard::instantiateDeckShop();
         }
+        if (title == "Deck Web Site") {
+            return ShopStoryboard::instantiateDeckWebPage();
+        }
+        if (title == "Description") {
+            return ShopStoryboard::instantiateDeckDescription();
+        }
         return std::make_shared<HomeSectionViewController>(title);
     };
     for (std::size_t i = 0; i < entries.size() && i < buttons.size(); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decks/DeckIDDestination.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -11,9 +12,10 @@ class ProgressOverlay;
 
 // A catalogue deck's description: its artists, genre, languages and description text, for the
 // entry of `deckID` (the catalogue is fetched first when it lacks the entry). Main thread only.
-class DeckDescriptionViewController final : public ui::ViewController {
+class DeckDescriptionViewController final : public ui::ViewController, public DeckIDDestination {
   public:
     unsigned deckID = 0;
+    void setDeckID(unsigned id) override { deckID = id; }
     std::shared_ptr<ui::ProgressOverlay> HUD;
 
     void viewDidLoad() override;

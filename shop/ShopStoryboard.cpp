@@ -26,16 +26,22 @@ std::shared_ptr<ui::ViewController> ShopStoryboard::instantiateDeckShop() {
 std::shared_ptr<ui::ViewController> ShopStoryboard::instantiateDeckPage() {
     auto page = std::make_shared<DeckInfoMasterViewController>();
     page->addSegue("toArtistDeckWebPage", DeckBrowserScreens::isPad() ? detail : push,
-                   [] { return std::make_shared<DeckInfoDetailViewController>(); });
-    page->addSegue("toDeckDescription", push, [] {
-        auto description = std::make_shared<DeckDescriptionViewController>();
-        description->setTitle("Description");
-        return description;
-    });
+                   &ShopStoryboard::instantiateDeckWebPage);
+    page->addSegue("toDeckDescription", push, &ShopStoryboard::instantiateDeckDescription);
     page->addSegue("toStoreDeckSamplesDetail", push, [] {
         auto samples = std::make_shared<DeckSampleCardsViewController>();
         samples->setTitle("Sample Cards");
         return samples;
     });
     return page;
+}
+
+std::shared_ptr<ui::ViewController> ShopStoryboard::instantiateDeckWebPage() {
+    return std::make_shared<DeckInfoDetailViewController>();
+}
+
+std::shared_ptr<ui::ViewController> ShopStoryboard::instantiateDeckDescription() {
+    auto description = std::make_shared<DeckDescriptionViewController>();
+    description->setTitle("Description");
+    return description;
 }

@@ -14,4 +14,7 @@ class ShopStoryboard final {
 
     static std::shared_ptr<ui::ViewController> instantiateDeckShop();
     static std::shared_ptr<ui::ViewController> instantiateDeckPage();
+    // The pages a deck's catalogue entry shows of it: its web page and its description.
+    static std::shared_ptr<ui::ViewController> instantiateDeckWebPage();
+    static std::shared_ptr<ui::ViewController> instantiateDeckDescription();
 };

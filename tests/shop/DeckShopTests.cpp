@@ -1,6 +1,8 @@
 #include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
+#include "decks/DeckBrowserStoryboard.h"
 #include "decks/TarotDeck.h"
+#include "decks/TarotDeckViewController.h"
 #include "decks/TarotDecks.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "shop/DeckDescriptionViewController.h"
 #include "shop/DeckInfoDetailViewController.h"
 #include "shop/DeckInfoMasterViewController.h"
 #include "shop/MorvaneStoreManager.h"
@@ -439,6 +442,39 @@ TEST_F(DeckShopTest, TheCatalogueClassifiesAnInstalledDeckAndFlagsANewVersion) {
                              {});
     EXPECT_EQ(TarotDecks::getInstance().getDeckWithID(1)->genre, builtInGenre)
         << "an unknown id does not reach the built-in deck the registry falls back to";
+}
+
+TEST_F(DeckShopTest, TheInstalledDeckPageOpensTheCatalogueEntrysDescriptionAndWebPage) {
+    openShop();
+    ASSERT_TRUE(openDeckPage("Lantern Tarot"));
+    getDeck();
+    const auto standIn = [](const std::string& title) -> std::shared_ptr<ui::ViewController> {
+        return title == "Description" ? ShopStoryboard::instantiateDeckDescription()
+                                      : ShopStoryboard::instantiateDeckWebPage();
+    };
+    auto deckPage = std::dynamic_pointer_cast<TarotDeckViewController>(
+        DeckBrowserStoryboard::instantiateDeckPage(standIn));
+    deckPage->setDeck(TarotDecks::getInstance().getDeckWithProductID("deck.lantern"));
+    navigation->pushViewController(deckPage, false);
+    runUntilIdle();
+
+    deckPage->performSegue("toInstalledDeckDescription");
+    runUntilIdle();
+    auto description =
+        std::dynamic_pointer_cast<DeckDescriptionViewController>(navigation->topViewController());
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->deckID, 2u);
+    EXPECT_EQ(description->title(), "Lantern Tarot");
+    EXPECT_TRUE(driver->findByText("Classic"));
+    EXPECT_TRUE(driver->findByText("A quiet deck of lamplit scenes in deep blues and amber."));
+
+    navigation->popViewController(false);
+    deckPage->performSegue("toInstalledDeckArtistPage");
+    runUntilIdle();
+    auto web = std::dynamic_pointer_cast<DeckInfoDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->deckID, 2u);
+    EXPECT_EQ(web->title(), "Lantern Tarot");
 }
 
 // House ad.
