@@ -541,12 +541,18 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     const std::pair<const char*, Canvas (*)()> pictures[] = {
-        {"checkmark.png", checkmarkPicture},        {"cross.png", crossPicture},
-        {"home-numerology.png", numerologyPicture}, {"home-tarot.png", tarotPicture},
-        {"home-settings.png", settingsPicture},     {"home-forecast.png", forecastPicture},
-        {"intuition.png", intuitionPicture},        {"Client-avatar.png", clientAvatarPicture},
-        {"Reader-avatar.png", readerAvatarPicture}, {"missingAvatar.png", missingAvatarPicture},
-        {"Tarot-icon.png", tarotIconPicture},       {"vantorel-button.png", vantorelButtonPicture},
+        {"checkmark.png", checkmarkPicture},
+        {"cross.png", crossPicture},
+        {"home-numerology.png", numerologyPicture},
+        {"home-tarot.png", tarotPicture},
+        {"home-settings.png", settingsPicture},
+        {"home-forecast.png", forecastPicture},
+        {"intuition.png", intuitionPicture},
+        {"Client-avatar.png", clientAvatarPicture},
+        {"Reader-avatar.png", readerAvatarPicture},
+        {"missingAvatar.png", missingAvatarPicture},
+        {"Tarot-icon.png", tarotIconPicture},
+        {"vantorel-button.png", vantorelButtonPicture},
         {"DefaultDeckCover.png", defaultDeckCoverPicture},
     };
     bool written = true;
