@@ -684,7 +684,7 @@ void MorvaneStoreManager::contentDownloadFinished(const std::string& productID,
         deckDownloadComplete(productID);
         return;
     }
-    if (const auto refusal = refusalOfDeckContent(contentFolder / "Contents")) {
+    if (const auto refusal = refusalOfDeckContent(contentFolder / "Contents", productID)) {
         contentDownloadFailed(productID, *refusal);
         return;
     }
@@ -697,11 +697,16 @@ void MorvaneStoreManager::contentDownloadFinished(const std::string& productID,
     deckDownloadComplete(productID);
 }
 
-std::optional<std::string> MorvaneStoreManager::refusalOfDeckContent(const std::filesystem::path& contents) {
+std::optional<std::string> MorvaneStoreManager::refusalOfDeckContent(const std::filesystem::path& contents,
+                                                                     const std::string& productID) {
     const auto deck = TarotDecks::loadTarotDeck(contents);
     if (!deck) {
         return "the package holds no deck (its database is missing, unreadable or lacks its meta row or "
                "suites)";
+    }
+    // Installed under one product's folder, a deck of another product would never be found by it.
+    if (deck->productID != productID) {
+        return "the package holds the deck of another product (" + deck->productID + ")";
     }
     return std::nullopt;
 }

@@ -127,7 +127,8 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
     void start();
     void offerPricedDecks(const std::vector<services::StoreProduct>& products);
     // Why delivered content is not a deck this shop may install; nothing when it is one.
-    static std::optional<std::string> refusalOfDeckContent(const std::filesystem::path& contents);
+    static std::optional<std::string> refusalOfDeckContent(const std::filesystem::path& contents,
+                                                           const std::string& productID);
     void setStatus(const std::string& productID, long status);
     void installDeliveredDeck(const std::string& productID, const std::filesystem::path& contentFolder);
     std::shared_ptr<MorvaneReadingObserver> observer() const { return readingObserver.lock(); }

@@ -341,6 +341,12 @@ TEST_F(DeckShopTest, HostilePackagesAreRefusedWithNothingInstalled) {
         {"not a deck", StandInShop::tarArchive({{"tarotdeck.sqlite", "this is not a database"}}), 0},
         {"cut short", StandInShop::tarArchive({{"tarotdeck.sqlite", deck}}).substr(0, 2048), 0},
         {"too large", StandInShop::tarArchive({{"tarotdeck.sqlite", deck}}), 1024},
+        {"another product's deck",
+         StandInShop::tarArchive(
+             {{"tarotdeck.sqlite",
+               FileManager::readFile(std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) / "tarotdeck.sqlite")
+                   .value_or("")}}),
+         0},
     };
     openShop();
     auto page = openDeckPage("Lantern Tarot");
