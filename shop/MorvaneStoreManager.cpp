@@ -1,5 +1,6 @@
 #include "shop/MorvaneStoreManager.h"
 
+#include "app/AppLinks.h"
 #include "app/UserDefaults.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
@@ -81,13 +82,14 @@ void MorvaneStoreManager::promptUserVantorelInstall() {
 }
 
 void MorvaneStoreManager::alertViewDidDismissWithButtonIndex(ui::AlertView&, long buttonIndex) {
-    // The other app's store address is a setting of the installation, unknown here, so "Install"
-    // only records the answer.
     static const char* const labels[] = {"Declined", "Install", "Later"};
     if (buttonIndex < 0 || buttonIndex > 2) {
         return;
     }
     UserDefaults::saveUserPromptedVantorelDownload(buttonIndex != 2);
+    if (auto* application = ui::Application::current(); application && buttonIndex == 1) {
+        application->openURL(AppLinks::vantorelStorePage);
+    }
     foundation::Analytics::shared().event("Ads", "VT PopUp", labels[buttonIndex]);
 }
 

@@ -1,7 +1,8 @@
 // apppictures: paints the app's own pictures into a folder (the bundle) at twice their size in
 // points: the overlays' check mark and cross, the four entries of the home screens, the readings'
-// avatars and page button, the forecast's astrology pictures and the sharing screen's button. Every
-// shape is a distance function, so edges come out smooth at any size.
+// avatars and page button, the forecast's astrology pictures, the sharing screen's button and the
+// shop's default deck cover. Every shape is a distance function, so edges come out smooth at any
+// size.
 //
 // Usage: apppictures <output folder>
 

@@ -494,6 +494,9 @@ TEST_F(DeckShopTest, TheHouseAdIsRecordedForTheLocalDay) {
     EXPECT_TRUE(UserDefaults::wasUserPromptedVantorelAdToday());
     ASSERT_TRUE(driver->answerAlert("Remind Me Later"));
     EXPECT_FALSE(UserDefaults::getUserPromptedVantorelDownload());
+    MorvaneStoreManager::defaultStore().promptUserVantorelInstall();
+    ASSERT_TRUE(driver->answerAlert("Install"));
+    EXPECT_TRUE(UserDefaults::getUserPromptedVantorelDownload()) << "the invitation ends for good";
     driver->advance(120);
     EXPECT_FALSE(UserDefaults::wasUserPromptedVantorelAdToday()) << "a new local day has begun";
 }
