@@ -19,6 +19,7 @@
 #include "service/AccountStoryboard.h"
 #include "service/MarketplaceStoryboard.h"
 #include "service/UserAccountDefaultScreenViewController.h"
+#include "shop/ShopStoryboard.h"
 #include "spreads/TarotStoryboard.h"
 
 std::shared_ptr<ui::ViewController> MainStoryboard::instantiateInitialViewController() {
@@ -48,6 +49,15 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
                                         const std::vector<std::shared_ptr<ui::Button>>& buttons) {
     const auto& entries = HomeMenu::entries();
     const auto standIn = [](const std::string& title) -> std::shared_ptr<ui::ViewController> {
+        if (title == "Deck Shop") {
+            return ShopStoryboard::instantiateDeckShop();
+        }
+        if (title == "Deck Web Site") {
+            return ShopStoryboard::instantiateDeckWebPage();
+        }
+        if (title == "Description") {
+            return ShopStoryboard::instantiateDeckDescription();
+        }
         return std::make_shared<HomeSectionViewController>(title);
     };
     for (std::size_t i = 0; i < entries.size() && i < buttons.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/NotificationScheduler.h"
+#include "platform/services/SandboxStore.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/VideoPlayerView.h"
 #include "platform/web/DeviceServer.h"
@@ -75,9 +76,11 @@ int main(int argc, char** argv) {
 
     foundation::Container::setShared(options.data, bundleBesideExecutable());
     ServiceRequest::setServiceURL(options.service);
-    // The readers' videos come from the service's video host.
+    // The readers' videos come from the service's video host; the service's stand-in is also the
+    // sandbox store's test server.
     if (!ServiceRequest::serviceURL().empty()) {
         ui::VideoPlayerView::setVideoHost(ServiceRequest::serviceURL() + "video/");
+        services::SandboxStore::shared().setServerURL(ServiceRequest::serviceURL() + "store/");
     }
     if (options.now) {
         foundation::Clock::shared().setNow(*options.now);

@@ -3,6 +3,7 @@
 #include "app/PopUps.h"
 #include "app/UserDefaults.h"
 #include "decks/DeckBrowserScreens.h"
+#include "decks/DeckIDDestination.h"
 #include "decks/DeckDetailViewController.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
@@ -91,6 +92,9 @@ unsigned TarotDeckViewController::supportedInterfaceOrientations() const {
 
 void TarotDeckViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
     const auto& destination = segue.destinationViewController();
+    if (auto deckPage = std::dynamic_pointer_cast<DeckIDDestination>(destination); deckPage && deck) {
+        deckPage->setDeckID(deck->deckID);
+    }
     if (auto suitePage = std::dynamic_pointer_cast<TarotSuiteViewController>(destination)) {
         suitePage->setDeck(deck);
         if (const auto* suite = std::any_cast<TarotSuite>(&sender)) {

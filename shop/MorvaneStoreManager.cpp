@@ -1,9 +1,11 @@
 #include "shop/MorvaneStoreManager.h"
 
+#include "app/AppLinks.h"
 #include "app/UserDefaults.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
 #include "platform/foundation/Analytics.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -16,6 +18,7 @@
 #include "spreads/UserSpread.h"
 #include "spreads/UserSpreads.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -52,8 +55,22 @@ unsigned positiveID(const foundation::Json& value) {
 } // namespace
 
 MorvaneStoreManager& MorvaneStoreManager::defaultStore() {
-    static const std::shared_ptr<MorvaneStoreManager> store(new MorvaneStoreManager());
+    static const std::shared_ptr<MorvaneStoreManager> store = [] {
+        std::shared_ptr<MorvaneStoreManager> made(new MorvaneStoreManager());
+        made->start();
+        return made;
+    }();
     return *store;
+}
+
+void MorvaneStoreManager::start() {
+    services::SandboxStore::shared().setContentObserver(weak_from_this());
+    std::weak_ptr<MorvaneStoreManager> self = weak_from_this();
+    deckStore = &StoreInventory::getInstance([self](const StoreInventory::DeckList& deckList) {
+        if (auto store = self.lock()) {
+            store->updateStoreTarotDeckInventory(deckList);
+        }
+    });
 }
 
 void MorvaneStoreManager::promptUserVantorelInstall() {
@@ -65,13 +82,14 @@ void MorvaneStoreManager::promptUserVantorelInstall() {
 }
 
 void MorvaneStoreManager::alertViewDidDismissWithButtonIndex(ui::AlertView&, long buttonIndex) {
-    // The other app's store address is a setting of the installation, unknown here, so "Install"
-    // only records the answer.
     static const char* const labels[] = {"Declined", "Install", "Later"};
     if (buttonIndex < 0 || buttonIndex > 2) {
         return;
     }
     UserDefaults::saveUserPromptedVantorelDownload(buttonIndex != 2);
+    if (auto* application = ui::Application::current(); application && buttonIndex == 1) {
+        application->openURL(AppLinks::vantorelStorePage);
+    }
     foundation::Analytics::shared().event("Ads", "VT PopUp", labels[buttonIndex]);
 }
 
@@ -514,6 +532,198 @@ void MorvaneStoreManager::parseLoginResponse(const ServiceRequest& request, cons
     }
 }
 
+// The shop.
+
+void MorvaneStoreManager::updateStoreTarotDeckInventory(const StoreInventory::DeckList& deckList) {
+    std::set<std::string> announced = TarotDecks::getListOfDecksAlreadyInStore();
+    const bool firstRun = announced.empty();
+    const TarotDecks& decks = TarotDecks::getInstance();
+    for (const auto& deck : deckList) {
+        if (firstRun) {
+            announced.insert(std::to_string(deck->deckID));
+        }
+        if (decks.isDeckInstalled(deck->deckID)) {
+            deck->status = DeckShopStatusInstalled;
+            std::erase(availableDecks, deck);
+            continue;
+        }
+        // An entry offered by an earlier pass is already in the list: it is not added twice.
+        const bool listed =
+            std::find(availableDecks.begin(), availableDecks.end(), deck) != availableDecks.end();
+        switch (deck->status) {
+        case DeckShopStatusNew:
+            deckProductIDs.insert(deck->productID);
+            break;
+        case DeckShopStatusOffered:
+            if (!listed) {
+                availableDecks.push_back(deck);
+                checkIfDeckIsNewInStore(deck);
+            }
+            break;
+        case DeckShopStatusFailed:
+            if (!listed) {
+                availableDecks.push_back(deck);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (firstRun && !announced.empty()) {
+        TarotDecks::saveListOfDecksAlreadyInStore(announced);
+    }
+    if (!deckProductIDs.empty()) {
+        refreshDeckStoreInventory();
+    }
+}
+
+bool MorvaneStoreManager::refreshDeckStoreInventory() {
+    if (!deckStore || deckStore->deckList.empty()) {
+        start();
+        return false;
+    }
+    if (deckProductIDs.empty()) {
+        return false;
+    }
+    std::weak_ptr<MorvaneStoreManager> self = weak_from_this();
+    services::SandboxStore::shared().requestProducts(
+        deckProductIDs, [self](const std::vector<services::StoreProduct>& products) {
+            if (auto store = self.lock()) {
+                store->offerPricedDecks(products);
+            }
+        });
+    return true;
+}
+
+// Free decks need no product; a paid deck the store does not sell stays waiting.
+void MorvaneStoreManager::offerPricedDecks(const std::vector<services::StoreProduct>& products) {
+    for (const std::string& productID : deckProductIDs) {
+        const auto deck = deckStore->getDeckSKUWithProductID(productID);
+        if (!deck || deck->status != DeckShopStatusNew) {
+            continue;
+        }
+        const auto product = std::find_if(products.begin(), products.end(), [&](const auto& sold) {
+            return sold.productIdentifier == productID;
+        });
+        if (product == products.end() && !deck->free) {
+            continue;
+        }
+        deck->status = DeckShopStatusOffered;
+        deck->skproduct = product == products.end() ? std::nullopt : std::optional(*product);
+        deck->price = deck->skproduct ? product->localizedPrice : "Free";
+        if (std::find(availableDecks.begin(), availableDecks.end(), deck) == availableDecks.end()) {
+            availableDecks.push_back(deck);
+            checkIfDeckIsNewInStore(deck);
+        }
+    }
+    if (auto observer = deckStoreObserver.lock()) {
+        observer->deckStoreInventoryUpdated();
+    }
+}
+
+void MorvaneStoreManager::checkIfDeckIsNewInStore(const std::shared_ptr<StoreItemDeck>& deck) {
+    std::set<std::string> announced = TarotDecks::getListOfDecksAlreadyInStore();
+    if (!announced.insert(std::to_string(deck->deckID)).second) {
+        return;
+    }
+    TarotDecks::saveListOfDecksAlreadyInStore(announced);
+    if (!UserDefaults::getTarotDeckShopUpdates()) {
+        return;
+    }
+    auto alert = std::make_shared<ui::AlertView>(
+        "New Deck Available", deck->title + "\nadded to Tarot Deck Shop\n(" + deck->price + ")",
+        std::weak_ptr<ui::AlertViewDelegate>(), "OK", std::vector<std::string>{});
+    alert->show();
+    foundation::Analytics::shared().event("Decks", "New Deck Displayed", deck->title);
+}
+
+void MorvaneStoreManager::productPurchasedInstalled(const std::string& productID) {
+    if (const auto deck = deckStore ? deckStore->getDeckSKUWithProductID(productID) : nullptr) {
+        deck->status = DeckShopStatusInstalled;
+        std::erase(availableDecks, deck);
+    }
+}
+
+void MorvaneStoreManager::requestDeckContent(const std::shared_ptr<StoreItemDeck>& deck,
+                                             std::function<void(bool started)> answered) {
+    if (!deck || (deck->status != DeckShopStatusOffered && deck->status != DeckShopStatusFailed)) {
+        return;
+    }
+    auto& store = services::SandboxStore::shared();
+    const auto download = [deck, answered] {
+        // Marked at once, so a second tap cannot start a second delivery.
+        deck->status = DeckShopStatusDownloading;
+        services::SandboxStore::shared().startDownload(deck->productID);
+        answered(true);
+    };
+    if (!deck->skproduct || deck->skproduct->price <= 0 || store.isPurchased(deck->productID)) {
+        download();
+        return;
+    }
+    store.purchase(*deck->skproduct, [download, answered](services::PurchaseResult result) {
+        if (result == services::PurchaseResult::Purchased) {
+            download();
+            return;
+        }
+        answered(false);
+    });
+}
+
+void MorvaneStoreManager::setStatus(const std::string& productID, long status) {
+    if (const auto deck = deckStore ? deckStore->getDeckSKUWithProductID(productID) : nullptr) {
+        deck->status = status;
+    }
+}
+
+void MorvaneStoreManager::contentDownloadProgress(const std::string& productID, float fraction) {
+    setStatus(productID, DeckShopStatusDownloading);
+    deckDownloadUpdated(productID, fraction);
+}
+
+void MorvaneStoreManager::contentDownloadFinished(const std::string& productID,
+                                                  const std::filesystem::path& contentFolder) {
+    if (TarotDecks::getInstance().getDeckWithProductID(productID)) {
+        deckDownloadComplete(productID);
+        return;
+    }
+    if (const auto refusal = refusalOfDeckContent(contentFolder / "Contents", productID)) {
+        contentDownloadFailed(productID, *refusal);
+        return;
+    }
+    setStatus(productID, DeckShopStatusInstalling);
+    if (!TarotDecks::getInstance().installDeckFromPackage(contentFolder, productID)) {
+        contentDownloadFailed(productID, "the deck could not be installed");
+        return;
+    }
+    productPurchasedInstalled(productID);
+    deckDownloadComplete(productID);
+}
+
+std::optional<std::string> MorvaneStoreManager::refusalOfDeckContent(const std::filesystem::path& contents,
+                                                                     const std::string& productID) {
+    const auto deck = TarotDecks::loadTarotDeck(contents);
+    if (!deck) {
+        return "the package holds no deck (its database is missing, unreadable or lacks its meta row or "
+               "suites)";
+    }
+    // Installed under one product's folder, a deck of another product would never be found by it.
+    if (deck->productID != productID) {
+        return "the package holds the deck of another product (" + deck->productID + ")";
+    }
+    return std::nullopt;
+}
+
+void MorvaneStoreManager::contentDownloadFailed(const std::string& productID, const std::string& reason) {
+    foundation::Log::message("The deck " + productID + " was not installed: " + reason);
+    setStatus(productID, DeckShopStatusFailed);
+    deckDownloadFailed(productID);
+}
+
+void MorvaneStoreManager::contentDownloadCancelled(const std::string& productID) {
+    setStatus(productID, DeckShopStatusFailed);
+    deckDownloadFailed(productID);
+}
+
 void MorvaneStoreManager::deckDownloadUpdated(const std::string& productID, float progress) {
     runningDownloads.insert(productID);
     if (auto observer = downloadObserver.lock()) {
@@ -536,5 +746,13 @@ void MorvaneStoreManager::deckDownloadFailed(const std::string& productID) {
 }
 
 bool MorvaneStoreManager::unInstallPurchasedDeck(const std::shared_ptr<TarotDeck>& deck) {
-    return TarotDecks::getInstance().uninstallTarotDeck(deck);
+    if (!deck || !TarotDecks::getInstance().uninstallTarotDeck(deck)) {
+        return false;
+    }
+    if (const auto entry = deckStore ? deckStore->getDeckSKUWithID(deck->deckID) : nullptr) {
+        entry->status = DeckShopStatusNew;
+        deckProductIDs.insert(entry->productID);
+        refreshDeckStoreInventory();
+    }
+    return true;
 }

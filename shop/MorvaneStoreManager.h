@@ -2,10 +2,13 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/SandboxStore.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "service/ReadingPackage.h"
-#include "shop/MorvaneReadingObserver.h"
+#include "shop/MorvaneDeckStoreObserver.h"
 #include "shop/MorvaneDownloadObserver.h"
+#include "shop/MorvaneReadingObserver.h"
+#include "shop/StoreInventory.h"
 
 #include <functional>
 #include <memory>
@@ -23,9 +26,12 @@ class UserSpread;
 // spread: enquire and submit at once), asks for the guide price of a spread, and refreshes the
 // account's balance; it reports the order's state to one weakly held observer and retries
 // transport failures after 2, 4 and 6 s on the main run loop. Its shop half so far invites the
-// user to the maker's other app, passes shop deck download reports to their one observer and
-// uninstalls shop decks. Main thread only.
+// user to the maker's other app and runs the deck shop: it keeps every catalogue deck's shop state
+// in step with the installed decks, offers the decks not installed (priced by the store), announces
+// each new deck once, buys and downloads a deck's content, checks the delivered package and
+// installs it. Made on first use, which starts the catalogue fetch. Main thread only.
 class MorvaneStoreManager final : public ui::AlertViewDelegate,
+                                  public services::StoreContentObserver,
                                   public std::enable_shared_from_this<MorvaneStoreManager> {
   public:
     static constexpr int maximumRetries = 3;
@@ -73,7 +79,7 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
     void setDownloadObserver(std::weak_ptr<MorvaneDownloadObserver> observer) {
         downloadObserver = std::move(observer);
     }
-    // The deck content delivery reports here; each report goes on to the observer.
+    // Reports to the download observer, keeping count of the downloads that run.
     void deckDownloadUpdated(const std::string& productID, float progress);
     void deckDownloadComplete(const std::string& productID);
     void deckDownloadFailed(const std::string& productID);
@@ -82,11 +88,49 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
         return runningDownloads.contains(productID);
     }
 
-    // Removes an installed shop deck from the registry and its folder; false when it was refused.
+    // Removes an installed shop deck from the registry and its folder and offers it again; false
+    // when it was refused.
     bool unInstallPurchasedDeck(const std::shared_ptr<TarotDeck>& deck);
+
+    // The shop.
+    StoreInventory* deckStore = nullptr;
+    // The offered decks, in the order they were offered; entries of the catalogue's list.
+    std::vector<std::shared_ptr<StoreItemDeck>> availableDecks;
+    // Product ids of catalogue decks waiting to be offered.
+    std::set<std::string> deckProductIDs;
+    void setDeckStoreObserver(std::weak_ptr<MorvaneDeckStoreObserver> observer) {
+        deckStoreObserver = std::move(observer);
+    }
+    // The catalogue pass: each entry's state from the installed decks; new ones wait to be offered.
+    void updateStoreTarotDeckInventory(const StoreInventory::DeckList& deckList);
+    // True when an offering pass was started (it ends when the store has priced the decks).
+    bool refreshDeckStoreInventory();
+    // Announces a deck the first time it is offered on this device.
+    void checkIfDeckIsNewInStore(const std::shared_ptr<StoreItemDeck>& deck);
+    void productPurchasedInstalled(const std::string& productID);
+    // Starts getting an offered deck's content: a free or bought deck is downloaded at once, another
+    // is bought on the store's confirmation sheet first. `answered(false)` when the purchase was
+    // cancelled or failed (the deck is offered as before); the download's reports follow otherwise.
+    void requestDeckContent(const std::shared_ptr<StoreItemDeck>& deck,
+                            std::function<void(bool started)> answered);
+
+    // The store's content events.
+    void contentDownloadProgress(const std::string& productID, float fraction) override;
+    void contentDownloadFinished(const std::string& productID,
+                                 const std::filesystem::path& contentFolder) override;
+    void contentDownloadFailed(const std::string& productID, const std::string& reason) override;
+    void contentDownloadCancelled(const std::string& productID) override;
 
   private:
     MorvaneStoreManager() = default;
+    // Registers for content events and starts the catalogue fetch.
+    void start();
+    void offerPricedDecks(const std::vector<services::StoreProduct>& products);
+    // Why delivered content is not a deck this shop may install; nothing when it is one.
+    static std::optional<std::string> refusalOfDeckContent(const std::filesystem::path& contents,
+                                                           const std::string& productID);
+    void setStatus(const std::string& productID, long status);
+    void installDeliveredDeck(const std::string& productID, const std::filesystem::path& contentFolder);
     std::shared_ptr<MorvaneReadingObserver> observer() const { return readingObserver.lock(); }
 
     // No enquiry is in flight and credentials are stored; without them the order ends (state 0).
@@ -117,5 +161,6 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
     static bool deviceTokenKnown();
 
     std::weak_ptr<MorvaneDownloadObserver> downloadObserver;
+    std::weak_ptr<MorvaneDeckStoreObserver> deckStoreObserver;
     std::set<std::string> runningDownloads;
 };

@@ -90,6 +90,7 @@ StandInService::StandInService(StandInOptions options)
     createDatabase();
     conversations = std::make_unique<StandInReadings>(*database, [this] { return url(); });
     desk = std::make_unique<StandInDesk>(*database, *conversations);
+    store = std::make_unique<StandInShop>(*database, mutex);
     route();
 }
 
@@ -217,6 +218,7 @@ void StandInService::route() {
                 [this](const httplib::Request& request, httplib::Response& response) {
                     servePicture(request.matches[1], response);
                 });
+    store->route(*server);
 }
 
 void StandInService::serveEndpoint(const httplib::Request& request, httplib::Response& response) {
@@ -751,8 +753,9 @@ void StandInService::servePage(const httplib::Request& request, httplib::Respons
         html = page("Feedback", "<p>Tell us what you think of Morvane: write to the support address in the "
                                 "app's settings. Every message is read.</p>");
     } else if (param("view") == "decks" && param("task") == "samples") {
-        const Json row = database->queryRow("SELECT title, description FROM decks WHERE deckID = ?",
-                                            {ServiceFields::decimal(param("deck")).value_or(0)});
+        // The app names the deck by its product id.
+        const Json row = database->queryRow("SELECT title, description FROM decks WHERE productID = ? OR deckID = ?",
+                                            {param("deck"), ServiceFields::decimal(param("deck")).value_or(0)});
         if (!row.is_null()) {
             html = page(row["title"].get<std::string>() + " samples",
                         "<p>" + htmlEscape(row["description"]) + "</p>");

@@ -4,6 +4,7 @@
 #include "standin/ServiceDatabase.h"
 #include "standin/StandInDesk.h"
 #include "standin/StandInReadings.h"
+#include "standin/StandInShop.h"
 
 #include <deque>
 #include <functional>
@@ -91,6 +92,7 @@ class StandInService final {
 
     void addFault(const std::string& view, const std::string& task, StandInFault fault);
     std::vector<StandInRequest> journal() const;
+    StandInShop& shop() { return *store; }
     void clearJournal();
 
   private:
@@ -145,4 +147,5 @@ class StandInService final {
     mutable std::mutex mutex;
     std::map<std::string, std::deque<StandInFault>> faults;
     std::vector<StandInRequest> requests;
+    std::unique_ptr<StandInShop> store;
 };

@@ -62,6 +62,12 @@ int main(int argc, char** argv) {
         std::error_code ignored;
         std::filesystem::create_directories(database.parent_path(), ignored);
         StandInService service({database.string()});
+        // The bundle lies beside the executable, as it does beside the app; a package takes two
+        // seconds to send, so its download can be followed on the device page.
+        std::error_code noLink;
+        const auto executable = std::filesystem::read_symlink("/proc/self/exe", noLink);
+        service.shop().setBundle(executable.parent_path() / "Morvane.bundle");
+        service.shop().setDeliverySeconds(2.0);
         service.start(port);
         std::cout << "Service: " << service.url() << std::endl;
         int received = 0;

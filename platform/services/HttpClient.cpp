@@ -22,11 +22,6 @@ std::string lowerMediaType(std::string_view header) {
     return type;
 }
 
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
-
 } // namespace
 
 // One request from its start to its handlers: the curl handle with what it points at, the answer
@@ -50,10 +45,43 @@ struct HttpClient::Transfer {
     std::string answer;
     char errorText[CURL_ERROR_SIZE] = {};
     AnswerKind kind = AnswerKind::JsonObject;
+    // 0: no limit.
+    std::size_t maximumBytes = 0;
+    bool tooLarge = false;
+    Progress progress;
+    double reported = -1;
     JsonSuccess jsonSuccess;
     ResponseSuccess responseSuccess;
     Failure failure;
 };
+
+namespace {
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* transfer) {
+    auto& into = *static_cast<HttpClient::Transfer*>(transfer);
+    if (into.maximumBytes != 0 && into.answer.size() + size * count > into.maximumBytes) {
+        into.tooLarge = true;
+        return 0; // ends the transfer with a write error
+    }
+    into.answer.append(data, size * count);
+    return size * count;
+}
+
+// Reports every whole per cent once, so a fast answer does not flood the main queue.
+int reportProgress(void* transfer, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+    auto& into = *static_cast<HttpClient::Transfer*>(transfer);
+    if (total <= 0 || !into.progress) {
+        return 0;
+    }
+    const double fraction = std::min(1.0, static_cast<double>(received) / static_cast<double>(total));
+    if (fraction - into.reported >= 0.01 || (fraction == 1.0 && into.reported < 1.0)) {
+        into.reported = fraction;
+        foundation::RunLoop::main().post([progress = into.progress, fraction] { progress(fraction); });
+    }
+    return 0;
+}
+
+} // namespace
 
 HttpClient& HttpClient::shared() {
     static HttpClient client;
@@ -162,6 +190,23 @@ void HttpClient::get(const std::string& url, ResponseSuccess success, Failure fa
     start(std::move(transfer));
 }
 
+void HttpClient::download(const std::string& url, std::size_t maximumBytes, Progress progress,
+                          ResponseSuccess success, Failure failure) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->url = url;
+    transfer->kind = AnswerKind::AnyBody;
+    transfer->maximumBytes = maximumBytes;
+    transfer->progress = std::move(progress);
+    transfer->responseSuccess = std::move(success);
+    transfer->failure = std::move(failure);
+    curl_easy_setopt(transfer->easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(transfer->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maximumBytes));
+    curl_easy_setopt(transfer->easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(transfer->easy, CURLOPT_XFERINFOFUNCTION, &reportProgress);
+    curl_easy_setopt(transfer->easy, CURLOPT_XFERINFODATA, transfer.get());
+    start(std::move(transfer));
+}
+
 void HttpClient::start(std::unique_ptr<Transfer> transfer) {
     CURL* easy = transfer->easy;
     curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
@@ -172,7 +217,7 @@ void HttpClient::start(std::unique_ptr<Transfer> transfer) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->answer);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
     foundation::RunLoop::main().queueWorkAdded();
     {
@@ -236,7 +281,9 @@ void HttpClient::finish(Transfer& transfer, int curlResult) {
 
     HttpError error;
     std::optional<foundation::Json> json;
-    if (curlResult != CURLE_OK) {
+    if (transfer.tooLarge || curlResult == CURLE_FILESIZE_EXCEEDED) {
+        error.description = "answer is larger than " + std::to_string(transfer.maximumBytes) + " bytes";
+    } else if (curlResult != CURLE_OK) {
         error.description = transfer.errorText[0] ? transfer.errorText
                                                   : curl_easy_strerror(static_cast<CURLcode>(curlResult));
     } else if (response.statusCode < 200 || response.statusCode > 299) {

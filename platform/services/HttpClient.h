@@ -50,6 +50,8 @@ class HttpClient {
     using JsonSuccess = std::function<void(const foundation::Json& answer)>;
     using ResponseSuccess = std::function<void(const HttpResponse& response)>;
     using Failure = std::function<void(const HttpError& error)>;
+    // The share of the answer received so far, 0 to 1; only reported when the size is announced.
+    using Progress = std::function<void(double fraction)>;
 
     static constexpr double timeoutSeconds = 60;
 
@@ -66,14 +68,20 @@ class HttpClient {
                        JsonSuccess success, Failure failure);
     // Any 2xx answer reaches `success`; error statuses and transport errors are failures.
     void get(const std::string& url, ResponseSuccess success, Failure failure);
+    // A GET whose answer may not exceed `maximumBytes` (a longer one fails, without keeping more
+    // than that), with progress reports on the main queue as the body arrives.
+    void download(const std::string& url, std::size_t maximumBytes, Progress progress, ResponseSuccess success,
+                  Failure failure);
 
     static bool isJsonContentType(std::string_view mediaType);
     // application/x-www-form-urlencoded text of the fields, UTF-8 percent-encoded.
     static std::string formEncode(const HttpFields& fields);
     static std::string percentEncode(std::string_view text);
 
-  private:
+    // One request's state, known only to the client's source.
     struct Transfer;
+
+  private:
 
     void start(std::unique_ptr<Transfer> transfer);
     void work();

@@ -1,7 +1,8 @@
 // apppictures: paints the app's own pictures into a folder (the bundle) at twice their size in
 // points: the overlays' check mark and cross, the four entries of the home screens, the readings'
-// avatars and page button, the forecast's astrology pictures and the sharing screen's button. Every
-// shape is a distance function, so edges come out smooth at any size.
+// avatars and page button, the forecast's astrology pictures, the sharing screen's button and the
+// shop's default deck cover. Every shape is a distance function, so edges come out smooth at any
+// size.
 //
 // Usage: apppictures <output folder>
 
@@ -238,6 +239,17 @@ Canvas intuitionPicture() {
     canvas.fill(intersectBoth(circle(upper, 56), circle(lower, 56)), white);
     canvas.fill(circle(middle, 16), gold);
     canvas.fill(circle(middle, 7), Colour{0.16, 0.06, 0.28, 1});
+    return canvas;
+}
+
+// The shop's stand-in for a deck cover that has not arrived: a plain card, 123 x 210 points, with a
+// gold frame and a full moon.
+Canvas defaultDeckCoverPicture() {
+    Canvas canvas(246, 420);
+    const Point centre{123, 210};
+    canvas.fill(roundedRect(centre, 123, 210, 24), Colour{0.22, 0.12, 0.36, 1});
+    canvas.fill(subtract(roundedRect(centre, 107, 194, 14), roundedRect(centre, 103, 190, 10)), gold);
+    canvas.fill(circle(centre, 48), Colour{0.95, 0.9, 0.78, 1});
     return canvas;
 }
 
@@ -530,12 +542,19 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     const std::pair<const char*, Canvas (*)()> pictures[] = {
-        {"checkmark.png", checkmarkPicture},        {"cross.png", crossPicture},
-        {"home-numerology.png", numerologyPicture}, {"home-tarot.png", tarotPicture},
-        {"home-settings.png", settingsPicture},     {"home-forecast.png", forecastPicture},
-        {"intuition.png", intuitionPicture},        {"Client-avatar.png", clientAvatarPicture},
-        {"Reader-avatar.png", readerAvatarPicture}, {"missingAvatar.png", missingAvatarPicture},
-        {"Tarot-icon.png", tarotIconPicture},       {"vantorel-button.png", vantorelButtonPicture},
+        {"checkmark.png", checkmarkPicture},
+        {"cross.png", crossPicture},
+        {"home-numerology.png", numerologyPicture},
+        {"home-tarot.png", tarotPicture},
+        {"home-settings.png", settingsPicture},
+        {"home-forecast.png", forecastPicture},
+        {"intuition.png", intuitionPicture},
+        {"Client-avatar.png", clientAvatarPicture},
+        {"Reader-avatar.png", readerAvatarPicture},
+        {"missingAvatar.png", missingAvatarPicture},
+        {"Tarot-icon.png", tarotIconPicture},
+        {"vantorel-button.png", vantorelButtonPicture},
+        {"DefaultDeckCover.png", defaultDeckCoverPicture},
     };
     bool written = true;
     for (const auto& [name, paint] : pictures) {

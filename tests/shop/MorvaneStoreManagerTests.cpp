@@ -37,6 +37,9 @@ class MorvaneStoreManagerTest : public ServiceTest {
         show();
         logInAsClient();
         auto& store = MorvaneStoreManager::defaultStore();
+        // Made for the first time, the store manager fetches the deck catalogue.
+        runUntilIdle();
+        service.clearJournal();
         store.readingAssignmentState = ReadingAssignmentIdle;
         store.networkFailRetrys = 0;
         store.readingProductID.reset();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+#include "platform/ui/WebViewDelegate.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+class ProgressOverlay;
+class WebView;
+} // namespace ui
+
+// What the deck's web pages share: a web view filling the screen that opens only http and https
+// addresses, and the overlay shown while the first load runs. Main thread only.
+class DeckWebPageViewController : public ui::ViewController, public ui::WebViewDelegate {
+  public:
+    std::shared_ptr<ui::ProgressOverlay> HUD;
+    bool loaded = false;
+    std::shared_ptr<ui::WebView> webPage;
+
+    void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+    bool webViewShouldStartLoad(ui::WebView&, const std::string& url) override;
+    void webViewDidStartLoad(ui::WebView&) override;
+    void webViewDidFinishLoad(ui::WebView&) override;
+    void webViewDidFailLoad(ui::WebView&, const std::string& error) override;
+
+  protected:
+    DeckWebPageViewController(std::string loadingText, bool scalesPageToFit)
+        : loadingText(std::move(loadingText)), scalesPageToFit(scalesPageToFit) {}
+    void load(const std::string& url);
+    void hideOverlay();
+
+  private:
+    std::string loadingText;
+    bool scalesPageToFit;
+};

@@ -1,0 +1,47 @@
+#include "shop/ShopStoryboard.h"
+
+#include "decks/DeckBrowserScreens.h"
+#include "shop/DeckDescriptionViewController.h"
+#include "shop/DeckInfoDetailViewController.h"
+#include "shop/DeckInfoMasterViewController.h"
+#include "shop/DeckSampleCardsViewController.h"
+#include "shop/TarotStoreDetailHomeViewController.h"
+#include "shop/TarotStoreMasterViewController.h"
+
+namespace {
+
+constexpr ui::SegueKind push = ui::SegueKind::Push;
+constexpr ui::SegueKind detail = ui::SegueKind::ReplaceDetail;
+
+} // namespace
+
+std::shared_ptr<ui::ViewController> ShopStoryboard::instantiateDeckShop() {
+    auto shop = std::make_shared<TarotStoreMasterViewController>();
+    shop->addSegue("toStoreDeckInfoMaster", push, &ShopStoryboard::instantiateDeckPage);
+    shop->addSegue("toTarotStoreDetailHome", detail,
+                   [] { return std::make_shared<TarotStoreDetailHomeViewController>(); });
+    return shop;
+}
+
+std::shared_ptr<ui::ViewController> ShopStoryboard::instantiateDeckPage() {
+    auto page = std::make_shared<DeckInfoMasterViewController>();
+    page->addSegue("toArtistDeckWebPage", DeckBrowserScreens::isPad() ? detail : push,
+                   &ShopStoryboard::instantiateDeckWebPage);
+    page->addSegue("toDeckDescription", push, &ShopStoryboard::instantiateDeckDescription);
+    page->addSegue("toStoreDeckSamplesDetail", push, [] {
+        auto samples = std::make_shared<DeckSampleCardsViewController>();
+        samples->setTitle("Sample Cards");
+        return samples;
+    });
+    return page;
+}
+
+std::shared_ptr<ui::ViewController> ShopStoryboard::instantiateDeckWebPage() {
+    return std::make_shared<DeckInfoDetailViewController>();
+}
+
+std::shared_ptr<ui::ViewController> ShopStoryboard::instantiateDeckDescription() {
+    auto description = std::make_shared<DeckDescriptionViewController>();
+    description->setTitle("Description");
+    return description;
+}

@@ -1,0 +1,133 @@
+// The deck shop on the device page, as a person walks it on iPhone 5 against the stand-in web
+// service that `make run` starts: the shop, a deck's page, the purchase confirmed on the store's
+// sheet, the download's progress, and a spread drawn with the new deck.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { openBrowser, saveScreenshot } from './support.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const binDir = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'));
+const runScript = path.resolve(here, '..', '..', '..', 'scripts', 'run.sh');
+
+let data;
+let serviceHome;
+let run;
+let browser;
+let page;
+
+function startRun() {
+  run = spawn(runScript, [binDir, '--port', '0', '--data', data, '--device', 'iphone5'], {
+    env: { ...process.env, XDG_DATA_HOME: serviceHome },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let output = '';
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no device page printed: ${output}`)), 20000);
+    run.stdout.on('data', (chunk) => {
+      output += chunk;
+      const device = /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/.exec(output);
+      if (device) {
+        clearTimeout(timer);
+        resolve(device[1]);
+      }
+    });
+    run.on('exit', (code) => reject(new Error(`make run's script exited (${code}): ${output}`)));
+  });
+}
+
+before(async () => {
+  data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-shop-'));
+  serviceHome = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-shop-service-'));
+  const devicePage = await startRun();
+  browser = await openBrowser();
+  page = await browser.context.newPage();
+  await page.goto(devicePage);
+});
+
+after(async () => {
+  await browser?.close();
+  if (run && run.exitCode === null) {
+    const exited = new Promise((resolve) => run.on('exit', resolve));
+    run.kill('SIGTERM');
+    await exited;
+  }
+  for (const folder of [data, serviceHome]) if (folder) await rm(folder, { recursive: true, force: true });
+});
+
+const named = (name) => page.locator(`[data-name="${name}"]`).first();
+const alert = () => page.locator('.v.alert');
+
+async function closeGuide() {
+  await named('dismissButton').click();
+  await named('dismissButton').waitFor({ state: 'detached' });
+}
+
+async function savedSpreads() {
+  const folder = path.join(data, 'Documents', 'TarotSpreads');
+  const names = (await readdir(folder)).filter((name) => name.endsWith('.spread'));
+  return Promise.all(names.map(async (name) => JSON.parse(await readFile(path.join(folder, name), 'utf8'))));
+}
+
+test('iPhone 5: a deck is bought on the confirmation sheet, downloaded and drawn with', async () => {
+  try {
+    await named('tarotButton').click();
+    await page.getByText('Deck Shop', { exact: true }).click();
+    await closeGuide();
+    await named('shopTable').getByText('Tidewater Tarot', { exact: true }).waitFor();
+    await page.waitForTimeout(800); // the covers arrive from the service
+    await saveScreenshot(page, 'shop-list-iphone5.png');
+
+    await named('shopTable').getByText('Tidewater Tarot', { exact: true }).click();
+    await named('deckInfoTable').getByText('Download & Install Deck', { exact: true }).click();
+    await alert().getByText('Confirm your purchase', { exact: true }).waitFor();
+    assert.ok(await alert().getByText('$2.99', { exact: false }).isVisible());
+    await saveScreenshot(page, 'shop-purchase-iphone5.png');
+    await alert().locator('.v.button').getByText('Buy', { exact: true }).click();
+
+    await named('downloadProgressBar').waitFor();
+    await saveScreenshot(page, 'shop-download-iphone5.png');
+    await named('deckInfoTable').getByText('Installed', { exact: true }).waitFor({ timeout: 20000 });
+    await saveScreenshot(page, 'shop-installed-iphone5.png');
+
+    // The new deck becomes the deck for spreads, and a spread is drawn with it.
+    await named('backButton').click();
+    await named('backButton').click();
+    await named('Manage').click();
+    await closeGuide().catch(() => {});
+    await page.getByText('Tidewater Tarot', { exact: true }).click();
+    await page.getByText('Set as Deck for Spreads', { exact: true }).click();
+    await page.getByText('Deck used for Spreads', { exact: true }).waitFor();
+    await named('backButton').click();
+    await named('backButton').click();
+    await named('Browse').click();
+    await named('categoryPicker').getByText('Three Card Spreads', { exact: true }).click();
+    await named('spreadsTable').getByText('Past, Present, Future', { exact: true }).click();
+    await named('continueButton').click();
+    await closeGuide();
+    await named('gridCard77').waitFor({ state: 'visible' });
+    for (const card of ['gridCard5', 'gridCard33', 'gridCard60']) await named(card).click();
+    await closeGuide();
+    await named('spreadCard2').waitFor();
+    await saveScreenshot(page, 'shop-drawn-iphone5.png');
+    await named('navControlButton').click();
+    await page.getByText('Notes', { exact: true }).click();
+    await named('notesBox').click();
+    await named('textBox').locator('textarea').fill('Drawn with the new deck.');
+    await page.waitForTimeout(400);
+    await page.getByText('Save', { exact: true }).click();
+    await named('backButton').click();
+    await page.getByText('Save', { exact: true }).click();
+    await named('Browse').waitFor();
+    const spreads = await savedSpreads();
+    assert.equal(spreads.length, 1);
+    assert.equal(spreads[0].deck, 3, 'the spread was drawn with the new deck');
+  } catch (error) {
+    await saveScreenshot(page, 'shop-failure-iphone5.png');
+    throw error;
+  }
+});

@@ -1,0 +1,504 @@
+#include "app/HelpPopUpViewController.h"
+#include "app/UserDefaults.h"
+#include "decks/DeckBrowserStoryboard.h"
+#include "decks/TarotDeck.h"
+#include "decks/TarotDeckViewController.h"
+#include "decks/TarotDecks.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/services/SandboxStore.h"
+#include "platform/testing/SingleScreenDelegate.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SplitViewController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "shop/DeckDescriptionViewController.h"
+#include "shop/DeckInfoDetailViewController.h"
+#include "shop/DeckInfoMasterViewController.h"
+#include "shop/MorvaneStoreManager.h"
+#include "shop/ShopStoryboard.h"
+#include "shop/StoreInventory.h"
+#include "shop/TarotStoreDetailHomeViewController.h"
+#include "shop/TarotStoreMasterViewController.h"
+#include "tests/service/ServiceTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using foundation::FileManager;
+
+// The shop against the stand-in: its catalogue, the test store's products and the deck packages
+// it makes from the built bundle.
+class DeckShopTest : public ServiceTest {
+  protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        service.shop().setBundle(MORVANE_TEST_BUNDLE_DIR);
+        services::SandboxStore::shared().setServerURL(service.url() + "store/");
+    }
+    void TearDown() override {
+        services::SandboxStore::shared().setServerURL("");
+        ServiceTest::TearDown();
+    }
+
+    // The shop list in a navigation controller; `announced` decks count as announced before.
+    void openShop(const std::set<std::string>& announced = {}) {
+        navigation = std::make_shared<ui::NavigationController>(ShopStoryboard::instantiateDeckShop());
+        show(navigation, ui::DeviceKind::IPhone5, [&announced] {
+            HelpPopUpViewController::setPageHelperHasBeenSeen("DeckShop");
+            TarotDecks::saveListOfDecksAlreadyInStore(announced);
+        });
+        runUntilIdle();
+    }
+
+    std::vector<std::string> shopRows() const {
+        std::vector<std::string> titles;
+        for (const auto& deck : shop()->deckList) {
+            titles.push_back(deck->title);
+        }
+        return titles;
+    }
+    std::shared_ptr<TarotStoreMasterViewController> shop() const {
+        return std::dynamic_pointer_cast<TarotStoreMasterViewController>(
+            navigation->viewControllers().front());
+    }
+    std::shared_ptr<DeckInfoMasterViewController> openDeckPage(const std::string& title) {
+        const auto& rows = shop()->deckList;
+        const auto found =
+            std::find_if(rows.begin(), rows.end(), [&](const auto& deck) { return deck->title == title; });
+        EXPECT_NE(found, rows.end()) << title;
+        EXPECT_TRUE(driver->selectRow("shopTable", 0, static_cast<std::size_t>(found - rows.begin())));
+        runUntilIdle();
+        return std::dynamic_pointer_cast<DeckInfoMasterViewController>(navigation->topViewController());
+    }
+    std::string actionRow(DeckInfoMasterViewController& page) const {
+        auto cell = page.tableView->cellForRowAtIndexPath({0, 0});
+        return page.downloadProgressBar && cell && cell->textLabel()->text().empty()
+                   ? "<progress>"
+                   : cell->textLabel()->text();
+    }
+    void getDeck() {
+        ASSERT_TRUE(driver->selectRow("deckInfoTable", 0, 0)) << driver->lastError();
+        runUntilIdle();
+    }
+    static std::filesystem::path shopDeckFolder(const std::string& productID) {
+        return TarotDecks::tarotDecksDirectory() / productID;
+    }
+    static bool nothingLeftOf(const std::string& productID) {
+        const auto caches = foundation::Container::shared().caches() / "StoreContent";
+        return !FileManager::fileExists(shopDeckFolder(productID)) &&
+               FileManager::contentsOfDirectory(caches).empty() &&
+               !TarotDecks::getInstance().getDeckWithProductID(productID);
+    }
+
+    std::shared_ptr<ui::NavigationController> navigation;
+};
+
+// Catalogue.
+
+TEST_F(DeckShopTest, TheCatalogueIsReusedForADayAndFetchedAgainAfter) {
+    show();
+    int answers = 0;
+    const auto count = [&answers](const StoreInventory::DeckList&) { ++answers; };
+    StoreInventory::getInstance(count);
+    runUntilIdle();
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(StoreInventory::getInstance().deckList.size(), 3u);
+    EXPECT_EQ(requests("decks", "all").size(), 1u);
+
+    driver->advance(StoreInventory::freshSeconds);
+    StoreInventory::getInstance(count);
+    EXPECT_EQ(answers, 2) << "a catalogue exactly a day old is reused at once";
+    runUntilIdle();
+    EXPECT_EQ(requests("decks", "all").size(), 1u);
+
+    driver->advance(1);
+    StoreInventory::getInstance(count);
+    runUntilIdle();
+    EXPECT_EQ(requests("decks", "all").size(), 2u);
+    EXPECT_EQ(answers, 3);
+    EXPECT_EQ(StoreInventory::getInstance().deckList.size(), 3u) << "the second answer adds no entry twice";
+}
+
+TEST_F(DeckShopTest, CatalogueRecordsAreReadToleratingTheirShapes) {
+    show();
+    StoreInventory& inventory = StoreInventory::getInstance();
+    int answers = 0;
+    inventory.initDecksArray(foundation::Json::array(), [&answers](const auto&) { ++answers; });
+    EXPECT_EQ(answers, 0) << "an answer that is not an object of records changes nothing";
+
+    inventory.initDecksArray({{"a",
+                               {{"deckID", "12"},
+                                {"title", "Moth"},
+                                {"artists", " Bo Lind , Ann "},
+                                {"languages", "en, de"},
+                                {"productID", "deck.moth"},
+                                {"genre", "Night"},
+                                {"genre_id", 5},
+                                {"version", 2}}},
+                              {"b", {{"deckID", 13}, {"title", "No product"}}},
+                              {"c", {{"deckID", 14}, {"title", "Escape"}, {"productID", "../x"}}},
+                              {"d",
+                               {{"deckID", 15},
+                                {"title", "Zed"},
+                                {"artists", "ann"},
+                                {"productID", "deck.zed"},
+                                {"genre", "Other"},
+                                {"genre_id", 5},
+                                {"free", true}}},
+                              {"e", "not a record"}},
+                             [&answers](const auto&) { ++answers; });
+    EXPECT_EQ(answers, 1);
+    ASSERT_EQ(inventory.deckList.size(), 2u) << "records without a safe product id are skipped";
+    const auto moth = inventory.getDeckSKUWithProductID("deck.moth");
+    ASSERT_TRUE(moth);
+    EXPECT_EQ(moth->deckID, 12u);
+    EXPECT_EQ(moth->artists, (std::vector<std::string>{"Bo Lind", "Ann"}));
+    EXPECT_EQ(moth->languages, (std::vector<std::string>{"en", " de"}));
+    EXPECT_EQ(moth->version, "2");
+    EXPECT_FALSE(moth->free);
+    EXPECT_TRUE(inventory.getDeckSKUWithID(15)->free);
+    EXPECT_EQ(inventory.getGenreNameWithID(5), "Night") << "the first name seen for an id stays";
+    EXPECT_EQ(inventory.getArtistWithID(1), "Ann");
+    EXPECT_EQ(inventory.getArtistWithID(2), "ann");
+    EXPECT_EQ(inventory.getArtistWithID(3), "Bo Lind");
+    EXPECT_EQ(inventory.getArtistWithID(9), "All");
+}
+
+TEST(DeckShopSort, SortsAndFiltersCombine) {
+    StoreInventory& inventory = StoreInventory::getInstance();
+    inventory.reset();
+    inventory.artists = {{0, "All"}, {1, "Ann"}, {2, "Bo"}};
+    const auto deck = [](unsigned id, unsigned rank, double price, unsigned genre, std::string artist) {
+        auto made = std::make_shared<StoreItemDeck>();
+        made->deckID = id;
+        made->title = "D" + std::to_string(id);
+        made->salesRank = rank;
+        made->genreID = genre;
+        made->artists = {std::move(artist)};
+        if (price > 0) {
+            made->skproduct = services::StoreProduct{made->title, made->title, price, ""};
+        }
+        return made;
+    };
+    const TarotStoreMasterViewController::DeckList decks = {deck(1, 3, 0.99, 1, "Ann"),
+                                                            deck(2, 1, 0, 2, "Bo"), deck(3, 2, 0.49, 1, "Bo"),
+                                                            deck(4, 4, 2.99, 3, "Ann")};
+    struct Case {
+        unsigned sort, genre, artist;
+        std::vector<unsigned> ids;
+    };
+    const Case cases[] = {
+        {3, 0, 0, {2, 3, 1, 4}},  // best sellers
+        {99, 0, 0, {2, 3, 1, 4}}, // an unknown code sorts as best sellers
+        {4, 0, 0, {2}},           // free: 0.49 and 0.99 are not free
+        {5, 0, 0, {2, 3, 1, 4}},  // price, low to high, exactly
+        {6, 0, 0, {4, 1, 3, 2}},
+        {7, 0, 0, {4, 3, 2, 1}}, // newest
+        {8, 0, 0, {1, 2, 3, 4}}, // oldest
+        {7, 1, 0, {3, 1}},       // genre 1, newest first
+        {3, 0, 1, {1, 4}},       // artist Ann
+        {3, 1, 2, {3}},          // genre 1 and artist Bo
+        {3, 0, 7, {}},           // an artist number no longer known filters by "All"
+    };
+    for (const Case& test : cases) {
+        std::vector<unsigned> ids;
+        for (const auto& kept : TarotStoreMasterViewController::sortFilterDeckList(
+                 decks, test.sort, test.genre, 0, test.artist, inventory)) {
+            ids.push_back(kept->deckID);
+        }
+        EXPECT_EQ(ids, test.ids) << "sort " << test.sort << " genre " << test.genre << " artist "
+                                 << test.artist;
+    }
+}
+
+// Offering and announcing.
+
+TEST_F(DeckShopTest, TheShopOffersEveryDeckNotInstalledWithItsPrice) {
+    openShop();
+    EXPECT_EQ(shopRows(), (std::vector<std::string>{"Lantern Tarot", "Tidewater Tarot", "Orchard Tarot"}));
+    EXPECT_EQ(MorvaneStoreManager::defaultStore().availableDecks.size(), 3u);
+    const StoreInventory& inventory = StoreInventory::getInstance();
+    EXPECT_EQ(inventory.getDeckSKUWithProductID("deck.lantern")->price, "Free");
+    EXPECT_EQ(inventory.getDeckSKUWithProductID("deck.tidewater")->price, "$2.99");
+    EXPECT_EQ(alertTitle(), "") << "decks present at the first run are not announced";
+    EXPECT_EQ(TarotDecks::getListOfDecksAlreadyInStore(), (std::set<std::string>{"2", "3", "4"}));
+}
+
+TEST_F(DeckShopTest, ANewDeckIsAnnouncedOnce) {
+    openShop({"2", "3"});
+    EXPECT_EQ(alertTitle(), "New Deck Available");
+    EXPECT_EQ(alertMessage(), "Orchard Tarot\nadded to Tarot Deck Shop\n($1.99)");
+    EXPECT_TRUE(TarotDecks::getListOfDecksAlreadyInStore().contains("4"));
+    ASSERT_TRUE(driver->answerAlert("OK"));
+
+    // The catalogue fetched again and the deck offered again: no second announcement.
+    StoreInventory::getInstance().inventoryAge = 1;
+    MorvaneStoreManager::defaultStore().refreshDeckStoreInventory();
+    StoreInventory::getInstance(
+        [](const auto& list) { MorvaneStoreManager::defaultStore().updateStoreTarotDeckInventory(list); });
+    runUntilIdle();
+    EXPECT_EQ(alertTitle(), "");
+    EXPECT_EQ(shopRows().size(), 3u) << "an offered deck is listed once";
+}
+
+TEST_F(DeckShopTest, WithShopNewsOffADeckIsRecordedWithoutAnAlert) {
+    navigation = std::make_shared<ui::NavigationController>(ShopStoryboard::instantiateDeckShop());
+    show(navigation, ui::DeviceKind::IPhone5, [] {
+        HelpPopUpViewController::setPageHelperHasBeenSeen("DeckShop");
+        TarotDecks::saveListOfDecksAlreadyInStore({"2"});
+        UserDefaults::saveTarotDeckShopUpdates(false);
+    });
+    runUntilIdle();
+    EXPECT_EQ(alertTitle(), "");
+    EXPECT_EQ(TarotDecks::getListOfDecksAlreadyInStore(), (std::set<std::string>{"2", "3", "4"}));
+}
+
+TEST_F(DeckShopTest, TheHelpGuideShowsOnceAndOnAShake) {
+    navigation = std::make_shared<ui::NavigationController>(ShopStoryboard::instantiateDeckShop());
+    show(navigation);
+    runUntilIdle();
+    EXPECT_TRUE(HelpPopUpViewController::pageHelperHasBeenSeen("DeckShop"));
+    EXPECT_TRUE(driver->findByText("The Deck Shop"));
+}
+
+// Delivery.
+
+TEST_F(DeckShopTest, AFreeDeckIsDownloadedAndInstalled) {
+    openShop();
+    auto page = openDeckPage("Lantern Tarot");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(actionRow(*page), "Download & Install Deck");
+    getDeck();
+    EXPECT_EQ(alertTitle(), "") << "a free deck needs no purchase";
+    const auto deck = TarotDecks::getInstance().getDeckWithProductID("deck.lantern");
+    ASSERT_TRUE(deck);
+    EXPECT_EQ(deck->deckID, 2u);
+    EXPECT_EQ(deck->name, "Lantern Tarot");
+    EXPECT_EQ(actionRow(*page), "Installed");
+    EXPECT_EQ(page->deck->status, DeckShopStatusInstalled);
+    const auto installed = TarotDecks::getInstance().installed();
+    EXPECT_NE(std::find(installed.begin(), installed.end(), deck), installed.end())
+        << "the decks home lists it";
+    EXPECT_EQ(TarotDecks::getSuiteOfType(5, deck).value_or(std::vector<std::shared_ptr<TarotCard>>{}).size(),
+              22u);
+    EXPECT_TRUE(FileManager::fileExists(shopDeckFolder("deck.lantern") / "major-01.png"));
+    EXPECT_TRUE(
+        FileManager::contentsOfDirectory(foundation::Container::shared().caches() / "StoreContent").empty());
+
+    navigation->popViewController(false);
+    runUntilIdle();
+    EXPECT_EQ(shopRows(), (std::vector<std::string>{"Tidewater Tarot", "Orchard Tarot"}))
+        << "it leaves the shop";
+}
+
+TEST_F(DeckShopTest, APaidDeckIsBoughtOnTheConfirmationSheetFirst) {
+    openShop();
+    auto page = openDeckPage("Tidewater Tarot");
+    ASSERT_TRUE(page);
+    getDeck();
+    EXPECT_EQ(alertTitle(), "Confirm your purchase");
+    EXPECT_NE(alertMessage().find("$2.99"), std::string::npos);
+    ASSERT_TRUE(driver->answerAlert("Cancel"));
+    runUntilIdle();
+    EXPECT_EQ(actionRow(*page), "Download & Install Deck") << "a cancelled payment offers the deck again";
+    EXPECT_TRUE(nothingLeftOf("deck.tidewater"));
+    EXPECT_FALSE(services::SandboxStore::shared().isPurchased("deck.tidewater"));
+
+    getDeck();
+    ASSERT_TRUE(driver->answerAlert("Buy"));
+    runUntilIdle();
+    EXPECT_TRUE(TarotDecks::getInstance().getDeckWithProductID("deck.tidewater"));
+    EXPECT_EQ(actionRow(*page), "Installed");
+    EXPECT_EQ(services::SandboxStore::shared().restoreCompletedTransactions(),
+              std::set<std::string>{"deck.tidewater"});
+
+    // Uninstalled, the deck is offered again and downloaded without a second payment.
+    const auto deck = TarotDecks::getInstance().getDeckWithProductID("deck.tidewater");
+    ASSERT_TRUE(MorvaneStoreManager::defaultStore().unInstallPurchasedDeck(deck));
+    runUntilIdle();
+    page->tableView->reloadData(); // as when the page comes on screen again
+    EXPECT_EQ(actionRow(*page), "Download & Install Deck");
+    getDeck();
+    EXPECT_EQ(alertTitle(), "") << "the purchase is restored from its record";
+    EXPECT_TRUE(TarotDecks::getInstance().getDeckWithProductID("deck.tidewater"));
+}
+
+TEST_F(DeckShopTest, HostilePackagesAreRefusedWithNothingInstalled) {
+    const std::string deck(3000, 'x');
+    struct Case {
+        const char* what;
+        std::string package;
+        std::size_t limit;
+    };
+    const Case cases[] = {
+        {"entry above the folder", StandInShop::tarArchive({{"../escaped.txt", "x"}}), 0},
+        {"absolute entry", StandInShop::tarArchive({{"/tmp/morvane-escaped.txt", "x"}}), 0},
+        {"not a deck", StandInShop::tarArchive({{"tarotdeck.sqlite", "this is not a database"}}), 0},
+        {"cut short", StandInShop::tarArchive({{"tarotdeck.sqlite", deck}}).substr(0, 2048), 0},
+        {"too large", StandInShop::tarArchive({{"tarotdeck.sqlite", deck}}), 1024},
+        {"another product's deck",
+         StandInShop::tarArchive(
+             {{"tarotdeck.sqlite",
+               FileManager::readFile(std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) / "tarotdeck.sqlite")
+                   .value_or("")}}),
+         0},
+    };
+    openShop();
+    auto page = openDeckPage("Lantern Tarot");
+    ASSERT_TRUE(page);
+    auto& store = services::SandboxStore::shared();
+    const std::size_t standardLimit = store.maximumPackageBytes;
+    for (const Case& test : cases) {
+        service.shop().setPackage("deck.lantern", test.package);
+        store.maximumPackageBytes = test.limit ? test.limit : standardLimit;
+        getDeck();
+        EXPECT_EQ(alertTitle(), "Install Failed") << test.what;
+        ASSERT_TRUE(driver->answerAlert("OK"));
+        EXPECT_TRUE(nothingLeftOf("deck.lantern")) << test.what;
+        EXPECT_EQ(actionRow(*page), "Download & Install Deck")
+            << test.what << ": the deck can be tried again";
+    }
+    store.maximumPackageBytes = standardLimit;
+    EXPECT_FALSE(FileManager::fileExists(foundation::Container::shared().caches() / "escaped.txt"));
+    EXPECT_FALSE(FileManager::fileExists("/tmp/morvane-escaped.txt"));
+
+    service.shop().setBundle(MORVANE_TEST_BUNDLE_DIR); // the real package again
+    getDeck();
+    EXPECT_EQ(alertTitle(), "");
+    EXPECT_TRUE(TarotDecks::getInstance().getDeckWithProductID("deck.lantern"))
+        << "a retry installs the deck";
+}
+
+TEST_F(DeckShopTest, ADownloadReportsProgressToThePageAndItsOverlay) {
+    openShop();
+    auto page = openDeckPage("Orchard Tarot");
+    ASSERT_TRUE(page);
+    auto& manager = MorvaneStoreManager::defaultStore();
+    page->deck->status = DeckShopStatusDownloading;
+    manager.contentDownloadProgress("deck.orchard", 0.3f);
+    EXPECT_EQ(actionRow(*page), "<progress>");
+    ASSERT_TRUE(page->HUD);
+    EXPECT_EQ(page->HUD->labelText(), "Downloading");
+    driver->advance(0.05);
+    EXPECT_NEAR(page->HUD->progress(), 0.3, 1e-6);
+    manager.contentDownloadProgress("deck.lantern", 0.9f);
+    EXPECT_NEAR(page->downloadProgress, 0.3, 1e-6) << "another deck's progress is not this page's";
+    manager.contentDownloadCancelled("deck.orchard");
+    EXPECT_FALSE(page->HUD);
+    EXPECT_EQ(alertTitle(), "Install Failed");
+    EXPECT_EQ(page->deck->status, DeckShopStatusFailed);
+}
+
+TEST_F(DeckShopTest, OnIPadTheShelfShowsTheOfferedCoversAndOpensADeckPage) {
+    navigation = std::make_shared<ui::NavigationController>(ShopStoryboard::instantiateDeckShop());
+    auto split =
+        std::make_shared<ui::SplitViewController>(navigation, std::make_shared<ui::ViewController>());
+    ui::DriverOptions options; // the iPad's screens are landscape only
+    options.device = ui::DeviceKind::IPad;
+    options.orientation = ui::InterfaceOrientation::LandscapeLeft;
+    options.bundle = MORVANE_TEST_BUNDLE_DIR;
+    driver = std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(split), options);
+    HelpPopUpViewController::setPageHelperHasBeenSeen("DeckShop");
+    driver->launch();
+    runUntilIdle();
+    auto shelf = std::dynamic_pointer_cast<TarotStoreDetailHomeViewController>(split->detailViewController());
+    ASSERT_TRUE(shelf);
+    ASSERT_EQ(shelf->deckInventory.size(), 3u);
+    EXPECT_EQ(shelf->scrollableView->contentSize().height, 25 + 271);
+    shelf->handleSingleTap(1);
+    runUntilIdle();
+    auto page = std::dynamic_pointer_cast<DeckInfoMasterViewController>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->deck, shelf->deckInventory[1]);
+    EXPECT_TRUE(std::dynamic_pointer_cast<DeckInfoDetailViewController>(split->detailViewController()))
+        << "the detail pane shows the deck's web page";
+}
+
+TEST_F(DeckShopTest, TheCatalogueClassifiesAnInstalledDeckAndFlagsANewVersion) {
+    openShop();
+    auto page = openDeckPage("Lantern Tarot");
+    ASSERT_TRUE(page);
+    getDeck();
+    const auto deck = TarotDecks::getInstance().getDeckWithProductID("deck.lantern");
+    ASSERT_TRUE(deck);
+    StoreInventory& inventory = StoreInventory::getInstance();
+    const std::string builtInGenre = TarotDecks::getInstance().getDeckWithID(1)->genre;
+    inventory.initDecksArray({{"x",
+                               {{"deckID", 2},
+                                {"productID", "deck.lantern"},
+                                {"version", 1},
+                                {"type", "Full deck"},
+                                {"type_id", 1},
+                                {"genre", "Classic"},
+                                {"genre_id", 1},
+                                {"artists", "A, B"}}}},
+                             {});
+    EXPECT_EQ(deck->genre, "Classic");
+    EXPECT_EQ(deck->typeID, 1u);
+    EXPECT_EQ(deck->artists, (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(deck->update) << "the package's version is the catalogue's";
+    inventory.initDecksArray({{"x", {{"deckID", 2}, {"productID", "deck.lantern"}, {"version", 2}}}}, {});
+    EXPECT_TRUE(deck->update);
+    inventory.initDecksArray({{"y", {{"deckID", 77}, {"productID", "deck.unknown"}, {"genre", "Elsewhere"}}}},
+                             {});
+    EXPECT_EQ(TarotDecks::getInstance().getDeckWithID(1)->genre, builtInGenre)
+        << "an unknown id does not reach the built-in deck the registry falls back to";
+}
+
+TEST_F(DeckShopTest, TheInstalledDeckPageOpensTheCatalogueEntrysDescriptionAndWebPage) {
+    openShop();
+    ASSERT_TRUE(openDeckPage("Lantern Tarot"));
+    getDeck();
+    const auto standIn = [](const std::string& title) -> std::shared_ptr<ui::ViewController> {
+        return title == "Description" ? ShopStoryboard::instantiateDeckDescription()
+                                      : ShopStoryboard::instantiateDeckWebPage();
+    };
+    auto deckPage = std::dynamic_pointer_cast<TarotDeckViewController>(
+        DeckBrowserStoryboard::instantiateDeckPage(standIn));
+    deckPage->setDeck(TarotDecks::getInstance().getDeckWithProductID("deck.lantern"));
+    navigation->pushViewController(deckPage, false);
+    runUntilIdle();
+
+    deckPage->performSegue("toInstalledDeckDescription");
+    runUntilIdle();
+    auto description =
+        std::dynamic_pointer_cast<DeckDescriptionViewController>(navigation->topViewController());
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->deckID, 2u);
+    EXPECT_EQ(description->title(), "Lantern Tarot");
+    EXPECT_TRUE(driver->findByText("Classic"));
+    EXPECT_TRUE(driver->findByText("A quiet deck of lamplit scenes in deep blues and amber."));
+
+    navigation->popViewController(false);
+    deckPage->performSegue("toInstalledDeckArtistPage");
+    runUntilIdle();
+    auto web = std::dynamic_pointer_cast<DeckInfoDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->deckID, 2u);
+    EXPECT_EQ(web->title(), "Lantern Tarot");
+}
+
+// House ad.
+
+TEST_F(DeckShopTest, TheHouseAdIsRecordedForTheLocalDay) {
+    foundation::Date lateEvening(1781132340); // 2026-06-10 23:59 in London
+    show();
+    driver->advance(lateEvening.timeIntervalSince(foundation::Date::now()));
+    MorvaneStoreManager::defaultStore().promptUserVantorelInstall();
+    EXPECT_EQ(alertTitle(), "Also Available");
+    EXPECT_TRUE(UserDefaults::wasUserPromptedVantorelAdToday());
+    ASSERT_TRUE(driver->answerAlert("Remind Me Later"));
+    EXPECT_FALSE(UserDefaults::getUserPromptedVantorelDownload());
+    MorvaneStoreManager::defaultStore().promptUserVantorelInstall();
+    ASSERT_TRUE(driver->answerAlert("Install"));
+    EXPECT_TRUE(UserDefaults::getUserPromptedVantorelDownload()) << "the invitation ends for good";
+    driver->advance(120);
+    EXPECT_FALSE(UserDefaults::wasUserPromptedVantorelAdToday()) << "a new local day has begun";
+}
+
+} // namespace
