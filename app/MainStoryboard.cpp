@@ -11,6 +11,7 @@
 #include "app/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
 #include "decks/DeckBrowserStoryboard.h"
+#include "shop/editor/DeckEditorStoryboard.h"
 #include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
 #include "readings/ReadingsStoryboard.h"
@@ -63,8 +64,15 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         }
         return standIn(title);
     };
+    // The Decks home's "Create & Edit Decks" row opens the deck editor; its other later screens stand in.
+    const auto decksScreen = [standIn](const std::string& title) -> std::shared_ptr<ui::ViewController> {
+        if (title == "My Decks") {
+            return DeckEditorStoryboard::instantiateDeckCreatorHome(standIn);
+        }
+        return standIn(title);
+    };
     auto tarot = std::make_shared<TarotStoryboard>(
-        tarotScreen, [standIn] { return DeckBrowserStoryboard::instantiateDecksHome(standIn); });
+        tarotScreen, [decksScreen] { return DeckBrowserStoryboard::instantiateDecksHome(decksScreen); });
     home.addSegue(tarotSegue, kind, [tarot] { return tarot->instantiateTarotHome(); });
     home.addSegue(numerologySegue, kind, &NumerologyStoryboard::instantiateNumerologyHome);
     tarot->setNumerologyScenes(NumerologyStoryboard::numerologyScenes());

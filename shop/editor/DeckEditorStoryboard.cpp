@@ -1,0 +1,64 @@
+#include "shop/editor/DeckEditorStoryboard.h"
+
+#include "decks/DeckBrowserScreens.h"
+#include "decks/DeckDetailViewController.h"
+#include "decks/SuiteDetailViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "shop/editor/DeckCardEditorViewController.h"
+#include "shop/editor/DeckCoverEditorViewController.h"
+#include "shop/editor/DeckCreatorHomeTableViewController.h"
+#include "shop/editor/DeckEditHomeTableViewController.h"
+#include "shop/editor/DeckSuiteEditTableViewController.h"
+
+namespace {
+
+constexpr ui::SegueKind push = ui::SegueKind::Push;
+constexpr ui::SegueKind detail = ui::SegueKind::ReplaceDetail;
+
+// Pushed on iPhone; on iPad in the detail pane, with a bar of its own.
+template <class Editor> void addEditorSegue(ui::ViewController& from, const char* identifier) {
+    if (!DeckBrowserScreens::isPad()) {
+        from.addSegue(identifier, push, [] { return std::make_shared<Editor>(); });
+        return;
+    }
+    from.addSegue(identifier, detail,
+                  [] { return std::make_shared<ui::NavigationController>(std::make_shared<Editor>()); });
+}
+
+} // namespace
+
+std::shared_ptr<ui::ViewController> DeckEditorStoryboard::instantiateDeckCreatorHome(const StandIn& standIn) {
+    auto creator = std::make_shared<DeckCreatorHomeTableViewController>();
+    creator->addSegue(DeckCreatorHomeTableViewController::toEditHome, push,
+                      [standIn] { return instantiateDeckEditHome(standIn); });
+    return creator;
+}
+
+std::shared_ptr<ui::ViewController> DeckEditorStoryboard::instantiateDeckEditHome(const StandIn& standIn) {
+    auto home = std::make_shared<DeckEditHomeTableViewController>();
+    home->addSegue(DeckEditHomeTableViewController::toSuite, push,
+                   &DeckEditorStoryboard::instantiateSuiteEditor);
+    home->addSegue(DeckEditHomeTableViewController::toCardBacks, push,
+                   [standIn] { return standIn("Card Backs"); });
+    home->addSegue(DeckEditHomeTableViewController::toTableCloths, push,
+                   [standIn] { return standIn("Table Cloths"); });
+    addEditorSegue<DeckCoverEditorViewController>(*home, DeckEditHomeTableViewController::toDeckCover);
+    home->addSegue(DeckEditHomeTableViewController::toDeckPane, detail,
+                   [] { return std::make_shared<DeckDetailViewController>(); });
+    return home;
+}
+
+std::shared_ptr<ui::ViewController> DeckEditorStoryboard::instantiateSuiteEditor() {
+    auto editor = std::make_shared<DeckSuiteEditTableViewController>();
+    addEditorSegue<DeckCardEditorViewController>(*editor, DeckSuiteEditTableViewController::toCardEditor);
+    editor->addSegue(DeckSuiteEditTableViewController::toSuitePane, detail,
+                     [] { return std::make_shared<SuiteDetailViewController>(); });
+    return editor;
+}
+
+std::shared_ptr<ui::ViewController>
+DeckEditorStoryboard::editorIn(const std::shared_ptr<ui::ViewController>& destination) {
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(destination);
+    return navigation && !navigation->viewControllers().empty() ? navigation->viewControllers().front()
+                                                                : destination;
+}
