@@ -16,8 +16,13 @@ void DeckCreatorHomeTableViewController::viewDidLoad() {
     setTitle("My Decks");
     DeckEditorListViewController::viewDidLoad();
     tableView->setName("userDecks");
-    HelpPopUpViewController::presentPageHelper("DeckCreator", false, *this);
     foundation::Analytics::shared().screen("Deck Creator Home Screen");
+}
+
+void DeckCreatorHomeTableViewController::viewDidAppear(bool animated) {
+    DeckEditorListViewController::viewDidAppear(animated);
+    // Shown once, the first time the list is on screen.
+    HelpPopUpViewController::presentPageHelper("DeckCreator", false, *this);
 }
 
 void DeckCreatorHomeTableViewController::motionShakeEnded() {

@@ -18,6 +18,7 @@ class DeckCreatorHomeTableViewController : public DeckEditorListViewController {
     TarotDecks* decksManager = nullptr;
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void motionShakeEnded() override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
 
