@@ -22,6 +22,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "service/UserAccount.h"
+#include "shop/editor/DeckCardBacksEditTableViewController.h"
 #include "shop/editor/DeckCoverEditorViewController.h"
 #include "shop/editor/DeckEditorScreens.h"
 #include "shop/editor/DeckEditorStoryboard.h"
@@ -167,6 +168,8 @@ void DeckEditHomeTableViewController::prepareForSegue(ui::StoryboardSegue& segue
         }
     } else if (auto pane = std::dynamic_pointer_cast<DeckDetailViewController>(destination)) {
         pane->setDeck(userDeck);
+    } else if (auto backs = std::dynamic_pointer_cast<DeckCardBacksEditTableViewController>(destination)) {
+        backs->setUserDeck(userDeck);
     } else if (auto cover = std::dynamic_pointer_cast<DeckCoverEditorViewController>(destination)) {
         cover->setUserDeck(userDeck);
         editingDeckCover = true;

@@ -4,6 +4,8 @@
 #include "decks/DeckDetailViewController.h"
 #include "decks/SuiteDetailViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "shop/editor/DeckBackEditorViewController.h"
+#include "shop/editor/DeckCardBacksEditTableViewController.h"
 #include "shop/editor/DeckCardEditorViewController.h"
 #include "shop/editor/DeckCoverEditorViewController.h"
 #include "shop/editor/DeckCreatorHomeTableViewController.h"
@@ -38,8 +40,12 @@ std::shared_ptr<ui::ViewController> DeckEditorStoryboard::instantiateDeckEditHom
     auto home = std::make_shared<DeckEditHomeTableViewController>();
     home->addSegue(DeckEditHomeTableViewController::toSuite, push,
                    &DeckEditorStoryboard::instantiateSuiteEditor);
-    home->addSegue(DeckEditHomeTableViewController::toCardBacks, push,
-                   [standIn] { return standIn("Card Backs"); });
+    home->addSegue(DeckEditHomeTableViewController::toCardBacks, push, [] {
+        auto backs = std::make_shared<DeckCardBacksEditTableViewController>();
+        addEditorSegue<DeckBackEditorViewController>(*backs,
+                                                     DeckCardBacksEditTableViewController::toBackEditor);
+        return backs;
+    });
     home->addSegue(DeckEditHomeTableViewController::toTableCloths, push,
                    [standIn] { return standIn("Table Cloths"); });
     addEditorSegue<DeckCoverEditorViewController>(*home, DeckEditHomeTableViewController::toDeckCover);

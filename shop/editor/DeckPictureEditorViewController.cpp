@@ -143,14 +143,3 @@ void DeckPictureEditorViewController::leaveEditor() {
         navigation->popViewController(true);
     }
 }
-
-std::shared_ptr<ui::BarButtonItem>
-DeckPictureEditorViewController::systemButton(ui::BarButtonSystemItem item,
-                                              void (DeckPictureEditorViewController::*action)()) {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    return std::make_shared<ui::BarButtonItem>(item, [weak, action](ui::BarButtonItem&) {
-        if (auto self = std::dynamic_pointer_cast<DeckPictureEditorViewController>(weak.lock())) {
-            ((*self).*action)();
-        }
-    });
-}

@@ -66,8 +66,15 @@ class DeckPictureEditorViewController : public ui::ViewController,
     // Leaves the editor when it was pushed on a navigation stack.
     void leaveEditor();
     // A system bar button that runs `action` on this screen while it lives.
-    std::shared_ptr<ui::BarButtonItem> systemButton(ui::BarButtonSystemItem item,
-                                                    void (DeckPictureEditorViewController::*action)());
+    template <class Editor>
+    std::shared_ptr<ui::BarButtonItem> systemButton(ui::BarButtonSystemItem item, void (Editor::*action)()) {
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        return std::make_shared<ui::BarButtonItem>(item, [weak, action](ui::BarButtonItem&) {
+            if (auto self = std::dynamic_pointer_cast<Editor>(weak.lock())) {
+                ((*self).*action)();
+            }
+        });
+    }
     virtual void saveButtonPressed() {}
     virtual void cancelButtonPressed() {}
     virtual void cropperDoneButtonPressed() {}

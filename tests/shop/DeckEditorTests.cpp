@@ -20,6 +20,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "service/UserAccount.h"
+#include "shop/editor/DeckBackEditorViewController.h"
+#include "shop/editor/DeckCardBacksEditTableViewController.h"
 #include "shop/editor/DeckCardEditorViewController.h"
 #include "shop/editor/DeckCoverEditorViewController.h"
 #include "shop/editor/DeckCreatorHomeTableViewController.h"
@@ -339,6 +341,54 @@ TEST_F(DeckEditorTest, ACoverIsCroppedAndAPictureOffTheFrameKeepsTheOldOne) {
     ASSERT_TRUE(tapOnScreen("Save"));
     EXPECT_TRUE(ImageCodec::readFile(deck->picturePath(deck->cover)).has_value());
     EXPECT_EQ(top(), editor);
+}
+
+TEST_F(DeckEditorTest, BacksWithNamesThatShareAPictureFileAreRefused) {
+    auto deck = createDeck("Backs")->userDeck;
+    ASSERT_TRUE(driver->selectRow("deckEditTable", DeckEditHomeTableViewController::Adornments, 0));
+    auto list = topAs<DeckCardBacksEditTableViewController>();
+    ASSERT_TRUE(list);
+    const std::size_t before = deck->cardBacks.size();
+    // A new back: its source is asked for at once, the crop is done, then named and saved.
+    auto addBack = [&](const std::string& name) {
+        list->setEditing(true, false);
+        EXPECT_TRUE(driver->selectRow("cardBacks", 0, deck->cardBacks.size()));
+        auto editor = topAs<DeckBackEditorViewController>();
+        EXPECT_TRUE(editor && driver->alert());
+        driver->answerAlert("Photos");
+        EXPECT_TRUE(driver->upload("pictureChooser", photo()));
+        EXPECT_TRUE(tapOnScreen("Done"));
+        EXPECT_TRUE(driver->type("backNameTextBox", name));
+        EXPECT_TRUE(tapOnScreen("Save"));
+        return editor;
+    };
+    addBack("Night Sky");
+    ASSERT_EQ(deck->cardBacks.size(), before + 1);
+    const TarotCardBack saved = deck->cardBacks.back();
+    EXPECT_EQ(saved.filename, "Back-NightSky.jpg");
+    EXPECT_TRUE(ImageCodec::readFile(deck->picturePath(saved.filename)).has_value());
+    EXPECT_EQ(top(), list);
+
+    for (const std::string taken : {"Night Sky", "Night-Sky!"}) {
+        SCOPED_TRACE(taken);
+        auto editor = addBack(taken);
+        ASSERT_TRUE(driver->alert());
+        EXPECT_EQ(driver->alert()->title(), "Duplicate Name");
+        driver->answerAlert("OK");
+        EXPECT_EQ(deck->cardBacks.size(), before + 1);
+        EXPECT_EQ(top(), editor);
+        navigation->popViewController(false);
+        driver->runUntilIdle();
+    }
+
+    auto stored = relaunched(deck->deckID);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->cardBacks.size(), before + 1);
+    EXPECT_EQ(stored->cardBacks.back().name, "Night Sky");
+    list->setEditing(true, false);
+    ASSERT_TRUE(driver->deleteRow("cardBacks", 0, before));
+    EXPECT_FALSE(std::filesystem::exists(deck->picturePath(saved.filename)));
+    EXPECT_EQ(relaunched(deck->deckID)->cardBacks.size(), before);
 }
 
 TEST_F(DeckEditorTest, PublishingMailsTheDeckWithItsPictures) {
