@@ -67,7 +67,7 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     // The Decks home's "Create & Edit Decks" row opens the deck editor; its other later screens stand in.
     const auto decksScreen = [standIn](const std::string& title) -> std::shared_ptr<ui::ViewController> {
         if (title == "My Decks") {
-            return DeckEditorStoryboard::instantiateDeckCreatorHome(standIn);
+            return DeckEditorStoryboard::instantiateDeckCreatorHome();
         }
         return standIn(title);
     };

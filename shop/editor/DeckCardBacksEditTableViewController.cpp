@@ -4,7 +4,6 @@
 #include "decks/TarotDeck.h"
 #include "decks/UserDecks.h"
 #include "platform/foundation/Analytics.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TableView.h"
@@ -16,26 +15,8 @@ void DeckCardBacksEditTableViewController::viewDidLoad() {
     setTitle("Card Backs");
     DeckEditorListViewController::viewDidLoad();
     tableView->setName("cardBacks");
+    reloadNotification = DeckBackEditorViewController::userAddedNewBack;
     foundation::Analytics::shared().screen("Deck Card Back Editor");
-}
-
-void DeckCardBacksEditTableViewController::viewWillAppear(bool animated) {
-    DeckEditorListViewController::viewWillAppear(animated);
-    if (!DeckBrowserScreens::isPad()) {
-        return;
-    }
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    newBacks = foundation::NotificationCenter::defaultCenter().addObserver(
-        DeckBackEditorViewController::userAddedNewBack, [weak](const foundation::Notification&) {
-            if (auto screen = std::dynamic_pointer_cast<DeckCardBacksEditTableViewController>(weak.lock())) {
-                screen->tableView->reloadData();
-            }
-        });
-}
-
-void DeckCardBacksEditTableViewController::viewWillDisappear(bool animated) {
-    DeckEditorListViewController::viewWillDisappear(animated);
-    newBacks.reset();
 }
 
 std::size_t DeckCardBacksEditTableViewController::numberOfItems() const {

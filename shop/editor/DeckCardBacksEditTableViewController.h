@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/foundation/ObserverToken.h"
 #include "shop/editor/DeckEditorListViewController.h"
 
 #include <memory>
@@ -18,8 +17,6 @@ class DeckCardBacksEditTableViewController : public DeckEditorListViewController
     void setUserDeck(std::shared_ptr<TarotDeck> deck) { userDeck = std::move(deck); }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
 
   protected:
@@ -29,7 +26,4 @@ class DeckCardBacksEditTableViewController : public DeckEditorListViewController
     void configureItemCell(ui::TableViewCell& cell, std::size_t index) override;
     void openItem(std::optional<std::size_t> index) override;
     void deleteItem(std::size_t index) override;
-
-  private:
-    foundation::ObserverToken newBacks;
 };

@@ -27,6 +27,7 @@
 #include "shop/editor/DeckEditorScreens.h"
 #include "shop/editor/DeckEditorStoryboard.h"
 #include "shop/editor/DeckSuiteEditTableViewController.h"
+#include "shop/editor/DeckTableClothsEditTableViewController.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -170,6 +171,8 @@ void DeckEditHomeTableViewController::prepareForSegue(ui::StoryboardSegue& segue
         pane->setDeck(userDeck);
     } else if (auto backs = std::dynamic_pointer_cast<DeckCardBacksEditTableViewController>(destination)) {
         backs->setUserDeck(userDeck);
+    } else if (auto cloths = std::dynamic_pointer_cast<DeckTableClothsEditTableViewController>(destination)) {
+        cloths->setUserDeck(userDeck);
     } else if (auto cover = std::dynamic_pointer_cast<DeckCoverEditorViewController>(destination)) {
         cover->setUserDeck(userDeck);
         editingDeckCover = true;

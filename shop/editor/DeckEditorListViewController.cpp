@@ -1,6 +1,7 @@
 #include "shop/editor/DeckEditorListViewController.h"
 
 #include "decks/DeckBrowserScreens.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -23,12 +24,26 @@ void DeckEditorListViewController::viewDidLoad() {
 void DeckEditorListViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     reloadItems();
+    if (DeckBrowserScreens::isPad() && !reloadNotification.empty()) {
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        reloads = foundation::NotificationCenter::defaultCenter().addObserver(
+            reloadNotification, [weak](const foundation::Notification&) {
+                if (auto screen = std::dynamic_pointer_cast<DeckEditorListViewController>(weak.lock())) {
+                    screen->tableView->reloadData();
+                }
+            });
+    }
     if (numberOfItems() == 0) {
         setEditing(true, false);
         return;
     }
     navigationItem()->setRightBarButtonItem(editButton);
     tableView->reloadData();
+}
+
+void DeckEditorListViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    reloads.reset();
 }
 
 unsigned DeckEditorListViewController::supportedInterfaceOrientations() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -25,6 +26,7 @@ class DeckEditorListViewController : public ui::ViewController,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
     unsigned supportedInterfaceOrientations() const override;
 
@@ -43,6 +45,8 @@ class DeckEditorListViewController : public ui::ViewController,
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
   protected:
+    // On iPad, where the item's editor shows beside the list, the list reloads when this is posted.
+    std::string reloadNotification;
     // The items as they are now (read again before each appearance).
     virtual void reloadItems() = 0;
     virtual std::size_t numberOfItems() const = 0;
@@ -56,4 +60,5 @@ class DeckEditorListViewController : public ui::ViewController,
   private:
     bool isAddRow(ui::IndexPath indexPath) const { return indexPath.row == numberOfItems(); }
     std::shared_ptr<ui::BarButtonItem> editButton;
+    foundation::ObserverToken reloads;
 };

@@ -11,6 +11,8 @@
 #include "shop/editor/DeckCreatorHomeTableViewController.h"
 #include "shop/editor/DeckEditHomeTableViewController.h"
 #include "shop/editor/DeckSuiteEditTableViewController.h"
+#include "shop/editor/DeckTableClothEditorViewController.h"
+#include "shop/editor/DeckTableClothsEditTableViewController.h"
 
 namespace {
 
@@ -29,14 +31,14 @@ template <class Editor> void addEditorSegue(ui::ViewController& from, const char
 
 } // namespace
 
-std::shared_ptr<ui::ViewController> DeckEditorStoryboard::instantiateDeckCreatorHome(const StandIn& standIn) {
+std::shared_ptr<ui::ViewController> DeckEditorStoryboard::instantiateDeckCreatorHome() {
     auto creator = std::make_shared<DeckCreatorHomeTableViewController>();
     creator->addSegue(DeckCreatorHomeTableViewController::toEditHome, push,
-                      [standIn] { return instantiateDeckEditHome(standIn); });
+                      &DeckEditorStoryboard::instantiateDeckEditHome);
     return creator;
 }
 
-std::shared_ptr<ui::ViewController> DeckEditorStoryboard::instantiateDeckEditHome(const StandIn& standIn) {
+std::shared_ptr<ui::ViewController> DeckEditorStoryboard::instantiateDeckEditHome() {
     auto home = std::make_shared<DeckEditHomeTableViewController>();
     home->addSegue(DeckEditHomeTableViewController::toSuite, push,
                    &DeckEditorStoryboard::instantiateSuiteEditor);
@@ -46,8 +48,12 @@ std::shared_ptr<ui::ViewController> DeckEditorStoryboard::instantiateDeckEditHom
                                                      DeckCardBacksEditTableViewController::toBackEditor);
         return backs;
     });
-    home->addSegue(DeckEditHomeTableViewController::toTableCloths, push,
-                   [standIn] { return standIn("Table Cloths"); });
+    home->addSegue(DeckEditHomeTableViewController::toTableCloths, push, [] {
+        auto cloths = std::make_shared<DeckTableClothsEditTableViewController>();
+        addEditorSegue<DeckTableClothEditorViewController>(
+            *cloths, DeckTableClothsEditTableViewController::toClothEditor);
+        return cloths;
+    });
     addEditorSegue<DeckCoverEditorViewController>(*home, DeckEditHomeTableViewController::toDeckCover);
     home->addSegue(DeckEditHomeTableViewController::toDeckPane, detail,
                    [] { return std::make_shared<DeckDetailViewController>(); });

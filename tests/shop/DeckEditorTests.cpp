@@ -28,6 +28,8 @@
 #include "shop/editor/DeckEditHomeTableViewController.h"
 #include "shop/editor/DeckEditorStoryboard.h"
 #include "shop/editor/DeckSuiteEditTableViewController.h"
+#include "shop/editor/DeckTableClothEditorViewController.h"
+#include "shop/editor/DeckTableClothsEditTableViewController.h"
 #include "tests/decks/DeckTestFolder.h"
 
 #include <fstream>
@@ -65,7 +67,7 @@ class DeckEditorTest : public testing::Test {
         options.container = folder.root() / "data";
         options.bundle = MORVANE_TEST_BUNDLE_DIR;
         creator = std::dynamic_pointer_cast<DeckCreatorHomeTableViewController>(
-            DeckEditorStoryboard::instantiateDeckCreatorHome(standIn));
+            DeckEditorStoryboard::instantiateDeckCreatorHome());
         navigation = std::make_shared<ui::NavigationController>(creator);
         driver =
             std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(navigation), options);
@@ -145,11 +147,6 @@ class DeckEditorTest : public testing::Test {
     }
 
     DeckTestFolder folder;
-    DeckEditorStoryboard::StandIn standIn = [](const std::string& title) {
-        auto screen = std::make_shared<ui::ViewController>();
-        screen->setTitle(title);
-        return screen;
-    };
     std::shared_ptr<DeckCreatorHomeTableViewController> creator;
     std::shared_ptr<ui::NavigationController> navigation;
     std::unique_ptr<ui::AppDriver> driver;
@@ -389,6 +386,72 @@ TEST_F(DeckEditorTest, BacksWithNamesThatShareAPictureFileAreRefused) {
     ASSERT_TRUE(driver->deleteRow("cardBacks", 0, before));
     EXPECT_FALSE(std::filesystem::exists(deck->picturePath(saved.filename)));
     EXPECT_EQ(relaunched(deck->deckID)->cardBacks.size(), before);
+}
+
+TEST_F(DeckEditorTest, ClothsAreMadeFromAColourOrAPictureUnderAFreeName) {
+    auto deck = createDeck("Cloths")->userDeck;
+    ASSERT_TRUE(driver->selectRow("deckEditTable", DeckEditHomeTableViewController::Adornments, 1));
+    auto list = topAs<DeckTableClothsEditTableViewController>();
+    ASSERT_TRUE(list);
+    const std::size_t before = deck->tablecloths.size();
+    const auto openNewCloth = [&] {
+        list->setEditing(true, false);
+        EXPECT_TRUE(driver->selectRow("tableCloths", 0, deck->tablecloths.size()));
+        EXPECT_TRUE(driver->alert() && driver->alert()->title() == "Cloth source");
+        return topAs<DeckTableClothEditorViewController>();
+    };
+    const auto name = [&](const std::string& typed) {
+        EXPECT_TRUE(driver->alert() && driver->alert()->title() == "Cloth Name");
+        driver->alert()->textFieldAtIndex(0)->setText(typed);
+        driver->answerAlert("OK");
+    };
+
+    // A colour: the picker is pushed, a tile chosen and saved; the font colour and the name follow.
+    auto editor = openNewCloth();
+    driver->answerAlert("Color Picker");
+    ASSERT_TRUE(driver->tap("colourTile0"));
+    ASSERT_TRUE(tapOnScreen("Save"));
+    EXPECT_EQ(top(), editor);
+    ASSERT_TRUE(driver->alert());
+    EXPECT_EQ(driver->alert()->title(), "Font Color");
+    driver->answerAlert("White");
+    name("Red Sea");
+    ASSERT_EQ(deck->tablecloths.size(), before + 1);
+    EXPECT_TRUE(TarotTableCloth::clothIsSolidColour(deck->tablecloths.back()));
+    navigation->popViewController(false);
+    driver->runUntilIdle();
+
+    // A small picture is tiled as it is; names taken, sharing a file, or empty are asked again.
+    editor = openNewCloth();
+    driver->answerAlert("Image Picker");
+    driver->answerAlert("Photos");
+    ASSERT_TRUE(driver->upload("pictureChooser", photo(40, 40)));
+    driver->answerAlert("Black");
+    for (const std::string refused : {"Red Sea", "RedSea!", "  "}) {
+        SCOPED_TRACE(refused);
+        name(refused);
+        ASSERT_TRUE(driver->alert());
+        EXPECT_EQ(driver->alert()->title(), "Cloth Name");
+        EXPECT_NE(driver->alert()->message(), "Give your new table cloth a unique name.");
+    }
+    name("Stars");
+    ASSERT_EQ(deck->tablecloths.size(), before + 2);
+    const TarotTableCloth stars = deck->tablecloths.back();
+    auto file = TarotTableCloth::getClothImageFilename(stars);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, "Cloth-Stars.png");
+    EXPECT_EQ(ImageCodec::readFile(deck->picturePath(*file))->width(), 40);
+
+    auto stored = relaunched(deck->deckID);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->tablecloths.size(), before + 2);
+    EXPECT_EQ(stored->tablecloths[before].name, "Red Sea");
+    EXPECT_EQ(stored->tablecloths[before + 1].fontColour, "0,0,0,255");
+    navigation->popViewController(false);
+    driver->runUntilIdle();
+    list->setEditing(true, false);
+    ASSERT_TRUE(driver->deleteRow("tableCloths", 0, before + 1));
+    EXPECT_FALSE(std::filesystem::exists(deck->picturePath(*file)));
 }
 
 TEST_F(DeckEditorTest, PublishingMailsTheDeckWithItsPictures) {
