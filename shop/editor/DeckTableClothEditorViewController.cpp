@@ -215,6 +215,11 @@ void DeckTableClothEditorViewController::showCroppingButtons() {
         ui::BarButtonSystemItem::Done, &DeckTableClothEditorViewController::cropperDoneButtonPressed));
 }
 
+// The font button would lie over the cropping frame.
+void DeckTableClothEditorViewController::setPictureHidden(bool hidden) {
+    fontButton->setHidden(hidden);
+}
+
 void DeckTableClothEditorViewController::cropperDoneButtonPressed() {
     auto cropped = takeCrop();
     if (!cropped) {

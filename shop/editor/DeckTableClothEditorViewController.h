@@ -75,6 +75,7 @@ class DeckTableClothEditorViewController : public DeckPictureEditorViewControlle
     void imageSourceCancelled() override;
     void pictureReceived(const services::Bitmap& image) override;
     void showCroppingButtons() override;
+    void setPictureHidden(bool hidden) override;
     void otherAlertDismissed(ui::AlertView& alert, long buttonIndex) override;
 
   private:

@@ -156,3 +156,58 @@ test('iPad: a new deck, a card picture uploaded and cropped, and a spread drawn 
     await rm(data, { recursive: true, force: true });
   }
 });
+
+test('iPhone 4: the card editor crops a picture and the cloth editor picks a colour', async () => {
+  const data = await mkdtemp(path.join(tmpdir(), 'morvane-editor-'));
+  const picture = path.join(data, 'sun.png');
+  await writeFile(picture, photo());
+  const session = await openDevicePage(['--data', data, '--device', 'iphone4']);
+  const { page } = session;
+  try {
+    await node(page, 'tarotButton').click();
+    await node(page, 'Manage').click();
+    await page.getByText('Create & Edit Decks', { exact: true }).click();
+    await node(page, 'dismissButton').click();
+    await page.getByText('Create New Deck', { exact: true }).click();
+    const name = node(page, 'deckNameBox').locator('input');
+    await name.fill('Pocket Deck');
+    await name.press('Enter');
+    await page.getByText('Cups', { exact: true }).first().click();
+    await page.getByText('Ace of Cups', { exact: true }).first().click();
+    await page.getByText('Camera', { exact: true }).click();
+    await node(page, 'pictureChooser').locator('input[type=file]').setInputFiles(picture);
+    await node(page, 'cropperImage').waitFor();
+    await saveScreenshot(page, 'editor-cropper-iphone4.png');
+    await page.getByText('Save', { exact: true }).click();
+    await node(page, 'cropperImage').waitFor({ state: 'hidden' });
+    await saveScreenshot(page, 'editor-card-iphone4.png');
+
+    await node(page, 'backButton').click();
+    await node(page, 'suiteNameField').waitFor();
+    await node(page, 'backButton').click();
+    await node(page, 'deckNameBox').waitFor();
+    // The adornments lie below the fold of the small screen.
+    const table = await node(page, 'deckEditTable').boundingBox();
+    await page.mouse.move(table.x + table.width / 2, table.y + table.height / 2);
+    await page.mouse.wheel(0, 300);
+    await page.waitForTimeout(400);
+    await page.getByText('Table Cloths', { exact: true }).click();
+    await page.getByText('New Table Cloth', { exact: true }).click();
+    await answerAlert(page, 'Color Picker');
+    await node(page, 'colourTile30').click();
+    await saveScreenshot(page, 'editor-colour-picker-iphone4.png');
+    await page.getByText('Save', { exact: true }).click();
+    await answerAlert(page, 'White');
+    await page.locator('.v.alertView input, .v.alert input').fill('Evening');
+    await page.waitForTimeout(400);
+    await answerAlert(page, 'OK');
+    await page.getByText('Evening', { exact: true }).waitFor();
+    await saveScreenshot(page, 'editor-cloth-iphone4.png');
+  } catch (error) {
+    await saveScreenshot(page, 'editor-failure-iphone4.png');
+    throw error;
+  } finally {
+    await closeDevicePage(session);
+    await rm(data, { recursive: true, force: true });
+  }
+});
