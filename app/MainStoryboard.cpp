@@ -57,19 +57,23 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     // The tarot, numerology and forecast sections: pushed on iPhone, presented as split views on iPad.
     const auto kind = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad ? ui::SegueKind::Modal
                                                                                 : ui::SegueKind::Push;
-    // The tarot menu's later screens stand in, but for those that are there.
-    const auto tarotScreen = [standIn](const std::string& title) -> std::shared_ptr<ui::ViewController> {
-        if (title == "My Readings") {
-            return ReadingsStoryboard::instantiateReadingsList();
-        }
-        return standIn(title);
-    };
-    // The Decks home's "Create & Edit Decks" row opens the deck editor; its other later screens stand in.
+    // The deck editor's screens: the Decks home's "Create & Edit Decks" row and the card viewer's guide
+    // editor; other later screens stand in.
     const auto decksScreen = [standIn](const std::string& title) -> std::shared_ptr<ui::ViewController> {
         if (title == "My Decks") {
             return DeckEditorStoryboard::instantiateDeckCreatorHome();
         }
+        if (title == "Card Guide") {
+            return DeckEditorStoryboard::instantiateCardGuideEditor();
+        }
         return standIn(title);
+    };
+    // The tarot menu's later screens stand in, but for those that are there.
+    const auto tarotScreen = [decksScreen](const std::string& title) -> std::shared_ptr<ui::ViewController> {
+        if (title == "My Readings") {
+            return ReadingsStoryboard::instantiateReadingsList();
+        }
+        return decksScreen(title);
     };
     auto tarot = std::make_shared<TarotStoryboard>(
         tarotScreen, [decksScreen] { return DeckBrowserStoryboard::instantiateDecksHome(decksScreen); });

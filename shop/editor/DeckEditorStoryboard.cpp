@@ -4,6 +4,7 @@
 #include "decks/DeckDetailViewController.h"
 #include "decks/SuiteDetailViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "shop/editor/CardGuideEditorViewController.h"
 #include "shop/editor/DeckBackEditorViewController.h"
 #include "shop/editor/DeckCardBacksEditTableViewController.h"
 #include "shop/editor/DeckCardEditorViewController.h"
@@ -73,4 +74,8 @@ DeckEditorStoryboard::editorIn(const std::shared_ptr<ui::ViewController>& destin
     auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(destination);
     return navigation && !navigation->viewControllers().empty() ? navigation->viewControllers().front()
                                                                 : destination;
+}
+
+std::shared_ptr<ui::ViewController> DeckEditorStoryboard::instantiateCardGuideEditor() {
+    return std::make_shared<CardGuideEditorViewController>();
 }

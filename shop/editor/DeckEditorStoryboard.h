@@ -16,6 +16,8 @@ class DeckEditorStoryboard final {
     static std::shared_ptr<ui::ViewController> instantiateDeckCreatorHome();
     static std::shared_ptr<ui::ViewController> instantiateDeckEditHome();
     static std::shared_ptr<ui::ViewController> instantiateSuiteEditor();
+    // The guide editor the card viewer opens for a card of a user deck (iPhone).
+    static std::shared_ptr<ui::ViewController> instantiateCardGuideEditor();
     // The controller a segue hands over to: an editor shown in the iPad detail pane sits in a
     // navigation controller of its own, for its bar.
     static std::shared_ptr<ui::ViewController>

@@ -20,6 +20,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "service/UserAccount.h"
+#include "shop/editor/CardGuideEditorViewController.h"
 #include "shop/editor/DeckBackEditorViewController.h"
 #include "shop/editor/DeckCardBacksEditTableViewController.h"
 #include "shop/editor/DeckCardEditorViewController.h"
@@ -306,6 +307,24 @@ TEST_F(DeckEditorTest, ACardGetsItsPictureFromAnUploadAndItsName) {
     auto card = TarotCard::initWithCardID(stored, editor->card->cardID);
     ASSERT_TRUE(card);
     EXPECT_EQ(card->name, "The Fool's Journey");
+}
+
+TEST_F(DeckEditorTest, TheGuideTextIsWrittenWhenTheGuideEditorGoes) {
+    auto deck = createDeck("Guides")->userDeck;
+    auto card = TarotCard::initFromSuite(deck, 5, 1);
+    ASSERT_TRUE(card);
+    auto guide = std::dynamic_pointer_cast<CardGuideEditorViewController>(
+        DeckEditorStoryboard::instantiateCardGuideEditor());
+    guide->setEditCard(card);
+    guide->setDeck(deck);
+    navigation->pushViewController(guide, false);
+    driver->runUntilIdle();
+    ASSERT_TRUE(driver->type("textBox", "The Fool's first step; \"leap\"."));
+    navigation->popViewController(false);
+    driver->runUntilIdle();
+    auto stored = TarotCard::initWithCardID(relaunched(deck->deckID), card->cardID);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->interp_general, "The Fool's first step; \"leap\".");
 }
 
 TEST_F(DeckEditorTest, CancellingTheSourceOfANewCardLeavesTheEditor) {
