@@ -122,18 +122,21 @@ test('iPad: a new deck, a card picture uploaded and cropped, and a spread drawn 
 
     // The rest of the cards from the app's own deck, and the deck chosen for spreads.
     await node(page, 'backButton').click();
+    await node(page, 'deckEditTable').waitFor();
     await page.getByText('Populate', { exact: true }).click();
     await answerAlert(page, 'OK');
     await page.getByText('Deck Completed', { exact: true }).waitFor();
     await answerAlert(page, 'OK');
+    await page.getByText('Deck Completed', { exact: true }).waitFor({ state: 'detached' });
     await node(page, 'backButton').click();
     await page.getByText('Statis: Complete', { exact: true }).waitFor();
     await saveScreenshot(page, 'editor-decks-ipad.png');
     await node(page, 'backButton').click();
-    await page.getByText("Marta's Sun Deck", { exact: true }).first().click();
+    await node(page, 'decksTable').getByText("Marta's Sun Deck", { exact: true }).click();
     await page.getByText('Set as Deck for Spreads', { exact: true }).click();
     await page.getByText('Deck used for Spreads', { exact: true }).waitFor();
     await node(page, 'backButton').click();
+    await node(page, 'decksTable').waitFor();
     await node(page, 'backButton').click();
 
     await node(page, 'Browse').click();
