@@ -11,6 +11,7 @@
 #include "app/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
 #include "decks/DeckBrowserStoryboard.h"
+#include "shop/editor/DeckEditorStoryboard.h"
 #include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
 #include "readings/DeskStoryboard.h"
@@ -68,6 +69,17 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     // The tarot, numerology and forecast sections: pushed on iPhone, presented as split views on iPad.
     const auto kind = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad ? ui::SegueKind::Modal
                                                                                 : ui::SegueKind::Push;
+    // The deck editor's screens: the Decks home's "Create & Edit Decks" row and the card viewer's guide
+    // editor; other later screens stand in.
+    const auto decksScreen = [standIn](const std::string& title) -> std::shared_ptr<ui::ViewController> {
+        if (title == "My Decks") {
+            return DeckEditorStoryboard::instantiateDeckCreatorHome();
+        }
+        if (title == "Card Guide") {
+            return DeckEditorStoryboard::instantiateCardGuideEditor();
+        }
+        return standIn(title);
+    };
     // A reader's spreads start drawing on the tarot section's own screens, made once it exists.
     const auto drawing = std::make_shared<std::weak_ptr<TarotStoryboard>>();
     const auto marketplaceScreen =
@@ -81,10 +93,10 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         }
         return standIn(title);
     };
-    // The tarot menu's later screens stand in, but for those that are there: the readings, and the
-    // marketplace's readers and packages, and a drawn spread's readers.
+    // The tarot menu's screens of the other sections: the readings, the marketplace's readers and
+    // packages, a drawn spread's readers, the reader's desk, and the decks' screens.
     const auto tarotScreen =
-        [standIn, marketplaceScreen](const std::string& title) -> std::shared_ptr<ui::ViewController> {
+        [decksScreen, marketplaceScreen](const std::string& title) -> std::shared_ptr<ui::ViewController> {
         if (title == "My Readings") {
             return ReadingsStoryboard::instantiateReadingsList();
         }
@@ -106,10 +118,10 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         if (title == "My Clients") {
             return DeskStoryboard::instantiateClientsList();
         }
-        return standIn(title);
+        return decksScreen(title);
     };
     auto tarot = std::make_shared<TarotStoryboard>(
-        tarotScreen, [standIn] { return DeckBrowserStoryboard::instantiateDecksHome(standIn); });
+        tarotScreen, [decksScreen] { return DeckBrowserStoryboard::instantiateDecksHome(decksScreen); });
     *drawing = tarot;
     home.addSegue(tarotSegue, kind, [tarot] { return tarot->instantiateTarotHome(); });
     home.addSegue(numerologySegue, kind, &NumerologyStoryboard::instantiateNumerologyHome);

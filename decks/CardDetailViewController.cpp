@@ -3,6 +3,7 @@
 #include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
 #include "decks/CardFullScreenViewController.h"
+#include "decks/CardGuideEditing.h"
 #include "decks/CardViewerNotifications.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
@@ -373,8 +374,12 @@ void CardDetailViewController::cancelGuideEdits() {
 
 void CardDetailViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
     const auto& destination = segue.destinationViewController();
+    const auto shownCard = ring && ring->size() > 0 ? ring->entries()[viewedIndex].card : viewCard;
     if (auto screen = std::dynamic_pointer_cast<CardFullScreenViewController>(destination)) {
-        screen->setViewCard(ring && ring->size() > 0 ? ring->entries()[viewedIndex].card : viewCard);
+        screen->setViewCard(shownCard);
+    } else if (auto guide = std::dynamic_pointer_cast<CardGuideEditing>(destination)) {
+        guide->setEditCard(shownCard);
+        guide->setDeck(shownCard ? shownCard->tarotDeck : nullptr);
     } else if (auto page = std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(destination)) {
         if (const auto* address = std::any_cast<std::string>(&sender)) {
             page->setUrl(*address);

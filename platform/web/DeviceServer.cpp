@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <httplib.h>
 #include <mutex>
@@ -196,6 +197,24 @@ class PollPlace {
     bool taken_;
 };
 
+// Applies what the user did on the main loop and answers the new screen, or why it was refused.
+void answerUserAction(const std::shared_ptr<DeviceServer::State>& state, httplib::Response& res,
+                      const std::function<std::string(EventDispatcher&)>& action)
+{
+    auto answer = onMain(
+        state,
+        [action](DeviceServer::State& s) {
+            EventDispatcher app(*s.application);
+            std::string error = action(app);
+            return error.empty() ? Json::object() : Json{{"error", error}};
+        },
+        3);
+    state->changed.notify_all();
+    if (!answer)
+        return answerJson(res, 503, {{"error", "the app is busy"}});
+    answerJson(res, answer->contains("error") ? 400 : 200, *answer);
+}
+
 // Answers the screen once its version passes `since`, or after the long poll's limit. A poll that
 // finds no place among those waiting is answered at once when the screen has changed, else told to
 // come back.
@@ -365,34 +384,15 @@ void DeviceServer::installRoutes()
         auto event = foundation::parseJson(req.body);
         if (!event || !event->is_object())
             return answerJson(res, 400, {{"error", "the event must be a JSON object"}});
-        auto answer = onMain(
-            state,
-            [event = *event](State& s) {
-                EventDispatcher app(*s.application);
-                std::string error = DeviceControls::dispatch(event, app);
-                return error.empty() ? Json::object() : Json{{"error", error}};
-            },
-            3);
-        state->changed.notify_all();
-        if (!answer)
-            return answerJson(res, 503, {{"error", "the app is busy"}});
-        answerJson(res, answer->contains("error") ? 400 : 200, *answer);
+        answerUserAction(state, res,
+                         [event = *event](EventDispatcher& app) { return DeviceControls::dispatch(event, app); });
     });
 
     // The bytes of a file chosen in a file chooser's dialog, for the chooser with that view id.
     server_->Post(R"(/api/upload/(\d+))", [state](const httplib::Request& req, httplib::Response& res) {
-        auto answer = onMain(
-            state,
-            [id = std::strtoull(req.matches[1].str().c_str(), nullptr, 10), bytes = req.body](State& s) {
-                EventDispatcher app(*s.application);
-                std::string error = app.upload(id, bytes);
-                return error.empty() ? Json::object() : Json{{"error", error}};
-            },
-            3);
-        state->changed.notify_all();
-        if (!answer)
-            return answerJson(res, 503, {{"error", "the app is busy"}});
-        answerJson(res, answer->contains("error") ? 400 : 200, *answer);
+        const auto id = std::strtoull(req.matches[1].str().c_str(), nullptr, 10);
+        answerUserAction(state, res,
+                         [id, bytes = req.body](EventDispatcher& app) { return app.upload(id, bytes); });
     });
 
     server_->Get(R"(/api/image/(\d+))", [state](const httplib::Request& req, httplib::Response& res) {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "decks/CardGuideEditing.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+
+namespace ui {
+class TextView;
+}
+
+// The card guide editor: a user deck's card's general interpretation, written back to the deck's
+// database whenever the editor goes away; there is no separate save or cancel. Main thread only.
+class CardGuideEditorViewController : public ui::ViewController, public CardGuideEditing {
+  public:
+    std::shared_ptr<ui::TextView> textBox;
+    std::shared_ptr<TarotCard> editCard;
+    std::shared_ptr<TarotDeck> deck;
+
+    void setEditCard(std::shared_ptr<TarotCard> card) override { editCard = std::move(card); }
+    void setDeck(std::shared_ptr<TarotDeck> value) override { deck = std::move(value); }
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool prefersStatusBarHidden() const override { return true; }
+};

@@ -1,0 +1,61 @@
+#include "shop/editor/DeckCreatorHomeTableViewController.h"
+
+#include "app/HelpPopUpViewController.h"
+#include "decks/TarotDeck.h"
+#include "decks/TarotDecks.h"
+#include "decks/UserDecks.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/TableView.h"
+#include "shop/editor/DeckEditHomeTableViewController.h"
+#include "shop/editor/DeckEditorScreens.h"
+
+void DeckCreatorHomeTableViewController::viewDidLoad() {
+    decksManager = &TarotDecks::getInstance();
+    setTitle("My Decks");
+    DeckEditorListViewController::viewDidLoad();
+    tableView->setName("userDecks");
+    foundation::Analytics::shared().screen("Deck Creator Home Screen");
+}
+
+void DeckCreatorHomeTableViewController::viewDidAppear(bool animated) {
+    DeckEditorListViewController::viewDidAppear(animated);
+    // Shown once, the first time the list is on screen.
+    HelpPopUpViewController::presentPageHelper("DeckCreator", false, *this);
+}
+
+void DeckCreatorHomeTableViewController::motionShakeEnded() {
+    HelpPopUpViewController::presentPageHelper("DeckCreator", true, *this);
+}
+
+void DeckCreatorHomeTableViewController::reloadItems() {
+    userCreatedDecks = decksManager->getUserDecks();
+}
+
+void DeckCreatorHomeTableViewController::configureItemCell(ui::TableViewCell& cell, std::size_t index) {
+    const TarotDeck& deck = *userCreatedDecks[index];
+    DeckEditorScreens::leadOn(cell, deck.name, false);
+    cell.detailTextLabel()->setText(
+        deck.status == TarotDeckStatusUserComplete
+            ? "Statis: Complete"
+            : "Status: Incomplete (" + std::to_string(UserDecks::numberOfCardsCreatedForDeck(deck)) + "/78)");
+}
+
+void DeckCreatorHomeTableViewController::openItem(std::optional<std::size_t> index) {
+    performSegue(toEditHome, index ? userCreatedDecks[*index] : std::shared_ptr<TarotDeck>{});
+}
+
+void DeckCreatorHomeTableViewController::deleteItem(std::size_t index) {
+    auto deck = userCreatedDecks[index];
+    userCreatedDecks.erase(userCreatedDecks.begin() + static_cast<std::ptrdiff_t>(index));
+    decksManager->uninstallTarotDeck(deck);
+}
+
+void DeckCreatorHomeTableViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
+    auto home = std::dynamic_pointer_cast<DeckEditHomeTableViewController>(segue.destinationViewController());
+    const auto* deck = std::any_cast<std::shared_ptr<TarotDeck>>(&sender);
+    if (segue.identifier() == toEditHome && home && deck) {
+        home->setUserDeck(*deck);
+    }
+}

@@ -1,0 +1,68 @@
+#include "shop/editor/DeckEditorScreens.h"
+
+#include "decks/DeckBrowserScreens.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+
+#include <vector>
+
+namespace DeckEditorScreens {
+
+std::shared_ptr<ui::TableView> addTable(const std::shared_ptr<ui::View>& view,
+                                        const std::shared_ptr<ui::TableViewDataSource>& dataSource,
+                                        const std::shared_ptr<ui::TableViewDelegate>& delegate,
+                                        const std::string& name) {
+    auto table = std::make_shared<ui::TableView>(view->bounds(), ui::TableViewStyle::Grouped);
+    table->setName(name);
+    table->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    table->setDataSource(dataSource);
+    table->setDelegate(delegate);
+    view->addSubview(table);
+    return table;
+}
+
+std::shared_ptr<ui::TableViewCell> cellAt(ui::TableView& table, ui::IndexPath indexPath,
+                                          ui::TableViewCellStyle style) {
+    std::string identifier = DeckBrowserScreens::cellIdentifier(indexPath.section, indexPath.row);
+    if (auto cell = table.dequeueReusableCell(identifier)) {
+        return cell;
+    }
+    return std::make_shared<ui::TableViewCell>(style, identifier);
+}
+
+std::shared_ptr<ui::TableViewCell> fieldCell(ui::TableView& table, ui::IndexPath indexPath,
+                                             const std::shared_ptr<ui::TextField>& field) {
+    auto cell = cellAt(table, indexPath);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    if (field->superview() != cell->contentView()) {
+        field->removeFromSuperview();
+        field->setFrame({30, 7, 260, 30});
+        cell->contentView()->addSubview(field);
+    }
+    return cell;
+}
+
+std::shared_ptr<ui::TextField> nameField(const std::string& name) {
+    auto field = std::make_shared<ui::TextField>(ui::Rect{30, 7, 260, 30});
+    field->setName(name);
+    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    field->setTextAlignment(ui::TextAlignment::Center);
+    return field;
+}
+
+void leadOn(ui::TableViewCell& cell, const std::string& title, bool centred) {
+    cell.textLabel()->setText(title);
+    cell.textLabel()->setTextAlignment(centred ? ui::TextAlignment::Center : ui::TextAlignment::Left);
+    cell.setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    cell.setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+}
+
+void tell(const std::string& title, const std::string& message) {
+    std::make_shared<ui::AlertView>(title, message, std::weak_ptr<ui::AlertViewDelegate>{}, "OK",
+                                    std::vector<std::string>{})
+        ->show();
+}
+
+} // namespace DeckEditorScreens

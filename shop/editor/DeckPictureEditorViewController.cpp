@@ -1,0 +1,145 @@
+#include "shop/editor/DeckPictureEditorViewController.h"
+
+#include "platform/services/DropboxSession.h"
+#include "platform/services/ImageCropperView.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "shop/editor/DeckEditorScreens.h"
+
+using DeckEditorScreens::tell;
+
+void DeckPictureEditorViewController::addCropper(const ui::Rect& frame) {
+    cropper = std::make_shared<services::ImageCropperView>(frame);
+    cropper->setName("cropper");
+    cropper->setHidden(true);
+    view()->addSubview(cropper);
+}
+
+void DeckPictureEditorViewController::showImageSourcePrompt(const std::string& message) {
+    auto self = std::dynamic_pointer_cast<DeckPictureEditorViewController>(shared_from_this());
+    auto prompt = std::make_shared<ui::AlertView>("Image Source", message, self, "Cancel",
+                                                  std::vector<std::string>{"Camera", "Photos", "Dropbox"});
+    prompt->setTag(imageSourceTag);
+    prompt->show();
+}
+
+void DeckPictureEditorViewController::alertViewDidDismissWithButtonIndex(ui::AlertView& alert,
+                                                                         long buttonIndex) {
+    if (alert.tag() != imageSourceTag) {
+        otherAlertDismissed(alert, buttonIndex);
+        return;
+    }
+    switch (buttonIndex) {
+    case 0:
+        imageSourceCancelled();
+        break;
+    case 1:
+        useCamera();
+        break;
+    case 2:
+        useCameraRoll();
+        break;
+    case 3:
+        useDropbox();
+        break;
+    default:
+        break;
+    }
+}
+
+void DeckPictureEditorViewController::imageSourceCancelled() {
+    leaveEditor();
+}
+
+void DeckPictureEditorViewController::useCamera() {
+    if (!services::ImagePickerController::isSourceTypeAvailable(services::ImagePickerSourceType::Camera)) {
+        tell("Camera Unavailable", "The Camera cannot be accessed by the App at this time.");
+        leaveEditor();
+        return;
+    }
+    presentPicker(services::ImagePickerSourceType::Camera);
+}
+
+void DeckPictureEditorViewController::useCameraRoll() {
+    if (services::ImagePickerController::isSourceTypeAvailable(
+            services::ImagePickerSourceType::PhotoLibrary)) {
+        presentPicker(services::ImagePickerSourceType::PhotoLibrary);
+    }
+}
+
+void DeckPictureEditorViewController::useDropbox() {
+    tell("Dropbox", std::string(services::DropboxSession::cannotLinkMessage));
+}
+
+void DeckPictureEditorViewController::presentPicker(services::ImagePickerSourceType type) {
+    imagePicker = std::make_shared<services::ImagePickerController>(type);
+    imagePicker->delegate = std::dynamic_pointer_cast<DeckPictureEditorViewController>(shared_from_this());
+    presentViewController(imagePicker, true);
+}
+
+void DeckPictureEditorViewController::imagePickerControllerDidFinishPickingImage(
+    services::ImagePickerController& picker, const services::Bitmap& image) {
+    picker.dismissViewController(true);
+    pictureReceived(image);
+}
+
+void DeckPictureEditorViewController::imagePickerControllerDidCancel(
+    services::ImagePickerController& picker) {
+    picker.dismissViewController(true);
+}
+
+void DeckPictureEditorViewController::pictureReceived(const services::Bitmap& image) {
+    cropImageWithTarotCardBounds(image);
+}
+
+void DeckPictureEditorViewController::cropImageWithTarotCardBounds(const services::Bitmap& image) {
+    if (!cropper) {
+        return;
+    }
+    showCroppingButtons();
+    setPictureHidden(true);
+    cropper->setHidden(false);
+    cropper->layer().borderColor = ui::Color::rgb(1, 0, 0);
+    cropper->layer().borderWidth = 1;
+    cropper->setup();
+    cropper->setImage(image);
+}
+
+void DeckPictureEditorViewController::showCroppingButtons() {
+    navigationItem()->setLeftBarButtonItem(
+        systemButton(ui::BarButtonSystemItem::Save, &DeckPictureEditorViewController::saveButtonPressed));
+    navigationItem()->setRightBarButtonItem(
+        systemButton(ui::BarButtonSystemItem::Cancel, &DeckPictureEditorViewController::cancelButtonPressed));
+}
+
+std::optional<services::Bitmap> DeckPictureEditorViewController::takeCrop() {
+    if (!cropper) {
+        return std::nullopt;
+    }
+    auto cropped = cropper->finishCropping();
+    if (!cropped) {
+        tell("Nothing Cropped",
+             "The picture lies outside the frame. Move it back into the frame and try again.");
+    }
+    return cropped;
+}
+
+void DeckPictureEditorViewController::endCropping() {
+    navigationItem()->setLeftBarButtonItem(nullptr);
+    navigationItem()->setRightBarButtonItem(nullptr);
+    if (cropper) {
+        cropper->reset();
+        cropper->setImage(std::nullopt);
+        cropper->setHidden(true);
+    }
+    setPictureHidden(false);
+}
+
+void DeckPictureEditorViewController::leaveEditor() {
+    auto navigation = navigationController();
+    if (navigation && navigation->viewControllers().size() > 1 &&
+        navigation->topViewController().get() == this) {
+        navigation->popViewController(true);
+    }
+}

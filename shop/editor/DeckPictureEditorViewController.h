@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/services/Bitmap.h"
+#include "platform/services/ImagePickerController.h"
+#include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace services {
+class ImageCropperView;
+}
+namespace ui {
+class AlertView;
+}
+
+// What the card, card back, cover and cloth editors share: asking for the picture's source
+// (camera, photo library or Dropbox), the photo chooser, and cropping the picture in the frame of
+// the target's shape. A subclass builds its screen, lays `cropper` over its picture and decides
+// what a chosen or cropped picture becomes. Main thread only.
+class DeckPictureEditorViewController : public ui::ViewController,
+                                        public ui::AlertViewDelegate,
+                                        public services::ImagePickerControllerDelegate {
+  public:
+    // The alert tag of the picture-source prompt.
+    static constexpr int imageSourceTag = 4;
+
+    std::shared_ptr<services::ImagePickerController> imagePicker;
+    std::shared_ptr<services::ImageCropperView> cropper;
+
+    // The picture-source prompt: "Cancel", "Camera", "Photos", "Dropbox".
+    void showImageSourcePrompt(
+        const std::string& message = "Choose the source of the image you want to use for this Tarot card");
+    void useCamera();
+    void useCameraRoll();
+    // Dropbox cannot be linked here: the user is told so and the editor stays as it was.
+    void useDropbox();
+
+    void imagePickerControllerDidFinishPickingImage(services::ImagePickerController& picker,
+                                                    const services::Bitmap& image) override;
+    void imagePickerControllerDidCancel(services::ImagePickerController& picker) override;
+    void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, long buttonIndex) override;
+
+    // Starts cropping `image`: the cropper is shown with a red border over the picture area.
+    void cropImageWithTarotCardBounds(const services::Bitmap& image);
+    // Takes the crop; nothing, after telling the user, when the picture was moved off the frame.
+    std::optional<services::Bitmap> takeCrop();
+    // Takes the cropping bar buttons away, hides the cropper, forgets its picture and shows the
+    // editor's picture again.
+    void endCropping();
+
+  protected:
+    // Makes `cropper` in `frame` of the screen's view, hidden until a picture comes.
+    void addCropper(const ui::Rect& frame);
+    // The prompt's "Cancel": by default the editor leaves.
+    virtual void imageSourceCancelled();
+    // A picked picture: by default it goes to the cropper.
+    virtual void pictureReceived(const services::Bitmap& image);
+    // An alert of the subclass's own (any tag but imageSourceTag).
+    virtual void otherAlertDismissed(ui::AlertView&, long) {}
+    // The bar buttons while cropping: Save on the left and Cancel on the right unless overridden.
+    virtual void showCroppingButtons();
+    // Leaves the editor when it was pushed on a navigation stack.
+    void leaveEditor();
+    // A system bar button that runs `action` on this screen while it lives.
+    template <class Editor>
+    std::shared_ptr<ui::BarButtonItem> systemButton(ui::BarButtonSystemItem item, void (Editor::*action)()) {
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        return std::make_shared<ui::BarButtonItem>(item, [weak, action](ui::BarButtonItem&) {
+            if (auto self = std::dynamic_pointer_cast<Editor>(weak.lock())) {
+                ((*self).*action)();
+            }
+        });
+    }
+    virtual void saveButtonPressed() {}
+    virtual void cancelButtonPressed() {}
+    virtual void cropperDoneButtonPressed() {}
+    // The editor's own picture, hidden while the cropper lies over it.
+    virtual void setPictureHidden(bool) {}
+
+  private:
+    void presentPicker(services::ImagePickerSourceType type);
+};

@@ -1,0 +1,216 @@
+// The deck editor on the device page, as a person walks it on iPad: a new deck named in the
+// editor, a card's picture uploaded through the page's file chooser, placed in the cropping frame
+// with a drag, a zoom and a turn, the card named, the deck filled and chosen for spreads, and a
+// spread drawn from it; with a screenshot of each step.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import zlib from 'node:zlib';
+
+process.env.MORVANE_APP = 'morvane';
+const { openDevicePage, closeDevicePage, saveScreenshot } = await import('./support.mjs');
+
+const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
+
+async function screen(page) {
+  return page.evaluate(() => window.devicePage.screen);
+}
+
+function find(root, name) {
+  if (root.name === name) return root;
+  for (const child of root.children || []) {
+    const found = find(child, name);
+    if (found) return found;
+  }
+  return null;
+}
+
+// A 300 x 480 PNG with a dark border and a golden sun in the middle, as a photo would come.
+function photo() {
+  const width = 300;
+  const height = 480;
+  const rows = [];
+  for (let y = 0; y < height; y++) {
+    const row = Buffer.alloc(1 + width * 3);
+    for (let x = 0; x < width; x++) {
+      const sun = Math.hypot(x - width / 2, y - height / 2) < 90;
+      const edge = x < 12 || y < 12 || x >= width - 12 || y >= height - 12;
+      const [r, g, b] = edge ? [40, 20, 70] : sun ? [245, 190, 40] : [90, 60 + (y / height) * 100, 160];
+      row.set([r, g, b], 1 + x * 3);
+    }
+    rows.push(row);
+  }
+  const chunk = (type, data) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(type), data]);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32(body) >>> 0);
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))), chunk('IEND', Buffer.alloc(0))]);
+}
+
+async function answerAlert(page, title) {
+  await page.locator('.v.alertView, .v.alert').getByText(title, { exact: true }).last().click();
+}
+
+test('iPad: a new deck, a card picture uploaded and cropped, and a spread drawn from the deck', async () => {
+  const data = await mkdtemp(path.join(tmpdir(), 'morvane-editor-'));
+  const picture = path.join(data, 'sun.png');
+  await writeFile(picture, photo());
+  const session = await openDevicePage(['--data', data, '--device', 'ipad']);
+  const { page } = session;
+  try {
+    await node(page, 'tarotButton').click();
+    await node(page, 'Manage').click();
+    await page.getByText('Create & Edit Decks', { exact: true }).click();
+    await node(page, 'dismissButton').click();
+    await page.getByText('Create New Deck', { exact: true }).click();
+    const name = node(page, 'deckNameBox').locator('input');
+    await name.fill("Marta's Sun Deck");
+    await name.press('Enter');
+    await page.getByText('Adornments (Optional)', { exact: true }).waitFor();
+    await saveScreenshot(page, 'editor-home-ipad.png');
+
+    await page.getByText('Wands', { exact: true }).first().click();
+    await node(page, 'suiteNameField').waitFor();
+    await page.getByText('Ace of Wands', { exact: true }).first().click();
+    await page.getByText('Image Source', { exact: true }).waitFor();
+    await saveScreenshot(page, 'editor-card-source-ipad.png');
+    await page.getByText('Photos', { exact: true }).click();
+    await node(page, 'pictureChooser').locator('input[type=file]').setInputFiles(picture);
+    const frame = node(page, 'cropperImage');
+    await frame.waitFor();
+    // Zoom in with Ctrl and the wheel, turn a little with Shift and the wheel, and drag it.
+    const box = await frame.boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.keyboard.down('Control');
+    await page.mouse.wheel(0, -40);
+    await page.keyboard.up('Control');
+    await page.keyboard.down('Shift');
+    await page.mouse.wheel(0, 60);
+    await page.keyboard.up('Shift');
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 2 + 10, box.y + box.height / 2 + 40, { steps: 5 });
+    await page.mouse.up();
+    await page.waitForTimeout(300);
+    const placed = find((await screen(page)).root, 'cropperImage');
+    assert.ok(placed.transform && placed.transform[1] > 0.05, `the picture is zoomed and turned: ${placed.transform}`);
+    await saveScreenshot(page, 'editor-cropper-ipad.png');
+    await page.getByText('Save', { exact: true }).click();
+    await frame.waitFor({ state: 'hidden' });
+    const cardName = node(page, 'cardNameTextBox').locator('input');
+    await cardName.fill('The Sun Seeker');
+    await cardName.press('Enter');
+    await page.getByText('The Sun Seeker', { exact: true }).first().waitFor();
+    await saveScreenshot(page, 'editor-card-ipad.png');
+    const deckFolder = path.join(data, 'Documents', 'UserTarotDecks');
+    const [folder] = await readdir(deckFolder);
+    const query = (sql) => promisify(execFile)('sqlite3', [path.join(deckFolder, folder, 'tarotdeck.sqlite'), sql]);
+    assert.equal((await query("SELECT name FROM deck WHERE name='The Sun Seeker'")).stdout.trim(), 'The Sun Seeker');
+    const deckID = Number((await query('SELECT id FROM meta')).stdout.trim());
+
+    // The rest of the cards from the app's own deck, and the deck chosen for spreads.
+    await node(page, 'backButton').click();
+    await node(page, 'deckEditTable').waitFor();
+    await page.getByText('Populate', { exact: true }).click();
+    await answerAlert(page, 'OK');
+    await page.getByText('Deck Completed', { exact: true }).waitFor();
+    await answerAlert(page, 'OK');
+    await page.getByText('Deck Completed', { exact: true }).waitFor({ state: 'detached' });
+    await node(page, 'backButton').click();
+    await page.getByText('Statis: Complete', { exact: true }).waitFor();
+    await saveScreenshot(page, 'editor-decks-ipad.png');
+    await node(page, 'backButton').click();
+    await node(page, 'decksTable').getByText("Marta's Sun Deck", { exact: true }).click();
+    await page.getByText('Set as Deck for Spreads', { exact: true }).click();
+    await page.getByText('Deck used for Spreads', { exact: true }).waitFor();
+    await node(page, 'backButton').click();
+    await node(page, 'decksTable').waitFor();
+    await node(page, 'backButton').click();
+
+    await node(page, 'Browse').click();
+    await node(page, 'categoryPicker').getByText('Three Card Spreads', { exact: true }).click();
+    await node(page, 'spreadsTable').getByText('Past, Present, Future', { exact: true }).click();
+    await node(page, 'continueButton').click();
+    await node(page, 'dismissButton').click();
+    for (const card of ['gridCard5', 'gridCard33', 'gridCard60']) await node(page, card).click();
+    await node(page, 'dismissButton').click();
+    await node(page, 'spreadCard2').waitFor();
+    await saveScreenshot(page, 'editor-spread-ipad.png');
+    const spreads = path.join(data, 'Documents', 'TarotSpreads');
+    const [saved] = (await readdir(spreads)).filter((file) => file.endsWith('.spread'));
+    assert.equal(JSON.parse(await readFile(path.join(spreads, saved), 'utf8')).deck, deckID);
+  } catch (error) {
+    await saveScreenshot(page, 'editor-failure-ipad.png');
+    throw error;
+  } finally {
+    await closeDevicePage(session);
+    await rm(data, { recursive: true, force: true });
+  }
+});
+
+test('iPhone 4: the card editor crops a picture and the cloth editor picks a colour', async () => {
+  const data = await mkdtemp(path.join(tmpdir(), 'morvane-editor-'));
+  const picture = path.join(data, 'sun.png');
+  await writeFile(picture, photo());
+  const session = await openDevicePage(['--data', data, '--device', 'iphone4']);
+  const { page } = session;
+  try {
+    await node(page, 'tarotButton').click();
+    await node(page, 'Manage').click();
+    await page.getByText('Create & Edit Decks', { exact: true }).click();
+    await node(page, 'dismissButton').click();
+    await page.getByText('Create New Deck', { exact: true }).click();
+    const name = node(page, 'deckNameBox').locator('input');
+    await name.fill('Pocket Deck');
+    await name.press('Enter');
+    await page.getByText('Cups', { exact: true }).first().click();
+    await page.getByText('Ace of Cups', { exact: true }).first().click();
+    await page.getByText('Camera', { exact: true }).click();
+    await node(page, 'pictureChooser').locator('input[type=file]').setInputFiles(picture);
+    await node(page, 'cropperImage').waitFor();
+    await saveScreenshot(page, 'editor-cropper-iphone4.png');
+    await page.getByText('Save', { exact: true }).click();
+    await node(page, 'cropperImage').waitFor({ state: 'hidden' });
+    await saveScreenshot(page, 'editor-card-iphone4.png');
+
+    await node(page, 'backButton').click();
+    await node(page, 'suiteNameField').waitFor();
+    await node(page, 'backButton').click();
+    await node(page, 'deckNameBox').waitFor();
+    // The adornments lie below the fold of the small screen.
+    const table = await node(page, 'deckEditTable').boundingBox();
+    await page.mouse.move(table.x + table.width / 2, table.y + table.height / 2);
+    await page.mouse.wheel(0, 300);
+    await page.waitForTimeout(400);
+    await page.getByText('Table Cloths', { exact: true }).click();
+    await page.getByText('New Table Cloth', { exact: true }).click();
+    await answerAlert(page, 'Color Picker');
+    await node(page, 'colourTile30').click();
+    await saveScreenshot(page, 'editor-colour-picker-iphone4.png');
+    await page.getByText('Save', { exact: true }).click();
+    await answerAlert(page, 'White');
+    await page.locator('.v.alertView input, .v.alert input').fill('Evening');
+    await page.waitForTimeout(400);
+    await answerAlert(page, 'OK');
+    await page.getByText('Evening', { exact: true }).waitFor();
+    await saveScreenshot(page, 'editor-cloth-iphone4.png');
+  } catch (error) {
+    await saveScreenshot(page, 'editor-failure-iphone4.png');
+    throw error;
+  } finally {
+    await closeDevicePage(session);
+    await rm(data, { recursive: true, force: true });
+  }
+});
