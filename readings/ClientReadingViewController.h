@@ -38,6 +38,7 @@ class ClientReadingViewController final : public ui::ViewController,
     static constexpr char toClientSpreadiPad[] = "toClientSpreadiPad";
     static constexpr char previousClientReadings[] = "previousClientReadings";
     static constexpr char toAssignmentImageView[] = "toAssignmentImageView";
+    static constexpr char toClientCardDetail[] = "toClientCardDetail";
 
     // The actions of the reader's answers, by their request.
     enum Action : unsigned { Submit = 3, Reply = 4, Close = 5, Question = 6, Reject = 7 };
@@ -106,8 +107,11 @@ class ClientReadingViewController final : public ui::ViewController,
     void failedToSubmit(unsigned action);
     void setRightBarButton();
     void syncButtonTapped() { syncReadingWithWebsiteButtonAction(true); }
+    void observeCardViewer();
 
     std::vector<foundation::ObserverToken> editorObservations;
+    // iPad: the card viewer in the detail pane, while the screen shows.
+    std::vector<foundation::ObserverToken> cardObservations;
     std::shared_ptr<DeskEditorViewController> popoverEditor;
     std::shared_ptr<ReadingBubbles> bubbles;
     // The reader's answer on its way; another waits until it is answered.

@@ -20,6 +20,15 @@ std::shared_ptr<ui::ViewController> defaultDetail() {
     return detail;
 }
 
+// The card viewer; its card guide editor is not part of the desk.
+std::shared_ptr<ui::ViewController> cardViewer() {
+    return DeckStoryboard::instantiateCardDetail([](const std::string& title) {
+        auto standIn = std::make_shared<ui::ViewController>();
+        standIn->setTitle(title);
+        return standIn;
+    });
+}
+
 } // namespace
 
 std::shared_ptr<ui::ViewController> DeskStoryboard::instantiateClientsList() {
@@ -39,6 +48,7 @@ std::shared_ptr<ui::ViewController> DeskStoryboard::instantiateClientReading() {
                       &DeskStoryboard::instantiateClientSpread);
     reading->addSegue(ClientReadingViewController::previousClientReadings, SegueKind::Push,
                       &DeskStoryboard::instantiatePreviousReadings);
+    reading->addSegue(ClientReadingViewController::toClientCardDetail, SegueKind::ReplaceDetail, &cardViewer);
     reading->addSegue(ClientReadingViewController::toAssignmentImageView, SegueKind::Push,
                       [] { return std::make_shared<ReadingImageViewController>(); });
     return reading;
@@ -46,13 +56,7 @@ std::shared_ptr<ui::ViewController> DeskStoryboard::instantiateClientReading() {
 
 std::shared_ptr<ui::ViewController> DeskStoryboard::instantiateClientSpread() {
     auto spread = std::make_shared<ClientSpreadViewController>();
-    spread->addSegue(ClientSpreadViewController::toClientCardDetailView, SegueKind::Push, [] {
-        return DeckStoryboard::instantiateCardDetail([](const std::string& title) {
-            auto standIn = std::make_shared<ui::ViewController>();
-            standIn->setTitle(title);
-            return standIn;
-        });
-    });
+    spread->addSegue(ClientSpreadViewController::toClientCardDetailView, SegueKind::Push, &cardViewer);
     spread->addSegue(ClientSpreadViewController::toClientNumerologyDetailView, SegueKind::Push,
                      [] { return std::make_shared<NumerologyDetailViewController>(); });
     return spread;

@@ -166,6 +166,12 @@ test('a client reading goes from the reader iPad back to the client', async () =
     await node(reader, 'card2').waitFor();
     await node(reader, 'questionBox').getByText('Will the move to the coast go well?').waitFor();
     await saveScreenshot(reader, 'desk-reading-ipad.png');
+    // A card of the client's spread opens in the pane, and Done brings the spread back.
+    await node(reader, 'card0').click();
+    await closeGuideIfShown(reader);
+    await node(reader, 'descriptionBox').waitFor();
+    await node(reader, 'iPadNavBar').getByText('Done', { exact: true }).click();
+    await node(reader, 'card2').waitFor();
 
     await reader.locator('.v.navigationBar').getByText('Edit', { exact: true }).click();
     await node(reader, 'textInputWindow').waitFor();
