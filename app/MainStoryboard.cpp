@@ -91,6 +91,9 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         if (storyboard && title == "Draw Spread") {
             return storyboard->instantiateCardPicker();
         }
+        if (storyboard && title == "Forecast Set-up") {
+            return storyboard->instantiateForecastSetUp();
+        }
         return standIn(title);
     };
     // The tarot menu's screens of the other sections: the readings, the marketplace's readers and

@@ -19,6 +19,7 @@
 #include "service/TarotReadersMainViewController.h"
 #include "service/TarotSpreadReadersViewController.h"
 #include "service/UserAccountCreationViewController.h"
+#include "shop/ShopStoryboard.h"
 
 namespace {
 
@@ -68,8 +69,12 @@ std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateReaderProf
         spreads->addSegue(Spreads::noQuestionReaderSpread, push, titled(standIn, "Draw Spread"));
         return spreads;
     });
-    profile->addSegue(Profile::toReadersDecksView, push,
-                      [] { return std::make_shared<TarotReaderDecksViewController>(); });
+    profile->addSegue(Profile::toReadersDecksView, push, [] {
+        auto decks = std::make_shared<TarotReaderDecksViewController>();
+        decks->addSegue(TarotReaderDecksViewController::fromReaderToDeckStoreItem, push,
+                        &ShopStoryboard::instantiateDeckPage);
+        return decks;
+    });
     profile->addSegue(Profile::toReadersPackages, push,
                       [standIn] { return instantiatePackagesList(standIn); });
     return profile;

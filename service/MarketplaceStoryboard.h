@@ -8,9 +8,10 @@
 
 // The marketplace's scenes in code: the readers list with a reader's profile, introduction,
 // testimonials and video, the packages list with its sort screen and a package's order screen, and
-// the readers of a drawn spread with the profile it is ordered from, with the segues between them. Screens of
-// other parts of the app that these lead to (the reader's spreads and decks, a reading's web page) come from
-// the stand-in factory. Main thread only.
+// the readers of a drawn spread with the profile it is ordered from, with the segues between them. A
+// reader's shop decks open the deck shop's page; the drawing screens a reader's spreads start on (the
+// question, the card picker and the forecast set-up) come from the factory the app hands in, by title.
+// Main thread only.
 class MarketplaceStoryboard final {
   public:
     using StandIn = std::function<std::shared_ptr<ui::ViewController>(const std::string& title)>;

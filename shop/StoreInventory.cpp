@@ -28,7 +28,7 @@ StoreInventory& StoreInventory::getInstance() {
     return inventory;
 }
 
-StoreInventory& StoreInventory::getInstance(Completion completion) {
+StoreInventory& StoreInventory::getInstance(Completion completion, std::function<void()> failed) {
     StoreInventory& inventory = getInstance();
     const double now = foundation::Date::now().timeIntervalSince1970();
     if (inventory.inventoryAge != 0 && !inventory.deckList.empty() &&
@@ -41,8 +41,11 @@ StoreInventory& StoreInventory::getInstance(Completion completion) {
     ServiceRequest("decks", "all")
         .send([completion](
                   const foundation::Json& answer) { getInstance().initDecksArray(answer, completion); },
-              [](const services::HttpError& error) {
+              [failed](const services::HttpError& error) {
                   foundation::Log::message("The deck catalogue could not be fetched: " + error.description);
+                  if (failed) {
+                      failed();
+                  }
               });
     return inventory;
 }

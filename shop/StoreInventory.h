@@ -23,8 +23,8 @@ class StoreInventory final {
 
     static StoreInventory& getInstance();
     // Calls `completion` at once with a catalogue parsed within the last day; otherwise fetches
-    // the catalogue and calls it once the answer is parsed (never when the request fails).
-    static StoreInventory& getInstance(Completion completion);
+    // the catalogue and calls it once the answer is parsed, or `failed` when the request fails.
+    static StoreInventory& getInstance(Completion completion, std::function<void()> failed = {});
     StoreInventory(const StoreInventory&) = delete;
     StoreInventory& operator=(const StoreInventory&) = delete;
 

@@ -48,6 +48,8 @@ class TarotStoryboard final : public std::enable_shared_from_this<TarotStoryboar
     std::shared_ptr<ui::ViewController> instantiateTrendingCard();
     std::shared_ptr<ui::ViewController> instantiateEventTiming();
     std::shared_ptr<ui::ViewController> instantiateTimingGuide();
+    // The forecast set-up of a new forecast spread, leading on to this section's drawing screens.
+    std::shared_ptr<ui::ViewController> instantiateForecastSetUp();
 
     // The numerology screens the road opens; until given, stand-ins take their place.
     void setNumerologyScenes(NumerologyScenes scenes) { numerology = std::move(scenes); }
@@ -59,7 +61,6 @@ class TarotStoryboard final : public std::enable_shared_from_this<TarotStoryboar
     // The numerology scene when the app gave it, else the stand-in of that title.
     ui::ViewController::DestinationFactory
     numerologyScene(const ui::ViewController::DestinationFactory& scene, std::string title) const;
-    std::shared_ptr<ui::ViewController> instantiateForecastSetUp();
     // The segues of the routing steps, as a picker or the question screen names them.
     void addRoutingSegues(ui::ViewController& screen, const SpreadRouting::Segues& segues);
     std::shared_ptr<ui::ViewController> homeDetail() const;

@@ -1,5 +1,7 @@
 #include "app/UserDefaults.h"
 #include "decks/TarotDecks.h"
+#include "numerology/NumerologyStoryboard.h"
+#include "numerology/SpreadNumerologyViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/VideoPlayerView.h"
@@ -13,15 +15,21 @@
 #include "service/SortPackagesViewController.h"
 #include "service/SpreadReaderProfileViewController.h"
 #include "service/SpreadWithReadingsViewController.h"
+#include "service/TarotReaderDecksViewController.h"
 #include "service/TarotReaderIntroViewController.h"
+#include "service/TarotReaderProfileViewController.h"
 #include "service/TarotReaderSpreadsViewController.h"
 #include "service/TarotReaders.h"
 #include "service/TarotSpreadReadersViewController.h"
 #include "service/TestimonialsPage.h"
 #include "service/UserAccount.h"
 #include "service/YouTubeVideoViewController.h"
+#include "shop/DeckInfoMasterViewController.h"
 #include "shop/MorvaneStoreManager.h"
+#include "shop/StoreInventory.h"
+#include "shop/StoreItemDeck.h"
 #include "spreads/TarotSpreads.h"
+#include "spreads/TarotStoryboard.h"
 #include "spreads/UserSpread.h"
 #include "spreads/UserSpreadReceiver.h"
 #include "tests/service/ServiceTestFixture.h"
@@ -363,6 +371,95 @@ TEST_F(MarketplaceScreensTest, AReadersSpreadsAreDrawnForThatReader) {
     other.decks = {"7", "12"};
     const auto deck = TarotReaderSpreadsViewController::deckForReader(other);
     ASSERT_TRUE(deck) << "a deck the device lacks falls back to an installed one";
+}
+
+// A reader's forecast spread opens the forecast set-up of the tarot section, as the app wires it,
+// with a new spread drawn for the reader.
+TEST_F(MarketplaceScreensTest, AReadersForecastSpreadOpensTheForecastSetUp) {
+    auto tarot = std::make_shared<TarotStoryboard>(&standIn, [] { return standIn("Decks"); });
+    tarot->setNumerologyScenes(NumerologyStoryboard::numerologyScenes());
+    const auto screens = [tarot](const std::string& title) {
+        return title == "Forecast Set-up" ? tarot->instantiateForecastSetUp() : standIn(title);
+    };
+    auto reader = std::make_shared<TarotReader>();
+    reader->readerID = 9;
+    reader->spreads = {"332"};
+    reader->decks = {"1"};
+    auto profile = std::dynamic_pointer_cast<TarotReaderProfileViewController>(
+        MarketplaceStoryboard::instantiateReaderProfile(screens));
+    ASSERT_TRUE(profile);
+    profile->profile = reader;
+    auto navigation = std::make_shared<ui::NavigationController>(profile);
+    show(navigation);
+    runUntilIdle();
+    profile->performSegue(TarotReaderProfileViewController::toReadersSpreadsView, {});
+    runUntilIdle();
+    auto spreads = std::dynamic_pointer_cast<TarotReaderSpreadsViewController>(top(*navigation));
+    ASSERT_TRUE(spreads && spreads->spreads.size() == 1u) << "the year ahead is a template of the database";
+    ASSERT_EQ(spreads->spreads.front()->question, 3u);
+    ASSERT_TRUE(driver->selectRow("readerSpreadsTable", 0, 0));
+    runUntilIdle();
+    auto setUp = std::dynamic_pointer_cast<SpreadNumerologyViewController>(top(*navigation));
+    ASSERT_TRUE(setUp) << "not a stand-in: " << top(*navigation)->title();
+    ASSERT_TRUE(setUp->userSpread);
+    EXPECT_EQ(setUp->userSpread->reader, reader);
+    EXPECT_EQ(setUp->userSpread->type, 332u);
+    EXPECT_FALSE(setUp->forecastOptions.empty()) << "the set-up offers the years to forecast";
+}
+
+// A reader's decks list the installed ones and, once the catalogue is there, the shop's, which open
+// the shop's page of that deck; ids neither installed nor offered are left out.
+TEST_F(MarketplaceScreensTest, AReadersShopDecksOpenTheDeckShopPage) {
+    auto reader = std::make_shared<TarotReader>();
+    reader->readerID = 9;
+    reader->decks = {"1", "3", "4", "99", "x"};
+    auto profile = std::dynamic_pointer_cast<TarotReaderProfileViewController>(
+        MarketplaceStoryboard::instantiateReaderProfile(&standIn));
+    ASSERT_TRUE(profile);
+    profile->profile = reader;
+    auto navigation = std::make_shared<ui::NavigationController>(profile);
+    show(navigation);
+    runUntilIdle();
+    ASSERT_TRUE(TarotDecks::getInstance().isDeckInstalled(1));
+    ASSERT_FALSE(TarotDecks::getInstance().isDeckInstalled(3));
+    StoreInventory::getInstance().reset();
+    const auto catalogueRequests = requests("decks", "all").size();
+
+    const auto openDecks = [&] {
+        profile->performSegue(TarotReaderProfileViewController::toReadersDecksView, {});
+        auto decks = std::dynamic_pointer_cast<TarotReaderDecksViewController>(top(*navigation));
+        EXPECT_TRUE(decks);
+        return decks;
+    };
+    using Screen = TarotReaderDecksViewController;
+    auto decks = openDecks();
+    ASSERT_TRUE(decks);
+    EXPECT_TRUE(decks->HUD) << "the catalogue is fetched for the reader's decks";
+    EXPECT_EQ(decks->tableSections, std::vector<Screen::SectionKind>{Screen::Installed});
+    runUntilIdle();
+    EXPECT_FALSE(decks->HUD);
+    ASSERT_EQ(decks->tableSections, (std::vector<Screen::SectionKind>{Screen::Installed, Screen::Shop}));
+    ASSERT_EQ(decks->installedDecks.size(), 1u);
+    std::vector<unsigned> offered;
+    for (const auto& deck : decks->storeDecks) {
+        offered.push_back(deck->deckID);
+    }
+    EXPECT_EQ(offered, (std::vector<unsigned>{3, 4}));
+
+    ASSERT_TRUE(driver->selectRow("readerDecksTable", 1, 0));
+    runUntilIdle();
+    auto page = std::dynamic_pointer_cast<DeckInfoMasterViewController>(top(*navigation));
+    ASSERT_TRUE(page && page->deck);
+    EXPECT_EQ(page->deck->deckID, 3u);
+
+    // Back on the profile, the decks again: the catalogue of this run serves at once.
+    navigation->popToRootViewController(false);
+    runUntilIdle();
+    decks = openDecks();
+    ASSERT_TRUE(decks);
+    EXPECT_FALSE(decks->HUD);
+    EXPECT_EQ(decks->storeDecks.size(), 2u);
+    EXPECT_EQ(requests("decks", "all").size(), catalogueRequests + 1);
 }
 
 TEST(TestimonialsPageTest, TheAliasIsEscapedInTheAddress) {
