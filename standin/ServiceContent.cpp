@@ -117,7 +117,7 @@ INSERT INTO readers (id, name, alias, status, paid_spreads, decks, reversed_card
  'Casimir came to the cards from twenty years in engineering. He reads upright cards only and treats a spread like a map: where you stand, what is in the way, and the best road through.',
  'Straight answers for decisions about work and money.', 'https://youtu.be/casimir-intro', 90, '2015-09-02 14:00:00',
  'No fluff, just clear advice on my job offer. - Priya'),
-(3, 'Wren Abernathy', 'wren', 3, '301,307,315,328,329,330,331,334,336,337', '1', 1, 'Intuitive, Spiritual', 21,
+(3, 'Wren Abernathy', 'wren', 3, '301,307,315,328,329,330,331,334,336,337', '1,4', 1, 'Intuitive, Spiritual', 21,
  'Self-discovery, spiritual growth, moon work', 'English',
  'Wren has taught tarot for over twenty years and writes a monthly moon letter. Her readings weave the cards with the lunar calendar and the seasons.',
  'Readings for growth, healing and the turning of the seasons.', '', 1440, '2009-11-21 20:15:00',

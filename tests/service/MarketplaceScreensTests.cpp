@@ -462,6 +462,21 @@ TEST_F(MarketplaceScreensTest, AReadersShopDecksOpenTheDeckShopPage) {
     EXPECT_EQ(requests("decks", "all").size(), catalogueRequests + 1);
 }
 
+TEST_F(MarketplaceScreensTest, AReadersDecksStayUsableWhenTheCatalogueCannotBeFetched) {
+    auto reader = std::make_shared<TarotReader>();
+    reader->decks = {"1", "3"};
+    auto screen = std::make_shared<TarotReaderDecksViewController>();
+    screen->setProfile(reader);
+    show(std::make_shared<ui::NavigationController>(screen), ui::DeviceKind::IPhone5, [this] {
+        StoreInventory::getInstance().reset();
+        service.stop();
+    });
+    runUntilIdle();
+    EXPECT_FALSE(screen->HUD) << "the overlay leaves with the failed request";
+    EXPECT_EQ(screen->installedDecks.size(), 1u);
+    EXPECT_TRUE(screen->storeDecks.empty());
+}
+
 TEST(TestimonialsPageTest, TheAliasIsEscapedInTheAddress) {
     TarotReader reader;
     reader.alias = "ann&task=other#x";
