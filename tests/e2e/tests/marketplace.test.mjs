@@ -122,3 +122,20 @@ test('iPad: the readers, a profile with its video and testimonials, and a packag
     throw error;
   }
 });
+
+test("iPad: a reader's decks offer the shop's deck, which opens its shop page", async () => {
+  try {
+    await named('backButton').click();
+    await page.getByText('Readers', { exact: true }).first().click();
+    await page.getByText('Wren Abernathy', { exact: true }).first().click();
+    await named('profileTable').getByText('Decks', { exact: true }).click();
+    await named('readerDecksTable').getByText('Deck Shop', { exact: true }).waitFor();
+    await saveScreenshot(page, 'marketplace-reader-decks-ipad.png');
+    await named('readerDecksTable').getByText('Orchard Tarot', { exact: true }).click();
+    await page.getByText('Description', { exact: true }).first().waitFor();
+    await saveScreenshot(page, 'marketplace-reader-shop-deck-ipad.png');
+  } catch (error) {
+    await saveScreenshot(page, 'marketplace-decks-failure.png');
+    throw error;
+  }
+});
