@@ -95,6 +95,10 @@ void AppDelegate::linkStores() {
     links.anyIncompleteReadingsInList = [](const std::vector<std::shared_ptr<TarotReading>>& readings) {
         return TarotReadings::anyIncompleteReadingsInList(readings);
     };
+    links.submitSpread = [](const std::shared_ptr<TarotSpread>& spread,
+                            const std::shared_ptr<TarotReading>& reading) {
+        TarotReadings::getInstance().submitSpread(spread, reading);
+    };
     links.readingWebID = [](const TarotReading& reading) { return reading.webid; };
     links.saveNumberTarotSpreadsSaved = [](unsigned count) {
         UserAccount::saveNumberTarotSpreadsSaved(count);

@@ -11,7 +11,6 @@
 #include "app/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
 #include "decks/DeckBrowserStoryboard.h"
-#include "shop/editor/DeckEditorStoryboard.h"
 #include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
 #include "readings/DeskStoryboard.h"
@@ -21,6 +20,7 @@
 #include "service/MarketplaceStoryboard.h"
 #include "service/UserAccountDefaultScreenViewController.h"
 #include "shop/ShopStoryboard.h"
+#include "shop/editor/DeckEditorStoryboard.h"
 #include "spreads/TarotStoryboard.h"
 
 std::shared_ptr<ui::ViewController> MainStoryboard::instantiateInitialViewController() {
@@ -80,7 +80,8 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         }
         return standIn(title);
     };
-    // A reader's spreads start drawing on the tarot section's own screens, made once it exists.
+    // A reader's spreads, and the new spread a reading's reader asks for, start drawing on the tarot
+    // section's own screens, made once it exists.
     const auto drawing = std::make_shared<std::weak_ptr<TarotStoryboard>>();
     const auto marketplaceScreen =
         [standIn, drawing](const std::string& title) -> std::shared_ptr<ui::ViewController> {
@@ -101,7 +102,8 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     const auto tarotScreen =
         [decksScreen, marketplaceScreen](const std::string& title) -> std::shared_ptr<ui::ViewController> {
         if (title == "My Readings") {
-            return ReadingsStoryboard::instantiateReadingsList();
+            return ReadingsStoryboard::instantiateReadingsList(
+                [marketplaceScreen] { return marketplaceScreen("Draw Spread"); });
         }
         if (title == "Readers") {
             return MarketplaceStoryboard::instantiateReadersList(marketplaceScreen);

@@ -8,15 +8,22 @@
 #include "readings/TarotReadingWebViewController.h"
 #include "readings/UserTarotReadingsViewController.h"
 
-std::shared_ptr<UserTarotReadingsViewController> ReadingsStoryboard::instantiateReadingsList() {
+std::shared_ptr<UserTarotReadingsViewController>
+ReadingsStoryboard::instantiateReadingsList(ui::ViewController::DestinationFactory cardPicker) {
     auto list = std::make_shared<UserTarotReadingsViewController>();
-    list->addSegue(UserTarotReadingsViewController::toReadingConversationView, ui::SegueKind::Push,
-                   &ReadingsStoryboard::instantiateReadingConversation);
+    list->addSegue(
+        UserTarotReadingsViewController::toReadingConversationView, ui::SegueKind::Push,
+        [cardPicker = std::move(cardPicker)] { return instantiateReadingConversation(cardPicker); });
     return list;
 }
 
-std::shared_ptr<TarotReadingViewController> ReadingsStoryboard::instantiateReadingConversation() {
+std::shared_ptr<TarotReadingViewController>
+ReadingsStoryboard::instantiateReadingConversation(const ui::ViewController::DestinationFactory& cardPicker) {
     auto conversation = std::make_shared<TarotReadingViewController>();
+    if (cardPicker) {
+        conversation->addSegue(TarotReadingViewController::toShuffledDeckFromReading, ui::SegueKind::Push,
+                               cardPicker);
+    }
     if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
         conversation->addSegue(TarotReadingViewController::toReadingWebView, ui::SegueKind::ReplaceDetail,
                                [] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/ViewController.h"
+
 #include <memory>
 
 class TarotReadingViewController;
@@ -7,11 +9,14 @@ class UserTarotReadingsViewController;
 
 // The client's readings scenes in code: the readings list, which leads to a reading's conversation,
 // which leads to the reply editor, the reading's page (in the detail pane on iPad) and the picture
-// viewer. Main thread only.
+// viewer. Given the card picker of the tarot section, a reading whose reader asks for a new spread
+// is drawn there; without it the reading's page stands in. Main thread only.
 class ReadingsStoryboard final {
   public:
     ReadingsStoryboard() = delete;
 
-    static std::shared_ptr<UserTarotReadingsViewController> instantiateReadingsList();
-    static std::shared_ptr<TarotReadingViewController> instantiateReadingConversation();
+    static std::shared_ptr<UserTarotReadingsViewController>
+    instantiateReadingsList(ui::ViewController::DestinationFactory cardPicker = {});
+    static std::shared_ptr<TarotReadingViewController>
+    instantiateReadingConversation(const ui::ViewController::DestinationFactory& cardPicker = {});
 };

@@ -12,6 +12,7 @@
 #include <optional>
 
 class TarotReading;
+class UserSpread;
 
 // The client's screen of one online reading: the conversation with the reader as chat bubbles, and
 // in the bar the one thing the reading's status asks of the client (a reply, a photo, the reading's
@@ -51,6 +52,8 @@ class TarotReadingViewController final : public ui::ViewController, public Tarot
 
   private:
     void makeButtons();
+    // A fresh draw of the reading's latest spread on the device (same template and deck), or none.
+    std::shared_ptr<UserSpread> newSpreadToDraw() const;
     bool isShown(const std::shared_ptr<TarotReading>& other) const;
     void redraw(bool scroll);
     // Asks the store for changes; answers whether the request went out.

@@ -15,7 +15,7 @@ std::shared_ptr<UserAccountDefaultScreenViewController> AccountStoryboard::insta
     home->addSegue(UserAccountDefaultScreenViewController::toPasswordRecoveryView, ui::SegueKind::Push,
                    [] { return std::make_shared<UserPasswordRecoveryViewController>(); });
     home->addSegue(UserAccountDefaultScreenViewController::toReadingsTableView, ui::SegueKind::Push,
-                   &ReadingsStoryboard::instantiateReadingsList);
+                   [] { return ReadingsStoryboard::instantiateReadingsList(); });
     home->addSegue(UserAccountDefaultScreenViewController::toTarotReadersView, ui::SegueKind::Push, [] {
         return MarketplaceStoryboard::instantiateReadersList([](const std::string& title) {
             auto screen = std::make_shared<ui::ViewController>();

@@ -19,6 +19,7 @@
 #include "spreads/SpreadLayoutRenderer.h"
 #include "spreads/SpreadNavigation.h"
 #include "spreads/SpreadRouting.h"
+#include "spreads/SpreadStoreLinks.h"
 #include "spreads/SpreadTemplate.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotUserStats.h"
@@ -399,6 +400,11 @@ void ShuffledDeckViewController::checkCompletion() {
     TarotUserStats::logCards(cardsSelected);
     userSpread->cards = cardsSelected;
     userSpread->saveTofile();
+    if (forReading && userSpread->savedObject) {
+        if (const auto submit = SpreadStoreLinks::current().submitSpread) {
+            submit(userSpread->savedObject, forReading);
+        }
+    }
     if ((spreadTemplate->numerType == 1 || spreadTemplate->numerType == 4) && userSpread->savedObject) {
         Forecaster::createForecastsFromSpread(TarotSpreads::forecastSpread(*userSpread->savedObject));
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class TarotReading;
+class TarotSpread;
 class UserSpread;
 
 // What the saved-spread store, the drawn spread and the card statistics ask of the parts of the
@@ -22,6 +23,10 @@ struct SpreadStoreLinks {
     // The readings store: whether any of the readings is still active (a request not yet complete).
     std::function<bool(const std::vector<std::shared_ptr<TarotReading>>& readings)>
         anyIncompleteReadingsInList;
+    // The readings store: send a saved spread as the new spread a reading's reader asked for.
+    std::function<void(const std::shared_ptr<TarotSpread>& spread,
+                       const std::shared_ptr<TarotReading>& reading)>
+        submitSpread;
     // A reading's id on the service, for the id list a saved spread keeps.
     std::function<unsigned(const TarotReading& reading)> readingWebID;
     // The account's counters that the support mail reports.
