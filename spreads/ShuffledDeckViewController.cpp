@@ -21,10 +21,12 @@
 #include "spreads/SpreadRouting.h"
 #include "spreads/SpreadStoreLinks.h"
 #include "spreads/SpreadTemplate.h"
+#include "spreads/SpreadViewController.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotUserStats.h"
 #include "spreads/UserSpread.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <numbers>
 
@@ -417,6 +419,17 @@ void ShuffledDeckViewController::checkCompletion() {
 
 void ShuffledDeckViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
     SpreadRouting::handOver(segue, sender);
+    const auto screen = std::dynamic_pointer_cast<SpreadViewController>(segue.destinationViewController());
+    const auto navigation = navigationController();
+    if (!forReading || !screen || !navigation) {
+        return;
+    }
+    // The reading's conversation, below the picker, is where the client goes back to.
+    const auto& stack = navigation->viewControllers();
+    const auto self = std::ranges::find(stack, shared_from_this());
+    if (self != stack.begin() && self != stack.end()) {
+        screen->returnScreen = *(self - 1);
+    }
 }
 
 void ShuffledDeckViewController::motionShakeEnded() {

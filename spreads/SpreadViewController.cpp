@@ -325,8 +325,13 @@ void SpreadViewController::saveButtonSelected() {
 }
 
 void SpreadViewController::returnToTopLevelNavScreen() {
-    if (auto navigation = navigationController()) {
+    const auto navigation = navigationController();
+    if (navigation) {
         navigation->setNavigationBarHidden(false, true);
+    }
+    if (const auto start = returnScreen.lock(); navigation && start) {
+        navigation->popToViewController(*start, true);
+        return;
     }
     SpreadNavigation::returnToTarotMenu(*this, returnToSavedList ? 1 : 0);
 }

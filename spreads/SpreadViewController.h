@@ -49,6 +49,8 @@ class SpreadViewController : public ui::ViewController, public UserSpreadReceive
     bool navBarDisplaying = false;
     // Opened from a saved-spread list: no Save button, and leaving returns to the list.
     bool returnToSavedList = false;
+    // Drawn for an online reading: leaving returns to the screen the drawing started from.
+    std::weak_ptr<ui::ViewController> returnScreen;
     std::shared_ptr<ui::BarButtonItem> saveButton;
     std::shared_ptr<ui::BarButtonItem> trashButton;
     std::shared_ptr<ui::BarButtonItem> shareButton;

@@ -66,7 +66,8 @@ class ReadingSpreadRoad : public DrawingRoadTest {
 
 // A client's reading was sent with a three-card spread; the reader asks for another. From the
 // conversation the tarot button opens the card picker for the same spread, and the drawn spread is
-// saved, linked to the reading and sent to the reader, who then has the reading back.
+// saved, linked to the reading and sent to the reader, who then has the reading back; saving the
+// spread returns to the conversation.
 TEST_F(ReadingSpreadRoad, TheNewSpreadAReaderAsksForIsDrawnAndSent) {
     long long id = 0;
     service.changeReadings([&](StandInReadings& readings) {
@@ -128,6 +129,12 @@ TEST_F(ReadingSpreadRoad, TheNewSpreadAReaderAsksForIsDrawnAndSent) {
     EXPECT_EQ(record["readings"], std::to_string(id));
     EXPECT_EQ(reading->status, 1u) << "the reading goes back to the reader";
     EXPECT_FALSE(driver->alert()) << driver->alert()->message();
+
+    ASSERT_TRUE(driver->tap("navControlButton")) << driver->lastError();
+    ASSERT_TRUE(driver->tap("Save")) << driver->lastError();
+    driver->runUntilIdle();
+    ASSERT_EQ(shown<TarotReadingViewController>(), conversation) << "back to the reading";
+    EXPECT_EQ(conversation->navigationItem()->rightBarButtonItem(), conversation->tarotButton);
 }
 
 } // namespace
