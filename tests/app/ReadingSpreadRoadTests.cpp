@@ -2,6 +2,7 @@
 #include "app/HelpPopUpViewController.h"
 #include "readings/TarotReading.h"
 #include "readings/TarotReadingViewController.h"
+#include "readings/TarotReadingWebViewController.h"
 #include "readings/TarotReadings.h"
 #include "readings/UserTarotReadingsViewController.h"
 #include "service/ServiceRequest.h"
@@ -51,6 +52,34 @@ class ReadingSpreadRoad : public DrawingRoadTest {
             ASSERT_TRUE(driver->tap(card)) << card << ": " << driver->lastError();
         }
     }
+    // The account's readings downloaded, then the reading's conversation opened from the tarot menu.
+    std::shared_ptr<TarotReadingViewController> openConversation(long long id) {
+        TarotReadings::getInstance().uploadAllReadings();
+        driver->runUntilIdle();
+        if (!driver->selectRow("tarotMenuTable", 2, 1)) {
+            return nullptr;
+        }
+        const auto list = shown<UserTarotReadingsViewController>();
+        std::size_t row = 0;
+        while (list && row < list->readings.size() && list->readings[row]->webid != id) {
+            ++row;
+        }
+        if (!list || row == list->readings.size() || !driver->selectRow("readingsTable", 0, row)) {
+            return nullptr;
+        }
+        driver->runUntilIdle();
+        return shown<TarotReadingViewController>();
+    }
+    // A reading of the demo client that its reader sent back asking for a new spread.
+    long long readingAskingForASpread() {
+        long long id = 0;
+        service.changeReadings([&](StandInReadings& readings) {
+            id = readings.addReading(StandInService::demoClientEmail, 1,
+                                     {{"question", "Will the move go well?"}});
+            readings.changeReading(id, {{"status", 9}, {"preamble", "Please draw the spread once more."}});
+        });
+        return id;
+    }
     std::vector<StandInRequest> addSpreadRequests() const {
         std::vector<StandInRequest> found;
         for (const auto& request : service.journal()) {
@@ -69,12 +98,7 @@ class ReadingSpreadRoad : public DrawingRoadTest {
 // saved, linked to the reading and sent to the reader, who then has the reading back; saving the
 // spread returns to the conversation.
 TEST_F(ReadingSpreadRoad, TheNewSpreadAReaderAsksForIsDrawnAndSent) {
-    long long id = 0;
-    service.changeReadings([&](StandInReadings& readings) {
-        id =
-            readings.addReading(StandInService::demoClientEmail, 1, {{"question", "Will the move go well?"}});
-        readings.changeReading(id, {{"status", 9}, {"preamble", "Please draw the spread once more."}});
-    });
+    const long long id = readingAskingForASpread();
     launchLoggedIn();
     openCategoryPicker();
     chooseTemplate(1, 0);
@@ -87,19 +111,7 @@ TEST_F(ReadingSpreadRoad, TheNewSpreadAReaderAsksForIsDrawnAndSent) {
     ASSERT_TRUE(driver->tap("Save")) << driver->lastError();
     ASSERT_TRUE(shown<TarotMainMenuViewController>());
 
-    TarotReadings::getInstance().uploadAllReadings();
-    driver->runUntilIdle();
-    ASSERT_TRUE(driver->selectRow("tarotMenuTable", 2, 1)) << driver->lastError();
-    const auto list = shown<UserTarotReadingsViewController>();
-    ASSERT_TRUE(list);
-    std::size_t row = 0;
-    while (row < list->readings.size() && list->readings[row]->webid != id) {
-        ++row;
-    }
-    ASSERT_LT(row, list->readings.size());
-    ASSERT_TRUE(driver->selectRow("readingsTable", 0, row)) << driver->lastError();
-    driver->runUntilIdle();
-    const auto conversation = shown<TarotReadingViewController>();
+    const auto conversation = openConversation(id);
     ASSERT_TRUE(conversation);
     const auto reading = conversation->getReading();
     ASSERT_EQ(reading->status, 9u);
@@ -135,6 +147,21 @@ TEST_F(ReadingSpreadRoad, TheNewSpreadAReaderAsksForIsDrawnAndSent) {
     driver->runUntilIdle();
     ASSERT_EQ(shown<TarotReadingViewController>(), conversation) << "back to the reading";
     EXPECT_EQ(conversation->navigationItem()->rightBarButtonItem(), conversation->tarotButton);
+}
+
+// Without a spread of the reading on the device there is nothing to draw again: the tarot button
+// opens the reading's page, which says what the reader asks for.
+TEST_F(ReadingSpreadRoad, WithoutTheReadingsSpreadTheButtonOpensTheReadingsPage) {
+    const long long id = readingAskingForASpread();
+    launchLoggedIn();
+    ASSERT_TRUE(driver->tap("tarotButton")) << driver->lastError();
+    const auto conversation = openConversation(id);
+    ASSERT_TRUE(conversation);
+    ASSERT_EQ(conversation->navigationItem()->rightBarButtonItem(), conversation->tarotButton);
+    conversation->tarotButton->trigger();
+    driver->runUntilIdle();
+    EXPECT_TRUE(shown<TarotReadingWebViewController>());
+    EXPECT_TRUE(addSpreadRequests().empty());
 }
 
 } // namespace
