@@ -526,8 +526,12 @@ void TarotUserStats::retrieveStatFileFromSet(const Names& names) {
 
 void TarotUserStats::historyRetrieved(const std::string& contents) {
     auto json = contents.empty() ? std::nullopt : foundation::parseJson(contents);
-    if (!json || !json->is_object() || json->empty()) {
-        SpreadStorage::cloudDocuments().deleteDocument(historyFileName);
+    if (!contents.empty() && !(json && json->is_object())) {
+        setAsideCloudHistory();
+        return;
+    }
+    if (!json || json->empty()) {
+        SpreadStorage::cloudDocuments().deleteDocument(historyFileName); // holds no draws
     } else if (tables) {
         parseCardStatsDictionary(*tables, jsonMember(*json, "records"), RecordKind::History, cycleStart,
                                  perDeck);
@@ -537,6 +541,30 @@ void TarotUserStats::historyRetrieved(const std::string& contents) {
         }
         sendStatsUpdatedNotificaion();
     }
+    foldIfItWaitedForTheHistory();
+}
+
+// A history that cannot be parsed may still hold the draws of past cycles: it is kept beside the
+// one the next fold writes, and a fold waits for the move. While it cannot be moved, no fold may
+// write over it.
+void TarotUserStats::setAsideCloudHistory() {
+    historyPending = true;
+    SpreadStorage::cloudDocuments().setAsideDocument(
+        historyFileName, "unreadable", [this, generation = loadGeneration](bool keptAside) {
+            if (generation != loadGeneration) {
+                return;
+            }
+            historyPending = false;
+            if (!keptAside) {
+                historyUnreadable = true;
+                foundation::Log::message("Tarot stats: the iCloud history is unreadable and could not be "
+                                         "set aside; the past cycle's logs are kept");
+            }
+            foldIfItWaitedForTheHistory();
+        });
+}
+
+void TarotUserStats::foldIfItWaitedForTheHistory() {
     if (std::exchange(foldWaitsForHistory, false)) {
         foldCloudLogs();
     }

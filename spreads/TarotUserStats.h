@@ -100,6 +100,8 @@ class TarotUserStats final {
     void retrieveStatFileFromSet(const std::set<std::string>& names);
     void retrieveLogFilesFromSet(const std::set<std::string>& names);
     void historyRetrieved(const std::string& contents);
+    void setAsideCloudHistory();
+    void foldIfItWaitedForTheHistory();
     void logRetrieved(const std::string& name, const std::string& contents);
     bool forgetFoldedCloudLogs(const std::set<std::string>& names);
     void flushLastMonthsStatsFromiCloud();

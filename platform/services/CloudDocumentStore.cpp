@@ -36,6 +36,15 @@ std::optional<CloudDocumentMetadata> documentAt(const fs::path& folder, const st
     return CloudDocumentMetadata{name, static_cast<std::uintmax_t>(info.st_size), foundation::Date(modified)};
 }
 
+// Completions hear on the main thread, as the store's callers expect.
+void answerOnMain(std::function<void(bool)> completion, bool done) {
+    DispatchQueue::main([completion = std::move(completion), done] {
+        if (completion) {
+            completion(done);
+        }
+    });
+}
+
 std::vector<CloudDocumentMetadata> listDocuments(const fs::path& folder) {
     std::vector<CloudDocumentMetadata> items;
     for (const std::string& name : FileManager::contentsOfDirectory(folder)) {
@@ -323,11 +332,7 @@ void CloudDocumentStore::deleteDocument(const std::string& name) {
 void CloudDocumentStore::saveAndCloseDocument(const std::string& name, std::string contents, SaveCompletion completion) {
     auto folder = folderForDocument(name, "save");
     if (!folder) {
-        DispatchQueue::main([completion = std::move(completion)] {
-            if (completion) {
-                completion(false);
-            }
-        });
+        answerOnMain(std::move(completion), false);
         return;
     }
     queue.async([this, folder = *folder, name, contents = std::move(contents), completion = std::move(completion)] {
@@ -335,11 +340,25 @@ void CloudDocumentStore::saveAndCloseDocument(const std::string& name, std::stri
         if (!saved) {
             Log::message("CloudDocumentStore: could not save " + name);
         }
-        DispatchQueue::main([completion, saved] {
-            if (completion) {
-                completion(saved);
-            }
-        });
+        answerOnMain(completion, saved);
+        relistAfterChange(folder);
+    });
+}
+
+void CloudDocumentStore::setAsideDocument(const std::string& name, std::string label,
+                                          SetAsideCompletion completion) {
+    auto folder = folderForDocument(name, "set aside");
+    if (!folder) {
+        answerOnMain(std::move(completion), false);
+        return;
+    }
+    queue.async([this, folder = *folder, name, label = std::move(label), completion = std::move(completion)] {
+        // Only a document itself moves: a link or folder under its name is not one.
+        const auto aside =
+            documentAt(folder, name) ? FileManager::setAside(folder / name, label) : std::nullopt;
+        Log::message(aside ? "CloudDocumentStore: kept " + name + " aside as " + aside->filename().string()
+                           : "CloudDocumentStore: could not set " + name + " aside");
+        answerOnMain(completion, aside.has_value());
         relistAfterChange(folder);
     });
 }

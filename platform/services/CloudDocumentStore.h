@@ -34,6 +34,7 @@ public:
     // Answers the iCloud container folder, or nothing while iCloud is unavailable.
     using Locator = std::function<std::optional<path>()>;
     using SaveCompletion = std::function<void(bool saved)>;
+    using SetAsideCompletion = std::function<void(bool keptAside)>;
     // `error` is empty on success; the document then holds the bytes and is open until closed.
     using RetrieveCompletion = std::function<void(std::shared_ptr<CloudDocument> document, std::string error)>;
 
@@ -54,6 +55,9 @@ public:
     void updateFiles();
 
     void deleteDocument(const std::string& name);
+    // Moves a document that cannot be used out of the way, beside it as FileManager::setAside does,
+    // so that it is kept (an earlier one too) but no longer listed under its name.
+    void setAsideDocument(const std::string& name, std::string label, SetAsideCompletion completion);
     // Creates or replaces the document with exactly `contents`.
     void saveAndCloseDocument(const std::string& name, std::string contents, SaveCompletion completion = {});
     void retrieveDocument(const std::string& name, RetrieveCompletion completion);

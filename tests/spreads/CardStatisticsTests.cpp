@@ -421,6 +421,59 @@ TEST_F(CardStatisticsTest, ICloudDocumentsAreCountedOnceAndFolded) {
     settle();
 }
 
+TEST_F(CardStatisticsTest, AnUnreadableICloudHistoryIsKeptAsideAndTheFoldStartsANewOne) {
+    useICloud(true);
+    const std::string aside = std::string(TarotUserStats::historyFileName) + ".unreadable";
+    const struct {
+        const char* name;
+        const char* contents;
+        bool earlierAside;
+        std::string keptAs;
+        // A log of a name no other test uses: a folded log's name stays known for the store's life.
+        const char* drawn;
+    } cases[] = {
+        {"not JSON", "{\"records\": [", false, aside, "2017-05-04 12:00:00"},
+        {"not an object", "[1, 2]", false, aside, "2017-05-05 12:00:00"},
+        {"an earlier one kept already", "garbage", true, aside + "-2", "2017-05-06 12:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : filesIn(cloudFolder())) {
+            FileManager::removeItem(cloudFolder() / name);
+        }
+        listCloudDocuments();
+        if (c.earlierAside) {
+            ASSERT_TRUE(FileManager::writeFileAtomically(cloudFolder() / aside, "earlier"));
+        }
+        ASSERT_TRUE(
+            FileManager::writeFileAtomically(cloudFolder() / TarotUserStats::historyFileName, c.contents));
+        std::string old = writeLog(cloudFolder(), c.drawn, Json::array({record(22, 5, c.drawn)}));
+        listCloudDocuments();
+
+        TarotUserStats& stats = loadedStats();
+        settle();
+        EXPECT_EQ(FileManager::readFile(cloudFolder() / c.keptAs), std::string(c.contents))
+            << "kept byte for byte";
+        if (c.earlierAside) {
+            EXPECT_EQ(FileManager::readFile(cloudFolder() / aside), std::string("earlier"));
+        }
+        EXPECT_TRUE(container.logged("kept " + std::string(TarotUserStats::historyFileName) + " aside as " +
+                                     c.keptAs));
+        EXPECT_EQ(allTime(stats), "22/1x1");
+
+        advance(2.1); // the fold
+        EXPECT_EQ(historyText(readJson(cloudFolder() / TarotUserStats::historyFileName)), "22x1");
+        EXPECT_FALSE(FileManager::fileExists(cloudFolder() / old));
+        listCloudDocuments();
+        advance(2.1); // the reset after the deletions
+        EXPECT_EQ(allTime(stats), "22/1x1");
+        EXPECT_EQ(FileManager::readFile(cloudFolder() / c.keptAs), std::string(c.contents));
+    }
+    UserDefaults::saveIsiCloudOn(false);
+    TarotUserStats::getInstance().reset();
+    settle();
+}
+
 TEST_F(CardStatisticsTest, ICloudLogsThatAStoppedFoldLeftAreNotCountedAgain) {
     useICloud(true);
     const Json oldDraw = Json::array({record(22, 5, lastCycle), record(5, 2, lastCycle)});
