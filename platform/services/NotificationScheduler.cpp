@@ -128,12 +128,11 @@ void NotificationScheduler::loadLocked() {
     }
     auto json = parseJsonFile();
     if (!json) {
-        // Set the bad file aside rather than overwrite it at the next change.
-        std::filesystem::path aside = storeFile;
-        aside += ".unreadable";
-        FileManager::removeItem(aside);
-        FileManager::moveItem(storeFile, aside);
-        Log::message("NotificationScheduler: unreadable schedule set aside as " + aside.filename().string());
+        // Set the bad file aside, beside any earlier one, rather than overwrite it at the next change.
+        const auto aside = FileManager::setAside(storeFile, "unreadable");
+        Log::message(aside ? "NotificationScheduler: unreadable schedule set aside as " +
+                                 aside->filename().string()
+                           : "NotificationScheduler: unreadable schedule could not be set aside");
         return;
     }
     scheduled = readList(foundation::jsonMember(*json, "scheduled"));

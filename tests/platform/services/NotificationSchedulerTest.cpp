@@ -245,14 +245,20 @@ TEST_F(NotificationSchedulerTest, ReplacingTheScheduleWritesOnceAndOnlyAChange) 
 TEST_F(NotificationSchedulerTest, AnUnreadableScheduleIsSetAsideNotOverwritten) {
     const std::string deep = "{\"scheduled\": " + std::string(foundation::maximumJsonDepth, '[') +
                              std::string(foundation::maximumJsonDepth, ']') + "}";
-    for (const std::string& bad : {std::string("{\"scheduled\": ["), deep}) {
+    const std::string truncated = "{\"scheduled\": [";
+    // The second one is kept beside the first, which stays as it was.
+    const std::pair<std::string, const char*> cases[] = {{truncated, ".unreadable"}, {deep, ".unreadable-2"}};
+    for (const auto& [bad, suffix] : cases) {
         SCOPED_TRACE(bad.substr(0, 20));
         FileManager::writeFileAtomically(file(), bad);
         NotificationScheduler scheduler(file());
         EXPECT_TRUE(scheduler.scheduledNotifications().empty());
         std::filesystem::path aside = file();
-        aside += ".unreadable";
+        aside += suffix;
         EXPECT_EQ(FileManager::readFile(aside), bad);
+        std::filesystem::path first = file();
+        first += ".unreadable";
+        EXPECT_EQ(FileManager::readFile(first), truncated);
 
         scheduler.schedule(notification("fresh", now().addingTimeInterval(day)));
         EXPECT_EQ(identifiers(NotificationScheduler(file()).scheduledNotifications()),
