@@ -13,6 +13,7 @@
 #include "readings/TarotReadingResponseViewController.h"
 #include "readings/TarotReadingWebViewController.h"
 #include "readings/TarotReadings.h"
+#include "service/AccountAlerts.h"
 
 #include <cmath>
 #include <tuple>
@@ -298,18 +299,12 @@ void ReadingPopUpViewController::startAnimation(const std::string& label, const 
 }
 
 void ReadingPopUpViewController::startAnimation(const std::string& label) {
-    if (HUD) {
-        return;
-    }
-    HUD = ui::ProgressOverlay::showOn(*view(), true);
-    HUD->setSquare(true);
-    HUD->setLabelText(label);
-    HUD->setDetailsLabelText("Please wait");
+    AccountAlerts::startAnimation(HUD, *view(), label, "Please wait");
 }
 
 void ReadingPopUpViewController::stopAnimation() {
     if (isViewLoaded()) {
-        ui::ProgressOverlay::hideAllOn(*view(), true);
+        AccountAlerts::stopAnimation(HUD, *view());
     }
     HUD.reset();
 }

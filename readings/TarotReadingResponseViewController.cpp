@@ -4,6 +4,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/NavigationController.h"
 #include "readings/TarotReading.h"
+#include "service/AccountAlerts.h"
 #include "service/ServiceRequest.h"
 
 void TarotReadingResponseViewController::viewDidLoad() {
@@ -115,18 +116,12 @@ void TarotReadingResponseViewController::close() {
 }
 
 void TarotReadingResponseViewController::startAnimation(const std::string& label) {
-    if (HUD) {
-        return;
-    }
-    HUD = ui::ProgressOverlay::showOn(*view(), true);
-    HUD->setSquare(true);
-    HUD->setLabelText(label);
-    HUD->setDetailsLabelText("Please wait");
+    AccountAlerts::startAnimation(HUD, *view(), label, "Please wait");
 }
 
 void TarotReadingResponseViewController::stopAnimation() {
     if (isViewLoaded()) {
-        ui::ProgressOverlay::hideAllOn(*view(), true);
+        AccountAlerts::stopAnimation(HUD, *view());
     }
     HUD.reset();
 }
