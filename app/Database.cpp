@@ -2,12 +2,28 @@
 
 #include <sqlite3.h>
 
+namespace {
+
+// Decks are read on several threads at launch; with SQLite's memory statistics on, every
+// allocation of every connection takes one process-wide lock, and the readers queue on it.
+// The statistics are never read, so they are turned off before the library first starts.
+bool configureLibrary() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_initialize() == SQLITE_OK;
+    }();
+    return configured;
+}
+
+} // namespace
+
 Database::~Database() {
     closeDB();
 }
 
 bool Database::openDB(const std::string& path, DatabaseOpenMode mode) {
     closeDB();
+    configureLibrary();
     const int flags = mode == DatabaseOpenMode::ReadOnly ? SQLITE_OPEN_READONLY
                                                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int result = sqlite3_open_v2(path.c_str(), &database, flags, nullptr);
