@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -134,21 +136,33 @@ TEST_F(HttpClientTest, OnlyJsonObjectsWithSuccessStatusAreAnswers) {
     }
 }
 
+// Each request is held at the server until all four have arrived: a client that sent them one
+// after another would leave the first waiting alone, and the server would answer it unmet.
 TEST_F(HttpClientTest, ManyRequestsRunAtOnce) {
+    constexpr int requests = 4;
+    std::mutex mutex;
+    std::condition_variable arrivals;
+    int arrived = 0;
+    int metTheOthers = 0;
     loopback.server.new_task_queue = [] { return new httplib::ThreadPool(8); };
-    loopback.server.Post("/slow", [](const httplib::Request&, httplib::Response& response) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    loopback.server.Post("/together", [&](const httplib::Request&, httplib::Response& response) {
+        std::unique_lock lock(mutex);
+        ++arrived;
+        arrivals.notify_all();
+        // The bound only keeps a broken client from hanging the test.
+        if (arrivals.wait_for(lock, std::chrono::seconds(20), [&] { return arrived == requests; })) {
+            ++metTheOthers;
+        }
         response.set_content("{}", "application/json");
     });
     int answers = 0;
-    const auto started = std::chrono::steady_clock::now();
-    for (int i = 0; i < 4; ++i) {
-        HttpClient::shared().postForm(loopback.url("/slow"), {}, [&](const foundation::Json&) { ++answers; },
+    for (int i = 0; i < requests; ++i) {
+        HttpClient::shared().postForm(loopback.url("/together"), {}, [&](const foundation::Json&) { ++answers; },
                                       {});
     }
     foundation::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(answers, 4);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1100));
+    EXPECT_EQ(answers, requests);
+    EXPECT_EQ(metTheOthers, requests);
 }
 
 TEST_F(HttpClientTest, NoServerIsATransportFailure) {
