@@ -6,18 +6,17 @@
 #include "decks/TarotDeck.h"
 #include "decks/UserDecks.h"
 #include "platform/foundation/Analytics.h"
+#include "platform/foundation/ConcurrentMap.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Preferences.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cwctype>
 #include <functional>
 #include <locale.h>
 #include <random>
-#include <thread>
 
 using foundation::FileManager;
 using foundation::Log;
@@ -69,10 +68,13 @@ bool readSuites(DeckDatabase& db, TarotDeck& deck) {
 }
 
 // Backs and cloths are optional tables: a deck without them simply has none.
+constexpr std::size_t decksPerThread = 4;
+
 void readAdornments(DeckDatabase& db, TarotDeck& deck) {
     auto* backs = db.prepared("SELECT id,name,filename FROM cardbacks");
     while (backs && backs->step()) {
-        deck.cardBacks.push_back({static_cast<unsigned>(backs->columnInt(0)), backs->columnText(1), backs->columnText(2)});
+        deck.cardBacks.push_back(
+            {static_cast<unsigned>(backs->columnInt(0)), backs->columnText(1), backs->columnText(2)});
     }
     auto* cloths = db.prepared("SELECT id,name,attributes,fontcolour FROM tablecloths");
     while (cloths && cloths->step()) {
@@ -143,29 +145,6 @@ template <class Record> std::vector<Record> appended(const std::vector<Record>& 
     return copy;
 }
 
-// Calls `read` for every index below `count` on a few threads at once and gives the answers in
-// index order. Each deck is read through a connection of its own, and reading one is mostly SQLite
-// compiling its schema and statements, so a launch with many decks waits for a quarter of them.
-template <class Read> auto readAtOnce(std::size_t count, const Read& read) {
-    std::vector<decltype(read(std::size_t()))> answers(count);
-    std::atomic<std::size_t> next = 0;
-    const auto work = [&] {
-        for (std::size_t index = next++; index < count; index = next++) {
-            answers[index] = read(index);
-        }
-    };
-    const std::size_t helpers = std::min<std::size_t>({3, std::thread::hardware_concurrency(), count / 4});
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < helpers; ++i) {
-        threads.emplace_back(work);
-    }
-    work();
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    return answers;
-}
-
 } // namespace
 
 TarotDecks& TarotDecks::getInstance() {
@@ -173,7 +152,9 @@ TarotDecks& TarotDecks::getInstance() {
     return registry;
 }
 
-TarotDecks::TarotDecks() { build(); }
+TarotDecks::TarotDecks() {
+    build();
+}
 
 void TarotDecks::build() {
     const std::filesystem::path resources = foundation::Container::shared().bundleResources();
@@ -184,10 +165,19 @@ void TarotDecks::build() {
     folders.insert(folders.end(), shopFolders.begin(), shopFolders.end());
     const std::size_t firstUserFolder = folders.size();
     folders.insert(folders.end(), userFolders.begin(), userFolders.end());
-    const std::vector<FolderRead> read = readAtOnce(folders.size(), [&](std::size_t index) {
-        return index < firstUserFolder ? FolderRead{loadTarotDeck(folders[index])}
-                                       : readUserDeckFolder(folders[index]);
-    });
+    // Reading a deck is mostly SQLite compiling its schema and statements, each deck on a
+    // connection of its own, so the decks are read a few at once.
+    const std::vector<FolderRead> read =
+        foundation::concurrentMap(folders.size(), decksPerThread, [&](std::size_t index) {
+            return index < firstUserFolder ? FolderRead{readTarotDeck(folders[index])}
+                                           : readUserDeckFolder(folders[index]);
+        });
+    // In folder order: where two folders hold one product, the first sets its defaults.
+    for (const FolderRead& folder : read) {
+        if (folder.deck) {
+            storeDefaultChoices(*folder.deck);
+        }
+    }
 
     const std::shared_ptr<TarotDeck>& builtIn = read.front().deck;
     if (!builtIn) {
@@ -221,7 +211,7 @@ std::vector<std::filesystem::path> TarotDecks::deckFoldersIn(const std::filesyst
 TarotDecks::FolderRead TarotDecks::readUserDeckFolder(const std::filesystem::path& directory) {
     // Pictures the deck editor was writing when the app stopped leave temporaries behind.
     FileManager::removeStaleTemporariesIn(directory);
-    FolderRead read{loadTarotDeck(directory)};
+    FolderRead read{readTarotDeck(directory)};
     read.complete = read.deck && UserDecks::isUserDeckComplete(read.deck);
     return read;
 }
@@ -260,7 +250,9 @@ TarotDecks::DeckList TarotDecks::getAvailableDecks() const {
     return available;
 }
 
-std::shared_ptr<TarotDeck> TarotDecks::getSelectedDeck() const { return getDeckWithID(UserDefaults::getSelectedTarotDeck()); }
+std::shared_ptr<TarotDeck> TarotDecks::getSelectedDeck() const {
+    return getDeckWithID(UserDefaults::getSelectedTarotDeck());
+}
 
 bool TarotDecks::hasInstalledID(unsigned deckID) const {
     return std::any_of(installedDecks.begin(), installedDecks.end(),
@@ -305,6 +297,14 @@ std::shared_ptr<TarotDeck> TarotDecks::getDeckWithProductID(const std::string& p
 }
 
 std::shared_ptr<TarotDeck> TarotDecks::loadTarotDeck(const std::filesystem::path& directory) {
+    std::shared_ptr<TarotDeck> deck = readTarotDeck(directory);
+    if (deck) {
+        storeDefaultChoices(*deck);
+    }
+    return deck;
+}
+
+std::shared_ptr<TarotDeck> TarotDecks::readTarotDeck(const std::filesystem::path& directory) {
     auto deck = std::make_shared<TarotDeck>();
     deck->directory = std::filesystem::absolute(directory).lexically_normal().string();
     bool complete = false;
@@ -329,12 +329,11 @@ std::shared_ptr<TarotDeck> TarotDecks::loadTarotDeck(const std::filesystem::path
                                  deck->directory.c_str()));
         return nullptr;
     }
-    storeDefaultChoices(*deck);
     return deck;
 }
 
-std::optional<std::vector<std::shared_ptr<TarotCard>>> TarotDecks::getSuiteOfType(
-    unsigned suite, const std::shared_ptr<TarotDeck>& deck) {
+std::optional<std::vector<std::shared_ptr<TarotCard>>>
+TarotDecks::getSuiteOfType(unsigned suite, const std::shared_ptr<TarotDeck>& deck) {
     if (!deck) {
         Log::message("ERROR: getSuiteOfType sent null deck");
         return std::nullopt;
@@ -362,14 +361,15 @@ std::optional<std::vector<std::shared_ptr<TarotCard>>> TarotDecks::getSuiteOfTyp
 
 bool TarotDecks::installDeckFromPackage(const std::filesystem::path& content, const std::string& productID) {
     if (!FileManager::isSafeFileName(productID)) {
-        Log::message(Log::format("ERROR: refusing to install a deck under the product id '%s'", productID.c_str()));
+        Log::message(
+            Log::format("ERROR: refusing to install a deck under the product id '%s'", productID.c_str()));
         return false;
     }
     const std::filesystem::path root = tarotDecksDirectory();
     if (!FileManager::isDirectory(root)) {
         if (!FileManager::createDirectories(root)) {
-            Log::message(Log::format("ERROR: Failed to create Tarot Decks TLD directory %s (%s)", root.c_str(),
-                                     "cannot create the folder"));
+            Log::message(Log::format("ERROR: Failed to create Tarot Decks TLD directory %s (%s)",
+                                     root.c_str(), "cannot create the folder"));
             return false;
         }
         addSkipBackupAttributeToItemAtURL(root);
@@ -480,12 +480,14 @@ bool TarotDecks::isRemovableDeckFolder(const std::filesystem::path& folder) {
         return false;
     }
     const std::filesystem::path parent = target.parent_path();
-    return parent == resolved(tarotDecksDirectory()) || parent == resolved(UserDecks::userTarotDecksDirectory());
+    return parent == resolved(tarotDecksDirectory()) ||
+           parent == resolved(UserDecks::userTarotDecksDirectory());
 }
 
 bool TarotDecks::uninstallTarotDeck(const std::shared_ptr<TarotDeck>& deck) {
     if (!deck || !isRemovableDeckFolder(deck->directory)) {
-        Log::message(Log::format("ERROR: refusing to uninstall the deck in %s", deck ? deck->directory.c_str() : "(none)"));
+        Log::message(Log::format("ERROR: refusing to uninstall the deck in %s",
+                                 deck ? deck->directory.c_str() : "(none)"));
         return false;
     }
     FileManager::removeItem(deck->directory);
@@ -495,8 +497,8 @@ bool TarotDecks::uninstallTarotDeck(const std::shared_ptr<TarotDeck>& deck) {
     return true;
 }
 
-std::optional<TarotCardBack> TarotDecks::saveNewCardBack(const std::string& jpegPicture, const std::string& name,
-                                                         TarotDeck& deck) {
+std::optional<TarotCardBack> TarotDecks::saveNewCardBack(const std::string& jpegPicture,
+                                                         const std::string& name, TarotDeck& deck) {
     TarotCardBack back{0, name, {}};
     if (!writePictureAndRow(deck, "Back-" + sanitiseNameStringAlphaNumericOnly(name), ".jpg", jpegPicture,
                             [&](const std::string& filename) {
@@ -541,7 +543,8 @@ std::optional<TarotTableCloth> TarotDecks::saveNewTableClothImage(const std::str
     return cloth;
 }
 
-bool TarotDecks::updateTableCloth(TarotTableCloth& cloth, TarotDeck& deck, const std::optional<ui::Color>& clothColour,
+bool TarotDecks::updateTableCloth(TarotTableCloth& cloth, TarotDeck& deck,
+                                  const std::optional<ui::Color>& clothColour,
                                   const std::optional<ui::Color>& fontColour) {
     TarotTableCloth changed = cloth;
     if (clothColour) {
@@ -565,7 +568,8 @@ bool TarotDecks::updateTableCloth(TarotTableCloth& cloth, TarotDeck& deck, const
 
 std::set<std::string> TarotDecks::getListOfDecksAlreadyInStore() {
     std::set<std::string> ids;
-    const std::optional<foundation::Json> stored = foundation::Preferences::standard().objectForKey(announcedDecksKey);
+    const std::optional<foundation::Json> stored =
+        foundation::Preferences::standard().objectForKey(announcedDecksKey);
     if (stored && stored->is_array()) {
         for (const foundation::Json& id : *stored) {
             ids.insert(foundation::jsonText(id));
@@ -579,7 +583,8 @@ void TarotDecks::saveListOfDecksAlreadyInStore(const std::set<std::string>& deck
     if (deckIDs.empty()) {
         preferences.removeObjectForKey(announcedDecksKey);
     } else {
-        preferences.setObject(announcedDecksKey, foundation::Json(std::vector<std::string>(deckIDs.begin(), deckIDs.end())));
+        preferences.setObject(announcedDecksKey,
+                              foundation::Json(std::vector<std::string>(deckIDs.begin(), deckIDs.end())));
     }
     preferences.synchronize();
 }
@@ -592,7 +597,11 @@ std::string TarotDecks::sanitiseNameStringAlphaNumericOnly(const std::string& na
     std::string kept;
     for (std::size_t i = 0; i < name.size();) {
         const unsigned char lead = static_cast<unsigned char>(name[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 1;
         wchar_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
         bool valid = (lead < 0x80 || length > 1) && i + length <= name.size();
         for (std::size_t k = 1; valid && k < length; ++k) {
@@ -610,7 +619,8 @@ std::string TarotDecks::sanitiseNameStringAlphaNumericOnly(const std::string& na
 
 bool TarotDecks::addSkipBackupAttributeToItemAtURL(const std::filesystem::path& item) {
     if (!FileManager::fileExists(item)) {
-        Log::message(Log::format("Error excluding %s from backup %s", item.filename().c_str(), "(no such item)"));
+        Log::message(
+            Log::format("Error excluding %s from backup %s", item.filename().c_str(), "(no such item)"));
         return false;
     }
     return true;

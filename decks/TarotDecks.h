@@ -17,7 +17,7 @@ class TarotDeck;
 
 // Raised when the built-in deck cannot be read: the app cannot run without it.
 class TarotDecksError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -27,7 +27,7 @@ public:
 // by a lock and handed out as copies, because the saved-spread store resolves decks on its own
 // queue while the main thread may install one; the decks themselves are changed on the main thread.
 class TarotDecks final {
-public:
+  public:
     using DeckList = std::vector<std::shared_ptr<TarotDeck>>;
 
     // The process-wide registry, built synchronously on first use; throws TarotDecksError when the
@@ -68,17 +68,18 @@ public:
     // folder is not directly inside Documents/TarotDecks or Documents/UserTarotDecks.
     bool uninstallTarotDeck(const std::shared_ptr<TarotDeck>& deck);
 
-    // Reads one deck directory; empty (and logged) when it has no readable database with its meta
-    // row and suites.
+    // Reads one deck directory and keeps its first card back and table cloth as the defaults where
+    // none is chosen yet; empty (and logged) when it has no readable database with its meta row and
+    // suites.
     static std::shared_ptr<TarotDeck> loadTarotDeck(const std::filesystem::path& directory);
     // The suite's cards in suite order, upright; nothing without a deck or a readable database.
-    static std::optional<std::vector<std::shared_ptr<TarotCard>>> getSuiteOfType(
-        unsigned suite, const std::shared_ptr<TarotDeck>& deck);
+    static std::optional<std::vector<std::shared_ptr<TarotCard>>>
+    getSuiteOfType(unsigned suite, const std::shared_ptr<TarotDeck>& deck);
 
     // Savers of the deck editor: each answers nothing, and leaves the deck as it was, when the
     // picture or the row could not be written. Pictures come encoded (a JPEG back, a PNG cloth).
-    static std::optional<TarotCardBack> saveNewCardBack(const std::string& jpegPicture, const std::string& name,
-                                                        TarotDeck& deck);
+    static std::optional<TarotCardBack> saveNewCardBack(const std::string& jpegPicture,
+                                                        const std::string& name, TarotDeck& deck);
     static std::optional<TarotTableCloth> saveNewTableClothColour(const ui::Color& clothColour,
                                                                   const ui::Color& fontColour,
                                                                   const std::string& name, TarotDeck& deck);
@@ -86,7 +87,8 @@ public:
                                                                  const ui::Color& fontColour,
                                                                  const std::string& name, TarotDeck& deck);
     // Changes the colours of the deck's cloth of that name; false when the row was not rewritten.
-    static bool updateTableCloth(TarotTableCloth& cloth, TarotDeck& deck, const std::optional<ui::Color>& clothColour,
+    static bool updateTableCloth(TarotTableCloth& cloth, TarotDeck& deck,
+                                 const std::optional<ui::Color>& clothColour,
                                  const std::optional<ui::Color>& fontColour);
 
     // The shop's announced decks: deck id texts kept under "kStoreTarotDecksInventoy".
@@ -112,6 +114,8 @@ public:
     void build();
     void appendShopDeck(const std::shared_ptr<TarotDeck>& deck, const std::string& folderName);
     std::shared_ptr<TarotDeck> registerUserDeck(const std::shared_ptr<TarotDeck>& deck, bool complete);
+    // Reads as `loadTarotDeck` does but changes no setting, so decks can be read on several threads.
+    static std::shared_ptr<TarotDeck> readTarotDeck(const std::filesystem::path& directory);
     static FolderRead readUserDeckFolder(const std::filesystem::path& directory);
     static std::vector<std::filesystem::path> deckFoldersIn(const std::filesystem::path& root);
     bool hasInstalledID(unsigned deckID) const; // caller holds the lock

@@ -211,7 +211,8 @@ TarotSpreads& TarotSpreads::reset() {
 }
 
 void TarotSpreads::loadSavedSpreads() {
-    changeSpreadList([](SpreadList& list) { list.clear(); });
+    SpreadList previous;
+    changeSpreadList([&](SpreadList& list) { previous.swap(list); });
     loadedFileList.clear();
     loadedFileIndex.clear();
     requestedFiles.clear();
@@ -223,12 +224,16 @@ void TarotSpreads::loadSavedSpreads() {
     }
     cloudUpdateObserver.reset();
     cloudDeleteObserver.reset();
-    initFilesQueue().async([this, generation, limitOn = UserDefaults::getTarotLimitSpreadSavedList()] {
+    initFilesQueue().async([this, generation, limitOn = UserDefaults::getTarotLimitSpreadSavedList(),
+                            previous = std::move(previous)]() mutable {
         DispatchQueue::main([this, generation, load = readLocalSpreads(limitOn)]() mutable {
             if (load && generation == loadGeneration) {
                 installLocalLoad(std::move(*load));
             }
         });
+        // Freed here once the new records are on their way: a reset of thousands of spreads does
+        // not hold up the main thread with freeing the old ones.
+        previous.clear();
     });
 }
 
@@ -269,6 +274,7 @@ std::optional<TarotSpreads::LocalLoad> TarotSpreads::readLocalSpreads(bool limit
 
 TarotSpreads::SpreadList TarotSpreads::parseLocalFiles(const std::vector<std::string>& paths) {
     SpreadList spreads;
+    spreads.reserve(paths.size());
     for (const std::string& path : paths) {
         if (loadingCancelled()) {
             break;

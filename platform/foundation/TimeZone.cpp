@@ -116,6 +116,9 @@ Date TimeZone::dateForWallClock(double wallSeconds) const {
     // are the only candidates. A candidate is right when the moment it gives really has that offset.
     int before = secondsFromGMT(Date(wallSeconds - secondsPerDay));
     int after = secondsFromGMT(Date(wallSeconds + secondsPerDay));
+    if (before == after) {
+        return Date(wallSeconds - before); // no change of offset near this wall time
+    }
     bool beforeFits = secondsFromGMT(Date(wallSeconds - before)) == before;
     bool afterFits = secondsFromGMT(Date(wallSeconds - after)) == after;
     if (beforeFits && afterFits) {

@@ -91,6 +91,33 @@ TEST(TarotDecks, BuildsShopAndUserDecksAndSkipsWhatIsNoDeck) {
     EXPECT_EQ(userEvents, 2);
 }
 
+// Shop folders are read several at once; the defaults must still follow the folders' order, not
+// which read finished first.
+TEST(TarotDecks, WhereTwoFoldersHoldOneProductTheFirstFolderSetsItsDefaults) {
+    DeckTestFolder folder;
+    const auto adorned = [](const std::string& back, const std::string& cloth) {
+        return DeckTestFolder::deckSQL(10, "Alpha", "a.shop") +
+               "INSERT INTO cardbacks (id,name,filename) VALUES (1,'" + back + "','" + back + ".jpg');" +
+               "INSERT INTO tablecloths (id,name,attributes,fontcolour) VALUES (1,'" + cloth + "','','');";
+    };
+    // Enough folders for several threads, so the two copies are read on different threads.
+    for (int i = 0; i < 12; ++i) {
+        DeckTestFolder::makeDatabase(folder.shopFolder("m" + std::to_string(i)),
+                                     DeckTestFolder::deckSQL(20 + i, "Other", "m" + std::to_string(i)));
+    }
+    // The first copy is slow to read (thousands of backs), so the later copy is read before it.
+    DeckTestFolder::makeDatabase(folder.shopFolder("a.first"),
+                                 adorned("Plain", "Velvet") +
+                                     "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i+1 FROM n WHERE i<40000) "
+                                     "INSERT INTO cardbacks (id,name,filename) SELECT i,'Back '||i,'b.jpg' FROM n;");
+    DeckTestFolder::makeDatabase(folder.shopFolder("z.later"), adorned("Stars", "Linen"));
+
+    TarotDecks decks;
+    EXPECT_EQ(decks.getDeckWithProductID("a.shop")->directory, folder.shopFolder("a.first").string());
+    EXPECT_EQ(UserDefaults::getCardBack("a.shop").value_or(""), "Plain");
+    EXPECT_EQ(UserDefaults::getTableCloth("a.shop").value_or(""), "Velvet");
+}
+
 TEST(TarotDecks, LookupsFallBackToTheBuiltInDeck) {
     DeckTestFolder folder;
     DeckTestFolder::makeDatabase(folder.shopFolder("s"), DeckTestFolder::deckSQL(30, "Shop", "s"));
