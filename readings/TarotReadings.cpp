@@ -325,7 +325,7 @@ void TarotReadings::submitSpread(const std::shared_ptr<TarotSpread>& spread,
     }
     ServiceRequest request("reading", "addspread");
     request.add("reading", readingKey(reading->webid))
-        .addPart({"spread", foundation::dumpJson(spread->dictionary), "", "application/json"});
+        .addPart({"spread", foundation::dumpJson(spread->dictionary()), "", "application/json"});
     request.send([this](const Json& answer) { parseSpreadSubmitResponse(answer); },
                  [this](const services::HttpError&) {
                      failedToSubmitSpread("Your new spread could not reach your reader. Please check your "

@@ -261,7 +261,7 @@ void UserAccountDefaultScreenViewController::failedToConnectForLogin() {
 void UserAccountDefaultScreenViewController::syncSpreadReadingsWithWebsite() {
     foundation::Json dictionaries = foundation::Json::array();
     for (const auto& spread : TarotSpreads::getInstance().spreads()) {
-        dictionaries.push_back(spread->dictionary);
+        dictionaries.push_back(spread->dictionary());
     }
     // The stored credentials, not the screen's copy: a failed refresh may have cleared that.
     ServiceRequest request("private", "sync");

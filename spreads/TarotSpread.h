@@ -32,7 +32,17 @@ class TarotSpread final {
     // The full path of a local file, the bare document name in iCloud, or the sample's name.
     std::string filename;
     // The JSON object last written or read; keys the app does not know are kept and written back.
-    foundation::Json dictionary;
+    foundation::Json& dictionary();
+    const foundation::Json& dictionary() const;
+    // Keeps the text the fields were read from in place of its object, which is made from it on
+    // first use: a load of thousands of spreads needs only their fields.
+    void keepRecordText(std::string text);
 
     bool isSample() const { return filename == sampleFileName; }
+
+  private:
+    void makeRecord() const;
+
+    mutable std::string recordText;
+    mutable foundation::Json record;
 };

@@ -18,6 +18,7 @@
 #include "spreads/UserSpreads.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -39,6 +40,11 @@ namespace {
 constexpr char spreadExtension[] = "spread";
 // How many seconds past its own a new spread may move to find a free file name.
 constexpr int freeSecondSearch = 60;
+
+// The members of a record the fields are read from.
+constexpr std::array<std::string_view, 15> recordKeys = {
+    "id",       "reference", "deck",    "type",   "size",       "cards",     "reversals", "category",
+    "question", "notes",     "created", "edited", "numerology", "timescale", "readings"};
 
 // Set once the app stops: loads on the ".initFiles" queue give up at their next file.
 std::atomic<bool> loadsCancelled{false};
@@ -136,10 +142,10 @@ void saveAttribute(const std::shared_ptr<TarotSpread>& spread, const char* key, 
         return;
     }
     setField(*spread);
-    if (!spread->dictionary.is_object()) {
+    if (!spread->dictionary().is_object()) {
         TarotSpreads::buildSpreadDictionary(*spread);
     }
-    spread->dictionary[key] = std::move(value);
+    spread->dictionary()[key] = std::move(value);
     TarotSpreads::saveEdits(spread);
 }
 
@@ -446,12 +452,22 @@ void TarotSpreads::cloudSpreadRetrieved(const std::string& name,
     sendSpreadsUpdatedNotificaion();
 }
 
+// Read member by member, without making the record's object: loads read thousands of records and
+// most are never changed, so the object is made only when a record is written or sent.
 std::shared_ptr<TarotSpread> TarotSpreads::parseDocumentContents(const std::string& contents) {
-    auto json = foundation::parseJson(contents);
-    if (!json || !json->is_object() || json->empty()) {
+    std::array<Json, recordKeys.size()> values;
+    const auto members = foundation::readJsonMembers(
+        contents, recordKeys, [&](std::size_t index, Json&& value) { values[index] = std::move(value); });
+    if (!members || *members == 0) {
         return nullptr;
     }
-    return parseSpreadDictionary(std::move(*json));
+    auto spread = std::make_shared<TarotSpread>();
+    readSpreadFields(*spread, [&](std::string_view key) -> const Json& {
+        return values[static_cast<std::size_t>(std::find(recordKeys.begin(), recordKeys.end(), key) -
+                                               recordKeys.begin())];
+    });
+    spread->keepRecordText(contents);
+    return spread;
 }
 
 void TarotSpreads::spreadFilesDeleted(const std::set<std::string>& names) {
@@ -719,10 +735,10 @@ bool TarotSpreads::saveSpread(const std::shared_ptr<TarotSpread>& spread) {
     if (spread->filename.empty()) {
         return saveNew(spread);
     }
-    if (!spread->dictionary.is_object()) {
+    if (!spread->dictionary().is_object()) {
         buildSpreadDictionary(*spread);
     }
-    std::string data = foundation::dumpJson(spread->dictionary);
+    std::string data = foundation::dumpJson(spread->dictionary());
     if (iCloudSavedSpreads()) {
         SpreadStorage::cloudDocuments().saveAndCloseDocument(spread->filename, std::move(data));
         return true;
@@ -740,10 +756,10 @@ bool TarotSpreads::saveEdits(const std::shared_ptr<TarotSpread>& spread) {
         return false;
     }
     spread->lastEdit = Date::now();
-    if (!spread->dictionary.is_object()) {
+    if (!spread->dictionary().is_object()) {
         buildSpreadDictionary(*spread);
     }
-    spread->dictionary["edited"] = recordDateText(spread->lastEdit);
+    spread->dictionary()["edited"] = recordDateText(spread->lastEdit);
     return saveSpread(spread);
 }
 
@@ -790,9 +806,9 @@ void TarotSpreads::saveUpdatesFromWebsite(const std::shared_ptr<TarotSpread>& sp
         return;
     }
     Json dictionary = fromWebsite;
-    const Json& localCategory = jsonMember(spread->dictionary, "category");
+    const Json& localCategory = jsonMember(spread->dictionary(), "category");
     dictionary["category"] = localCategory.is_null() ? Json(spread->category) : localCategory;
-    spread->dictionary = std::move(dictionary);
+    spread->dictionary() = std::move(dictionary);
     saveSpread(spread);
 }
 
@@ -892,7 +908,7 @@ std::optional<Date> TarotSpreads::recordDate(const std::string& text) {
 }
 
 void TarotSpreads::buildSpreadDictionary(TarotSpread& spread) {
-    Json dictionary = spread.dictionary.is_object() ? spread.dictionary : Json::object();
+    Json dictionary = spread.dictionary().is_object() ? spread.dictionary() : Json::object();
     dictionary["id"] = spread.webid == 0 ? std::string() : std::to_string(spread.webid);
     dictionary["reference"] = spread.reference.value_or("");
     dictionary["deck"] = spread.deck;
@@ -908,41 +924,50 @@ void TarotSpreads::buildSpreadDictionary(TarotSpread& spread) {
     dictionary["numerology"] = spread.numerology.value_or("");
     dictionary["timescale"] = spread.timescale;
     dictionary["readings"] = spread.readings.value_or("");
-    spread.dictionary = std::move(dictionary);
+    spread.dictionary() = std::move(dictionary);
+}
+
+void TarotSpreads::readSpreadFields(TarotSpread& spread,
+                                    const std::function<const Json&(std::string_view)>& member) {
+    using foundation::jsonInteger;
+    using foundation::jsonText;
+    auto unsignedMember = [&](std::string_view key) {
+        return static_cast<std::uint32_t>(jsonInteger(member(key)));
+    };
+    spread.webid = unsignedMember("id");
+    if (const Json& reference = member("reference"); reference.is_string()) {
+        spread.reference = reference.get<std::string>();
+    }
+    spread.deck = unsignedMember("deck");
+    spread.type = unsignedMember("type");
+    spread.size = unsignedMember("size");
+    spread.cards = jsonText(member("cards"));
+    spread.reversals = foundation::jsonBool(member("reversals"));
+    spread.category = unsignedMember("category");
+    spread.question = jsonText(member("question"));
+    spread.notes = jsonText(member("notes"));
+    const std::string created = jsonText(member("created"));
+    const std::string edited = jsonText(member("edited"));
+    spread.created = recordDate(created).value_or(Date(0));
+    // Most spreads were never edited: their two dates are one text, converted once.
+    spread.lastEdit = edited == created ? spread.created : recordDate(edited).value_or(Date(0));
+    if (const Json& numerology = member("numerology"); numerology.is_string()) {
+        spread.numerology = numerology.get<std::string>();
+    }
+    spread.timescale = jsonText(member("timescale"));
+    if (const Json& readings = member("readings"); readings.is_string()) {
+        spread.readings = readings.get<std::string>();
+    } else if (readings.is_number()) {
+        spread.readings =
+            readings.is_number_float() ? std::to_string(jsonInteger(readings)) : readings.dump();
+    }
 }
 
 std::shared_ptr<TarotSpread> TarotSpreads::parseSpreadDictionary(Json dictionary) {
-    using foundation::jsonInteger;
-    using foundation::jsonText;
     auto spread = std::make_shared<TarotSpread>();
-    auto unsignedMember = [&](const char* key) {
-        return static_cast<std::uint32_t>(jsonInteger(jsonMember(dictionary, key)));
-    };
-    spread->webid = unsignedMember("id");
-    if (const Json& reference = jsonMember(dictionary, "reference"); reference.is_string()) {
-        spread->reference = reference.get<std::string>();
-    }
-    spread->deck = unsignedMember("deck");
-    spread->type = unsignedMember("type");
-    spread->size = unsignedMember("size");
-    spread->cards = jsonText(jsonMember(dictionary, "cards"));
-    spread->reversals = foundation::jsonBool(jsonMember(dictionary, "reversals"));
-    spread->category = unsignedMember("category");
-    spread->question = jsonText(jsonMember(dictionary, "question"));
-    spread->notes = jsonText(jsonMember(dictionary, "notes"));
-    spread->created = recordDate(jsonText(jsonMember(dictionary, "created"))).value_or(Date(0));
-    spread->lastEdit = recordDate(jsonText(jsonMember(dictionary, "edited"))).value_or(Date(0));
-    if (const Json& numerology = jsonMember(dictionary, "numerology"); numerology.is_string()) {
-        spread->numerology = numerology.get<std::string>();
-    }
-    spread->timescale = jsonText(jsonMember(dictionary, "timescale"));
-    if (const Json& readings = jsonMember(dictionary, "readings"); readings.is_string()) {
-        spread->readings = readings.get<std::string>();
-    } else if (readings.is_number()) {
-        spread->readings =
-            readings.is_number_float() ? std::to_string(jsonInteger(readings)) : readings.dump();
-    }
-    spread->dictionary = std::move(dictionary);
+    readSpreadFields(*spread,
+                     [&](std::string_view key) -> const Json& { return jsonMember(dictionary, key); });
+    spread->dictionary() = std::move(dictionary);
     return spread;
 }
 

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -120,6 +121,9 @@ class TarotSpreads final : public ForecastSpreadSource {
 
     static void buildSpreadDictionary(TarotSpread& spread);
     static std::shared_ptr<TarotSpread> parseSpreadDictionary(foundation::Json dictionary);
+    // The fields of a record, each from the member `member` answers for its key.
+    static void readSpreadFields(TarotSpread& spread,
+                                 const std::function<const foundation::Json&(std::string_view key)>& member);
     static std::shared_ptr<TarotSpread> parseSavedSpreadFile(const std::filesystem::path& file);
     static std::string fileNameForSpread(foundation::Date created);
     // Documents/TarotSpreads, made when missing; none (and a log line) when it cannot be made.

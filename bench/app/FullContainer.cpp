@@ -176,7 +176,7 @@ void FullContainer::addSavedSpreads(std::size_t count, std::size_t forecasts) {
         }
         TarotSpreads::buildSpreadDictionary(spread);
         writeFile(spreads / TarotSpreads::fileNameForSpread(spread.created),
-                  foundation::dumpJson(spread.dictionary));
+                  foundation::dumpJson(spread.dictionary()));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/foundation/Json.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -42,6 +43,67 @@ bool nestsDeeperThan(std::string_view text, int limit) {
     }
     return false;
 }
+
+// The events of one object's text, kept only where a named member's value is at hand.
+class MemberReader final : public nlohmann::json_sax<Json> {
+  public:
+    MemberReader(std::span<const std::string_view> keys,
+                 const std::function<void(std::size_t, Json&&)>& member)
+        : keys(keys), member(member) {}
+
+    std::size_t members = 0;
+    bool isObject = false;
+
+    bool null() override { return take(Json()); }
+    bool boolean(bool value) override { return take(Json(value)); }
+    bool number_integer(number_integer_t value) override { return take(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return take(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) override { return take(Json(value)); }
+    bool string(string_t& value) override { return take(Json(std::move(value))); }
+    bool binary(binary_t&) override { return take(Json::array()); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& name) override {
+        if (depth == 1) {
+            ++members;
+            const auto found = std::find(keys.begin(), keys.end(), name);
+            named = found == keys.end() ? std::nullopt : std::optional(std::size_t(found - keys.begin()));
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+  private:
+    // A value straight inside the object goes to its member; deeper values belong to a nested one.
+    bool take(Json&& value) {
+        if (depth == 1 && named) {
+            member(*named, std::move(value));
+        }
+        return depth > 0;
+    }
+    bool open(bool object) {
+        if (depth == 0) {
+            isObject = object;
+        } else if (depth == 1) {
+            take(Json::array());
+        }
+        ++depth;
+        return isObject;
+    }
+    bool close() {
+        --depth;
+        return true;
+    }
+
+    std::span<const std::string_view> keys;
+    const std::function<void(std::size_t, Json&&)>& member;
+    int depth = 0;
+    std::optional<std::size_t> named;
+};
 
 } // namespace
 
@@ -138,6 +200,19 @@ std::optional<Json> parseJson(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<std::size_t> readJsonMembers(std::string_view text, std::span<const std::string_view> keys,
+                                           const std::function<void(std::size_t, Json&&)>& member) {
+    if (nestsDeeperThan(text, maximumJsonDepth)) {
+        return std::nullopt;
+    }
+    MemberReader reader(keys, member);
+    if (!Json::sax_parse(text, &reader, nlohmann::detail::input_format_t::json, true, false) ||
+        !reader.isObject) {
+        return std::nullopt;
+    }
+    return reader.members;
 }
 
 std::string dumpJson(const Json& value) {

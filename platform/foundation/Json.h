@@ -2,8 +2,10 @@
 
 #include "platform/foundation/Date.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,15 @@ inline constexpr int maximumJsonDepth = 128;
 // nullopt for empty or malformed text and for values nested deeper than maximumJsonDepth (never built);
 // never throws.
 std::optional<Json> parseJson(std::string_view text);
+// Reads the members named in `keys` of the object a text holds, without building the object: for
+// loads of many records that need only their fields. `member` gets the key's index and the value;
+// a nested array or object arrives as an empty array, which every reader above takes as it takes
+// the nested value. A repeated key arrives each time (the last is the one parseJson keeps). The
+// number of the object's members, named or not; nullopt for any text parseJson would refuse and
+// for a value that is not an object.
+std::optional<std::size_t>
+readJsonMembers(std::string_view text, std::span<const std::string_view> keys,
+                const std::function<void(std::size_t index, Json&& value)>& member);
 // Compact text; invalid UTF-8 in strings is replaced rather than thrown on.
 std::string dumpJson(const Json& value);
 

@@ -264,7 +264,7 @@ TEST_F(ReadingsStoreTest, TheNewSpreadAReaderAskedForIsSentAndAFailureIsTold) {
     const auto reading = downloaded(id);
     ASSERT_TRUE(reading);
     auto spread = std::make_shared<TarotSpread>();
-    spread->dictionary = {{"created", "2017-06-14 10:00:00"}, {"type", 312}, {"cards", "1,2,3"}};
+    spread->dictionary() = {{"created", "2017-06-14 10:00:00"}, {"type", 312}, {"cards", "1,2,3"}};
 
     UserAccount::setMorvaneUserAccountPassword("wrong");
     store().submitSpread(spread, reading);

@@ -226,18 +226,41 @@ TEST_F(SavedSpreadsTest, RecordsReadTheServicesFormsAndKeepUnknownKeys) {
         {"null id", {{"id", nullptr}}, 0, ""},
         {"readings as number", {{"readings", 5}}, 0, "5"},
         {"readings as text", {{"readings", "12,7"}}, 0, "12,7"},
+        {"readings as a fraction", {{"readings", 5.7}}, 0, "5"},
         {"readings of another kind", {{"readings", Json::array({1})}}, 0, std::nullopt},
+        {"id nested in an object", {{"id", {{"id", 42}}}}, 0, ""},
+        {"an edit time of its own", {{"edited", "2017-06-15 08:00:00"}}, 0, ""},
     };
-    for (const Case& c : cases) {
+    // Records made in the app and records loaded from their files must read alike.
+    TarotSpreads& store = freshStore();
+    const Date first = Date::now();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        writeSpread(spreadsFolder(), first.addingTimeInterval(60.0 * static_cast<double>(i)), cases[i].changes);
+    }
+    store.reset();
+    settle();
+    ASSERT_EQ(store.spreads().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.what);
-        auto spread = TarotSpreads::parseSpreadDictionary(spreadRecord(Date::now(), c.changes));
-        EXPECT_EQ(spread->webid, c.webid);
-        EXPECT_EQ(spread->readings, c.readings);
-        EXPECT_EQ(spread->cards, "5,-17,80");
-        EXPECT_EQ(spread->created, Date::now());
+        const Date created = first.addingTimeInterval(60.0 * static_cast<double>(i));
+        const auto made = TarotSpreads::parseSpreadDictionary(spreadRecord(created, c.changes));
+        const auto loaded = *std::find_if(store.spreads().begin(), store.spreads().end(),
+                                          [&](const auto& spread) { return spread->created == created; });
+        for (const auto& spread : {made, loaded}) {
+            EXPECT_EQ(spread->webid, c.webid);
+            EXPECT_EQ(spread->readings, c.readings);
+            EXPECT_EQ(spread->cards, "5,-17,80");
+            EXPECT_EQ(spread->created, created);
+            EXPECT_EQ(spread->lastEdit, made->lastEdit);
+        }
+        EXPECT_EQ(loaded->dictionary(), made->dictionary());
     }
 
-    TarotSpreads& store = freshStore();
+    freshStore();
+    for (const auto& name : filesIn(spreadsFolder())) {
+        fs::remove(spreadsFolder() / name);
+    }
     writeSpread(spreadsFolder(), Date::now(), {{"server", "kept"}});
     store.reset();
     settle();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 namespace foundation {
 namespace {
@@ -77,6 +79,44 @@ TEST(JsonTest, ValuesNestedPastTheLimitAreRefusedWithoutBeingBuilt) {
         EXPECT_EQ(value.has_value(), accepted);
         if (value) {
             EXPECT_EQ(dumpJson(*value), text);
+        }
+    }
+}
+
+// Reading members without the object must refuse what parseJson refuses, and give each named member
+// as the object would hold it.
+TEST(JsonTest, MembersReadWithoutTheObjectMatchTheObject) {
+    constexpr std::string_view keys[] = {"a", "b"};
+    struct Case {
+        std::string text;
+        std::optional<std::size_t> members;
+        Json a;
+        Json b;
+    };
+    const Case cases[] = {
+        {R"({"a": 1, "b": "two", "c": [3]})", 3, 1, "two"},
+        {R"({"c": {"a": 9}, "b": null})", 2, nullptr, nullptr},
+        {R"({"a": {"deep": [1]}, "b": [2]})", 2, Json::array(), Json::array()},
+        {R"({"a": 1, "a": 2.5})", 2, 2.5, nullptr},
+        {R"({"b": true, "a": -7, "b": 18446744073709551615})", 3, -7, 18446744073709551615ull},
+        {"{}", 0, nullptr, nullptr},
+        {"[]", std::nullopt, nullptr, nullptr},
+        {R"("a")", std::nullopt, nullptr, nullptr},
+        {R"({"a": 1} trailing)", std::nullopt, nullptr, nullptr},
+        {"{\"a\": \"bad \xff\"}", std::nullopt, nullptr, nullptr},
+        {"", std::nullopt, nullptr, nullptr},
+        {R"({"a": )" + nestedArrays(maximumJsonDepth) + "}", std::nullopt, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        Json values[2];
+        const auto members =
+            readJsonMembers(c.text, keys, [&](std::size_t index, Json&& value) { values[index] = std::move(value); });
+        EXPECT_EQ(members, c.members);
+        EXPECT_EQ(parseJson(c.text).has_value() && parseJson(c.text)->is_object(), c.members.has_value());
+        if (members) {
+            EXPECT_EQ(values[0], c.a);
+            EXPECT_EQ(values[1], c.b);
         }
     }
 }
