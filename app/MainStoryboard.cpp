@@ -14,6 +14,7 @@
 #include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
 #include "readings/DeskStoryboard.h"
+#include "readings/ReadingNewSpread.h"
 #include "readings/ReadingsStoryboard.h"
 #include "readings/UserTarotReadingsViewController.h"
 #include "service/AccountStoryboard.h"
@@ -102,8 +103,7 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     const auto tarotScreen =
         [decksScreen, marketplaceScreen](const std::string& title) -> std::shared_ptr<ui::ViewController> {
         if (title == "My Readings") {
-            return ReadingsStoryboard::instantiateReadingsList(
-                [marketplaceScreen] { return marketplaceScreen("Draw Spread"); });
+            return ReadingsStoryboard::instantiateReadingsList();
         }
         if (title == "Readers") {
             return MarketplaceStoryboard::instantiateReadersList(marketplaceScreen);
@@ -128,6 +128,8 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     auto tarot = std::make_shared<TarotStoryboard>(
         tarotScreen, [decksScreen] { return DeckBrowserStoryboard::instantiateDecksHome(decksScreen); });
     *drawing = tarot;
+    // Every reading's conversation and pop-up, wherever opened, draws there too.
+    ReadingNewSpread::setCardPicker([marketplaceScreen] { return marketplaceScreen("Draw Spread"); });
     home.addSegue(tarotSegue, kind, [tarot] { return tarot->instantiateTarotHome(); });
     home.addSegue(numerologySegue, kind, &NumerologyStoryboard::instantiateNumerologyHome);
     tarot->setNumerologyScenes(NumerologyStoryboard::numerologyScenes());
