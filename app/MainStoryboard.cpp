@@ -81,8 +81,8 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         }
         return standIn(title);
     };
-    // A reader's spreads, and the new spread a reading's reader asks for, start drawing on the tarot
-    // section's own screens, made once it exists.
+    // A reader's spreads and the new spread a reading's reader asks for start drawing on the tarot
+    // section's own screens, made once it exists; on iPad its spread screen shows beside the readers.
     const auto drawing = std::make_shared<std::weak_ptr<TarotStoryboard>>();
     const auto marketplaceScreen =
         [standIn, drawing](const std::string& title) -> std::shared_ptr<ui::ViewController> {
@@ -95,6 +95,9 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         }
         if (storyboard && title == "Forecast Set-up") {
             return storyboard->instantiateForecastSetUp();
+        }
+        if (storyboard && title == "Spread View") {
+            return storyboard->instantiateSpreadView();
         }
         return standIn(title);
     };
@@ -112,13 +115,13 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
             return MarketplaceStoryboard::instantiatePackagesList(marketplaceScreen);
         }
         if (title == "Tarot Readers") {
-            return MarketplaceStoryboard::instantiateSpreadReaders();
+            return MarketplaceStoryboard::instantiateSpreadReaders(marketplaceScreen);
         }
         if (title == "Reader") {
             return MarketplaceStoryboard::instantiateSpreadReaderProfile();
         }
         if (title == "Spread Readings") {
-            return MarketplaceStoryboard::instantiateSpreadReadings();
+            return MarketplaceStoryboard::instantiateSpreadReadings(marketplaceScreen);
         }
         if (title == "My Clients") {
             return DeskStoryboard::instantiateClientsList();

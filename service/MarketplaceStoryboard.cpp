@@ -102,10 +102,12 @@ std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiatePackage(co
     return package;
 }
 
-std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadReaders() {
+std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadReaders(const StandIn& standIn) {
     auto readers = std::make_shared<TarotSpreadReadersViewController>();
     readers->addSegue(TarotSpreadReadersViewController::toSpreadReaderProfileView, push,
                       &instantiateSpreadReaderProfile);
+    readers->addSegue(TarotSpreadReadersViewController::toiPadSpreadView, detail,
+                      titled(standIn, "Spread View"));
     return readers;
 }
 
@@ -124,10 +126,11 @@ std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadRead
     return profile;
 }
 
-std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadReadings() {
+std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadReadings(const StandIn& standIn) {
     auto readings = std::make_shared<SpreadWithReadingsViewController>();
     readings->addSegue(SpreadWithReadingsViewController::toReadingView, push,
                        [] { return ReadingsStoryboard::instantiateReadingConversation(); });
-    readings->addSegue(SpreadWithReadingsViewController::toMoreReadersView, push, &instantiateSpreadReaders);
+    readings->addSegue(SpreadWithReadingsViewController::toMoreReadersView, push,
+                       [standIn] { return instantiateSpreadReaders(standIn); });
     return readings;
 }

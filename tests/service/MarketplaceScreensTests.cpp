@@ -234,7 +234,7 @@ TEST_F(MarketplaceScreensTest, AReaderProfileLeadsToTheIntroductionWhoseVideoPla
 TEST_F(MarketplaceScreensTest, ADrawnSpreadIsOrderedFromAReaderWhoHasNotReadItYet) {
     std::shared_ptr<UserSpread> spread;
     auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
-        MarketplaceStoryboard::instantiateSpreadReaders());
+        MarketplaceStoryboard::instantiateSpreadReaders(&standIn));
     auto navigation = std::make_shared<ui::NavigationController>(readers);
     show(navigation, ui::DeviceKind::IPhone5, [&] {
         logInAsClient();
@@ -288,7 +288,7 @@ TEST_F(MarketplaceScreensTest, ADrawnSpreadIsOrderedFromAReaderWhoHasNotReadItYe
 
 TEST_F(MarketplaceScreensTest, AnUnavailableReaderCannotBeOrdered) {
     auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
-        MarketplaceStoryboard::instantiateSpreadReaders());
+        MarketplaceStoryboard::instantiateSpreadReaders(&standIn));
     auto navigation = std::make_shared<ui::NavigationController>(readers);
     show(navigation, ui::DeviceKind::IPhone5, [&] {
         logInAsClient();
@@ -313,7 +313,7 @@ TEST_F(MarketplaceScreensTest, ASpreadsReadingsOfferTheReadersNotYetAsked) {
     TarotReaders::getInstance({});
     runUntilIdle();
     auto screen = std::dynamic_pointer_cast<SpreadWithReadingsViewController>(
-        MarketplaceStoryboard::instantiateSpreadReadings());
+        MarketplaceStoryboard::instantiateSpreadReadings(&standIn));
     auto navigation = std::make_shared<ui::NavigationController>(screen);
     show(navigation, ui::DeviceKind::IPhone5, [&] {
         auto spread = std::make_shared<UserSpread>();
