@@ -52,7 +52,7 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     const auto& entries = HomeMenu::entries();
     const auto standIn = [](const std::string& title) -> std::shared_ptr<ui::ViewController> {
         if (title == "Deck Shop") {
-            return ShopStoryboard::instantiateDeckShop();
+            return ShopStoryboard::instantiateDeckShop(&MarketplaceStoryboard::instantiateVideo);
         }
         if (title == "Deck Web Site") {
             return ShopStoryboard::instantiateDeckWebPage();

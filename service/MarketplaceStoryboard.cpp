@@ -19,6 +19,7 @@
 #include "service/TarotReadersMainViewController.h"
 #include "service/TarotSpreadReadersViewController.h"
 #include "service/UserAccountCreationViewController.h"
+#include "service/YouTubeVideoViewController.h"
 #include "shop/ShopStoryboard.h"
 
 namespace {
@@ -72,7 +73,7 @@ std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateReaderProf
     profile->addSegue(Profile::toReadersDecksView, push, [] {
         auto decks = std::make_shared<TarotReaderDecksViewController>();
         decks->addSegue(TarotReaderDecksViewController::fromReaderToDeckStoreItem, push,
-                        &ShopStoryboard::instantiateDeckPage);
+                        [] { return ShopStoryboard::instantiateDeckPage(&instantiateVideo); });
         return decks;
     });
     profile->addSegue(Profile::toReadersPackages, push,
@@ -133,4 +134,8 @@ std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadRead
     readings->addSegue(SpreadWithReadingsViewController::toMoreReadersView, push,
                        [standIn] { return instantiateSpreadReaders(standIn); });
     return readings;
+}
+
+std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateVideo() {
+    return std::make_shared<YouTubeVideoViewController>();
 }

@@ -27,6 +27,8 @@ class MarketplaceStoryboard final {
     // "Spread View" of the factory), and a reader's profile for it.
     static std::shared_ptr<ui::ViewController> instantiateSpreadReaders(const StandIn& standIn);
     static std::shared_ptr<ui::ViewController> instantiateSpreadReaderProfile();
+    // The video screen, which a shop deck's page opens too.
+    static std::shared_ptr<ui::ViewController> instantiateVideo();
     // The readings of a saved spread, leading to their conversations and to more readers.
     static std::shared_ptr<ui::ViewController> instantiateSpreadReadings(const StandIn& standIn);
 };
