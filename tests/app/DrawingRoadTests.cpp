@@ -178,6 +178,7 @@ TEST_F(DrawingRoadTest, IPadSpreadReadersShowTheSpreadBesideThem) {
     const auto pane = detail<SpreadViewController>();
     ASSERT_TRUE(pane) << "the spread, not the card, beside its readers";
     EXPECT_EQ(pane->userSpread, spreadMaster->userSpread);
+    EXPECT_EQ(savedSpreadFiles().size(), 1u) << "shown again, not saved again";
 }
 
 } // namespace
