@@ -25,6 +25,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "readings/ReadingPopUpViewController.h"
+#include "readings/ReadingsStoryboard.h"
 #include "readings/TarotReadings.h"
 #include "service/ReadingPackages.h"
 #include "service/ServiceRequest.h"
@@ -383,7 +384,7 @@ void AppDelegate::displayReadingFromURL(const std::shared_ptr<TarotReading>& rea
     if (!reading || !shownWindow) {
         return;
     }
-    readingPopUp = std::make_shared<ReadingPopUpViewController>();
+    readingPopUp = ReadingsStoryboard::instantiateReadingPopUp();
     readingPopUp->setReading(reading);
     popUpReadingNavControl = std::make_shared<ui::NavigationController>(readingPopUp);
     popUpReadingNavControl->setModalTransitionStyle(ui::ModalTransitionStyle::CoverVertical);

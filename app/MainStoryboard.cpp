@@ -14,6 +14,7 @@
 #include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
 #include "readings/DeskStoryboard.h"
+#include "readings/ReadingNewSpread.h"
 #include "readings/ReadingsStoryboard.h"
 #include "readings/UserTarotReadingsViewController.h"
 #include "service/AccountStoryboard.h"
@@ -51,7 +52,7 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     const auto& entries = HomeMenu::entries();
     const auto standIn = [](const std::string& title) -> std::shared_ptr<ui::ViewController> {
         if (title == "Deck Shop") {
-            return ShopStoryboard::instantiateDeckShop();
+            return ShopStoryboard::instantiateDeckShop(&MarketplaceStoryboard::instantiateVideo);
         }
         if (title == "Deck Web Site") {
             return ShopStoryboard::instantiateDeckWebPage();
@@ -80,8 +81,8 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         }
         return standIn(title);
     };
-    // A reader's spreads, and the new spread a reading's reader asks for, start drawing on the tarot
-    // section's own screens, made once it exists.
+    // A reader's spreads and the new spread a reading's reader asks for start drawing on the tarot
+    // section's own screens, made once it exists; on iPad its spread screen shows beside the readers.
     const auto drawing = std::make_shared<std::weak_ptr<TarotStoryboard>>();
     const auto marketplaceScreen =
         [standIn, drawing](const std::string& title) -> std::shared_ptr<ui::ViewController> {
@@ -95,6 +96,9 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         if (storyboard && title == "Forecast Set-up") {
             return storyboard->instantiateForecastSetUp();
         }
+        if (storyboard && title == "Spread View") {
+            return storyboard->instantiateSpreadView();
+        }
         return standIn(title);
     };
     // The tarot menu's screens of the other sections: the readings, the marketplace's readers and
@@ -102,8 +106,7 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     const auto tarotScreen =
         [decksScreen, marketplaceScreen](const std::string& title) -> std::shared_ptr<ui::ViewController> {
         if (title == "My Readings") {
-            return ReadingsStoryboard::instantiateReadingsList(
-                [marketplaceScreen] { return marketplaceScreen("Draw Spread"); });
+            return ReadingsStoryboard::instantiateReadingsList();
         }
         if (title == "Readers") {
             return MarketplaceStoryboard::instantiateReadersList(marketplaceScreen);
@@ -112,13 +115,13 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
             return MarketplaceStoryboard::instantiatePackagesList(marketplaceScreen);
         }
         if (title == "Tarot Readers") {
-            return MarketplaceStoryboard::instantiateSpreadReaders();
+            return MarketplaceStoryboard::instantiateSpreadReaders(marketplaceScreen);
         }
         if (title == "Reader") {
             return MarketplaceStoryboard::instantiateSpreadReaderProfile();
         }
         if (title == "Spread Readings") {
-            return MarketplaceStoryboard::instantiateSpreadReadings();
+            return MarketplaceStoryboard::instantiateSpreadReadings(marketplaceScreen);
         }
         if (title == "My Clients") {
             return DeskStoryboard::instantiateClientsList();
@@ -128,6 +131,8 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     auto tarot = std::make_shared<TarotStoryboard>(
         tarotScreen, [decksScreen] { return DeckBrowserStoryboard::instantiateDecksHome(decksScreen); });
     *drawing = tarot;
+    // Every reading's conversation and pop-up, wherever opened, draws there too.
+    ReadingNewSpread::setCardPicker([marketplaceScreen] { return marketplaceScreen("Draw Spread"); });
     home.addSegue(tarotSegue, kind, [tarot] { return tarot->instantiateTarotHome(); });
     home.addSegue(numerologySegue, kind, &NumerologyStoryboard::instantiateNumerologyHome);
     tarot->setNumerologyScenes(NumerologyStoryboard::numerologyScenes());

@@ -8,6 +8,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/StoryboardSegue.h"
+#include "readings/ReadingNewSpread.h"
 #include "readings/ReadingPhotoViewController.h"
 #include "readings/TarotReading.h"
 #include "readings/TarotReadingResponseViewController.h"
@@ -186,7 +188,12 @@ void ReadingPopUpViewController::cameraSelectedAction() {
     }
 }
 
+// A reader who asks for a new spread is sent it from the card picker, pushed over the window; Save
+// comes back here. Otherwise the reading's page shows over the chat.
 void ReadingPopUpViewController::tarotSpreadAction() {
+    if (ReadingNewSpread::draw(*this, reading)) {
+        return;
+    }
     navigationItem()->setRightBarButtonItem(nullptr);
     if (!webView) {
         webView = std::make_shared<ui::WebView>(bubbleTable->frame());
@@ -199,6 +206,10 @@ void ReadingPopUpViewController::tarotSpreadAction() {
     const ui::Rect frame = webView->frame();
     webView->loadRequest(TarotReadingWebViewController::readingPageURL(reading->webid, frame.width(),
                                                                        std::round(frame.height())));
+}
+
+void ReadingPopUpViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
+    ReadingNewSpread::handOver(segue.destinationViewController(), sender, reading);
 }
 
 void ReadingPopUpViewController::refreshReadingAction() {

@@ -19,8 +19,9 @@ class TarotReadingResponseViewController;
 // A modal window over whatever shows, for one reading. For a reading still being ordered (status
 // 0) it takes the order's question: "Done" keeps the question and lets the order go on, "Cancel"
 // backs out before anything is paid. For any other reading it is a compact conversation that
-// offers what the status asks for (a reply, a photo, the reading's page) and keeps the reading up
-// to date. The caller wraps it in a navigation controller and presents it. Main thread only.
+// offers what the status asks for (a reply, a photo, a new spread or the reading's page) and keeps
+// the reading up to date. The caller takes it from the readings storyboard, wraps it in a navigation
+// controller and presents it. Main thread only.
 class ReadingPopUpViewController final : public ui::ViewController,
                                          public TarotReadingObserver,
                                          public ui::WebViewDelegate {
@@ -59,6 +60,7 @@ class ReadingPopUpViewController final : public ui::ViewController,
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
 
     void readingHasUpdate(const std::shared_ptr<TarotReading>& updated) override;
     void readingHasNoUpdate(const std::shared_ptr<TarotReading>& unchanged) override;

@@ -3,27 +3,23 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "readings/ReadingImageViewController.h"
+#include "readings/ReadingNewSpread.h"
+#include "readings/ReadingPopUpViewController.h"
 #include "readings/TarotReadingResponseViewController.h"
 #include "readings/TarotReadingViewController.h"
 #include "readings/TarotReadingWebViewController.h"
 #include "readings/UserTarotReadingsViewController.h"
 
-std::shared_ptr<UserTarotReadingsViewController>
-ReadingsStoryboard::instantiateReadingsList(ui::ViewController::DestinationFactory cardPicker) {
+std::shared_ptr<UserTarotReadingsViewController> ReadingsStoryboard::instantiateReadingsList() {
     auto list = std::make_shared<UserTarotReadingsViewController>();
-    list->addSegue(
-        UserTarotReadingsViewController::toReadingConversationView, ui::SegueKind::Push,
-        [cardPicker = std::move(cardPicker)] { return instantiateReadingConversation(cardPicker); });
+    list->addSegue(UserTarotReadingsViewController::toReadingConversationView, ui::SegueKind::Push,
+                   &ReadingsStoryboard::instantiateReadingConversation);
     return list;
 }
 
-std::shared_ptr<TarotReadingViewController>
-ReadingsStoryboard::instantiateReadingConversation(const ui::ViewController::DestinationFactory& cardPicker) {
+std::shared_ptr<TarotReadingViewController> ReadingsStoryboard::instantiateReadingConversation() {
     auto conversation = std::make_shared<TarotReadingViewController>();
-    if (cardPicker) {
-        conversation->addSegue(TarotReadingViewController::toShuffledDeckFromReading, ui::SegueKind::Push,
-                               cardPicker);
-    }
+    ReadingNewSpread::addSegue(*conversation);
     if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
         conversation->addSegue(TarotReadingViewController::toReadingWebView, ui::SegueKind::ReplaceDetail,
                                [] {
@@ -39,4 +35,10 @@ ReadingsStoryboard::instantiateReadingConversation(const ui::ViewController::Des
     conversation->addSegue(TarotReadingViewController::toReadingImageView, ui::SegueKind::Push,
                            [] { return std::make_shared<ReadingImageViewController>(); });
     return conversation;
+}
+
+std::shared_ptr<ReadingPopUpViewController> ReadingsStoryboard::instantiateReadingPopUp() {
+    auto popUp = std::make_shared<ReadingPopUpViewController>();
+    ReadingNewSpread::addSegue(*popUp);
+    return popUp;
 }

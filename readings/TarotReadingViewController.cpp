@@ -2,7 +2,6 @@
 
 #include "app/HelpPopUpViewController.h"
 #include "app/PopUps.h"
-#include "decks/TarotDecks.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -10,18 +9,13 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "readings/ReadingImageViewController.h"
+#include "readings/ReadingNewSpread.h"
 #include "readings/ReadingPhotoViewController.h"
 #include "readings/TarotReading.h"
 #include "readings/TarotReadingResponseViewController.h"
 #include "readings/TarotReadingWebViewController.h"
 #include "readings/TarotReadings.h"
-#include "spreads/ShuffledDeckViewController.h"
-#include "spreads/TarotSpread.h"
-#include "spreads/TarotSpreads.h"
-#include "spreads/UserSpread.h"
-#include "spreads/UserSpreads.h"
 
-#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -213,43 +207,12 @@ void TarotReadingViewController::cameraSelectedAction() {
     presentViewController(navigation, false);
 }
 
-// A reader who asks for a new spread is sent it straight from the card picker. Without a spread of
-// the reading on the device there is nothing to draw again, and the reading's page says what to do.
+// A reader who asks for a new spread is sent it straight from the card picker; otherwise the
+// reading's page says what the reader asks for.
 void TarotReadingViewController::tarotSpreadAction() {
-    if (reading && reading->status == ReadingStatus::NewSpreadRequested &&
-        hasSegue(toShuffledDeckFromReading)) {
-        if (auto spread = newSpreadToDraw()) {
-            performSegue(toShuffledDeckFromReading, spread);
-            return;
-        }
+    if (!ReadingNewSpread::draw(*this, reading)) {
+        performSegue(toReadingWebView);
     }
-    performSegue(toReadingWebView);
-}
-
-std::shared_ptr<UserSpread> TarotReadingViewController::newSpreadToDraw() const {
-    const auto webIDs = UserSpreads::commaSeparatedItems(reading->spreads);
-    const auto readingID = std::to_string(reading->webid);
-    const auto belongs = [&](const TarotSpread& saved) {
-        const auto ids = UserSpreads::commaSeparatedItems(saved.readings.value_or(""));
-        return std::ranges::find(ids, readingID) != ids.end() ||
-               (saved.webid != 0 && std::ranges::find(webIDs, std::to_string(saved.webid)) != webIDs.end());
-    };
-    std::shared_ptr<TarotSpread> latest;
-    for (const auto& saved : TarotSpreads::getInstance().spreads()) {
-        if (belongs(*saved) && (!latest || latest->created < saved->created)) {
-            latest = saved;
-        }
-    }
-    if (!latest) {
-        return nullptr;
-    }
-    auto spread = std::make_shared<UserSpread>();
-    spread->type = latest->type;
-    spread->category = latest->category;
-    spread->deck = TarotDecks::getInstance().getDeckWithID(latest->deck);
-    spread->created = foundation::Date::now().timeIntervalSince1970();
-    spread->readings = std::vector<std::shared_ptr<TarotReading>>{reading};
-    return spread;
 }
 
 void TarotReadingViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
@@ -263,16 +226,13 @@ void TarotReadingViewController::prepareForSegue(ui::StoryboardSegue& segue, con
     } else if (const auto reply =
                    std::dynamic_pointer_cast<TarotReadingResponseViewController>(destination)) {
         reply->setReading(reading);
-    } else if (const auto picker = std::dynamic_pointer_cast<ShuffledDeckViewController>(destination)) {
-        if (const auto* spread = std::any_cast<std::shared_ptr<UserSpread>>(&sender)) {
-            picker->setUserSpread(*spread);
-        }
-        picker->setForReading(reading);
     } else if (const auto viewer = std::dynamic_pointer_cast<ReadingImageViewController>(destination)) {
         if (const auto* picture = std::any_cast<std::shared_ptr<ui::Image>>(&sender)) {
             viewer->setImage(*picture);
         }
         viewer->setName(reading->title);
+    } else {
+        ReadingNewSpread::handOver(destination, sender, reading);
     }
 }
 

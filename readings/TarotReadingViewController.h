@@ -12,7 +12,6 @@
 #include <optional>
 
 class TarotReading;
-class UserSpread;
 
 // The client's screen of one online reading: the conversation with the reader as chat bubbles, and
 // in the bar the one thing the reading's status asks of the client (a reply, a photo, the reading's
@@ -24,7 +23,6 @@ class TarotReadingViewController final : public ui::ViewController, public Tarot
     static constexpr char toReadingWebView[] = "toReadingWebView";
     static constexpr char toClientResponseView[] = "toClientResponseView";
     static constexpr char toReadingImageView[] = "toReadingImageView";
-    static constexpr char toShuffledDeckFromReading[] = "toShuffledDeckFromReading";
 
     void setReading(std::shared_ptr<TarotReading> shown) { reading = std::move(shown); }
     const std::shared_ptr<TarotReading>& getReading() const { return reading; }
@@ -52,8 +50,6 @@ class TarotReadingViewController final : public ui::ViewController, public Tarot
 
   private:
     void makeButtons();
-    // A fresh draw of the reading's latest spread on the device (same template and deck), or none.
-    std::shared_ptr<UserSpread> newSpreadToDraw() const;
     bool isShown(const std::shared_ptr<TarotReading>& other) const;
     void redraw(bool scroll);
     // Asks the store for changes; answers whether the request went out.

@@ -4,6 +4,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "readings/ReadingPopUpViewController.h"
+#include "readings/ReadingsStoryboard.h"
 #include "service/ReaderReceiver.h"
 #include "service/UserAccount.h"
 
@@ -89,7 +90,7 @@ bool MarketplaceScreens::storeTypedCredentials(const ui::AlertView& loginDialog)
 
 void MarketplaceScreens::presentQuestionPopUp(ui::ViewController& presenter,
                                               const std::shared_ptr<TarotReading>& reading) {
-    auto popUp = std::make_shared<ReadingPopUpViewController>();
+    auto popUp = ReadingsStoryboard::instantiateReadingPopUp();
     popUp->setReading(reading);
     auto navigation = std::make_shared<ui::NavigationController>(popUp);
     navigation->setModalTransitionStyle(ui::ModalTransitionStyle::CoverVertical);

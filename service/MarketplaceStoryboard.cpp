@@ -19,6 +19,7 @@
 #include "service/TarotReadersMainViewController.h"
 #include "service/TarotSpreadReadersViewController.h"
 #include "service/UserAccountCreationViewController.h"
+#include "service/YouTubeVideoViewController.h"
 #include "shop/ShopStoryboard.h"
 
 namespace {
@@ -72,7 +73,7 @@ std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateReaderProf
     profile->addSegue(Profile::toReadersDecksView, push, [] {
         auto decks = std::make_shared<TarotReaderDecksViewController>();
         decks->addSegue(TarotReaderDecksViewController::fromReaderToDeckStoreItem, push,
-                        &ShopStoryboard::instantiateDeckPage);
+                        [] { return ShopStoryboard::instantiateDeckPage(&instantiateVideo); });
         return decks;
     });
     profile->addSegue(Profile::toReadersPackages, push,
@@ -102,10 +103,12 @@ std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiatePackage(co
     return package;
 }
 
-std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadReaders() {
+std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadReaders(const StandIn& standIn) {
     auto readers = std::make_shared<TarotSpreadReadersViewController>();
     readers->addSegue(TarotSpreadReadersViewController::toSpreadReaderProfileView, push,
                       &instantiateSpreadReaderProfile);
+    readers->addSegue(TarotSpreadReadersViewController::toiPadSpreadView, detail,
+                      titled(standIn, "Spread View"));
     return readers;
 }
 
@@ -124,10 +127,15 @@ std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadRead
     return profile;
 }
 
-std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadReadings() {
+std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadReadings(const StandIn& standIn) {
     auto readings = std::make_shared<SpreadWithReadingsViewController>();
     readings->addSegue(SpreadWithReadingsViewController::toReadingView, push,
                        [] { return ReadingsStoryboard::instantiateReadingConversation(); });
-    readings->addSegue(SpreadWithReadingsViewController::toMoreReadersView, push, &instantiateSpreadReaders);
+    readings->addSegue(SpreadWithReadingsViewController::toMoreReadersView, push,
+                       [standIn] { return instantiateSpreadReaders(standIn); });
     return readings;
+}
+
+std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateVideo() {
+    return std::make_shared<YouTubeVideoViewController>();
 }

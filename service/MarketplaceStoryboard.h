@@ -10,7 +10,8 @@
 // testimonials and video, the packages list with its sort screen and a package's order screen, and
 // the readers of a drawn spread with the profile it is ordered from, with the segues between them. A
 // reader's shop decks open the deck shop's page; the drawing screens a reader's spreads start on (the
-// question, the card picker and the forecast set-up) come from the factory the app hands in, by title.
+// question, the card picker and the forecast set-up) and the spread screen come from the factory the
+// app hands in, by title.
 // Main thread only.
 class MarketplaceStoryboard final {
   public:
@@ -22,9 +23,12 @@ class MarketplaceStoryboard final {
     static std::shared_ptr<ui::ViewController> instantiateReaderProfile(const StandIn& standIn);
     static std::shared_ptr<ui::ViewController> instantiatePackagesList(const StandIn& standIn);
     static std::shared_ptr<ui::ViewController> instantiatePackage(const StandIn& standIn);
-    // The readers able to read a drawn spread, and a reader's profile for it.
-    static std::shared_ptr<ui::ViewController> instantiateSpreadReaders();
+    // The readers able to read a drawn spread (on iPad beside the tarot section's spread screen,
+    // "Spread View" of the factory), and a reader's profile for it.
+    static std::shared_ptr<ui::ViewController> instantiateSpreadReaders(const StandIn& standIn);
     static std::shared_ptr<ui::ViewController> instantiateSpreadReaderProfile();
+    // The video screen, which a shop deck's page opens too.
+    static std::shared_ptr<ui::ViewController> instantiateVideo();
     // The readings of a saved spread, leading to their conversations and to more readers.
-    static std::shared_ptr<ui::ViewController> instantiateSpreadReadings();
+    static std::shared_ptr<ui::ViewController> instantiateSpreadReadings(const StandIn& standIn);
 };

@@ -51,7 +51,11 @@ void TarotSpreadReadersViewController::viewWillAppear(bool) {
     setTitle(store.getTitlePriceForSpread(userSpread));
 }
 
+// On iPad the detail pane shows the spread being ordered beside its readers.
 void TarotSpreadReadersViewController::viewDidAppear(bool) {
+    if (MarketplaceScreens::isPad()) {
+        performSegue(toiPadSpreadView, userSpread);
+    }
     HelpPopUpViewController::presentPageHelper("Readers", false, *this);
 }
 

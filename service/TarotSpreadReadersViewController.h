@@ -20,7 +20,8 @@ class UserSpread;
 
 // The readers able to read a drawn spread, titled with the spread's price; a reader opens the
 // reader's profile for the spread, where it is ordered. Readers who already read the spread (the
-// exclusion list handed on by the spread's readings) are left out of this list only. Main thread.
+// exclusion list handed on by the spread's readings) are left out of this list only. On iPad the
+// detail pane shows the spread. Main thread.
 class TarotSpreadReadersViewController final : public ui::ViewController,
                                                public ui::TableViewDataSource,
                                                public ui::TableViewDelegate,
@@ -29,6 +30,7 @@ class TarotSpreadReadersViewController final : public ui::ViewController,
                                                public UserSpreadReceiver {
   public:
     static constexpr char toSpreadReaderProfileView[] = "toSpreadReaderProfileView";
+    static constexpr char toiPadSpreadView[] = "toiPadSpreadView";
 
     std::shared_ptr<UserSpread> userSpread;
     std::map<unsigned, std::shared_ptr<TarotReading>> exclusionList;

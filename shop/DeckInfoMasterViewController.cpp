@@ -16,6 +16,7 @@
 #include "shop/DeckDescriptionViewController.h"
 #include "shop/DeckInfoDetailViewController.h"
 #include "shop/DeckSampleCardsViewController.h"
+#include "shop/DeckVideoReceiver.h"
 #include "shop/MorvaneStoreManager.h"
 #include "shop/StoreItemDeck.h"
 
@@ -98,6 +99,8 @@ void DeckInfoMasterViewController::prepareForSegue(ui::StoryboardSegue& segue, c
         samples->productID = deck->productID;
     } else if (auto web = std::dynamic_pointer_cast<DeckInfoDetailViewController>(destination)) {
         web->deckID = deck->deckID;
+    } else if (auto video = std::dynamic_pointer_cast<DeckVideoReceiver>(destination)) {
+        video->setVideoRef(deck->youtube);
     }
 }
 

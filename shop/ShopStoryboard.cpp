@@ -15,18 +15,25 @@ constexpr ui::SegueKind detail = ui::SegueKind::ReplaceDetail;
 
 } // namespace
 
-std::shared_ptr<ui::ViewController> ShopStoryboard::instantiateDeckShop() {
+std::shared_ptr<ui::ViewController>
+ShopStoryboard::instantiateDeckShop(ui::ViewController::DestinationFactory deckVideo) {
     auto shop = std::make_shared<TarotStoreMasterViewController>();
-    shop->addSegue("toStoreDeckInfoMaster", push, &ShopStoryboard::instantiateDeckPage);
+    shop->addSegue("toStoreDeckInfoMaster", push,
+                   [deckVideo = std::move(deckVideo)] { return instantiateDeckPage(deckVideo); });
     shop->addSegue("toTarotStoreDetailHome", detail,
                    [] { return std::make_shared<TarotStoreDetailHomeViewController>(); });
     return shop;
 }
 
-std::shared_ptr<ui::ViewController> ShopStoryboard::instantiateDeckPage() {
+std::shared_ptr<ui::ViewController>
+ShopStoryboard::instantiateDeckPage(const ui::ViewController::DestinationFactory& deckVideo) {
     auto page = std::make_shared<DeckInfoMasterViewController>();
-    page->addSegue("toArtistDeckWebPage", DeckBrowserScreens::isPad() ? detail : push,
-                   &ShopStoryboard::instantiateDeckWebPage);
+    // On iPad the page stands in the narrow master column: its web page and video fill the detail pane.
+    const ui::SegueKind wide = DeckBrowserScreens::isPad() ? detail : push;
+    page->addSegue("toArtistDeckWebPage", wide, &ShopStoryboard::instantiateDeckWebPage);
+    if (deckVideo) {
+        page->addSegue("toStoreDeckVideo", wide, deckVideo);
+    }
     page->addSegue("toDeckDescription", push, &ShopStoryboard::instantiateDeckDescription);
     page->addSegue("toStoreDeckSamplesDetail", push, [] {
         auto samples = std::make_shared<DeckSampleCardsViewController>();

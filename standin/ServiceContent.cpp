@@ -101,7 +101,8 @@ CREATE TABLE IF NOT EXISTS decks (
   version INTEGER NOT NULL DEFAULT 1,
   productID TEXT NOT NULL,
   languages TEXT NOT NULL DEFAULT 'en',
-  free INTEGER NOT NULL DEFAULT 0);
+  free INTEGER NOT NULL DEFAULT 0,
+  youtube TEXT NOT NULL DEFAULT '');
 )SQL";
 
 const std::string_view demo = R"SQL(
@@ -148,10 +149,10 @@ INSERT INTO packages (id, title, description, formats, spreads, decks, uploads, 
 (4, 'New Moon Letter', 'A short written reading for the coming lunar month, drawn at the new moon.', '1', '336', '1', '', 700, 4, 0, 3, 'pkg.newmoon');
 
 INSERT INTO decks (deckID, title, artists, description, genre, genre_id, type, type_id, salesrank, version,
-  productID, languages, free) VALUES
-(2, 'Lantern Tarot', 'Morvane Studio', 'A quiet deck of lamplit scenes in deep blues and amber.', 'Classic', 1, 'Full deck', 1, 1, 1, 'deck.lantern', 'en', 1),
-(3, 'Tidewater Tarot', 'Morvane Studio', 'Sea-washed colours and coastal symbols for readers who love the shore.', 'Nature', 2, 'Full deck', 1, 2, 1, 'deck.tidewater', 'en', 0),
-(4, 'Orchard Tarot', 'Morvane Studio', 'Fruit, blossom and the turning year drawn in bold linocut shapes.', 'Seasonal', 3, 'Full deck', 1, 3, 1, 'deck.orchard', 'en', 0);
+  productID, languages, free, youtube) VALUES
+(2, 'Lantern Tarot', 'Morvane Studio', 'A quiet deck of lamplit scenes in deep blues and amber.', 'Classic', 1, 'Full deck', 1, 1, 1, 'deck.lantern', 'en', 1, ''),
+(3, 'Tidewater Tarot', 'Morvane Studio', 'Sea-washed colours and coastal symbols for readers who love the shore.', 'Nature', 2, 'Full deck', 1, 2, 1, 'deck.tidewater', 'en', 0, 'tidewater-tour'),
+(4, 'Orchard Tarot', 'Morvane Studio', 'Fruit, blossom and the turning year drawn in bold linocut shapes.', 'Seasonal', 3, 'Full deck', 1, 3, 1, 'deck.orchard', 'en', 0, '');
 )SQL";
 
 } // namespace ServiceContent

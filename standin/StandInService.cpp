@@ -694,7 +694,6 @@ StandInService::Json StandInService::deckCatalogue(Call&) {
     for (Json row : database->query("SELECT * FROM decks ORDER BY salesrank")) {
         const std::string id = std::to_string(row["deckID"].get<long long>());
         row["cover"] = imageURL("deck" + id + ".png");
-        row["youtube"] = "";
         row["webpage"] = "";
         row["free"] = row["free"].get<long long>() != 0;
         decks["d" + id] = std::move(row);

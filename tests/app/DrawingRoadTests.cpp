@@ -1,4 +1,5 @@
 #include "DrawingRoadTest.h"
+#include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
 #include "decks/CardDetailViewController.h"
 #include "decks/CardFullScreenViewController.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
+#include "service/TarotSpreadReadersViewController.h"
 #include "spreads/ShuffledDeckMasterViewController.h"
 #include "spreads/ShuffledDeckViewController.h"
 #include "spreads/SpreadEditNotesViewController.h"
@@ -148,6 +150,35 @@ TEST_F(DrawingRoadTest, IPadRunsTheRoadInTheSplitView) {
 
     ASSERT_TRUE(driver->tap("Save")) << driver->lastError();
     EXPECT_TRUE(master<TarotMainMenuViewController>());
+}
+
+// On iPad the readers of a drawn spread are listed in the master column beside the spread itself,
+// even when the detail pane showed one of its cards.
+TEST_F(DrawingRoadTest, IPadSpreadReadersShowTheSpreadBesideThem) {
+    launchOn(ui::DeviceKind::IPad);
+    HelpPopUpViewController::setPageHelperHasBeenSeen("Readers");
+    ASSERT_TRUE(driver->tap("tarotButton")) << driver->lastError();
+    ASSERT_TRUE(driver->selectRow("tarotMenuTable", 0, 0)) << driver->lastError();
+    chooseTemplate(1, 0);
+    ASSERT_TRUE(driver->tap("continueButton")) << driver->lastError();
+    settle();
+    for (const char* card : {"gridCard1", "gridCard2", "gridCard3"}) {
+        ASSERT_TRUE(driver->tap(card)) << card << ": " << driver->lastError();
+    }
+    const auto spreadMaster = master<SpreadMasterViewController>();
+    ASSERT_TRUE(spreadMaster);
+    ASSERT_TRUE(driver->tap("spreadCard0")) << driver->lastError();
+    ASSERT_TRUE(detail<CardDetailViewController>());
+
+    ASSERT_TRUE(driver->selectRow("spreadMasterTable", 1, 0)) << driver->lastError();
+    driver->runUntilIdle();
+    const auto readers = master<TarotSpreadReadersViewController>();
+    ASSERT_TRUE(readers);
+    EXPECT_EQ(readers->userSpread, spreadMaster->userSpread);
+    const auto pane = detail<SpreadViewController>();
+    ASSERT_TRUE(pane) << "the spread, not the card, beside its readers";
+    EXPECT_EQ(pane->userSpread, spreadMaster->userSpread);
+    EXPECT_EQ(savedSpreadFiles().size(), 1u) << "shown again, not saved again";
 }
 
 } // namespace

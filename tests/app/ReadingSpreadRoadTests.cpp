@@ -1,14 +1,17 @@
 #include "DrawingRoadTest.h"
 #include "app/HelpPopUpViewController.h"
+#include "readings/ReadingPopUpViewController.h"
 #include "readings/TarotReading.h"
 #include "readings/TarotReadingViewController.h"
 #include "readings/TarotReadingWebViewController.h"
 #include "readings/TarotReadings.h"
 #include "readings/UserTarotReadingsViewController.h"
 #include "service/ServiceRequest.h"
+#include "service/SpreadWithReadingsViewController.h"
 #include "service/UserAccount.h"
 #include "spreads/ShuffledDeckViewController.h"
 #include "spreads/SpreadViewController.h"
+#include "spreads/SuperSaveSpreadsViewController.h"
 #include "spreads/TarotMainMenuViewController.h"
 #include "spreads/TarotSpread.h"
 #include "spreads/TarotSpreads.h"
@@ -59,6 +62,10 @@ class ReadingSpreadRoad : public DrawingRoadTest {
         if (!driver->selectRow("tarotMenuTable", 2, 1)) {
             return nullptr;
         }
+        return selectReading(id);
+    }
+    // The reading's row of the readings list shown.
+    std::shared_ptr<TarotReadingViewController> selectReading(long long id) {
         const auto list = shown<UserTarotReadingsViewController>();
         std::size_t row = 0;
         while (list && row < list->readings.size() && list->readings[row]->webid != id) {
@@ -93,11 +100,83 @@ class ReadingSpreadRoad : public DrawingRoadTest {
     StandInService service;
 };
 
-// A client's reading was sent with a three-card spread; the reader asks for another. From the
-// conversation the tarot button opens the card picker for the same spread, and the drawn spread is
-// saved, linked to the reading and sent to the reader, who then has the reading back; saving the
-// spread returns to the conversation.
-TEST_F(ReadingSpreadRoad, TheNewSpreadAReaderAsksForIsDrawnAndSent) {
+// Where the client opens a reading from: every road reaches the same tarot button.
+enum class Entry { TarotMenu, Account, SpreadReadings, PopUp };
+
+std::string entryName(const ::testing::TestParamInfo<Entry>& info) {
+    static const char* const names[] = {"TarotMenu", "Account", "SpreadReadings", "PopUp"};
+    return names[static_cast<int>(info.param)];
+}
+
+class ReadingSpreadEntry : public ReadingSpreadRoad, public ::testing::WithParamInterface<Entry> {
+  protected:
+    // The reading shown from the entry, as a screen with the reading and its tarot button.
+    struct Opened {
+        std::shared_ptr<ui::ViewController> screen;
+        std::shared_ptr<TarotReading> reading;
+        std::shared_ptr<ui::BarButtonItem> tarotButton;
+    };
+    template <typename Screen> Opened opened(const std::shared_ptr<Screen>& screen) {
+        if (!screen) {
+            return {};
+        }
+        return {screen, screen->getReading(), screen->tarotButton};
+    }
+    Opened open(Entry entry, long long id) {
+        TarotReadings::getInstance().uploadAllReadings();
+        driver->runUntilIdle();
+        switch (entry) {
+        case Entry::TarotMenu:
+            return opened(openConversation(id));
+        case Entry::Account:
+            if (!driver->tap("settingsButton") || !driver->tap("userAccountCell") ||
+                !driver->tap("Tarot Readings")) {
+                return {};
+            }
+            return opened(selectReading(id));
+        case Entry::SpreadReadings:
+            return opened(fromSpreadReadings());
+        case Entry::PopUp:
+            driver->push({{"url", "morvane://tarot/reading?task=spread&id=" + std::to_string(id)}});
+            backgroundAndReturn();
+            driver->runUntilIdle();
+            return opened(shown<ReadingPopUpViewController>());
+        }
+        return {};
+    }
+    // The saved spread opened from the tarot menu's saved spreads, then its readers' readings.
+    std::shared_ptr<TarotReadingViewController> fromSpreadReadings() {
+        if (!driver->tap("tarotButton") || !driver->selectRow("tarotMenuTable", 0, 1)) {
+            return nullptr;
+        }
+        const auto list = shown<SuperSaveSpreadsViewController>();
+        if (!list) {
+            return nullptr;
+        }
+        list->groupingButton->trigger();
+        settle();
+        if (!driver->selectRow("savedSpreadsTable", 0, 0)) {
+            return nullptr;
+        }
+        settle();
+        const auto spread = shown<SpreadViewController>();
+        if (!spread) {
+            return nullptr;
+        }
+        spread->tarotReadersButton();
+        if (!shown<SpreadWithReadingsViewController>() || !driver->selectRow("spreadReadingsTable", 0, 0)) {
+            return nullptr;
+        }
+        driver->runUntilIdle();
+        return shown<TarotReadingViewController>();
+    }
+};
+
+// A client's reading was sent with a three-card spread; the reader asks for another. Wherever the
+// reading is opened from, the tarot button opens the card picker for the same spread, and the drawn
+// spread is saved, linked to the reading and sent to the reader, who then has the reading back;
+// saving the spread returns to the screen the reading was shown on.
+TEST_P(ReadingSpreadEntry, TheNewSpreadAReaderAsksForIsDrawnAndSent) {
     const long long id = readingAskingForASpread();
     launchLoggedIn();
     openCategoryPicker();
@@ -110,13 +189,18 @@ TEST_F(ReadingSpreadRoad, TheNewSpreadAReaderAsksForIsDrawnAndSent) {
     ASSERT_TRUE(driver->tap("navControlButton")) << driver->lastError();
     ASSERT_TRUE(driver->tap("Save")) << driver->lastError();
     ASSERT_TRUE(shown<TarotMainMenuViewController>());
+    if (GetParam() != Entry::TarotMenu) {
+        shown<TarotMainMenuViewController>()->navigationController()->popToRootViewController(false);
+        driver->runUntilIdle();
+        ASSERT_TRUE(homeShows());
+    }
 
-    const auto conversation = openConversation(id);
-    ASSERT_TRUE(conversation);
-    const auto reading = conversation->getReading();
+    const auto [screen, reading, tarotButton] = open(GetParam(), id);
+    ASSERT_TRUE(screen) << driver->lastError();
+    ASSERT_EQ(reading->webid, id);
     ASSERT_EQ(reading->status, 9u);
-    const auto button = conversation->navigationItem()->rightBarButtonItem();
-    ASSERT_EQ(button, conversation->tarotButton);
+    const auto button = screen->navigationItem()->rightBarButtonItem();
+    ASSERT_EQ(button, tarotButton);
     button->trigger();
 
     const auto picker = shown<ShuffledDeckViewController>();
@@ -145,9 +229,14 @@ TEST_F(ReadingSpreadRoad, TheNewSpreadAReaderAsksForIsDrawnAndSent) {
     ASSERT_TRUE(driver->tap("navControlButton")) << driver->lastError();
     ASSERT_TRUE(driver->tap("Save")) << driver->lastError();
     driver->runUntilIdle();
-    ASSERT_EQ(shown<TarotReadingViewController>(), conversation) << "back to the reading";
-    EXPECT_EQ(conversation->navigationItem()->rightBarButtonItem(), conversation->tarotButton);
+    ASSERT_EQ(frontScreen(), screen) << "back to the reading";
+    EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), tarotButton);
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, ReadingSpreadEntry,
+                         ::testing::Values(Entry::TarotMenu, Entry::Account, Entry::SpreadReadings,
+                                           Entry::PopUp),
+                         entryName);
 
 // Without a spread of the reading on the device there is nothing to draw again: the tarot button
 // opens the reading's page, which says what the reader asks for.

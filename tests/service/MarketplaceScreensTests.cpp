@@ -1,9 +1,13 @@
+#include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
 #include "decks/TarotDecks.h"
 #include "numerology/NumerologyStoryboard.h"
 #include "numerology/SpreadNumerologyViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/SandboxStore.h"
+#include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SplitViewController.h"
 #include "platform/ui/VideoPlayerView.h"
 #include "readings/ReadingPopUpViewController.h"
 #include "readings/TarotReading.h"
@@ -26,8 +30,10 @@
 #include "service/YouTubeVideoViewController.h"
 #include "shop/DeckInfoMasterViewController.h"
 #include "shop/MorvaneStoreManager.h"
+#include "shop/ShopStoryboard.h"
 #include "shop/StoreInventory.h"
 #include "shop/StoreItemDeck.h"
+#include "shop/TarotStoreMasterViewController.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotStoryboard.h"
 #include "spreads/UserSpread.h"
@@ -234,7 +240,7 @@ TEST_F(MarketplaceScreensTest, AReaderProfileLeadsToTheIntroductionWhoseVideoPla
 TEST_F(MarketplaceScreensTest, ADrawnSpreadIsOrderedFromAReaderWhoHasNotReadItYet) {
     std::shared_ptr<UserSpread> spread;
     auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
-        MarketplaceStoryboard::instantiateSpreadReaders());
+        MarketplaceStoryboard::instantiateSpreadReaders(&standIn));
     auto navigation = std::make_shared<ui::NavigationController>(readers);
     show(navigation, ui::DeviceKind::IPhone5, [&] {
         logInAsClient();
@@ -288,7 +294,7 @@ TEST_F(MarketplaceScreensTest, ADrawnSpreadIsOrderedFromAReaderWhoHasNotReadItYe
 
 TEST_F(MarketplaceScreensTest, AnUnavailableReaderCannotBeOrdered) {
     auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
-        MarketplaceStoryboard::instantiateSpreadReaders());
+        MarketplaceStoryboard::instantiateSpreadReaders(&standIn));
     auto navigation = std::make_shared<ui::NavigationController>(readers);
     show(navigation, ui::DeviceKind::IPhone5, [&] {
         logInAsClient();
@@ -313,7 +319,7 @@ TEST_F(MarketplaceScreensTest, ASpreadsReadingsOfferTheReadersNotYetAsked) {
     TarotReaders::getInstance({});
     runUntilIdle();
     auto screen = std::dynamic_pointer_cast<SpreadWithReadingsViewController>(
-        MarketplaceStoryboard::instantiateSpreadReadings());
+        MarketplaceStoryboard::instantiateSpreadReadings(&standIn));
     auto navigation = std::make_shared<ui::NavigationController>(screen);
     show(navigation, ui::DeviceKind::IPhone5, [&] {
         auto spread = std::make_shared<UserSpread>();
@@ -460,6 +466,72 @@ TEST_F(MarketplaceScreensTest, AReadersShopDecksOpenTheDeckShopPage) {
     EXPECT_FALSE(decks->HUD);
     EXPECT_EQ(decks->storeDecks.size(), 2u);
     EXPECT_EQ(requests("decks", "all").size(), catalogueRequests + 1);
+}
+
+// A shop deck's "Deck Video" row plays the deck's video on the video screen, on iPad in the
+// detail pane; the row of a deck without a video does nothing.
+TEST_F(MarketplaceScreensTest, AShopDecksVideoRowPlaysItsVideo) {
+    struct Case {
+        ui::DeviceKind device;
+        const char* deck;
+        const char* video;
+    };
+    const Case cases[] = {{ui::DeviceKind::IPhone5, "Tidewater Tarot", "tidewater-tour"},
+                          {ui::DeviceKind::IPhone5, "Lantern Tarot", nullptr},
+                          {ui::DeviceKind::IPad, "Tidewater Tarot", "tidewater-tour"}};
+    services::SandboxStore::shared().setServerURL(service.url() + "store/");
+    const std::shared_ptr<void> restore(nullptr,
+                                        [](void*) { services::SandboxStore::shared().setServerURL(""); });
+    for (const auto& [device, title, video] : cases) {
+        SCOPED_TRACE(title);
+        const bool pad = device == ui::DeviceKind::IPad;
+        auto navigation = std::make_shared<ui::NavigationController>(
+            ShopStoryboard::instantiateDeckShop(&MarketplaceStoryboard::instantiateVideo));
+        auto split =
+            std::make_shared<ui::SplitViewController>(navigation, std::make_shared<ui::ViewController>());
+        ui::DriverOptions options; // the iPad's screens are landscape only
+        options.device = device;
+        options.orientation =
+            pad ? ui::InterfaceOrientation::LandscapeLeft : ui::InterfaceOrientation::Portrait;
+        options.bundle = MORVANE_TEST_BUNDLE_DIR;
+        driver = std::make_unique<ui::AppDriver>(
+            std::make_shared<ui::SingleScreenDelegate>(
+                pad ? std::static_pointer_cast<ui::ViewController>(split) : navigation),
+            options);
+        HelpPopUpViewController::setPageHelperHasBeenSeen("DeckShop");
+        driver->launch();
+        runUntilIdle();
+        const auto shop =
+            std::dynamic_pointer_cast<TarotStoreMasterViewController>(navigation->viewControllers().front());
+        ASSERT_TRUE(shop);
+        const auto& decks = shop->deckList;
+        const auto row = std::ranges::find_if(decks, [&](const auto& deck) { return deck->title == title; });
+        ASSERT_NE(row, decks.end());
+        ASSERT_TRUE(driver->selectRow("shopTable", 0, static_cast<std::size_t>(row - decks.begin())));
+        runUntilIdle();
+        const auto page = std::dynamic_pointer_cast<DeckInfoMasterViewController>(top(*navigation));
+        ASSERT_TRUE(page);
+        const auto details = std::ranges::find_if(page->tableSections, [](const auto& section) {
+            return section.second == DeckInfoMasterViewController::Details;
+        });
+        ASSERT_NE(details, page->tableSections.end());
+        const auto before = pad ? split->detailViewController() : nullptr;
+        ASSERT_TRUE(driver->selectRow("deckInfoTable",
+                                      static_cast<std::size_t>(details - page->tableSections.begin()), 0));
+        runUntilIdle();
+
+        const auto shown = pad ? split->detailViewController() : top(*navigation);
+        if (!video) {
+            EXPECT_EQ(shown, pad ? before : page) << "nothing to play";
+            continue;
+        }
+        const auto player = std::dynamic_pointer_cast<YouTubeVideoViewController>(shown);
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->videoRef, video);
+        ASSERT_TRUE(player->playerView);
+        EXPECT_EQ(player->playerView->source(), service.url() + "video/" + video + ".webm");
+        EXPECT_EQ(player->playerView->state(), ui::VideoPlayerState::Playing);
+    }
 }
 
 TEST_F(MarketplaceScreensTest, AReadersDecksStayUsableWhenTheCatalogueCannotBeFetched) {

@@ -1,6 +1,6 @@
 // The deck shop on the device page, as a person walks it on iPhone 5 against the stand-in web
 // service that `make run` starts: the shop, a deck's page, the purchase confirmed on the store's
-// sheet, the download's progress, and a spread drawn with the new deck.
+// sheet, the download's progress, the deck's video, and a spread drawn with the new deck.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -93,6 +93,19 @@ test('iPhone 5: a deck is bought on the confirmation sheet, downloaded and drawn
     await saveScreenshot(page, 'shop-download-iphone5.png');
     await named('deckInfoTable').getByText('Installed', { exact: true }).waitFor({ timeout: 20000 });
     await saveScreenshot(page, 'shop-installed-iphone5.png');
+
+    // The deck's video plays on its own screen; the back button leaves it.
+    await named('deckInfoTable').getByText('Deck Video', { exact: true }).click();
+    const video = page.locator('.v.video video');
+    await video.waitFor();
+    await page.waitForFunction(() => {
+      const element = document.querySelector('.v.video video');
+      return element && element.readyState >= 2 && !element.paused;
+    }, null, { timeout: 15000 });
+    assert.match(await video.getAttribute('src'), /\/video\/tidewater-tour\.webm$/);
+    await saveScreenshot(page, 'shop-video-iphone5.png');
+    await named('backButton').click();
+    await video.waitFor({ state: 'detached' });
 
     // The new deck becomes the deck for spreads, and a spread is drawn with it.
     await named('backButton').click();

@@ -1,0 +1,86 @@
+#include "readings/ReadingNewSpread.h"
+
+#include "decks/TarotDecks.h"
+#include "platform/foundation/Date.h"
+#include "platform/ui/Screen.h"
+#include "readings/TarotReading.h"
+#include "spreads/ShuffledDeckViewController.h"
+#include "spreads/TarotSpread.h"
+#include "spreads/TarotSpreads.h"
+#include "spreads/UserSpread.h"
+#include "spreads/UserSpreads.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace {
+
+ui::ViewController::DestinationFactory& cardPicker() {
+    static ui::ViewController::DestinationFactory picker;
+    return picker;
+}
+
+} // namespace
+
+void ReadingNewSpread::setCardPicker(ui::ViewController::DestinationFactory picker) {
+    cardPicker() = std::move(picker);
+}
+
+void ReadingNewSpread::addSegue(ui::ViewController& screen) {
+    if (!cardPicker() || ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
+        return;
+    }
+    screen.addSegue(toShuffledDeckFromReading, ui::SegueKind::Push, cardPicker());
+}
+
+bool ReadingNewSpread::draw(ui::ViewController& screen, const std::shared_ptr<TarotReading>& reading) {
+    if (!reading || reading->status != ReadingStatus::NewSpreadRequested ||
+        !screen.hasSegue(toShuffledDeckFromReading)) {
+        return false;
+    }
+    auto spread = spreadToDraw(reading);
+    if (!spread) {
+        return false;
+    }
+    screen.performSegue(toShuffledDeckFromReading, std::move(spread));
+    return true;
+}
+
+void ReadingNewSpread::handOver(const std::shared_ptr<ui::ViewController>& destination,
+                                const std::any& sender, const std::shared_ptr<TarotReading>& reading) {
+    const auto picker = std::dynamic_pointer_cast<ShuffledDeckViewController>(destination);
+    if (!picker) {
+        return;
+    }
+    if (const auto* spread = std::any_cast<std::shared_ptr<UserSpread>>(&sender)) {
+        picker->setUserSpread(*spread);
+    }
+    picker->setForReading(reading);
+}
+
+std::shared_ptr<UserSpread> ReadingNewSpread::spreadToDraw(const std::shared_ptr<TarotReading>& reading) {
+    const auto webIDs = UserSpreads::commaSeparatedItems(reading->spreads);
+    const auto readingID = std::to_string(reading->webid);
+    const auto belongs = [&](const TarotSpread& saved) {
+        const auto ids = UserSpreads::commaSeparatedItems(saved.readings.value_or(""));
+        return std::ranges::find(ids, readingID) != ids.end() ||
+               (saved.webid != 0 && std::ranges::find(webIDs, std::to_string(saved.webid)) != webIDs.end());
+    };
+    std::shared_ptr<TarotSpread> latest;
+    for (const auto& saved : TarotSpreads::getInstance().spreads()) {
+        if (belongs(*saved) && (!latest || latest->created < saved->created)) {
+            latest = saved;
+        }
+    }
+    if (!latest) {
+        return nullptr;
+    }
+    auto spread = std::make_shared<UserSpread>();
+    spread->type = latest->type;
+    spread->category = latest->category;
+    spread->deck = TarotDecks::getInstance().getDeckWithID(latest->deck);
+    spread->created = foundation::Date::now().timeIntervalSince1970();
+    spread->readings = std::vector<std::shared_ptr<TarotReading>>{reading};
+    return spread;
+}
