@@ -18,6 +18,7 @@ void PreviousReadingViewController::viewDidLoad() {
                                                                         : nullptr;
     ui::View& root = *view();
     std::tie(bubbleTable, bubbles) = ReadingBubbles::makeChatTable(assignment, root.bounds());
+    bubbles->picturesAsText = true;
     bubbleTable->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     root.addSubview(bubbleTable);
 }
