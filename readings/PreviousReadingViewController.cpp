@@ -21,6 +21,7 @@ void PreviousReadingViewController::viewDidLoad() {
     bubbles->picturesAsText = true;
     bubbleTable->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     root.addSubview(bubbleTable);
+    bubbleTable->reloadData();
 }
 
 void PreviousReadingViewController::viewDidAppear(bool) {
