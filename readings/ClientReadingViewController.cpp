@@ -2,9 +2,6 @@
 
 #include "app/MorvaneUtilities.h"
 #include "app/PopUps.h"
-#include "decks/CardDetailViewController.h"
-#include "decks/CardViewerNotifications.h"
-#include "decks/TarotCard.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
@@ -280,36 +277,16 @@ void ClientReadingViewController::showHeader() {
 
 void ClientReadingViewController::viewDidAppear(bool) {
     if (isPad() && spread && splitViewController() && hasSegue(toClientSpreadiPad)) {
-        observeCardViewer();
+        pane.start(*this, {toClientSpreadiPad, toClientCardDetail, toClientCardWebsite,
+                           toClientCardFullScreen, toClientNumerology});
         performSegue(toClientSpreadiPad);
     }
     syncReadingWithWebsiteButtonAction(false);
     bubbleTable->scrollToLastMessage();
 }
 
-// A card tapped in the spread beside the reading opens in the pane; the viewer's Done brings the spread back.
-void ClientReadingViewController::observeCardViewer() {
-    std::weak_ptr<ClientReadingViewController> weak =
-        std::static_pointer_cast<ClientReadingViewController>(shared_from_this());
-    auto& centre = foundation::NotificationCenter::defaultCenter();
-    cardObservations.clear();
-    cardObservations.push_back(centre.addObserver(
-        CardViewerNotifications::CardDetailRequested, [weak](const foundation::Notification& notification) {
-            const auto* card = std::any_cast<std::shared_ptr<TarotCard>>(&notification.object);
-            if (auto screen = weak.lock(); screen && card) {
-                screen->performSegue(toClientCardDetail, *card);
-            }
-        }));
-    cardObservations.push_back(
-        centre.addObserver(CardViewerNotifications::CardDetailClose, [weak](const foundation::Notification&) {
-            if (auto screen = weak.lock()) {
-                screen->performSegue(toClientSpreadiPad);
-            }
-        }));
-}
-
 void ClientReadingViewController::viewWillDisappear(bool) {
-    cardObservations.clear();
+    pane.stop();
     AccountAlerts::stopAnimation(HUD, *view());
 }
 
@@ -629,12 +606,7 @@ void ClientReadingViewController::failedToSubmit(unsigned action) {
 
 void ClientReadingViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
     const auto& destination = segue.destinationViewController();
-    if (auto cardViewer = std::dynamic_pointer_cast<CardDetailViewController>(destination)) {
-        if (const auto* card = std::any_cast<std::shared_ptr<TarotCard>>(&sender)) {
-            cardViewer->viewCard = *card;
-            cardViewer->deck = *card ? (*card)->tarotDeck : nullptr;
-        }
-        cardViewer->returnButton = true;
+    if (pane.prepareForSegue(segue, sender)) {
         return;
     }
     if (auto viewer = std::dynamic_pointer_cast<ReadingImageViewController>(destination)) {

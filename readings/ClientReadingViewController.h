@@ -5,6 +5,7 @@
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/PopoverControllerDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "spreads/SpreadPaneRouter.h"
 
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ class ClientReadingViewController final : public ui::ViewController,
     static constexpr char previousClientReadings[] = "previousClientReadings";
     static constexpr char toAssignmentImageView[] = "toAssignmentImageView";
     static constexpr char toClientCardDetail[] = "toClientCardDetail";
+    static constexpr char toClientCardWebsite[] = "toClientCardWebsite";
+    static constexpr char toClientCardFullScreen[] = "toClientCardFullScreen";
+    static constexpr char toClientNumerology[] = "toClientNumerology";
 
     // The actions of the reader's answers, by their request.
     enum Action : unsigned { Submit = 3, Reply = 4, Close = 5, Question = 6, Reject = 7 };
@@ -107,11 +111,11 @@ class ClientReadingViewController final : public ui::ViewController,
     void failedToSubmit(unsigned action);
     void setRightBarButton();
     void syncButtonTapped() { syncReadingWithWebsiteButtonAction(true); }
-    void observeCardViewer();
 
     std::vector<foundation::ObserverToken> editorObservations;
-    // iPad: the card viewer in the detail pane, while the screen shows.
-    std::vector<foundation::ObserverToken> cardObservations;
+    // iPad, while the screen shows: the client's spread in the detail pane, or the card, page,
+    // picture or number it asked for.
+    SpreadPaneRouter pane;
     std::shared_ptr<DeskEditorViewController> popoverEditor;
     std::shared_ptr<ReadingBubbles> bubbles;
     // The reader's answer on its way; another waits until it is answered.

@@ -5,7 +5,6 @@
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotTableCloth.h"
-#include "numerology/NumerologyDetailViewController.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
@@ -18,60 +17,43 @@
 #include "platform/ui/StoryboardSegue.h"
 #include "readings/ClientAssignment.h"
 #include "readings/DeskEditorViewController.h"
+#include "spreads/NumerologyEntryReceiver.h"
 #include "spreads/SpreadLayout.h"
 #include "spreads/SpreadLayoutHelper.h"
 #include "spreads/SpreadLayoutRenderer.h"
+#include "spreads/SpreadPaneRouter.h"
 #include "spreads/SpreadTemplate.h"
 #include "spreads/UserSpread.h"
 
-namespace {
-
-bool isPad() {
-    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-}
-
-constexpr char DayNumerologyRequested[] = "DayNumerologyRequested";
-
-} // namespace
-
-unsigned ClientSpreadViewController::supportedInterfaceOrientations() const {
-    if (isPad()) {
-        return ui::OrientationMaskLandscape;
-    }
-    return spreadSupportsView("Landscape") ? ui::OrientationMaskAllButUpsideDown
-                                           : ui::OrientationMaskPortrait;
-}
-
 void ClientSpreadViewController::viewDidLoad() {
+    SpreadDisplayViewController::viewDidLoad();
     foundation::Analytics::shared().screen("Spread View");
-    if (userSpread) {
-        spreadTemplate = SpreadTemplate::initWithDeck(userSpread->type, userSpread->deck);
-        if (userSpread->question.empty() && spreadTemplate) {
-            userSpread->question = spreadTemplate->title;
-        }
-    }
-    questionLabel = std::make_shared<ui::Label>(ui::Rect{{10, 6}, {view()->bounds().size.width - 20, 40}});
-    questionLabel->setName("questionLabel");
-    questionLabel->setNumberOfLines(2);
-    questionLabel->setTextAlignment(ui::TextAlignment::Center);
-    questionLabel->setBackgroundColor(ui::Color::white(1, 0.8));
-    questionLabel->layer().cornerRadius = 8;
-    questionLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-    view()->addSubview(questionLabel);
+    std::weak_ptr<ClientSpreadViewController> weak =
+        std::static_pointer_cast<ClientSpreadViewController>(shared_from_this());
+    const auto call = [weak](void (ClientSpreadViewController::*action)()) {
+        return [weak, action] {
+            if (auto screen = weak.lock()) {
+                ((*screen).*action)();
+            }
+        };
+    };
+    addBottomToolBar({ui::BarButtonItem::flexibleSpace(),
+                      std::make_shared<ui::BarButtonItem>(
+                          "Full Screen", ui::BarButtonItemStyle::Plain,
+                          [hide = call(&ClientSpreadViewController::navigationBarRevealButton)](
+                              ui::BarButtonItem&) { hide(); })});
+    lightInfoButton = addCornerButton("lightInfoButton", "i", view()->bounds().width() - 40,
+                                      call(&ClientSpreadViewController::navigationBarRevealButton));
     if (!isPad() && assignment) {
-        std::weak_ptr<ClientSpreadViewController> weak =
-            std::static_pointer_cast<ClientSpreadViewController>(shared_from_this());
-        composeButton = std::make_shared<ui::BarButtonItem>("Write", ui::BarButtonItemStyle::Plain,
-                                                            [weak](ui::BarButtonItem&) {
-                                                                if (auto screen = weak.lock()) {
-                                                                    screen->composeReading();
-                                                                }
-                                                            });
-        navigationItem()->setRightBarButtonItem(composeButton);
+        composeButton = std::make_shared<ui::BarButtonItem>(
+            "Write", ui::BarButtonItemStyle::Plain,
+            [compose = call(&ClientSpreadViewController::composeReading)](ui::BarButtonItem&) { compose(); });
     }
 }
 
-void ClientSpreadViewController::viewWillAppear(bool) {
+void ClientSpreadViewController::viewWillAppear(bool animated) {
+    SpreadDisplayViewController::viewWillAppear(animated);
+    navigationItem()->setRightBarButtonItem(composeButton);
     displaySpread(interfaceOrientation());
 }
 
@@ -79,13 +61,8 @@ void ClientSpreadViewController::willRotateToInterfaceOrientation(ui::InterfaceO
     displaySpread(to);
 }
 
-bool ClientSpreadViewController::spreadSupportsView(const std::string& orientationKey) const {
-    const auto layout = spreadTemplate ? SpreadLayout::parse(spreadTemplate->layout) : std::nullopt;
-    return layout && layout->supportsView(SpreadLayoutHelper::getDeviceTypeKey(), orientationKey);
-}
-
 void ClientSpreadViewController::displaySpread(ui::InterfaceOrientation orientation) {
-    const auto layout = spreadTemplate ? SpreadLayout::parse(spreadTemplate->layout) : std::nullopt;
+    const auto layout = getSpreadLayoutDictionary();
     if (!layout || !userSpread) {
         return;
     }
@@ -94,8 +71,7 @@ void ClientSpreadViewController::displaySpread(ui::InterfaceOrientation orientat
     setTitle(spreadTemplate->title);
     const ui::Color textColour = userSpread->deck ? TarotTableCloth::layTheTableCloth(root, *userSpread->deck)
                                                   : ui::Color::whiteColor();
-    questionLabel->setText(userSpread->question);
-    questionLabel->setHidden(userSpread->question.empty());
+    displayQuestion();
 
     const std::string device = SpreadLayoutHelper::getDeviceTypeKey();
     std::string key = SpreadLayout::orientationKey(orientation);
@@ -193,7 +169,7 @@ void ClientSpreadViewController::numerologySelected(std::size_t position) {
     }
     const std::string entry = (*userSpread->numerology)[position];
     if (isPad()) {
-        foundation::NotificationCenter::defaultCenter().post(DayNumerologyRequested, entry);
+        foundation::NotificationCenter::defaultCenter().post(SpreadPaneRouter::numerologyRequested, entry);
         return;
     }
     performSegue(toClientNumerologyDetailView, entry);
@@ -214,15 +190,5 @@ void ClientSpreadViewController::prepareForSegue(ui::StoryboardSegue& segue, con
         card->deck = viewCard->tarotDeck;
         return;
     }
-    auto number = std::dynamic_pointer_cast<NumerologyDetailViewController>(destination);
-    const auto* entry = std::any_cast<std::string>(&sender);
-    if (!number || !entry) {
-        return;
-    }
-    const auto blank = entry->find(' ');
-    if (blank == std::string::npos || entry->find(' ', blank + 1) != std::string::npos) {
-        return;
-    }
-    number->number = static_cast<unsigned>(std::strtoul(entry->substr(0, blank).c_str(), nullptr, 10));
-    number->forecast = entry->substr(blank + 1);
+    NumerologyEntryReceiver::handOver(segue, sender);
 }

@@ -1,7 +1,7 @@
 #include "readings/DeskStoryboard.h"
 
 #include "decks/DeckStoryboard.h"
-#include "numerology/NumerologyDetailViewController.h"
+#include "numerology/NumerologyStoryboard.h"
 #include "readings/ClientReadingViewController.h"
 #include "readings/ClientSpreadViewController.h"
 #include "readings/PreviousReadingViewController.h"
@@ -49,6 +49,12 @@ std::shared_ptr<ui::ViewController> DeskStoryboard::instantiateClientReading() {
     reading->addSegue(ClientReadingViewController::previousClientReadings, SegueKind::Push,
                       &DeskStoryboard::instantiatePreviousReadings);
     reading->addSegue(ClientReadingViewController::toClientCardDetail, SegueKind::ReplaceDetail, &cardViewer);
+    reading->addSegue(ClientReadingViewController::toClientCardWebsite, SegueKind::ReplaceDetail,
+                      &DeckStoryboard::instantiateBookmarkPage);
+    reading->addSegue(ClientReadingViewController::toClientCardFullScreen, SegueKind::ReplaceDetail,
+                      &DeckStoryboard::instantiateCardFullScreenDetail);
+    reading->addSegue(ClientReadingViewController::toClientNumerology, SegueKind::ReplaceDetail,
+                      NumerologyStoryboard::numerologyScenes().numberPane);
     reading->addSegue(ClientReadingViewController::toAssignmentImageView, SegueKind::Push,
                       [] { return std::make_shared<ReadingImageViewController>(); });
     return reading;
@@ -58,7 +64,7 @@ std::shared_ptr<ui::ViewController> DeskStoryboard::instantiateClientSpread() {
     auto spread = std::make_shared<ClientSpreadViewController>();
     spread->addSegue(ClientSpreadViewController::toClientCardDetailView, SegueKind::Push, &cardViewer);
     spread->addSegue(ClientSpreadViewController::toClientNumerologyDetailView, SegueKind::Push,
-                     [] { return std::make_shared<NumerologyDetailViewController>(); });
+                     NumerologyStoryboard::numerologyScenes().numberDetail);
     return spread;
 }
 

@@ -18,8 +18,10 @@ void PreviousReadingViewController::viewDidLoad() {
                                                                         : nullptr;
     ui::View& root = *view();
     std::tie(bubbleTable, bubbles) = ReadingBubbles::makeChatTable(assignment, root.bounds());
+    bubbles->picturesAsText = true;
     bubbleTable->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     root.addSubview(bubbleTable);
+    bubbleTable->reloadData();
 }
 
 void PreviousReadingViewController::viewDidAppear(bool) {

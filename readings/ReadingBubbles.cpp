@@ -67,7 +67,7 @@ std::shared_ptr<NSBubbleData> ReadingBubbles::bubbleTableViewDataForRow(UIBubble
     const foundation::Date date = conversation.started();
     const BubbleSide side = rows[row].client ? BubbleSideMine : BubbleSideSomeone;
     std::shared_ptr<NSBubbleData> bubble;
-    if (rows[row].text) {
+    if (rows[row].text || picturesAsText) {
         bubble = textWidth ? NSBubbleData::dataWithText(rows[row].speech, date, side, *textWidth)
                            : NSBubbleData::dataWithText(rows[row].speech, date, side);
     } else {

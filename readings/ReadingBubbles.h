@@ -40,6 +40,9 @@ class ReadingBubbles final : public UIBubbleTableViewDataSource,
 
     // Message bubbles measured in this width; none: the table's standard width.
     std::optional<double> textWidth;
+    // A picture's address shows as a message instead of the picture (a finished reading looked
+    // back on loads nothing).
+    bool picturesAsText = false;
     // The reader's photo shows only when the reading also names its reader.
     bool readerPhotoNeedsName = true;
     // Opens a tapped picture; when empty, pictures take no taps.

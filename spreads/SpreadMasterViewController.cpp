@@ -1,18 +1,13 @@
 #include "spreads/SpreadMasterViewController.h"
 
 #include "app/HelpPopUpViewController.h"
-#include "decks/CardDetailViewController.h"
-#include "decks/CardFullScreenViewController.h"
-#include "decks/CardViewerNotifications.h"
 #include "decks/TarotCard.h"
-#include "decks/WebTarotCardInterpretationViewController.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "spreads/NumerologyEntryReceiver.h"
 #include "spreads/SpreadDeletion.h"
 #include "spreads/SpreadEditNotesViewController.h"
 #include "spreads/SpreadNavigation.h"
@@ -75,19 +70,8 @@ void SpreadMasterViewController::viewDidLoad() {
 
 void SpreadMasterViewController::viewWillAppear(bool animated) {
     SpreadMasterPane::viewWillAppear(animated);
-    observers.clear();
-    observe(CardViewerNotifications::CardDetailRequested, &SpreadMasterViewController::userSelectedCard);
-    observe(CardViewerNotifications::CardDetailClose, &SpreadMasterViewController::userDoneWithCard);
-    observe(CardViewerNotifications::CardBookmarkRequested,
-            &SpreadMasterViewController::userRequestedBookmark);
-    observe(CardViewerNotifications::CardBookmarkClose, &SpreadMasterViewController::userDoneWithBookmark);
-    observe(CardViewerNotifications::CardFullScreenRequested,
-            &SpreadMasterViewController::userRequestedCardFullScreen);
-    observe(CardViewerNotifications::CardFullScreenClose,
-            &SpreadMasterViewController::userClosedCardFullScreen);
-    observe(SpreadViewController::numerologyNotification,
-            &SpreadMasterViewController::userRequestedNumerology);
-    observe("DayNumerologyClose", &SpreadMasterViewController::userDoneWithNumerology);
+    pane.start(*this, {"toiPadSpreadView", "toCardDetailView", "toSpreadBookmarkWebsite",
+                       "toCardFullScreenSpread", "toForecastNumerology"});
     navigationItem()->setLeftBarButtonItem(newSpread ? saveButton : nullptr);
     navigationItem()->setHidesBackButton(newSpread);
     questionCell->textLabel()->setText(userSpread ? userSpread->question : "");
@@ -96,24 +80,18 @@ void SpreadMasterViewController::viewWillAppear(bool animated) {
     tableView->reloadData();
 }
 
-void SpreadMasterViewController::observe(
-    const char* name, void (SpreadMasterViewController::*handler)(const std::any& object)) {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    observers.push_back(foundation::NotificationCenter::defaultCenter().addObserver(
-        name, [weak, handler](const foundation::Notification& notification) {
-            if (auto self = std::dynamic_pointer_cast<SpreadMasterViewController>(weak.lock())) {
-                ((*self).*handler)(notification.object);
-            }
-        }));
-}
-
 void SpreadMasterViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     performSegue("toiPadSpreadView", userSpread);
 }
 
+void SpreadMasterViewController::viewWillDisappear(bool animated) {
+    SpreadMasterPane::viewWillDisappear(animated);
+    pane.stop();
+}
+
 void SpreadMasterViewController::motionShakeEnded() {
-    HelpPopUpViewController::presentPageHelper(selectedCard ? "CardGuide" : "Spreads", true, *this);
+    HelpPopUpViewController::presentPageHelper(pane.selectedCard ? "CardGuide" : "Spreads", true, *this);
 }
 
 void SpreadMasterViewController::loadTarotReadingCell() {
@@ -155,66 +133,13 @@ void SpreadMasterViewController::leave() {
     }
 }
 
-void SpreadMasterViewController::userSelectedCard(const std::any& object) {
-    if (const auto* card = std::any_cast<std::shared_ptr<TarotCard>>(&object)) {
-        selectedCard = *card;
-        performSegue("toCardDetailView", selectedCard);
-    }
-}
-
-void SpreadMasterViewController::userDoneWithCard(const std::any&) {
-    selectedCard.reset();
-    performSegue("toiPadSpreadView", userSpread);
-}
-
-void SpreadMasterViewController::userRequestedBookmark(const std::any& object) {
-    if (const auto* address = std::any_cast<std::string>(&object)) {
-        performSegue("toSpreadBookmarkWebsite", *address);
-    }
-}
-
-void SpreadMasterViewController::userDoneWithBookmark(const std::any&) {
-    performSegue("toCardDetailView", selectedCard);
-}
-
-void SpreadMasterViewController::userRequestedCardFullScreen(const std::any& object) {
-    if (const auto* card = std::any_cast<std::shared_ptr<TarotCard>>(&object)) {
-        performSegue("toCardFullScreenSpread", *card);
-    }
-}
-
-void SpreadMasterViewController::userClosedCardFullScreen(const std::any&) {
-    performSegue("toCardDetailView", selectedCard);
-}
-
-void SpreadMasterViewController::userRequestedNumerology(const std::any& object) {
-    performSegue("toForecastNumerology", object);
-}
-
-void SpreadMasterViewController::userDoneWithNumerology(const std::any&) {
-    performSegue("toiPadSpreadView", userSpread);
-}
-
 void SpreadMasterViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
     const auto& destination = segue.destinationViewController();
     const std::string& identifier = segue.identifier();
-    NumerologyEntryReceiver::handOver(segue, sender);
-    if (auto viewer = std::dynamic_pointer_cast<CardDetailViewController>(destination)) {
-        if (const auto* card = std::any_cast<std::shared_ptr<TarotCard>>(&sender)) {
-            viewer->viewCard = *card;
-            viewer->deck = *card ? (*card)->tarotDeck : nullptr;
-        }
-        viewer->returnButton = true;
-    } else if (auto page = std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(destination)) {
-        if (const auto* address = std::any_cast<std::string>(&sender)) {
-            page->setUrl(*address);
-        }
-        page->setViewCard(selectedCard);
-    } else if (auto full = std::dynamic_pointer_cast<CardFullScreenViewController>(destination)) {
-        if (const auto* card = std::any_cast<std::shared_ptr<TarotCard>>(&sender)) {
-            full->setViewCard(*card);
-        }
-    } else if (auto editor = std::dynamic_pointer_cast<SpreadEditNotesViewController>(destination)) {
+    if (pane.prepareForSegue(segue, sender)) {
+        return;
+    }
+    if (auto editor = std::dynamic_pointer_cast<SpreadEditNotesViewController>(destination)) {
         editor->setUserSpread(userSpread);
         editor->setFunction(identifier == "editNotes" ? 1 : 0);
     } else if (auto receiver = std::dynamic_pointer_cast<UserSpreadReceiver>(destination)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "spreads/SpreadMasterPane.h"
+#include "spreads/SpreadPaneRouter.h"
 
 #include <memory>
 #include <string>
@@ -23,7 +24,6 @@ class SpreadMasterViewController : public SpreadMasterPane {
   public:
     bool newSpread = false;
     std::shared_ptr<SpreadTemplate> spreadTemplate;
-    std::shared_ptr<TarotCard> selectedCard;
     std::string readingSegue;
     std::shared_ptr<ui::TableViewCell> spreadTypeDateCell;
     std::shared_ptr<ui::TableViewCell> questionCell;
@@ -36,6 +36,7 @@ class SpreadMasterViewController : public SpreadMasterPane {
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
     void motionShakeEnded() override;
 
@@ -45,16 +46,9 @@ class SpreadMasterViewController : public SpreadMasterPane {
     void trashSpreadButton();
 
   private:
-    void observe(const char* name, void (SpreadMasterViewController::*handler)(const std::any& object));
-    void userSelectedCard(const std::any& object);
-    void userDoneWithCard(const std::any& object);
-    void userRequestedBookmark(const std::any& object);
-    void userDoneWithBookmark(const std::any& object);
-    void userRequestedCardFullScreen(const std::any& object);
-    void userClosedCardFullScreen(const std::any& object);
-    void userRequestedNumerology(const std::any& object);
-    void userDoneWithNumerology(const std::any& object);
     void leave();
 
+    // The detail pane: the spread, or the card, page, picture or number it asked for.
+    SpreadPaneRouter pane;
     std::shared_ptr<SpreadDeletion> deletion;
 };

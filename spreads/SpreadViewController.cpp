@@ -1,6 +1,5 @@
 #include "spreads/SpreadViewController.h"
 
-#include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
 #include "decks/CardDetailViewController.h"
 #include "decks/CardViewerNotifications.h"
@@ -20,7 +19,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/Toolbar.h"
 #include "spreads/DrawingScreens.h"
 #include "spreads/NumerologyEntryReceiver.h"
 #include "spreads/SpreadDeletion.h"
@@ -58,21 +56,6 @@ void moveTo(ui::View& view, const ui::Rect& frame) {
 
 } // namespace
 
-std::optional<SpreadLayout> SpreadViewController::getSpreadLayoutDictionary() const {
-    if (!spreadTemplate && userSpread) {
-        spreadTemplate = SpreadTemplate::initWithDeck(userSpread->type, userSpread->deck);
-    }
-    if (!spreadTemplate) {
-        return std::nullopt;
-    }
-    return SpreadLayout::parse(spreadTemplate->layout);
-}
-
-bool SpreadViewController::spreadSupportsView(const std::string& orientationKey) const {
-    const std::optional<SpreadLayout> layout = getSpreadLayoutDictionary();
-    return layout && layout->supportsView(SpreadLayoutHelper::getDeviceTypeKey(), orientationKey);
-}
-
 template <typename Handler> std::function<void()> SpreadViewController::weakCall(Handler handler) {
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     return [weak, handler] {
@@ -83,11 +66,7 @@ template <typename Handler> std::function<void()> SpreadViewController::weakCall
 }
 
 void SpreadViewController::viewDidLoad() {
-    ui::ViewController::viewDidLoad();
-    getSpreadLayoutDictionary();
-    if (userSpread && userSpread->question.empty() && spreadTemplate) {
-        userSpread->question = spreadTemplate->title;
-    }
+    SpreadDisplayViewController::viewDidLoad();
     // A short back title leaves the card viewer's bar room for the card's name.
     navigationItem()->setBackButtonTitle("Spread");
     foundation::Analytics::shared().screen("Spread View : " + (spreadTemplate ? spreadTemplate->title : ""));
@@ -111,15 +90,6 @@ void SpreadViewController::buildControls() {
     notesButton = titled("Notes", [](SpreadViewController& self) { self.performSegue("toUserNotes"); });
     readingsButton = titled("Readers", [](SpreadViewController& self) { self.tarotReadersButton(); });
 
-    questionLabel = std::make_shared<ui::Label>(ui::Rect{10, 6, bounds.width() - 20, 44});
-    questionLabel->setName("questionLabel");
-    questionLabel->setNumberOfLines(2);
-    questionLabel->setTextAlignment(ui::TextAlignment::Center);
-    questionLabel->setBackgroundColor(ui::Color::white(1, 0.8));
-    questionLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-    questionLabel->setHidden(true);
-    root.addSubview(questionLabel);
-
     copyrightLabel =
         std::make_shared<ui::Label>(ui::Rect{0, bounds.height() - 24, bounds.width(), 20}, copyrightText());
     copyrightLabel->setName("copyrightLabel");
@@ -129,31 +99,13 @@ void SpreadViewController::buildControls() {
     copyrightLabel->setHidden(true);
     root.addSubview(copyrightLabel);
 
-    if (DrawingScreens::isPad()) {
-        return;
-    }
-    bottomToolBar = std::make_shared<ui::Toolbar>(ui::Rect{0, bounds.height() - 44, bounds.width(), 44});
-    bottomToolBar->setName("bottomToolBar");
-    bottomToolBar->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
-    bottomToolBar->setItems({notesButton, ui::BarButtonItem::flexibleSpace(), readingsButton});
-    root.addSubview(bottomToolBar);
-    const auto smallButton = [&](const char* name, const char* title, double x, auto handler) {
-        auto button = ui::Button::make(ui::ButtonType::System, ui::Rect{x, bounds.height() - 40, 36, 36});
-        button->setName(name);
-        button->setTitle(title);
-        button->setBackgroundColor(ui::Color::white(1, 0.7));
-        button->layer().cornerRadius = 18;
-        button->setAutoresizingMask(ui::AutoresizingFlexibleTopMargin |
-                                    (x > 100 ? ui::AutoresizingFlexibleLeftMargin : ui::AutoresizingNone));
-        auto call = weakCall(handler);
-        button->addAction(ui::ControlEvent::TouchUpInside, [call](ui::Control&) { call(); });
-        root.addSubview(button);
-        return button;
-    };
-    navControlButton = smallButton("navControlButton", "\u2630", bounds.width() - 40,
-                                   [](SpreadViewController& self) { self.navigationBarRevealButton(); });
-    labellingOnOffButton = smallButton("labellingOnOffButton", "Aa", 4,
-                                       [](SpreadViewController& self) { self.labellingOnOffAction(); });
+    addBottomToolBar({notesButton, ui::BarButtonItem::flexibleSpace(), readingsButton});
+    navControlButton =
+        addCornerButton("navControlButton", "\u2630", bounds.width() - 40,
+                        weakCall([](SpreadViewController& self) { self.navigationBarRevealButton(); }));
+    labellingOnOffButton =
+        addCornerButton("labellingOnOffButton", "Aa", 4,
+                        weakCall([](SpreadViewController& self) { self.labellingOnOffAction(); }));
 }
 
 std::string SpreadViewController::copyrightText() {
@@ -165,41 +117,26 @@ std::string SpreadViewController::copyrightText() {
 }
 
 void SpreadViewController::viewWillAppear(bool animated) {
-    ui::ViewController::viewWillAppear(animated);
-    view();
+    SpreadDisplayViewController::viewWillAppear(animated);
     if (DrawingScreens::isPad()) {
         shareObserver = foundation::NotificationCenter::defaultCenter().addObserver(
             shareNotification, [call = weakCall([](SpreadViewController& self) {
                                     self.shareButtonSelected();
                                 })](const foundation::Notification&) { call(); });
     } else {
-        if (spreadSupportsView("Landscape")) {
-            landscape.on(*this);
-        }
         if (!returnToSavedList) {
             navigationItem()->setLeftBarButtonItem(saveButton);
             navigationItem()->setHidesBackButton(true);
         }
         navigationItem()->setRightBarButtonItems({trashButton, barSpacingRight, shareButton, barSpacingLeft});
-        if (auto navigation = navigationController()) {
-            navigation->setNavigationBarHidden(!navBarDisplaying);
-        }
-        bottomToolBar->setHidden(!navBarDisplaying);
-        showSmallButtons(!navBarDisplaying);
     }
     displayQuestion();
     displaySpread(interfaceOrientation());
 }
 
-void SpreadViewController::viewDidAppear(bool animated) {
-    ui::ViewController::viewDidAppear(animated);
-    HelpPopUpViewController::presentPageHelper("Spreads", false, *this);
-}
-
 void SpreadViewController::viewWillDisappear(bool animated) {
-    ui::ViewController::viewWillDisappear(animated);
+    SpreadDisplayViewController::viewWillDisappear(animated);
     shareObserver = {};
-    landscape.off();
 }
 
 void SpreadViewController::viewDidDisappear(bool animated) {
@@ -207,68 +144,6 @@ void SpreadViewController::viewDidDisappear(bool animated) {
     if (!parentViewController() && !DrawingScreens::isPad()) {
         services::ReviewPrompt::shared().userDidSignificantEvent();
     }
-}
-
-unsigned SpreadViewController::supportedInterfaceOrientations() const {
-    if (DrawingScreens::isPad()) {
-        return ui::OrientationMaskLandscape;
-    }
-    return spreadSupportsView("Landscape") ? ui::OrientationMaskAllButUpsideDown
-                                           : ui::OrientationMaskPortrait;
-}
-
-void SpreadViewController::motionShakeEnded() {
-    HelpPopUpViewController::presentPageHelper("Spreads", true, *this);
-}
-
-void SpreadViewController::displayQuestion() {
-    if (!userSpread || userSpread->question.empty()) {
-        questionLabel->setHidden(true);
-        return;
-    }
-    questionLabel->setText(userSpread->question);
-    questionLabel->layer().cornerRadius = 8;
-    questionLabel->setClipsToBounds(true);
-    questionLabel->setHidden(!navBarDisplaying);
-}
-
-void SpreadViewController::showSmallButtons(bool shown) {
-    if (navControlButton) {
-        navControlButton->setHidden(!shown);
-        labellingOnOffButton->setHidden(!shown);
-    }
-}
-
-void SpreadViewController::navigationBarRevealButton() {
-    if (navBarDisplaying) {
-        hideScreenViewControlBars();
-    } else {
-        revealScreenViewControlBars();
-    }
-}
-
-void SpreadViewController::hideScreenViewControlBars() {
-    questionLabel->setHidden(true);
-    if (auto navigation = navigationController()) {
-        navigation->setNavigationBarHidden(true, true);
-    }
-    if (bottomToolBar) {
-        bottomToolBar->setHidden(true);
-    }
-    navBarDisplaying = false;
-    showSmallButtons(true);
-}
-
-void SpreadViewController::revealScreenViewControlBars() {
-    questionLabel->setHidden(!userSpread || userSpread->question.empty());
-    if (auto navigation = navigationController()) {
-        navigation->setNavigationBarHidden(false, true);
-    }
-    if (bottomToolBar) {
-        bottomToolBar->setHidden(false);
-    }
-    navBarDisplaying = true;
-    showSmallButtons(false);
 }
 
 void SpreadViewController::labellingOnOffAction() {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/LandscapePermission.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Orientation.h"
-#include "platform/ui/ViewController.h"
+#include "spreads/SpreadDisplayViewController.h"
 #include "spreads/SpreadLayout.h"
 #include "spreads/SpreadLayoutRenderer.h"
 #include "spreads/UserSpreadReceiver.h"
@@ -15,9 +14,7 @@
 #include <vector>
 
 class SpreadDeletion;
-class SpreadTemplate;
 class TarotCard;
-class UserSpread;
 namespace ui {
 class AlertView;
 class BarButtonItem;
@@ -26,7 +23,6 @@ class Control;
 class GestureRecognizer;
 class ImageView;
 class Label;
-class Toolbar;
 } // namespace ui
 
 // The spread screen: lays a drawn spread out on the deck's table cloth as its template's layout
@@ -36,17 +32,13 @@ class Toolbar;
 // lies beneath the screen's own controls: on iPhone the bars (Save, Share, Delete, the notes and
 // the readers), the question, and two small buttons while the bars are hidden. A card tap opens the
 // card viewer (on iPad through the spread master). Shared; main thread only.
-class SpreadViewController : public ui::ViewController, public UserSpreadReceiver {
+class SpreadViewController : public SpreadDisplayViewController, public UserSpreadReceiver {
   public:
     static constexpr const char* shareNotification = "SpreadShareRequested";
     static constexpr const char* numerologyNotification = "DayNumerologyRequested";
 
     void setUserSpread(std::shared_ptr<UserSpread> spread) override { userSpread = std::move(spread); }
 
-    // The drawn spread, set by the screen that shows this one.
-    std::shared_ptr<UserSpread> userSpread;
-    // Bars shown (set by the presenting screen: a new spread opens without them).
-    bool navBarDisplaying = false;
     // Opened from a saved-spread list: no Save button, and leaving returns to the list.
     bool returnToSavedList = false;
     // Drawn for an online reading: leaving returns to the screen the drawing started from.
@@ -56,17 +48,12 @@ class SpreadViewController : public ui::ViewController, public UserSpreadReceive
     std::shared_ptr<ui::BarButtonItem> shareButton;
     std::shared_ptr<ui::BarButtonItem> barSpacingRight;
     std::shared_ptr<ui::BarButtonItem> barSpacingLeft;
-    std::shared_ptr<ui::Toolbar> bottomToolBar;
     std::shared_ptr<ui::BarButtonItem> readingsButton;
     std::shared_ptr<ui::BarButtonItem> notesButton;
-    std::shared_ptr<ui::Label> questionLabel;
     std::shared_ptr<ui::Button> navControlButton;
     std::shared_ptr<ui::Button> labellingOnOffButton;
     std::shared_ptr<ui::Label> copyrightLabel;
     std::shared_ptr<TarotCard> viewCard;
-    // The spread's template; made from the spread's type and deck when first needed, which may be
-    // while the screen is only being asked about (its orientations).
-    mutable std::shared_ptr<SpreadTemplate> spreadTemplate;
 
     // What has been drawn, index = position; card views and numerology buttons carry their index
     // as their tag, which is how a tap finds its position.
@@ -75,30 +62,18 @@ class SpreadViewController : public ui::ViewController, public UserSpreadReceive
     std::vector<std::shared_ptr<ui::Button>> numerologyButtons;
     std::shared_ptr<ui::ImageView> backgroundImageView;
 
-    // The template's layout; none without a template or when its text is not a JSON object.
-    std::optional<SpreadLayout> getSpreadLayoutDictionary() const;
-    // The layout lists the orientation key ("Portrait", "Landscape") for this device.
-    bool spreadSupportsView(const std::string& orientationKey) const;
     // Draws the spread for the interface orientation, or redraws it for another one. A phone
     // whose layout does not list the orientation draws the portrait entries.
     void displaySpread(ui::InterfaceOrientation orientation);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    // iPad: either landscape. iPhone: portrait, and either landscape where the layout has one.
-    unsigned supportedInterfaceOrientations() const override;
-    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void willRotateToInterfaceOrientation(ui::InterfaceOrientation to, double duration) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
-    void motionShakeEnded() override;
     bool prefersStatusBarHidden() const override { return !navBarDisplaying; }
 
-    void displayQuestion();
-    void navigationBarRevealButton();
-    void hideScreenViewControlBars();
-    void revealScreenViewControlBars();
     void labellingOnOffAction();
     // Shares the spread as a picture of the screen (the credit line on, the controls off).
     void shareButtonSelected();
@@ -143,8 +118,6 @@ class SpreadViewController : public ui::ViewController, public UserSpreadReceive
     void buildControls();
     static std::string copyrightText();
     template <typename Handler> std::function<void()> weakCall(Handler handler);
-    void showSmallButtons(bool shown);
-    LandscapePermission landscape;
     void dropSpread();
 
     foundation::ObserverToken shareObserver;

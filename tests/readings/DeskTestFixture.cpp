@@ -11,8 +11,12 @@
 void DeskTest::SetUp() {
     ServiceTest::SetUp();
     navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    show(navigation, deviceKind());
+    show(rootScreen(), deviceKind());
     logInAsReader();
+}
+
+std::shared_ptr<ui::ViewController> DeskTest::rootScreen() const {
+    return navigation;
 }
 
 void DeskTest::signInAs(const std::string& email, const std::string& password) {
@@ -48,13 +52,14 @@ foundation::Json DeskTest::asClient(const std::string& view, const std::string& 
     return send(view, task, fields, StandInService::demoClientEmail, StandInService::demoClientPassword);
 }
 
-long long DeskTest::orderSpreadReading(const std::string& question, const std::string& cards,
-                                       unsigned spread) {
+long long DeskTest::orderSpreadReading(const std::string& question, const std::string& cards, unsigned spread,
+                                       const std::string& numerology) {
     const auto answer = asClient("reading", "spreadreading",
                                  {{"spread", std::to_string(spread)},
                                   {"reader", "1"},
                                   {"cards", cards},
                                   {"deck", "1"},
+                                  {"numerology", numerology},
                                   {"rquestion", question}});
     return foundation::jsonInteger(foundation::jsonMember(answer, "readingID"));
 }

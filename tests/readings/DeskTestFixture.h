@@ -22,7 +22,7 @@ class DeskTest : public ServiceTest {
     static void logInAsReader();
     // A spread reading the demo client orders from the demo reader; answers the reading's id.
     long long orderSpreadReading(const std::string& question, const std::string& cards = "12,-47,3",
-                                 unsigned spread = 305);
+                                 unsigned spread = 305, const std::string& numerology = "");
     // Answers the service's JSON answer to one request sent with these credentials and fields.
     foundation::Json send(const std::string& view, const std::string& task,
                           const std::vector<std::pair<std::string, std::string>>& fields,
@@ -42,6 +42,8 @@ class DeskTest : public ServiceTest {
     static std::string words(std::size_t count);
 
     virtual ui::DeviceKind deviceKind() const { return ui::DeviceKind::IPhone5; }
+    // The window's root: the test's navigation stack.
+    virtual std::shared_ptr<ui::ViewController> rootScreen() const;
 
     std::shared_ptr<ui::NavigationController> navigation;
 };

@@ -29,6 +29,7 @@ void ServiceTest::show(std::shared_ptr<ui::ViewController> root, ui::DeviceKind 
     }
     ui::DriverOptions options;
     options.device = device;
+    options.orientation = heldAs;
     options.bundle = MORVANE_TEST_BUNDLE_DIR;
     driver = std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(root), options);
     if (prepare) {

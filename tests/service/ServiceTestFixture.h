@@ -30,6 +30,8 @@ class ServiceTest : public ::testing::Test {
     std::string alertTitle() const;
     std::string alertMessage() const;
 
+    // How the device is held when show() launches.
+    ui::InterfaceOrientation heldAs = ui::InterfaceOrientation::Portrait;
     StandInService service{{":memory:", PasswordHash::Cost::Minimal}};
     std::unique_ptr<ui::AppDriver> driver;
 };

@@ -1,14 +1,16 @@
-// The reader's desk on two devices talking through one stand-in service: a client's reading of a
-// drawn spread reaches the demo reader on an iPad, who sees the client's spread, writes and submits
-// the interpretation, which the client then reads in the reading's conversation on an iPhone 5.
+// The reader's desk on two devices talking through one stand-in service: the client on an iPhone 5
+// draws a spread and orders its reading from the demo reader through the spread's readers; the
+// reader on an iPad sees the client's spread, writes and submits the interpretation, which the
+// client then reads in the reading's conversation.
 import { test, before, after } from 'node:test';
-import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openBrowser, saveScreenshot } from './support.mjs';
+import { answerFrontAlert, closeGuide, drawSpread, frontAlert, writeOrderQuestion } from './ordering.mjs';
+import * as session from './service-session.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const binDir = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'));
@@ -64,34 +66,7 @@ async function selectRow(page, table, section, row) {
   await fetch(new URL('/api/event', url), { method: 'POST', headers, body: JSON.stringify(event) });
 }
 
-// What the client's app sends to the service, answered as JSON.
-async function asClient(fields) {
-  const body = new URLSearchParams({
-    format: 'raw', option: 'com_mobileapp', email: 'client@morvane.test', password: 'moonlight-demo', ...fields,
-  });
-  const answer = await fetch(new URL('index.php', serviceURL), { method: 'POST', body });
-  return answer.json();
-}
-
 const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
-
-// Types into a field until the app holds the text (a password shows as stars), as a person looks
-// before moving on.
-async function type(page, name, text, shown = text) {
-  const holds = ([field, value]) => {
-    const find = (n) => (n.name === field ? n : (n.children || []).map(find).find(Boolean));
-    return find(window.devicePage.screen.root)?.text === value;
-  };
-  for (let attempt = 1; ; attempt += 1) {
-    await node(page, name).locator('input, textarea').fill(text);
-    try {
-      await page.waitForFunction(holds, [name, shown], { timeout: 3000 });
-      return;
-    } catch (error) {
-      if (attempt === 3) throw error;
-    }
-  }
-}
 
 // Closes a help guide shown the first time a screen opens, when one shows.
 async function closeGuideIfShown(page) {
@@ -114,10 +89,7 @@ async function openClientReading(client) {
 async function logIn(page, email, password) {
   await node(page, 'settingsButton').click();
   await page.getByText('Login or Sign-up', { exact: true }).click();
-  await page.locator('.v.navigationBar').getByText('Login', { exact: true }).click();
-  await type(page, 'alertTextField', email);
-  await type(page, 'alertSecondTextField', password, '*'.repeat(password.length));
-  await page.locator('.v.alert .v.button').getByText('Login', { exact: true }).click();
+  await session.logIn(page, email, password);
   await page.getByText(email, { exact: true }).waitFor();
   await node(page, 'backButton').click();
   await node(page, 'backButton').click();
@@ -145,15 +117,30 @@ test('a client reading goes from the reader iPad back to the client', async () =
   const reader = await device('ipad');
   const client = await device('iphone5');
   try {
-    // The order as the client's app sends it once a spread is drawn.
-    const order = await asClient({
-      view: 'reading', task: 'spreadreading', spread: '305', reader: '1', cards: '12,-47,3', deck: '1',
-      rquestion: 'Will the move to the coast go well?',
-    });
-    assert.equal(order.status, 'ok');
+    // The client draws a spread and asks the demo reader, Isolde, to read it.
     await logIn(client, 'client@morvane.test', 'moonlight-demo');
     await node(client, 'tarotButton').click();
-    // "My Readings", below the fold of the tarot menu.
+    await drawSpread(client, {
+      category: 'Three Card Spreads',
+      spread: 'Past, Present, Future',
+      question: 'Where will the move take me?',
+      cards: ['gridCard12', 'gridCard47', 'gridCard3'],
+    });
+    await node(client, 'navControlButton').click();
+    await node(client, 'bottomToolBar').getByText('Readers', { exact: true }).click();
+    await closeGuide(client);
+    await client.getByText('Isolde Marrow', { exact: true }).first().click();
+    await node(client, 'spreadReaderTable').getByText('Request Reading', { exact: true }).click();
+    await writeOrderQuestion(client, 'Will the move to the coast go well?');
+    await frontAlert(client).getByText('Reading Submitted', { exact: true }).waitFor();
+    await saveScreenshot(client, 'desk-ordered-iphone5.png');
+    await answerFrontAlert(client, 'OK');
+    await client.locator('.v.alert').waitFor({ state: 'detached' });
+
+    // Back on the spread, Save leads to the tarot menu and "My Readings", below its fold.
+    await node(client, 'backButton').click();
+    await node(client, 'backButton').click();
+    await client.locator('.v.navigationBar').getByText('Save', { exact: true }).click();
     await node(client, 'tarotMenuTable').waitFor();
     await selectRow(client, 'tarotMenuTable', 2, 1);
     await openClientReading(client);
@@ -163,6 +150,8 @@ test('a client reading goes from the reader iPad back to the client', async () =
     await node(reader, 'tarotButton').click();
     await node(reader, 'My Clients').click();
     await node(reader, 'clientsTable').getByText('Nora (New)', { exact: true }).click();
+    // The spread beside the reading offers its guide the first time.
+    await closeGuide(reader);
     await node(reader, 'card2').waitFor();
     await node(reader, 'questionBox').getByText('Will the move to the coast go well?').waitFor();
     await saveScreenshot(reader, 'desk-reading-ipad.png');
@@ -176,7 +165,7 @@ test('a client reading goes from the reader iPad back to the client', async () =
     await reader.locator('.v.navigationBar').getByText('Edit', { exact: true }).click();
     await node(reader, 'textInputWindow').waitFor();
     const interpretation = 'Dear Nora, the cards answer your question about the coast. '.repeat(12).trim();
-    await type(reader, 'textInputWindow', interpretation);
+    await session.type(reader, 'textInputWindow', interpretation);
     await reader.locator('#key-hide').click();
     await saveScreenshot(reader, 'desk-editor-ipad.png');
     // The pop-over's backdrop lies over the bar: the tap lands there and the editor keeps the text as it goes.
@@ -188,10 +177,6 @@ test('a client reading goes from the reader iPad back to the client', async () =
     await reader.locator('.v.alert').getByText('Reading Submitted').waitFor();
     await saveScreenshot(reader, 'desk-submitted-ipad.png');
     await reader.locator('.v.alert .v.button').getByText('OK', { exact: true }).click();
-
-    const fetched = await asClient({ view: 'reading', task: 'fetch', reading_id: String(order.readingID) });
-    assert.equal(fetched.reading.status, 4);
-    assert.equal(fetched.reading.interpretation, interpretation);
 
     // The client opens the reading again, which asks the service for what changed.
     await node(client, 'backButton').click();

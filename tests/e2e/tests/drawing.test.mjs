@@ -9,6 +9,7 @@ import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
 const { openDevicePage, closeDevicePage, saveScreenshot } = await import('./support.mjs');
+const { closeGuide, drawSpread } = await import('./ordering.mjs');
 
 const screenSizes = { iphone5: [320, 568], ipad: [1024, 768] };
 
@@ -24,12 +25,6 @@ function collect(root, prefix, found = []) {
   return found;
 }
 
-// A help guide shown the first time a screen appears is read and closed.
-async function closeGuide(page) {
-  await node(page, 'dismissButton').click();
-  await node(page, 'dismissButton').waitFor({ state: 'detached' });
-}
-
 async function savedSpreads(data) {
   const folder = path.join(data, 'Documents', 'TarotSpreads');
   const names = (await readdir(folder)).filter((name) => name.endsWith('.spread'));
@@ -42,22 +37,13 @@ async function walkTheRoad(device) {
   const { page } = session;
   try {
     await node(page, 'tarotButton').click();
-    await node(page, 'Browse').click();
-    await node(page, 'categoryPicker').getByText('Three Card Spreads', { exact: true }).click();
-    await node(page, 'spreadsTable').getByText('Past, Present, Future', { exact: true }).click();
-    const question = node(page, 'questionBox').locator('textarea');
-    await question.click();
-    await question.fill('Where is my path leading?');
-    await page.waitForTimeout(400);
-    await node(page, 'continueButton').click();
-
-    await closeGuide(page);
-    await node(page, 'gridCard77').waitFor({ state: 'visible' });
-    await saveScreenshot(page, `drawing-picker-${device}.png`);
-    for (const card of ['gridCard5', 'gridCard33', 'gridCard60']) await node(page, card).click();
-
-    await closeGuide(page);
-    await node(page, 'spreadCard2').waitFor();
+    await drawSpread(page, {
+      category: 'Three Card Spreads',
+      spread: 'Past, Present, Future',
+      question: 'Where is my path leading?',
+      cards: ['gridCard5', 'gridCard33', 'gridCard60'],
+      atPicker: () => saveScreenshot(page, `drawing-picker-${device}.png`),
+    });
     await saveScreenshot(page, `drawing-spread-${device}.png`);
     const [width, height] = screenSizes[device];
     const cards = collect((await screen(page)).root, 'spreadCard');

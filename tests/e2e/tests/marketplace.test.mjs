@@ -7,6 +7,8 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { openBrowser, saveScreenshot, startRun, stopRun } from './support.mjs';
+import { answerFrontAlert, closeGuide as closeGuideOn, frontAlert, writeOrderQuestion } from './ordering.mjs';
+import * as session from './service-session.mjs';
 
 let data;
 let serviceHome;
@@ -31,29 +33,10 @@ after(async () => {
 });
 
 const named = (name) => page.locator(`[data-name="${name}"]`).first();
-// The alert in front (an earlier one may wait behind it).
-const alert = () => page.locator('.v.alert').last();
-const navigationBar = () => page.locator('.v.navigationBar');
-
-async function answerAlert(button) {
-  await alert().locator('.v.button').getByText(button, { exact: true }).click();
-}
-
-// A help guide shown the first time a screen appears is read and closed.
-async function closeGuide() {
-  await named('dismissButton').click();
-  await named('dismissButton').waitFor({ state: 'detached' });
-}
-
-// Types into an alert's field and waits until the app holds the text.
-async function type(name, text, shown = text) {
-  const holds = ([field, value]) => {
-    const find = (n) => (n.name === field ? n : (n.children || []).map(find).find(Boolean));
-    return find(window.devicePage.screen.root)?.text === value;
-  };
-  await named(name).locator('input, textarea').fill(text);
-  await page.waitForFunction(holds, [name, shown], { timeout: 5000 });
-}
+const alert = () => frontAlert(page);
+const answerAlert = (button) => answerFrontAlert(page, button);
+const closeGuide = () => closeGuideOn(page);
+const type = (name, text, shown) => session.type(page, name, text, shown);
 
 test('iPad: the readers, a profile with its video and testimonials, and a package ordered', async () => {
   try {
@@ -97,14 +80,9 @@ test('iPad: the readers, a profile with its video and testimonials, and a packag
     await type('alertTextField', 'client@morvane.test');
     await type('alertSecondTextField', 'moonlight-demo', '*'.repeat('moonlight-demo'.length));
     await answerAlert('Login');
-    await alert().getByText('Your Question', { exact: true }).waitFor();
-    await answerAlert('OK');
     // The login's news of the balance waits behind the question.
-    await alert().getByText('New Credit Balance', { exact: true }).waitFor();
-    await answerAlert('OK');
-    await type('questionText', 'Will we find a home by the sea?');
-    await saveScreenshot(page, 'marketplace-question-ipad.png');
-    await navigationBar().getByText('Done', { exact: true }).last().click();
+    await writeOrderQuestion(page, 'Will we find a home by the sea?', ['New Credit Balance'],
+      () => saveScreenshot(page, 'marketplace-question-ipad.png'));
     await alert().getByText('Select a Medium', { exact: true }).waitFor();
     await answerAlert('A written reading in the app, with replies.');
     await alert().getByText('Reading Purchased', { exact: true }).waitFor();
