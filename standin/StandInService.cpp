@@ -694,7 +694,7 @@ StandInService::Json StandInService::deckCatalogue(Call&) {
     for (Json row : database->query("SELECT * FROM decks ORDER BY salesrank")) {
         const std::string id = std::to_string(row["deckID"].get<long long>());
         row["cover"] = imageURL("deck" + id + ".png");
-        row["webpage"] = "";
+        row["webpage"] = url() + "index.php?option=com_tarot&view=decks&task=page&deck=" + id;
         row["free"] = row["free"].get<long long>() != 0;
         decks["d" + id] = std::move(row);
     }
@@ -751,6 +751,16 @@ void StandInService::servePage(const httplib::Request& request, httplib::Respons
     } else if (param("view") == "public" && param("task") == "feedback") {
         html = page("Feedback", "<p>Tell us what you think of Morvane: write to the support address in the "
                                 "app's settings. Every message is read.</p>");
+    } else if (param("view") == "decks" && param("task") == "page") {
+        const Json row = database->queryRow("SELECT deckID, title, artists, description FROM decks WHERE deckID = ?",
+                                            {ServiceFields::decimal(param("deck")).value_or(0)});
+        if (!row.is_null()) {
+            const std::string cover = imageURL("deck" + std::to_string(row["deckID"].get<long long>()) + ".png");
+            html = page(row["title"].get<std::string>(),
+                        "<p><img src=\"" + cover + "\" alt=\"\" width=\"160\"></p><p>By " +
+                            htmlEscape(row["artists"].get<std::string>()) + "</p><p>" +
+                            htmlEscape(row["description"].get<std::string>()) + "</p>");
+        }
     } else if (param("view") == "decks" && param("task") == "samples") {
         // The app names the deck by its product id.
         const Json row = database->queryRow("SELECT title, description FROM decks WHERE productID = ? OR deckID = ?",

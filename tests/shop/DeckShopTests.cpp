@@ -7,6 +7,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/services/SandboxStore.h"
+#include "platform/ui/WebView.h"
 #include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -26,6 +27,7 @@
 #include "tests/service/ServiceTestFixture.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 namespace {
 
@@ -415,8 +417,16 @@ TEST_F(DeckShopTest, OnIPadTheShelfShowsTheOfferedCoversAndOpensADeckPage) {
     auto page = std::dynamic_pointer_cast<DeckInfoMasterViewController>(navigation->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->deck, shelf->deckInventory[1]);
-    EXPECT_TRUE(std::dynamic_pointer_cast<DeckInfoDetailViewController>(split->detailViewController()))
-        << "the detail pane shows the deck's web page";
+    auto web = std::dynamic_pointer_cast<DeckInfoDetailViewController>(split->detailViewController());
+    ASSERT_TRUE(web) << "the detail pane shows the deck's web page";
+    const std::string address = web->webPage->url();
+    EXPECT_TRUE(address.starts_with(service.url())) << address;
+    const std::string origin = service.url().substr(0, service.url().size() - 1);
+    httplib::Client client(origin);
+    const auto answer = client.Get(address.substr(origin.size()));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_NE(answer->body.find("<h1>" + page->deck->title + "</h1>"), std::string::npos) << answer->body;
 }
 
 TEST_F(DeckShopTest, TheCatalogueClassifiesAnInstalledDeckAndFlagsANewVersion) {
