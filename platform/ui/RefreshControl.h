@@ -14,7 +14,7 @@ class ScrollView;
 // and ValueChanged is sent. Its owner ends it when the work is done. Given to the scroll view with
 // ScrollView::setRefreshControl. Main thread only.
 class RefreshControl : public Control {
-  public:
+public:
     static constexpr double pullDistance = 60;
 
     RefreshControl();
@@ -26,7 +26,7 @@ class RefreshControl : public Control {
 
     void encode(ViewEncoder& encoder) const override;
 
-  private:
+private:
     friend class ScrollView;
     // The user pulled far enough.
     void pulled();
