@@ -57,6 +57,12 @@ void DeskEditorViewController::viewDidLoad() {
                                                       action(&DeskEditorViewController::saveButton))
                 : std::make_shared<ui::BarButtonItem>("Send", ui::BarButtonItemStyle::Plain,
                                                       action(&DeskEditorViewController::sendButton)));
+        keyboardShown = ui::Keyboard::addObserver(ui::Keyboard::didShowNotification,
+                                                  [weak](const ui::Keyboard::Frames& keyboard) {
+                                                      if (auto editor = weak.lock()) {
+                                                          editor->keyboardWasShown(keyboard);
+                                                      }
+                                                  });
     }
     textInputWindow = std::make_shared<ui::TextView>(frame);
     textInputWindow->setName("textInputWindow");
@@ -65,6 +71,10 @@ void DeskEditorViewController::viewDidLoad() {
     textInputWindow->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     textInputWindow->setText(initialText());
     root.addSubview(textInputWindow);
+}
+
+// The text takes the keyboard once it is on screen: a view outside the window cannot take it.
+void DeskEditorViewController::viewDidAppear(bool) {
     textInputWindow->becomeFirstResponder();
 }
 
@@ -72,6 +82,13 @@ void DeskEditorViewController::viewWillDisappear(bool) {
     if (isPad()) {
         performSaveIfNecessary();
     }
+    keyboardShown.reset();
+}
+
+void DeskEditorViewController::keyboardWasShown(const ui::Keyboard::Frames& keyboard) {
+    ui::Rect frame = textInputWindow->frame();
+    frame.size.height = view()->bounds().height() - ui::Keyboard::height(keyboard);
+    textInputWindow->setFrame(frame);
 }
 
 std::string DeskEditorViewController::text() const {

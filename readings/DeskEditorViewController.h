@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/ObserverToken.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -24,8 +26,12 @@ class DeskEditorViewController : public ui::ViewController {
     editorForStatus(const std::shared_ptr<ClientAssignment>& assignment);
 
     void viewDidLoad() override;
-    // In the iPad pop-over the interpretation and reply are kept whenever the editor goes away.
+    void viewDidAppear(bool animated) override;
+    // In the iPad pop-over the interpretation and reply are kept whenever the editor goes away; on
+    // iPhone the editor stops following the keyboard.
     void viewWillDisappear(bool animated) override;
+    // iPhone: the text ends where the keyboard begins.
+    void keyboardWasShown(const ui::Keyboard::Frames& keyboard);
 
     // Stores the text as the draft (interpretation and reply editors only).
     virtual void performSaveIfNecessary() {}
@@ -41,4 +47,7 @@ class DeskEditorViewController : public ui::ViewController {
     virtual std::string initialText() const = 0;
     virtual Action rightAction() const = 0;
     void pop();
+
+  private:
+    foundation::ObserverToken keyboardShown;
 };

@@ -2,9 +2,9 @@
 
 #include "app/MorvaneUtilities.h"
 #include "platform/foundation/Analytics.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TableView.h"
@@ -31,13 +31,13 @@ void TarotClientsViewController::viewDidLoad() {
     tableView->setDelegate(self);
     root.addSubview(tableView);
     std::weak_ptr<TarotClientsViewController> weak = self;
-    refreshButton =
-        std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Refresh, [weak](ui::BarButtonItem&) {
-            if (auto screen = weak.lock()) {
-                screen->refreshButtonSelected();
-            }
-        });
-    navigationItem()->setRightBarButtonItem(refreshButton);
+    refreshControl = std::make_shared<ui::RefreshControl>();
+    refreshControl->addAction(ui::ControlEvent::ValueChanged, [weak](ui::Control&) {
+        if (auto screen = weak.lock()) {
+            screen->refreshButtonSelected();
+        }
+    });
+    tableView->setRefreshControl(refreshControl);
     uploadClientAssignments();
 }
 
@@ -102,9 +102,13 @@ void TarotClientsViewController::startAnimation(const std::string& label, const 
     AccountAlerts::startAnimation(HUD, *view(), label, details);
 }
 
+// The list comes down from a pull once the download has answered.
 void TarotClientsViewController::stopAnimation() {
     if (isViewLoaded()) {
         AccountAlerts::stopAnimation(HUD, *view());
+    }
+    if (refreshControl) {
+        refreshControl->endRefreshing();
     }
 }
 

@@ -11,14 +11,14 @@
 
 class ClientAssignment;
 namespace ui {
-class BarButtonItem;
 class ProgressOverlay;
+class RefreshControl;
 class TableView;
 } // namespace ui
 
 // The entry of the reader's desk: the client readings in progress on this device, downloaded from
-// the service when the screen loads and again from the refresh button. A row opens the client's
-// reading. Main thread only.
+// the service when the screen loads and again when the list is pulled down. A row opens the
+// client's reading. Main thread only.
 class TarotClientsViewController final : public ui::ViewController,
                                          public ui::TableViewDataSource,
                                          public ui::TableViewDelegate {
@@ -29,7 +29,7 @@ class TarotClientsViewController final : public ui::ViewController,
     std::shared_ptr<ui::ProgressOverlay> HUD;
     std::vector<std::shared_ptr<ClientAssignment>> assignments;
     std::shared_ptr<ui::TableView> tableView;
-    std::shared_ptr<ui::BarButtonItem> refreshButton;
+    std::shared_ptr<ui::RefreshControl> refreshControl;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -35,12 +35,44 @@ void TarotReadingResponseViewController::viewDidLoad() {
 
 void TarotReadingResponseViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
+    registerForKeyboardNotifications();
     textBox->becomeFirstResponder();
+}
+
+void TarotReadingResponseViewController::registerForKeyboardNotifications() {
+    const auto weakSelf = weak_from_this();
+    const auto self = [weakSelf] {
+        return std::static_pointer_cast<TarotReadingResponseViewController>(weakSelf.lock());
+    };
+    keyboardShown =
+        ui::Keyboard::addObserver(ui::Keyboard::didShowNotification, [self](const auto& keyboard) {
+            if (const auto editor = self()) {
+                editor->keyboardWasShown(keyboard);
+            }
+        });
+    keyboardHiding = ui::Keyboard::addObserver(ui::Keyboard::willHideNotification, [self](const auto&) {
+        if (const auto editor = self()) {
+            editor->keyboardWillBeHidden();
+        }
+    });
+}
+
+void TarotReadingResponseViewController::keyboardWasShown(const ui::Keyboard::Frames& keyboard) {
+    const ui::EdgeInsets insets{0, 0, ui::Keyboard::height(keyboard), 0};
+    textBox->setContentInset(insets);
+    textBox->setScrollIndicatorInsets(insets);
+}
+
+void TarotReadingResponseViewController::keyboardWillBeHidden() {
+    textBox->setContentInset({});
+    textBox->setScrollIndicatorInsets({});
 }
 
 // Leaving with an empty text keeps an earlier draft as it was.
 void TarotReadingResponseViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
+    keyboardShown.reset();
+    keyboardHiding.reset();
     if (reading && !textBox->text().empty()) {
         reading->keepReply(textBox->text());
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TextViewDelegate.h"
@@ -31,6 +33,11 @@ class TarotReadingResponseViewController final : public ui::ViewController, publ
     void viewWillDisappear(bool animated) override;
     void textViewDidChange(ui::TextView& textView) override;
 
+    // Keep the end of the text above the keyboard while it is up.
+    void registerForKeyboardNotifications();
+    void keyboardWasShown(const ui::Keyboard::Frames& keyboard);
+    void keyboardWillBeHidden();
+
   private:
     void parseClientReplyResponse(const foundation::Json& answer);
     void failedToConnect();
@@ -40,4 +47,6 @@ class TarotReadingResponseViewController final : public ui::ViewController, publ
 
     std::shared_ptr<TarotReading> reading;
     std::shared_ptr<ui::ProgressOverlay> HUD;
+    foundation::ObserverToken keyboardShown;
+    foundation::ObserverToken keyboardHiding;
 };

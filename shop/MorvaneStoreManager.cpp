@@ -7,8 +7,10 @@
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/ImageLoader.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
 #include "readings/TarotReading.h"
 #include "readings/TarotReadings.h"
 #include "service/AccountAlerts.h"
@@ -26,6 +28,16 @@ namespace {
 using foundation::jsonInteger;
 using foundation::jsonMember;
 using foundation::jsonText;
+
+// The shop's two custom alerts are taller than their text, with a picture under it.
+std::shared_ptr<ui::ImageView> addPicture(ui::AlertView& alert, double width, double height) {
+    alert.setAlertHeight(420);
+    auto picture =
+        std::make_shared<ui::ImageView>(ui::Rect{alert.alertWidth() / 2 - width / 2, 100, width, height});
+    picture->setContentMode(ui::ContentMode::ScaleAspectFit);
+    alert.contentView()->addSubview(picture);
+    return picture;
+}
 
 const char submissionFailure[] =
     "Reading submission failure. If you made a purchase your account will have been "
@@ -77,6 +89,9 @@ void MorvaneStoreManager::promptUserVantorelInstall() {
     auto alert = std::make_shared<ui::AlertView>(
         "Also Available", "For quick, accurate, answers try our Vantorel App too", weak_from_this(),
         "Already Tried It", std::vector<std::string>{"Install", "Remind Me Later"});
+    const auto banner = addPicture(*alert, 220, 180);
+    banner->setName("adBanner");
+    banner->setImage(ui::Image::named("Vantorel-In-App-Banner.png"));
     alert->show();
     UserDefaults::userWasPromptedVantorelAdToday();
 }
@@ -633,6 +648,10 @@ void MorvaneStoreManager::checkIfDeckIsNewInStore(const std::shared_ptr<StoreIte
     auto alert = std::make_shared<ui::AlertView>(
         "New Deck Available", deck->title + "\nadded to Tarot Deck Shop\n(" + deck->price + ")",
         std::weak_ptr<ui::AlertViewDelegate>(), "OK", std::vector<std::string>{});
+    const auto cover = addPicture(*alert, 150, 255);
+    cover->setName("deckCover");
+    services::ImageLoader::shared().setImageWithURL(cover, deck->cover,
+                                                    ui::Image::named("DefaultDeckCover.png"));
     alert->show();
     foundation::Analytics::shared().event("Decks", "New Deck Displayed", deck->title);
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/AlertView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -150,6 +151,28 @@ std::shared_ptr<TextField> AlertView::textFieldAtIndex(std::size_t index) const
     return index < textFields_.size() ? textFields_[index] : nullptr;
 }
 
+double AlertView::alertWidth() const
+{
+    return panelWidth;
+}
+
+void AlertView::setAlertHeight(double height)
+{
+    alertHeight_ = height;
+    setNeedsLayout();
+}
+
+std::shared_ptr<View> AlertView::contentView()
+{
+    if (!contentView_) {
+        contentView_ = std::make_shared<View>();
+        contentView_->setName("alertContentView");
+        panel_->insertSubview(contentView_, 0);
+        setNeedsLayout();
+    }
+    return contentView_;
+}
+
 void AlertView::show()
 {
     auto* app = Application::current();
@@ -218,8 +241,23 @@ void AlertView::layoutAlertPanel()
         field->setFrame({inset, y, width, 26});
         y += 26;
     }
-    y += 16;
     bool sideBySide = buttons_.size() == 2;
+    double buttonsHeight = sideBySide ? buttonHeight : buttonHeight * static_cast<double>(buttons_.size());
+    double shift = 0;
+    double contentBottom = 0;
+    if (contentView_ && !contentView_->subviews().empty()) {
+        double top = INFINITY;
+        double bottom = 0;
+        for (const auto& view : contentView_->subviews()) {
+            top = std::min(top, view->frame().minY());
+            bottom = std::max(bottom, view->frame().maxY());
+        }
+        // A text longer than the caller left room for moves the content down instead of under it.
+        shift = std::max(0.0, y - top);
+        contentBottom = shift + bottom + 8;
+    }
+    double height = std::max({y + 16 + buttonsHeight, alertHeight_ + shift, contentBottom + buttonsHeight});
+    y = height - buttonsHeight;
     // Stacked buttons put the cancel button last, at the bottom.
     std::vector<std::shared_ptr<Button>> order = buttons_;
     if (!sideBySide && cancelIndex_ >= 0 && cancelIndex_ < static_cast<long>(order.size()))
@@ -230,8 +268,19 @@ void AlertView::layoutAlertPanel()
         else
             order[i]->setFrame({0, y + i * buttonHeight, panelWidth, buttonHeight});
     }
-    double height = y + (sideBySide ? buttonHeight : buttonHeight * static_cast<double>(order.size()));
-    panel_->setFrame({(bounds().width() - panelWidth) / 2, (bounds().height() - height) / 2, panelWidth, height});
+    if (contentView_)
+        contentView_->setFrame({0, shift, panelWidth, height - shift});
+    placePanel(panelWidth, height);
+}
+
+void AlertView::placePanel(double width, double height)
+{
+    constexpr double screenMargin = 10;
+    double room = bounds().height() - 2 * screenMargin;
+    panel_->setTransform(Transform::identity());
+    panel_->setFrame({(bounds().width() - width) / 2, (bounds().height() - height) / 2, width, height});
+    if (height > room && room > 0)
+        panel_->setTransform(Transform::scale(room / height, room / height));
 }
 
 // Action sheets: a panel at the bottom with the title, the buttons in order and the cancel button

@@ -41,6 +41,14 @@ public:
     // The text inputs of the input styles (0: text or login, 1: password); none otherwise.
     std::shared_ptr<TextField> textFieldAtIndex(std::size_t index) const;
 
+    // A custom alert: the panel made taller than its text and buttons need (the buttons stay at
+    // its bottom) and a content view over the whole panel, behind the text and buttons, holding the
+    // caller's views (a picture) in panel points. The width stays the alert's own.
+    double alertWidth() const;
+    void setAlertHeight(double height);
+    // Made on first use; plain alerts have none.
+    std::shared_ptr<View> contentView();
+
     // Puts the alert in front on the application's window.
     virtual void show();
     bool isVisible() const { return visible_; }
@@ -62,6 +70,9 @@ protected:
     const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
     void layoutAlertPanel();
     void layoutSheetPanel();
+    // Centres the panel of the given height and, where the screen is lower than that, scales it
+    // down whole rather than cutting off its buttons.
+    void placePanel(double width, double height);
     long destructiveIndex_ = -1;
 
 private:
@@ -75,6 +86,8 @@ private:
     long cancelIndex_ = -1;
     AlertViewStyle style_ = AlertViewStyle::Default;
     std::shared_ptr<View> panel_;
+    std::shared_ptr<View> contentView_;
+    double alertHeight_ = 0;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> messageLabel_;
     std::vector<std::shared_ptr<TextField>> textFields_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/ViewEncoder.h"
 
 namespace ui {
@@ -24,15 +25,29 @@ void ScrollView::setContentOffset(Point offset, bool)
 
 Point ScrollView::maximumContentOffset() const
 {
-    return {std::max(0.0, contentSize_.width - bounds().width()), std::max(0.0, contentSize_.height - bounds().height())};
+    Point least = minimumContentOffset();
+    return {std::max(least.x, contentSize_.width + contentInset_.right - bounds().width()),
+            std::max(least.y, contentSize_.height + contentInset_.bottom - bounds().height())};
+}
+
+void ScrollView::setContentInset(EdgeInsets insets)
+{
+    contentInset_ = insets;
+    Point least = minimumContentOffset();
+    Point most = maximumContentOffset();
+    Point offset = contentOffset();
+    setContentOffset({std::clamp(offset.x, least.x, most.x), std::clamp(offset.y, least.y, most.y)});
 }
 
 void ScrollView::scrollByUser(Point offset)
 {
     if (!scrollEnabled_)
         return;
+    if (refreshControl_ && offset.y <= minimumContentOffset().y - RefreshControl::pullDistance)
+        refreshControl_->pulled();
+    Point least = minimumContentOffset();
     Point most = maximumContentOffset();
-    offset = {std::clamp(offset.x, 0.0, most.x), std::clamp(offset.y, 0.0, most.y)};
+    offset = {std::clamp(offset.x, least.x, most.x), std::clamp(offset.y, least.y, most.y)};
     if (paging_ && bounds().width() > 0 && bounds().height() > 0) {
         offset.x = std::round(offset.x / bounds().width()) * bounds().width();
         offset.y = std::round(offset.y / bounds().height()) * bounds().height();
@@ -40,6 +55,18 @@ void ScrollView::scrollByUser(Point offset)
     setContentOffset(offset);
     if (auto delegate = scrollDelegate_.lock())
         delegate->scrollViewDidEndDecelerating(*this);
+}
+
+void ScrollView::setRefreshControl(std::shared_ptr<RefreshControl> control)
+{
+    if (refreshControl_)
+        refreshControl_->removeFromSuperview();
+    refreshControl_ = std::move(control);
+    if (!refreshControl_)
+        return;
+    refreshControl_->setFrame({0, -RefreshControl::pullDistance, bounds().width(), RefreshControl::pullDistance});
+    refreshControl_->setAutoresizingMask(AutoresizingFlexibleWidth);
+    addSubview(refreshControl_);
 }
 
 void ScrollView::scrollRectToVisible(const Rect& rect, bool animated)
@@ -83,6 +110,11 @@ void ScrollView::encode(ViewEncoder& e) const
         e.set("zoomScale", zoomScale_);
     if (!scrollEnabled_)
         e.set("scrollEnabled", false);
+    auto insets = [](const EdgeInsets& i) { return foundation::Json::array({i.top, i.left, i.bottom, i.right}); };
+    if (contentInset_ != EdgeInsets{})
+        e.set("contentInset", insets(contentInset_));
+    if (indicatorInsets_ != EdgeInsets{})
+        e.set("scrollIndicatorInsets", insets(indicatorInsets_));
 }
 
 } // namespace ui

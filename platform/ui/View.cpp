@@ -122,8 +122,11 @@ void View::detachFromSuperview()
     View* parent = superview_;
     if (!parent)
         return;
-    if (window() && isFirstResponder())
-        window()->setFirstResponder(nullptr);
+    // An input leaving the window, itself or with an ancestor, loses the focus (and the keyboard).
+    Window* w = window();
+    auto responder = w ? w->firstResponder() : nullptr;
+    if (responder && responder->isDescendantOf(*this))
+        w->setFirstResponder(nullptr);
     parent->willRemoveSubview(*this);
     auto keepAlive = shared_from_this();
     auto& siblings = parent->subviews_;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/Screen.h"
@@ -190,6 +192,32 @@ void Window::arrangeContent()
         if (i >= subviews().size() || subviews()[i] != desired[i])
             insertSubview(desired[i], i);
     arranged_.assign(desired.begin(), desired.end());
+}
+
+void Window::setFirstResponder(const std::shared_ptr<View>& view)
+{
+    firstResponder_ = view;
+    if (keyboardUpdatePending_)
+        return;
+    keyboardUpdatePending_ = true;
+    std::weak_ptr<View> weak = weak_from_this();
+    foundation::RunLoop::main().post([weak] {
+        if (auto window = std::static_pointer_cast<Window>(weak.lock()))
+            window->updateKeyboard();
+    });
+}
+
+void Window::updateKeyboard()
+{
+    keyboardUpdatePending_ = false;
+    bool wanted = firstResponder() != nullptr;
+    if (wanted == keyboardShown_)
+        return;
+    keyboardShown_ = wanted;
+    const Screen& screen = Screen::main();
+    foundation::NotificationCenter::defaultCenter().post(
+        wanted ? Keyboard::didShowNotification : Keyboard::willHideNotification,
+        wanted ? Keyboard::showing(screen) : Keyboard::hiding(screen), this);
 }
 
 void Window::showAlert(const std::shared_ptr<View>& alert)

@@ -29,7 +29,10 @@ public:
     bool isKeyWindow() const { return visible_; }
 
     std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
-    void setFirstResponder(const std::shared_ptr<View>& view) { firstResponder_ = view; }
+    // The keyboard follows on the next turn of the main loop (see Keyboard), so a focus handed
+    // from one input to the next keeps it up.
+    void setFirstResponder(const std::shared_ptr<View>& view);
+    bool isKeyboardShown() const { return keyboardShown_; }
 
     // The root and the presented controllers on screen, from the back (a full-screen
     // presentation hides what lies below it).
@@ -62,6 +65,7 @@ public:
 
 private:
     void rotate(InterfaceOrientation to);
+    void updateKeyboard();
     std::shared_ptr<View> sheetBackground(const ViewController& controller);
 
     std::shared_ptr<ViewController> root_;
@@ -72,6 +76,8 @@ private:
     std::map<const ViewController*, std::shared_ptr<View>> sheetBackgrounds_;
     bool visible_ = false;
     bool transitioning_ = false;
+    bool keyboardShown_ = false;
+    bool keyboardUpdatePending_ = false;
 };
 
 } // namespace ui

@@ -1,8 +1,8 @@
 // apppictures: paints the app's own pictures into a folder (the bundle) at twice their size in
 // points: the overlays' check mark and cross, the four entries of the home screens, the readings'
-// avatars and page button, the forecast's astrology pictures, the sharing screen's button and the
-// shop's default deck cover. Every shape is a distance function, so edges come out smooth at any
-// size.
+// avatars and page button, the forecast's astrology pictures, the sharing screen's button, the
+// shop's default deck cover and the house ad's banner. Every shape is a distance function, so
+// edges come out smooth at any size.
 //
 // Usage: apppictures <output folder>
 
@@ -524,6 +524,29 @@ Canvas vantorelButtonPicture() {
     return canvas;
 }
 
+// The house ad's banner for the maker's other app, 220 x 180 points: a crystal ball on its stand
+// under a night sky with stars.
+Canvas vantorelBannerPicture() {
+    Canvas canvas(440, 360);
+    const Point centre{220, 180};
+    canvas.fill(roundedRect(centre, 220, 180, 28), [](Point p) {
+        return mix({0.10, 0.12, 0.34, 1}, {0.36, 0.16, 0.52, 1}, p.y / 360);
+    });
+    for (const Point star :
+         {Point{64, 60}, Point{372, 84}, Point{96, 268}, Point{350, 286}, Point{300, 40}}) {
+        canvas.fill(circle(star, 5), Colour{1, 0.96, 0.82, 0.9});
+    }
+    canvas.fill(roundedRect({220, 300}, 96, 18, 9), gold);
+    canvas.fill(roundedRect({220, 272}, 60, 14, 7), Colour{0.86, 0.68, 0.30, 1});
+    const Point ball{220, 170};
+    canvas.fill(circle(ball, 100), [&](Point p) {
+        return mix({0.82, 0.92, 1.0, 1}, {0.30, 0.48, 0.86, 1}, std::hypot(p.x - 190, p.y - 140) / 150);
+    });
+    canvas.fill(ring(ball, 100, 3), Colour{1, 1, 1, 0.7});
+    canvas.fill(polyline(regularPoints(ball, 44, 5, -std::numbers::pi / 2, 2), 6), white);
+    return canvas;
+}
+
 bool write(const std::filesystem::path& folder, const std::string& name, const Canvas& canvas) {
     const auto bytes = services::PngCodec::encode(canvas.bitmap());
     if (!bytes || !foundation::FileManager::writeFileAtomically(folder / name, *bytes)) {
@@ -555,6 +578,7 @@ int main(int argc, char** argv) {
         {"Tarot-icon.png", tarotIconPicture},
         {"vantorel-button.png", vantorelButtonPicture},
         {"DefaultDeckCover.png", defaultDeckCoverPicture},
+        {"Vantorel-In-App-Banner.png", vantorelBannerPicture},
     };
     bool written = true;
     for (const auto& [name, paint] : pictures) {

@@ -16,6 +16,26 @@ void CardGuideEditorViewController::viewDidLoad() {
     textBox->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     textBox->setText(editCard ? editCard->getGeneralInterpretation() : "");
     view()->addSubview(textBox);
+    keyboardShown = ui::Keyboard::addObserver(
+        ui::Keyboard::didShowNotification,
+        [weakSelf = weak_from_this()](const ui::Keyboard::Frames& keyboard) {
+            if (const auto self = std::static_pointer_cast<CardGuideEditorViewController>(weakSelf.lock())) {
+                self->slideUpTextView(keyboard);
+            }
+        });
+}
+
+void CardGuideEditorViewController::slideUpTextView(const ui::Keyboard::Frames& keyboard) {
+    const double height = ui::Keyboard::height(keyboard);
+    const ui::EdgeInsets insets{0, 0, height, 0};
+    textBox->setContentInset(insets);
+    textBox->setScrollIndicatorInsets(insets);
+    const ui::Rect frame = view()->frame();
+    ui::Rect uncovered = frame;
+    uncovered.size.height -= height;
+    if (!uncovered.contains(frame.origin)) {
+        textBox->scrollRectToVisible(frame, true);
+    }
 }
 
 void CardGuideEditorViewController::viewDidAppear(bool animated) {
@@ -25,6 +45,7 @@ void CardGuideEditorViewController::viewDidAppear(bool animated) {
 
 void CardGuideEditorViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
+    keyboardShown.reset();
     textBox->resignFirstResponder();
     if (!editCard || !deck || UserDecks::updateCardGuideText(textBox->text(), *editCard, *deck)) {
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "decks/CardGuideEditing.h"
+#include "platform/foundation/ObserverToken.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -24,4 +26,10 @@ class CardGuideEditorViewController : public ui::ViewController, public CardGuid
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
+
+    // Keeps the end of the text above the keyboard.
+    void slideUpTextView(const ui::Keyboard::Frames& keyboard);
+
+  private:
+    foundation::ObserverToken keyboardShown;
 };

@@ -199,6 +199,8 @@ TEST_F(ClientReadingScreenTest, TheInterpretationEditorKeepsAndSynchronisesTheDr
     navigation->pushViewController(editor, false);
     runUntilIdle();
     EXPECT_EQ(editor->text(), "Dear Nora\nYour question was \"Will the move go well?\"\n");
+    EXPECT_EQ(editor->textInputWindow->frame().height(), editor->view()->bounds().height() - 216)
+        << "the text ends where the keyboard begins";
     driver->type("textInputWindow", "");
     editor->saveButton();
     runUntilIdle();

@@ -1,6 +1,11 @@
 #include "platform/foundation/Clock.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/TableView.h"
 #include "readings/ClientAssignment.h"
 #include "readings/ClientAssignments.h"
+#include "readings/DeskStoryboard.h"
+#include "readings/TarotClientsViewController.h"
 #include "service/ServiceRequest.h"
 #include "tests/readings/DeskTestFixture.h"
 
@@ -52,6 +57,29 @@ class DeskSyncTest : public DeskTest {
     long long readingID = 0;
     std::shared_ptr<ClientAssignment> assignment;
 };
+
+// Pulling the clients list down far enough downloads the reader's readings again; a short pull
+// does not, and the list comes back up once the answer is in.
+TEST_F(DeskTest, PullingTheClientsListDownloadsTheReadingsAgain) {
+    const auto list =
+        std::static_pointer_cast<TarotClientsViewController>(DeskStoryboard::instantiateClientsList());
+    navigation->pushViewController(list, false);
+    runUntilIdle();
+    ASSERT_EQ(requests("clients", "upload").size(), 1u);
+    EXPECT_TRUE(list->assignments.empty());
+    orderSpreadReading("Will the move go well?");
+    const auto pull = [&](double y) {
+        return driver->send({{"type", "scroll"}, {"id", list->tableView->viewID()}, {"x", 0}, {"y", y}});
+    };
+
+    ASSERT_TRUE(pull(-30)) << driver->lastError();
+    EXPECT_EQ(requests("clients", "upload").size(), 1u) << "too short a pull";
+    ASSERT_TRUE(pull(-80));
+    EXPECT_EQ(requests("clients", "upload").size(), 2u);
+    EXPECT_EQ(list->assignments.size(), 1u);
+    EXPECT_FALSE(list->refreshControl->isRefreshing());
+    EXPECT_EQ(list->tableView->contentOffset().y, 0);
+}
 
 TEST_F(DeskSyncTest, AnEmptyDraftSendsNoSavedAndTheTimeOfTheStoredRow) {
     const Outcome outcome = sync();

@@ -177,6 +177,22 @@ TEST_F(ReadingScreensTest, TheReplyDraftOutlivesTheAppAndGoesOnceSent) {
     EXPECT_EQ(reading->question, R"(["Will the move go well?","Lisbon, in the spring."])");
 }
 
+// The keyboard comes up with the editor and the end of a long reply can be scrolled above it.
+TEST_F(ReadingScreensTest, TheReplyScrollsAboveTheKeyboardWhileItIsUp) {
+    const long long id = serviceReading(2, {{"preamble", "Which city?"}});
+    showApp();
+    openConversation(id);
+    ASSERT_TRUE(tap("Reply"));
+    const auto editor = std::dynamic_pointer_cast<TarotReadingResponseViewController>(top());
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->textBox->isFirstResponder());
+    EXPECT_EQ(editor->textBox->contentInset().bottom, 216);
+    EXPECT_EQ(editor->textBox->scrollIndicatorInsets().bottom, 216);
+    ASSERT_TRUE(driver->send({{"type", "blur"}, {"id", editor->textBox->viewID()}}));
+    EXPECT_EQ(editor->textBox->contentInset(), ui::EdgeInsets{});
+    EXPECT_EQ(editor->textBox->scrollIndicatorInsets(), ui::EdgeInsets{});
+}
+
 TEST_F(ReadingScreensTest, ARefusedReplyCanBeSentAgainWithTheAccount) {
     const long long id = serviceReading(4, {{"interpretation", "Yes."}});
     showApp();

@@ -309,7 +309,7 @@ TEST_F(DeckEditorTest, ACardGetsItsPictureFromAnUploadAndItsName) {
     EXPECT_EQ(card->name, "The Fool's Journey");
 }
 
-TEST_F(DeckEditorTest, TheGuideTextIsWrittenWhenTheGuideEditorGoes) {
+TEST_F(DeckEditorTest, TheGuideTextStaysAboveTheKeyboardAndIsWrittenWhenTheEditorGoes) {
     auto deck = createDeck("Guides")->userDeck;
     auto card = TarotCard::initFromSuite(deck, 5, 1);
     ASSERT_TRUE(card);
@@ -319,6 +319,8 @@ TEST_F(DeckEditorTest, TheGuideTextIsWrittenWhenTheGuideEditorGoes) {
     guide->setDeck(deck);
     navigation->pushViewController(guide, false);
     driver->runUntilIdle();
+    EXPECT_EQ(guide->textBox->contentInset().bottom, 216) << "the end of the text scrolls above the keyboard";
+    EXPECT_EQ(guide->textBox->scrollIndicatorInsets().bottom, 216);
     ASSERT_TRUE(driver->type("textBox", "The Fool's first step; \"leap\"."));
     navigation->popViewController(false);
     driver->runUntilIdle();

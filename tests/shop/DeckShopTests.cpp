@@ -10,6 +10,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
@@ -235,6 +236,10 @@ TEST_F(DeckShopTest, ANewDeckIsAnnouncedOnce) {
     openShop({"2", "3"});
     EXPECT_EQ(alertTitle(), "New Deck Available");
     EXPECT_EQ(alertMessage(), "Orchard Tarot\nadded to Tarot Deck Shop\n($1.99)");
+    const auto cover = driver->find<ui::ImageView>("deckCover");
+    ASSERT_TRUE(cover && cover->image());
+    EXPECT_EQ(cover->image()->name(), "") << "the deck's own cover from the shop, not the placeholder";
+    EXPECT_EQ(cover->frame().size, (ui::Size{150, 255}));
     EXPECT_TRUE(TarotDecks::getListOfDecksAlreadyInStore().contains("4"));
     ASSERT_TRUE(driver->answerAlert("OK"));
 
@@ -501,6 +506,9 @@ TEST_F(DeckShopTest, TheHouseAdIsRecordedForTheLocalDay) {
     driver->advance(lateEvening.timeIntervalSince(foundation::Date::now()));
     MorvaneStoreManager::defaultStore().promptUserVantorelInstall();
     EXPECT_EQ(alertTitle(), "Also Available");
+    const auto banner = driver->find<ui::ImageView>("adBanner");
+    ASSERT_TRUE(banner && banner->image());
+    EXPECT_EQ(banner->image()->name(), "Vantorel-In-App-Banner.png");
     EXPECT_TRUE(UserDefaults::wasUserPromptedVantorelAdToday());
     ASSERT_TRUE(driver->answerAlert("Remind Me Later"));
     EXPECT_FALSE(UserDefaults::getUserPromptedVantorelDownload());

@@ -244,6 +244,8 @@
         area.style.font = fontCSS(n.font);
         area.style.color = n.color || '';
         area.style.textAlign = n.align;
+        // Room the app keeps under the text (for the keyboard) scrolls like the text does.
+        area.style.paddingBottom = n.contentInset ? `${8 + n.contentInset[2]}px` : '';
         if (document.activeElement !== area && area.value !== n.text) area.value = n.text;
         area.dataset.id = n.id;
       } else {

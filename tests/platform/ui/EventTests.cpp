@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -8,9 +9,13 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "TestScreens.h"
 
 using namespace ui;
@@ -24,9 +29,14 @@ using Lines = std::vector<std::string>;
 struct Screen1 {
     uitest::Journal journal = uitest::makeJournal();
     std::shared_ptr<RecordingController> root = std::make_shared<RecordingController>("root", journal);
-    AppDriver driver{std::make_shared<uitest::TestDelegate>(root, journal)};
+    AppDriver driver;
 
-    Screen1() { driver.launch(); }
+    explicit Screen1(DriverOptions options = {}, unsigned orientations = OrientationMaskPortrait)
+        : driver(std::make_shared<uitest::TestDelegate>(root, journal), options)
+    {
+        root->mask = orientations;
+        driver.launch();
+    }
     View& view() { return *root->view(); }
     template <typename T> std::shared_ptr<T> add(std::shared_ptr<T> v, std::string name)
     {
@@ -86,6 +96,30 @@ public:
     bool textFieldShouldReturn(TextField&) override { return returns; }
     bool returns = true;
 };
+
+DriverOptions held(DeviceKind device, InterfaceOrientation orientation)
+{
+    DriverOptions options;
+    options.device = device;
+    options.orientation = orientation;
+    return options;
+}
+
+// The box a view covers on the window once every transform is applied.
+Rect boxOnWindow(const View& view)
+{
+    Rect b = view.bounds();
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (Point corner :
+         {Point{b.minX(), b.minY()}, Point{b.maxX(), b.minY()}, Point{b.minX(), b.maxY()}, Point{b.maxX(), b.maxY()}}) {
+        Point p = view.convertToWindow(corner);
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    return {left, top, right - left, bottom - top};
+}
 
 } // namespace
 
@@ -225,6 +259,39 @@ TEST(TableViews, AProgressOverlayStaysInFrontOfNewRows)
     EXPECT_EQ(table->subviews().back(), overlay);
 }
 
+// A pull far enough starts one refresh, which holds the rows lowered under the spinner until its
+// owner ends it; a refresh begun in code tells no one.
+TEST(TableViews, APullFarEnoughRefreshesOnceUntilItEnds)
+{
+    Screen1 s;
+    auto rows = std::make_shared<Rows>();
+    auto table = s.add(std::make_shared<TableView>(Rect{0, 0, 320, 400}, TableViewStyle::Plain), "table");
+    table->setDataSource(rows);
+    table->reloadData();
+    auto refresh = std::make_shared<RefreshControl>();
+    int pulls = 0;
+    refresh->addAction(ControlEvent::ValueChanged, [&](Control&) { ++pulls; });
+    table->setRefreshControl(refresh);
+    auto pull = [&](double y) {
+        return s.driver.send({{"type", "scroll"}, {"id", table->viewID()}, {"x", 0}, {"y", y}});
+    };
+
+    ASSERT_TRUE(pull(-RefreshControl::pullDistance + 1)) << s.driver.lastError();
+    EXPECT_EQ(pulls, 0);
+    EXPECT_EQ(table->contentOffset().y, 0);
+    pull(-RefreshControl::pullDistance);
+    pull(-2 * RefreshControl::pullDistance);
+    EXPECT_EQ(pulls, 1) << "one refresh at a time";
+    EXPECT_TRUE(refresh->isRefreshing());
+    EXPECT_EQ(table->contentOffset().y, -RefreshControl::pullDistance);
+    EXPECT_EQ(boxOnWindow(*refresh).minY(), boxOnWindow(*table).minY()) << "the spinner shows above the rows";
+    refresh->endRefreshing();
+    EXPECT_EQ(table->contentOffset().y, 0);
+    refresh->beginRefreshing();
+    EXPECT_EQ(pulls, 1);
+    EXPECT_EQ(table->contentOffset().y, -RefreshControl::pullDistance);
+}
+
 TEST(Alerts, ButtonOrderAndDelegateSequence)
 {
     struct Case {
@@ -292,6 +359,52 @@ TEST(Alerts, TheCancelButtonIsMarkedAndPlaced)
     }
 }
 
+// A custom alert is taller than its text, with a picture between the text and the buttons; it stays
+// whole where the screen is lower than the alert, and a text longer than the caller planned for
+// moves the picture down rather than under it.
+TEST(Alerts, ACustomAlertKeepsItsPictureClearAndStaysWholeOnScreen)
+{
+    struct Case {
+        DeviceKind device;
+        InterfaceOrientation orientation;
+        std::string deck;
+        Lines others;
+    };
+    const std::string longName = "The Very Long Name Of A Deck That Takes Two Lines Or More";
+    const std::vector<Case> cases = {
+        {DeviceKind::IPhone4, InterfaceOrientation::Portrait, "Orchard Tarot", {}},
+        {DeviceKind::IPhone5, InterfaceOrientation::Portrait, longName, {}},
+        {DeviceKind::IPhone4, InterfaceOrientation::LandscapeRight, "Orchard Tarot", {"Install", "Remind Me Later"}},
+        {DeviceKind::IPhone5, InterfaceOrientation::LandscapeRight, longName, {}},
+        {DeviceKind::IPad, InterfaceOrientation::LandscapeRight, longName, {"Install", "Remind Me Later"}},
+    };
+    for (const auto& c : cases) {
+        Screen1 s(held(c.device, c.orientation), OrientationMaskAll);
+        const std::string message = c.deck + "\nadded to Tarot Deck Shop\n($1.99)";
+        auto alert = std::make_shared<AlertView>("New Deck Available", message, std::weak_ptr<AlertViewDelegate>(),
+                                                 "OK", c.others);
+        alert->setAlertHeight(420);
+        auto picture = std::make_shared<ImageView>(Rect{alert->alertWidth() / 2 - 75, 100, 150, 255});
+        alert->contentView()->addSubview(picture);
+        alert->show();
+        s.driver.runUntilIdle();
+        const std::string where = Screen::deviceName(c.device) + " " + c.deck;
+        const Rect screen = s.driver.window().bounds();
+        const Rect panel = boxOnWindow(*s.driver.find("alertPanel"));
+        EXPECT_TRUE(panel.minY() >= screen.minY() && panel.maxY() <= screen.maxY() && panel.minX() >= screen.minX() &&
+                    panel.maxX() <= screen.maxX())
+            << where;
+        if (screen.height() > 440 && c.deck != longName) {
+            EXPECT_EQ(panel.height(), 420) << where;
+        }
+        const Rect shown = boxOnWindow(*picture);
+        EXPECT_NEAR(shown.midX(), panel.midX(), 1e-6) << where;
+        EXPECT_GE(shown.minY(), boxOnWindow(*s.driver.find(message)).maxY()) << where;
+        for (long i = 0; i < alert->numberOfButtons(); ++i)
+            EXPECT_LE(shown.maxY(), boxOnWindow(*s.driver.find(alert->buttonTitleAtIndex(i))).minY()) << where;
+    }
+}
+
 TEST(Alerts, AnAlertControllerRunsTheHandlerAfterItHasGone)
 {
     Screen1 s;
@@ -343,4 +456,62 @@ TEST(ApplicationEvents, LifeCycleAndOutsideEventsInOrder)
     EXPECT_TRUE(s.driver.application().openURL("https://example.com"));
     EXPECT_FALSE(s.driver.application().openURL("file:///etc/passwd"));
     EXPECT_EQ(s.driver.screen()["openedURLs"], foundation::Json::array({"https://example.com"}));
+}
+
+// The keyboard rises for a focused input, stays up while the focus moves from one input to the
+// next, and goes when no input has the focus, however it lost it.
+TEST(Keyboard, RisesForAFocusedInputAndGoesWhenNoneHasIt)
+{
+    Screen1 s;
+    Lines seen;
+    auto& centre = foundation::NotificationCenter::defaultCenter();
+    auto shown = centre.addObserver(Keyboard::didShowNotification,
+                                    [&](const foundation::Notification&) { seen.push_back("shown"); });
+    auto hiding = centre.addObserver(Keyboard::willHideNotification,
+                                     [&](const foundation::Notification&) { seen.push_back("hiding"); });
+    auto editor = s.add(std::make_shared<View>(Rect{0, 0, 320, 300}), "editor");
+    auto text = std::make_shared<TextView>(Rect{0, 0, 320, 200});
+    text->setName("text");
+    editor->addSubview(text);
+    auto field = s.add(std::make_shared<TextField>(Rect{10, 400, 300, 30}), "field");
+
+    ASSERT_TRUE(s.driver.type("text", "Dear Ann"));
+    ASSERT_TRUE(s.driver.type("field", "Ann"));
+    EXPECT_EQ(seen, Lines{"shown"}) << "the focus moved between inputs";
+    ASSERT_TRUE(s.driver.send({{"type", "blur"}, {"id", field->viewID()}})) << s.driver.lastError();
+    EXPECT_TRUE(s.driver.tap("text"));
+    editor->removeFromSuperview();
+    s.driver.runUntilIdle();
+    EXPECT_EQ(seen, (Lines{"shown", "hiding", "shown", "hiding"}));
+    EXPECT_FALSE(s.driver.screen().contains("keyboard"));
+}
+
+// It covers the bottom of the screen, as high as the device's keyboard in the interface's
+// orientation, and rises from below the screen.
+TEST(Keyboard, CoversTheBottomOfEachDevice)
+{
+    struct Case {
+        DeviceKind device;
+        InterfaceOrientation orientation;
+        Rect up;
+    };
+    const std::vector<Case> cases = {
+        {DeviceKind::IPhone4, InterfaceOrientation::Portrait, {0, 264, 320, 216}},
+        {DeviceKind::IPhone5, InterfaceOrientation::LandscapeRight, {0, 158, 568, 162}},
+        {DeviceKind::IPad, InterfaceOrientation::LandscapeRight, {0, 416, 1024, 352}},
+    };
+    for (const auto& c : cases) {
+        Screen1 s(held(c.device, c.orientation), OrientationMaskAll);
+        std::vector<Keyboard::Frames> frames;
+        auto shown = foundation::NotificationCenter::defaultCenter().addObserver(
+            Keyboard::didShowNotification, [&](const foundation::Notification& note) {
+                frames.push_back(std::any_cast<Keyboard::Frames>(note.object));
+            });
+        s.add(std::make_shared<TextField>(Rect{10, 10, 200, 30}), "field");
+        ASSERT_TRUE(s.driver.tap("field"));
+        ASSERT_EQ(frames.size(), 1u) << Screen::deviceName(c.device);
+        EXPECT_EQ(frames[0].frameEnd, c.up) << Screen::deviceName(c.device);
+        EXPECT_EQ(frames[0].frameBegin, c.up.offsetBy(0, c.up.height())) << Screen::deviceName(c.device);
+        EXPECT_EQ(Keyboard::height(frames[0]), c.up.height());
+    }
 }

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewEncoder.h"
 
@@ -112,6 +113,24 @@ TEST(ViewTree, ConversionAndHitTestingHonourRotationAndScrolling)
     root->addSubview(scroller);
     EXPECT_EQ(row->windowRect(), (Rect{0, 10, 320, 20}));
     EXPECT_EQ(root->hitTest({5, 15}), row);
+}
+
+// Room kept under the content (for a keyboard) lets the user scroll the end of it into sight; once
+// the room goes, an offset into it comes back to the content's end.
+TEST(ViewTree, AContentInsetLengthensTheScrollUntilItShrinks)
+{
+    auto scroller = std::make_shared<ScrollView>(Rect{0, 0, 320, 400});
+    scroller->setContentSize({320, 500});
+    scroller->scrollByUser({0, 1000});
+    EXPECT_EQ(scroller->contentOffset(), (Point{0, 100}));
+    scroller->setContentInset({0, 0, 216, 0});
+    scroller->scrollByUser({0, 1000});
+    EXPECT_EQ(scroller->contentOffset(), (Point{0, 316}));
+    scroller->setContentInset({});
+    EXPECT_EQ(scroller->contentOffset(), (Point{0, 100}));
+    scroller->setContentInset({50, 0, 0, 0});
+    scroller->scrollByUser({0, -1000});
+    EXPECT_EQ(scroller->contentOffset(), (Point{0, -50})) << "room above the content";
 }
 
 TEST(ViewTree, HitTestingSkipsHiddenAndNonInteractiveViews)
