@@ -36,10 +36,7 @@ void SupportPageViewController::webViewDidStartLoad(ui::WebView&) {
     if (loaded || HUD) {
         return;
     }
-    HUD = ui::ProgressOverlay::showOn(*view(), true);
-    HUD->setSquare(true);
-    HUD->setLabelText("Loading...");
-    HUD->setDetailsLabelText("Please wait");
+    HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Loading...", "Please wait");
 }
 
 void SupportPageViewController::webViewDidFinishLoad(ui::WebView&) {

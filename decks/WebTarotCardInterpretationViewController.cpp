@@ -74,10 +74,7 @@ void WebTarotCardInterpretationViewController::webViewDidStartLoad(ui::WebView&)
     if (loaded || HUD) {
         return;
     }
-    HUD = ui::ProgressOverlay::showOn(*view(), true);
-    HUD->setSquare(true);
-    HUD->setLabelText("Loading Website...");
-    HUD->setDetailsLabelText("Please wait");
+    HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Loading Website...", "Please wait");
 }
 
 void WebTarotCardInterpretationViewController::webViewDidFinishLoad(ui::WebView&) {

@@ -1,6 +1,7 @@
 #include "readings/TarotClientsViewController.h"
 
 #include "app/MorvaneUtilities.h"
+#include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
@@ -99,12 +100,12 @@ void TarotClientsViewController::failedToConnect() {
 }
 
 void TarotClientsViewController::startAnimation(const std::string& label, const std::string& details) {
-    AccountAlerts::startAnimation(HUD, *view(), label, details);
+    PopUps::startAnimation(HUD, *view(), label, details);
 }
 
 void TarotClientsViewController::stopAnimation() {
     if (isViewLoaded()) {
-        AccountAlerts::stopAnimation(HUD, *view());
+        PopUps::stopAnimation(HUD, *view());
     }
 }
 

@@ -22,11 +22,7 @@ std::shared_ptr<ui::TableView> MarketplaceScreens::makeTable(ui::View& parent, c
 
 std::shared_ptr<ui::ProgressOverlay> MarketplaceScreens::showLoading(ui::View& view,
                                                                      const std::string& label) {
-    auto overlay = ui::ProgressOverlay::showOn(view, true);
-    overlay->setSquare(true);
-    overlay->setLabelText(label);
-    overlay->setDetailsLabelText("Please wait");
-    return overlay;
+    return ui::ProgressOverlay::showWaitingOn(view, label, "Please wait");
 }
 
 std::shared_ptr<ui::ProgressOverlay> MarketplaceScreens::showNotice(ui::View& view, const std::string& label,

@@ -26,10 +26,7 @@ void DeckDescriptionViewController::viewDidLoad() {
         descriptionViewBuilder(entry);
         return;
     }
-    HUD = ui::ProgressOverlay::showOn(*view(), true);
-    HUD->setSquare(true);
-    HUD->setLabelText("Updating details");
-    HUD->setDetailsLabelText("Please wait...");
+    HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Updating details", "Please wait...");
     std::weak_ptr<DeckDescriptionViewController> weak =
         std::dynamic_pointer_cast<DeckDescriptionViewController>(shared_from_this());
     StoreInventory::getInstance([weak](const StoreInventory::DeckList&) {

@@ -32,10 +32,7 @@ void DeckWebPageViewController::webViewDidStartLoad(ui::WebView&) {
     if (loaded || HUD) {
         return;
     }
-    HUD = ui::ProgressOverlay::showOn(*view(), true);
-    HUD->setSquare(true);
-    HUD->setLabelText("Please wait.");
-    HUD->setDetailsLabelText(loadingText);
+    HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Please wait.", loadingText);
 }
 
 void DeckWebPageViewController::webViewDidFinishLoad(ui::WebView&) {

@@ -98,10 +98,8 @@ void TarotStoreMasterViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     auto& store = MorvaneStoreManager::defaultStore();
     if (store.availableDecks.empty() && !store.refreshDeckStoreInventory() && !HUD) {
-        HUD = ui::ProgressOverlay::showOn(*view(), true);
-        HUD->setSquare(true);
-        HUD->setLabelText("Contacting iTunes");
-        HUD->setDetailsLabelText("Requesting Deck Shop inventory from iTunes. Please wait...");
+        HUD = ui::ProgressOverlay::showWaitingOn(
+            *view(), "Contacting iTunes", "Requesting Deck Shop inventory from iTunes. Please wait...");
     }
     if (DeckBrowserScreens::isPad()) {
         std::weak_ptr<TarotStoreMasterViewController> weak =

@@ -1,6 +1,7 @@
 #include "platform/ui/ProgressOverlay.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewEncoder.h"
@@ -39,6 +40,16 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::showOn(View& view, bool animat
     auto overlay = std::make_shared<ProgressOverlay>(view.bounds());
     view.addSubview(overlay);
     overlay->show(animated);
+    return overlay;
+}
+
+std::shared_ptr<ProgressOverlay> ProgressOverlay::showWaitingOn(View& view, std::string label,
+                                                                std::string detail)
+{
+    auto overlay = showOn(view, true);
+    overlay->setSquare(true);
+    overlay->setLabelText(std::move(label));
+    overlay->setDetailsLabelText(std::move(detail));
     return overlay;
 }
 

@@ -22,6 +22,9 @@ public:
 
     // Adds a new overlay over `view` and shows it.
     static std::shared_ptr<ProgressOverlay> showOn(View& view, bool animated);
+    // Adds the overlay a screen shows while it waits: square, with a spinner, `label` and
+    // `detail`, animated in.
+    static std::shared_ptr<ProgressOverlay> showWaitingOn(View& view, std::string label, std::string detail);
     // The overlays on `view`, back to front.
     static std::vector<std::shared_ptr<ProgressOverlay>> overlaysOn(const View& view);
     // Hides every overlay on `view`; answers how many.
