@@ -18,7 +18,8 @@ export async function serviceRequest(serviceURL, fields) {
 }
 
 export const named = (page, name) => page.locator(`[data-name="${name}"]`);
-export const alert = (page) => page.locator('.v.alert');
+// The alert in front (an earlier one may wait behind it).
+export const alert = (page) => page.locator('.v.alert').last();
 
 // Types into a field (or text view) and waits until the app holds the text (a password shows as
 // stars), as a person looks before moving on. The page sends typing a moment later; when a screen
@@ -29,7 +30,7 @@ export async function type(page, name, text, shown = text) {
     return find(window.devicePage.screen.root)?.text === value;
   };
   for (let attempt = 1; ; attempt += 1) {
-    await named(page, name).locator('input, textarea').fill(text);
+    await named(page, name).first().locator('input, textarea').fill(text);
     try {
       await page.waitForFunction(holds, [name, shown], { timeout: 3000 });
       return;
