@@ -2,18 +2,11 @@
 // account is created, logged in and out, and the demo client's balance is shown.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
 import net from 'node:net';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { openBrowser, saveScreenshot } from './support.mjs';
+import { saveScreenshot } from './support.mjs';
 import * as session from './service-session.mjs';
 
-let data;
-let serviceHome;
-let run;
-let serviceURL;
-let browser;
+let app;
 let page;
 
 function portAnswers(url) {
@@ -25,21 +18,13 @@ function portAnswers(url) {
 }
 
 before(async () => {
-  data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-account-'));
-  serviceHome = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-service-'));
-  const addresses = await session.startRun(data, serviceHome, 'iphone5');
-  run = addresses.run;
-  serviceURL = addresses.service;
-  browser = await openBrowser();
-  page = await browser.context.newPage();
-  await page.goto(addresses.device);
+  app = await session.openSession('account', 'iphone5');
+  ({ page } = app);
 });
 
 after(async () => {
-  await browser?.close();
-  await session.stopRun(run);
-  if (serviceURL) assert.equal(await portAnswers(serviceURL), false, 'stopping the app stops the service');
-  for (const folder of [data, serviceHome]) if (folder) await rm(folder, { recursive: true, force: true });
+  await app?.close();
+  if (app?.serviceURL) assert.equal(await portAnswers(app.serviceURL), false, 'stopping the app stops the service');
 });
 
 const named = (name) => session.named(page, name);
