@@ -29,7 +29,7 @@ void SupportPageViewController::viewDidLoad() {
 
 void SupportPageViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void SupportPageViewController::webViewDidStartLoad(ui::WebView&) {
@@ -41,20 +41,13 @@ void SupportPageViewController::webViewDidStartLoad(ui::WebView&) {
 
 void SupportPageViewController::webViewDidFinishLoad(ui::WebView&) {
     loaded = true;
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void SupportPageViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
     if (loaded) {
         return;
     }
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
     headingLabel->setText("The feedback page could not be opened.");
-}
-
-void SupportPageViewController::hideOverlay() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
 }

@@ -23,10 +23,7 @@ void ReadingOrderViewController::startAnimation(const std::string& label) {
 }
 
 void ReadingOrderViewController::stopAnimation() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void ReadingOrderViewController::keepAlert(std::shared_ptr<ui::AlertView> alert, int tag) {

@@ -31,7 +31,7 @@ void DeckDescriptionViewController::viewDidLoad() {
         std::dynamic_pointer_cast<DeckDescriptionViewController>(shared_from_this());
     StoreInventory::getInstance([weak](const StoreInventory::DeckList&) {
         if (auto page = weak.lock()) {
-            page->hideOverlay();
+            ui::ProgressOverlay::hideAndForget(page->HUD);
             page->descriptionViewBuilder(StoreInventory::getInstance().getDeckSKUWithID(page->deckID));
         }
     });
@@ -39,14 +39,7 @@ void DeckDescriptionViewController::viewDidLoad() {
 
 void DeckDescriptionViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    hideOverlay();
-}
-
-void DeckDescriptionViewController::hideOverlay() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void DeckDescriptionViewController::descriptionViewBuilder(const std::shared_ptr<StoreItemDeck>& deck) {

@@ -326,9 +326,5 @@ void DeckInfoMasterViewController::hideOverlay() {
         progressTimer->invalidate();
         progressTimer.reset();
     }
-    if (!HUD) {
-        return;
-    }
-    HUD->hide(true);
-    HUD.reset();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }

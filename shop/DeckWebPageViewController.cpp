@@ -15,7 +15,7 @@ void DeckWebPageViewController::viewDidLoad() {
 
 void DeckWebPageViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void DeckWebPageViewController::load(const std::string& url) {
@@ -37,16 +37,9 @@ void DeckWebPageViewController::webViewDidStartLoad(ui::WebView&) {
 
 void DeckWebPageViewController::webViewDidFinishLoad(ui::WebView&) {
     loaded = true;
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void DeckWebPageViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
-    hideOverlay();
-}
-
-void DeckWebPageViewController::hideOverlay() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
+    ui::ProgressOverlay::hideAndForget(HUD);
 }

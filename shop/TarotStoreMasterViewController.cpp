@@ -119,7 +119,7 @@ void TarotStoreMasterViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
     MorvaneStoreManager::defaultStore().setDeckStoreObserver({});
     shelfRequests.reset();
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void TarotStoreMasterViewController::motionShakeEnded() {
@@ -130,13 +130,6 @@ unsigned TarotStoreMasterViewController::supportedInterfaceOrientations() const 
     return DeckBrowserScreens::fixedOrientations();
 }
 
-void TarotStoreMasterViewController::hideOverlay() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
-}
-
 void TarotStoreMasterViewController::reloadDeckList() {
     deckList = MorvaneStoreManager::defaultStore().availableDecks;
     sortFilterDeckList();
@@ -144,7 +137,7 @@ void TarotStoreMasterViewController::reloadDeckList() {
 }
 
 void TarotStoreMasterViewController::deckStoreInventoryUpdated() {
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
     reloadDeckList();
 }
 

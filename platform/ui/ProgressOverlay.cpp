@@ -70,6 +70,14 @@ std::size_t ProgressOverlay::hideAllOn(View& view, bool animated)
     return overlays.size();
 }
 
+void ProgressOverlay::hideAndForget(std::shared_ptr<ProgressOverlay>& overlay)
+{
+    if (!overlay)
+        return;
+    overlay->hide(true);
+    overlay.reset();
+}
+
 void ProgressOverlay::setMode(ProgressOverlayMode mode)
 {
     mode_ = mode;

@@ -29,6 +29,8 @@ public:
     static std::vector<std::shared_ptr<ProgressOverlay>> overlaysOn(const View& view);
     // Hides every overlay on `view`; answers how many.
     static std::size_t hideAllOn(View& view, bool animated);
+    // Hides the overlay a screen holds, when it holds one, animated, and lets it go.
+    static void hideAndForget(std::shared_ptr<ProgressOverlay>& overlay);
 
     ProgressOverlayMode mode() const { return mode_; }
     void setMode(ProgressOverlayMode mode);
