@@ -10,14 +10,8 @@ unsigned ClientAssignmentListViewController::supportedInterfaceOrientations() co
 }
 
 void ClientAssignmentListViewController::addTable(const std::string& name) {
-    ui::View& root = *view();
-    tableView = std::make_shared<ui::TableView>(root.bounds());
-    tableView->setName(name);
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     auto self = std::static_pointer_cast<ClientAssignmentListViewController>(shared_from_this());
-    tableView->setDataSource(self);
-    tableView->setDelegate(self);
-    root.addSubview(tableView);
+    tableView = ui::TableView::addTo(*view(), name, ui::TableViewStyle::Plain, self, self);
     // A table loads its rows only when asked: a list handed its readings before it loads shows them.
     tableView->reloadData();
 }

@@ -75,12 +75,7 @@ void TarotStoreMasterViewController::sortFilterDeckList() {
 void TarotStoreMasterViewController::viewDidLoad() {
     setTitle("Deck Shop");
     auto self = std::dynamic_pointer_cast<TarotStoreMasterViewController>(shared_from_this());
-    tableView = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
-    tableView->setName("shopTable");
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    tableView->setDataSource(self);
-    tableView->setDelegate(self);
-    view()->addSubview(tableView);
+    tableView = ui::TableView::addTo(*view(), "shopTable", ui::TableViewStyle::Plain, self, self);
     navigationItem()->setRightBarButtonItem(
         DeckBrowserScreens::barButton("Sort", std::weak_ptr<TarotStoreMasterViewController>(self),
                                       &TarotStoreMasterViewController::sortAction));
