@@ -59,14 +59,11 @@ void PopUps::popUpWithTitle(const std::string& title, const std::string& message
 
 std::shared_ptr<ui::ProgressOverlay> PopUps::startAnimation(const std::string& label,
                                                             const std::string& body) {
-    auto overlay = showOverlayOnCurrentView();
-    if (!overlay) {
+    const auto front = currentView();
+    if (!front) {
         return nullptr;
     }
-    overlay->setLabelText(label);
-    overlay->setDetailsLabelText(body);
-    overlay->setSquare(true);
-    return overlay;
+    return ui::ProgressOverlay::showWaitingOn(*front->view(), label, body);
 }
 
 void PopUps::stopAnimation(const std::shared_ptr<ui::ProgressOverlay>& overlay) {
@@ -75,6 +72,19 @@ void PopUps::stopAnimation(const std::shared_ptr<ui::ProgressOverlay>& overlay) 
         return;
     }
     ui::ProgressOverlay::hideAllOn(*front->view(), true);
+}
+
+void PopUps::startAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::View& view,
+                            const std::string& label, const std::string& body) {
+    if (current) {
+        return;
+    }
+    current = ui::ProgressOverlay::showWaitingOn(view, label, body);
+}
+
+void PopUps::stopAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::View& view) {
+    ui::ProgressOverlay::hideAllOn(view, true);
+    current.reset();
 }
 
 std::shared_ptr<ui::ProgressOverlay> PopUps::showHUDCompleteWithMessage(const std::string& message) {

@@ -29,35 +29,25 @@ void SupportPageViewController::viewDidLoad() {
 
 void SupportPageViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void SupportPageViewController::webViewDidStartLoad(ui::WebView&) {
     if (loaded || HUD) {
         return;
     }
-    HUD = ui::ProgressOverlay::showOn(*view(), true);
-    HUD->setSquare(true);
-    HUD->setLabelText("Loading...");
-    HUD->setDetailsLabelText("Please wait");
+    HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Loading...", "Please wait");
 }
 
 void SupportPageViewController::webViewDidFinishLoad(ui::WebView&) {
     loaded = true;
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void SupportPageViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
     if (loaded) {
         return;
     }
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
     headingLabel->setText("The feedback page could not be opened.");
-}
-
-void SupportPageViewController::hideOverlay() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
 }

@@ -36,6 +36,5 @@ class SupportPageViewController : public ui::ViewController, public ui::WebViewD
     void webViewDidFailLoad(ui::WebView& view, const std::string& error) override;
 
   private:
-    void hideOverlay();
     std::string endpoint;
 };

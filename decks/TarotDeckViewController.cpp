@@ -55,12 +55,7 @@ void TarotDeckViewController::viewDidLoad() {
     buildTableSections();
     setTitle(deck->name);
     auto self = std::dynamic_pointer_cast<TarotDeckViewController>(shared_from_this());
-    tableView = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
-    tableView->setName("deckTable");
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    tableView->setDataSource(self);
-    tableView->setDelegate(self);
-    view()->addSubview(tableView);
+    tableView = ui::TableView::addTo(*view(), "deckTable", ui::TableViewStyle::Grouped, self, self);
     tableView->reloadData();
 }
 

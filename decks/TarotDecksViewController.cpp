@@ -30,12 +30,7 @@ void TarotDecksViewController::viewDidLoad() {
     decksManager = &TarotDecks::getInstance();
     setTitle("Decks");
     auto self = std::dynamic_pointer_cast<TarotDecksViewController>(shared_from_this());
-    tableView = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
-    tableView->setName("decksTable");
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    tableView->setDataSource(self);
-    tableView->setDelegate(self);
-    view()->addSubview(tableView);
+    tableView = ui::TableView::addTo(*view(), "decksTable", ui::TableViewStyle::Grouped, self, self);
     navigationItem()->setRightBarButtonItem(
         DeckBrowserScreens::barButton("Help", std::weak_ptr<TarotDecksViewController>(self),
                                       &TarotDecksViewController::helpButtonSelected));

@@ -67,29 +67,26 @@ void WebTarotCardInterpretationViewController::viewDidAppear(bool animated) {
 void WebTarotCardInterpretationViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
     landscape.off();
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void WebTarotCardInterpretationViewController::webViewDidStartLoad(ui::WebView&) {
     if (loaded || HUD) {
         return;
     }
-    HUD = ui::ProgressOverlay::showOn(*view(), true);
-    HUD->setSquare(true);
-    HUD->setLabelText("Loading Website...");
-    HUD->setDetailsLabelText("Please wait");
+    HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Loading Website...", "Please wait");
 }
 
 void WebTarotCardInterpretationViewController::webViewDidFinishLoad(ui::WebView&) {
     loaded = true;
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void WebTarotCardInterpretationViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
     if (loaded) {
         return;
     }
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
     failureLabel = std::make_shared<ui::Label>(
         ui::Rect{20, view()->bounds().height() / 2 - 40, view()->bounds().width() - 40, 80},
         "This web page could not be opened.");
@@ -97,13 +94,6 @@ void WebTarotCardInterpretationViewController::webViewDidFailLoad(ui::WebView&, 
     failureLabel->setNumberOfLines(0);
     failureLabel->setTextAlignment(ui::TextAlignment::Center);
     view()->addSubview(failureLabel);
-}
-
-void WebTarotCardInterpretationViewController::hideOverlay() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
 }
 
 void WebTarotCardInterpretationViewController::iPadDoneButton() {

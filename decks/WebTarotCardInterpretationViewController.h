@@ -46,7 +46,6 @@ class WebTarotCardInterpretationViewController : public ui::ViewController, publ
     void webViewDidFailLoad(ui::WebView& view, const std::string& error) override;
 
   private:
-    void hideOverlay();
     LandscapePermission landscape;
     std::shared_ptr<ui::NavigationBar> iPadBar;
 };

@@ -39,12 +39,7 @@ ui::InterfaceOrientation NumerologyTableViewController::preferredInterfaceOrient
 }
 
 void NumerologyTableViewController::makeTableView(const std::string& name) {
-    tableView = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
-    tableView->setName(name);
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    tableView->setDataSource(table);
-    tableView->setDelegate(table);
-    view()->addSubview(tableView);
+    tableView = ui::TableView::addTo(*view(), name, ui::TableViewStyle::Grouped, table, table);
 }
 
 void NumerologyTableViewController::reloadTable() {

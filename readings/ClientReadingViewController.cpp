@@ -287,7 +287,7 @@ void ClientReadingViewController::viewDidAppear(bool) {
 
 void ClientReadingViewController::viewWillDisappear(bool) {
     pane.stop();
-    AccountAlerts::stopAnimation(HUD, *view());
+    PopUps::stopAnimation(HUD, *view());
 }
 
 void ClientReadingViewController::redrawConversation() {
@@ -489,10 +489,9 @@ void ClientReadingViewController::handleTextEditingPopoverClosure() {
 
 void ClientReadingViewController::syncReadingWithWebsiteButtonAction(bool tapped) {
     if (tapped) {
-        AccountAlerts::startAnimation(
-            HUD, *view(), "Syncing Reading",
-            "This does not send anything to the client! It only syncronises your work, on "
-            "this reading, between the app and website");
+        PopUps::startAnimation(HUD, *view(), "Syncing Reading",
+                               "This does not send anything to the client! It only syncronises your work, on "
+                               "this reading, between the app and website");
     }
     std::weak_ptr<ClientReadingViewController> weak =
         std::static_pointer_cast<ClientReadingViewController>(shared_from_this());
@@ -503,7 +502,7 @@ void ClientReadingViewController::syncReadingWithWebsiteButtonAction(bool tapped
             if (!screen) {
                 return;
             }
-            AccountAlerts::stopAnimation(screen->HUD, *screen->view());
+            PopUps::stopAnimation(screen->HUD, *screen->view());
             if (updated) {
                 screen->redrawConversation();
                 screen->bubbleTable->scrollToLastMessage();
@@ -518,7 +517,7 @@ void ClientReadingViewController::syncReadingWithWebsiteButtonAction(bool tapped
             if (!screen) {
                 return;
             }
-            AccountAlerts::stopAnimation(screen->HUD, *screen->view());
+            PopUps::stopAnimation(screen->HUD, *screen->view());
             if (!unreachable) {
                 PopUps::showHUDErrorWithMessage(message);
                 return;
@@ -541,8 +540,8 @@ void ClientReadingViewController::sendReadingResponse(unsigned action) {
     const std::string message = ownMessage ? assignment->outgoingMessage.value_or("") : assignment->draft();
     ServiceRequest request("clients", entry->task);
     request.add("readingID", static_cast<long long>(assignment->webid)).addIfNotEmpty("message", message);
-    AccountAlerts::startAnimation(HUD, *view(), "Contacting Server",
-                                  "Please wait while your device syncs your readings with the website");
+    PopUps::startAnimation(HUD, *view(), "Contacting Server",
+                           "Please wait while your device syncs your readings with the website");
     sending = true;
     loadControlButtons(false);
     std::weak_ptr<ClientReadingViewController> weak =
@@ -565,7 +564,7 @@ void ClientReadingViewController::sendReadingResponse(unsigned action) {
 void ClientReadingViewController::parseResponse(const foundation::Json& answer, unsigned action,
                                                 const std::string& sent) {
     const DeskAction& entry = *deskAction(action);
-    AccountAlerts::stopAnimation(HUD, *view());
+    PopUps::stopAnimation(HUD, *view());
     if (ServiceRequest::status(answer) != "ok") {
         AccountAlerts::popUpAlertMessage(entry.failureTitle, ServiceRequest::error(answer));
         loadControlButtons(false);
@@ -596,7 +595,7 @@ void ClientReadingViewController::parseResponse(const foundation::Json& answer, 
 }
 
 void ClientReadingViewController::failedToSubmit(unsigned action) {
-    AccountAlerts::stopAnimation(HUD, *view());
+    PopUps::stopAnimation(HUD, *view());
     AccountAlerts::popUpAlertMessage(deskAction(action)->failureTitle,
                                      action == Reject
                                          ? "Please try again later..."

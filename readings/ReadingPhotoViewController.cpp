@@ -212,10 +212,7 @@ void ReadingPhotoViewController::submitReadingPhoto() {
                     self->failedToSubmit();
                 }
             });
-    const auto overlay = ui::ProgressOverlay::showOn(*view(), true);
-    overlay->setSquare(true);
-    overlay->setLabelText("Submitting Photo");
-    overlay->setDetailsLabelText("Please wait");
+    ui::ProgressOverlay::showWaitingOn(*view(), "Submitting Photo", "Please wait");
 }
 
 void ReadingPhotoViewController::parseSubmitResponse(const foundation::Json& answer) {

@@ -15,7 +15,6 @@
 #include "readings/TarotReadingResponseViewController.h"
 #include "readings/TarotReadingWebViewController.h"
 #include "readings/TarotReadings.h"
-#include "service/AccountAlerts.h"
 
 #include <cmath>
 #include <tuple>
@@ -302,20 +301,17 @@ void ReadingPopUpViewController::webViewDidFailLoad(ui::WebView&, const std::str
 
 void ReadingPopUpViewController::startAnimation(const std::string& label, const std::string& body) {
     ui::ProgressOverlay::hideAllOn(*view(), false);
-    HUD = ui::ProgressOverlay::showOn(*view(), true);
-    HUD->setSquare(true);
-    HUD->setLabelText(label);
-    HUD->setDetailsLabelText(body);
+    HUD = ui::ProgressOverlay::showWaitingOn(*view(), label, body);
     HUD->hide(true, refreshOverlaySeconds);
 }
 
 void ReadingPopUpViewController::startAnimation(const std::string& label) {
-    AccountAlerts::startAnimation(HUD, *view(), label, "Please wait");
+    PopUps::startAnimation(HUD, *view(), label, "Please wait");
 }
 
 void ReadingPopUpViewController::stopAnimation() {
     if (isViewLoaded()) {
-        AccountAlerts::stopAnimation(HUD, *view());
+        PopUps::stopAnimation(HUD, *view());
     }
     HUD.reset();
 }

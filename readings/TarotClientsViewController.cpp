@@ -1,11 +1,11 @@
 #include "readings/TarotClientsViewController.h"
 
 #include "app/MorvaneUtilities.h"
+#include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/RefreshControl.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -15,22 +15,12 @@
 #include "service/AccountAlerts.h"
 #include "service/ServiceRequest.h"
 
-unsigned TarotClientsViewController::supportedInterfaceOrientations() const {
-    return MorvaneUtilities::fixedInterfaceOrientations();
-}
-
 void TarotClientsViewController::viewDidLoad() {
     foundation::Analytics::shared().screen("Tarot Clients");
     setTitle("My Clients");
-    ui::View& root = *view();
-    tableView = std::make_shared<ui::TableView>(root.bounds());
-    tableView->setName("clientsTable");
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    auto self = std::static_pointer_cast<TarotClientsViewController>(shared_from_this());
-    tableView->setDataSource(self);
-    tableView->setDelegate(self);
-    root.addSubview(tableView);
-    std::weak_ptr<TarotClientsViewController> weak = self;
+    addTable("clientsTable");
+    std::weak_ptr<TarotClientsViewController> weak =
+        std::static_pointer_cast<TarotClientsViewController>(shared_from_this());
     refreshControl = std::make_shared<ui::RefreshControl>();
     refreshControl->addAction(ui::ControlEvent::ValueChanged, [weak](ui::Control&) {
         if (auto screen = weak.lock()) {
@@ -43,13 +33,6 @@ void TarotClientsViewController::viewDidLoad() {
 
 void TarotClientsViewController::viewWillAppear(bool) {
     reloadAssignments();
-}
-
-void TarotClientsViewController::viewDidAppear(bool) {
-    if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad && splitViewController() &&
-        hasSegue(TarotClientsDefaultDetail)) {
-        performSegue(TarotClientsDefaultDetail);
-    }
 }
 
 void TarotClientsViewController::viewWillDisappear(bool) {
@@ -99,43 +82,24 @@ void TarotClientsViewController::failedToConnect() {
 }
 
 void TarotClientsViewController::startAnimation(const std::string& label, const std::string& details) {
-    AccountAlerts::startAnimation(HUD, *view(), label, details);
+    PopUps::startAnimation(HUD, *view(), label, details);
 }
 
 // The list comes down from a pull once the download has answered.
 void TarotClientsViewController::stopAnimation() {
     if (isViewLoaded()) {
-        AccountAlerts::stopAnimation(HUD, *view());
+        PopUps::stopAnimation(HUD, *view());
     }
     if (refreshControl) {
         refreshControl->endRefreshing();
     }
 }
 
-std::shared_ptr<ui::TableViewCell>
-TarotClientsViewController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
-    if (indexPath.row >= assignments.size()) {
-        return nullptr;
-    }
-    const std::string identifier =
-        "CellSection" + std::to_string(indexPath.section) + "Row" + std::to_string(indexPath.row);
-    auto cell = table.dequeueReusableCell(identifier);
-    if (!cell) {
-        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, identifier);
-    }
-    const ClientAssignment& assignment = *assignments[indexPath.row];
-    cell->textLabel()->setText(assignment.firstname + " (" + assignment.readingStatusString() + ")");
-    cell->detailTextLabel()->setText(
+void TarotClientsViewController::describe(ui::TableViewCell& cell, const ClientAssignment& assignment) const {
+    cell.textLabel()->setText(assignment.firstname + " (" + assignment.readingStatusString() + ")");
+    cell.detailTextLabel()->setText(
         MorvaneUtilities::getPastTimeSinceUTCString(assignment.started.value_or(foundation::Date())) + " - " +
         assignment.package);
-    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
-    return cell;
-}
-
-void TarotClientsViewController::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
-    if (indexPath.row < assignments.size()) {
-        performSegue(toTarotClientReading, assignments[indexPath.row]);
-    }
 }
 
 void TarotClientsViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {

@@ -4,7 +4,6 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/NavigationController.h"
 #include "readings/TarotReading.h"
-#include "service/AccountAlerts.h"
 #include "service/ServiceRequest.h"
 
 void TarotReadingResponseViewController::viewDidLoad() {
@@ -148,12 +147,12 @@ void TarotReadingResponseViewController::close() {
 }
 
 void TarotReadingResponseViewController::startAnimation(const std::string& label) {
-    AccountAlerts::startAnimation(HUD, *view(), label, "Please wait");
+    PopUps::startAnimation(HUD, *view(), label, "Please wait");
 }
 
 void TarotReadingResponseViewController::stopAnimation() {
     if (isViewLoaded()) {
-        AccountAlerts::stopAnimation(HUD, *view());
+        PopUps::stopAnimation(HUD, *view());
     }
     HUD.reset();
 }

@@ -7,19 +7,3 @@ void AccountAlerts::popUpAlertMessage(const std::string& title, const std::strin
                                                  std::vector<std::string>{});
     alert->show();
 }
-
-void AccountAlerts::startAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::View& view,
-                                   const std::string& label, const std::string& detail) {
-    if (current) {
-        return;
-    }
-    current = ui::ProgressOverlay::showOn(view, true);
-    current->setSquare(true);
-    current->setLabelText(label);
-    current->setDetailsLabelText(detail);
-}
-
-void AccountAlerts::stopAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::View& view) {
-    ui::ProgressOverlay::hideAllOn(view, true);
-    current.reset();
-}

@@ -12,21 +12,9 @@ bool MarketplaceScreens::isPad() {
     return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
 }
 
-std::shared_ptr<ui::TableView> MarketplaceScreens::makeTable(ui::View& parent, const std::string& name) {
-    auto table = std::make_shared<ui::TableView>(parent.bounds());
-    table->setName(name);
-    table->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    parent.addSubview(table);
-    return table;
-}
-
 std::shared_ptr<ui::ProgressOverlay> MarketplaceScreens::showLoading(ui::View& view,
                                                                      const std::string& label) {
-    auto overlay = ui::ProgressOverlay::showOn(view, true);
-    overlay->setSquare(true);
-    overlay->setLabelText(label);
-    overlay->setDetailsLabelText("Please wait");
-    return overlay;
+    return ui::ProgressOverlay::showWaitingOn(view, label, "Please wait");
 }
 
 std::shared_ptr<ui::ProgressOverlay> MarketplaceScreens::showNotice(ui::View& view, const std::string& label,

@@ -25,10 +25,7 @@ class MarketplaceScreens final {
     template <class Screen>
     static std::shared_ptr<ui::TableView> addTable(const std::shared_ptr<Screen>& screen,
                                                    const std::string& name) {
-        auto table = makeTable(*screen->view(), name);
-        table->setDataSource(screen);
-        table->setDelegate(screen);
-        return table;
+        return ui::TableView::addTo(*screen->view(), name, ui::TableViewStyle::Plain, screen, screen);
     }
     // A bar button that calls `method` on the screen while it lives.
     template <class Screen>
@@ -70,7 +67,4 @@ class MarketplaceScreens final {
     // Hands the reader to the destination when it shows one reader.
     static void handOnReader(const std::shared_ptr<ui::ViewController>& destination,
                              const std::shared_ptr<TarotReader>& reader);
-
-  private:
-    static std::shared_ptr<ui::TableView> makeTable(ui::View& parent, const std::string& name);
 };

@@ -8,7 +8,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "readings/ReadingPhotoViewController.h"
-#include "readings/ReadingPopUpViewController.h"
 #include "readings/TarotReading.h"
 #include "readings/TarotReadingWebViewController.h"
 #include "service/MarketplaceScreens.h"
@@ -30,7 +29,7 @@ unsigned PackageViewController::supportedInterfaceOrientations() const {
 
 void PackageViewController::viewDidLoad() {
     auto self = std::static_pointer_cast<PackageViewController>(shared_from_this());
-    MorvaneStoreManager::defaultStore().readingObserver = self;
+    followOrder();
     ReadingPackages::getInstance({});
     layOut();
     titleLabel->setText(package.title);
@@ -124,33 +123,15 @@ void PackageViewController::viewDidAppear(bool) {
             return;
         }
     }
-    MorvaneStoreManager::defaultStore().readingObserver =
-        std::static_pointer_cast<PackageViewController>(shared_from_this());
+    followOrder();
 }
 
 void PackageViewController::viewWillDisappear(bool) {
-    auto& store = MorvaneStoreManager::defaultStore();
-    if (!purchasePending && store.readingObserver.lock().get() == this) {
-        store.readingObserver.reset();
+    // An order under way goes on telling this screen, which shows its outcome.
+    if (!purchasePending) {
+        stopFollowingOrder();
     }
     stopAnimation();
-}
-
-void PackageViewController::startAnimation(const std::string& label) {
-    stopAnimation();
-    HUD = MarketplaceScreens::showLoading(*view(), label);
-}
-
-void PackageViewController::stopAnimation() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
-}
-
-void PackageViewController::keepAlert(std::shared_ptr<ui::AlertView> alert, AlertTag tag) {
-    alert->setTag(tag);
-    currentAlert = std::move(alert);
 }
 
 void PackageViewController::purchaseAction() {
@@ -240,10 +221,7 @@ void PackageViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, 
         }
         break;
     case LoginDialog:
-        if (MarketplaceScreens::storeTypedCredentials(alert)) {
-            MorvaneStoreManager::defaultStore().loginUserUpdateCreditBalance();
-            startAnimation("Checking login credentials");
-        }
+        checkTypedCredentials(alert);
         break;
     case MediumChoice:
         order(mediumMatch[answer]);
@@ -265,23 +243,7 @@ void PackageViewController::popUpReadingDialogueForQuestion() {
     reading->readerPhoto = package.reader_photo;
     reading->title = package.title;
     MarketplaceScreens::presentQuestionPopUp(*this, reading);
-    if (!popUpClosed) {
-        std::weak_ptr<PackageViewController> weak =
-            std::static_pointer_cast<PackageViewController>(shared_from_this());
-        auto& centre = foundation::NotificationCenter::defaultCenter();
-        popUpClosed = centre.addObserver(ReadingPopUpViewController::closedNotification,
-                                         [weak](const foundation::Notification&) {
-                                             if (auto screen = weak.lock()) {
-                                                 screen->questionWindowclosed();
-                                             }
-                                         });
-        popUpCancelled = centre.addObserver(ReadingPopUpViewController::cancelledNotification,
-                                            [weak](const foundation::Notification&) {
-                                                if (auto screen = weak.lock()) {
-                                                    screen->questionWindowCancelled();
-                                                }
-                                            });
-    }
+    observeQuestionPopUp();
 }
 
 void PackageViewController::questionWindowclosed() {

@@ -1,20 +1,14 @@
 #pragma once
 
-#include "platform/foundation/ObserverToken.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TextView.h"
-#include "platform/ui/ViewController.h"
+#include "service/ReadingOrderViewController.h"
 #include "service/ReadingPackage.h"
-#include "shop/MorvaneReadingObserver.h"
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
 class TarotReader;
@@ -24,9 +18,7 @@ class TarotReading;
 // first question in the reading pop-up, the medium when the package offers several, then the
 // submission. The store manager does the talking; this screen is its observer while shown, and
 // while an order it started is under way. Main thread only.
-class PackageViewController final : public ui::ViewController,
-                                    public ui::AlertViewDelegate,
-                                    public MorvaneReadingObserver {
+class PackageViewController final : public ReadingOrderViewController {
   public:
     static constexpr char toAccountCreationFromPackage[] = "toAccountCreationFromPackage";
     static constexpr char toReadingWebView[] = "toReadingWebView";
@@ -38,7 +30,6 @@ class PackageViewController final : public ui::ViewController,
     std::shared_ptr<TarotReading> reading;
     std::map<std::string, std::string> mediumMatch;
     bool purchasePending = false;
-    std::shared_ptr<ui::ProgressOverlay> HUD;
     std::shared_ptr<ui::Label> titleLabel;
     std::shared_ptr<ui::Label> readerLabel;
     std::shared_ptr<ui::ImageView> readerPhoto;
@@ -59,8 +50,8 @@ class PackageViewController final : public ui::ViewController,
     void loginUser();
     void popUpReadingDialogueForQuestion();
     void presentReadingMediumSelection();
-    void questionWindowclosed();
-    void questionWindowCancelled();
+    void questionWindowclosed() override;
+    void questionWindowCancelled() override;
     void promptClientForReadingMedia();
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override;
@@ -72,14 +63,8 @@ class PackageViewController final : public ui::ViewController,
   private:
     void layOut();
     void order(const std::string& medium);
-    void startAnimation(const std::string& label);
-    void stopAnimation();
-    void keepAlert(std::shared_ptr<ui::AlertView> alert, AlertTag tag);
     std::string mediumTitle(const std::string& mediumID) const;
 
-    std::shared_ptr<ui::AlertView> currentAlert;
-    std::optional<foundation::ObserverToken> popUpClosed;
-    std::optional<foundation::ObserverToken> popUpCancelled;
     // The photo request of a new reading has been shown: coming back leaves for the list.
     std::shared_ptr<ui::ViewController> readingPhotoUploader;
 };

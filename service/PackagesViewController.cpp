@@ -101,18 +101,11 @@ void PackagesViewController::viewDidAppear(bool) {
 void PackagesViewController::viewWillDisappear(bool) {
     ReadingPackages::getInstance({});
     observers.clear();
-    removeOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void PackagesViewController::motionShakeEnded() {
     HelpPopUpViewController::presentPageHelper("Packages", true, *this);
-}
-
-void PackagesViewController::removeOverlay() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
 }
 
 void PackagesViewController::sortButtonSelected() {
@@ -120,13 +113,13 @@ void PackagesViewController::sortButtonSelected() {
 }
 
 void PackagesViewController::packagesUpdate(const std::vector<ReadingPackage>* list) {
-    removeOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
     packages = list ? rowsFor(*list, reader.get(), *choice) : std::vector<ReadingPackage>{};
     tableView->reloadData();
 }
 
 void PackagesViewController::packagesUpdateFailed() {
-    removeOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 std::shared_ptr<ui::TableViewCell> PackagesViewController::cellForRowAtIndexPath(ui::TableView&,

@@ -57,6 +57,5 @@ class PackagesViewController final : public ui::ViewController,
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
   private:
-    void removeOverlay();
     std::vector<foundation::ObserverToken> observers;
 };

@@ -3,10 +3,8 @@
 #include "app/MorvaneUtilities.h"
 #include "app/UserDefaults.h"
 #include "platform/foundation/Analytics.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
-#include "readings/ReadingPopUpViewController.h"
 #include "readings/TarotReading.h"
 #include "service/AccountAlerts.h"
 #include "service/MarketplaceScreens.h"
@@ -99,8 +97,7 @@ bool SpreadReaderProfileViewController::isReaderAlreadyAssignToSpread() const {
 }
 
 void SpreadReaderProfileViewController::viewWillAppear(bool) {
-    MorvaneStoreManager::defaultStore().readingObserver =
-        std::static_pointer_cast<SpreadReaderProfileViewController>(shared_from_this());
+    followOrder();
 }
 
 void SpreadReaderProfileViewController::viewDidAppear(bool) {
@@ -110,28 +107,8 @@ void SpreadReaderProfileViewController::viewDidAppear(bool) {
 }
 
 void SpreadReaderProfileViewController::viewWillDisappear(bool) {
-    auto& store = MorvaneStoreManager::defaultStore();
-    if (store.readingObserver.lock().get() == this) {
-        store.readingObserver.reset();
-    }
+    stopFollowingOrder();
     stopAnimation();
-}
-
-void SpreadReaderProfileViewController::startAnimation(const std::string& label) {
-    stopAnimation();
-    HUD = MarketplaceScreens::showLoading(*view(), label);
-}
-
-void SpreadReaderProfileViewController::stopAnimation() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
-}
-
-void SpreadReaderProfileViewController::keepAlert(std::shared_ptr<ui::AlertView> alert, AlertTag tag) {
-    alert->setTag(tag);
-    currentAlert = std::move(alert);
 }
 
 void SpreadReaderProfileViewController::showOrderDisplay(long value) {
@@ -209,10 +186,7 @@ void SpreadReaderProfileViewController::alertViewClickedButtonAtIndex(ui::AlertV
         }
         break;
     case LoginDialog:
-        if (MarketplaceScreens::storeTypedCredentials(alert)) {
-            MorvaneStoreManager::defaultStore().loginUserUpdateCreditBalance();
-            startAnimation("Checking login credentials");
-        }
+        checkTypedCredentials(alert);
         break;
     case YourQuestion:
         popUpReadingDialogueForQuestion();
@@ -223,24 +197,7 @@ void SpreadReaderProfileViewController::alertViewClickedButtonAtIndex(ui::AlertV
 }
 
 void SpreadReaderProfileViewController::popUpReadingDialogueForQuestion() {
-    if (!popUpClosed) {
-        std::weak_ptr<SpreadReaderProfileViewController> weak =
-            std::static_pointer_cast<SpreadReaderProfileViewController>(shared_from_this());
-        auto& centre = foundation::NotificationCenter::defaultCenter();
-        popUpClosed = centre.addObserver(ReadingPopUpViewController::closedNotification,
-                                         [weak](const foundation::Notification&) {
-                                             if (auto screen = weak.lock()) {
-                                                 screen->questionWindowclosed();
-                                             }
-                                         });
-        // A cancelled question orders nothing: the request row is offered again.
-        popUpCancelled = centre.addObserver(ReadingPopUpViewController::cancelledNotification,
-                                            [weak](const foundation::Notification&) {
-                                                if (auto screen = weak.lock()) {
-                                                    screen->showOrderDisplay(ReadingAssignmentIdle);
-                                                }
-                                            });
-    }
+    observeQuestionPopUp();
     if (!reading) {
         reading = std::make_shared<TarotReading>();
         reading->question = UserDefaults::getSavedReadingQuestion().value_or(userSpread ? userSpread->question
@@ -258,6 +215,10 @@ void SpreadReaderProfileViewController::questionWindowclosed() {
     }
     MorvaneStoreManager::defaultStore().purchaseReadingForSpread(userSpread, profile->readerID,
                                                                  reading ? reading->question : std::string());
+}
+
+void SpreadReaderProfileViewController::questionWindowCancelled() {
+    showOrderDisplay(ReadingAssignmentIdle);
 }
 
 void SpreadReaderProfileViewController::userLoginCredentialsChecked(bool valid) {

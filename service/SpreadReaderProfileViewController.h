@@ -1,15 +1,10 @@
 #pragma once
 
-#include "platform/foundation/ObserverToken.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/AlertViewDelegate.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StaticTable.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
 #include "service/ReaderProfileSections.h"
 #include "service/ReaderReceiver.h"
-#include "shop/MorvaneReadingObserver.h"
+#include "service/ReadingOrderViewController.h"
 #include "spreads/UserSpreadReceiver.h"
 
 #include <memory>
@@ -24,9 +19,7 @@ class UserSpread;
 // needed, the client's question in the reading pop-up, then the enquiry and submission, whose
 // progress shows in the status and request rows. Portrait on iPhone, landscape on iPad, where the
 // reader's introduction and testimonials fill the detail pane. Main thread only.
-class SpreadReaderProfileViewController final : public ui::ViewController,
-                                                public ui::AlertViewDelegate,
-                                                public MorvaneReadingObserver,
+class SpreadReaderProfileViewController final : public ReadingOrderViewController,
                                                 public ReaderReceiver,
                                                 public UserSpreadReceiver {
   public:
@@ -42,7 +35,6 @@ class SpreadReaderProfileViewController final : public ui::ViewController,
     std::shared_ptr<UserSpread> userSpread;
     std::optional<std::string> guidePrice;
     std::shared_ptr<TarotReading> reading;
-    std::shared_ptr<ui::ProgressOverlay> HUD;
     ReaderProfileSections outlets;
     std::shared_ptr<ui::Label> requestButtonLabel;
     std::shared_ptr<ui::TableViewCell> introCell;
@@ -64,7 +56,9 @@ class SpreadReaderProfileViewController final : public ui::ViewController,
     bool isReaderAlreadyAssignToSpread() const;
     void requestRowSelected();
     void popUpReadingDialogueForQuestion();
-    void questionWindowclosed();
+    void questionWindowclosed() override;
+    // A cancelled question orders nothing: the request row is offered again.
+    void questionWindowCancelled() override;
     void showOrderDisplay(long value);
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override;
@@ -74,12 +68,5 @@ class SpreadReaderProfileViewController final : public ui::ViewController,
     void readingAssignmentStateChanged(long state) override;
 
   private:
-    void keepAlert(std::shared_ptr<ui::AlertView> alert, AlertTag tag);
-    void startAnimation(const std::string& label);
-    void stopAnimation();
-
     std::shared_ptr<ui::StaticTable> table = std::make_shared<ui::StaticTable>();
-    std::shared_ptr<ui::AlertView> currentAlert;
-    std::optional<foundation::ObserverToken> popUpClosed;
-    std::optional<foundation::ObserverToken> popUpCancelled;
 };

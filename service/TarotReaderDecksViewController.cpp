@@ -64,17 +64,17 @@ void TarotReaderDecksViewController::viewDidLoad() {
         },
         [weak] {
             if (auto screen = weak.lock()) {
-                screen->hideOverlay();
+                ui::ProgressOverlay::hideAndForget(screen->HUD);
             }
         });
 }
 
 void TarotReaderDecksViewController::viewWillDisappear(bool) {
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void TarotReaderDecksViewController::storeHasLoadedCallBack() {
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
     findStoreDecks();
     tableView->reloadData();
 }
@@ -90,13 +90,6 @@ void TarotReaderDecksViewController::findStoreDecks() {
     tableSections = {Installed};
     if (!storeDecks.empty()) {
         tableSections.push_back(Shop);
-    }
-}
-
-void TarotReaderDecksViewController::hideOverlay() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
     }
 }
 

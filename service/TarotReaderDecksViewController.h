@@ -55,5 +55,4 @@ class TarotReaderDecksViewController final : public ui::ViewController,
     std::vector<unsigned> missingDeckIDs;
     // Fills `storeDecks` afresh from the catalogue as it stands and compiles the sections.
     void findStoreDecks();
-    void hideOverlay();
 };

@@ -46,29 +46,22 @@ void TarotReadersMainViewController::viewDidAppear(bool) {
 }
 
 void TarotReadersMainViewController::viewWillDisappear(bool) {
-    removeOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void TarotReadersMainViewController::helpButtonSelected() {
     HelpPopUpViewController::presentPageHelper("Readers", true, *this);
 }
 
-void TarotReadersMainViewController::removeOverlay() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
-}
-
 void TarotReadersMainViewController::tarotReadersUpdatedAvailability(
     const std::vector<std::shared_ptr<TarotReader>>* list) {
-    removeOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
     readers = list ? *list : std::vector<std::shared_ptr<TarotReader>>{};
     tableView->reloadData();
 }
 
 void TarotReadersMainViewController::tarotReadersUpdateFailed() {
-    removeOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
     MarketplaceScreens::showNotice(*view(), "Connection Failed", "Please try again later...", 3.0);
 }
 

@@ -45,7 +45,4 @@ class TarotReadersMainViewController final : public ui::ViewController,
                                                              ui::IndexPath indexPath) override;
     double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
-
-  private:
-    void removeOverlay();
 };

@@ -64,23 +64,16 @@ void TarotSpreadReadersViewController::viewWillDisappear(bool) {
     if (store.readingObserver.lock().get() == this) {
         store.readingObserver.reset();
     }
-    removeOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void TarotSpreadReadersViewController::helpButtonSelected() {
     HelpPopUpViewController::presentPageHelper("Readers", true, *this);
 }
 
-void TarotSpreadReadersViewController::removeOverlay() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
-}
-
 void TarotSpreadReadersViewController::tarotReadersUpdatedAvailability(
     const std::vector<std::shared_ptr<TarotReader>>*) {
-    removeOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
     selectReaders();
     if (spreadReaderList.empty()) {
         MarketplaceScreens::showNotice(*view(), "No Readers Available",
@@ -90,7 +83,7 @@ void TarotSpreadReadersViewController::tarotReadersUpdatedAvailability(
 }
 
 void TarotSpreadReadersViewController::tarotReadersUpdateFailed() {
-    removeOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
     MarketplaceScreens::showNotice(*view(), "Connection Failed", "Please try again later...", 10.0);
 }
 

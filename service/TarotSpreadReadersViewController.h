@@ -63,5 +63,4 @@ class TarotSpreadReadersViewController final : public ui::ViewController,
 
   private:
     void selectReaders();
-    void removeOverlay();
 };

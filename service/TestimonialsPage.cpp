@@ -23,13 +23,6 @@ void TestimonialsPage::loadCommentsView(const TarotReader& reader, std::shared_p
     }
 }
 
-void TestimonialsPage::removeOverlay() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
-}
-
 void TestimonialsPage::webViewDidStartLoad(ui::WebView&) {
     auto view = host.lock();
     if (loaded || HUD || !view) {

@@ -27,7 +27,7 @@ class TestimonialsPage final : public ui::WebViewDelegate,
     // Loads the reader's page into `webView`, with the overlay over `overlayHost`.
     void loadCommentsView(const TarotReader& reader, std::shared_ptr<ui::WebView> webView,
                           std::shared_ptr<ui::View> overlayHost);
-    void removeOverlay();
+    void removeOverlay() { ui::ProgressOverlay::hideAndForget(HUD); }
 
     void webViewDidStartLoad(ui::WebView& webView) override;
     void webViewDidFinishLoad(ui::WebView& webView) override;

@@ -1,6 +1,7 @@
 #include "service/UserAccountCreationViewController.h"
 
 #include "app/MorvaneUtilities.h"
+#include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "service/AccountAlerts.h"
@@ -81,7 +82,7 @@ void UserAccountCreationViewController::viewWillAppear(bool) {
 }
 
 void UserAccountCreationViewController::viewWillDisappear(bool) {
-    AccountAlerts::stopAnimation(HUD, *view());
+    PopUps::stopAnimation(HUD, *view());
     if (!registered) {
         event("View Only");
     }
@@ -142,13 +143,13 @@ void UserAccountCreationViewController::requestUserRegistration() {
             self->parseRegistrationResponse(answer, request.succeeded(answer));
         },
         [self](const services::HttpError& error) { self->failedToConnectToServer(error.description); });
-    AccountAlerts::startAnimation(HUD, *view(), "Registering", "Please wait");
+    PopUps::startAnimation(HUD, *view(), "Registering", "Please wait");
     registered = true;
 }
 
 void UserAccountCreationViewController::parseRegistrationResponse(const foundation::Json& answer,
                                                                   bool succeeded) {
-    AccountAlerts::stopAnimation(HUD, *view());
+    PopUps::stopAnimation(HUD, *view());
     if (!succeeded) {
         AccountAlerts::popUpAlertMessage(ServiceRequest::status(answer), ServiceRequest::error(answer));
         event(ServiceRequest::status(answer));
@@ -165,7 +166,7 @@ void UserAccountCreationViewController::parseRegistrationResponse(const foundati
 }
 
 void UserAccountCreationViewController::failedToConnectToServer(const std::string& error) {
-    AccountAlerts::stopAnimation(HUD, *view());
+    PopUps::stopAnimation(HUD, *view());
     AccountAlerts::popUpAlertMessage("Connection Error", "Please try again later...");
     // The transport's description names no request field, so no password reaches the analytics.
     event("Failed: " + error);

@@ -1,6 +1,7 @@
 #include "service/UserAccountDefaultScreenViewController.h"
 
 #include "app/MorvaneUtilities.h"
+#include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -297,11 +298,11 @@ void UserAccountDefaultScreenViewController::parseSyncResponse(const foundation:
 
 void UserAccountDefaultScreenViewController::startAnimation(const std::string& label,
                                                             const std::string& detail) {
-    AccountAlerts::startAnimation(HUD, *view(), label, detail);
+    PopUps::startAnimation(HUD, *view(), label, detail);
 }
 
 void UserAccountDefaultScreenViewController::stopAnimation() {
     if (isViewLoaded()) {
-        AccountAlerts::stopAnimation(HUD, *view());
+        PopUps::stopAnimation(HUD, *view());
     }
 }

@@ -1,6 +1,7 @@
 #include "service/UserPasswordRecoveryViewController.h"
 
 #include "app/MorvaneUtilities.h"
+#include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "service/AccountAlerts.h"
@@ -41,7 +42,7 @@ void UserPasswordRecoveryViewController::viewDidLoad() {
 }
 
 void UserPasswordRecoveryViewController::viewWillDisappear(bool) {
-    AccountAlerts::stopAnimation(HUD, *view());
+    PopUps::stopAnimation(HUD, *view());
 }
 
 void UserPasswordRecoveryViewController::submitButtonAction() {
@@ -63,12 +64,12 @@ void UserPasswordRecoveryViewController::requestAccountRecovery() {
             self->parseRecoveryResponse(answer, request.succeeded(answer));
         },
         [self](const services::HttpError&) { self->failedToConnectToServer(); });
-    AccountAlerts::startAnimation(HUD, *view(), "Sending request to Morvane Admin", "Please wait");
+    PopUps::startAnimation(HUD, *view(), "Sending request to Morvane Admin", "Please wait");
 }
 
 void UserPasswordRecoveryViewController::parseRecoveryResponse(const foundation::Json& answer,
                                                                bool succeeded) {
-    AccountAlerts::stopAnimation(HUD, *view());
+    PopUps::stopAnimation(HUD, *view());
     if (!succeeded) {
         AccountAlerts::popUpAlertMessage("Registration Failed", "Error: " + ServiceRequest::error(answer));
         return;
@@ -82,6 +83,6 @@ void UserPasswordRecoveryViewController::parseRecoveryResponse(const foundation:
 }
 
 void UserPasswordRecoveryViewController::failedToConnectToServer() {
-    AccountAlerts::stopAnimation(HUD, *view());
+    PopUps::stopAnimation(HUD, *view());
     AccountAlerts::popUpAlertMessage("Connection Error", "Please try again later...");
 }

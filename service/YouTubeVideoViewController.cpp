@@ -23,14 +23,7 @@ void YouTubeVideoViewController::viewDidAppear(bool) {
 }
 
 void YouTubeVideoViewController::viewWillDisappear(bool) {
-    removeOverlay();
-}
-
-void YouTubeVideoViewController::removeOverlay() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void YouTubeVideoViewController::playerViewDidBecomeReady(ui::VideoPlayerView& player) {
@@ -40,7 +33,7 @@ void YouTubeVideoViewController::playerViewDidBecomeReady(ui::VideoPlayerView& p
 void YouTubeVideoViewController::playerViewDidChangeToState(ui::VideoPlayerView&,
                                                             ui::VideoPlayerState state) {
     if (state == ui::VideoPlayerState::Playing) {
-        removeOverlay();
+        ui::ProgressOverlay::hideAndForget(HUD);
     } else if (state == ui::VideoPlayerState::Paused && !MarketplaceScreens::isPad()) {
         if (auto navigation = navigationController()) {
             navigation->popViewController(true);

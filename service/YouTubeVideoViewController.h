@@ -25,7 +25,4 @@ class YouTubeVideoViewController final : public ui::ViewController,
 
     void playerViewDidBecomeReady(ui::VideoPlayerView& player) override;
     void playerViewDidChangeToState(ui::VideoPlayerView& player, ui::VideoPlayerState state) override;
-
-  private:
-    void removeOverlay();
 };

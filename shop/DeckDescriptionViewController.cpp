@@ -26,15 +26,12 @@ void DeckDescriptionViewController::viewDidLoad() {
         descriptionViewBuilder(entry);
         return;
     }
-    HUD = ui::ProgressOverlay::showOn(*view(), true);
-    HUD->setSquare(true);
-    HUD->setLabelText("Updating details");
-    HUD->setDetailsLabelText("Please wait...");
+    HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Updating details", "Please wait...");
     std::weak_ptr<DeckDescriptionViewController> weak =
         std::dynamic_pointer_cast<DeckDescriptionViewController>(shared_from_this());
     StoreInventory::getInstance([weak](const StoreInventory::DeckList&) {
         if (auto page = weak.lock()) {
-            page->hideOverlay();
+            ui::ProgressOverlay::hideAndForget(page->HUD);
             page->descriptionViewBuilder(StoreInventory::getInstance().getDeckSKUWithID(page->deckID));
         }
     });
@@ -42,14 +39,7 @@ void DeckDescriptionViewController::viewDidLoad() {
 
 void DeckDescriptionViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    hideOverlay();
-}
-
-void DeckDescriptionViewController::hideOverlay() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void DeckDescriptionViewController::descriptionViewBuilder(const std::shared_ptr<StoreItemDeck>& deck) {

@@ -21,7 +21,4 @@ class DeckDescriptionViewController final : public ui::ViewController, public De
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
     void descriptionViewBuilder(const std::shared_ptr<StoreItemDeck>& deck);
-
-  private:
-    void hideOverlay();
 };

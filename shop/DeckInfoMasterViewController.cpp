@@ -42,12 +42,7 @@ void DeckInfoMasterViewController::viewDidLoad() {
     setTitle(deck ? deck->title : "");
     foundation::Analytics::shared().screen("Tarot Deck : " + (deck ? deck->title : std::string()));
     auto self = std::dynamic_pointer_cast<DeckInfoMasterViewController>(shared_from_this());
-    tableView = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
-    tableView->setName("deckInfoTable");
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    tableView->setDataSource(self);
-    tableView->setDelegate(self);
-    view()->addSubview(tableView);
+    tableView = ui::TableView::addTo(*view(), "deckInfoTable", ui::TableViewStyle::Grouped, self, self);
     buildSections();
 }
 
@@ -326,9 +321,5 @@ void DeckInfoMasterViewController::hideOverlay() {
         progressTimer->invalidate();
         progressTimer.reset();
     }
-    if (!HUD) {
-        return;
-    }
-    HUD->hide(true);
-    HUD.reset();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }

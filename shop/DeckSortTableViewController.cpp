@@ -32,12 +32,7 @@ void DeckSortTableViewController::viewDidLoad() {
     deckTypeName = inventory.getDeckTypeNameWithID(shop ? shop->deckType : 0);
     artistName = inventory.getArtistWithID(shop ? shop->artistFilter : 0);
     auto self = std::dynamic_pointer_cast<DeckSortTableViewController>(shared_from_this());
-    tableView = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
-    tableView->setName("sortTable");
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    tableView->setDataSource(self);
-    tableView->setDelegate(self);
-    view()->addSubview(tableView);
+    tableView = ui::TableView::addTo(*view(), "sortTable", ui::TableViewStyle::Plain, self, self);
     foundation::Analytics::shared().screen("Sort Decks Shop");
 }
 

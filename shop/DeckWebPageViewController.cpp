@@ -15,7 +15,7 @@ void DeckWebPageViewController::viewDidLoad() {
 
 void DeckWebPageViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void DeckWebPageViewController::load(const std::string& url) {
@@ -32,24 +32,14 @@ void DeckWebPageViewController::webViewDidStartLoad(ui::WebView&) {
     if (loaded || HUD) {
         return;
     }
-    HUD = ui::ProgressOverlay::showOn(*view(), true);
-    HUD->setSquare(true);
-    HUD->setLabelText("Please wait.");
-    HUD->setDetailsLabelText(loadingText);
+    HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Please wait.", loadingText);
 }
 
 void DeckWebPageViewController::webViewDidFinishLoad(ui::WebView&) {
     loaded = true;
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void DeckWebPageViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
-    hideOverlay();
-}
-
-void DeckWebPageViewController::hideOverlay() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
+    ui::ProgressOverlay::hideAndForget(HUD);
 }

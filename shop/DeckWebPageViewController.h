@@ -30,7 +30,6 @@ class DeckWebPageViewController : public ui::ViewController, public ui::WebViewD
     DeckWebPageViewController(std::string loadingText, bool scalesPageToFit)
         : loadingText(std::move(loadingText)), scalesPageToFit(scalesPageToFit) {}
     void load(const std::string& url);
-    void hideOverlay();
 
   private:
     std::string loadingText;

@@ -75,12 +75,7 @@ void TarotStoreMasterViewController::sortFilterDeckList() {
 void TarotStoreMasterViewController::viewDidLoad() {
     setTitle("Deck Shop");
     auto self = std::dynamic_pointer_cast<TarotStoreMasterViewController>(shared_from_this());
-    tableView = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
-    tableView->setName("shopTable");
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    tableView->setDataSource(self);
-    tableView->setDelegate(self);
-    view()->addSubview(tableView);
+    tableView = ui::TableView::addTo(*view(), "shopTable", ui::TableViewStyle::Plain, self, self);
     navigationItem()->setRightBarButtonItem(
         DeckBrowserScreens::barButton("Sort", std::weak_ptr<TarotStoreMasterViewController>(self),
                                       &TarotStoreMasterViewController::sortAction));
@@ -98,10 +93,8 @@ void TarotStoreMasterViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     auto& store = MorvaneStoreManager::defaultStore();
     if (store.availableDecks.empty() && !store.refreshDeckStoreInventory() && !HUD) {
-        HUD = ui::ProgressOverlay::showOn(*view(), true);
-        HUD->setSquare(true);
-        HUD->setLabelText("Contacting iTunes");
-        HUD->setDetailsLabelText("Requesting Deck Shop inventory from iTunes. Please wait...");
+        HUD = ui::ProgressOverlay::showWaitingOn(
+            *view(), "Contacting iTunes", "Requesting Deck Shop inventory from iTunes. Please wait...");
     }
     if (DeckBrowserScreens::isPad()) {
         std::weak_ptr<TarotStoreMasterViewController> weak =
@@ -121,7 +114,7 @@ void TarotStoreMasterViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
     MorvaneStoreManager::defaultStore().setDeckStoreObserver({});
     shelfRequests.reset();
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
 }
 
 void TarotStoreMasterViewController::motionShakeEnded() {
@@ -132,13 +125,6 @@ unsigned TarotStoreMasterViewController::supportedInterfaceOrientations() const 
     return DeckBrowserScreens::fixedOrientations();
 }
 
-void TarotStoreMasterViewController::hideOverlay() {
-    if (HUD) {
-        HUD->hide(true);
-        HUD.reset();
-    }
-}
-
 void TarotStoreMasterViewController::reloadDeckList() {
     deckList = MorvaneStoreManager::defaultStore().availableDecks;
     sortFilterDeckList();
@@ -146,7 +132,7 @@ void TarotStoreMasterViewController::reloadDeckList() {
 }
 
 void TarotStoreMasterViewController::deckStoreInventoryUpdated() {
-    hideOverlay();
+    ui::ProgressOverlay::hideAndForget(HUD);
     reloadDeckList();
 }
 

@@ -74,6 +74,5 @@ class TarotStoreMasterViewController : public ui::ViewController,
 
   private:
     void reloadDeckList();
-    void hideOverlay();
     foundation::ObserverToken shelfRequests;
 };

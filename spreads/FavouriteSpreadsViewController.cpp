@@ -45,14 +45,8 @@ void FavouriteSpreadsViewController::viewDidLoad() {
     deckSelected = skipCardSelection || !UserDefaults::getIntuitiveDeckSelection();
     setTitle("Favourites");
 
-    ui::View& root = *view();
-    tableView = std::make_shared<ui::TableView>(root.bounds());
-    tableView->setName("favouritesTable");
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     auto self = std::dynamic_pointer_cast<FavouriteSpreadsViewController>(shared_from_this());
-    tableView->setDataSource(self);
-    tableView->setDelegate(self);
-    root.addSubview(tableView);
+    tableView = ui::TableView::addTo(*view(), "favouritesTable", ui::TableViewStyle::Plain, self, self);
 
     std::weak_ptr<FavouriteSpreadsViewController> weak = self;
     auto action = [weak](void (FavouriteSpreadsViewController::*method)()) {

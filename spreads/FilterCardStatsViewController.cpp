@@ -7,14 +7,8 @@
 
 void FilterCardStatsViewController::viewDidLoad() {
     setTitle("Filter");
-    ui::View& root = *view();
-    tableView = std::make_shared<ui::TableView>(root.bounds());
-    tableView->setName("filterTable");
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     auto self = std::dynamic_pointer_cast<FilterCardStatsViewController>(shared_from_this());
-    tableView->setDataSource(self);
-    tableView->setDelegate(self);
-    root.addSubview(tableView);
+    tableView = ui::TableView::addTo(*view(), "filterTable", ui::TableViewStyle::Plain, self, self);
     tableView->reloadData();
 }
 

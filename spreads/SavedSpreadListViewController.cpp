@@ -54,14 +54,8 @@ void SavedSpreadListViewController::viewDidLoad() {
     if (!tarotSpreads) {
         tarotSpreads = &TarotSpreads::getInstance();
     }
-    ui::View& root = *view();
-    tableView = std::make_shared<ui::TableView>(root.bounds());
-    tableView->setName("savedSpreadsTable");
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     auto self = std::dynamic_pointer_cast<SavedSpreadListViewController>(shared_from_this());
-    tableView->setDataSource(self);
-    tableView->setDelegate(self);
-    root.addSubview(tableView);
+    tableView = ui::TableView::addTo(*view(), "savedSpreadsTable", ui::TableViewStyle::Plain, self, self);
 }
 
 void SavedSpreadListViewController::viewWillAppear(bool animated) {

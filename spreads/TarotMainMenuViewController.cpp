@@ -49,12 +49,7 @@ void TarotMainMenuViewController::viewDidLoad() {
             menu->intuitiveSelectionValueChanged();
         }
     });
-    tableView = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
-    tableView->setName("tarotMenuTable");
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    tableView->setDataSource(self);
-    tableView->setDelegate(self);
-    view()->addSubview(tableView);
+    tableView = ui::TableView::addTo(*view(), "tarotMenuTable", ui::TableViewStyle::Grouped, self, self);
     navigationItem()->setRightBarButtonItem(helpItem(weak));
 }
 

@@ -32,14 +32,8 @@ void TrendingCardsViewController::viewDidLoad() {
     *filterSuite = 0;
     foundation::Analytics::shared().screen(twin.screenName);
     setTitle("Tarot Trends");
-    ui::View& root = *view();
-    tableView = std::make_shared<ui::TableView>(root.bounds());
-    tableView->setName("trendsTable");
-    tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     auto self = std::dynamic_pointer_cast<TrendingCardsViewController>(shared_from_this());
-    tableView->setDataSource(self);
-    tableView->setDelegate(self);
-    root.addSubview(tableView);
+    tableView = ui::TableView::addTo(*view(), "trendsTable", ui::TableViewStyle::Plain, self, self);
     std::weak_ptr<TrendingCardsViewController> weak = self;
     navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
         "Filter", ui::BarButtonItemStyle::Bordered, [weak](ui::BarButtonItem&) {

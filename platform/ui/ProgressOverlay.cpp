@@ -1,6 +1,7 @@
 #include "platform/ui/ProgressOverlay.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewEncoder.h"
@@ -42,6 +43,16 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::showOn(View& view, bool animat
     return overlay;
 }
 
+std::shared_ptr<ProgressOverlay> ProgressOverlay::showWaitingOn(View& view, std::string label,
+                                                                std::string detail)
+{
+    auto overlay = showOn(view, true);
+    overlay->setSquare(true);
+    overlay->setLabelText(std::move(label));
+    overlay->setDetailsLabelText(std::move(detail));
+    return overlay;
+}
+
 std::vector<std::shared_ptr<ProgressOverlay>> ProgressOverlay::overlaysOn(const View& view)
 {
     std::vector<std::shared_ptr<ProgressOverlay>> found;
@@ -57,6 +68,14 @@ std::size_t ProgressOverlay::hideAllOn(View& view, bool animated)
     for (auto& overlay : overlays)
         overlay->hide(animated);
     return overlays.size();
+}
+
+void ProgressOverlay::hideAndForget(std::shared_ptr<ProgressOverlay>& overlay)
+{
+    if (!overlay)
+        return;
+    overlay->hide(true);
+    overlay.reset();
 }
 
 void ProgressOverlay::setMode(ProgressOverlayMode mode)

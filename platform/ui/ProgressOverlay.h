@@ -22,10 +22,15 @@ public:
 
     // Adds a new overlay over `view` and shows it.
     static std::shared_ptr<ProgressOverlay> showOn(View& view, bool animated);
+    // Adds the overlay a screen shows while it waits: square, with a spinner, `label` and
+    // `detail`, animated in.
+    static std::shared_ptr<ProgressOverlay> showWaitingOn(View& view, std::string label, std::string detail);
     // The overlays on `view`, back to front.
     static std::vector<std::shared_ptr<ProgressOverlay>> overlaysOn(const View& view);
     // Hides every overlay on `view`; answers how many.
     static std::size_t hideAllOn(View& view, bool animated);
+    // Hides the overlay a screen holds, when it holds one, animated, and lets it go.
+    static void hideAndForget(std::shared_ptr<ProgressOverlay>& overlay);
 
     ProgressOverlayMode mode() const { return mode_; }
     void setMode(ProgressOverlayMode mode);

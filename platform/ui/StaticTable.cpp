@@ -42,12 +42,7 @@ class FieldCell final : public TableViewCell {
 
 std::shared_ptr<TableView> StaticTable::addGroupedTable(const std::shared_ptr<StaticTable>& table,
                                                         View& parent, const std::string& name) {
-    auto view = std::make_shared<TableView>(parent.bounds(), TableViewStyle::Grouped);
-    view->setName(name);
-    view->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
-    view->setDataSource(table);
-    view->setDelegate(table);
-    parent.addSubview(view);
+    auto view = TableView::addTo(parent, name, TableViewStyle::Grouped, table, table);
     view->reloadData();
     return view;
 }

@@ -20,6 +20,19 @@ TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), styl
     setBackgroundColor(style == TableViewStyle::Grouped ? Color::rgb(0.94, 0.94, 0.96) : Color::whiteColor());
 }
 
+std::shared_ptr<TableView> TableView::addTo(View& parent, std::string name, TableViewStyle style,
+                                            std::weak_ptr<TableViewDataSource> dataSource,
+                                            std::weak_ptr<TableViewDelegate> delegate)
+{
+    auto table = std::make_shared<TableView>(parent.bounds(), style);
+    table->setName(std::move(name));
+    table->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    table->setDataSource(std::move(dataSource));
+    table->setDelegate(std::move(delegate));
+    parent.addSubview(table);
+    return table;
+}
+
 void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate)
 {
     delegate_ = delegate;

@@ -28,6 +28,11 @@ public:
     static constexpr double standardRowHeight = 44;
 
     explicit TableView(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain);
+    // Adds a table named `name` that fills `parent` and follows its size, with its data source and
+    // delegate; it loads no rows yet.
+    static std::shared_ptr<TableView> addTo(View& parent, std::string name, TableViewStyle style,
+                                            std::weak_ptr<TableViewDataSource> dataSource,
+                                            std::weak_ptr<TableViewDelegate> delegate);
 
     TableViewStyle style() const { return style_; }
     void setDataSource(std::weak_ptr<TableViewDataSource> dataSource) { dataSource_ = std::move(dataSource); }

@@ -73,11 +73,7 @@ public:
         work->setName("work");
         work->setTitle("Work");
         work->addAction(ui::ControlEvent::TouchUpInside, [root](ui::Control&) {
-            auto overlay = ui::ProgressOverlay::showOn(*root, true);
-            overlay->setSquare(true);
-            overlay->setLabelText("Working");
-            overlay->setDetailsLabelText("Please wait");
-            overlay->hide(true, 2);
+            ui::ProgressOverlay::showWaitingOn(*root, "Working", "Please wait")->hide(true, 2);
         });
         root->addSubview(work);
         auto sheet = ui::Button::make(ui::ButtonType::System, {170, 360, 130, 40});

@@ -14,13 +14,7 @@ std::shared_ptr<ui::TableView> addTable(const std::shared_ptr<ui::View>& view,
                                         const std::shared_ptr<ui::TableViewDataSource>& dataSource,
                                         const std::shared_ptr<ui::TableViewDelegate>& delegate,
                                         const std::string& name) {
-    auto table = std::make_shared<ui::TableView>(view->bounds(), ui::TableViewStyle::Grouped);
-    table->setName(name);
-    table->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    table->setDataSource(dataSource);
-    table->setDelegate(delegate);
-    view->addSubview(table);
-    return table;
+    return ui::TableView::addTo(*view, name, ui::TableViewStyle::Grouped, dataSource, delegate);
 }
 
 std::shared_ptr<ui::TableViewCell> cellAt(ui::TableView& table, ui::IndexPath indexPath,

@@ -1,29 +1,28 @@
 #pragma once
 
-#include "shop/editor/DeckEditorListViewController.h"
+#include "decks/TarotTableCloth.h"
+#include "shop/editor/DeckAdornmentsEditTableViewController.h"
+#include "shop/editor/DeckTableClothEditorViewController.h"
 
-#include <memory>
-
-class TarotDeck;
-
-// The table cloths of a user deck: each leads to the cloth editor, a row makes a new one, and a
-// deleted picture cloth takes its picture file with it. Main thread only.
-class DeckTableClothsEditTableViewController : public DeckEditorListViewController {
+// The table cloths of a user deck, each leading to the cloth editor; only a picture cloth has a
+// file to delete. Main thread only.
+class DeckTableClothsEditTableViewController
+    : public DeckAdornmentsEditTableViewController<TarotTableCloth, DeckTableClothEditorViewController> {
   public:
     static constexpr const char* toClothEditor = "clothImageEditor";
 
-    std::shared_ptr<TarotDeck> userDeck;
-
-    void setUserDeck(std::shared_ptr<TarotDeck> deck) { userDeck = std::move(deck); }
-
     void viewDidLoad() override;
-    void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
 
   protected:
-    void reloadItems() override {}
-    std::size_t numberOfItems() const override;
     std::string addRowTitle() const override { return "New Table Cloth"; }
-    void configureItemCell(ui::TableViewCell& cell, std::size_t index) override;
-    void openItem(std::optional<std::size_t> index) override;
-    void deleteItem(std::size_t index) override;
+    const std::vector<TarotTableCloth>& items() const override { return userDeck->tablecloths; }
+    std::shared_ptr<ui::Image> icon(const TarotTableCloth& cloth) const override {
+        return TarotTableCloth::createTableCellIconForCloth(cloth);
+    }
+    const char* editorSegue() const override { return toClothEditor; }
+    void remove(const TarotTableCloth& cloth) override;
+    void edit(DeckTableClothEditorViewController& editor,
+              const std::optional<TarotTableCloth>& cloth) override {
+        editor.setCloth(cloth);
+    }
 };

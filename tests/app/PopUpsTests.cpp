@@ -97,4 +97,30 @@ TEST_F(PopUpsTest, StopAnimationHidesTheFrontScreensOverlays) {
     EXPECT_EQ(overlaysOn(home), 0u);
 }
 
+// A screen's own overlay goes on that screen even when another is in front, is not stacked while
+// one is held, and once stopped (which clears every overlay of the view) can be shown anew.
+TEST_F(PopUpsTest, AScreensOwnOverlayIsShownOnceUntilStopped) {
+    startAndLaunch();
+    const auto home = front();
+    presentScreen();
+    std::shared_ptr<ui::ProgressOverlay> held;
+    PopUps::startAnimation(held, *home->view(), "Syncing", "Please wait");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->superview(), home->view());
+    EXPECT_TRUE(held->isSquare());
+    const auto first = held;
+    PopUps::startAnimation(held, *home->view(), "Again", "Please wait");
+    EXPECT_EQ(held, first);
+    EXPECT_EQ(first->labelText(), "Syncing");
+    EXPECT_EQ(overlaysOn(home), 1u);
+
+    ui::ProgressOverlay::showOn(*home->view(), false);
+    PopUps::stopAnimation(held, *home->view());
+    EXPECT_FALSE(held);
+    EXPECT_EQ(overlaysOn(home), 0u);
+    PopUps::startAnimation(held, *home->view(), "Again", "Please wait");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->labelText(), "Again");
+}
+
 } // namespace

@@ -5,6 +5,9 @@
 #include "readings/ClientAssignments.h"
 #include "readings/ClientReadingViewController.h"
 #include "readings/DeskEditorViewController.h"
+#include "readings/DeskStoryboard.h"
+#include "readings/PreviousReadingViewController.h"
+#include "readings/PreviousReadingsTableViewController.h"
 #include "service/ServiceRequest.h"
 #include "spreads/UserSpread.h"
 #include "tests/readings/DeskTestFixture.h"
@@ -102,6 +105,34 @@ TEST_F(ClientReadingScreenTest, AReadingWithoutSpreadsSendsAnyDraftAndOtherReadi
     auto screen = openReading(reading);
     EXPECT_EQ(buttons(*screen), std::vector<std::string>{"sendControlButton"})
         << "no cards, so one word is enough";
+}
+
+// The clients list and a client's earlier readings show a row per reading, which opens it.
+TEST_F(ClientReadingScreenTest, TheDeskListsOpenTheirReadings) {
+    navigation->pushViewController(DeskStoryboard::instantiateClientsList(), false);
+    runUntilIdle();
+    EXPECT_TRUE(driver->findByText(assignment->firstname + " (" + assignment->readingStatusString() + ")"))
+        << driver->screenText();
+    ASSERT_TRUE(driver->selectRow("clientsTable", 0, 0)) << driver->lastError();
+    runUntilIdle();
+    const auto reading =
+        std::dynamic_pointer_cast<ClientReadingViewController>(navigation->topViewController());
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->assignment->webid, assignment->webid);
+
+    auto earlier = std::static_pointer_cast<PreviousReadingsTableViewController>(
+        DeskStoryboard::instantiatePreviousReadings());
+    earlier->previousReadings = {assignment};
+    navigation->pushViewController(earlier, false);
+    runUntilIdle();
+    EXPECT_EQ(earlier->title(), assignment->firstname);
+    EXPECT_TRUE(driver->findByText(assignment->package)) << driver->screenText();
+    ASSERT_TRUE(driver->selectRow("previousReadingsTable", 0, 0)) << driver->lastError();
+    runUntilIdle();
+    const auto opened =
+        std::dynamic_pointer_cast<PreviousReadingViewController>(navigation->topViewController());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->assignment, assignment);
 }
 
 TEST_F(ClientReadingScreenTest, FeesAreTheReadersShare) {

@@ -2,17 +2,11 @@
 // account is created, logged in and out, and the demo client's balance is shown.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
 import net from 'node:net';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { openBrowser, saveScreenshot, startRun, stopRun } from './support.mjs';
+import { saveScreenshot } from './support.mjs';
+import * as session from './service-session.mjs';
 
-let data;
-let serviceHome;
-let run;
-let serviceURL;
-let browser;
+let app;
 let page;
 
 function portAnswers(url) {
@@ -24,55 +18,20 @@ function portAnswers(url) {
 }
 
 before(async () => {
-  data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-account-'));
-  serviceHome = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-service-'));
-  const addresses = await startRun(['--data', data, '--device', 'iphone5'], serviceHome);
-  run = addresses.run;
-  serviceURL = addresses.service;
-  browser = await openBrowser();
-  page = await browser.context.newPage();
-  await page.goto(addresses.device);
+  app = await session.openSession('account', 'iphone5');
+  ({ page } = app);
 });
 
 after(async () => {
-  await browser?.close();
-  await stopRun(run);
-  if (serviceURL) assert.equal(await portAnswers(serviceURL), false, 'stopping the app stops the service');
-  for (const folder of [data, serviceHome]) if (folder) await rm(folder, { recursive: true, force: true });
+  await app?.close();
+  if (app?.serviceURL) assert.equal(await portAnswers(app.serviceURL), false, 'stopping the app stops the service');
 });
 
-const named = (name) => page.locator(`[data-name="${name}"]`);
-const alert = () => page.locator('.v.alert');
-
-// Types into a field and waits until the app holds the text (a password shows as stars), as a
-// person looks before moving on. The page sends typing a moment later; when a screen update that
-// crossed it reset the field, the text is typed again.
-async function type(name, text, shown = text) {
-  const holds = ([field, value]) => {
-    const find = (n) => (n.name === field ? n : (n.children || []).map(find).find(Boolean));
-    return find(window.devicePage.screen.root)?.text === value;
-  };
-  for (let attempt = 1; ; attempt += 1) {
-    await named(name).locator('input').fill(text);
-    try {
-      await page.waitForFunction(holds, [name, shown], { timeout: 3000 });
-      return;
-    } catch (error) {
-      if (attempt === 3) throw error;
-    }
-  }
-}
-
-async function answerAlert(button) {
-  await alert().locator('.v.button').getByText(button, { exact: true }).click();
-}
-
-async function logIn(email, password) {
-  await page.locator('.v.navigationBar').getByText('Login', { exact: true }).click();
-  await type('alertTextField', email);
-  await type('alertSecondTextField', password, '*'.repeat(password.length));
-  await answerAlert('Login');
-}
+const named = (name) => session.named(page, name);
+const alert = () => session.alert(page);
+const type = (name, text, shown) => session.type(page, name, text, shown);
+const answerAlert = (button) => session.answerAlert(page, button);
+const logIn = (email, password) => session.logIn(page, email, password);
 
 test('a new account is created, logged in and out, and the demo client sees the balance', async () => {
   try {

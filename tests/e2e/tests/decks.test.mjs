@@ -11,25 +11,12 @@ import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
 
 process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, saveScreenshot } = await import('./support.mjs');
+const { openDevicePage, closeDevicePage, saveScreenshot, findNode, currentScreen } = await import('./support.mjs');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const bundle = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'), 'Morvane.bundle');
 
 const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
-
-async function screen(page) {
-  return page.evaluate(() => window.devicePage.screen);
-}
-
-function find(root, name) {
-  if (root.name === name) return root;
-  for (const child of root.children || []) {
-    const found = find(child, name);
-    if (found) return found;
-  }
-  return null;
-}
 
 // A shop deck as the shop leaves it in the container: the built-in deck's pictures under another
 // name and id.
@@ -58,7 +45,7 @@ test('iPad: decks, a deck, a suite, a card and back', async () => {
     await node(page, 'Ember Tarot').click();
     await node(page, 'majorButton').waitFor();
     await saveScreenshot(page, 'decks-deck-ipad.png');
-    assert.equal(find((await screen(page)).root, 'minorLabel3').text, 'Cups');
+    assert.equal(findNode((await currentScreen(page)).root, 'minorLabel3').text, 'Cups');
 
     await node(page, 'minorButton3').click();
     await node(page, 'Ace of Cups').waitFor();

@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openBrowser, saveScreenshot } from './support.mjs';
-import { answerFrontAlert, closeGuide, drawSpread, frontAlert, writeOrderQuestion } from './ordering.mjs';
+import { closeGuide, drawSpread, writeOrderQuestion } from './ordering.mjs';
 import * as session from './service-session.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -132,9 +132,9 @@ test('a client reading goes from the reader iPad back to the client', async () =
     await client.getByText('Isolde Marrow', { exact: true }).first().click();
     await node(client, 'spreadReaderTable').getByText('Request Reading', { exact: true }).click();
     await writeOrderQuestion(client, 'Will the move to the coast go well?');
-    await frontAlert(client).getByText('Reading Submitted', { exact: true }).waitFor();
+    await session.alert(client).getByText('Reading Submitted', { exact: true }).waitFor();
     await saveScreenshot(client, 'desk-ordered-iphone5.png');
-    await answerFrontAlert(client, 'OK');
+    await session.answerAlert(client, 'OK');
     await client.locator('.v.alert').waitFor({ state: 'detached' });
 
     // Back on the spread, Save leads to the tarot menu and "My Readings", below its fold.

@@ -12,22 +12,9 @@ import { promisify } from 'node:util';
 import zlib from 'node:zlib';
 
 process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, saveScreenshot } = await import('./support.mjs');
+const { openDevicePage, closeDevicePage, saveScreenshot, findNode, currentScreen } = await import('./support.mjs');
 
 const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
-
-async function screen(page) {
-  return page.evaluate(() => window.devicePage.screen);
-}
-
-function find(root, name) {
-  if (root.name === name) return root;
-  for (const child of root.children || []) {
-    const found = find(child, name);
-    if (found) return found;
-  }
-  return null;
-}
 
 // A 300 x 480 PNG with a dark border and a golden sun in the middle, as a photo would come.
 function photo() {
@@ -64,21 +51,48 @@ async function answerAlert(page, title) {
   await page.locator('.v.alertView, .v.alert').getByText(title, { exact: true }).last().click();
 }
 
-test('iPad: a new deck, a card picture uploaded and cropped, and a spread drawn from the deck', async () => {
+// The app on a device with a fresh container holding the photo `sun.png`; `walk` runs against its
+// page, a failure leaves a screenshot, and the app and the container go afterwards.
+async function withEditor(device, walk) {
   const data = await mkdtemp(path.join(tmpdir(), 'morvane-editor-'));
   const picture = path.join(data, 'sun.png');
   await writeFile(picture, photo());
-  const session = await openDevicePage(['--data', data, '--device', 'ipad']);
+  const session = await openDevicePage(['--data', data, '--device', device]);
   const { page } = session;
   try {
-    await node(page, 'tarotButton').click();
-    await node(page, 'Manage').click();
-    await page.getByText('Create & Edit Decks', { exact: true }).click();
-    await node(page, 'dismissButton').click();
-    await page.getByText('Create New Deck', { exact: true }).click();
-    const name = node(page, 'deckNameBox').locator('input');
-    await name.fill("Marta's Sun Deck");
-    await name.press('Enter');
+    await walk(page, data, picture);
+  } catch (error) {
+    await saveScreenshot(page, `editor-failure-${device}.png`);
+    throw error;
+  } finally {
+    await closeDevicePage(session);
+    await rm(data, { recursive: true, force: true });
+  }
+}
+
+// From the home screen to a new deck named `deckName` in the editor.
+async function createDeck(page, deckName) {
+  await node(page, 'tarotButton').click();
+  await node(page, 'Manage').click();
+  await page.getByText('Create & Edit Decks', { exact: true }).click();
+  await node(page, 'dismissButton').click();
+  await page.getByText('Create New Deck', { exact: true }).click();
+  const name = node(page, 'deckNameBox').locator('input');
+  await name.fill(deckName);
+  await name.press('Enter');
+}
+
+// The card's picture from `source` ("Photos", "Camera"): the file is chosen and the cropping frame
+// shows it.
+async function uploadPicture(page, source, picture) {
+  await page.getByText(source, { exact: true }).click();
+  await node(page, 'pictureChooser').locator('input[type=file]').setInputFiles(picture);
+  await node(page, 'cropperImage').waitFor();
+}
+
+test('iPad: a new deck, a card picture uploaded and cropped, and a spread drawn from the deck', () =>
+  withEditor('ipad', async (page, data, picture) => {
+    await createDeck(page, "Marta's Sun Deck");
     await page.getByText('Adornments (Optional)', { exact: true }).waitFor();
     await saveScreenshot(page, 'editor-home-ipad.png');
 
@@ -87,10 +101,8 @@ test('iPad: a new deck, a card picture uploaded and cropped, and a spread drawn 
     await page.getByText('Ace of Wands', { exact: true }).first().click();
     await page.getByText('Image Source', { exact: true }).waitFor();
     await saveScreenshot(page, 'editor-card-source-ipad.png');
-    await page.getByText('Photos', { exact: true }).click();
-    await node(page, 'pictureChooser').locator('input[type=file]').setInputFiles(picture);
+    await uploadPicture(page, 'Photos', picture);
     const frame = node(page, 'cropperImage');
-    await frame.waitFor();
     // Zoom in with Ctrl and the wheel, turn a little with Shift and the wheel, and drag it.
     const box = await frame.boundingBox();
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
@@ -104,7 +116,7 @@ test('iPad: a new deck, a card picture uploaded and cropped, and a spread drawn 
     await page.mouse.move(box.x + box.width / 2 + 10, box.y + box.height / 2 + 40, { steps: 5 });
     await page.mouse.up();
     await page.waitForTimeout(300);
-    const placed = find((await screen(page)).root, 'cropperImage');
+    const placed = findNode((await currentScreen(page)).root, 'cropperImage');
     assert.ok(placed.transform && placed.transform[1] > 0.05, `the picture is zoomed and turned: ${placed.transform}`);
     await saveScreenshot(page, 'editor-cropper-ipad.png');
     await page.getByText('Save', { exact: true }).click();
@@ -151,35 +163,14 @@ test('iPad: a new deck, a card picture uploaded and cropped, and a spread drawn 
     const spreads = path.join(data, 'Documents', 'TarotSpreads');
     const [saved] = (await readdir(spreads)).filter((file) => file.endsWith('.spread'));
     assert.equal(JSON.parse(await readFile(path.join(spreads, saved), 'utf8')).deck, deckID);
-  } catch (error) {
-    await saveScreenshot(page, 'editor-failure-ipad.png');
-    throw error;
-  } finally {
-    await closeDevicePage(session);
-    await rm(data, { recursive: true, force: true });
-  }
-});
+  }));
 
-test('iPhone 4: the card editor crops a picture and the cloth editor picks a colour', async () => {
-  const data = await mkdtemp(path.join(tmpdir(), 'morvane-editor-'));
-  const picture = path.join(data, 'sun.png');
-  await writeFile(picture, photo());
-  const session = await openDevicePage(['--data', data, '--device', 'iphone4']);
-  const { page } = session;
-  try {
-    await node(page, 'tarotButton').click();
-    await node(page, 'Manage').click();
-    await page.getByText('Create & Edit Decks', { exact: true }).click();
-    await node(page, 'dismissButton').click();
-    await page.getByText('Create New Deck', { exact: true }).click();
-    const name = node(page, 'deckNameBox').locator('input');
-    await name.fill('Pocket Deck');
-    await name.press('Enter');
+test('iPhone 4: the card editor crops a picture and the cloth editor picks a colour', () =>
+  withEditor('iphone4', async (page, data, picture) => {
+    await createDeck(page, 'Pocket Deck');
     await page.getByText('Cups', { exact: true }).first().click();
     await page.getByText('Ace of Cups', { exact: true }).first().click();
-    await page.getByText('Camera', { exact: true }).click();
-    await node(page, 'pictureChooser').locator('input[type=file]').setInputFiles(picture);
-    await node(page, 'cropperImage').waitFor();
+    await uploadPicture(page, 'Camera', picture);
     await saveScreenshot(page, 'editor-cropper-iphone4.png');
     await page.getByText('Save', { exact: true }).click();
     await node(page, 'cropperImage').waitFor({ state: 'hidden' });
@@ -206,11 +197,4 @@ test('iPhone 4: the card editor crops a picture and the cloth editor picks a col
     await answerAlert(page, 'OK');
     await page.getByText('Evening', { exact: true }).waitFor();
     await saveScreenshot(page, 'editor-cloth-iphone4.png');
-  } catch (error) {
-    await saveScreenshot(page, 'editor-failure-iphone4.png');
-    throw error;
-  } finally {
-    await closeDevicePage(session);
-    await rm(data, { recursive: true, force: true });
-  }
-});
+  }));

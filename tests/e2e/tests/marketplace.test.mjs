@@ -3,38 +3,23 @@
 // ordered as the demo client.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { openBrowser, saveScreenshot, startRun, stopRun } from './support.mjs';
-import { answerFrontAlert, closeGuide as closeGuideOn, frontAlert, writeOrderQuestion } from './ordering.mjs';
+import { saveScreenshot } from './support.mjs';
+import { closeGuide as closeGuideOn, writeOrderQuestion } from './ordering.mjs';
 import * as session from './service-session.mjs';
 
-let data;
-let serviceHome;
-let run;
-let browser;
+let app;
 let page;
 
 before(async () => {
-  data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-market-'));
-  serviceHome = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-market-service-'));
-  const addresses = await startRun(['--data', data, '--device', 'ipad'], serviceHome);
-  run = addresses.run;
-  browser = await openBrowser();
-  page = await browser.context.newPage();
-  await page.goto(addresses.device);
+  app = await session.openSession('market', 'ipad');
+  ({ page } = app);
 });
 
-after(async () => {
-  await browser?.close();
-  await stopRun(run);
-  for (const folder of [data, serviceHome]) if (folder) await rm(folder, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 const named = (name) => page.locator(`[data-name="${name}"]`).first();
-const alert = () => frontAlert(page);
-const answerAlert = (button) => answerFrontAlert(page, button);
+const alert = () => session.alert(page);
+const answerAlert = (button) => session.answerAlert(page, button);
 const closeGuide = () => closeGuideOn(page);
 const type = (name, text, shown) => session.type(page, name, text, shown);
 

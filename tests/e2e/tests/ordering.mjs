@@ -1,15 +1,9 @@
 // What a person does on the device page on the way to a reading, shared by the browser tests: close
 // the help guide a screen shows the first time, draw a spread by hand from the tarot menu, and
 // write the question of an order in its pop-up.
-import { named, type } from './service-session.mjs';
+import { alert, answerAlert, named, type } from './service-session.mjs';
 
 const first = (page, name) => named(page, name).first();
-// The alert in front (an earlier one may wait behind it).
-export const frontAlert = (page) => page.locator('.v.alert').last();
-
-export async function answerFrontAlert(page, button) {
-  await frontAlert(page).locator('.v.button').getByText(button, { exact: true }).click();
-}
 
 // A help guide shown the first time a screen appears is read and closed.
 export async function closeGuide(page) {
@@ -42,11 +36,11 @@ export async function drawSpread(page, { category, spread, question, cards, atPi
 // `alertsBehind`: titles of alerts that come up behind the question (each answered OK); `written`
 // runs once the question is in the pop-up.
 export async function writeOrderQuestion(page, question, alertsBehind = [], written = async () => {}) {
-  await frontAlert(page).getByText('Your Question', { exact: true }).waitFor();
-  await answerFrontAlert(page, 'OK');
+  await alert(page).getByText('Your Question', { exact: true }).waitFor();
+  await answerAlert(page, 'OK');
   for (const title of alertsBehind) {
-    await frontAlert(page).getByText(title, { exact: true }).waitFor();
-    await answerFrontAlert(page, 'OK');
+    await alert(page).getByText(title, { exact: true }).waitFor();
+    await answerAlert(page, 'OK');
   }
   await type(page, 'questionText', question);
   await written();

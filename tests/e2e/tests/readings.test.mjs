@@ -3,38 +3,22 @@
 // the reader's question in the conversation and replies to it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { openBrowser, saveScreenshot } from './support.mjs';
+import { saveScreenshot } from './support.mjs';
 import * as session from './service-session.mjs';
 
 const client = { email: 'client@morvane.test', password: 'moonlight-demo' };
 const reader = { email: 'isolde@morvane.test', password: 'starlight-demo' };
 
-let data;
-let serviceHome;
-let run;
+let app;
 let serviceURL;
-let browser;
 let page;
 
 before(async () => {
-  data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-readings-'));
-  serviceHome = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-readings-service-'));
-  const addresses = await session.startRun(data, serviceHome, 'iphone5');
-  run = addresses.run;
-  serviceURL = addresses.service;
-  browser = await openBrowser();
-  page = await browser.context.newPage();
-  await page.goto(addresses.device);
+  app = await session.openSession('readings', 'iphone5');
+  ({ page, serviceURL } = app);
 });
 
-after(async () => {
-  await browser?.close();
-  await session.stopRun(run);
-  for (const folder of [data, serviceHome]) if (folder) await rm(folder, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 const named = (name) => session.named(page, name);
 const bar = () => page.locator('.v.navigationBar');

@@ -1,13 +1,36 @@
 // The app as `make run` starts it, beside the stand-in web service, and what a person does on
 // its device page with an account: type into fields and text views, answer alerts, log in.
-import { startRun as startRunWith, stopRun } from './support.mjs';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { openBrowser, startRun, stopRun } from './support.mjs';
 
-export { stopRun };
-
-// Starts the app the way `make run` does on a container and device; resolves with the child and
-// the addresses it prints.
-export function startRun(data, serviceHome, device = 'iphone5') {
-  return startRunWith(['--data', data, '--device', device], serviceHome);
+// A fresh container and service home (their folder names start with `name`), the app started on
+// them the way `make run` does for `device`, and its device page open in the browser. Resolves with
+// { page, data, serviceURL, close }: close() stops it all and removes both folders.
+export async function openSession(name, device = 'iphone5') {
+  const session = {};
+  session.close = async () => {
+    await session.browser?.close();
+    await stopRun(session.run);
+    for (const folder of [session.data, session.serviceHome]) {
+      if (folder) await rm(folder, { recursive: true, force: true });
+    }
+  };
+  try {
+    session.data = await mkdtemp(path.join(tmpdir(), `morvane-e2e-${name}-`));
+    session.serviceHome = await mkdtemp(path.join(tmpdir(), `morvane-e2e-${name}-service-`));
+    const addresses = await startRun(['--data', session.data, '--device', device], session.serviceHome);
+    session.run = addresses.run;
+    session.serviceURL = addresses.service;
+    session.browser = await openBrowser();
+    session.page = await session.browser.context.newPage();
+    await session.page.goto(addresses.device);
+    return session;
+  } catch (error) {
+    await session.close();
+    throw error;
+  }
 }
 
 // A request of the app's protocol sent straight to the service, as another device would.
@@ -18,7 +41,8 @@ export async function serviceRequest(serviceURL, fields) {
 }
 
 export const named = (page, name) => page.locator(`[data-name="${name}"]`);
-export const alert = (page) => page.locator('.v.alert');
+// The alert in front (an earlier one may wait behind it).
+export const alert = (page) => page.locator('.v.alert').last();
 
 // Types into a field (or text view) and waits until the app holds the text (a password shows as
 // stars), as a person looks before moving on. The page sends typing a moment later; when a screen
@@ -29,7 +53,7 @@ export async function type(page, name, text, shown = text) {
     return find(window.devicePage.screen.root)?.text === value;
   };
   for (let attempt = 1; ; attempt += 1) {
-    await named(page, name).locator('input, textarea').fill(text);
+    await named(page, name).first().locator('input, textarea').fill(text);
     try {
       await page.waitForFunction(holds, [name, shown], { timeout: 3000 });
       return;

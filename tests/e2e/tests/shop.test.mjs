@@ -3,61 +3,21 @@
 // sheet, the download's progress, the deck's video, and a spread drawn with the new deck.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { openBrowser, saveScreenshot } from './support.mjs';
+import { saveScreenshot } from './support.mjs';
+import { openSession } from './service-session.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const binDir = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'));
-const runScript = path.resolve(here, '..', '..', '..', 'scripts', 'run.sh');
-
+let app;
 let data;
-let serviceHome;
-let run;
-let browser;
 let page;
 
-function startRun() {
-  run = spawn(runScript, [binDir, '--port', '0', '--data', data, '--device', 'iphone5'], {
-    env: { ...process.env, XDG_DATA_HOME: serviceHome },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let output = '';
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no device page printed: ${output}`)), 20000);
-    run.stdout.on('data', (chunk) => {
-      output += chunk;
-      const device = /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/.exec(output);
-      if (device) {
-        clearTimeout(timer);
-        resolve(device[1]);
-      }
-    });
-    run.on('exit', (code) => reject(new Error(`make run's script exited (${code}): ${output}`)));
-  });
-}
-
 before(async () => {
-  data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-shop-'));
-  serviceHome = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-shop-service-'));
-  const devicePage = await startRun();
-  browser = await openBrowser();
-  page = await browser.context.newPage();
-  await page.goto(devicePage);
+  app = await openSession('shop', 'iphone5');
+  ({ data, page } = app);
 });
 
-after(async () => {
-  await browser?.close();
-  if (run && run.exitCode === null) {
-    const exited = new Promise((resolve) => run.on('exit', resolve));
-    run.kill('SIGTERM');
-    await exited;
-  }
-  for (const folder of [data, serviceHome]) if (folder) await rm(folder, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 const named = (name) => page.locator(`[data-name="${name}"]`).first();
 const alert = () => page.locator('.v.alert');

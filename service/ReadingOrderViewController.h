@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/foundation/ObserverToken.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ViewController.h"
+#include "shop/MorvaneReadingObserver.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// What the two screens that order a reading from one reader (a package, or a drawn spread from a
+// reader's profile) share: following the store manager's order news, an overlay for each step of
+// the order, the alert on screen, the login dialog's answer and the question pop-up's close or
+// cancel. Main thread only.
+class ReadingOrderViewController : public ui::ViewController,
+                                   public ui::AlertViewDelegate,
+                                   public MorvaneReadingObserver {
+  public:
+    std::shared_ptr<ui::ProgressOverlay> HUD;
+
+    // The client finished the question pop-up, or left it without asking.
+    virtual void questionWindowclosed() = 0;
+    virtual void questionWindowCancelled() = 0;
+
+  protected:
+    // Makes this screen the one the store manager tells of the order.
+    void followOrder();
+    // Stops following, unless another screen has taken over since.
+    void stopFollowingOrder();
+    // Shows the step `label` with "Please wait" in place of the step shown before.
+    void startAnimation(const std::string& label);
+    void stopAnimation();
+    // Keeps the alert shown last, tagged so its answer can be told apart.
+    void keepAlert(std::shared_ptr<ui::AlertView> alert, int tag);
+    // Has the service check what the login dialog holds, when both fields are filled.
+    void checkTypedCredentials(const ui::AlertView& loginDialog);
+    // From the first call on, hears when the question pop-up closes or is cancelled.
+    void observeQuestionPopUp();
+
+  private:
+    std::shared_ptr<ui::AlertView> currentAlert;
+    std::optional<foundation::ObserverToken> popUpClosed;
+    std::optional<foundation::ObserverToken> popUpCancelled;
+};
