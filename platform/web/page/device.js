@@ -20,7 +20,27 @@
   const imageURL = (id) => `/api/image/${id}?token=${encodeURIComponent(token)}`;
 
   // ---- Talking to the app ----------------------------------------------------------------
-  async function send(event, quiet = true) {
+  // Events reach the app one at a time, in the order the user made them: each request waits for
+  // the answer to the one before, since the server may run requests of separate connections in
+  // any order. Typing still waiting to be sent goes before anything else the user did after it.
+  let delivered = Promise.resolve();
+  // Fields whose typed text waits to be sent (a pause in typing sends it), with their timers.
+  const typing = new Map();
+  function sendPendingTyping() {
+    for (const [el, timer] of typing) {
+      clearTimeout(timer);
+      typing.delete(el);
+      sendText(el);
+    }
+  }
+  function send(event, quiet = true) {
+    if (event.type !== 'text') sendPendingTyping();
+    const result = delivered.then(() => deliver(event, quiet));
+    delivered = result;
+    return result;
+  }
+
+  async function deliver(event, quiet) {
     try {
       const response = await api('/api/event', { method: 'POST', body: JSON.stringify(event) });
       const body = await response.json();
@@ -712,7 +732,6 @@
   }, { passive: false });
 
   // ---- Typing -----------------------------------------------------------------------------------
-  const typing = new Map();
   const sendText = (el) => send({ type: 'text', id: Number(el.dataset.id), text: el.value });
   screenEl.addEventListener('input', (e) => {
     const el = e.target;

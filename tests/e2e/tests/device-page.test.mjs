@@ -89,6 +89,41 @@ test('keys typed right after focusing a field survive a screen the app drew befo
   }
 });
 
+test('what the user does reaches the app in the order done, typing before a tap right after it', async () => {
+  const label = (request) => {
+    const event = JSON.parse(request.postData());
+    return event.type === 'app' ? event.action : event.type;
+  };
+  const seen = [];
+  const onRequest = (request) => {
+    if (request.url().includes('/api/event')) seen.push(label(request));
+  };
+  // The app answers the Home press late: the press after it must wait for that answer.
+  const answerHomeLate = async (route) => {
+    if (label(route.request()) !== 'background') return route.continue();
+    const response = await route.fetch();
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    seen.push('background answered');
+    return route.fulfill({ response });
+  };
+  page.on('request', onRequest);
+  await page.route(/\/api\/event/, answerHomeLate);
+  try {
+    const reopened = page.waitForResponse((response) => response.request().postData()?.includes('"foreground"'));
+    await page.locator('[data-name="field"] input').fill('in order');
+    await page.locator('[data-name="tapButton"]').click();
+    await page.locator('#btn-home').click();
+    await page.locator('#btn-reopen').click();
+    await reopened;
+    assert.deepEqual(seen.filter((type) => type !== 'focus'),
+      ['text', 'tap', 'background', 'background answered', 'foreground']);
+    await page.locator('#chip-state').getByText('active', { exact: true }).waitFor();
+  } finally {
+    page.off('request', onRequest);
+    await page.unroute(/\/api\/event/, answerHomeLate);
+  }
+});
+
 test('a pushed screen, a segment choice from the page and the way back', async () => {
   await page.locator('.v.navigationBar').getByText('More').click();
   await page.locator('[data-name="segments"]').getByText('Week').click();

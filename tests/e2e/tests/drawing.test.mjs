@@ -68,7 +68,6 @@ async function walkTheRoad(device) {
     }
     const notes = node(page, 'textBox').locator('textarea');
     await notes.fill('The path bends towards the sea.');
-    await page.waitForTimeout(400);
     await page.getByText('Save', { exact: true }).click();
     if (device !== 'ipad') await node(page, 'backButton').click();
     await page.getByText('Save', { exact: true }).click();

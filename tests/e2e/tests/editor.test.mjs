@@ -12,7 +12,7 @@ import { promisify } from 'node:util';
 import zlib from 'node:zlib';
 
 process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, saveScreenshot, findNode, currentScreen } = await import('./support.mjs');
+const { openDevicePage, closeDevicePage, saveScreenshot, findNode, currentScreen, wheelOver } = await import('./support.mjs');
 
 const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
 
@@ -115,7 +115,10 @@ test('iPad: a new deck, a card picture uploaded and cropped, and a spread drawn 
     await page.mouse.down();
     await page.mouse.move(box.x + box.width / 2 + 10, box.y + box.height / 2 + 40, { steps: 5 });
     await page.mouse.up();
-    await page.waitForTimeout(300);
+    await page.waitForFunction(() => {
+      const find = (node) => (node.name === 'cropperImage' ? node : (node.children || []).map(find).find(Boolean));
+      return find(window.devicePage.screen.root)?.transform?.[1] > 0.05;
+    }, null, { timeout: 10000 }).catch(() => {});
     const placed = findNode((await currentScreen(page)).root, 'cropperImage');
     assert.ok(placed.transform && placed.transform[1] > 0.05, `the picture is zoomed and turned: ${placed.transform}`);
     await saveScreenshot(page, 'editor-cropper-ipad.png');
@@ -181,10 +184,7 @@ test('iPhone 4: the card editor crops a picture and the cloth editor picks a col
     await node(page, 'backButton').click();
     await node(page, 'deckNameBox').waitFor();
     // The adornments lie below the fold of the small screen.
-    const table = await node(page, 'deckEditTable').boundingBox();
-    await page.mouse.move(table.x + table.width / 2, table.y + table.height / 2);
-    await page.mouse.wheel(0, 300);
-    await page.waitForTimeout(400);
+    await wheelOver(page, 'deckEditTable', 300);
     await page.getByText('Table Cloths', { exact: true }).click();
     await page.getByText('New Table Cloth', { exact: true }).click();
     await answerAlert(page, 'Color Picker');
@@ -193,7 +193,6 @@ test('iPhone 4: the card editor crops a picture and the cloth editor picks a col
     await page.getByText('Save', { exact: true }).click();
     await answerAlert(page, 'White');
     await page.locator('.v.alertView input, .v.alert input').fill('Evening');
-    await page.waitForTimeout(400);
     await answerAlert(page, 'OK');
     await page.getByText('Evening', { exact: true }).waitFor();
     await saveScreenshot(page, 'editor-cloth-iphone4.png');

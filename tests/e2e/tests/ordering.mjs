@@ -21,7 +21,6 @@ export async function drawSpread(page, { category, spread, question, cards, atPi
   const box = first(page, 'questionBox').locator('textarea');
   await box.click();
   await box.fill(question);
-  await page.waitForTimeout(400);
   await first(page, 'continueButton').click();
 
   await closeGuide(page);

@@ -28,9 +28,25 @@ after(async () => {
 const named = (name) => page.locator(`[data-name="${name}"]`);
 const prompt = (text) => named('passcodePrompt').getByText(text, { exact: true }).waitFor();
 
+const passcodeInput = () => named('passcodeField').locator('input');
+
 // Types the four digits into the entry screen's field, as the app reads them once all are in.
 async function enterPasscode(digits) {
-  await named('passcodeField').locator('input').fill(digits);
+  await passcodeInput().fill(digits);
+}
+
+// A wrong passcode: the app reads it and empties the field for the next try.
+async function enterWrongPasscode(digits) {
+  await enterPasscode(digits);
+  await page.waitForFunction((input) => input.value === '', await passcodeInput().elementHandle());
+}
+
+// Home, and back to the app once the Home screen shows.
+async function leaveAndReopen() {
+  await page.locator('#btn-home').click();
+  await page.locator('#chip-state').getByText('background', { exact: true }).waitFor();
+  await page.locator('#btn-reopen').click();
+  await page.locator('#chip-state').getByText('active', { exact: true }).waitFor();
 }
 
 const scrollTo = (name) => scrollToRow(page, 'settingsTable', name, 568);
@@ -53,16 +69,14 @@ test('a passcode set in the settings locks the app after the Home screen', async
   await turnText('Turn Passcode Off');
   await saveScreenshot(page, 'settings-passcode-on.png');
 
-  await page.locator('#btn-home').click();
-  await page.locator('#btn-reopen').click();
+  await leaveAndReopen();
   await prompt("Enter App's Passcode");
   assert.equal(await named('passcodeCancel').count(), 0, 'unlocking cannot be cancelled');
   await saveScreenshot(page, 'settings-lock.png');
   const screen = JSON.stringify(await currentScreen(page));
   assert.ok(!screen.includes('1357'), 'the passcode never reaches the page');
 
-  await enterPasscode('0000');
-  await page.waitForTimeout(400);
+  await enterWrongPasscode('0000');
   await prompt("Enter App's Passcode");
   await enterPasscode('1357');
   await named('passcodePrompt').waitFor({ state: 'detached' });
@@ -83,14 +97,12 @@ test('changing the passcode asks for the old one, then the new one twice', async
 test('turning the passcode off takes the new passcode', async () => {
   await named('turnPasscode').click();
   await prompt('Enter the Passcode');
-  await enterPasscode('1357');
-  await page.waitForTimeout(400);
+  await enterWrongPasscode('1357');
   await prompt('Enter the Passcode');
   await enterPasscode('2468');
   await turnText('Turn Passcode On');
   await saveScreenshot(page, 'settings-passcode-off.png');
-  await page.locator('#btn-home').click();
-  await page.locator('#btn-reopen').click();
+  await leaveAndReopen();
   await turnText('Turn Passcode On');
   assert.equal(await named('passcodePrompt').count(), 0, 'no lock once it is off');
 });

@@ -91,7 +91,6 @@ test('iPhone 5: a deck is bought on the confirmation sheet, downloaded and drawn
     await page.getByText('Notes', { exact: true }).click();
     await named('notesBox').click();
     await named('textBox').locator('textarea').fill('Drawn with the new deck.');
-    await page.waitForTimeout(400);
     await page.getByText('Save', { exact: true }).click();
     await named('backButton').click();
     await page.getByText('Save', { exact: true }).click();

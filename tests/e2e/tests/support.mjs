@@ -115,24 +115,27 @@ export function currentScreen(page) {
   return page.evaluate(() => window.devicePage.screen);
 }
 
+// Turns the mouse wheel `dy` over the scroll view named `name` and waits until the page draws the
+// view moved, so that nothing the wheel does lands after the next click.
+export async function wheelOver(page, name, dy) {
+  const offsetOf = (screen) => findNode(screen.root, name).contentOffset[1];
+  const before = offsetOf(await currentScreen(page));
+  const box = await page.locator(`[data-name="${name}"]`).first().boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.wheel(0, dy);
+  await page.waitForFunction(({ name, before }) => {
+    const find = (node) => (node.name === name ? node : (node.children || []).map(find).find(Boolean));
+    return find(window.devicePage.screen.root).contentOffset[1] !== before;
+  }, { name, before });
+}
+
 // Scrolls the table named `table` with the mouse wheel until the row named `name` shows whole on a
-// screen `screenHeight` points high and has stopped moving, so that a click lands on it.
+// screen `screenHeight` points high, so that a click lands on it.
 export async function scrollToRow(page, table, name, screenHeight) {
-  const box = await page.locator(`[data-name="${table}"]`).boundingBox();
-  const rowTop = async () => {
-    const row = findNode((await currentScreen(page)).root, name);
-    return row && row.frame[1] >= 0 && row.frame[1] + row.frame[3] <= screenHeight ? row.frame[1] : undefined;
-  };
   for (let turn = 0; turn < 20; turn += 1) {
-    const top = await rowTop();
-    if (top !== undefined) {
-      await page.waitForTimeout(200);
-      if ((await rowTop()) === top) return;
-      continue;
-    }
-    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-    await page.mouse.wheel(0, 200);
-    await page.waitForTimeout(150);
+    const row = findNode((await currentScreen(page)).root, name);
+    if (row && row.frame[1] >= 0 && row.frame[1] + row.frame[3] <= screenHeight) return;
+    await wheelOver(page, table, 200);
   }
   throw new Error(`${name} never came on screen`);
 }
