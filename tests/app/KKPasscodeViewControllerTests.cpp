@@ -9,6 +9,8 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/services/BiometricSensor.h"
 
+#include <functional>
+
 namespace {
 
 std::optional<std::string> stored(const char* key) {
@@ -168,7 +170,19 @@ TEST_F(KKPasscodeTest, PasscodeNeverShown) {
     openPasscodeSettings();
     ASSERT_TRUE(driver->tap("turnPasscode"));
     ASSERT_TRUE(enter("97"));
-    const std::string screen = driver->screenText() + driver->screen().dump();
+    // Every text the screen carries; numbers (view ids, frames) may hold any digits.
+    std::string screen = driver->screenText();
+    const std::function<void(const foundation::Json&)> collect = [&](const foundation::Json& value) {
+        if (value.is_string()) {
+            screen += "\n" + value.get<std::string>();
+        }
+        if (value.is_structured()) {
+            for (const foundation::Json& item : value) {
+                collect(item);
+            }
+        }
+    };
+    collect(driver->screen());
     EXPECT_EQ(screen.find("97"), std::string::npos);
     EXPECT_NE(screen.find("**"), std::string::npos);
 }

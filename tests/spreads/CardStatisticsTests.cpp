@@ -57,8 +57,11 @@ class CardStatisticsTest : public SpreadStoreTest {
             {"timestamp", std::to_string(static_cast<long long>(localDate(when).timeIntervalSince1970()))}};
     }
 
-    static std::string writeLog(const fs::path& folder, const char* when, const Json& records) {
-        std::string name = TarotUserStats::fileNameForRecord(localDate(when));
+    // A folded log's name stays known for the life of the store, which outlives a test: the logs of
+    // each test run in this process are named some seconds apart from those of any other, so that a
+    // test that runs again finds none of its names known.
+    std::string writeLog(const fs::path& folder, const char* when, const Json& records) const {
+        std::string name = TarotUserStats::fileNameForRecord(localDate(when).addingTimeInterval(nameShift));
         EXPECT_TRUE(FileManager::writeFileAtomically(folder / name, foundation::dumpJson(records)));
         return name;
     }
@@ -106,6 +109,10 @@ class CardStatisticsTest : public SpreadStoreTest {
         }
         return text;
     }
+
+  private:
+    static inline int testsRun = 0;
+    const double nameShift = testsRun++;
 };
 
 TEST_F(CardStatisticsTest, TheFirstQueryStartsTheLoadAndTheAnswerFollows) {
@@ -429,7 +436,7 @@ TEST_F(CardStatisticsTest, AnUnreadableICloudHistoryIsKeptAsideAndTheFoldStartsA
         const char* contents;
         bool earlierAside;
         std::string keptAs;
-        // A log of a name no other test uses: a folded log's name stays known for the store's life.
+        // A log of a name no other case uses: a folded log's name stays known for the store's life.
         const char* drawn;
     } cases[] = {
         {"not JSON", "{\"records\": [", false, aside, "2017-05-04 12:00:00"},
