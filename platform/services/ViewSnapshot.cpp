@@ -2,7 +2,10 @@
 
 #include "platform/services/ImageCodec.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FontFamily.h"
+#include "platform/ui/GlyphRasterizer.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
@@ -49,11 +52,11 @@ class Painter {
                     return tile->pixel(px, py);
                 });
         } else if (!background.isClear()) {
-            const Pixel colour{channel(background.red()), channel(background.green()),
-                               channel(background.blue()), channel(background.alpha())};
+            const Pixel colour = pixelOf(background);
             fill(mapping, bounds, opacity, clip, [colour](double, double) { return colour; });
         }
         paintPicture(view, mapping, opacity, clip);
+        paintText(view, mapping, opacity, clip);
         const ui::Rect childClip = view.clipsToBounds() ? intersect(clip, box(mapping, bounds)) : clip;
         for (const auto& child : view.subviews())
             paint(*child, Affine::child(mapping, *child), opacity, childClip);
@@ -62,6 +65,11 @@ class Painter {
   private:
     static std::uint8_t channel(double value) {
         return static_cast<std::uint8_t>(std::clamp(value, 0.0, 1.0) * 255 + 0.5);
+    }
+
+    static Pixel pixelOf(const ui::Color& colour) {
+        return {channel(colour.red()), channel(colour.green()), channel(colour.blue()),
+                channel(colour.alpha())};
     }
 
     static ui::Rect box(const Affine& mapping, const ui::Rect& rect) {
@@ -128,6 +136,66 @@ class Painter {
         });
     }
 
+    // A label's lines as it lays them out, a button's title on one line as the page cuts it.
+    void paintText(const ui::View& view, const Affine& mapping, double opacity, const ui::Rect& clip) {
+        if (const auto* label = dynamic_cast<const ui::Label*>(&view)) {
+            paintLines(view, label->textLines(), label->effectiveFont(), label->textColor(),
+                       label->textAlignment(), mapping, opacity, clip);
+        } else if (const auto* button = dynamic_cast<const ui::Button*>(&view)) {
+            const std::string title = button->currentTitle();
+            if (!title.empty())
+                paintLines(
+                    view,
+                    {button->font().truncated(title, view.bounds().width(), ui::LineBreakMode::TruncateTail)},
+                    button->font(), button->titleColor(button->currentState()), ui::TextAlignment::Center,
+                    mapping, opacity, clip);
+        }
+    }
+
+    // The lines are stacked one line height apart and centred in the view as a block, each placed
+    // as its alignment says (justified and natural lines start at the left), the baseline where a
+    // browser puts it in a line of that height: half the gap, then the ascent, both in whole
+    // points. The coverage is drawn at the view's scale in the picture, then blended like any
+    // other paint of the view, so transforms, fading and clipping (always to the view, as the page
+    // clips text) hold for text too.
+    void paintLines(const ui::View& view, const std::vector<std::string>& lines, const ui::Font& font,
+                    const ui::Color& colour, ui::TextAlignment alignment, const Affine& mapping,
+                    double opacity, const ui::Rect& clip) {
+        if (lines.empty() || colour.isClear())
+            return;
+        const ui::Rect bounds = view.bounds();
+        const double scale = std::sqrt(std::abs(mapping.m.a * mapping.m.d - mapping.m.b * mapping.m.c));
+        if (scale <= 0)
+            return;
+        ui::GlyphRasterizer::Coverage coverage(static_cast<int>(std::ceil(bounds.width() * scale)),
+                                               static_cast<int>(std::ceil(bounds.height() * scale)));
+        const ui::Typeface& face = ui::FontFamily::system().typeface(font.weight());
+        const double lineHeight = font.lineHeight();
+        const double top = (bounds.height() - lineHeight * static_cast<double>(lines.size())) / 2;
+        const double baseline =
+            std::round(face.lineGap() * font.size()) / 2 + std::round(face.ascender() * font.size());
+        const ui::GlyphRasterizer& rasterizer = rasterizerFor(font.weight());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const double room = bounds.width() - font.widthOfText(lines[i]);
+            const double x = alignment == ui::TextAlignment::Center  ? room / 2
+                             : alignment == ui::TextAlignment::Right ? room
+                                                                     : 0;
+            rasterizer.drawLine(lines[i], font.size() * scale, x * scale,
+                                (top + lineHeight * static_cast<double>(i) + baseline) * scale, coverage);
+        }
+        const Pixel ink = pixelOf(colour);
+        fill(mapping, bounds, opacity, clip, [&](double x, double y) {
+            const int px = static_cast<int>(std::floor((x - bounds.x()) * scale));
+            const int py = static_cast<int>(std::floor((y - bounds.y()) * scale));
+            return Pixel{ink.red, ink.green, ink.blue,
+                         static_cast<std::uint8_t>((ink.alpha * coverage.at(px, py) + 127) / 255)};
+        });
+    }
+
+    const ui::GlyphRasterizer& rasterizerFor(ui::FontWeight weight) {
+        return rasterizers.try_emplace(weight, ui::FontFamily::system().typeface(weight)).first->second;
+    }
+
     // Blends `source` (a colour at a point of the view's bounds) over every target pixel whose
     // centre falls inside `rect` of the view.
     template <typename Source>
@@ -167,6 +235,7 @@ class Painter {
 
     Bitmap& target;
     std::map<std::uint64_t, std::optional<Bitmap>> pictures;
+    std::map<ui::FontWeight, ui::GlyphRasterizer> rasterizers;
 };
 
 } // namespace

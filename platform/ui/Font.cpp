@@ -29,31 +29,11 @@ struct Glyph {
     double width;
 };
 
-// The code point at `at`; a byte that starts no valid sequence stands for itself as U+FFFD.
-char32_t decode(std::string_view text, std::size_t at, std::size_t& length) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    length = 1;
-    if (lead < 0x80)
-        return lead;
-    const std::size_t extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (extra == 0 || at + extra >= text.size())
-        return U'\uFFFD';
-    char32_t value = lead & (0x3F >> extra);
-    for (std::size_t i = 1; i <= extra; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80)
-            return U'\uFFFD';
-        value = (value << 6) | (next & 0x3F);
-    }
-    length = extra + 1;
-    return value;
-}
-
 std::vector<Glyph> glyphsOf(std::string_view text, const Typeface& face, double size) {
     std::vector<Glyph> glyphs;
     glyphs.reserve(text.size());
     for (std::size_t at = 0, length = 0; at < text.size(); at += length) {
-        const char32_t codePoint = decode(text, at, length);
+        const char32_t codePoint = codePointAt(text, at, length);
         glyphs.push_back({at, codePoint, face.advance(codePoint) * size});
     }
     return glyphs;
@@ -135,6 +115,25 @@ double widthOf(const std::vector<Glyph>& glyphs, std::size_t from, std::size_t t
 }
 
 } // namespace
+
+char32_t codePointAt(std::string_view text, std::size_t at, std::size_t& length) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    length = 1;
+    if (lead < 0x80)
+        return lead;
+    const std::size_t extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (extra == 0 || at + extra >= text.size())
+        return U'\uFFFD';
+    char32_t value = lead & (0x3F >> extra);
+    for (std::size_t i = 1; i <= extra; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80)
+            return U'\uFFFD';
+        value = (value << 6) | (next & 0x3F);
+    }
+    length = extra + 1;
+    return value;
+}
 
 const char* fontWeightName(FontWeight weight) {
     return weightNames[static_cast<std::size_t>(weight)];

@@ -17,6 +17,10 @@ inline constexpr std::size_t fontWeightCount = 4;
 const char* fontWeightName(FontWeight weight);
 std::optional<FontWeight> fontWeightNamed(std::string_view name);
 
+// The code point of UTF-8 text at byte `at`, its byte count in `length`; a byte that starts no
+// valid sequence stands for itself as U+FFFD.
+char32_t codePointAt(std::string_view text, std::size_t at, std::size_t& length);
+
 // How text that is too long for its box breaks or is cut: at words, at characters, cut where it
 // ends, or shortened with an ellipsis at the head, the middle or the tail.
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };

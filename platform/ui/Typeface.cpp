@@ -2,32 +2,15 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/FreeTypeFace.h"
 
 #include <algorithm>
-#include <memory>
-#include <type_traits>
 
-// FreeType names its headers through macros that its first header defines.
 // clang-format off
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_ADVANCES_H
 // clang-format on
 
 namespace ui {
-
-namespace {
-
-struct LibraryCloser {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FaceCloser {
-    void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-using LibraryHandle = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryCloser>;
-using FaceHandle = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceCloser>;
-
-} // namespace
 
 Typeface Typeface::load(const std::filesystem::path& file) {
     Typeface face;
@@ -47,27 +30,20 @@ Typeface Typeface::load(const std::filesystem::path& file) {
 
 // Reads everything measuring needs up front, so that no FreeType handle outlives the load.
 bool Typeface::readMetrics() {
-    FT_Library rawLibrary = nullptr;
-    if (FT_Init_FreeType(&rawLibrary) != 0)
+    const auto opened = FreeTypeFace::open(data_);
+    if (!opened)
         return false;
-    LibraryHandle library(rawLibrary);
-    FT_Face rawFace = nullptr;
-    if (FT_New_Memory_Face(library.get(), reinterpret_cast<const FT_Byte*>(data_.data()),
-                           static_cast<FT_Long>(data_.size()), 0, &rawFace) != 0)
-        return false;
-    FaceHandle face(rawFace);
-    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0)
-        return false;
+    const FT_Face face = opened->get();
     const double em = face->units_per_EM;
     auto advanceOf = [&](FT_UInt glyph) {
         FT_Fixed units = 0;
-        FT_Get_Advance(face.get(), glyph, FT_LOAD_NO_SCALE, &units);
+        FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &units);
         return static_cast<double>(units) / em;
     };
     missingAdvance_ = advanceOf(0);
     FT_UInt glyph = 0;
-    for (FT_ULong code = FT_Get_First_Char(face.get(), &glyph); glyph != 0;
-         code = FT_Get_Next_Char(face.get(), code, &glyph))
+    for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0;
+         code = FT_Get_Next_Char(face, code, &glyph))
         advances_.emplace(static_cast<char32_t>(code), advanceOf(glyph));
     ascender_ = face->ascender / em;
     descender_ = -face->descender / em;
