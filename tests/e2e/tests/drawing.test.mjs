@@ -1,14 +1,15 @@
 // The drawing road on the device page, as a person walks it on iPhone 5 and on iPad: the tarot
 // menu, a three-card spread with a question, three cards drawn by hand from the grid, a card opened
-// and closed, a note written and the spread saved; the saved file is then found in the container.
+// and closed, a note written, the spread shared as a picture and saved; the saved file is then
+// found in the container.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { copyFile, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, saveScreenshot } = await import('./support.mjs');
+const { artifacts, openDevicePage, closeDevicePage, saveScreenshot } = await import('./support.mjs');
 const { closeGuide, drawSpread } = await import('./ordering.mjs');
 
 const screenSizes = { iphone5: [320, 568], ipad: [1024, 768] };
@@ -29,6 +30,19 @@ async function savedSpreads(data) {
   const folder = path.join(data, 'Documents', 'TarotSpreads');
   const names = (await readdir(folder)).filter((name) => name.endsWith('.spread'));
   return Promise.all(names.map(async (name) => JSON.parse(await readFile(path.join(folder, name), 'utf8'))));
+}
+
+// Shares the spread from its bar and keeps the picture the share wrote among the artifacts; the
+// picture is the spread's whole height.
+async function shareSpread(page, data, device) {
+  await page.locator('.v.navigationBar').getByText('Share', { exact: true }).last().click();
+  const saved = (await node(page, 'shareSaved').innerText()).split('/').pop();
+  const picture = await readFile(path.join(data, 'Shared', saved));
+  assert.equal(picture.subarray(1, 4).toString(), 'PNG');
+  assert.equal(picture.readUInt32BE(20), screenSizes[device][1]);
+  await copyFile(path.join(data, 'Shared', saved), path.join(artifacts, `drawing-shared-${device}.png`));
+  await node(page, 'shareDone').click();
+  await node(page, 'shareDone').waitFor({ state: 'detached' });
 }
 
 async function walkTheRoad(device) {
@@ -70,6 +84,7 @@ async function walkTheRoad(device) {
     await notes.fill('The path bends towards the sea.');
     await page.getByText('Save', { exact: true }).click();
     if (device !== 'ipad') await node(page, 'backButton').click();
+    await shareSpread(page, data, device);
     await page.getByText('Save', { exact: true }).click();
     await node(page, 'Browse').waitFor();
 

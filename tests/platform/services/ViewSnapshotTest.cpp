@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numbers>
 #include <string>
 
 namespace services {
@@ -161,6 +162,15 @@ TEST(ViewSnapshotText, TextFollowsTheViewsFadingScalingAndClipping) {
     EXPECT_NEAR(grown.right - grown.left, 2 * (plain.right - plain.left), 4);
     EXPECT_NEAR(grown.bottom - grown.top, 2 * (plain.bottom - plain.top), 4);
     EXPECT_NEAR(grown.middle(), plain.middle() * 2 - 120, 3); // scaled about the label's centre at x 120
+
+    // A quarter turn stands the line on end about the label's centre.
+    Page turned("Hello");
+    turned.label->setTextAlignment(ui::TextAlignment::Center);
+    turned.label->setTransform(ui::Transform::rotation(std::numbers::pi / 2));
+    const Ink upright = inkOf(turned.render());
+    EXPECT_NEAR(upright.bottom - upright.top, plain.right - plain.left, 2);
+    EXPECT_NEAR(upright.right - upright.left, plain.bottom - plain.top, 2);
+    EXPECT_NEAR((upright.top + upright.bottom) / 2.0, 60, 3);
 
     // A clipping box over the left half of the label keeps the ink to that half.
     Page clipped("Hello");
