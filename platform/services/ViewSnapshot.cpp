@@ -185,10 +185,9 @@ class Painter {
         }
         const Pixel ink = pixelOf(colour);
         fill(mapping, bounds, opacity, clip, [&](double x, double y) {
-            const int px = static_cast<int>(std::floor((x - bounds.x()) * scale));
-            const int py = static_cast<int>(std::floor((y - bounds.y()) * scale));
+            const double covered = coverage.sampled((x - bounds.x()) * scale, (y - bounds.y()) * scale);
             return Pixel{ink.red, ink.green, ink.blue,
-                         static_cast<std::uint8_t>((ink.alpha * coverage.at(px, py) + 127) / 255)};
+                         static_cast<std::uint8_t>(ink.alpha * covered / 255 + 0.5)};
         });
     }
 

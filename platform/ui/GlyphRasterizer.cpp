@@ -40,6 +40,15 @@ std::uint8_t GlyphRasterizer::Coverage::at(int x, int y) const {
                   static_cast<std::size_t>(x)];
 }
 
+double GlyphRasterizer::Coverage::sampled(double x, double y) const {
+    const double fx = x - 0.5, fy = y - 0.5;
+    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+    const double tx = fx - x0, ty = fy - y0;
+    const double top = at(x0, y0) * (1 - tx) + at(x0 + 1, y0) * tx;
+    const double bottom = at(x0, y0 + 1) * (1 - tx) + at(x0 + 1, y0 + 1) * tx;
+    return top * (1 - ty) + bottom * ty;
+}
+
 // Coverage of glyphs that touch adds up, as the areas they cover do.
 void GlyphRasterizer::Coverage::add(int x, int y, std::uint8_t value) {
     if (x < 0 || y < 0 || x >= width || y >= height)

@@ -19,6 +19,9 @@ class GlyphRasterizer {
     struct Coverage {
         Coverage(int width, int height);
         std::uint8_t at(int x, int y) const;
+        // The coverage at a point (pixel units, pixel (0, 0) spanning 0 to 1), interpolated between
+        // pixel centres, for drawing the text turned or shifted by a fraction of a pixel.
+        double sampled(double x, double y) const;
         void add(int x, int y, std::uint8_t value);
 
         int width;
