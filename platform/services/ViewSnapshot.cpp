@@ -72,6 +72,11 @@ class Painter {
                 channel(colour.alpha())};
     }
 
+    // Picture pixels per point of the view, averaged over the two directions.
+    static double scaleOf(const Affine& mapping) {
+        return std::sqrt(std::abs(mapping.m.a * mapping.m.d - mapping.m.b * mapping.m.c));
+    }
+
     static ui::Rect box(const Affine& mapping, const ui::Rect& rect) {
         double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
         for (const ui::Point corner :
@@ -124,6 +129,14 @@ class Painter {
             const double h = picture->height() * s;
             drawn = {bounds.x() + (bounds.width() - w) / 2, bounds.y() + (bounds.height() - h) / 2, w, h};
         }
+        // A picture drawn at a fraction of its size is halved first, each pixel the average of four,
+        // so that the fine lines and lettering on it do not break up.
+        Bitmap shrunk;
+        const double drawnWidth = drawn.width() * scaleOf(mapping);
+        while (picture->width() >= 2 * drawnWidth && picture->width() >= 2 && picture->height() >= 2) {
+            shrunk = picture->resized(picture->width() / 2, picture->height() / 2);
+            picture = &shrunk;
+        }
         const ui::Rect area = view.clipsToBounds() ? bounds : drawn;
         fill(mapping, area, opacity, clip, [picture, drawn](double x, double y) {
             if (x < drawn.x() || y < drawn.y() || x >= drawn.maxX() || y >= drawn.maxY())
@@ -164,7 +177,7 @@ class Painter {
         if (lines.empty() || colour.isClear())
             return;
         const ui::Rect bounds = view.bounds();
-        const double scale = std::sqrt(std::abs(mapping.m.a * mapping.m.d - mapping.m.b * mapping.m.c));
+        const double scale = scaleOf(mapping);
         if (scale <= 0)
             return;
         ui::GlyphRasterizer::Coverage coverage(static_cast<int>(std::ceil(bounds.width() * scale)),

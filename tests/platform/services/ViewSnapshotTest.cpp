@@ -1,6 +1,8 @@
 #include "platform/services/ViewSnapshot.h"
 
+#include "platform/services/PngCodec.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
 #include <algorithm>
@@ -204,6 +206,28 @@ TEST(ViewSnapshotText, ButtonTitlesAreCentredInTheirColourAndCutToFit) {
     const Ink cut = inkOf(ViewSnapshot::render(*root));
     EXPECT_TRUE(cut.inside(button->frame()));
     EXPECT_GT(cut.right - cut.left, 140);
+}
+
+} // namespace
+} // namespace services
+
+namespace services {
+namespace {
+
+TEST(ViewSnapshotPicture, APictureDrawnSmallAveragesItsFineDetail) {
+    // One-pixel black and white stripes, drawn at an eighth of their size, come out grey rather
+    // than as whichever stripes the pixel centres happen to fall on.
+    Bitmap stripes(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            stripes.setPixel(x, y, x % 2 ? Pixel{0, 0, 0, 255} : white);
+    auto view = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 8, 8});
+    view->setImage(ui::Image::fromData(*PngCodec::encode(stripes)));
+    view->setContentMode(ui::ContentMode::ScaleToFill);
+    const Bitmap picture = ViewSnapshot::render(*view);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_NEAR(picture.pixel(x, y).red, 128, 8) << x << "," << y;
 }
 
 } // namespace
