@@ -142,10 +142,8 @@ void TarotDecksViewController::startDownloadAnimation() {
     }
     auto navigation = navigationController();
     auto host = navigation ? navigation->view() : view();
-    HUD = ui::ProgressOverlay::showOn(*host, true);
-    HUD->setMode(ui::ProgressOverlayMode::Determinate);
-    HUD->setLabelText("Downloading " + std::to_string(activeDownloads.size()) + " Decks");
-    HUD->setProgress(downloadProgress());
+    HUD = ui::ProgressOverlay::showProgressOn(
+        *host, "Downloading " + std::to_string(activeDownloads.size()) + " Decks", downloadProgress());
     std::weak_ptr<TarotDecksViewController> weak =
         std::dynamic_pointer_cast<TarotDecksViewController>(shared_from_this());
     progressTimer =

@@ -76,14 +76,8 @@ void SortPackagesViewController::showMediumPicker() {
         return jsonInteger(jsonMember(a, "id")) < jsonInteger(jsonMember(b, "id"));
     });
     tableView->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, true);
-    sortPicker = std::make_shared<ui::PickerView>(ui::Rect{0, 0, view()->bounds().width(), 216});
-    sortPicker->setName("sortPicker");
-    sortPicker->setBackgroundColor(ui::Color::whiteColor());
-    sortPicker->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     auto self = std::static_pointer_cast<SortPackagesViewController>(shared_from_this());
-    sortPicker->setDataSource(self);
-    sortPicker->setDelegate(self);
-    view()->addSubview(sortPicker);
+    sortPicker = ui::PickerView::addTo(*view(), "sortPicker", 216, self, self);
     for (std::size_t row = 0; row < pickerItems.size(); ++row) {
         if (jsonInteger(jsonMember(pickerItems[row], "id")) == choice->mediumFilter) {
             sortPicker->selectRow(row, 0);

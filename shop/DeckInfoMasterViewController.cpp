@@ -297,10 +297,7 @@ void DeckInfoMasterViewController::startDownloadAnimation() {
     }
     auto navigation = navigationController();
     auto host = navigation ? navigation->view() : view();
-    HUD = ui::ProgressOverlay::showOn(*host, true);
-    HUD->setMode(ui::ProgressOverlayMode::Determinate);
-    HUD->setLabelText("Downloading");
-    HUD->setProgress(downloadProgress);
+    HUD = ui::ProgressOverlay::showProgressOn(*host, "Downloading", downloadProgress);
     std::weak_ptr<DeckInfoMasterViewController> weak =
         std::dynamic_pointer_cast<DeckInfoMasterViewController>(shared_from_this());
     progressTimer =

@@ -109,12 +109,7 @@ void DeckSortTableViewController::showPicker() {
         sortPicker->removeFromSuperview();
     }
     auto self = std::dynamic_pointer_cast<DeckSortTableViewController>(shared_from_this());
-    sortPicker = std::make_shared<ui::PickerView>(ui::Rect{0, 0, view()->bounds().width(), 216});
-    sortPicker->setName("sortPicker");
-    sortPicker->setBackgroundColor(ui::Color::whiteColor());
-    sortPicker->setDataSource(self);
-    sortPicker->setDelegate(self);
-    view()->addSubview(sortPicker);
+    sortPicker = ui::PickerView::addTo(*view(), "sortPicker", 216, self, self);
     const auto current = std::find(pickerItems.begin(), pickerItems.end(), *filterName());
     if (current != pickerItems.end()) {
         sortPicker->selectRow(static_cast<std::size_t>(current - pickerItems.begin()), 0);

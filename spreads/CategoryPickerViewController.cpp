@@ -28,13 +28,8 @@ void CategoryPickerViewController::viewDidLoad() {
     setTitle("Spreads");
     ui::View& root = *view();
     const ui::Rect bounds = root.bounds();
-    categoryPicker = std::make_shared<ui::PickerView>(ui::Rect{0, 0, bounds.width(), 162});
-    categoryPicker->setName("categoryPicker");
-    categoryPicker->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     auto self = std::dynamic_pointer_cast<CategoryPickerViewController>(shared_from_this());
-    categoryPicker->setDataSource(self);
-    categoryPicker->setDelegate(self);
-    root.addSubview(categoryPicker);
+    categoryPicker = ui::PickerView::addTo(root, "categoryPicker", 162, self, self);
     spreadsTable = std::make_shared<ui::TableView>(ui::Rect{0, 162, bounds.width(), bounds.height() - 162});
     spreadsTable->setName("spreadsTable");
     spreadsTable->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);

@@ -208,13 +208,7 @@ void FavouriteSpreadsViewController::displayPickerView() {
     navigationItem()->setRightBarButtonItem(saveButton);
     navigationItem()->setLeftBarButtonItem(cancelButton);
     auto self = std::dynamic_pointer_cast<FavouriteSpreadsViewController>(shared_from_this());
-    spreadPicker = std::make_shared<ui::PickerView>(ui::Rect{0, 0, view()->bounds().width(), pickerHeight});
-    spreadPicker->setName("spreadPicker");
-    spreadPicker->setBackgroundColor(ui::Color::whiteColor());
-    spreadPicker->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-    spreadPicker->setDataSource(self);
-    spreadPicker->setDelegate(self);
-    view()->addSubview(spreadPicker);
+    spreadPicker = ui::PickerView::addTo(*view(), "spreadPicker", pickerHeight, self, self);
     if (DrawingScreens::isPad() && !otherSpreads.empty()) {
         performSegue("toFavSpreadTemplatePreview", otherSpreads.front());
     }

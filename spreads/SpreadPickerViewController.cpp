@@ -35,12 +35,7 @@ void SpreadPickerViewController::viewDidLoad() {
     ui::View& root = *view();
     const ui::Rect bounds = root.bounds();
     auto self = std::dynamic_pointer_cast<SpreadPickerViewController>(shared_from_this());
-    spreadPicker = std::make_shared<ui::PickerView>(ui::Rect{0, 0, bounds.width(), 216});
-    spreadPicker->setName("spreadPicker");
-    spreadPicker->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-    spreadPicker->setDataSource(self);
-    spreadPicker->setDelegate(self);
-    root.addSubview(spreadPicker);
+    spreadPicker = ui::PickerView::addTo(root, "spreadPicker", 216, self, self);
     descriptionBox =
         std::make_shared<ui::TextView>(ui::Rect{20, 226, bounds.width() - 40, bounds.height() - 290});
     descriptionBox->setName("descriptionBox");

@@ -268,13 +268,7 @@ void TarotMainMenuViewController::displayPickerView() {
     }
     tableView->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, true);
     auto self = std::dynamic_pointer_cast<TarotMainMenuViewController>(shared_from_this());
-    deckPicker = std::make_shared<ui::PickerView>(ui::Rect{0, 0, view()->bounds().width(), 216});
-    deckPicker->setName("deckPicker");
-    deckPicker->setBackgroundColor(ui::Color::whiteColor());
-    deckPicker->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-    deckPicker->setDataSource(self);
-    deckPicker->setDelegate(self);
-    view()->addSubview(deckPicker);
+    deckPicker = ui::PickerView::addTo(*view(), "deckPicker", 216, self, self);
     const auto selected = decksManager->getSelectedDeck();
     for (std::size_t i = 0; i < availableDecks.size(); ++i) {
         if (availableDecks[i] == selected) {

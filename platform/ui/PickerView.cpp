@@ -9,6 +9,19 @@ PickerView::PickerView(Rect frame) : View(frame.isEmpty() ? Rect{frame.origin, {
     setBackgroundColor(Color::whiteColor());
 }
 
+std::shared_ptr<PickerView> PickerView::addTo(View& parent, std::string name, double height,
+                                              std::weak_ptr<PickerViewDataSource> dataSource,
+                                              std::weak_ptr<PickerViewDelegate> delegate)
+{
+    auto picker = std::make_shared<PickerView>(Rect{0, 0, parent.bounds().width(), height});
+    picker->setName(std::move(name));
+    picker->setAutoresizingMask(AutoresizingFlexibleWidth);
+    picker->setDataSource(std::move(dataSource));
+    picker->setDelegate(std::move(delegate));
+    parent.addSubview(picker);
+    return picker;
+}
+
 std::size_t PickerView::numberOfComponents() const
 {
     auto source = dataSource_.lock();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/PickerViewDataSource.h"
@@ -13,6 +14,11 @@ namespace ui {
 class PickerView : public View {
 public:
     explicit PickerView(Rect frame = {});
+    // Adds a picker named `name`, `height` high, across the top of `parent` and following its
+    // width, with its data source and delegate.
+    static std::shared_ptr<PickerView> addTo(View& parent, std::string name, double height,
+                                             std::weak_ptr<PickerViewDataSource> dataSource,
+                                             std::weak_ptr<PickerViewDelegate> delegate);
 
     void setDataSource(std::weak_ptr<PickerViewDataSource> dataSource) { dataSource_ = std::move(dataSource); }
     void setDelegate(std::weak_ptr<PickerViewDelegate> delegate) { delegate_ = std::move(delegate); }

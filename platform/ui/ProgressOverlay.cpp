@@ -53,6 +53,15 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::showWaitingOn(View& view, std:
     return overlay;
 }
 
+std::shared_ptr<ProgressOverlay> ProgressOverlay::showProgressOn(View& view, std::string label, double progress)
+{
+    auto overlay = showOn(view, true);
+    overlay->setMode(ProgressOverlayMode::Determinate);
+    overlay->setLabelText(std::move(label));
+    overlay->setProgress(progress);
+    return overlay;
+}
+
 std::vector<std::shared_ptr<ProgressOverlay>> ProgressOverlay::overlaysOn(const View& view)
 {
     std::vector<std::shared_ptr<ProgressOverlay>> found;

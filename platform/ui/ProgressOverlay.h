@@ -25,6 +25,8 @@ public:
     // Adds the overlay a screen shows while it waits: square, with a spinner, `label` and
     // `detail`, animated in.
     static std::shared_ptr<ProgressOverlay> showWaitingOn(View& view, std::string label, std::string detail);
+    // An overlay with a bar showing `progress` (0 to 1) under `label`, for a download.
+    static std::shared_ptr<ProgressOverlay> showProgressOn(View& view, std::string label, double progress);
     // The overlays on `view`, back to front.
     static std::vector<std::shared_ptr<ProgressOverlay>> overlaysOn(const View& view);
     // Hides every overlay on `view`; answers how many.
