@@ -28,16 +28,17 @@ function(morvane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# Tests and benchmarks find the assembled bundle and the source tree's fixtures through
+# tests/TestPaths.h, answered by one file generated for this build folder.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/TestPaths.cpp.in ${CMAKE_BINARY_DIR}/generated/TestPaths.cpp @ONLY)
+add_library(morvane_test_paths STATIC ${CMAKE_BINARY_DIR}/generated/TestPaths.cpp)
+target_include_directories(morvane_test_paths PUBLIC ${MORVANE_SOURCE_DIR})
+
 # morvane_test(name SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
-# Tests find the assembled bundle and the source tree's fixtures through these definitions.
 function(morvane_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    MORVANE_TEST_BUNDLE_DIR="${MORVANE_BUNDLE_DIR}"
-    MORVANE_TEST_SOURCE_DIR="${MORVANE_SOURCE_DIR}"
-    MORVANE_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} morvane_test_paths GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(${name} morvane_bundle)
   include(GoogleTest)
@@ -48,10 +49,7 @@ endfunction()
 function(morvane_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  target_compile_definitions(${name} PRIVATE
-    MORVANE_TEST_BUNDLE_DIR="${MORVANE_BUNDLE_DIR}"
-    MORVANE_TEST_SOURCE_DIR="${MORVANE_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} morvane_test_paths benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   add_dependencies(${name} morvane_bundle)
 endfunction()

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 DEBIAN_PACKAGES=(
-  build-essential cmake make pkg-config
+  build-essential cmake make ninja-build ccache pkg-config
   libsqlite3-dev sqlite3
   nlohmann-json3-dev
   libcurl4-openssl-dev

@@ -4,6 +4,7 @@
 #include "platform/ui/ImageRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenEncoder.h"
+#include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 ui::DriverOptions iPhoneOptions() {
     ui::DriverOptions options;
-    options.bundle = MORVANE_TEST_BUNDLE_DIR;
+    options.bundle = test_paths::bundleDir();
     return options;
 }
 

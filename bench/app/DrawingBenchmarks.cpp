@@ -7,6 +7,7 @@
 #include "platform/ui/ScreenEncoder.h"
 #include "spreads/ShuffledDeckViewController.h"
 #include "spreads/SpreadViewController.h"
+#include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,7 @@ namespace {
 // The app on an iPhone 5 with the help guides seen, so only the road's screens show.
 std::unique_ptr<ui::AppDriver> launchedApp() {
     ui::DriverOptions options;
-    options.bundle = MORVANE_TEST_BUNDLE_DIR;
+    options.bundle = test_paths::bundleDir();
     auto driver = std::make_unique<ui::AppDriver>(std::make_shared<AppDelegate>(), options);
     for (const char* page : {"Welcome", "Tarot", "CardPicker", "Spreads", "CardGuide"}) {
         HelpPopUpViewController::setPageHelperHasBeenSeen(page);

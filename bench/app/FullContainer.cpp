@@ -16,6 +16,7 @@
 #include "spreads/TarotSpread.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotUserStats.h"
+#include "tests/TestPaths.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -103,7 +104,7 @@ FullContainer::FullContainer(fs::path root, const Contents& contents) : folder(s
 }
 
 fs::path FullContainer::bundle() {
-    return MORVANE_TEST_BUNDLE_DIR;
+    return test_paths::bundleDir();
 }
 
 // Each shop deck arrives as the store delivers it: a package whose Contents folder holds the deck.

@@ -7,6 +7,7 @@
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
 #include "decks/UserDecks.h"
+#include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -18,7 +19,7 @@ namespace {
 class Shelf {
 public:
     Shelf() {
-        const std::filesystem::path builtIn = std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) / "tarotdeck.sqlite";
+        const std::filesystem::path builtIn = std::filesystem::path(test_paths::bundleDir()) / "tarotdeck.sqlite";
         for (int i = 0; i < 20; ++i) {
             const std::string productID = "com.shop.deck" + std::to_string(i);
             const auto dir = folder.shopFolder(productID);
@@ -109,8 +110,8 @@ class RawCardLookup final {
 // Every card of the built-in deck once per iteration, by the model and by the raw lookup.
 void BM_ReadOneCardBesideRawLookup(benchmark::State& state) {
     DeckTestFolder folder;
-    const auto deck = TarotDecks::loadTarotDeck(MORVANE_TEST_BUNDLE_DIR);
-    RawCardLookup raw(std::string(MORVANE_TEST_BUNDLE_DIR) + "/tarotdeck.sqlite");
+    const auto deck = TarotDecks::loadTarotDeck(test_paths::bundleDir());
+    RawCardLookup raw(std::string(test_paths::bundleDir()) + "/tarotdeck.sqlite");
     std::vector<long long> ids;
     for (long long id = 1; id <= 100; ++id) {
         if (id <= 22 || id >= 45) {

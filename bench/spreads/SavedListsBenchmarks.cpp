@@ -9,6 +9,7 @@
 #include "spreads/SavedSpreadsViewController.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotUserStats.h"
+#include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -23,7 +24,7 @@ namespace {
 void freshContainer(const std::string& name) {
     const fs::path root = fs::temp_directory_path() / ("morvane-saved-lists-bench-" + name);
     fs::remove_all(root);
-    foundation::Container::setShared(root, MORVANE_TEST_BUNDLE_DIR);
+    foundation::Container::setShared(root, test_paths::bundleDir());
     foundation::Preferences::resetAll();
     ui::Screen::main().configure(ui::DeviceKind::IPhone5, ui::InterfaceOrientation::Portrait);
 }

@@ -6,6 +6,7 @@
 #include "spreads/SpreadTemplate.h"
 #include "spreads/SpreadViewController.h"
 #include "spreads/UserSpread.h"
+#include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -21,12 +22,12 @@ struct CelticCross {
 
 CelticCross drawnCelticCross(ui::DeviceKind device, ui::InterfaceOrientation orientation) {
     const auto root = std::filesystem::temp_directory_path() / "morvane-spreads-layout-bench";
-    foundation::Container::setShared(root, MORVANE_TEST_BUNDLE_DIR);
+    foundation::Container::setShared(root, test_paths::bundleDir());
     foundation::Preferences::resetAll();
     ui::Screen::main().configure(device, orientation);
     auto deck = std::make_shared<TarotDeck>();
     deck->deckID = 1;
-    deck->directory = MORVANE_TEST_BUNDLE_DIR;
+    deck->directory = test_paths::bundleDir();
     auto spread = std::make_shared<UserSpread>();
     spread->type = 312;
     spread->deck = deck;

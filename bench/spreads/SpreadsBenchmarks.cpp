@@ -3,6 +3,7 @@
 #include "spreads/CardPile.h"
 #include "spreads/SpreadTemplate.h"
 #include "spreads/SpreadTemplates.h"
+#include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -13,7 +14,7 @@ namespace {
 void useBuiltBundle() {
     static const bool ready = [] {
         const auto root = std::filesystem::temp_directory_path() / "morvane-spreads-bench";
-        foundation::Container::setShared(root, MORVANE_TEST_BUNDLE_DIR);
+        foundation::Container::setShared(root, test_paths::bundleDir());
         foundation::Preferences::resetAll();
         return true;
     }();

@@ -25,6 +25,7 @@
 #include "readings/ClientAssignments.h"
 #include "readings/ReadingPopUpViewController.h"
 #include "service/UserAccount.h"
+#include "tests/TestPaths.h"
 
 using foundation::Json;
 
@@ -155,7 +156,7 @@ TEST_F(AppDelegateTest, WhatsNewOncePerVersion) {
     std::string pattern = (std::filesystem::temp_directory_path() / "morvane-bundle-XXXXXX").string();
     ASSERT_TRUE(mkdtemp(pattern.data()));
     const std::filesystem::path bundle = pattern;
-    for (const auto& entry : std::filesystem::directory_iterator(MORVANE_TEST_BUNDLE_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(test_paths::bundleDir())) {
         std::filesystem::create_symlink(entry.path(), bundle / entry.path().filename());
     }
     const Json news = {

@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/TableView.h"
+#include "tests/TestPaths.h"
 
 foundation::Date AppShellTest::startDate() {
     return TemporaryContainer::localDate(2026, 6, 10, 11);
@@ -41,7 +42,7 @@ void AppShellTest::start(ui::DeviceKind device, const std::filesystem::path& bun
         held.value_or(device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeRight
                                                      : ui::InterfaceOrientation::Portrait);
     options.now = startDate();
-    options.bundle = bundle.empty() ? std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) : bundle;
+    options.bundle = bundle.empty() ? std::filesystem::path(test_paths::bundleDir()) : bundle;
     delegate = std::make_shared<AppDelegate>();
     driver = std::make_unique<ui::AppDriver>(delegate, options);
 }

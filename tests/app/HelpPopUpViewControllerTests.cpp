@@ -5,6 +5,7 @@
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/TextView.h"
+#include "tests/TestPaths.h"
 
 #include <filesystem>
 
@@ -144,7 +145,7 @@ TEST_F(HelpPopUpTest, ResetShowsEveryGuideAgain) {
 // Every guide the app ships reads as a dictionary with a title and a text for every device.
 TEST(HelpGuideResources, EachGuideHasATitleAndText) {
     const std::filesystem::path folder =
-        std::filesystem::path(MORVANE_TEST_SOURCE_DIR) / "resources" / "guides";
+        std::filesystem::path(test_paths::sourceDir()) / "resources" / "guides";
     std::size_t guides = 0;
     for (const auto& name : foundation::FileManager::contentsOfDirectory(folder)) {
         if (std::filesystem::path(name).extension() != ".plist") {

@@ -5,6 +5,7 @@
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -83,7 +84,7 @@ TEST(BuiltInDeck, HoldsAll78CardsWithTheFixedIdsPicturesAndTexts) {
 }
 
 TEST(BuiltInDeck, TheTemplateNamesTheBuiltInPicturesAndIsAUserDeck) {
-    const std::filesystem::path bundle(MORVANE_TEST_BUNDLE_DIR);
+    const std::filesystem::path bundle(test_paths::bundleDir());
     const auto templatePictures = pictures(bundle / "decktemplate.sqlite");
     EXPECT_EQ(templatePictures.size(), 78u);
     EXPECT_EQ(templatePictures, pictures(bundle / "tarotdeck.sqlite"));

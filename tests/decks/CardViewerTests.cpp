@@ -14,6 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Transform.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ class CardViewerTest : public testing::Test {
             const auto directory = folder.shopFolder(product);
             DeckTestFolder::makeDatabase(directory, DeckTestFolder::deckSQL(id, product, product, 2));
             for (unsigned card : DeckTestFolder::cardIDs(2)) {
-                std::filesystem::copy_file(std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) / "verso.png",
+                std::filesystem::copy_file(std::filesystem::path(test_paths::bundleDir()) / "verso.png",
                                            directory / ("p" + std::to_string(card) + ".png"));
             }
         }
@@ -46,7 +47,7 @@ class CardViewerTest : public testing::Test {
         viewer->day = day;
         ui::DriverOptions options;
         options.container = foundation::Container::shared().root();
-        options.bundle = MORVANE_TEST_BUNDLE_DIR;
+        options.bundle = test_paths::bundleDir();
         driver = std::make_unique<ui::AppDriver>(
             std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(viewer)),
             options);

@@ -30,6 +30,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "shop/MorvaneStoreManager.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@
 // decks of unusual shapes.
 namespace {
 
-const std::filesystem::path bundle = MORVANE_TEST_BUNDLE_DIR;
+const std::filesystem::path bundle = test_paths::bundleDir();
 
 class DeckBrowserTest : public testing::Test {
   protected:

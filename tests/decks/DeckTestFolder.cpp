@@ -6,6 +6,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Preferences.h"
+#include "tests/TestPaths.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -20,7 +21,7 @@ DeckTestFolder::DeckTestFolder(BundleKind bundle) {
     }
     folder = pattern;
     const std::filesystem::path bundlePath =
-        bundle == BundleKind::Built ? std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) : folder / "EmptyBundle";
+        bundle == BundleKind::Built ? std::filesystem::path(test_paths::bundleDir()) : folder / "EmptyBundle";
     std::filesystem::create_directories(folder / "EmptyBundle");
     foundation::Container::setShared(folder / "data", bundlePath);
     foundation::Preferences::resetAll();
@@ -52,7 +53,7 @@ bool DeckTestFolder::logContains(const std::string& text) const {
 
 void DeckTestFolder::makeDatabase(const std::filesystem::path& directory, const std::string& sql) {
     std::filesystem::create_directories(directory);
-    const auto schema = FileManager::readFile(std::filesystem::path(MORVANE_TEST_SOURCE_DIR) / "resources/decks/schema.sql");
+    const auto schema = FileManager::readFile(std::filesystem::path(test_paths::sourceDir()) / "resources/decks/schema.sql");
     Database db;
     if (!schema || !db.openDB((directory / "tarotdeck.sqlite").string()) || !db.execute(*schema) || !db.execute(sql)) {
         throw std::runtime_error("cannot make the test deck: " + db.getLastErrorMsg().value_or(""));

@@ -7,6 +7,7 @@
 #include "platform/services/ImageCodec.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
+#include "tests/TestPaths.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST(TarotTableCloth, AttributesTellTheKind) {
 TEST(TarotTableCloth, LayingAClothSetsTheBackgroundAndAnswersTheTextColour) {
     DeckTestFolder folder;
     const auto dir = folder.root() / "deck";
-    std::filesystem::copy_file(std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) / "cloth-amethyst.png", (std::filesystem::create_directories(dir), dir / "felt.png"));
+    std::filesystem::copy_file(std::filesystem::path(test_paths::bundleDir()) / "cloth-amethyst.png", (std::filesystem::create_directories(dir), dir / "felt.png"));
     const ui::Color neutral = TarotTableCloth::neutralColour();
     expectColour(neutral, 247 / 255.0, 247 / 255.0, 252 / 255.0, 1, "neutral");
 

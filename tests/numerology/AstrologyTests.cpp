@@ -1,5 +1,6 @@
 #include "NumerologyTestDates.h"
 #include "numerology/Astrology.h"
+#include "tests/TestPaths.h"
 #include "tests/platform/foundation/FoundationTestSupport.h"
 
 #include <filesystem>
@@ -159,7 +160,7 @@ TEST(AstrologyPictures, EveryPictureNamedOverAYearIsInTheBundle) {
     }
     EXPECT_EQ(names.size(), 12u + 25u + 12u);
     for (const auto& name : names) {
-        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) / name))
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(test_paths::bundleDir()) / name))
             << name;
     }
 }

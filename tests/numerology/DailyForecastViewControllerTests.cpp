@@ -5,6 +5,7 @@
 #include "platform/foundation/Analytics.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(DailyForecastViewController, ShowsTheDaysForecastAndCloses) {
         ui::DriverOptions options;
         options.device = c.device;
         options.orientation = c.orientation;
-        options.bundle = MORVANE_TEST_BUNDLE_DIR;
+        options.bundle = test_paths::bundleDir();
         ui::AppDriver driver(delegate, options);
         driver.launch();
         foundation::Analytics::shared().clear();

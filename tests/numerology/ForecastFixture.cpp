@@ -12,6 +12,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/services/NotificationScheduler.h"
+#include "tests/TestPaths.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -25,7 +26,7 @@ ForecastFixture::ForecastFixture() {
         throw std::runtime_error("no temporary folder");
     }
     folder = pattern;
-    foundation::Container::setShared(folder / "data", MORVANE_TEST_BUNDLE_DIR);
+    foundation::Container::setShared(folder / "data", test_paths::bundleDir());
     foundation::Preferences::resetAll();
     setNow(localDate(2017, 6, 14, 10, 0));
     UserDefaults::saveUserDateOfBirth(birthDate());
@@ -45,7 +46,7 @@ Date ForecastFixture::birthDate() { return localDate(1980, 3, 7, 12, 0); }
 void ForecastFixture::setNow(Date now) { foundation::Clock::shared().useManual(now); }
 
 std::shared_ptr<TarotDeck> ForecastFixture::builtInDeck() const {
-    return TarotDecks::loadTarotDeck(MORVANE_TEST_BUNDLE_DIR);
+    return TarotDecks::loadTarotDeck(test_paths::bundleDir());
 }
 
 std::shared_ptr<TarotDeck> ForecastFixture::otherDeck(unsigned deckID, const std::vector<std::string>& pictures,
@@ -53,7 +54,7 @@ std::shared_ptr<TarotDeck> ForecastFixture::otherDeck(unsigned deckID, const std
                                                       const std::vector<std::pair<long long, std::string>>& renamedPictures) const {
     const auto directory = folder / ("deck-" + std::to_string(deckID));
     foundation::FileManager::createDirectories(directory);
-    foundation::FileManager::copyItem(std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) / "tarotdeck.sqlite",
+    foundation::FileManager::copyItem(std::filesystem::path(test_paths::bundleDir()) / "tarotdeck.sqlite",
                                       directory / "tarotdeck.sqlite");
     {
         Database database;

@@ -27,6 +27,7 @@
 #include "spreads/TarotEventTimingViewController.h"
 #include "spreads/TarotStoryboard.h"
 #include "spreads/UserSpread.h"
+#include "tests/TestPaths.h"
 #include "tests/numerology/NumerologyScreenFixture.h"
 #include "tests/numerology/NumerologyTestDates.h"
 
@@ -65,7 +66,7 @@ class ForecastScreenTest : public NumerologyScreenFixture {
         };
         auto source = std::make_shared<SavedSpreads>();
         if (savedSpreads) {
-            const auto deck = TarotDecks::loadTarotDeck(MORVANE_TEST_BUNDLE_DIR);
+            const auto deck = TarotDecks::loadTarotDeck(test_paths::bundleDir());
             const auto saved = [&deck](unsigned type, const char* timescale, std::vector<long long> cards) {
                 ForecastSpread spread;
                 spread.type = type;
@@ -135,7 +136,7 @@ class ForecastScreenTest : public NumerologyScreenFixture {
         driver->runUntilIdle();
     }
     std::string cardName(long long id) const {
-        const auto card = TarotCard::initWithCardID(TarotDecks::loadTarotDeck(MORVANE_TEST_BUNDLE_DIR), id);
+        const auto card = TarotCard::initWithCardID(TarotDecks::loadTarotDeck(test_paths::bundleDir()), id);
         return card ? card->name : "<no card>";
     }
 

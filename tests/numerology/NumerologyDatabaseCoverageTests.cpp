@@ -2,6 +2,7 @@
 #include "NumerologyTestDates.h"
 #include "numerology/Numerology.h"
 #include "numerology/NumerologyPeriodofYear.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ std::set<unsigned> withZero(std::set<unsigned> numbers) {
 
 class NumerologyDatabaseCoverage : public testing::Test {
 protected:
-    NumerologyDatabaseCoverage() : sandbox(MORVANE_TEST_BUNDLE_DIR) {}
+    NumerologyDatabaseCoverage() : sandbox(test_paths::bundleDir()) {}
 
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(sandbox.bundle() / "numerology_v1-1.sqlite"))

@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/TestPaths.h"
 #include "tests/numerology/NumerologyTestDates.h"
 
 namespace {
@@ -51,7 +52,7 @@ void NumerologyScreenFixture::show(RootFactory makeRoot, ui::DeviceKind device) 
     options.orientation = device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeLeft
                                                          : ui::InterfaceOrientation::Portrait;
     options.now = today();
-    options.bundle = MORVANE_TEST_BUNDLE_DIR;
+    options.bundle = test_paths::bundleDir();
     driver.reset();
     driver = std::make_unique<ui::AppDriver>(std::make_shared<FactoryDelegate>(std::move(makeRoot)), options);
     if (beforeLaunch) {

@@ -13,6 +13,7 @@
 #include "spreads/UserSpread.h"
 #include "spreads/UserSpreadReceiver.h"
 #include "spreads/UserSpreads.h"
+#include "tests/TestPaths.h"
 #include "tests/numerology/NumerologyScreenFixture.h"
 #include "tests/numerology/NumerologyTestDates.h"
 
@@ -59,7 +60,7 @@ class SpreadNumerologyScreenTest : public NumerologyScreenFixture {
                 road[identifier] = [identifier] { return std::make_shared<DrawingStep>(identifier); };
             }
             auto setUp = NumerologyStoryboard::instantiateSpreadNumerology(road);
-            const auto deck = TarotDecks::loadTarotDeck(MORVANE_TEST_BUNDLE_DIR);
+            const auto deck = TarotDecks::loadTarotDeck(test_paths::bundleDir());
             std::dynamic_pointer_cast<UserSpreadReceiver>(setUp)->setUserSpread(
                 UserSpreads::createUsersSpread(*SpreadTemplate::initWithDeck(templateID, deck), deck));
             return std::make_shared<ui::NavigationController>(setUp);
@@ -204,7 +205,7 @@ TEST_F(SpreadNumerologyScreenTest, TheDrawingRoadsScenesLeadToTheStepTheSettings
                 }
                 auto setUp = NumerologyStoryboard::numerologyScenes().forecastSetUp(
                     road, [] { return std::make_shared<DrawingStep>("preview"); });
-                const auto deck = TarotDecks::loadTarotDeck(MORVANE_TEST_BUNDLE_DIR);
+                const auto deck = TarotDecks::loadTarotDeck(test_paths::bundleDir());
                 std::dynamic_pointer_cast<UserSpreadReceiver>(setUp)->setUserSpread(
                     UserSpreads::createUsersSpread(*SpreadTemplate::initWithDeck(333, deck), deck));
                 auto stack = std::make_shared<ui::NavigationController>(setUp);

@@ -3,6 +3,7 @@
 #include "platform/foundation/FileManager.h"
 #include "readings/TarotReading.h"
 #include "readings/TarotReadings.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using foundation::Json;
 class ReadingRecordsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        foundation::Container::setShared(container.root() / "data", MORVANE_TEST_BUNDLE_DIR);
+        foundation::Container::setShared(container.root() / "data", test_paths::bundleDir());
     }
 
     static std::shared_ptr<TarotReading> reading(Json record) {

@@ -16,6 +16,7 @@
 #include "readings/TarotReadings.h"
 #include "readings/UserTarotReadingsViewController.h"
 #include "service/UserAccount.h"
+#include "tests/TestPaths.h"
 #include "tests/service/ServiceTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -155,7 +156,7 @@ TEST_F(ReadingScreensTest, TheReplyDraftOutlivesTheAppAndGoesOnceSent) {
     navigation->popToRootViewController(false);
     runUntilIdle();
     // A new start on the same container: the store reads the files again into new objects.
-    foundation::Container::setShared(driver->containerRoot(), MORVANE_TEST_BUNDLE_DIR);
+    foundation::Container::setShared(driver->containerRoot(), test_paths::bundleDir());
     ASSERT_NE(TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id)), before);
     openConversation(id);
     ASSERT_TRUE(tap("Reply"));

@@ -38,6 +38,7 @@
 #include "spreads/TarotStoryboard.h"
 #include "spreads/UserSpread.h"
 #include "spreads/UserSpreadReceiver.h"
+#include "tests/TestPaths.h"
 #include "tests/service/ServiceTestFixture.h"
 
 #include <filesystem>
@@ -493,7 +494,7 @@ TEST_F(MarketplaceScreensTest, AShopDecksVideoRowPlaysItsVideo) {
         options.device = device;
         options.orientation =
             pad ? ui::InterfaceOrientation::LandscapeLeft : ui::InterfaceOrientation::Portrait;
-        options.bundle = MORVANE_TEST_BUNDLE_DIR;
+        options.bundle = test_paths::bundleDir();
         driver = std::make_unique<ui::AppDriver>(
             std::make_shared<ui::SingleScreenDelegate>(
                 pad ? std::static_pointer_cast<ui::ViewController>(split) : navigation),

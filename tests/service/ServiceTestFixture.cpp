@@ -6,6 +6,7 @@
 #include "readings/TarotReadings.h"
 #include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
+#include "tests/TestPaths.h"
 
 void ServiceTest::SetUp() {
     foundation::RunLoop::main().reset();
@@ -30,7 +31,7 @@ void ServiceTest::show(std::shared_ptr<ui::ViewController> root, ui::DeviceKind 
     ui::DriverOptions options;
     options.device = device;
     options.orientation = heldAs;
-    options.bundle = MORVANE_TEST_BUNDLE_DIR;
+    options.bundle = test_paths::bundleDir();
     driver = std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(root), options);
     if (prepare) {
         prepare();

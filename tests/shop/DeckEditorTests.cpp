@@ -31,6 +31,7 @@
 #include "shop/editor/DeckSuiteEditTableViewController.h"
 #include "shop/editor/DeckTableClothEditorViewController.h"
 #include "shop/editor/DeckTableClothsEditTableViewController.h"
+#include "tests/TestPaths.h"
 #include "tests/decks/DeckTestFolder.h"
 
 #include <fstream>
@@ -66,7 +67,7 @@ class DeckEditorTest : public testing::Test {
         HelpPopUpViewController::setPageHelperHasBeenSeen("DeckCreator");
         ui::DriverOptions options;
         options.container = folder.root() / "data";
-        options.bundle = MORVANE_TEST_BUNDLE_DIR;
+        options.bundle = test_paths::bundleDir();
         creator = std::dynamic_pointer_cast<DeckCreatorHomeTableViewController>(
             DeckEditorStoryboard::instantiateDeckCreatorHome());
         navigation = std::make_shared<ui::NavigationController>(creator);

@@ -25,6 +25,7 @@
 #include "shop/StoreInventory.h"
 #include "shop/TarotStoreDetailHomeViewController.h"
 #include "shop/TarotStoreMasterViewController.h"
+#include "tests/TestPaths.h"
 #include "tests/service/ServiceTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ class DeckShopTest : public ServiceTest {
   protected:
     void SetUp() override {
         ServiceTest::SetUp();
-        service.shop().setBundle(MORVANE_TEST_BUNDLE_DIR);
+        service.shop().setBundle(test_paths::bundleDir());
         services::SandboxStore::shared().setServerURL(service.url() + "store/");
     }
     void TearDown() override {
@@ -351,7 +352,7 @@ TEST_F(DeckShopTest, HostilePackagesAreRefusedWithNothingInstalled) {
         {"another product's deck",
          StandInShop::tarArchive(
              {{"tarotdeck.sqlite",
-               FileManager::readFile(std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) / "tarotdeck.sqlite")
+               FileManager::readFile(std::filesystem::path(test_paths::bundleDir()) / "tarotdeck.sqlite")
                    .value_or("")}}),
          0},
     };
@@ -374,7 +375,7 @@ TEST_F(DeckShopTest, HostilePackagesAreRefusedWithNothingInstalled) {
     EXPECT_FALSE(FileManager::fileExists(foundation::Container::shared().caches() / "escaped.txt"));
     EXPECT_FALSE(FileManager::fileExists("/tmp/morvane-escaped.txt"));
 
-    service.shop().setBundle(MORVANE_TEST_BUNDLE_DIR); // the real package again
+    service.shop().setBundle(test_paths::bundleDir()); // the real package again
     getDeck();
     EXPECT_EQ(alertTitle(), "");
     EXPECT_TRUE(TarotDecks::getInstance().getDeckWithProductID("deck.lantern"))
@@ -408,7 +409,7 @@ TEST_F(DeckShopTest, OnIPadTheShelfShowsTheOfferedCoversAndOpensADeckPage) {
     ui::DriverOptions options; // the iPad's screens are landscape only
     options.device = ui::DeviceKind::IPad;
     options.orientation = ui::InterfaceOrientation::LandscapeLeft;
-    options.bundle = MORVANE_TEST_BUNDLE_DIR;
+    options.bundle = test_paths::bundleDir();
     driver = std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(split), options);
     HelpPopUpViewController::setPageHelperHasBeenSeen("DeckShop");
     driver->launch();

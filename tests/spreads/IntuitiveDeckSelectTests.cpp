@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "spreads/IntuitiveDeckSelectViewController.h"
 #include "spreads/UserSpread.h"
+#include "tests/TestPaths.h"
 #include "tests/decks/DeckTestFolder.h"
 
 #include <cmath>
@@ -56,7 +57,7 @@ TEST(IntuitiveDeckSelectTest, OffersEveryInstalledDeckOnceAndHandsTheTouchedOneO
                      [] { return std::make_shared<ui::ViewController>(); });
     ui::DriverOptions options;
     options.container = foundation::Container::shared().root();
-    options.bundle = MORVANE_TEST_BUNDLE_DIR;
+    options.bundle = test_paths::bundleDir();
     ui::AppDriver driver(
         std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(choice)),
         options);

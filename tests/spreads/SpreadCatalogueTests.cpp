@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "spreads/SpreadTemplate.h"
 #include "spreads/SpreadTemplates.h"
+#include "tests/TestPaths.h"
 #include "tests/spreads/SpreadTestContainer.h"
 
 #include <cmath>
@@ -192,7 +193,7 @@ TEST_F(SpreadCatalogueTest, CustomBackgroundsNameBundledPictures) {
             if (foundation::jsonMember((*layout)["Cards"][screen.device], screen.orientation).is_null()) continue;
             SCOPED_TRACE(spread->title + " on " + screen.device + " " + screen.orientation);
             const std::string image = foundation::jsonText(block["image"]);
-            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) / image)) << image;
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(test_paths::bundleDir()) / image)) << image;
             const double x = foundation::jsonInteger(block["Coordinates"]["X"]);
             const double y = foundation::jsonInteger(block["Coordinates"]["Y"]);
             const Box frame{x, y, x + foundation::jsonInteger(block["Dimensions"]["width"]),
@@ -204,7 +205,7 @@ TEST_F(SpreadCatalogueTest, CustomBackgroundsNameBundledPictures) {
 }
 
 TEST_F(SpreadCatalogueTest, SampleSpreadIsADrawnCatalogueTemplate) {
-    const auto text = foundation::FileManager::readFile(std::filesystem::path(MORVANE_TEST_BUNDLE_DIR) / "sample.spread");
+    const auto text = foundation::FileManager::readFile(std::filesystem::path(test_paths::bundleDir()) / "sample.spread");
     ASSERT_TRUE(text.has_value());
     const auto sample = foundation::parseJson(*text);
     ASSERT_TRUE(sample && sample->is_object());

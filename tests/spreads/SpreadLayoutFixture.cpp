@@ -5,6 +5,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/ui/View.h"
 #include "spreads/SpreadTemplate.h"
+#include "tests/TestPaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ SpreadLayoutFixture::SpreadLayoutFixture(ui::DeviceKind device, ui::InterfaceOri
     ui::Screen::main().configure(device, orientation);
     deckFolder = foundation::Container::shared().documents() / "decks" / "fixture";
     fs::create_directories(deckFolder);
-    const fs::path picture = fs::path(MORVANE_TEST_BUNDLE_DIR) / "verso.png";
+    const fs::path picture = fs::path(test_paths::bundleDir()) / "verso.png";
     fs::copy_file(picture, deckFolder / "face.png");
     fs::copy_file(picture, deckFolder / "back.png");
     deck = std::make_shared<TarotDeck>();

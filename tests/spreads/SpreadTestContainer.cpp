@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Preferences.h"
 #include "spreads/SpreadDatabase.h"
+#include "tests/TestPaths.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ SpreadTestContainer::SpreadTestContainer(Bundle kind) {
     std::string pattern = (fs::temp_directory_path() / "morvane-spreads-XXXXXX").string();
     EXPECT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
-    bundle = kind == Bundle::Shipped ? fs::path(MORVANE_TEST_BUNDLE_DIR) : folder / "Morvane.bundle";
+    bundle = kind == Bundle::Shipped ? fs::path(test_paths::bundleDir()) : folder / "Morvane.bundle";
     fs::create_directories(folder / "Morvane.bundle");
     foundation::Container::setShared(folder / "root", bundle);
     foundation::Preferences::resetAll();

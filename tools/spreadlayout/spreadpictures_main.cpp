@@ -1,6 +1,6 @@
-// spreadpictures: paints into a folder the background pictures some spread layouts lie on and the
-// picture the tarot menu shows for the intuitive deck choice. (The plain card back the screens fall
-// back to comes with the built-in deck's pictures.)
+// spreadpictures: paints into a folder the background pictures some spread layouts lie on. (The plain
+// card back the screens fall back to comes with the built-in deck's pictures; the tarot menu's
+// intuitive-deck sign is one of the app's pictures.)
 //   spreadpictures <folder>
 #include "tools/spreadlayout/PngImage.h"
 
@@ -38,24 +38,6 @@ Rgba moonGlow(double x, double y, int size) {
     return {0.92, 0.93, 0.98, 0.38 * (1 - d * d)};
 }
 
-// A face-down deck with an open eye: choosing the deck by intuition.
-Rgba intuition(double x, double y, int width, int height) {
-    const double t = y / height;
-    const Rgba ground{0.30 - 0.12 * t, 0.16 - 0.06 * t, 0.42 - 0.12 * t, 1};
-    const Rgba gold{0.93, 0.80, 0.45, 1};
-    if (x < 3 || y < 3 || x > width - 3 || y > height - 3) return gold;
-    const double dx = (x - width / 2.0) / (width * 0.36);
-    const double dy = (y - height / 2.0) / (width * 0.36);
-    const double lid = 1 - dx * dx; // the eye's outline: two arcs meeting at its corners
-    if (lid > 0 && std::abs(dy) < 0.55 * lid) {
-        const double iris = std::hypot(dx, dy);
-        if (iris < 0.14) return {0.10, 0.05, 0.20, 1};
-        if (iris < 0.34) return gold;
-        return {0.96, 0.94, 0.90, 1};
-    }
-    return ground;
-}
-
 bool paintTo(const std::filesystem::path& file, int width, int height, const PngImage::Shader& shader) {
     PngImage image(width, height);
     image.paint(shader);
@@ -76,12 +58,8 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     constexpr int kBackground = 512;
-    constexpr int kMenuWidth = 50;
-    constexpr int kMenuHeight = 84;
     const bool ok =
         paintTo(folder / "celticring.png", kBackground, kBackground, [](double x, double y) { return ring(x, y, kBackground); }) &&
-        paintTo(folder / "moonglow.png", kBackground, kBackground, [](double x, double y) { return moonGlow(x, y, kBackground); }) &&
-        paintTo(folder / "intuition.png", kMenuWidth, kMenuHeight,
-                [](double x, double y) { return intuition(x, y, kMenuWidth, kMenuHeight); });
+        paintTo(folder / "moonglow.png", kBackground, kBackground, [](double x, double y) { return moonGlow(x, y, kBackground); });
     return ok ? 0 : 1;
 }
