@@ -1,16 +1,29 @@
 # One entry point for people and CI: each target installs what is missing first.
-BUILD   ?= build
-JOBS    ?= $(shell nproc)
-ARGS    ?=
+#
+# Two build folders: $(BUILD) is the optimised build that `make run` and `make bench` use;
+# $(TEST_BUILD) is built once with AddressSanitizer and UndefinedBehaviorSanitizer, and `make test`
+# runs both the unit tests and the browser tests on its executables, so one instrumented build
+# proves what two builds used to.
+BUILD      ?= build
+TEST_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
+JOBS       ?= $(shell nproc)
+ARGS       ?=
+GENERATOR  ?= Ninja
 CMAKE_FLAGS ?= -DMORVANE_WERROR=ON
 
-.PHONY: deps configure build run test unit e2e bench sanitize tsan clean
+.PHONY: deps configure build run test test-build unit e2e bench sanitize tsan clean
 
 deps:
 	@scripts/install-deps.sh
 
+# configure_into(folder, extra flags): a folder configured before keeps the generator it has.
+define configure_into
+	@cmake -S . -B $(1) $(if $(wildcard $(1)/CMakeCache.txt),,-G $(GENERATOR)) $(CMAKE_FLAGS) $(2) >/dev/null
+endef
+
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	$(call configure_into,$(BUILD),)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -18,36 +31,41 @@ build: configure
 run: build
 	@scripts/run.sh $(BUILD)/bin $(ARGS)
 
-unit: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-
-e2e: build
-	@if [ -f tests/e2e/package.json ]; then cd tests/e2e && MORVANE_BIN=../../$(BUILD)/bin npm test --silent; fi
-
-test: unit e2e
-
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b" || true; done
 
-# The unit tests again, built with sanitizers in folders of their own; the first report fails the run.
-SANITIZE_BUILD ?= build-sanitize
-TSAN_BUILD     ?= build-tsan
-SANITIZERS     := address,undefined
+# The first report of a sanitizer stops the program that made it. The browser tests' programs
+# write their reports into a folder, which must stay empty.
+SANITIZERS := address,undefined
+REPORTS     = $(abspath $(TEST_BUILD))/sanitizer-reports
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+E2E_SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:log_path=$(REPORTS)/asan \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(REPORTS)/ubsan
 
-define sanitized_unit_tests
-	@cmake -S . -B $(1) $(CMAKE_FLAGS) -DMORVANE_SANITIZE=$(2) -DMORVANE_BENCHMARKS=OFF >/dev/null
-	@cmake --build $(1) -j $(JOBS)
-	cd $(1) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
-endef
+test-build: deps
+	$(call configure_into,$(TEST_BUILD),-DMORVANE_SANITIZE=$(SANITIZERS) -DMORVANE_UNITY_BUILD=ON -DMORVANE_BENCHMARKS=OFF)
+	@cmake --build $(TEST_BUILD) -j $(JOBS)
 
-sanitize: deps
-	$(call sanitized_unit_tests,$(SANITIZE_BUILD),$(SANITIZERS))
+unit: test-build
+	cd $(TEST_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+e2e: test-build
+	@rm -rf $(REPORTS) && mkdir -p $(REPORTS)
+	@if [ -f tests/e2e/package.json ]; then \
+	  cd tests/e2e && $(E2E_SANITIZER_ENV) MORVANE_BIN=../../$(TEST_BUILD)/bin npm test --silent; fi
+	@if [ -n "$$(ls -A $(REPORTS))" ]; then cat $(REPORTS)/*; echo "sanitizer reports from the browser tests"; exit 1; fi
+
+test: unit e2e
+
+# The unit tests alone in the instrumented build (they are part of `make test`).
+sanitize: unit
 
 tsan: deps
-	$(call sanitized_unit_tests,$(TSAN_BUILD),thread)
+	$(call configure_into,$(TSAN_BUILD),-DMORVANE_SANITIZE=thread -DMORVANE_BENCHMARKS=OFF)
+	@cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD)

@@ -10,9 +10,7 @@
 
 namespace {
 
-bool isPad() {
-    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-}
+using ui::isPad;
 
 } // namespace
 

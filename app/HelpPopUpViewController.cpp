@@ -16,9 +16,7 @@ namespace {
 
 constexpr char helperDisplayedPrefix[] = "kMorvaneHelperDisplayed";
 
-bool isPad() {
-    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-}
+using ui::isPad;
 
 const ui::Color defaultTopColor = ui::Color::hsb(0.084, 141 / 256.0, 213 / 256.0);
 const ui::Color defaultBottomColor = ui::Color::hsb(0.1008, 232 / 256.0, 145 / 256.0);

@@ -56,9 +56,7 @@ std::optional<ViewerLayout> viewerLayout(double measure, bool landscape) {
     return std::nullopt;
 }
 
-bool isPad() {
-    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-}
+using ui::isPad;
 
 template <typename Handler>
 std::function<void()> weakCall(std::weak_ptr<ui::ViewController> weak, Handler handler) {

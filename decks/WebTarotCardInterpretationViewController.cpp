@@ -12,9 +12,7 @@
 
 namespace {
 
-bool isPad() {
-    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-}
+using ui::isPad;
 
 } // namespace
 

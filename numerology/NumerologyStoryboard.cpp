@@ -19,9 +19,7 @@
 
 namespace {
 
-bool isPad() {
-    return NumerologyTableViewController::isPad();
-}
+using ui::isPad;
 
 std::shared_ptr<ui::ViewController> guidePage(const std::string& guide) {
     auto page = std::make_shared<NumerologyGuideViewController>();

@@ -35,9 +35,7 @@
 
 namespace {
 
-bool isPad() {
-    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-}
+using ui::isPad;
 
 // What each answer of the reader asks of the service and says of the outcome.
 struct DeskAction {

@@ -11,9 +11,7 @@
 
 namespace {
 
-bool isPad() {
-    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-}
+using ui::isPad;
 
 } // namespace
 

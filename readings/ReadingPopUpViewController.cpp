@@ -21,9 +21,7 @@
 
 namespace {
 
-bool isPad() {
-    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-}
+using ui::isPad;
 
 constexpr double padWidth = 540;
 constexpr double padHeight = 620;

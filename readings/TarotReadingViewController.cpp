@@ -20,9 +20,7 @@
 
 namespace {
 
-bool isPad() {
-    return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-}
+using ui::isPad;
 
 void loginRequired() {
     PopUps::popUpWithTitle("Login Required", "To receive updates you must be logged in.");

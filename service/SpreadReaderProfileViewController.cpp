@@ -15,7 +15,7 @@
 
 namespace {
 
-enum RowTag { RequestRow = 1, IntroductionRow, TestimonialsRow };
+enum ProfileRow { RequestRow = 1, IntroductionRow, TestimonialsRow };
 
 } // namespace
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-enum RowTag { CreateAccount = 1, ForgotPassword, TarotReaders, TarotReadings_, TarotClients, SyncSpreads };
+enum AccountRow { CreateAccountRow = 1, ForgotPasswordRow, TarotReadersRow, TarotReadingsRow, TarotClientsRow, SyncSpreadsRow };
 
 using Accessory = ui::TableViewCellAccessoryType;
 
@@ -109,29 +109,29 @@ void UserAccountDefaultScreenViewController::reloadTable() {
                                     : ui::StaticTable::valueCell("Credits:", std::to_string(credits)));
     } else {
         account.rows.push_back(
-            ui::StaticTable::actionCell("Create Account", CreateAccount, Accessory::DisclosureIndicator));
+            ui::StaticTable::actionCell("Create Account", CreateAccountRow, Accessory::DisclosureIndicator));
         account.rows.push_back(
-            ui::StaticTable::actionCell("Forgot Password", ForgotPassword, Accessory::DisclosureIndicator));
+            ui::StaticTable::actionCell("Forgot Password", ForgotPasswordRow, Accessory::DisclosureIndicator));
     }
     table->sections.push_back(std::move(account));
 
     ui::StaticTableSection readings{"Tarot Readings", {}, {}};
     readings.rows.push_back(
-        ui::StaticTable::actionCell("Tarot Readers", TarotReaders, Accessory::DisclosureIndicator));
+        ui::StaticTable::actionCell("Tarot Readers", TarotReadersRow, Accessory::DisclosureIndicator));
     readings.rows.push_back(
-        ui::StaticTable::actionCell("Tarot Readings", TarotReadings_, Accessory::DisclosureIndicator));
+        ui::StaticTable::actionCell("Tarot Readings", TarotReadingsRow, Accessory::DisclosureIndicator));
     // A reader signed in on this iPad reaches the clients here too.
     const bool reader = group == 10 || UserAccount::isUserInGroup("10");
     if (reader && ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
         readings.rows.push_back(
-            ui::StaticTable::actionCell("Tarot Clients", TarotClients, Accessory::DisclosureIndicator));
+            ui::StaticTable::actionCell("Tarot Clients", TarotClientsRow, Accessory::DisclosureIndicator));
     }
     table->sections.push_back(std::move(readings));
 
     if (loggedIn) {
         ui::StaticTableSection sync{websiteHeader, {}, {}};
         sync.rows.push_back(
-            ui::StaticTable::actionCell("Sync Spreads & Readings", SyncSpreads, Accessory::None));
+            ui::StaticTable::actionCell("Sync Spreads & Readings", SyncSpreadsRow, Accessory::None));
         table->sections.push_back(std::move(sync));
         if (!groups.empty()) {
             ui::StaticTableSection memberships{"Group Memberships", {}, {}};
@@ -152,22 +152,22 @@ void UserAccountDefaultScreenViewController::reloadTable() {
 
 void UserAccountDefaultScreenViewController::rowSelected(ui::TableViewCell& cell) {
     switch (cell.tag()) {
-    case CreateAccount:
+    case CreateAccountRow:
         performSegue(toRegistrationView);
         break;
-    case ForgotPassword:
+    case ForgotPasswordRow:
         performSegue(toPasswordRecoveryView);
         break;
-    case TarotReaders:
+    case TarotReadersRow:
         performSegue(toTarotReadersView);
         break;
-    case TarotReadings_:
+    case TarotReadingsRow:
         performSegue(toReadingsTableView);
         break;
-    case TarotClients:
+    case TarotClientsRow:
         performSegue(toTarotClientsView);
         break;
-    case SyncSpreads:
+    case SyncSpreadsRow:
         syncSpreadReadingsWithWebsite();
         break;
     default:

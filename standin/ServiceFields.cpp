@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <sstream>
 
 nlohmann::json ServiceFields::failure(const std::string& status, const std::string& error) {
     return {{"status", status}, {"error", error}};
@@ -31,4 +32,14 @@ std::string ServiceFields::appendMessage(const std::string& arrayText, const std
     }
     messages.push_back(message);
     return messages.dump();
+}
+
+bool ServiceFields::listHas(const std::string& commaList, const std::string& item) {
+    std::stringstream stream(commaList);
+    for (std::string entry; std::getline(stream, entry, ',');) {
+        if (entry == item) {
+            return true;
+        }
+    }
+    return false;
 }

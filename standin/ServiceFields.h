@@ -18,4 +18,6 @@ class ServiceFields final {
     static std::optional<long long> decimal(const std::string& text);
     // The message list with one more message; a plain text that is not a list counts as one message.
     static std::string appendMessage(const std::string& arrayText, const std::string& message);
+    // Whether a comma-separated list ("2,10") holds the item.
+    static bool listHas(const std::string& commaList, const std::string& item);
 };

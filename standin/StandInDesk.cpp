@@ -14,19 +14,9 @@ long long nowSeconds() {
     return static_cast<long long>(std::time(nullptr));
 }
 
-bool listHas(const std::string& commaList, const std::string& item) {
-    std::stringstream stream(commaList);
-    for (std::string entry; std::getline(stream, entry, ',');) {
-        if (entry == item) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool isReader(const Json& account) {
     const std::string groups = account["groups"].get<std::string>();
-    return !account["reader_id"].is_null() && (listHas(groups, "10") || listHas(groups, "8"));
+    return !account["reader_id"].is_null() && (ServiceFields::listHas(groups, "10") || ServiceFields::listHas(groups, "8"));
 }
 
 // What each answer of the reader does: the states it may leave, the text it writes and the state

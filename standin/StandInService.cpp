@@ -52,16 +52,6 @@ std::string page(const std::string& title, const std::string& body) {
            htmlEscape(title) + "</h1>" + body + "</body></html>";
 }
 
-bool listHas(const std::string& commaList, const std::string& item) {
-    std::stringstream stream(commaList);
-    for (std::string entry; std::getline(stream, entry, ',');) {
-        if (entry == item) {
-            return true;
-        }
-    }
-    return false;
-}
-
 const std::string loginError = "Your email address and password were not recognised.";
 
 } // namespace
@@ -592,7 +582,7 @@ StandInService::Json StandInService::enquireSpread(Call& call) {
     const Json price =
         spread ? database->queryRow("SELECT * FROM prices WHERE spread = ?", {*spread}) : Json();
     if (price.is_null() ||
-        (!reader.is_null() && !listHas(reader["paid_spreads"].get<std::string>(), std::to_string(*spread)))) {
+        (!reader.is_null() && !ServiceFields::listHas(reader["paid_spreads"].get<std::string>(), std::to_string(*spread)))) {
         return ServiceFields::failure("Error", "This reader does not read this spread.");
     }
     if (Json refusal = orderRefusal(call.account, reader, price["credits"].get<long long>());

@@ -47,4 +47,7 @@ private:
     InterfaceOrientation deviceOrientation_ = InterfaceOrientation::Portrait;
 };
 
+// Whether the device is an iPad, by which many screens lay out and present.
+inline bool isPad() { return Screen::main().idiom() == UserInterfaceIdiom::Pad; }
+
 } // namespace ui

@@ -36,20 +36,20 @@ TEST(MoonCalendar, JulianDaysGiveGregorianDates) {
     }
 }
 
-struct PhaseCase {
+struct MoonPhaseCase {
     double k;
     double phase;
     foundation::Date expected;
 };
 
 TEST(MoonTruePhase, MatchesTheMethodsOwnExamplesToTheMinute) {
-    const std::vector<PhaseCase> cases{
+    const std::vector<MoonPhaseCase> cases{
         {0, 0.0, utcDate(1900, 1, 1, 13, 50)},
         {1400, 0.0, utcDate(2013, 3, 11, 19, 54)},
         {1400, 0.5, utcDate(2013, 3, 27, 9, 30)},
         {1401, 0.0, utcDate(2013, 4, 10, 9, 39)},
     };
-    for (const PhaseCase& c : cases) {
+    for (const MoonPhaseCase& c : cases) {
         const foundation::Date found = Moon::dateFromJulianDay(truePhase(c.k, c.phase));
         EXPECT_NEAR(found.timeIntervalSince1970(), c.expected.timeIntervalSince1970(), minute) << c.k << " " << c.phase;
     }

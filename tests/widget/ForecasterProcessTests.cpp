@@ -102,10 +102,6 @@ ProcessRun runForecaster(std::vector<std::string> arguments) {
     return ForecasterProcess(std::move(arguments)).finish();
 }
 
-const std::string hint =
-    "A Forecast Tarot Spread covering today could not be found.\nPlease use the 'Week Ahead "
-    "(Mon-Sun)' tarot spread to create a personalised forecast viewable here each day\n";
-
 struct TextCase {
     const char* name;
     std::function<void(WidgetSandbox&)> write;
@@ -126,7 +122,7 @@ const TextCase textCases[] = {
          sandbox.writeRecord("11-03-2026", WidgetSandbox::record());
          sandbox.writePicture("card-2.png");
      },
-     1, hint},
+     1, noForecastHint + "\n"},
     {"MissingPicture",
      [](WidgetSandbox& sandbox) { sandbox.writeRecord("12-03-2026", WidgetSandbox::record()); }, 0,
      "The Magician\nSkill meets will.\n\nNumerology 7 Personal Day\nA day to begin.\n"},

@@ -11,9 +11,6 @@ using foundation::Json;
 
 namespace {
 
-const std::string hint =
-    "A Forecast Tarot Spread covering today could not be found.\nPlease use the 'Week Ahead "
-    "(Mon-Sun)' tarot spread to create a personalised forecast viewable here each day";
 const std::string cardText = "The Magician\nSkill meets will.";
 const std::string numerologyText = "Numerology 7 Personal Day\nA day to begin.";
 
@@ -63,7 +60,7 @@ void PrintTo(const PanelCase& c, std::ostream* os) {
 const PanelCase panelCases[] = {
     {"RecordWithPicture", completeDay, morning, WidgetUpdateResult::NewData, cardText, numerologyText,
      std::nullopt, "card-2.png", tall},
-    {"NoRecord", [](WidgetSandbox&) {}, morning, WidgetUpdateResult::NoData, std::nullopt, std::nullopt, hint,
+    {"NoRecord", [](WidgetSandbox&) {}, morning, WidgetUpdateResult::NoData, std::nullopt, std::nullopt, noForecastHint,
      std::nullopt, short_},
     {"OnlyOtherDays",
      [](WidgetSandbox& sandbox) {
@@ -72,7 +69,7 @@ const PanelCase panelCases[] = {
          }
          sandbox.writePicture("card-2.png");
      },
-     morning, WidgetUpdateResult::NoData, std::nullopt, std::nullopt, hint, std::nullopt, short_},
+     morning, WidgetUpdateResult::NoData, std::nullopt, std::nullopt, noForecastHint, std::nullopt, short_},
     {"MissingPicture",
      [](WidgetSandbox& sandbox) { sandbox.writeRecord("12-03-2026", WidgetSandbox::record()); }, morning,
      WidgetUpdateResult::NewData, cardText, numerologyText, std::nullopt, "", tall},
@@ -108,7 +105,7 @@ const PanelCase panelCases[] = {
      [](WidgetSandbox& sandbox) {
          sandbox.writeValue("kMorvaneDailyForecastForDate_12-03-2026", "The Magician");
      },
-     morning, WidgetUpdateResult::NoData, std::nullopt, std::nullopt, hint, std::nullopt, short_},
+     morning, WidgetUpdateResult::NoData, std::nullopt, std::nullopt, noForecastHint, std::nullopt, short_},
     // Half past midnight in summer time is still the previous day in UTC.
     {"LocalDayNotUtcDay",
      [](WidgetSandbox& sandbox) {
@@ -156,7 +153,7 @@ class TodayViewControllerTest : public testing::Test {
 // forecast views again once a record is there (and the other way round).
 TEST_F(TodayViewControllerTest, EveryAppearanceAndUpdateReadsTheGroupAgain) {
     controller->beginAppearanceTransition(true, false);
-    EXPECT_EQ(shown(controller->noForecastText), hint);
+    EXPECT_EQ(shown(controller->noForecastText), noForecastHint);
 
     sandbox.writeCompleteDay();
     EXPECT_TRUE(controller->updateForecastViews());

@@ -8,10 +8,6 @@
 
 namespace {
 
-const std::string hint =
-    "A Forecast Tarot Spread covering today could not be found.\nPlease use the 'Week Ahead "
-    "(Mon-Sun)' tarot spread to create a personalised forecast viewable here each day";
-
 class WidgetHostTest : public testing::Test {
   protected:
     void launchAt(const char* localTime) {
@@ -44,7 +40,7 @@ TEST_F(WidgetHostTest, PanelTakesTheSizeTheWidgetAsksFor) {
 
     sandbox.writeValue("kMorvaneDailyForecastForDate_12-03-2026", nullptr);
     ASSERT_TRUE(driver->tap("refreshButton")) << driver->lastError();
-    EXPECT_EQ(shownText("noForecastText"), hint);
+    EXPECT_EQ(shownText("noForecastText"), noForecastHint);
     EXPECT_EQ(panelSize(), (ui::Size{320, 190}));
 }
 
@@ -62,7 +58,7 @@ TEST_F(WidgetHostTest, ReadsAgainAtEveryLocalMidnight) {
     EXPECT_EQ(shownText("tarotText"), "The High Priestess\nSkill meets will.");
 
     driver->advance(24 * 3600);
-    EXPECT_EQ(shownText("noForecastText"), hint);
+    EXPECT_EQ(shownText("noForecastText"), noForecastHint);
     EXPECT_EQ(panelSize(), (ui::Size{320, 190}));
 }
 
@@ -70,19 +66,19 @@ TEST_F(WidgetHostTest, ReadsAgainAtEveryLocalMidnight) {
 TEST_F(WidgetHostTest, MidnightAfterAShortDay) {
     sandbox.writeRecord("30-03-2026", WidgetSandbox::record());
     launchAt("2026-03-29T00:30:00");
-    EXPECT_EQ(shownText("noForecastText"), hint);
+    EXPECT_EQ(shownText("noForecastText"), noForecastHint);
     driver->advance(22.5 * 3600 - 1);
-    EXPECT_EQ(shownText("noForecastText"), hint);
+    EXPECT_EQ(shownText("noForecastText"), noForecastHint);
     driver->advance(1);
     EXPECT_EQ(shownText("tarotText"), "The Magician\nSkill meets will.");
 }
 
 TEST_F(WidgetHostTest, ReadsAgainWhenRequested) {
     launchAt("2026-03-12T10:00:00");
-    EXPECT_EQ(shownText("noForecastText"), hint);
+    EXPECT_EQ(shownText("noForecastText"), noForecastHint);
 
     sandbox.writeCompleteDay();
-    EXPECT_EQ(shownText("noForecastText"), hint) << "read without being asked";
+    EXPECT_EQ(shownText("noForecastText"), noForecastHint) << "read without being asked";
     ASSERT_TRUE(driver->tap("Refresh")) << driver->lastError();
     EXPECT_EQ(shownText("tarotText"), "The Magician\nSkill meets will.");
 

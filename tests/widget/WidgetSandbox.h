@@ -6,6 +6,11 @@
 #include <filesystem>
 #include <string>
 
+// What the widget shows when no forecast covers today.
+inline const std::string noForecastHint =
+    "A Forecast Tarot Spread covering today could not be found.\nPlease use the 'Week Ahead "
+    "(Mon-Sun)' tarot spread to create a personalised forecast viewable here each day";
+
 // A temporary app container written the way the app writes its app group: forecast records in the
 // group's suite and card pictures beside it. Pins TZ to Europe/London and stands the clock still.
 class WidgetSandbox final {

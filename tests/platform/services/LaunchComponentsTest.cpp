@@ -21,7 +21,7 @@ namespace {
 using foundation::RunLoop;
 using testing::ServicesEnvironment;
 
-constexpr double day = 24 * 3600;
+constexpr double oneDay = 24 * 3600;
 
 TEST(ReviewPromptTest, PromptsOnceEveryThresholdIsReachedUntilRatedOrDeclined) {
     ServicesEnvironment environment;
@@ -45,16 +45,16 @@ TEST(ReviewPromptTest, PromptsOnceEveryThresholdIsReachedUntilRatedOrDeclined) {
     }
     EXPECT_EQ(prompts, 0) << "three events, but not three days yet";
 
-    foundation::Clock::shared().advance(3 * day);
+    foundation::Clock::shared().advance(3 * oneDay);
     event();
     event();
     EXPECT_EQ(prompts, 1) << "once per run";
 
     prompt.remindLater();
-    foundation::Clock::shared().advance(2 * day);
+    foundation::Clock::shared().advance(2 * oneDay);
     event();
     EXPECT_EQ(prompts, 1) << "reminder asked two days ago";
-    foundation::Clock::shared().advance(day);
+    foundation::Clock::shared().advance(oneDay);
     event();
     EXPECT_EQ(prompts, 2);
 

@@ -14,7 +14,7 @@
 namespace services {
 namespace {
 
-constexpr Pixel white{255, 255, 255, 255};
+constexpr Pixel whitePixel{255, 255, 255, 255};
 const ui::Color ink = ui::Color::rgb(0.8, 0.1, 0.2);
 constexpr Pixel inkPixel{204, 26, 51, 255};
 
@@ -22,7 +22,7 @@ constexpr Pixel inkPixel{204, 26, 51, 255};
 struct Ink {
     int count = 0;
     int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1; // right and bottom exclusive
-    Pixel strongest = white;
+    Pixel strongest = whitePixel;
 
     bool inside(const ui::Rect& rect) const {
         return count == 0 ||
@@ -37,7 +37,7 @@ Ink inkOf(const Bitmap& picture) {
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
             const Pixel p = picture.pixel(x, y);
-            if (p == white)
+            if (p == whitePixel)
                 continue;
             ++found.count;
             found.left = std::min(found.left, x);
@@ -126,7 +126,7 @@ TEST(ViewSnapshotText, AWrappedLabelInksEachOfItsLines) {
         for (int y = static_cast<int>(top + line * lineHeight);
              y < static_cast<int>(top + (line + 1) * lineHeight); ++y)
             for (int x = 0; x < picture.width(); ++x)
-                inked += picture.pixel(x, y) != white;
+                inked += picture.pixel(x, y) != whitePixel;
         EXPECT_GT(inked, 50) << "line " << line;
     }
     EXPECT_TRUE(inkOf(picture).inside(page.label->frame()));
@@ -220,7 +220,7 @@ TEST(ViewSnapshotPicture, APictureDrawnSmallAveragesItsFineDetail) {
     Bitmap stripes(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            stripes.setPixel(x, y, x % 2 ? Pixel{0, 0, 0, 255} : white);
+            stripes.setPixel(x, y, x % 2 ? Pixel{0, 0, 0, 255} : whitePixel);
     auto view = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 8, 8});
     view->setImage(ui::Image::fromData(*PngCodec::encode(stripes)));
     view->setContentMode(ui::ContentMode::ScaleToFill);
