@@ -14,6 +14,7 @@
 #include "numerology/SpreadNumerologyViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SplitViewController.h"
 #include "spreads/TarotStoryboard.h"
 
