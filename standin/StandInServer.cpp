@@ -181,15 +181,19 @@ void refuseBody(httplib::Response& response) {
     }
 }
 
-// Reads and drops what the client is still sending for a short while, so the refusal written
-// before it is not lost to a reset when the socket closes.
+// Reads and drops what the client is still sending, until it closes its side or for a short while,
+// so that the refusal written before is not lost to the reset a close with unread data sends.
 void closeGently(socket_t sock) {
     ::shutdown(sock, SHUT_WR);
     char scrap[16384];
-    const auto until = Clock::now() + std::chrono::milliseconds(500);
+    const auto until = Clock::now() + std::chrono::seconds(2);
     std::size_t dropped = 0;
     pollfd watched{sock, POLLIN, 0};
-    while (dropped < 1024 * 1024 && Clock::now() < until && ::poll(&watched, 1, 100) > 0) {
+    while (dropped < 16 * 1024 * 1024) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0 || ::poll(&watched, 1, static_cast<int>(left)) <= 0) {
+            break;
+        }
         const ssize_t got = ::recv(sock, scrap, sizeof scrap, 0);
         if (got <= 0) {
             break;
