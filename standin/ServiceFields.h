@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // How the stand-in service reads and writes the values of its protocol: refusals, whole decimal
 // ids, the service's date texts, and the message lists kept as JSON arrays of texts. Any thread.
@@ -14,6 +15,8 @@ class ServiceFields final {
     static nlohmann::json failure(const std::string& status, const std::string& error);
     // "yyyy-MM-dd HH:mm:ss", now, in UTC.
     static std::string nowText();
+    // Well-formed UTF-8: no stray or overlong sequences, no surrogates, nothing above U+10FFFF.
+    static bool isUtf8(std::string_view text);
     // Whole decimal numbers only; anything else is no id.
     static std::optional<long long> decimal(const std::string& text);
     // The message list with one more message; a plain text that is not a list counts as one message.

@@ -2,6 +2,8 @@
 
 #include "standin/ServiceFields.h"
 
+#include <sodium.h>
+
 namespace {
 
 using Json = nlohmann::json;
@@ -14,13 +16,23 @@ CREATE TABLE IF NOT EXISTS reading_requests (
 CREATE TABLE IF NOT EXISTS reading_photos (
   id INTEGER PRIMARY KEY,
   reading_id INTEGER NOT NULL REFERENCES readings(id),
-  jpeg BLOB NOT NULL);
+  jpeg BLOB NOT NULL,
+  access_key TEXT NOT NULL DEFAULT '');
 )sql";
 
 const Json notOnAccount = ServiceFields::failure("Error", "This reading is not on your account.");
 
 Json stateError(const std::string& error) {
     return ServiceFields::failure("State Error", error);
+}
+
+// 128 random bits as hex: the part of a photo's address that cannot be guessed.
+std::string accessKey() {
+    unsigned char bytes[16];
+    randombytes_buf(bytes, sizeof bytes);
+    char text[sizeof bytes * 2 + 1];
+    sodium_bin2hex(text, sizeof text, bytes, sizeof bytes);
+    return text;
 }
 
 bool isJpeg(const std::string& bytes) {
@@ -33,6 +45,11 @@ bool isJpeg(const std::string& bytes) {
 StandInReadings::StandInReadings(ServiceDatabase& database, std::function<std::string()> baseURL)
     : database(database), baseURL(std::move(baseURL)) {
     database.executeScript(tables);
+    // Photos kept before their addresses had keys get one nobody knows, so they stay private.
+    if (database.queryRow("SELECT name FROM pragma_table_info('reading_photos') WHERE name = 'access_key'")
+            .is_null()) {
+        database.executeScript("ALTER TABLE reading_photos ADD COLUMN access_key TEXT NOT NULL DEFAULT ''");
+    }
 }
 
 StandInReadings::Json StandInReadings::readingRecord(const Json& row) const {
@@ -149,7 +166,9 @@ StandInReadings::Json StandInReadings::photo(const Json& account, const std::str
     if (jpeg.size() > largestPhoto || !isJpeg(jpeg)) {
         return ServiceFields::failure("Error", "The photo is not a JPEG picture of at most 8 MB.");
     }
-    database.execute("INSERT INTO reading_photos (reading_id, jpeg) VALUES (?, ?)", {row["id"], jpeg});
+    const std::string key = accessKey();
+    database.execute("INSERT INTO reading_photos (reading_id, jpeg, access_key) VALUES (?, ?, ?)",
+                     {row["id"], jpeg, key});
     const long long photoID = database.lastInsertRowID();
     const Json count =
         database.queryRow("SELECT COUNT(*) AS n FROM reading_photos WHERE reading_id = ?", {row["id"]});
@@ -163,7 +182,7 @@ StandInReadings::Json StandInReadings::photo(const Json& account, const std::str
         attachments = Json::object();
     }
     attachments["p" + std::to_string(photoID)] = {
-        {"title", title}, {"url", baseURL() + "attachment/" + std::to_string(photoID) + ".jpg"}};
+        {"title", title}, {"url", baseURL() + "attachment/" + std::to_string(photoID) + "-" + key + ".jpg"}};
     database.execute(
         "INSERT INTO reading_requests (reading_id, attachments) VALUES (?, ?) ON CONFLICT(reading_id) "
         "DO UPDATE SET attachments = excluded.attachments",
@@ -222,9 +241,11 @@ std::string StandInReadings::stageText(long long status) {
                                                                              : "This reading was cancelled.";
 }
 
-std::optional<std::string> StandInReadings::photoBytes(long long photoID) {
-    const Json row = database.queryRow("SELECT jpeg FROM reading_photos WHERE id = ?", {photoID});
-    if (row.is_null()) {
+std::optional<std::string> StandInReadings::photoBytes(long long photoID, const std::string& key) {
+    const Json row = database.queryRow("SELECT jpeg, access_key FROM reading_photos WHERE id = ?", {photoID});
+    const std::string stored = row.is_null() ? std::string() : row["access_key"].get<std::string>();
+    if (stored.empty() || stored.size() != key.size() ||
+        sodium_memcmp(stored.data(), key.data(), key.size()) != 0) {
         return std::nullopt;
     }
     return row["jpeg"].get<std::string>();

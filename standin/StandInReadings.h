@@ -36,8 +36,9 @@ class StandInReadings final {
     // What the reading's page says of where the reading stands.
     static std::string stageText(long long status);
 
-    // The bytes of a photo sent with a reading, by its number; none for an unknown one.
-    std::optional<std::string> photoBytes(long long photoID);
+    // The bytes of a photo sent with a reading, by its number and the key of its address; none for
+    // an unknown one or a wrong key.
+    std::optional<std::string> photoBytes(long long photoID, const std::string& key);
 
     // In a reader's place (tests, demo): a new reading of the account by that e-mail, and changes of
     // a reading's "status", "preamble", "interpretation", "additional", "rup" or "attachments".

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <httplib.h>
+#include <sodium.h>
 #include <sstream>
 #include <stdexcept>
 
@@ -54,6 +55,17 @@ std::string page(const std::string& title, const std::string& body) {
 
 const std::string loginError = "Your email address and password were not recognised.";
 
+// Service texts stored before input was checked may hold bytes that are not UTF-8: they are
+// replaced in the answer rather than failing it.
+std::string jsonText(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void wipe(std::string& secret) {
+    sodium_memzero(secret.data(), secret.size());
+    secret.clear();
+}
+
 } // namespace
 
 // One request to the endpoint: its fields and parts, and the account it was made with.
@@ -62,6 +74,8 @@ struct StandInService::Call {
     std::string task;
     std::multimap<std::string, std::string> fields;
     std::map<std::string, std::string> parts;
+    PasswordCheck::Outcome credentials = PasswordCheck::Outcome::Wrong;
+    long long accountID = 0;
     Json account;
 
     std::string field(const std::string& name) const {
@@ -76,7 +90,7 @@ struct StandInService::Call {
 
 StandInService::StandInService(StandInOptions options)
     : options(std::move(options)), database(std::make_unique<ServiceDatabase>(this->options.database)),
-      server(std::make_unique<httplib::Server>()) {
+      server(std::make_unique<StandInServer>(this->options.limits)) {
     createDatabase();
     conversations = std::make_unique<StandInReadings>(*database, [this] { return url(); });
     desk = std::make_unique<StandInDesk>(*database, *conversations);
@@ -118,14 +132,20 @@ long long StandInService::credits(const std::string& email) {
     return row.is_null() ? 0 : row["credits"].get<long long>();
 }
 
+std::string StandInService::deviceAccount(const std::string& token) {
+    std::lock_guard lock(mutex);
+    const Json row = database->queryRow("SELECT accounts.email FROM devices JOIN accounts ON accounts.id = "
+                                        "devices.account_id WHERE token = ?",
+                                        {token});
+    return row.is_null() ? std::string() : row["email"].get<std::string>();
+}
+
 int StandInService::start(int wanted) {
     port = wanted == 0 ? server->bind_to_any_port("127.0.0.1")
                        : (server->bind_to_port("127.0.0.1", wanted) ? wanted : -1);
     if (port <= 0) {
         throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(wanted));
     }
-    // One request per connection: a stop() then never waits for an idle keep-alive connection.
-    server->set_keep_alive_max_count(1);
     listener = std::thread([this] { server->listen_after_bind(); });
     // The socket listens from the bind on; waiting for the loop to run keeps an early stop() from being lost.
     while (!server->is_running()) {
@@ -186,22 +206,31 @@ void StandInService::clearJournal() {
 }
 
 void StandInService::route() {
+    // What went wrong stays in the service: the answer says only that it could not be given.
+    server->set_exception_handler(
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+            response.status = 500;
+            response.set_content(ServiceFields::failure("Error", "The service could not answer.").dump(),
+                                 "application/json");
+        });
     server->Post("/index.php", [this](const httplib::Request& request, httplib::Response& response) {
         serveEndpoint(request, response);
     });
     server->Get("/index.php", [this](const httplib::Request& request, httplib::Response& response) {
         servePage(request, response);
     });
-    server->Get(R"(/attachment/([0-9]{1,12})\.jpg)",
-                [this](const httplib::Request& request, httplib::Response& response) {
-                    std::lock_guard lock(mutex);
-                    const auto bytes = conversations->photoBytes(std::stoll(request.matches[1]));
-                    if (!bytes) {
-                        response.status = 404;
-                        return;
-                    }
-                    response.set_content(*bytes, "image/jpeg");
-                });
+    // The key in the address is handed out only in the reading's records, which only its client
+    // and its reader receive.
+    server->Get(R"(/attachment/([0-9]{1,12})-([0-9a-f]{32})\.jpg)", [this](const httplib::Request& request,
+                                                                           httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        const auto bytes = conversations->photoBytes(std::stoll(request.matches[1]), request.matches[2]);
+        if (!bytes) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(*bytes, "image/jpeg");
+    });
     // Only names of the form "<reader alias>.png" or "deck<id>.png"; the pattern admits no path.
     StandInMarketplace(StandInMarketplace::defaultClip()).route(*server);
     server->Get(R"(/img/([a-z0-9]{1,40})\.png)",
@@ -227,10 +256,10 @@ void StandInService::serveEndpoint(const httplib::Request& request, httplib::Res
     }
     call.view = call.field("view");
     call.task = call.field("task");
-    logged.view = call.view;
-    logged.task = call.task;
-    logged.fields = call.fields;
-    {
+    if (options.journal == StandInOptions::Journal::Kept) {
+        logged.view = call.view;
+        logged.task = call.task;
+        logged.fields = call.fields;
         std::lock_guard lock(mutex);
         requests.push_back(std::move(logged));
     }
@@ -238,6 +267,14 @@ void StandInService::serveEndpoint(const httplib::Request& request, httplib::Res
         response.status = 400;
         response.set_content(ServiceFields::failure("Error", "Not a request of the app.").dump(),
                              "application/json");
+        return;
+    }
+    // Text is checked once, here, so that nothing stored can later break an answer.
+    if (!std::all_of(call.fields.begin(), call.fields.end(),
+                     [](const auto& field) { return ServiceFields::isUtf8(field.second); })) {
+        response.set_content(
+            ServiceFields::failure("Error", "The request holds text that is not UTF-8.").dump(),
+            "application/json");
         return;
     }
     const auto fault = takeFault(call.view, call.task);
@@ -250,11 +287,13 @@ void StandInService::serveEndpoint(const httplib::Request& request, httplib::Res
                              "application/json");
         return;
     }
+    const Route* route = findRoute(call);
+    signIn(call, route, request.remote_addr);
     Json body;
     {
         std::lock_guard lock(mutex);
         try {
-            body = answer(call);
+            body = answer(call, route);
         } catch (const std::exception&) {
             response.status = 500;
             body = ServiceFields::failure("Error", "The service could not answer.");
@@ -266,68 +305,113 @@ void StandInService::serveEndpoint(const httplib::Request& request, httplib::Res
         return;
     }
     const bool wrongType = fault && fault->kind == StandInFault::Kind::WrongContentType;
-    response.set_content(body.dump(), wrongType ? "text/html" : "application/json; charset=utf-8");
+    response.set_content(jsonText(body), wrongType ? "text/html" : "application/json; charset=utf-8");
 }
 
-bool StandInService::authenticate(Call& call) {
+// One request of the endpoint and who may send it.
+struct StandInService::Route {
+    enum class Access {
+        Anyone,
+        SignedIn,
+        // Anyone, and the account's credentials when the request carries a password.
+        AnyoneOrSignedIn,
+    };
+    const char* view;
+    const char* task;
+    Access access;
+    Json (StandInService::*handler)(Call&);
+};
+
+const StandInService::Route* StandInService::findRoute(const Call& call) {
+    constexpr auto anyone = Route::Access::Anyone;
+    constexpr auto signedIn = Route::Access::SignedIn;
+    static const Route routes[] = {
+        {"register", "notifications", Route::Access::AnyoneOrSignedIn, &StandInService::registerDevice},
+        {"private", "credits", signedIn, &StandInService::credits},
+        {"private", "sync", signedIn, &StandInService::sync},
+        {"accounts", "register", anyone, &StandInService::registerAccount},
+        {"accounts", "recover", anyone, &StandInService::recover},
+        {"tarotreaders", "listall", anyone, &StandInService::listReaders},
+        {"tarotreaders", "guideprice", anyone, &StandInService::guidePrice},
+        {"public", "packages", anyone, &StandInService::packages},
+        {"packages", "enquire", signedIn, &StandInService::enquirePackage},
+        {"packages", "reading", signedIn, &StandInService::orderPackage},
+        {"reading", "enquire", signedIn, &StandInService::enquireSpread},
+        {"reading", "spreadreading", signedIn, &StandInService::orderSpread},
+        {"reading", "upload", signedIn, &StandInService::uploadReadings},
+        {"reading", "fetch", signedIn, &StandInService::fetchReading},
+        {"reading", "refresh", signedIn, &StandInService::refreshReading},
+        {"reading", "reply", signedIn, &StandInService::replyToReading},
+        {"reading", "photo", signedIn, &StandInService::sendReadingPhoto},
+        {"reading", "addspread", signedIn, &StandInService::addReadingSpread},
+        {"clients", "upload", signedIn, &StandInService::readersDesk},
+        {"clients", "sync", signedIn, &StandInService::readersDesk},
+        {"clients", "submit", signedIn, &StandInService::readersDesk},
+        {"clients", "reply", signedIn, &StandInService::readersDesk},
+        {"clients", "close", signedIn, &StandInService::readersDesk},
+        {"clients", "question", signedIn, &StandInService::readersDesk},
+        {"clients", "reject", signedIn, &StandInService::readersDesk},
+        {"decks", "all", anyone, &StandInService::deckCatalogue},
+    };
+    const auto found = std::find_if(std::begin(routes), std::end(routes), [&](const Route& route) {
+        return call.view == route.view && call.task == route.task;
+    });
+    return found == std::end(routes) ? nullptr : found;
+}
+
+// Checks the request's credentials before the service's lock is taken, so that slow checks run
+// side by side; the password is wiped from the request once checked.
+void StandInService::signIn(Call& call, const Route* route, const std::string& address) {
+    auto [first, last] = call.fields.equal_range("password");
+    const bool given = first != last && !first->second.empty();
+    if (!route || (route->access != Route::Access::SignedIn &&
+                   (route->access != Route::Access::AnyoneOrSignedIn || !given))) {
+        return;
+    }
     const std::string login = call.field("email");
-    Json account =
-        database->queryRow("SELECT * FROM accounts WHERE email = ? OR username = ?", {login, login});
-    if (account.is_null() ||
-        !PasswordHash::verify(account["password_hash"].get<std::string>(), call.field("password"))) {
+    Json account;
+    {
+        std::lock_guard lock(mutex);
+        account = database->queryRow("SELECT id, password_hash FROM accounts WHERE email = ? OR username = ?",
+                                     {login, login});
+    }
+    const long long id = account.is_null() ? 0 : account["id"].get<long long>();
+    const std::string hash = account.is_null() ? std::string() : account["password_hash"].get<std::string>();
+    call.credentials = passwords.check(login, address, id, hash, given ? first->second : std::string());
+    call.accountID = call.credentials == PasswordCheck::Outcome::Verified ? id : 0;
+    for (auto field = first; field != last; ++field) {
+        wipe(field->second);
+    }
+    call.fields.erase(first, last);
+}
+
+bool StandInService::loadAccount(Call& call) {
+    if (call.accountID == 0) {
         return false;
     }
-    account.erase("password_hash");
-    call.account = std::move(account);
+    call.account = database->queryRow("SELECT * FROM accounts WHERE id = ?", {call.accountID});
+    if (call.account.is_null()) {
+        return false;
+    }
+    call.account.erase("password_hash");
     return true;
 }
 
-StandInService::Json StandInService::answer(Call& call) {
-    using Handler = Json (StandInService::*)(Call&);
-    struct Route {
-        const char* view;
-        const char* task;
-        bool authenticated;
-        Handler handler;
-    };
-    static const Route routes[] = {
-        {"register", "notifications", false, &StandInService::registerDevice},
-        {"private", "credits", true, &StandInService::credits},
-        {"private", "sync", true, &StandInService::sync},
-        {"accounts", "register", false, &StandInService::registerAccount},
-        {"accounts", "recover", false, &StandInService::recover},
-        {"tarotreaders", "listall", false, &StandInService::listReaders},
-        {"tarotreaders", "guideprice", false, &StandInService::guidePrice},
-        {"public", "packages", false, &StandInService::packages},
-        {"packages", "enquire", true, &StandInService::enquirePackage},
-        {"packages", "reading", true, &StandInService::orderPackage},
-        {"reading", "enquire", true, &StandInService::enquireSpread},
-        {"reading", "spreadreading", true, &StandInService::orderSpread},
-        {"reading", "upload", true, &StandInService::uploadReadings},
-        {"reading", "fetch", true, &StandInService::fetchReading},
-        {"reading", "refresh", true, &StandInService::refreshReading},
-        {"reading", "reply", true, &StandInService::replyToReading},
-        {"reading", "photo", true, &StandInService::sendReadingPhoto},
-        {"reading", "addspread", true, &StandInService::addReadingSpread},
-        {"clients", "upload", true, &StandInService::readersDesk},
-        {"clients", "sync", true, &StandInService::readersDesk},
-        {"clients", "submit", true, &StandInService::readersDesk},
-        {"clients", "reply", true, &StandInService::readersDesk},
-        {"clients", "close", true, &StandInService::readersDesk},
-        {"clients", "question", true, &StandInService::readersDesk},
-        {"clients", "reject", true, &StandInService::readersDesk},
-        {"decks", "all", false, &StandInService::deckCatalogue},
-    };
-    for (const Route& route : routes) {
-        if (call.view != route.view || call.task != route.task) {
-            continue;
-        }
-        if (route.authenticated && !authenticate(call)) {
-            return ServiceFields::failure("Login Error", loginError);
-        }
-        return (this->*route.handler)(call);
+StandInService::Json StandInService::answer(Call& call, const Route* route) {
+    if (!route) {
+        return ServiceFields::failure("Error", "This request is not available on this service.");
     }
-    return ServiceFields::failure("Error", "This request is not available on this service.");
+    if (route->access == Route::Access::SignedIn && !loadAccount(call)) {
+        return call.credentials == PasswordCheck::Outcome::Throttled
+                   ? ServiceFields::failure("Too Many Attempts",
+                                            "Too many sign-ins with a wrong password: please wait a minute "
+                                            "and try again.")
+                   : ServiceFields::failure("Login Error", loginError);
+    }
+    if (route->access == Route::Access::AnyoneOrSignedIn) {
+        loadAccount(call);
+    }
+    return (this->*route->handler)(call);
 }
 
 StandInService::Json StandInService::registerDevice(Call& call) {
@@ -335,13 +419,17 @@ StandInService::Json StandInService::registerDevice(Call& call) {
     if (token.empty() || token.size() > 200) {
         return ServiceFields::failure("Error", "No device token.");
     }
-    // The account is linked only when its credentials are right; a device without one still registers.
-    const bool known = !call.field("password").empty() && authenticate(call);
+    // A device is linked to the account whose credentials it sends; without them (or with wrong
+    // ones) it still registers, and keeps the account it had, so nobody can unlink another's device.
+    const Json linked = database->queryRow("SELECT account_id FROM devices WHERE token = ?", {token});
+    const Json account = !call.account.is_null() ? call.account["id"]
+                         : linked.is_null()      ? Json()
+                                                 : linked["account_id"];
     database->execute("INSERT OR REPLACE INTO devices (token, device, decks, account_id, registered) VALUES "
                       "(?, ?, ?, ?, ?)",
                       {token, ServiceFields::decimal(call.field("device")).value_or(10),
-                       ServiceFields::decimal(call.field("decks")).value_or(0),
-                       known ? call.account["id"] : Json(), ServiceFields::nowText()});
+                       ServiceFields::decimal(call.field("decks")).value_or(0), account,
+                       ServiceFields::nowText()});
     return {{"status", "ok"}};
 }
 
@@ -560,10 +648,16 @@ StandInService::Json StandInService::orderPackage(Call& call) {
     }
     const std::string question = call.field("question");
     const std::string medium = call.field("medium");
+    const std::string formats = package["formats"].get<std::string>();
+    if (!medium.empty() && !listHas(formats, medium)) {
+        return ServiceFields::failure("Error", "This reading package is not offered in that medium.");
+    }
+    // Without a medium the reading comes in the package's first.
+    const std::string format = medium.empty() ? formats.substr(0, formats.find(',')) : medium;
     const Json reading = {{"package", package["title"]},
                           {"title", package["title"]},
                           {"status", package["uploads"].get<std::string>().empty() ? 1 : 8},
-                          {"format", ServiceFields::decimal(medium).value_or(1)},
+                          {"format", ServiceFields::decimal(format).value_or(1)},
                           {"spreads", ""},
                           {"question", question.empty() ? std::string() : Json::array({question}).dump()}};
     const std::string key =
@@ -686,6 +780,7 @@ StandInService::Json StandInService::deckCatalogue(Call&) {
         row["cover"] = imageURL("deck" + id + ".png");
         row["webpage"] = url() + "index.php?option=com_tarot&view=decks&task=page&deck=" + id;
         row["free"] = row["free"].get<long long>() != 0;
+        row["version"] = std::to_string(row["version"].get<long long>());
         decks["d" + id] = std::move(row);
     }
     return decks;
@@ -742,10 +837,12 @@ void StandInService::servePage(const httplib::Request& request, httplib::Respons
         html = page("Feedback", "<p>Tell us what you think of Morvane: write to the support address in the "
                                 "app's settings. Every message is read.</p>");
     } else if (param("view") == "decks" && param("task") == "page") {
-        const Json row = database->queryRow("SELECT deckID, title, artists, description FROM decks WHERE deckID = ?",
-                                            {ServiceFields::decimal(param("deck")).value_or(0)});
+        const Json row =
+            database->queryRow("SELECT deckID, title, artists, description FROM decks WHERE deckID = ?",
+                               {ServiceFields::decimal(param("deck")).value_or(0)});
         if (!row.is_null()) {
-            const std::string cover = imageURL("deck" + std::to_string(row["deckID"].get<long long>()) + ".png");
+            const std::string cover =
+                imageURL("deck" + std::to_string(row["deckID"].get<long long>()) + ".png");
             html = page(row["title"].get<std::string>(),
                         "<p><img src=\"" + cover + "\" alt=\"\" width=\"160\"></p><p>By " +
                             htmlEscape(row["artists"].get<std::string>()) + "</p><p>" +
@@ -753,8 +850,9 @@ void StandInService::servePage(const httplib::Request& request, httplib::Respons
         }
     } else if (param("view") == "decks" && param("task") == "samples") {
         // The app names the deck by its product id.
-        const Json row = database->queryRow("SELECT title, description FROM decks WHERE productID = ? OR deckID = ?",
-                                            {param("deck"), ServiceFields::decimal(param("deck")).value_or(0)});
+        const Json row =
+            database->queryRow("SELECT title, description FROM decks WHERE productID = ? OR deckID = ?",
+                               {param("deck"), ServiceFields::decimal(param("deck")).value_or(0)});
         if (!row.is_null()) {
             html = page(row["title"].get<std::string>() + " samples",
                         "<p>" + htmlEscape(row["description"]) + "</p>");

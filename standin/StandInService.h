@@ -1,9 +1,11 @@
 #pragma once
 
+#include "standin/PasswordCheck.h"
 #include "standin/PasswordHash.h"
 #include "standin/ServiceDatabase.h"
 #include "standin/StandInDesk.h"
 #include "standin/StandInReadings.h"
+#include "standin/StandInServer.h"
 #include "standin/StandInShop.h"
 
 #include <deque>
@@ -17,16 +19,15 @@
 #include <thread>
 #include <vector>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
-
 struct StandInOptions {
+    // Whether the service keeps every request it receives for `journal()`: for tests only.
+    enum class Journal { Off, Kept };
+
     // A file, or ":memory:" for a database that lives as long as the service.
     std::string database = ":memory:";
     PasswordHash::Cost hashCost = PasswordHash::Cost::Interactive;
+    Journal journal = Journal::Off;
+    ServerLimits limits = {};
 };
 
 // What a test asks the next request of one (view, task) to suffer instead of a plain answer.
@@ -59,7 +60,8 @@ struct StandInRequest {
 // packages, readings, saved spreads, device registrations, shop decks), and the web pages the app
 // shows. It checks the credentials of every authenticated request and lets only readers reach
 // their clients' readings. A new database is filled with the demo content and accounts. Requests
-// are served on the server's threads, one at a time against the database.
+// are served on the server's threads within its limits; passwords are checked on those threads,
+// the database is then used one request at a time.
 class StandInService final {
   public:
     static constexpr char demoClientEmail[] = "client@morvane.test";
@@ -82,6 +84,8 @@ class StandInService final {
     long long createAccount(const std::string& email, const std::string& password, long long credits,
                             const std::string& groups, long long readerID = 0);
     long long credits(const std::string& email);
+    // The e-mail of the account a device's push token is linked to; empty for none.
+    std::string deviceAccount(const std::string& token);
 
     // Runs `change` on the readings under the service's lock: what a reader does, in tests and the demo.
     void changeReadings(const std::function<void(StandInReadings& readings)>& change);
@@ -91,12 +95,14 @@ class StandInService final {
     std::string deskDraft(long long readingID);
 
     void addFault(const std::string& view, const std::string& task, StandInFault fault);
+    // Empty unless the options keep the journal.
     std::vector<StandInRequest> journal() const;
     StandInShop& shop() { return *store; }
     void clearJournal();
 
   private:
     struct Call;
+    struct Route;
     using Json = nlohmann::json;
 
     void createDatabase();
@@ -105,8 +111,10 @@ class StandInService final {
     void servePage(const httplib::Request& request, httplib::Response& response);
     void servePicture(const std::string& name, httplib::Response& response);
     std::optional<StandInFault> takeFault(const std::string& view, const std::string& task);
-    Json answer(Call& call);
-    bool authenticate(Call& call);
+    static const Route* findRoute(const Call& call);
+    void signIn(Call& call, const Route* route, const std::string& address);
+    Json answer(Call& call, const Route* route);
+    bool loadAccount(Call& call);
 
     Json registerDevice(Call& call);
     Json credits(Call& call);
@@ -141,7 +149,8 @@ class StandInService final {
     std::unique_ptr<ServiceDatabase> database;
     std::unique_ptr<StandInReadings> conversations;
     std::unique_ptr<StandInDesk> desk;
-    std::unique_ptr<httplib::Server> server;
+    PasswordCheck passwords;
+    std::unique_ptr<StandInServer> server;
     std::thread listener;
     int port = 0;
     mutable std::mutex mutex;

@@ -45,9 +45,9 @@ struct HttpClient::Transfer {
     std::string answer;
     char errorText[CURL_ERROR_SIZE] = {};
     AnswerKind kind = AnswerKind::JsonObject;
-    // 0: no limit.
-    std::size_t maximumBytes = 0;
+    std::size_t maximumBytes = largestJsonAnswer;
     bool tooLarge = false;
+    int redirectsLeft = 0;
     Progress progress;
     double reported = -1;
     JsonSuccess jsonSuccess;
@@ -59,7 +59,7 @@ namespace {
 
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* transfer) {
     auto& into = *static_cast<HttpClient::Transfer*>(transfer);
-    if (into.maximumBytes != 0 && into.answer.size() + size * count > into.maximumBytes) {
+    if (into.answer.size() + size * count > into.maximumBytes) {
         into.tooLarge = true;
         return 0; // ends the transfer with a write error
     }
@@ -79,6 +79,47 @@ int reportProgress(void* transfer, curl_off_t total, curl_off_t received, curl_o
         foundation::RunLoop::main().post([progress = into.progress, fraction] { progress(fraction); });
     }
     return 0;
+}
+
+// Scheme, host and port of an absolute URL, in lower case; empty when it does not parse.
+std::string origin(const std::string& url) {
+    CURLU* parsed = curl_url();
+    std::string text;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+            char* value = nullptr;
+            if (curl_url_get(parsed, part, &value, CURLU_DEFAULT_PORT) != CURLUE_OK) {
+                text.clear();
+                break;
+            }
+            text += value;
+            text += ' ';
+            curl_free(value);
+        }
+    }
+    curl_url_cleanup(parsed);
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// Points the transfer at the place its answer redirects to, when that lies on the same server.
+bool followRedirect(HttpClient::Transfer& transfer) {
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    const char* location = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
+    if (transfer.redirectsLeft <= 0 || status < 300 || status > 399 || !location) {
+        return false;
+    }
+    const std::string from = origin(transfer.url);
+    if (from.empty() || origin(location) != from) {
+        return false;
+    }
+    --transfer.redirectsLeft;
+    transfer.url = location;
+    transfer.answer.clear();
+    curl_easy_setopt(transfer.easy, CURLOPT_URL, transfer.url.c_str());
+    return true;
 }
 
 } // namespace
@@ -177,16 +218,16 @@ void HttpClient::postMultipart(const std::string& url, const HttpFields& fields,
     start(std::move(transfer));
 }
 
-void HttpClient::get(const std::string& url, ResponseSuccess success, Failure failure) {
+void HttpClient::get(const std::string& url, std::size_t maximumBytes, ResponseSuccess success,
+                     Failure failure) {
     auto transfer = std::make_unique<Transfer>();
     transfer->url = url;
     transfer->kind = AnswerKind::AnyBody;
+    transfer->maximumBytes = maximumBytes;
+    transfer->redirectsLeft = largestRedirectCount;
     transfer->responseSuccess = std::move(success);
     transfer->failure = std::move(failure);
     curl_easy_setopt(transfer->easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(transfer->easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(transfer->easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(transfer->easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     start(std::move(transfer));
 }
 
@@ -200,7 +241,6 @@ void HttpClient::download(const std::string& url, std::size_t maximumBytes, Prog
     transfer->responseSuccess = std::move(success);
     transfer->failure = std::move(failure);
     curl_easy_setopt(transfer->easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(transfer->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maximumBytes));
     curl_easy_setopt(transfer->easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(transfer->easy, CURLOPT_XFERINFOFUNCTION, &reportProgress);
     curl_easy_setopt(transfer->easy, CURLOPT_XFERINFODATA, transfer.get());
@@ -211,6 +251,8 @@ void HttpClient::start(std::unique_ptr<Transfer> transfer) {
     CURL* easy = transfer->easy;
     curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // An announced size over the limit fails before the body comes.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->maximumBytes));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
@@ -254,6 +296,10 @@ void HttpClient::work() {
             CURL* easy = message->easy_handle;
             const int result = message->data.result;
             curl_multi_remove_handle(multi, easy);
+            if (result == CURLE_OK && followRedirect(*running.at(easy))) {
+                curl_multi_add_handle(multi, easy);
+                continue;
+            }
             auto node = running.extract(easy);
             finish(*node.mapped(), result);
         }

@@ -43,8 +43,10 @@ struct HttpError {
 // GETs. Any number of requests run at once on one worker thread; every handler runs on the main
 // queue, and the main run loop counts requests in flight as outside work, so tests that run the
 // loop until idle see their answers. Certificates are checked for https; only http and https are
-// spoken; a request gives up after `timeoutSeconds`. Requests are never retried here. One shared
-// instance; start requests from any thread.
+// spoken; a request gives up after `timeoutSeconds`. Every answer has a size limit, and one over
+// it fails without more than the limit being kept. A GET follows a redirect only within the server
+// it was sent to (same scheme, host and port); any other redirect fails. Requests are never
+// retried here. One shared instance; start requests from any thread.
 class HttpClient {
   public:
     using JsonSuccess = std::function<void(const foundation::Json& answer)>;
@@ -54,6 +56,11 @@ class HttpClient {
     using Progress = std::function<void(double fraction)>;
 
     static constexpr double timeoutSeconds = 60;
+    // The largest JSON answer of a POST: a heavy user's synchronised readings and spreads.
+    static constexpr std::size_t largestJsonAnswer = 32u * 1024 * 1024;
+    // The largest picture a GET is expected to bring.
+    static constexpr std::size_t largestPicture = 16u * 1024 * 1024;
+    static constexpr int largestRedirectCount = 5;
 
     static HttpClient& shared();
     HttpClient();
@@ -66,12 +73,13 @@ class HttpClient {
     void postForm(const std::string& url, const HttpFields& fields, JsonSuccess success, Failure failure);
     void postMultipart(const std::string& url, const HttpFields& fields, std::vector<HttpPart> parts,
                        JsonSuccess success, Failure failure);
-    // Any 2xx answer reaches `success`; error statuses and transport errors are failures.
-    void get(const std::string& url, ResponseSuccess success, Failure failure);
+    // Any 2xx answer of at most `maximumBytes` reaches `success`; error statuses, transport errors
+    // and longer answers are failures.
+    void get(const std::string& url, std::size_t maximumBytes, ResponseSuccess success, Failure failure);
     // A GET whose answer may not exceed `maximumBytes` (a longer one fails, without keeping more
     // than that), with progress reports on the main queue as the body arrives.
-    void download(const std::string& url, std::size_t maximumBytes, Progress progress, ResponseSuccess success,
-                  Failure failure);
+    void download(const std::string& url, std::size_t maximumBytes, Progress progress,
+                  ResponseSuccess success, Failure failure);
 
     static bool isJsonContentType(std::string_view mediaType);
     // application/x-www-form-urlencoded text of the fields, UTF-8 percent-encoded.
@@ -82,7 +90,6 @@ class HttpClient {
     struct Transfer;
 
   private:
-
     void start(std::unique_ptr<Transfer> transfer);
     void work();
     void finish(Transfer& transfer, int curlResult);

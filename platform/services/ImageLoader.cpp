@@ -46,7 +46,7 @@ void ImageLoader::setImageWithURL(const std::shared_ptr<ui::ImageView>& view, co
         return shown;
     };
     HttpClient::shared().get(
-        url,
+        url, HttpClient::largestPicture,
         [this, url, stillWanted, success, failure](const HttpResponse& response) {
             auto image = ui::Image::fromData(response.body);
             auto shown = stillWanted();

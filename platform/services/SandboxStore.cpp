@@ -45,7 +45,7 @@ void SandboxStore::requestProducts(const std::set<std::string>& identifiers,
         return;
     }
     HttpClient::shared().get(
-        serverURL + "products",
+        serverURL + "products", HttpClient::largestJsonAnswer,
         [identifiers, completion](const HttpResponse& response) {
             std::vector<StoreProduct> products;
             const auto answer = foundation::parseJson(response.body);

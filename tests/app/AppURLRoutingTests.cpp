@@ -94,7 +94,7 @@ class AppServiceTest : public AppShellTest {
                    : nullptr;
     }
 
-    StandInService service{{":memory:", PasswordHash::Cost::Minimal}};
+    StandInService service{{":memory:", PasswordHash::Cost::Minimal, StandInOptions::Journal::Kept}};
 };
 
 TEST_F(AppServiceTest, TheDeviceRegistersItsPushTokenAtLaunch) {

@@ -97,7 +97,7 @@ class ReadingSpreadRoad : public DrawingRoadTest {
         return found;
     }
 
-    StandInService service;
+    StandInService service{{":memory:", PasswordHash::Cost::Interactive, StandInOptions::Journal::Kept}};
 };
 
 // Where the client opens a reading from: every road reaches the same tarot button.

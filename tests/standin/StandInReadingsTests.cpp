@@ -64,10 +64,46 @@ TEST_F(StandInReadingsTest, APhotoIsTakenOnlyWhenAskedForAndOnlyAsJPEG) {
     const auto& attachments = answer["reading"]["attachments"];
     ASSERT_EQ(attachments.size(), 1u);
     const std::string url = attachments.begin().value()["url"];
-    const auto served = client.Get(url.substr(url.find("/attachment/")));
+    const std::string path = url.substr(url.find("/attachment/"));
+    const auto served = client.Get(path);
     ASSERT_TRUE(served);
     EXPECT_EQ(served->body, jpegBytes);
     EXPECT_EQ(client.Get("/attachment/..%2Fservice.jpg")->status, 404);
+}
+
+TEST_F(StandInReadingsTest, APhotoIsServedOnlyToThoseTheReadingIsShownTo) {
+    const long long id = reading(8);
+    const Json answer = upload("photo", std::to_string(id), "imagedata", jpegBytes, "photo.jpg");
+    const std::string url = answer["reading"]["attachments"].begin().value()["url"];
+    const std::string path = url.substr(url.find("/attachment/"));
+    const std::string number = path.substr(12, path.find('-') - 12);
+
+    // The reader the reading is assigned to gets the same address with the desk's records.
+    auto desk = client.Post("/index.php", httplib::Params{{"format", "raw"},
+                                                          {"option", "com_mobileapp"},
+                                                          {"view", "clients"},
+                                                          {"task", "upload"},
+                                                          {"email", StandInService::demoReaderEmail},
+                                                          {"password", StandInService::demoReaderPassword}});
+    ASSERT_TRUE(desk);
+    EXPECT_EQ(Json::parse(desk->body)["readings"][0]["attachments"].begin().value()["url"], url);
+    EXPECT_EQ(client.Get(path)->status, 200);
+
+    std::string otherKey = path.substr(path.find('-') + 1, 32);
+    otherKey[0] = otherKey[0] == 'a' ? 'b' : 'a';
+    for (const std::string& guess :
+         {"/attachment/" + number + ".jpg", "/attachment/" + number + "-" + otherKey + ".jpg",
+          "/attachment/" + std::to_string(std::stoll(number) + 1) + path.substr(path.find('-'))}) {
+        auto refused = client.Get(guess);
+        ASSERT_TRUE(refused) << guess;
+        EXPECT_EQ(refused->status, 404) << guess;
+    }
+}
+
+TEST_F(StandInReadingsTest, APhotoAsLargeAsAllowedFitsInARequest) {
+    const long long id = reading(8);
+    std::string largest = jpegBytes + std::string(StandInReadings::largestPhoto - jpegBytes.size(), 'x');
+    EXPECT_EQ(upload("photo", std::to_string(id), "imagedata", largest, "photo.jpg")["status"], "ok");
 }
 
 TEST_F(StandInReadingsTest, ANewSpreadJoinsTheReadingItWasAskedFor) {

@@ -1,18 +1,63 @@
+#include "standin/ServiceFields.h"
 #include "standin/StandInService.h"
 
+#include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <iterator>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 using Json = nlohmann::json;
 
+// A bare connection to the service, for clients that misbehave.
+class RawConnection {
+  public:
+    explicit RawConnection(int port) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(fd); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    void send(const std::string& bytes) { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // What the service sends until it closes the connection or falls silent for `seconds`.
+    std::string receive(int seconds) {
+        std::string got;
+        pollfd watched{fd, POLLIN, 0};
+        char buffer[4096];
+        while (::poll(&watched, 1, seconds * 1000) > 0) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                closed = true;
+                break;
+            }
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+
+    int fd;
+    bool connected = false;
+    bool closed = false;
+};
+
+// A request head that never ends, as a slow client trickles it.
+const std::string unfinishedHead = "POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+
 class StandInServiceTest : public ::testing::Test {
   protected:
-    StandInServiceTest() : client("127.0.0.1", service.start()) {}
+    StandInServiceTest() : port(service.start()), client("127.0.0.1", port) {}
 
     Json post(const std::string& view, const std::string& task, httplib::Params fields = {}) {
         fields.emplace("format", "raw");
@@ -29,7 +74,8 @@ class StandInServiceTest : public ::testing::Test {
         return post(view, task, std::move(fields));
     }
 
-    StandInService service{{":memory:", PasswordHash::Cost::Minimal}};
+    StandInService service{{":memory:", PasswordHash::Cost::Minimal, StandInOptions::Journal::Kept}};
+    int port;
     httplib::Client client;
 };
 
@@ -40,18 +86,200 @@ TEST_F(StandInServiceTest, EveryAuthenticatedRequestChecksTheCredentials) {
         {"reading", "upload"},   {"reading", "fetch"},   {"reading", "refresh"},
         {"reading", "reply"},    {"clients", "upload"},  {"clients", "submit"},
     };
+    // Repeated failures are soon refused without a check; either way nothing is answered.
+    const auto refused = [](const Json& answer) {
+        return answer["status"] == "Login Error" || answer["status"] == "Too Many Attempts";
+    };
     for (const auto& [view, task] : authenticated) {
         const Json wrong =
             post(view, task, {{"email", StandInService::demoClientEmail}, {"password", "guess"}});
-        EXPECT_EQ(wrong["status"], "Login Error") << view << "/" << task;
+        EXPECT_TRUE(refused(wrong)) << view << "/" << task << ": " << wrong;
         const Json none = post(view, task);
-        EXPECT_EQ(none["status"], "Login Error") << view << "/" << task;
+        EXPECT_TRUE(refused(none)) << view << "/" << task << ": " << none;
     }
+    service.createAccount("second@example.com", "second-pass", 5000, "2");
+    EXPECT_EQ(
+        post("private", "credits", {{"email", "second@example.com"}, {"password", "second-pass"}})["status"],
+        "ok");
+}
+
+TEST_F(StandInServiceTest, TheCredentialsOfAnAccountAreAnswered) {
     const Json right = asClient("private", "credits");
     EXPECT_EQ(right["status"], "ok");
     EXPECT_EQ(right["email"], StandInService::demoClientEmail);
     EXPECT_EQ(right["credits"], 5000);
     EXPECT_EQ(right["groups"], "2");
+}
+
+TEST_F(StandInServiceTest, RepeatedWrongPasswordsAreThrottledWhileOtherAccountsGoOn) {
+    const httplib::Params reader{{"email", StandInService::demoReaderEmail},
+                                 {"password", StandInService::demoReaderPassword}};
+    EXPECT_EQ(post("private", "credits", reader)["status"], "ok");
+    std::vector<std::string> answers;
+    for (int i = 0; i < 10; ++i) {
+        answers.push_back(post("private", "credits",
+                               {{"email", StandInService::demoClientEmail},
+                                {"password", "guess-" + std::to_string(i)}})["status"]);
+        EXPECT_EQ(post("private", "credits", reader)["status"], "ok") << "another account goes on";
+    }
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), "Login Error"), PasswordCheck::failuresPerAccount);
+    EXPECT_EQ(answers.back(), "Too Many Attempts");
+    EXPECT_EQ(asClient("private", "credits")["status"], "Too Many Attempts")
+        << "not even the right password is checked until the pause is over";
+
+    // A password verified before the guessing began is still taken.
+    for (int i = 0; i < 10; ++i) {
+        post("private", "credits", {{"email", StandInService::demoReaderEmail}, {"password", "guess"}});
+    }
+    EXPECT_EQ(post("private", "credits", reader)["status"], "ok");
+}
+
+TEST_F(StandInServiceTest, KeepsNoJournalUnlessAsked) {
+    StandInService plain{{":memory:", PasswordHash::Cost::Minimal}};
+    httplib::Client plainClient("127.0.0.1", plain.start());
+    auto result =
+        plainClient.Post("/index.php", httplib::Params{{"format", "raw"},
+                                                       {"option", "com_mobileapp"},
+                                                       {"view", "private"},
+                                                       {"task", "credits"},
+                                                       {"email", StandInService::demoClientEmail},
+                                                       {"password", StandInService::demoClientPassword}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(Json::parse(result->body)["status"], "ok");
+    EXPECT_TRUE(plain.journal().empty());
+}
+
+TEST_F(StandInServiceTest, SlowClientsLeaveRoomForTheApp) {
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 50; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(port));
+        ASSERT_TRUE(slow.back()->connected);
+        slow.back()->send(unfinishedHead);
+    }
+    client.set_keep_alive(true);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(asClient("private", "credits")["status"], "ok");
+    }
+    EXPECT_TRUE(client.is_socket_open()) << "one connection serves the app's requests one after another";
+}
+
+TEST(StandInServerLimits, AConnectionMustSendItsRequestWithinTheDeadline) {
+    StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+    options.limits.requestDeadline = std::chrono::milliseconds(300);
+    options.limits.connections = 2;
+    options.limits.workers = 4;
+    StandInService service(options);
+    const int port = service.start();
+
+    RawConnection trickling(port);
+    trickling.send(unfinishedHead);
+    RawConnection waiting(port);
+    RawConnection third(port);
+    EXPECT_NE(third.receive(2).find("HTTP/1.1 503"), std::string::npos) << "over the connection limit";
+    for (int i = 0; i < 3 && !trickling.closed; ++i) {
+        trickling.send("x");
+        trickling.receive(1);
+    }
+    EXPECT_TRUE(trickling.closed) << "a request that does not arrive in time is cut off";
+}
+
+TEST(StandInServerLimits, ABodyOverTheLimitIsRefusedBeforeItIsRead) {
+    StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+    options.limits.largestBody = 1024 * 1024;
+    StandInService service(options);
+    const int port = service.start();
+    for (const std::string expect : {"", "Expect: 100-continue\r\n"}) {
+        RawConnection huge(port);
+        huge.send("POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                  "application/x-www-form-urlencoded\r\nContent-Length: 209715200\r\n" +
+                  expect + "\r\nformat=raw");
+        const std::string answer = huge.receive(2);
+        EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 413") << expect;
+        EXPECT_TRUE(huge.closed) << expect;
+    }
+    httplib::Client fits("127.0.0.1", port);
+    const httplib::MultipartFormDataItems nearLimit = {
+        {"format", "raw", "", ""},
+        {"option", "com_mobileapp", "", ""},
+        {"view", "accounts", "", ""},
+        {"task", "recover", "", ""},
+        {"padding", std::string(900 * 1024, 'a'), "a.txt", ""}};
+    auto taken = fits.Post("/index.php", nearLimit);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->status, 200);
+}
+
+TEST_F(StandInServiceTest, TextThatIsNotUtf8IsRefusedAndStoredTextNeverBreaksAnAnswer) {
+    const Json name = post("accounts", "register",
+                           {{"firstname", "\xFF\xFE"},
+                            {"name", "\xFF\xFE Holt"},
+                            {"email", "bytes@example.com"},
+                            {"password", "tarot-7"},
+                            {"password2", "tarot-7"}});
+    EXPECT_EQ(name["status"], "Error");
+    EXPECT_EQ(post("private", "credits", {{"email", "bytes@example.com"}, {"password", "tarot-7"}})["status"],
+              "Login Error")
+        << "no account was made";
+    for (const char* valid : {"Zoë", "日本", "🌙", ""}) {
+        EXPECT_TRUE(ServiceFields::isUtf8(valid)) << valid;
+    }
+    for (const char* invalid : {"\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "a\x80"}) {
+        EXPECT_FALSE(ServiceFields::isUtf8(invalid)) << invalid;
+    }
+
+    // A draft stored before input was checked still leaves the desk answering.
+    const long long readingID = asClient("packages", "reading", {{"package", "1"}})["reading"]["id"];
+    service.setDeskDraft(readingID, "draft \xFF\xFE", 0);
+    auto desk = client.Post("/index.php", httplib::Params{{"format", "raw"},
+                                                          {"option", "com_mobileapp"},
+                                                          {"view", "clients"},
+                                                          {"task", "upload"},
+                                                          {"email", StandInService::demoReaderEmail},
+                                                          {"password", StandInService::demoReaderPassword}});
+    ASSERT_TRUE(desk);
+    EXPECT_EQ(desk->status, 200);
+    EXPECT_FALSE(desk->has_header("EXCEPTION_WHAT"));
+    const Json answer = Json::parse(desk->body);
+    EXPECT_EQ(answer["status"], "ok");
+    EXPECT_EQ(answer["readings"][0]["saved"], "draft \uFFFD\uFFFD");
+}
+
+TEST_F(StandInServiceTest, AnOrderNamesAMediumThePackageOffers) {
+    EXPECT_EQ(asClient("packages", "reading", {{"package", "1"}, {"medium", "999999999999999999"}})["status"],
+              "Error");
+    EXPECT_EQ(asClient("packages", "reading", {{"package", "2"}, {"medium", "2"}})["status"], "Error");
+    EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000) << "nothing was charged";
+    const Json spoken = asClient("packages", "reading", {{"package", "1"}, {"medium", "2"}});
+    ASSERT_EQ(spoken["status"], "ok");
+    EXPECT_EQ(spoken["reading"]["format"], 2);
+    EXPECT_EQ(asClient("packages", "reading", {{"package", "3"}})["reading"]["format"], 1)
+        << "without a medium the package's first";
+}
+
+TEST_F(StandInServiceTest, ADeviceIsUnlinkedOnlyWithCredentials) {
+    const httplib::Params device{{"token", "a1b2c3"}, {"device", "1"}, {"decks", "0"}};
+    EXPECT_EQ(asClient("register", "notifications", device)["status"], "ok");
+    EXPECT_EQ(service.deviceAccount("a1b2c3"), StandInService::demoClientEmail);
+    auto wrongPassword = device;
+    wrongPassword.emplace("email", StandInService::demoReaderEmail);
+    wrongPassword.emplace("password", "guess");
+    for (const httplib::Params& anonymous : {device, wrongPassword}) {
+        EXPECT_EQ(post("register", "notifications", anonymous)["status"], "ok");
+        EXPECT_EQ(service.deviceAccount("a1b2c3"), StandInService::demoClientEmail);
+    }
+    auto reader = device;
+    reader.emplace("email", StandInService::demoReaderEmail);
+    reader.emplace("password", StandInService::demoReaderPassword);
+    EXPECT_EQ(post("register", "notifications", reader)["status"], "ok");
+    EXPECT_EQ(service.deviceAccount("a1b2c3"), StandInService::demoReaderEmail);
+}
+
+TEST_F(StandInServiceTest, TheDeckCatalogueGivesVersionsAsText) {
+    const Json decks = post("decks", "all");
+    ASSERT_FALSE(decks.empty());
+    for (const auto& [key, deck] : decks.items()) {
+        EXPECT_TRUE(deck["version"].is_string()) << key;
+    }
 }
 
 TEST_F(StandInServiceTest, RequestsOutsideTheProtocolAreRefused) {

@@ -6,9 +6,9 @@
 #include "platform/ui/ImageView.h"
 #include "tests/platform/services/ServicesTestSupport.h"
 
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -157,12 +157,102 @@ TEST_F(HttpClientTest, ManyRequestsRunAtOnce) {
     });
     int answers = 0;
     for (int i = 0; i < requests; ++i) {
-        HttpClient::shared().postForm(loopback.url("/together"), {}, [&](const foundation::Json&) { ++answers; },
-                                      {});
+        HttpClient::shared().postForm(loopback.url("/together"), {},
+                                      [&](const foundation::Json&) { ++answers; }, {});
     }
     foundation::RunLoop::main().runUntilIdle();
     EXPECT_EQ(answers, requests);
     EXPECT_EQ(metTheOthers, requests);
+}
+
+// A long answer fails whether its size is announced or not, and keeps nothing of it.
+TEST_F(HttpClientTest, AnAnswerOverItsLimitFailsLikeAnyFailedRequest) {
+    const std::size_t jsonOverLimit = HttpClient::largestJsonAnswer + 1024;
+    loopback.server.Post("/announced", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(jsonOverLimit, "application/json",
+                                      [](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                                          const std::string piece(std::min<std::size_t>(length, 65536), ' ');
+                                          return sink.write(piece.data(), piece.size());
+                                      });
+    });
+    loopback.server.Post("/unannounced", [&](const httplib::Request&, httplib::Response& response) {
+        auto sent = std::make_shared<std::size_t>(0);
+        response.set_chunked_content_provider(
+            "application/json", [sent](std::size_t, httplib::DataSink& sink) {
+                const std::string piece(65536, ' ');
+                *sent += piece.size();
+                return *sent <= 2 * HttpClient::largestJsonAnswer && sink.write(piece.data(), piece.size());
+            });
+    });
+    loopback.server.Get("/picture", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(std::string(2000, 'p'), "image/png");
+    });
+    for (const char* path : {"/announced", "/unannounced"}) {
+        HttpError failure;
+        bool answered = false;
+        HttpClient::shared().postForm(
+            loopback.url(path), {}, [&](const foundation::Json&) { answered = true; },
+            [&](const HttpError& error) { failure = error; });
+        foundation::RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(answered) << path;
+        EXPECT_NE(failure.description.find("larger than"), std::string::npos)
+            << path << ": " << failure.description;
+    }
+    struct Case {
+        std::size_t limit;
+        bool answered;
+    };
+    for (const Case c : {Case{1999, false}, Case{2000, true}}) {
+        bool answered = false;
+        bool failed = false;
+        HttpClient::shared().get(
+            loopback.url("/picture"), c.limit, [&](const services::HttpResponse&) { answered = true; },
+            [&](const HttpError&) { failed = true; });
+        foundation::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(answered, c.answered) << c.limit;
+        EXPECT_EQ(failed, !c.answered) << c.limit;
+    }
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheSameServer) {
+    LoopbackServer elsewhere;
+    int fetchedElsewhere = 0;
+    elsewhere.server.Get("/picture", [&](const httplib::Request&, httplib::Response& response) {
+        ++fetchedElsewhere;
+        response.set_content("elsewhere", "image/png");
+    });
+    loopback.server.Get("/moved", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/picture");
+    });
+    loopback.server.Get("/picture", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("here", "image/png");
+    });
+    loopback.server.Get("/away", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(elsewhere.url("/picture"));
+    });
+    loopback.server.Get("/other-host", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("http://localhost:" + std::to_string(loopback.port) + "/picture");
+    });
+    loopback.server.Get("/loop", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/loop");
+    });
+    struct Case {
+        const char* path;
+        const char* body;
+    };
+    for (const Case c : {Case{"/moved", "here"}, Case{"/away", nullptr}, Case{"/other-host", nullptr},
+                         Case{"/loop", nullptr}}) {
+        std::string body;
+        HttpError failure;
+        HttpClient::shared().get(
+            loopback.url(c.path), HttpClient::largestPicture,
+            [&](const services::HttpResponse& response) { body = response.body; },
+            [&](const HttpError& error) { failure = error; });
+        foundation::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(body, c.body ? c.body : "") << c.path;
+        EXPECT_EQ(failure.description.empty(), c.body != nullptr) << c.path;
+    }
+    EXPECT_EQ(fetchedElsewhere, 0);
 }
 
 TEST_F(HttpClientTest, NoServerIsATransportFailure) {
