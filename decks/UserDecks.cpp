@@ -10,9 +10,12 @@
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
+#include <sys/stat.h>
 #include <variant>
 
 using foundation::FileManager;
@@ -29,8 +32,6 @@ struct UserDecks::Value {
 namespace {
 constexpr char databaseName[] = "tarotdeck.sqlite";
 constexpr unsigned userDeckIDBase = 100000000;
-
-std::string errorText(const std::error_code& error) { return error ? error.message() : "unknown error"; }
 
 // The deck ids of the user decks already on disk, so that a new deck never takes one of them.
 std::set<unsigned> existingUserDeckIDs() {
@@ -139,17 +140,16 @@ std::optional<std::filesystem::path> UserDecks::createUserTarotDeck(const std::s
 
 std::optional<std::filesystem::path> UserDecks::createStagingFolder() {
     const std::filesystem::path root = creationStagingDirectory();
-    std::error_code error;
     if (FileManager::createDirectories(root)) {
         for (unsigned attempt = 0; attempt < 100; ++attempt) {
             const std::filesystem::path folder = root / std::to_string(userDeckIDGenerator());
-            if (std::filesystem::create_directory(folder, error)) {
+            if (::mkdir(folder.c_str(), FileManager::ownerOnlyFolderMode) == 0) {
                 return folder;
             }
         }
     }
     Log::message(Log::format("ERROR: Failed to create Tarot Deck directory %s (%s)", root.c_str(),
-                             errorText(error).c_str()));
+                             std::strerror(errno)));
     return std::nullopt;
 }
 

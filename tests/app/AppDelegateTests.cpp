@@ -444,6 +444,7 @@ TEST_F(AppDelegateTest, EraseLeavesNothingPersonalAnywhere) {
     start();
     lockWithPasscode("1111", true);
     UserDefaults::saveDailyTarotCard(true);
+    UserDefaults::saveUsersFullName("Ada Lovelace");
     const auto userData = keepUserData();
     const auto& container = foundation::Container::shared();
     const auto appGroup = container.appGroup(morvaneAppGroupIdentifier);
@@ -464,7 +465,6 @@ TEST_F(AppDelegateTest, EraseLeavesNothingPersonalAnywhere) {
     ASSERT_TRUE(driver->answerAlert("OK"));
 
     const std::pair<const char*, std::filesystem::path> places[] = {
-        {"preferences", container.preferences() / (foundation::Bundle::main().identifier() + ".json")},
         {"app group", appGroup},
         {"iCloud folder", container.iCloudStorage()},
         {"saved spreads", userData[0]},
@@ -480,6 +480,13 @@ TEST_F(AppDelegateTest, EraseLeavesNothingPersonalAnywhere) {
                                           std::filesystem::recursive_directory_iterator()
                                     : foundation::FileManager::fileExists(path);
         EXPECT_FALSE(holdsAFile) << place << ": " << path;
+    }
+    // Nor is anything left elsewhere: the settings, the keychain, the logs.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(container.root())) {
+        const auto bytes = entry.is_regular_file() ? foundation::FileManager::readFile(entry.path()) : std::nullopt;
+        for (const char* personal : {"Ada Lovelace", "Personal forecast", "Your forecast for Ada"}) {
+            EXPECT_EQ(bytes.value_or("").find(personal), std::string::npos) << personal << " in " << entry.path();
+        }
     }
     EXPECT_TRUE(services::NotificationScheduler::shared().scheduledNotifications().empty());
     EXPECT_TRUE(UserDefaults::getAllDailyForecasts().empty());
@@ -572,13 +579,15 @@ TEST_F(AppDelegateTest, TypedTextIsSavedWhenTheAppGoesAway) {
             ASSERT_TRUE(homeShows());
             front()->presentViewController(std::make_shared<ui::NavigationController>(editor.make(deck)), false);
             driver->runUntilIdle();
-            ASSERT_TRUE(driver->type(editor.field, "Typed by Ada")) << driver->lastError();
+            // Names are unique among the decks the registry knows, which outlives each start.
+            const std::string typed = std::string("Typed by Ada") + (terminating ? " before the end" : "");
+            ASSERT_TRUE(driver->type(editor.field, typed)) << driver->lastError();
             if (terminating) {
                 application().terminate();
             } else {
                 driver->background();
             }
-            EXPECT_EQ(editor.stored(deck), "Typed by Ada");
+            EXPECT_EQ(editor.stored(deck), typed);
         }
     }
 }
