@@ -6,7 +6,9 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/services/NotificationScheduler.h"
 #include "readings/ClientAssignments.h"
+#include "readings/TarotReadings.h"
 #include "service/UserAccount.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotUserStats.h"
@@ -45,13 +47,19 @@ bool AppDataEraser::eraseApplicationData() {
              !UserAccount::getMorvaneUserAccountPassword() && erased;
     UserDefaults::deleteAllUserSettings();
     erased = UserDefaults::deleteMirroredProfileSettings() && erased;
+    // The forecasts the widget and the notifications show are drawn from the user's own spreads.
+    erased = UserDefaults::deleteSharedStores() && erased;
+    services::NotificationScheduler::shared().cancelAll();
     erased = removeFolder(TarotSpreads::tarotSpreadsDirectory(), "saved spreads") && erased;
     erased = removeFolder(TarotUserStats::tarotStatsDirectory(), "statistics") && erased;
+    // Turning iCloud on again must bring back nothing of what was erased here.
+    erased = removeFolder(foundation::Container::shared().iCloudStorage(), "iCloud documents") && erased;
     // The client's reading conversations, one file each.
     erased = removeFolder(foundation::Container::shared().documents() / "TarotReadings", "reading files") &&
              erased;
     erased = eraseUserDecks() && erased;
     TarotSpreads::getInstance().reset();
     TarotUserStats::getInstance().reset();
+    TarotReadings::getInstance().reset();
     return erased;
 }

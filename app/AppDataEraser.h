@@ -1,11 +1,10 @@
 #pragma once
 
 // Erases what the user keeps in the app, when the passcode was entered wrongly too often with
-// "Erase Data" on: the service account, the reader's desk database, the local settings and the
-// profile keys of the iCloud key-value mirror, the local saved spreads, the statistics, the
-// reading files and the user's own decks; the stores that hold them in memory read again. Saved
-// spreads and statistics in the iCloud container stay: they belong to every device of the user.
-// Main thread.
+// "Erase Data" on: the service account, the reader's desk database, the local settings, the iCloud
+// key-value store and documents, the app group's forecasts and pictures, the scheduled
+// notifications, the local saved spreads, the statistics, the reading files and the user's own
+// decks; the stores that hold them in memory read again. Main thread.
 class AppDataEraser final {
   public:
     AppDataEraser() = delete;

@@ -9,6 +9,7 @@
 #include "app/MainStoryboard.h"
 #include "app/MorvaneShareConfigurator.h"
 #include "app/MorvaneUtilities.h"
+#include "app/OpenEditors.h"
 #include "app/WhatsNewViewController.h"
 #include "decks/TarotDecks.h"
 #include "numerology/DailyForecastViewController.h"
@@ -406,6 +407,7 @@ void AppDelegate::displayReadingFromURL(const std::shared_ptr<TarotReading>& rea
 }
 
 void AppDelegate::didEnterBackground(ui::Application&) {
+    OpenEditors::requestSave();
     if (readingPopUp && readingPopUp->isViewLoaded() && readingPopUp->view()->window()) {
         readingPopUp->dismissViewController(false);
         readingPopUp.reset();
@@ -419,6 +421,7 @@ void AppDelegate::didEnterBackground(ui::Application&) {
 
 // Files still being read for the saved-spread list would hold the process up: they are left unread.
 void AppDelegate::willTerminate(ui::Application&) {
+    OpenEditors::requestSave();
     TarotSpreads::cancelLoading();
 }
 

@@ -1,6 +1,7 @@
 #include "app/Database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +29,11 @@ bool Database::openDB(const std::string& path, DatabaseOpenMode mode) {
                                                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int result = sqlite3_open_v2(path.c_str(), &database, flags, nullptr);
     if (result == SQLITE_OK) {
+        // The databases the app writes hold the user's data: owner-only, and so are the journals
+        // SQLite makes beside them, which take the database's permissions.
+        if (mode == DatabaseOpenMode::ReadWriteCreate) {
+            ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
+        }
         return true;
     }
     closeDB();

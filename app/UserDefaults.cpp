@@ -680,6 +680,13 @@ bool UserDefaults::deleteMirroredProfileSettings() {
     return mirror().synchronize();
 }
 
+bool UserDefaults::deleteSharedStores() {
+    mirror().removePersistentDomain();
+    appGroup().removePersistentDomain();
+    const auto folder = foundation::Container::shared().appGroup(morvaneAppGroupIdentifier);
+    return foundation::FileManager::removeItem(folder) || !foundation::FileManager::fileExists(folder);
+}
+
 // --- daily forecast records ------------------------------------------------------------------
 
 std::vector<UserDefaults::DailyForecastRecord> UserDefaults::getAllDailyForecasts() {

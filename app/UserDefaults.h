@@ -129,7 +129,7 @@ class UserDefaults final {
     static bool getTarotLimitSpreadSavedList();
     static void saveTarotSpreadLimitSavedList(bool on);
 
-    // Per deck product id; all user decks share the product id "userDeck".
+    // Per deck product id (a user deck gives its own: TarotDeck::choicesProductID).
     static std::optional<std::string> getCardBack(const std::string& productID);
     static void saveCardBack(const std::string& cardBack, const std::string& productID);
     static std::optional<std::string> getTableCloth(const std::string& productID);
@@ -156,6 +156,9 @@ class UserDefaults final {
     // Removes the nine profile and list settings from the iCloud key-value mirror, whatever the
     // storage choice; false when the mirror could not be written.
     static bool deleteMirroredProfileSettings();
+    // The erase's part of the shared stores: every key of the iCloud key-value mirror, and the app
+    // group's records and card pictures that the widget reads; false when the app group remains.
+    static bool deleteSharedStores();
 
     // The app group's daily forecast records, one per local day.
     static std::vector<DailyForecastRecord> getAllDailyForecasts();

@@ -104,7 +104,7 @@ void DeckDetailViewController::buildViews() {
 
 void DeckDetailViewController::showCardBack(const ui::Color& textColour) {
     const auto& backs = deck->cardBacks;
-    const std::optional<std::string> stored = UserDefaults::getCardBack(deck->productID);
+    const std::optional<std::string> stored = UserDefaults::getCardBack(deck->choicesProductID());
     if (stored) {
         const auto named = std::ranges::find(backs, *stored, &TarotCardBack::name);
         back = named != backs.end() ? std::optional(*named) : std::nullopt;

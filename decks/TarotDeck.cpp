@@ -22,6 +22,10 @@ std::string TarotDeck::titleForSort(unsigned code) {
     return code < titles.size() ? titles[code] : "Unknown Sort Order";
 }
 
+std::string TarotDeck::choicesProductID() const {
+    return productID == userDeckProductID ? productID + "." + std::to_string(deckID) : productID;
+}
+
 std::filesystem::path TarotDeck::picturePath(const std::string& fileName) const {
     if (directory.empty()) {
         return {};

@@ -48,6 +48,11 @@ public:
     // The deck directory's database, open while the deck lives; cards and lists are read on it.
     mutable DeckDatabase database;
 
+    // The product id under which the deck's chosen back and cloth are stored. User decks all have
+    // the product id "userDeck", so each of them keeps its choices under that and its deck id.
+    std::string choicesProductID() const;
+    static constexpr char userDeckProductID[] = "userDeck";
+
     // The first suite with that id; nullptr when the deck has none.
     const TarotSuite* getSuiteWithID(unsigned suiteID) const;
     // Title of a sort or filter code of the shop and package lists ("Unknown Sort Order" for others).

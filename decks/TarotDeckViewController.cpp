@@ -200,12 +200,12 @@ void TarotDeckViewController::fillCell(ui::TableViewCell& cell, std::size_t kind
         cell.textLabel()->setText(deck->cardBacks[row].name);
         cell.imageView()->setImage(
             DeckBrowserScreens::pictureAt(deck->picturePath(deck->cardBacks[row].filename)));
-        checkmarkIf(isChosen(deck->cardBacks, row, UserDefaults::getCardBack(deck->productID)));
+        checkmarkIf(isChosen(deck->cardBacks, row, UserDefaults::getCardBack(deck->choicesProductID())));
         return;
     case TableCloths:
         cell.textLabel()->setText(deck->tablecloths[row].name);
         cell.imageView()->setImage(TarotTableCloth::createTableCellIconForCloth(deck->tablecloths[row]));
-        checkmarkIf(isChosen(deck->tablecloths, row, UserDefaults::getTableCloth(deck->productID)));
+        checkmarkIf(isChosen(deck->tablecloths, row, UserDefaults::getTableCloth(deck->choicesProductID())));
         return;
     case Languages:
         cell.textLabel()->setText(deck->languages[row]);
@@ -320,7 +320,7 @@ void TarotDeckViewController::selectStatus() {
 
 void TarotDeckViewController::chooseCardBack(std::size_t row) {
     const std::string name = deck->cardBacks[row].name;
-    UserDefaults::saveCardBack(name, deck->productID);
+    UserDefaults::saveCardBack(name, deck->choicesProductID());
     sendControlEvent("Card back: " + name);
     if (DeckBrowserScreens::isPad()) {
         performSegue("tarotDeckDetailHomePage");
@@ -330,7 +330,7 @@ void TarotDeckViewController::chooseCardBack(std::size_t row) {
 
 void TarotDeckViewController::chooseTableCloth(std::size_t row) {
     const std::string name = deck->tablecloths[row].name;
-    UserDefaults::saveTableCloth(name, deck->productID);
+    UserDefaults::saveTableCloth(name, deck->choicesProductID());
     sendControlEvent("Table cloth: " + name);
     if (DeckBrowserScreens::isPad()) {
         performSegue("tarotDeckDetailHomePage");

@@ -88,13 +88,29 @@ void readAdornments(DeckDatabase& db, TarotDeck& deck) {
     }
 }
 
-// The first back and cloth become the deck's choice while none is stored for its product id.
-void storeDefaultChoices(const TarotDeck& deck) {
-    if (!deck.tablecloths.empty() && UserDefaults::getTableCloth(deck.productID).value_or("").empty()) {
-        UserDefaults::saveTableCloth(deck.tablecloths.front().name, deck.productID);
+// The stored choice for a deck that has none yet: for a user deck, the choice all user decks once
+// shared when it names one of its own; else the deck's first.
+template <class Record>
+std::string defaultChoice(const TarotDeck& deck, const std::vector<Record>& list,
+                          std::optional<std::string> (*stored)(const std::string&)) {
+    if (deck.productID == TarotDeck::userDeckProductID) {
+        const std::string shared = stored(deck.productID).value_or("");
+        const bool own = std::any_of(list.begin(), list.end(), [&](const Record& r) { return r.name == shared; });
+        if (own) {
+            return shared;
+        }
     }
-    if (!deck.cardBacks.empty() && UserDefaults::getCardBack(deck.productID).value_or("").empty()) {
-        UserDefaults::saveCardBack(deck.cardBacks.front().name, deck.productID);
+    return list.front().name;
+}
+
+// The first back and cloth become the deck's choice while none is stored for it.
+void storeDefaultChoices(const TarotDeck& deck) {
+    const std::string key = deck.choicesProductID();
+    if (!deck.tablecloths.empty() && UserDefaults::getTableCloth(key).value_or("").empty()) {
+        UserDefaults::saveTableCloth(defaultChoice(deck, deck.tablecloths, &UserDefaults::getTableCloth), key);
+    }
+    if (!deck.cardBacks.empty() && UserDefaults::getCardBack(key).value_or("").empty()) {
+        UserDefaults::saveCardBack(defaultChoice(deck, deck.cardBacks, &UserDefaults::getCardBack), key);
     }
 }
 
@@ -157,6 +173,9 @@ TarotDecks::TarotDecks() {
 }
 
 void TarotDecks::build() {
+    // Copies that installs and creations interrupted by the end of the app left half made.
+    FileManager::removeItem(installStagingDirectory());
+    UserDecks::removeInterruptedCreations();
     const std::filesystem::path resources = foundation::Container::shared().bundleResources();
     const std::vector<std::filesystem::path> shopFolders = deckFoldersIn(tarotDecksDirectory());
     const std::vector<std::filesystem::path> userFolders =
@@ -209,10 +228,18 @@ std::vector<std::filesystem::path> TarotDecks::deckFoldersIn(const std::filesyst
 }
 
 TarotDecks::FolderRead TarotDecks::readUserDeckFolder(const std::filesystem::path& directory) {
-    // Pictures the deck editor was writing when the app stopped leave temporaries behind.
+    // Pictures the deck editor was writing when the app stopped leave temporaries behind, and a
+    // database write it was making leaves its journal.
     FileManager::removeStaleTemporariesIn(directory);
+    UserDecks::recoverInterruptedWrite(directory);
     FolderRead read{readTarotDeck(directory)};
     read.complete = read.deck && UserDecks::isUserDeckComplete(read.deck);
+    if (!read.deck && FileManager::fileExists(directory / "tarotdeck.sqlite")) {
+        // The user's work is never removed for being unreadable today: the folder stays as it is.
+        Log::message(Log::format("ERROR: the user deck in %s cannot be read; it is kept as it is and read "
+                                 "again at the next launch",
+                                 directory.c_str()));
+    }
     return read;
 }
 

@@ -89,7 +89,7 @@ ui::Color TarotTableCloth::layTheTableCloth(ui::View& view, const TarotTableClot
 }
 
 ui::Color TarotTableCloth::layTheTableCloth(ui::View& view, const TarotDeck& deck) {
-    const std::optional<std::string> chosen = UserDefaults::getTableCloth(deck.productID);
+    const std::optional<std::string> chosen = UserDefaults::getTableCloth(deck.choicesProductID());
     if (chosen) {
         for (const TarotTableCloth& cloth : deck.tablecloths) {
             if (cloth.name == *chosen) {

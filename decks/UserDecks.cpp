@@ -10,9 +10,12 @@
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
+#include <sys/stat.h>
 #include <variant>
 
 using foundation::FileManager;
@@ -29,8 +32,6 @@ struct UserDecks::Value {
 namespace {
 constexpr char databaseName[] = "tarotdeck.sqlite";
 constexpr unsigned userDeckIDBase = 100000000;
-
-std::string errorText(const std::error_code& error) { return error ? error.message() : "unknown error"; }
 
 // The deck ids of the user decks already on disk, so that a new deck never takes one of them.
 std::set<unsigned> existingUserDeckIDs() {
@@ -87,6 +88,10 @@ std::filesystem::path UserDecks::userTarotDecksDirectory() {
     return foundation::Container::shared().documents() / "UserTarotDecks";
 }
 
+std::filesystem::path UserDecks::creationStagingDirectory() {
+    return foundation::Container::shared().documents() / ".UserTarotDecksCreating";
+}
+
 std::optional<std::filesystem::path> UserDecks::createUserTarotDecksDirectory(const std::string& name) {
     const std::filesystem::path root = userTarotDecksDirectory();
     if (!FileManager::createDirectories(root)) {
@@ -100,34 +105,72 @@ std::optional<std::filesystem::path> UserDecks::createUserTarotDecksDirectory(co
     for (unsigned number = 2; FileManager::fileExists(folder); ++number) {
         folder = root / (base + "-" + std::to_string(number));
     }
-    std::error_code error;
-    if (!std::filesystem::create_directory(folder, error)) {
-        Log::message(Log::format("ERROR: Failed to create Tarot Deck directory %s (%s)", folder.c_str(),
-                                 errorText(error).c_str()));
+    return folder;
+}
+
+// The deck is put together in a staging folder and moved into the decks folder only once it has
+// its database and meta row, so an interruption never leaves a nameless deck to list.
+std::optional<std::filesystem::path> UserDecks::createUserTarotDeck(const std::string& name) {
+    const std::optional<std::filesystem::path> staged = createStagingFolder();
+    if (!staged) {
+        return std::nullopt;
+    }
+    const std::optional<std::filesystem::path> templateDB = foundation::Bundle::main().pathForResource("decktemplate.sqlite");
+    if (!templateDB || !FileManager::copyItem(*templateDB, *staged / databaseName)) {
+        Log::message(Log::format("ERROR: Failed to add template DB to Tarot Deck directory %s (%s)", staged->c_str(),
+                                 templateDB ? "the copy failed" : "decktemplate.sqlite is missing"));
+        FileManager::removeItem(*staged);
+        return std::nullopt;
+    }
+    if (!initNewDeckMeta(*staged, name)) {
+        Log::message(Log::format("ERROR: Failed to write the new deck's details in %s", staged->c_str()));
+        FileManager::removeItem(*staged);
+        return std::nullopt;
+    }
+    const std::optional<std::filesystem::path> folder = createUserTarotDecksDirectory(name);
+    if (!folder || !FileManager::moveItem(*staged, *folder)) {
+        Log::message(Log::format("ERROR: Failed to create Tarot Deck directory %s (%s)",
+                                 folder ? folder->c_str() : userTarotDecksDirectory().c_str(),
+                                 "the new deck could not be moved into place"));
+        FileManager::removeItem(*staged);
         return std::nullopt;
     }
     return folder;
 }
 
-std::optional<std::filesystem::path> UserDecks::createUserTarotDeck(const std::string& name) {
-    const std::optional<std::filesystem::path> folder = createUserTarotDecksDirectory(name);
-    if (!folder) {
-        return std::nullopt;
+std::optional<std::filesystem::path> UserDecks::createStagingFolder() {
+    const std::filesystem::path root = creationStagingDirectory();
+    if (FileManager::createDirectories(root)) {
+        for (unsigned attempt = 0; attempt < 100; ++attempt) {
+            const std::filesystem::path folder = root / std::to_string(userDeckIDGenerator());
+            if (::mkdir(folder.c_str(), FileManager::ownerOnlyFolderMode) == 0) {
+                return folder;
+            }
+        }
     }
-    const std::optional<std::filesystem::path> templateDB = foundation::Bundle::main().pathForResource("decktemplate.sqlite");
-    if (!templateDB || !FileManager::copyItem(*templateDB, *folder / databaseName)) {
-        Log::message(Log::format("ERROR: Failed to add template DB to Tarot Deck directory %s (%s)", folder->c_str(),
-                                 templateDB ? "the copy failed" : "decktemplate.sqlite is missing"));
-        FileManager::removeItem(*folder);
-        return std::nullopt;
+    Log::message(Log::format("ERROR: Failed to create Tarot Deck directory %s (%s)", root.c_str(),
+                             std::strerror(errno)));
+    return std::nullopt;
+}
+
+void UserDecks::removeInterruptedCreations() {
+    FileManager::removeItem(creationStagingDirectory());
+}
+
+bool UserDecks::recoverInterruptedWrite(const std::filesystem::path& directory) {
+    const std::filesystem::path journal = directory / (std::string(databaseName) + "-journal");
+    std::error_code error;
+    if (std::filesystem::file_size(journal, error) == 0 || error) {
+        return true;
     }
-    // Without its meta row the folder would be a deck with no id or name: take it away again.
-    if (!initNewDeckMeta(*folder, name)) {
-        Log::message(Log::format("ERROR: Failed to write the new deck's details in %s", folder->c_str()));
-        FileManager::removeItem(*folder);
-        return std::nullopt;
-    }
-    return folder;
+    // A reader cannot roll a hot journal back; the first read on a writing connection does.
+    Database db;
+    std::unique_ptr<DatabaseStatement> read;
+    const bool recovered = openDeckDBAtPath(directory, db, DeckAccess::Write) &&
+                           (read = db.openRS("SELECT count(*) FROM sqlite_master")) && read->step();
+    Log::message(Log::format("TarotDeck: %s %s an interrupted write", directory.c_str(),
+                             recovered ? "rolled back" : "could not roll back"));
+    return recovered;
 }
 
 unsigned UserDecks::userDeckIDGenerator() {

@@ -33,9 +33,19 @@ public:
     // A new deck directory holding the template database and a new meta row for `name`; nothing
     // when a folder or the copy fails. A name that is no safe folder name, or whose folder is
     // taken, gets a folder of its own (the name reduced to letters and digits, and a number).
+    // The deck appears whole or not at all.
     static std::optional<std::filesystem::path> createUserTarotDeck(const std::string& name);
-    // The new, empty folder for `name` inside Documents/UserTarotDecks (made with its parents).
+    // Makes Documents/UserTarotDecks (with its parents) and answers a folder inside it for `name`
+    // that no deck has yet; the folder itself is not made: a new deck is moved there whole.
     static std::optional<std::filesystem::path> createUserTarotDecksDirectory(const std::string& name);
+    // Documents/.UserTarotDecksCreating, where new decks are put together; outside the scanned folder.
+    static std::filesystem::path creationStagingDirectory();
+    // Removes what creations interrupted by the end of the app left in the staging folder (launch).
+    static void removeInterruptedCreations();
+    // Rolls back the hot journal a write interrupted by the end of the app left beside the deck's
+    // database, which read-only connections cannot do, so the deck opens with its last committed
+    // edits. True when there was none or it was rolled back.
+    static bool recoverInterruptedWrite(const std::filesystem::path& directory);
     // Writes the meta row of a new deck: product id "userDeck", the name, a fresh deck id, and the
     // user's full name as copyright and artist.
     static bool initNewDeckMeta(const std::filesystem::path& deckDirectory, const std::string& name);
@@ -79,6 +89,7 @@ public:
 
 private:
     struct Value;
+    static std::optional<std::filesystem::path> createStagingFolder();
     static bool areSuitesComplete(std::initializer_list<unsigned> suites, const TarotDeck& deck);
     static bool write(const std::filesystem::path& directory, const std::string& sql,
                       const std::vector<Value>& values);

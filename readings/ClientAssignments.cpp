@@ -360,6 +360,8 @@ std::unique_ptr<Database> ClientAssignments::openAssignmentsDB() {
 
 void ClientAssignments::deleteAssignmentsDB() {
     const auto database = assignmentsDBPath();
+    // A write cut short leaves its journal, which holds clients' details too.
+    foundation::FileManager::removeItem(database.string() + "-journal");
     if (!foundation::FileManager::fileExists(database)) {
         return;
     }

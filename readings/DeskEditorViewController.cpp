@@ -1,5 +1,6 @@
 #include "readings/DeskEditorViewController.h"
 
+#include "app/OpenEditors.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -76,11 +77,21 @@ void DeskEditorViewController::viewDidAppear(bool) {
     textInputWindow->becomeFirstResponder();
 }
 
+void DeskEditorViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    appLeaving = OpenEditors::onSaveRequest(*this, &DeskEditorViewController::saveOnLeaving);
+}
+
 void DeskEditorViewController::viewWillDisappear(bool) {
+    saveOnLeaving();
+    keyboardShown.reset();
+    appLeaving.reset();
+}
+
+void DeskEditorViewController::saveOnLeaving() {
     if (isPad()) {
         performSaveIfNecessary();
     }
-    keyboardShown.reset();
 }
 
 void DeskEditorViewController::keyboardWasShown(const ui::Keyboard::Frames& keyboard) {

@@ -26,9 +26,10 @@ class DeskEditorViewController : public ui::ViewController {
     editorForStatus(const std::shared_ptr<ClientAssignment>& assignment);
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    // In the iPad pop-over the interpretation and reply are kept whenever the editor goes away; on
-    // iPhone the editor stops following the keyboard.
+    // In the iPad pop-over the interpretation and reply are kept whenever the editor goes away, and
+    // when the app does; on iPhone the editor stops following the keyboard.
     void viewWillDisappear(bool animated) override;
     // iPhone: the text ends where the keyboard begins.
     void keyboardWasShown(const ui::Keyboard::Frames& keyboard);
@@ -49,5 +50,8 @@ class DeskEditorViewController : public ui::ViewController {
     void pop();
 
   private:
+    void saveOnLeaving();
+
     foundation::ObserverToken keyboardShown;
+    foundation::ObserverToken appLeaving;
 };

@@ -86,7 +86,8 @@ void TarotReadings::loadSavedReadings() {
         return;
     }
     const auto deleted = UserDefaults::getListOfDeletedReadings();
-    for (const auto& name : foundation::FileManager::contentsOfDirectory(*folder)) {
+    // Writes interrupted by the end of the app leave temporaries beside the reading files.
+    for (const auto& name : foundation::FileManager::removeStaleTemporariesIn(*folder)) {
         const std::filesystem::path file = *folder / name;
         if (name.starts_with(".") || file.extension() != ".reading") {
             continue;

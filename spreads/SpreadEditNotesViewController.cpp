@@ -1,5 +1,6 @@
 #include "spreads/SpreadEditNotesViewController.h"
 
+#include "app/OpenEditors.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -31,6 +32,7 @@ void SpreadEditNotesViewController::viewDidLoad() {
     textBox->setText(userSpread ? (question ? userSpread->question : userSpread->notes) : std::string());
     setTitle(question ? "Question" : "My Notes");
     foundation::Analytics::shared().screen(question ? "Edit Question" : "Edit Notes");
+    appLeaving = OpenEditors::onSaveRequest(*this, &SpreadEditNotesViewController::writeText);
 }
 
 void SpreadEditNotesViewController::viewWillAppear(bool animated) {
@@ -47,14 +49,19 @@ unsigned SpreadEditNotesViewController::supportedInterfaceOrientations() const {
 
 void SpreadEditNotesViewController::saveButtonSelected() {
     textBox->resignFirstResponder();
-    if (userSpread) {
-        if (function == 1) {
-            userSpread->updateNotes(textBox->text());
-        } else {
-            userSpread->updateQuestion(textBox->text());
-        }
-    }
+    writeText();
     if (auto navigation = navigationController()) {
         navigation->popViewController(true);
+    }
+}
+
+void SpreadEditNotesViewController::writeText() {
+    if (!userSpread) {
+        return;
+    }
+    if (function == 1) {
+        userSpread->updateNotes(textBox->text());
+    } else {
+        userSpread->updateQuestion(textBox->text());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/ViewController.h"
 #include "spreads/UserSpreadReceiver.h"
 
@@ -12,6 +13,7 @@ class TextView;
 
 // Edits a drawn spread's question (function 0) or notes (function 1) with the keyboard open; Save
 // (the only way back) writes the text through the drawn spread to its saved record and goes back.
+// The text is written too when the app goes to the background or ends.
 // Main thread only.
 class SpreadEditNotesViewController : public ui::ViewController, public UserSpreadReceiver {
   public:
@@ -29,4 +31,9 @@ class SpreadEditNotesViewController : public ui::ViewController, public UserSpre
     unsigned supportedInterfaceOrientations() const override;
 
     void saveButtonSelected();
+
+  private:
+    void writeText();
+
+    foundation::ObserverToken appLeaving;
 };

@@ -16,7 +16,7 @@ constexpr double shadowOpacity = 0.8;
 constexpr double shadowRadius = 3;
 
 std::shared_ptr<ui::Image> chosenCardBack(const TarotDeck& deck) {
-    const std::optional<std::string> chosen = UserDefaults::getCardBack(deck.productID);
+    const std::optional<std::string> chosen = UserDefaults::getCardBack(deck.choicesProductID());
     if (!chosen) {
         return nullptr;
     }

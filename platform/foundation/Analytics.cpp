@@ -58,7 +58,7 @@ void Analytics::record(AnalyticsRecord hit) {
     hits.push_back(std::move(hit));
     // One write per line on a file opened for appending keeps lines whole.
     std::filesystem::path file = Container::shared().caches() / "analytics.jsonl";
-    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
     if (!fd.isValid() || ::write(fd.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
         Log::message("Analytics: could not append to " + file.string());
     }

@@ -4,11 +4,14 @@
 #include "platform/foundation/Log.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <utility>
 
 namespace foundation {
 
 namespace {
+
+constexpr char iCloudFolderName[] = "iCloud";
 
 Container::path defaultRoot() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
@@ -45,6 +48,10 @@ void Container::reset(path newRoot, path newBundle, Access newAccess) {
     bundlePath = std::move(newBundle);
     access = newAccess;
     iCloudSignedIn = FileManager::fileExists(iCloudMarker());
+    // A container made before folders were owner-only is closed to others at its top.
+    if (access == Access::ReadWrite && FileManager::isDirectory(rootPath)) {
+        ::chmod(rootPath.c_str(), FileManager::ownerOnlyFolderMode);
+    }
     ++generationCount;
 }
 
@@ -107,7 +114,12 @@ std::optional<Container::path> Container::iCloudContainer() const {
     if (!isICloudSignedIn()) {
         return std::nullopt;
     }
-    return folder("iCloud");
+    return folder(iCloudFolderName);
+}
+
+Container::path Container::iCloudStorage() const {
+    std::lock_guard lock(mutex);
+    return rootPath / iCloudFolderName;
 }
 
 void Container::setICloudSignedIn(bool signedIn) {

@@ -36,6 +36,8 @@ class Container {
     path bundleResources() const;
     path keychainFile() const;
     std::optional<path> iCloudContainer() const;
+    // Where the iCloud container's documents and key-value store are kept, signed in or not; not made.
+    path iCloudStorage() const;
     void setICloudSignedIn(bool signedIn);
     bool isICloudSignedIn() const;
     // Changes each time setShared points the container elsewhere, so caches know to start over.

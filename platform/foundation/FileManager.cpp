@@ -195,10 +195,20 @@ bool FileManager::isDirectory(const path& item) {
     return fs::is_directory(item, error);
 }
 
+// Each folder made is owner-only: the container holds the user's personal data.
 bool FileManager::createDirectories(const path& folder) {
     std::error_code error;
-    fs::create_directories(folder, error);
-    return !error && fs::is_directory(folder, error);
+    if (fs::is_directory(folder, error)) {
+        return true;
+    }
+    const path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder && !createDirectories(parent)) {
+        return false;
+    }
+    if (::mkdir(folder.c_str(), ownerOnlyFolderMode) != 0 && errno != EEXIST) {
+        return false;
+    }
+    return fs::is_directory(folder, error);
 }
 
 // Read with readdir: the entry's kind comes with its name, and no path is built per entry, which
@@ -249,6 +259,28 @@ bool FileManager::copyItem(const path& from, const path& to) {
         return false;
     }
     fs::copy(from, to, fs::copy_options::recursive, error);
+    return !error && makeOwnerOnly(to);
+}
+
+bool FileManager::makeOwnerOnly(const path& item) {
+    std::error_code error;
+    const auto ownerOnly = [&](const path& entry) {
+        const bool folder = fs::is_directory(fs::symlink_status(entry, error));
+        fs::permissions(entry, folder ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write,
+                        error);
+        return !error;
+    };
+    if (!ownerOnly(item)) {
+        return false;
+    }
+    if (!fs::is_directory(fs::symlink_status(item, error))) {
+        return true;
+    }
+    for (fs::recursive_directory_iterator entry(item, error), end; !error && entry != end; entry.increment(error)) {
+        if (!ownerOnly(entry->path())) {
+            return false;
+        }
+    }
     return !error;
 }
 

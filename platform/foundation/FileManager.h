@@ -20,8 +20,11 @@ class FileManager {
     // Everything left to read from an open descriptor, sized from fstat so a file costs one read.
     static std::optional<std::string> readAll(int fd);
     // Writes a temporary file in the same folder, flushes it to disk and renames it over `file`;
-    // creates missing parent folders. `mode` is the new file's permission bits.
-    static bool writeFileAtomically(const path& file, std::string_view bytes, unsigned mode = 0644);
+    // creates missing parent folders. `mode` is the new file's permission bits: owner-only unless
+    // a caller says otherwise, as everything the app writes is the user's.
+    static constexpr unsigned ownerOnlyFileMode = 0600;
+    static constexpr unsigned ownerOnlyFolderMode = 0700;
+    static bool writeFileAtomically(const path& file, std::string_view bytes, unsigned mode = ownerOnlyFileMode);
     // Removes the temporary files that interrupted atomic writes of `file` left behind. Only for a
     // caller that knows no other writer of `file` is at work (it holds the file's lock).
     static void removeStaleTemporaries(const path& file);
@@ -35,12 +38,15 @@ class FileManager {
     static bool removeItem(const path& item);
     static bool fileExists(const path& item);
     static bool isDirectory(const path& item);
+    // Makes the folder and its missing parents, each owner-only.
     static bool createDirectories(const path& folder);
+    // Gives a file, or a folder and everything in it, owner-only permissions.
+    static bool makeOwnerOnly(const path& item);
     // Names of the folder's entries, sorted; empty when the folder cannot be read. Symbolic links
     // are left out, so no scan of a folder is led outside it.
     static std::vector<std::string> contentsOfDirectory(const path& folder);
-    // Copies a file or a folder with its contents; fails when `to` already exists, and when `from`
-    // is or holds a symbolic link (a copy would point outside the folder it lands in).
+    // Copies a file or a folder with its contents, owner-only; fails when `to` already exists, and
+    // when `from` is or holds a symbolic link (a copy would point outside the folder it lands in).
     static bool copyItem(const path& from, const path& to);
     // Moves a file or folder, across file systems too; fails when `to` already exists.
     static bool moveItem(const path& from, const path& to);

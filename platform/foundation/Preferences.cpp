@@ -30,7 +30,7 @@ FileDescriptor lockDomain(const fs::path& file) {
     FileManager::createDirectories(file.parent_path());
     fs::path lockFile = file;
     lockFile += ".lock";
-    FileDescriptor fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    FileDescriptor fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     while (fd.isValid() && ::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
     }
     return fd;
@@ -46,7 +46,7 @@ fs::path suiteFile(const std::string& name) {
 }
 
 fs::path ubiquitousFile(const std::string&) {
-    return Container::shared().root() / "iCloud" / ".kvstore.json";
+    return Container::shared().iCloudStorage() / ".kvstore.json";
 }
 
 } // namespace

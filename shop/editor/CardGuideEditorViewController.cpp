@@ -1,5 +1,6 @@
 #include "shop/editor/CardGuideEditorViewController.h"
 
+#include "app/OpenEditors.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/UserDecks.h"
@@ -38,6 +39,11 @@ void CardGuideEditorViewController::slideUpTextView(const ui::Keyboard::Frames& 
     }
 }
 
+void CardGuideEditorViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    appLeaving = OpenEditors::onSaveRequest(*this, &CardGuideEditorViewController::saveGuide);
+}
+
 void CardGuideEditorViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     textBox->becomeFirstResponder();
@@ -46,7 +52,12 @@ void CardGuideEditorViewController::viewDidAppear(bool animated) {
 void CardGuideEditorViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
     keyboardShown.reset();
+    appLeaving.reset();
     textBox->resignFirstResponder();
+    saveGuide();
+}
+
+void CardGuideEditorViewController::saveGuide() {
     if (!editCard || !deck || UserDecks::updateCardGuideText(textBox->text(), *editCard, *deck)) {
         return;
     }

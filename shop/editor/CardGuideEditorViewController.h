@@ -12,7 +12,8 @@ class TextView;
 }
 
 // The card guide editor: a user deck's card's general interpretation, written back to the deck's
-// database whenever the editor goes away; there is no separate save or cancel. Main thread only.
+// database whenever the editor goes away or the app does; there is no separate save or cancel.
+// Main thread only.
 class CardGuideEditorViewController : public ui::ViewController, public CardGuideEditing {
   public:
     std::shared_ptr<ui::TextView> textBox;
@@ -23,6 +24,7 @@ class CardGuideEditorViewController : public ui::ViewController, public CardGuid
     void setDeck(std::shared_ptr<TarotDeck> value) override { deck = std::move(value); }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
@@ -31,5 +33,8 @@ class CardGuideEditorViewController : public ui::ViewController, public CardGuid
     void slideUpTextView(const ui::Keyboard::Frames& keyboard);
 
   private:
+    void saveGuide();
+
     foundation::ObserverToken keyboardShown;
+    foundation::ObserverToken appLeaving;
 };

@@ -1,5 +1,6 @@
 #include "shop/editor/DeckCardEditorViewController.h"
 
+#include "app/OpenEditors.h"
 #include "decks/DeckBrowserScreens.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
@@ -24,6 +25,8 @@ constexpr double pictureHeight = 320;
 } // namespace
 
 void DeckCardEditorViewController::viewDidLoad() {
+    // A name typed without Return is kept when the app goes away too.
+    appLeaving = OpenEditors::onSaveRequest(*this, &DeckCardEditorViewController::cardNameEditComplete);
     ui::View& root = *view();
     root.setBackgroundColor(ui::Color::whiteColor());
     const ui::Rect bounds = root.bounds();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decks/TarotSuite.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "shop/editor/DeckPictureEditorViewController.h"
 
@@ -44,6 +45,7 @@ class DeckCardEditorViewController : public DeckPictureEditorViewController, pub
     void setPictureHidden(bool hidden) override;
 
   private:
+    foundation::ObserverToken appLeaving;
     void showPicture();
     void announceChange();
     bool promptOnAppearance = false;

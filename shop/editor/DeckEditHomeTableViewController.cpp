@@ -1,5 +1,6 @@
 #include "shop/editor/DeckEditHomeTableViewController.h"
 
+#include "app/OpenEditors.h"
 #include "decks/DeckBrowserScreens.h"
 #include "decks/DeckDetailViewController.h"
 #include "decks/TarotDeck.h"
@@ -75,6 +76,7 @@ std::vector<std::filesystem::path> deckPictures(const TarotDeck& deck) {
 } // namespace
 
 void DeckEditHomeTableViewController::viewDidLoad() {
+    appLeaving = OpenEditors::onSaveRequest(*this, &DeckEditHomeTableViewController::nameEditingCompleted);
     foundation::Analytics::shared().screen("Deck Edit: " +
                                            (userDeck ? userDeck->name : std::string("[New]")));
     auto self = std::dynamic_pointer_cast<DeckEditHomeTableViewController>(shared_from_this());

@@ -79,6 +79,7 @@ class DeckEditHomeTableViewController : public ui::ViewController,
     void storeCopyright(const std::string& text);
     void storeArtists(const std::string& text);
     void adornmentCell(ui::TableViewCell& cell, std::size_t row) const;
+    foundation::ObserverToken appLeaving;
     foundation::ObserverToken suiteRequests;
     foundation::ObserverToken coverEdits;
 };

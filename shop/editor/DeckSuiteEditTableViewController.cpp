@@ -1,5 +1,6 @@
 #include "shop/editor/DeckSuiteEditTableViewController.h"
 
+#include "app/OpenEditors.h"
 #include "decks/CardViewerNotifications.h"
 #include "decks/DeckBrowserScreens.h"
 #include "decks/SuiteDetailViewController.h"
@@ -32,6 +33,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 } // namespace
 
 void DeckSuiteEditTableViewController::viewDidLoad() {
+    appLeaving = OpenEditors::onSaveRequest(*this, &DeckSuiteEditTableViewController::nameEditingCompleted);
     foundation::Analytics::shared().screen("Deck Suite Edit");
     setTitle(suite.name);
     cards = TarotDecks::getSuiteOfType(suite.suiteID, userDeck)

@@ -65,6 +65,7 @@ class DeckSuiteEditTableViewController : public ui::ViewController,
   private:
     // The deck's record of this suite, which the other screens read.
     TarotSuite* deckSuite() const;
+    foundation::ObserverToken appLeaving;
     foundation::ObserverToken cardChanges;
     foundation::ObserverToken cardRequests;
 };

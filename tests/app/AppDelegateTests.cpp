@@ -9,6 +9,8 @@
 #include "app/UserDefaults.h"
 #include "app/WhatsNewViewController.h"
 #include "app/iPhoneBootViewController.h"
+#include "decks/TarotCard.h"
+#include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
 #include "decks/UserDecks.h"
 #include "numerology/DailyForecastViewController.h"
@@ -18,6 +20,7 @@
 #include "platform/foundation/Preferences.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/DropboxSession.h"
+#include "platform/services/NotificationScheduler.h"
 #include "platform/services/ReviewPrompt.h"
 #include "platform/services/SharingKit.h"
 #include "platform/ui/AlertView.h"
@@ -25,7 +28,13 @@
 #include "readings/ClientAssignments.h"
 #include "readings/ReadingPopUpViewController.h"
 #include "service/UserAccount.h"
+#include "shop/editor/CardGuideEditorViewController.h"
+#include "shop/editor/DeckCardEditorViewController.h"
+#include "shop/editor/DeckEditHomeTableViewController.h"
+#include "shop/editor/DeckSuiteEditTableViewController.h"
 #include "tests/TestPaths.h"
+
+#include <sys/stat.h>
 
 using foundation::Json;
 
@@ -427,6 +436,160 @@ TEST_F(AppDelegateTest, EraseAfterTooManyWrongPasscodes) {
     EXPECT_FALSE(UserDefaults::getIsiCloudOn());
     EXPECT_EQ(events(), std::vector<std::string>{"User Preferences/iCloud declined/"});
     EXPECT_TRUE(homeShows());
+}
+
+// After the erase nothing personal is left in any place the app or the widget keeps it, no
+// notification fires, turning iCloud on again brings nothing back, and no daily forecast pops up.
+TEST_F(AppDelegateTest, EraseLeavesNothingPersonalAnywhere) {
+    start();
+    lockWithPasscode("1111", true);
+    UserDefaults::saveDailyTarotCard(true);
+    UserDefaults::saveUsersFullName("Ada Lovelace");
+    const auto userData = keepUserData();
+    const auto& container = foundation::Container::shared();
+    const auto appGroup = container.appGroup(morvaneAppGroupIdentifier);
+    UserDefaults::saveDailyForecastForDate(foundation::Date::now(), forecastRecord("Personal forecast"));
+    ASSERT_TRUE(foundation::FileManager::writeFileAtomically(appGroup / "1-card.jpg", "picture"));
+    const auto iCloudSpread = container.iCloudStorage() / "Documents" / "1781000000.spread";
+    ASSERT_TRUE(foundation::FileManager::writeFileAtomically(iCloudSpread, "{}"));
+    const auto deskJournal = ClientAssignments::assignmentsDBPath().string() + "-journal";
+    ASSERT_TRUE(foundation::FileManager::writeFileAtomically(deskJournal, "clients"));
+    services::LocalNotification reminder;
+    reminder.fireDate = foundation::Date::now().addingTimeInterval(3600);
+    reminder.alertBody = "Your forecast for Ada";
+    services::NotificationScheduler::shared().schedule(reminder);
+    launch();
+    ASSERT_TRUE(passcodeShows());
+    enterWrongPasscodesUntilTheLastAttempt();
+    ASSERT_TRUE(enterPasscode("0000"));
+    ASSERT_TRUE(driver->answerAlert("OK"));
+
+    const std::pair<const char*, std::filesystem::path> places[] = {
+        {"app group", appGroup},
+        {"iCloud folder", container.iCloudStorage()},
+        {"saved spreads", userData[0]},
+        {"statistics", userData[1]},
+        {"readings", userData[2]},
+        {"desk database", userData[3]},
+        {"desk journal", deskJournal},
+        {"user decks", UserDecks::userTarotDecksDirectory()},
+    };
+    for (const auto& [place, path] : places) {
+        const bool holdsAFile = foundation::FileManager::isDirectory(path)
+                                    ? std::filesystem::recursive_directory_iterator(path) !=
+                                          std::filesystem::recursive_directory_iterator()
+                                    : foundation::FileManager::fileExists(path);
+        EXPECT_FALSE(holdsAFile) << place << ": " << path;
+    }
+    // Nor is anything left elsewhere: the settings, the keychain, the logs.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(container.root())) {
+        const auto bytes = entry.is_regular_file() ? foundation::FileManager::readFile(entry.path()) : std::nullopt;
+        for (const char* personal : {"Ada Lovelace", "Personal forecast", "Your forecast for Ada"}) {
+            EXPECT_EQ(bytes.value_or("").find(personal), std::string::npos) << personal << " in " << entry.path();
+        }
+    }
+    EXPECT_TRUE(services::NotificationScheduler::shared().scheduledNotifications().empty());
+    EXPECT_TRUE(UserDefaults::getAllDailyForecasts().empty());
+    EXPECT_TRUE(foundation::Preferences::ubiquitous().dictionaryRepresentation().empty());
+    EXPECT_TRUE(homeShows());
+    EXPECT_FALSE(dailyPopUpShows()) << "the erased forecast must not pop up";
+    backgroundAndReturn();
+    EXPECT_FALSE(dailyPopUpShows());
+}
+
+// What the user makes is the user's alone: the container and its folders are closed to others,
+// and so are the files the app writes, its databases among them.
+TEST_F(AppDelegateTest, PersonalDataIsOwnerOnly) {
+    start();
+    const auto userData = keepUserData();
+    launch();
+    const auto mode = [](const std::filesystem::path& path) {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 0777 : 0777u;
+    };
+    const auto& container = foundation::Container::shared();
+    for (const auto& folder : {container.root(), container.documents(), container.library(),
+                               container.appGroup(morvaneAppGroupIdentifier), userData[4]}) {
+        EXPECT_EQ(mode(folder), 0700u) << folder;
+    }
+    ASSERT_TRUE(ClientAssignments::openAssignmentsDB());
+    for (const auto& file : {userData[0], userData[2], ClientAssignments::assignmentsDBPath(),
+                             userData[4] / "tarotdeck.sqlite",
+                             container.preferences() / (foundation::Bundle::main().identifier() + ".json")}) {
+        EXPECT_EQ(mode(file), 0600u) << file;
+    }
+}
+
+// Text being typed is written when the app goes to the background or ends, not only when its
+// editor is left: a phone app may be stopped without notice from the background.
+TEST_F(AppDelegateTest, TypedTextIsSavedWhenTheAppGoesAway) {
+    struct Editor {
+        const char* what;
+        const char* field;
+        std::function<std::shared_ptr<ui::ViewController>(const std::shared_ptr<TarotDeck>&)> make;
+        std::function<std::string(const std::shared_ptr<TarotDeck>&)> stored;
+    };
+    const auto firstCard = [](const std::shared_ptr<TarotDeck>& deck) { return TarotCard::initFromSuite(deck, 5, 1); };
+    const auto reread = [](const std::shared_ptr<TarotDeck>& deck) { return TarotDecks::loadTarotDeck(deck->directory); };
+    const Editor editors[] = {
+        {"card guide", "textBox",
+         [&](const auto& deck) {
+             auto guide = std::make_shared<CardGuideEditorViewController>();
+             guide->setEditCard(firstCard(deck));
+             guide->setDeck(deck);
+             return guide;
+         },
+         [&](const auto& deck) { return firstCard(reread(deck))->interp_general; }},
+        {"card name", "cardNameTextBox",
+         [&](const auto& deck) {
+             auto card = std::make_shared<DeckCardEditorViewController>();
+             card->setUserDeck(deck);
+             card->setSuite(deck->suites.front());
+             card->setCard(firstCard(deck));
+             return card;
+         },
+         [&](const auto& deck) { return firstCard(reread(deck))->name; }},
+        {"suite name", "suiteNameField",
+         [&](const auto& deck) {
+             auto suite = std::make_shared<DeckSuiteEditTableViewController>();
+             suite->setUserDeck(deck);
+             suite->setSuite(*deck->getSuiteWithID(5));
+             return suite;
+         },
+         [&](const auto& deck) { return reread(deck)->getSuiteWithID(5)->name; }},
+        {"deck name", "deckNameBox",
+         [&](const auto& deck) {
+             auto home = std::make_shared<DeckEditHomeTableViewController>();
+             home->setUserDeck(deck);
+             return home;
+         },
+         [&](const auto& deck) { return reread(deck)->name; }},
+    };
+    for (const bool terminating : {false, true}) {
+        for (const auto& editor : editors) {
+            SCOPED_TRACE(std::string(editor.what) + (terminating ? " on terminate" : " on background"));
+            start();
+            const auto folder = UserDecks::createUserTarotDeck("Night Garden");
+            ASSERT_TRUE(folder);
+            const auto deck = TarotDecks::getInstance().installUserDeck(*folder);
+            ASSERT_TRUE(deck);
+            // Every card has a picture, so the card editor asks for none.
+            UserDecks::prepopulateUserDeck(deck);
+            launch();
+            ASSERT_TRUE(homeShows());
+            front()->presentViewController(std::make_shared<ui::NavigationController>(editor.make(deck)), false);
+            driver->runUntilIdle();
+            // Names are unique among the decks the registry knows, which outlives each start.
+            const std::string typed = std::string("Typed by Ada") + (terminating ? " before the end" : "");
+            ASSERT_TRUE(driver->type(editor.field, typed)) << driver->lastError();
+            if (terminating) {
+                application().terminate();
+            } else {
+                driver->background();
+            }
+            EXPECT_EQ(editor.stored(deck), typed);
+        }
+    }
 }
 
 // An erase that cannot remove everything (here the iCloud key-value mirror cannot be written)

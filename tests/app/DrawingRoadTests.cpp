@@ -83,6 +83,10 @@ TEST_P(DrawingRoad, FromHomeToASavedSpreadWithANote) {
     const auto editor = shown<SpreadEditNotesViewController>();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->title(), "My Notes");
+    ASSERT_TRUE(driver->type("textBox", "The tower")) << driver->lastError();
+    driver->background();
+    EXPECT_EQ(savedSpread()["notes"], "The tower") << "the notes being typed are kept when the app goes away";
+    driver->foreground();
     ASSERT_TRUE(driver->type("textBox", "The tower again.")) << driver->lastError();
     ASSERT_TRUE(driver->tap("Save")) << driver->lastError();
     ASSERT_TRUE(shown<SpreadNotesViewController>());

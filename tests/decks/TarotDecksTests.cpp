@@ -1,13 +1,17 @@
 // The registry: its build from the deck folders, lookups and fallbacks, shop installs and uninstalls.
 #include "DeckTestFolder.h"
 
+#include "app/Database.h"
 #include "app/UserDefaults.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
+#include "decks/UserDecks.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Preferences.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 std::vector<unsigned> ids(const TarotDecks::DeckList& decks) {
@@ -23,6 +27,24 @@ std::filesystem::path makePackage(const std::filesystem::path& folder, unsigned 
     DeckTestFolder::makeDatabase(folder / "Contents", DeckTestFolder::deckSQL(deckID, "Shop " + productID, productID));
     DeckTestFolder::addPictures(folder / "Contents", 2);
     return folder;
+}
+
+// Ends a write to the deck in `directory` the way the end of the app would: a process makes large
+// changes, enough to reach the database file, and stops before it commits. Its rollback journal
+// stays behind, hot.
+void interruptWriteTo(const std::filesystem::path& directory, const std::string& changes) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Database db;
+        db.openDB((directory / "tarotdeck.sqlite").string());
+        db.execute("PRAGMA cache_size=10; BEGIN; " + changes);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::error_code error;
+    ASSERT_GT(std::filesystem::file_size(directory / "tarotdeck.sqlite-journal", error), 0u);
 }
 
 std::vector<foundation::AnalyticsRecord> events() { return foundation::Analytics::shared().records(); }
@@ -291,4 +313,87 @@ TEST(TarotDecks, AnInstallNeverReplacesTheFolderOfARegisteredDeck) {
     EXPECT_FALSE(decks.installDeckFromPackage(makePackage(folder.root() / "dl", 71, "p.taken"), "p.taken"));
     EXPECT_EQ(DeckTestFolder::query(folder.shopFolder("p.taken"), "SELECT name FROM meta"), "Taken");
     EXPECT_EQ(ids(decks.installed()), (std::vector<unsigned>{1, 70}));
+}
+
+// A write cut short leaves a hot journal that a read-only connection cannot roll back: the next
+// launch rolls it back and the deck is listed with its last committed edits.
+TEST(TarotDecks, AUserDeckInterruptedMidWriteOpensWithItsLastCommittedEdits) {
+    DeckTestFolder folder;
+    const auto dir = folder.userFolder("Night");
+    DeckTestFolder::makeDatabase(dir, DeckTestFolder::deckSQL(100000005, "Night Garden", "userDeck", 14));
+    interruptWriteTo(dir, "UPDATE meta SET name = 'Half written';"
+                          "UPDATE deck SET interp_general = hex(randomblob(4000));");
+
+    TarotDecks decks;
+    const auto deck = decks.getDeckWithName("Night Garden");
+    ASSERT_TRUE(deck) << "the deck stays listed";
+    EXPECT_EQ(deck->deckID, 100000005u);
+    EXPECT_EQ(DeckTestFolder::query(dir, "SELECT count(*) FROM deck WHERE length(interp_general) > 100"), "0");
+    EXPECT_FALSE(std::filesystem::exists(dir / "tarotdeck.sqlite-journal"));
+    EXPECT_TRUE(folder.logContains("rolled back an interrupted write"));
+}
+
+// A deck whose database cannot be read now is not listed, but nothing of it is removed, and the
+// log says where it is.
+TEST(TarotDecks, AnUnreadableUserDeckIsKeptAndLogged) {
+    DeckTestFolder folder;
+    const auto dir = folder.userFolder("Damaged");
+    DeckTestFolder::writeFile(dir / "tarotdeck.sqlite", "not a database");
+    DeckTestFolder::writeFile(dir / "p1.png");
+    TarotDecks decks;
+    EXPECT_TRUE(decks.created().empty());
+    EXPECT_TRUE(std::filesystem::exists(dir / "tarotdeck.sqlite"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "p1.png"));
+    EXPECT_TRUE(folder.logContains("cannot be read; it is kept as it is"));
+}
+
+// What an install or a creation cut short had staged is cleared at launch and never listed; a
+// creation cut short before its meta row leaves no deck.
+TEST(TarotDecks, StagedCopiesOfInterruptedInstallsAndCreationsGoAtLaunch) {
+    DeckTestFolder folder;
+    const auto install = folder.documents() / ".TarotDecksInstalling" / "a.shop";
+    DeckTestFolder::makeDatabase(install, DeckTestFolder::deckSQL(10, "Alpha", "a.shop"));
+    const auto creation = UserDecks::creationStagingDirectory() / "123456789";
+    DeckTestFolder::makeDatabase(creation, DeckTestFolder::deckSQL(0, "", "", 1));
+
+    TarotDecks decks;
+    EXPECT_FALSE(std::filesystem::exists(install.parent_path()));
+    EXPECT_FALSE(std::filesystem::exists(UserDecks::creationStagingDirectory()));
+    EXPECT_TRUE(decks.created().empty());
+    EXPECT_EQ(ids(decks.installed()), (std::vector<unsigned>{1}));
+
+    const auto made = UserDecks::createUserTarotDeck("Whole");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->parent_path(), UserDecks::userTarotDecksDirectory());
+    EXPECT_EQ(TarotDecks::loadTarotDeck(*made)->name, "Whole");
+    EXPECT_TRUE(std::filesystem::is_empty(UserDecks::creationStagingDirectory()));
+}
+
+// User decks all have the product id "userDeck": each keeps its own chosen back and cloth, and a
+// choice made while they shared one stays with the decks that have it.
+TEST(TarotDecks, EachUserDeckKeepsItsOwnChoices) {
+    DeckTestFolder folder;
+    const auto adorned = [&](unsigned id, const std::string& name, const std::string& first, const std::string& second) {
+        DeckTestFolder::makeDatabase(folder.userFolder(name),
+                                     DeckTestFolder::deckSQL(id, name, "userDeck", 1) +
+                                         "INSERT INTO cardbacks (name,filename) VALUES ('" + first + "','a.jpg'),('" +
+                                         second + "','b.jpg');");
+    };
+    adorned(100000011, "Moon", "Plain", "Stars");
+    adorned(100000012, "Sun", "Gold", "Rays");
+    adorned(100000013, "Sky", "Cloud", "Stars");
+    UserDefaults::saveCardBack("Stars", "userDeck");
+
+    {
+        TarotDecks decks;
+        EXPECT_EQ(UserDefaults::getCardBack(decks.getDeckWithName("Moon")->choicesProductID()), "Stars");
+        EXPECT_EQ(UserDefaults::getCardBack(decks.getDeckWithName("Sun")->choicesProductID()), "Gold");
+        EXPECT_EQ(UserDefaults::getCardBack(decks.getDeckWithName("Sky")->choicesProductID()), "Stars");
+        UserDefaults::saveCardBack("Rays", decks.getDeckWithName("Sun")->choicesProductID());
+        UserDefaults::saveCardBack("Cloud", decks.getDeckWithName("Sky")->choicesProductID());
+    }
+    TarotDecks relaunched;
+    EXPECT_EQ(UserDefaults::getCardBack(relaunched.getDeckWithName("Moon")->choicesProductID()), "Stars");
+    EXPECT_EQ(UserDefaults::getCardBack(relaunched.getDeckWithName("Sun")->choicesProductID()), "Rays");
+    EXPECT_EQ(UserDefaults::getCardBack(relaunched.getDeckWithName("Sky")->choicesProductID()), "Cloud");
 }

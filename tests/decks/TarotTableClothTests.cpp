@@ -118,14 +118,18 @@ TEST(TarotTableCloth, ADeckLaysTheClothStoredForItsProductID) {
     DeckTestFolder folder;
     TarotDeck deck;
     deck.productID = "userDeck";
+    deck.deckID = 100000007;
+    const std::string key = deck.choicesProductID();
     deck.tablecloths = {cloth("Dark", "rgb:0,0,0,255", "255,255,255,255"), cloth("Light", "rgb:255,255,255,255", "0,0,0,255")};
     ui::View view;
     EXPECT_EQ(TarotTableCloth::layTheTableCloth(view, deck), ui::Color::blackColor()) << "nothing stored";
     EXPECT_EQ(view.backgroundColor(), TarotTableCloth::neutralColour());
     UserDefaults::saveTableCloth("Dark", "userDeck");
+    EXPECT_EQ(TarotTableCloth::layTheTableCloth(view, deck), ui::Color::blackColor()) << "another user deck's";
+    UserDefaults::saveTableCloth("Dark", key);
     expectColour(TarotTableCloth::layTheTableCloth(view, deck), 1, 1, 1, 1, "stored cloth");
     expectColour(view.backgroundColor(), 0, 0, 0, 1, "stored cloth");
-    UserDefaults::saveTableCloth("Someone else's", "userDeck");
+    UserDefaults::saveTableCloth("Someone else's", key);
     EXPECT_EQ(TarotTableCloth::layTheTableCloth(view, deck), ui::Color::blackColor());
     EXPECT_EQ(view.backgroundColor(), TarotTableCloth::neutralColour());
 }

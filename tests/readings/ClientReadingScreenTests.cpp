@@ -1,3 +1,4 @@
+#include "app/OpenEditors.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextView.h"
@@ -290,6 +291,19 @@ TEST_F(iPadClientReadingTest, TheEditorInThePopOverSavesAsItCloses) {
     runUntilIdle();
     EXPECT_EQ(stored(readingID)->saved, "Written on the iPad.");
     EXPECT_EQ(stored(readingID)->status, 3u);
+}
+
+// The app going to the background or ending asks open editors to save (the app delegate does it,
+// through OpenEditors): the pop-over's draft is kept as when it closes.
+TEST_F(iPadClientReadingTest, TheEditorInThePopOverSavesWhenTheAppGoesAway) {
+    auto screen = openReading(assignment);
+    screen->editButtoniPad();
+    runUntilIdle();
+    ASSERT_TRUE(screen->popoverVC);
+    driver->type("textInputWindow", "Written before the app went away.");
+    OpenEditors::requestSave();
+    runUntilIdle();
+    EXPECT_EQ(stored(readingID)->saved, "Written before the app went away.");
 }
 
 } // namespace

@@ -124,6 +124,25 @@ TEST_F(ReadingsStoreTest, DeletedReadingsStayDeleted) {
     EXPECT_FALSE(foundation::FileManager::fileExists(folder() / (std::to_string(id) + ".reading")));
 }
 
+// Writes cut short by the end of the app leave temporaries beside the reading files: the next start
+// removes those no write has touched for a while, and reads the readings as before.
+TEST_F(ReadingsStoreTest, TemporariesOfInterruptedWritesGoAtTheNextStart) {
+    const long long id = serviceReading();
+    ASSERT_TRUE(downloaded(id));
+    const auto stale = folder() / ("." + std::to_string(id) + ".reading.a1B2c3");
+    const auto fresh = folder() / ("." + std::to_string(id) + ".reading.d4E5f6");
+    for (const auto& file : {stale, fresh}) {
+        ASSERT_TRUE(foundation::FileManager::writeFileAtomically(file, "{\"id\": 1"));
+    }
+    const auto past = std::filesystem::file_time_type::clock::now() -
+                      std::chrono::seconds(2 * foundation::FileManager::staleTemporaryAge);
+    std::filesystem::last_write_time(stale, past);
+    store().reset();
+    EXPECT_FALSE(foundation::FileManager::fileExists(stale));
+    EXPECT_TRUE(foundation::FileManager::fileExists(fresh)) << "a write may still be at work on it";
+    EXPECT_TRUE(store().getReadingWithID(static_cast<unsigned>(id)));
+}
+
 TEST_F(ReadingsStoreTest, ScreensKeepTheirReadingAcrossAReset) {
     const long long id = serviceReading({{"question", "Will it rain?"}});
     const auto shown = downloaded(id);
