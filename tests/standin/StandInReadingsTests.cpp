@@ -117,15 +117,20 @@ TEST_F(StandInReadingsTest, TheReaderAsksForANewSpreadWithASketchAndThenAPhoto) 
     EXPECT_EQ(record["status"], 1) << "the new spread went back to the reader";
 
     ASSERT_EQ(ask("askphoto", reader, password, "")["status"], "ok");
-    record = upload("photo", std::to_string(id), "imagedata", jpegBytes, "photo.jpg")["reading"];
+    const Json photo = upload("photo", std::to_string(id), "imagedata", jpegBytes, "photo.jpg");
+    ASSERT_EQ(photo["status"], "ok") << photo.dump();
+    record = photo["reading"];
     EXPECT_EQ(record["attachments"].size(), 2u);
-    EXPECT_NE(record["question"].get<std::string>().find("Attachment: \"Photo 1\""), std::string::npos);
+    EXPECT_NE(record["question"].get<std::string>().find(R"(Attachment: \"Photo 1\")"), std::string::npos);
 }
 
 // What a person writes is taken up to the documented limit, far beyond the HTTP library's own 8 KB
 // for forms; beyond it the service refuses in words, never by dropping the connection.
 TEST_F(StandInReadingsTest, LongMessagesAreTakenUpToTheLimitAndRefusedBeyondIt) {
     const long long id = reading(4);
+    service.changeReadings([&](StandInReadings& readings) {
+        readings.changeReading(id, {{"interpretation", "The cards say yes."}});
+    });
     const auto reply = [&](const std::string& text) {
         auto result =
             client.Post("/index.php", httplib::Params{{"format", "raw"},
@@ -148,7 +153,7 @@ TEST_F(StandInReadingsTest, LongMessagesAreTakenUpToTheLimitAndRefusedBeyondIt) 
     const auto [status, answer] = reply(longReply);
     EXPECT_EQ(status, 200);
     ASSERT_EQ(answer["status"], "ok");
-    EXPECT_EQ(answer["reading"]["feedback"], Json::array({longReply}).dump());
+    EXPECT_TRUE(answer["reading"]["feedback"] == Json::array({longReply}).dump()) << "the whole reply is kept";
 }
 
 } // namespace
