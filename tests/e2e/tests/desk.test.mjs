@@ -186,9 +186,9 @@ test('a client reading goes from the reader iPad back to the client', async () =
     // The client opens the reading again, which asks the service for what changed.
     await node(client, 'backButton').click();
     await openClientReading(client);
-    // The reading now waits for the client's reply: its guide shows once, when the answer has come.
-    await closeGuide(client);
     await node(client, 'bubbleTable').getByText('Dear Nora, the cards answer', { exact: false }).first().waitFor();
+    // The reading now waits for the client's reply: its guide shows once, with the answer.
+    await closeGuideIfShown(client);
     await saveScreenshot(client, 'desk-client-iphone5.png');
   } catch (error) {
     await saveScreenshot(reader, 'desk-failure-ipad.png');
@@ -296,8 +296,8 @@ test('a new spread asked for with a sketch reaches the desk beside the first', a
     // The client's reply is long, far beyond a form's usual 8 KB, and is taken.
     await node(client, 'backButton').click();
     await openClientReading(client);
-    await closeGuide(client);
     await node(client, 'bubbleTable').getByText('the second spread is clearer', { exact: false }).first().waitFor();
+    await closeGuideIfShown(client);
     await client.locator('.v.navigationBar').getByText('Reply', { exact: true }).click();
     const reply = 'Thank you, that helps me decide. '.repeat(600).trim();
     await session.type(client, 'replyText', reply);
