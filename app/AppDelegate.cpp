@@ -366,10 +366,13 @@ void AppDelegate::processApplicationURL() {
         displayReadingFromURL(reading);
         return;
     }
-    if (readings.canFetchReading(route.readingID)) {
-        pendingAppURL = url;
-        readings.addReadingsObserver(std::static_pointer_cast<TarotReadingObserver>(shared_from_this()));
+    // Not on the device yet (no account signed in, no network, still on its way): the URL waits
+    // for the reading or the next launch windows. Only a reading known to be gone drops it.
+    if (readings.isReadingGone(route.readingID)) {
+        return;
     }
+    pendingAppURL = url;
+    readings.addReadingsObserver(std::static_pointer_cast<TarotReadingObserver>(shared_from_this()));
 }
 
 void AppDelegate::readingHasUpdate(const std::shared_ptr<TarotReading>& reading) {
@@ -465,9 +468,9 @@ bool AppDelegate::openURL(ui::Application&, const std::string& url, const std::s
 
 void AppDelegate::didReceiveRemoteNotification(ui::Application&, const foundation::Json& payload) {
     foundation::Analytics::shared().event("Notifications", "Received notification", "Remote notification");
-    // A newer push replaces a pending URL, so one that can never be routed does not hold up the rest.
+    // A URL already waiting (opened, or an earlier push) keeps its place; it is routed first.
     const std::string url = foundation::jsonText(foundation::jsonMember(payload, "url"));
-    if (!url.empty()) {
+    if (!url.empty() && !pendingAppURL) {
         pendingAppURL = url;
     }
 }

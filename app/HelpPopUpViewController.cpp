@@ -3,6 +3,7 @@
 #include "app/MorvaneUtilities.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Button.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Toolbar.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -50,8 +52,25 @@ void HelpPopUpViewController::presentPageHelper(const HelpPageName& page, bool r
     if (!requested && pageHelperHasBeenSeen(page)) {
         return;
     }
-    onView.presentViewController(std::make_shared<HelpPopUpViewController>(loadUserGuide(page)), false);
-    setPageHelperHasBeenSeen(page);
+    // A screen not on view yet cannot show the guide; it stays unseen for the next try.
+    if (!onView.isViewLoaded() || !onView.view()->window()) {
+        return;
+    }
+    // A presentation on its way (the screen's own, or one over it) ends on the main queue: try again
+    // once it has.
+    if (onView.view()->window()->isTransitioning()) {
+        foundation::DispatchQueue::main([page, requested, weak = onView.weak_from_this()] {
+            if (const auto screen = weak.lock()) {
+                presentPageHelper(page, requested, *screen);
+            }
+        });
+        return;
+    }
+    auto helper = std::make_shared<HelpPopUpViewController>(loadUserGuide(page));
+    onView.presentViewController(helper, false);
+    if (helper->presentingViewController()) {
+        setPageHelperHasBeenSeen(page);
+    }
 }
 
 bool HelpPopUpViewController::pageHelperHasBeenSeen(const HelpPageName& page) {

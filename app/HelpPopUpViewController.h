@@ -28,8 +28,9 @@ class HelpPopUpViewController : public ui::ViewController {
     HelpPopUpViewController();
     explicit HelpPopUpViewController(UserGuide userGuide);
 
-    // Presents the page's guide modally on `onView` when requested or not yet seen, then marks it
-    // seen. A missing or unreadable guide resource gives an empty guide.
+    // Presents the page's guide modally on `onView` when requested or not yet seen, and marks it
+    // seen once it shows; a screen not on view (or already presenting) leaves it unseen. A missing
+    // or unreadable guide resource gives an empty guide.
     static void presentPageHelper(const HelpPageName& page, bool requested, ui::ViewController& onView);
     static bool pageHelperHasBeenSeen(const HelpPageName& page);
     static void setPageHelperHasBeenSeen(const HelpPageName& page);

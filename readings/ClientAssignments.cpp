@@ -287,22 +287,66 @@ void takeIfNotEmpty(std::string& property, const Json& reading, const char* key)
     }
 }
 
-// The service's status S for a stored reading in status R. A reading the client took back to the
-// reader (after the reader's question, a requested photo or a new spread) may return to new or in
-// progress; any other move to those two is refused. Pictures, upload rules and new spreads come
-// with every accepted change, so what the client sent reaches the desk.
-bool mergeStatusChange(std::unique_ptr<Database> database, ClientAssignment& stored, const Json& reading,
-                       unsigned status) {
-    const unsigned was = stored.status;
+// The service only ever adds to a reading's conversation, pictures and spreads, so whatever it
+// holds more of than the desk is taken whatever the status says: a reading that went from in
+// progress to "new spread requested" and back between two downloads still brings the reader's
+// request, its sketch and the new spread. Answers whether anything was taken.
+bool takeWhatGrew(ClientAssignment& stored, const Json& reading) {
+    bool grew = false;
+    for (auto [property, key] :
+         {std::pair{&stored.question, "question"}, std::pair{&stored.preamble, "preamble"},
+          std::pair{&stored.feedback, "feedback"}, std::pair{&stored.additional, "additional"}}) {
+        auto value = text(reading, key);
+        if (ReadingConversation::messageList(value).size() >
+            ReadingConversation::messageList(*property).size()) {
+            *property = std::move(value);
+            grew = true;
+        }
+    }
+    if (stored.interpretation.empty()) {
+        takeIfNotEmpty(stored.interpretation, reading, "interpretation");
+        grew = grew || !stored.interpretation.empty();
+    }
+    if (auto attachments = attachmentsOf(reading)) {
+        Json merged = stored.attachments.value_or(Json::object());
+        for (const auto& [key, picture] : attachments->items()) {
+            if (!merged.contains(key)) {
+                merged[key] = picture;
+                grew = true;
+            }
+        }
+        stored.attachments = std::move(merged);
+    }
+    if (auto spreads = text(reading, "spreads");
+        spreadIDs(spreads).size() > spreadIDs(stored.spreads).size()) {
+        stored.spreads = std::move(spreads);
+        grew = true;
+    }
+    return grew;
+}
+
+// Whether the service's status S may replace the stored status R. A reading the client took back
+// to the reader (after the reader's question, a requested photo or a new spread) may return to new
+// or in progress; any other move to those two is refused, so a download that was on its way while
+// the reader acted never takes the reading back.
+bool statusChangeAccepted(unsigned was, unsigned status) {
     if (status == was) {
         return false;
     }
-    switch (status) {
+    if (status == 1 || status == 3) {
+        return was == 2 || was == 8 || was == 9;
+    }
+    return true;
+}
+
+// Merges the service's copy of a stored reading: an accepted status change brings its status's
+// text as the service has it, and every change brings what grew. Answers whether it wrote.
+bool mergeStatusChange(std::unique_ptr<Database> database, ClientAssignment& stored, const Json& reading,
+                       unsigned status) {
+    const bool accepted = statusChangeAccepted(stored.status, status);
+    switch (accepted ? status : 0) {
     case 1:
     case 3:
-        if (was != 2 && was != 8 && was != 9) {
-            return false;
-        }
         if (const auto started = text(reading, "started"); !started.empty()) {
             stored.started = utcDate(started);
         }
@@ -326,14 +370,16 @@ bool mergeStatusChange(std::unique_ptr<Database> database, ClientAssignment& sto
     default:
         break;
     }
-    if (auto attachments = attachmentsOf(reading)) {
-        stored.attachments = std::move(attachments);
+    const bool grew = takeWhatGrew(stored, reading);
+    if (!accepted && !grew) {
+        return false;
     }
-    takeIfNotEmpty(stored.rup, reading, "rup");
-    takeIfNotEmpty(stored.qup, reading, "qup");
-    takeIfNotEmpty(stored.spreads, reading, "spreads");
+    if (accepted) {
+        takeIfNotEmpty(stored.rup, reading, "rup");
+        takeIfNotEmpty(stored.qup, reading, "qup");
+        stored.status = status;
+    }
     ClientAssignments::saveUploadedClientSpreads(foundation::jsonMember(reading, "spreadlist"), *database);
-    stored.status = status;
     database.reset();
     return ClientAssignments::update(stored);
 }

@@ -4,6 +4,7 @@
 #include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -42,22 +43,20 @@ struct DeskAction {
     unsigned action;
     const char* task;
     unsigned newStatus;
-    const char* label;
     const char* successTitle;
     const char* successMessage;
     const char* failureTitle;
 };
 
 constexpr DeskAction deskActions[] = {
-    {3, "submit", 4, "Read", "Reading Submitted", "Website has received and forwarded your reading",
+    {3, "submit", 4, "Reading Submitted", "Website has received and forwarded your reading",
      "Reading Submission Failed"},
-    {4, "reply", 6, "Additional", "Reply Sent", "Website has received and forwarded your reply",
-     "Sending Reply Failed"},
-    {5, "close", 7, "Completed", "Reading Closed", "Website has closed this reading", "Reading Close Failed"},
-    {6, "question", 2, "Question", "Question Requested", "Website has received and forwarded your request",
+    {4, "reply", 6, "Reply Sent", "Website has received and forwarded your reply", "Sending Reply Failed"},
+    {5, "close", 7, "Reading Closed", "Website has closed this reading", "Reading Close Failed"},
+    {6, "question", 2, "Question Requested", "Website has received and forwarded your request",
      "Question Submit Failed"},
-    {7, "reject", 10, "Rejected", "Reading Rejection",
-     "Website received reading rejection and notified client.", "Reading Rejection Failed"},
+    {7, "reject", 10, "Reading Rejection", "Website received reading rejection and notified client.",
+     "Reading Rejection Failed"},
 };
 
 const DeskAction* deskAction(unsigned action) {
@@ -118,8 +117,9 @@ std::string ClientReadingViewController::feeText(unsigned credits) {
 void ClientReadingViewController::viewDidLoad() {
     foundation::Analytics::shared().screen("Client Reading");
     setTitle(assignment->firstname);
-    spread = assignment->spreadlist && !assignment->spreadlist->empty() ? assignment->spreadlist->front()
-                                                                        : nullptr;
+    // The newest spread is the one the reader is asked to read; the earlier ones stay in reach.
+    spread =
+        assignment->spreadlist && !assignment->spreadlist->empty() ? assignment->spreadlist->back() : nullptr;
     previousReadings = ClientAssignments::getPreviousReadingsForClient(assignment->client);
     const auto self = std::find_if(previousReadings.begin(), previousReadings.end(),
                                    [&](const auto& other) { return other->webid == assignment->webid; });
@@ -236,19 +236,25 @@ void ClientReadingViewController::setRightBarButton() {
             }
         };
     };
+    const auto spreadButton = [&] {
+        return std::make_shared<ui::BarButtonItem>(spreadCount() > 1 ? "Spreads" : "Spread",
+                                                   ui::BarButtonItemStyle::Plain,
+                                                   call(&ClientReadingViewController::chooseSpread));
+    };
     if (isPad()) {
-        navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
-            ui::BarButtonSystemItem::Edit, call(&ClientReadingViewController::editButtoniPad)));
+        std::vector<std::shared_ptr<ui::BarButtonItem>> items{std::make_shared<ui::BarButtonItem>(
+            ui::BarButtonSystemItem::Edit, call(&ClientReadingViewController::editButtoniPad))};
+        // The detail pane shows the newest spread by itself; without one, or for an earlier spread,
+        // the reader needs a way to the cards.
+        if (spread && (!showsSpreadInPane() || spreadCount() > 1)) {
+            items.push_back(spreadButton());
+        }
+        navigationItem()->setRightBarButtonItems(std::move(items));
         return;
     }
     // On iPhone the spread view holds the compose button; a reading without a spread is written here.
     if (spread) {
-        navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
-            "Spread", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
-                if (auto screen = weak.lock()) {
-                    screen->performSegue(toClientSpreadiPhone);
-                }
-            }));
+        navigationItem()->setRightBarButtonItem(spreadButton());
         return;
     }
     navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
@@ -273,8 +279,39 @@ void ClientReadingViewController::showHeader() {
                              : messagesText(assignment->question));
 }
 
+bool ClientReadingViewController::showsSpreadInPane() {
+    return isPad() && splitViewController() && hasSegue(toClientSpreadiPad);
+}
+
+std::size_t ClientReadingViewController::spreadCount() const {
+    return assignment->spreadlist ? assignment->spreadlist->size() : 0;
+}
+
+void ClientReadingViewController::chooseSpread() {
+    if (spreadCount() <= 1) {
+        showSpread();
+        return;
+    }
+    std::vector<std::string> titles;
+    for (std::size_t i = 1; i <= spreadCount(); ++i) {
+        titles.push_back("Spread " + std::to_string(i) + (i == spreadCount() ? " (Newest)" : ""));
+    }
+    auto sheet = std::make_shared<ui::ActionSheet>(
+        "The Client's Spreads", std::static_pointer_cast<ClientReadingViewController>(shared_from_this()),
+        "Cancel", "", std::move(titles));
+    sheet->setTag(ChooseSpread);
+    sheet->showInView(*view());
+}
+
+void ClientReadingViewController::showSpread() {
+    if (!spread) {
+        return;
+    }
+    performSegue(showsSpreadInPane() ? toClientSpreadiPad : toClientSpreadiPhone);
+}
+
 void ClientReadingViewController::viewDidAppear(bool) {
-    if (isPad() && spread && splitViewController() && hasSegue(toClientSpreadiPad)) {
+    if (spread && showsSpreadInPane()) {
         pane.start(*this, {toClientSpreadiPad, toClientCardDetail, toClientCardWebsite,
                            toClientCardFullScreen, toClientNumerology});
         performSegue(toClientSpreadiPad);
@@ -393,6 +430,15 @@ void ClientReadingViewController::previousReadingsButtonAction() {
 }
 
 void ClientReadingViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) {
+    if (alert.tag() == ChooseSpread) {
+        const long chosen = buttonIndex - alert.firstOtherButtonIndex();
+        if (buttonIndex != alert.cancelButtonIndex() && chosen >= 0 &&
+            static_cast<std::size_t>(chosen) < spreadCount()) {
+            spread = (*assignment->spreadlist)[static_cast<std::size_t>(chosen)];
+            showSpread();
+        }
+        return;
+    }
     if (buttonIndex == 0) {
         return;
     }
@@ -480,6 +526,7 @@ void ClientReadingViewController::handleTextEditingPopoverClosure() {
     popoverVC.reset();
     popoverEditor.reset();
     setRightBarButton();
+    showHeader();
     redrawConversation();
     loadControlButtons(false);
     popOverEditPurpose = 0;
@@ -502,6 +549,7 @@ void ClientReadingViewController::syncReadingWithWebsiteButtonAction(bool tapped
             }
             PopUps::stopAnimation(screen->HUD, *screen->view());
             if (updated) {
+                screen->showHeader();
                 screen->redrawConversation();
                 screen->bubbleTable->scrollToLastMessage();
                 screen->loadControlButtons(false);
@@ -536,6 +584,10 @@ void ClientReadingViewController::sendReadingResponse(unsigned action) {
     // A question or rejection travels as its own message; the interpretation draft stays as it is.
     const bool ownMessage = action == Question || action == Reject;
     const std::string message = ownMessage ? assignment->outgoingMessage.value_or("") : assignment->draft();
+    if (!ServiceRequest::fitsInOneMessage(message)) {
+        AccountAlerts::popUpAlertMessage(entry->failureTitle, ServiceRequest::tooLongText(message));
+        return;
+    }
     ServiceRequest request("clients", entry->task);
     request.add("readingID", static_cast<long long>(assignment->webid)).addIfNotEmpty("message", message);
     PopUps::startAnimation(HUD, *view(), "Contacting Server",
@@ -551,10 +603,10 @@ void ClientReadingViewController::sendReadingResponse(unsigned action) {
                 screen->parseResponse(answer, action, message);
             }
         },
-        [weak, action](const services::HttpError&) {
+        [weak, action](const services::HttpError& failure) {
             if (auto screen = weak.lock()) {
                 screen->sending = false;
-                screen->failedToSubmit(action);
+                screen->failedToSubmit(action, failure);
             }
         });
 }
@@ -584,7 +636,7 @@ void ClientReadingViewController::parseResponse(const foundation::Json& answer, 
         assignment->saved.reset();
     }
     ClientAssignments::update(*assignment);
-    statusLabel->setText(entry.label);
+    showHeader();
     if (action != Reject) {
         redrawConversation();
     }
@@ -592,10 +644,12 @@ void ClientReadingViewController::parseResponse(const foundation::Json& answer, 
     loadControlButtons(false);
 }
 
-void ClientReadingViewController::failedToSubmit(unsigned action) {
+void ClientReadingViewController::failedToSubmit(unsigned action, const services::HttpError& failure) {
     PopUps::stopAnimation(HUD, *view());
+    const auto refusal = ServiceRequest::refusalText(failure);
     AccountAlerts::popUpAlertMessage(deskAction(action)->failureTitle,
-                                     action == Reject
+                                     refusal ? *refusal
+                                     : action == Reject
                                          ? "Please try again later..."
                                          : "Internet connection error. Please try again later...");
     loadControlButtons(false);

@@ -16,6 +16,9 @@ class UIBubbleTableView;
 class ClientAssignment;
 class DeskEditorViewController;
 class UserSpread;
+namespace services {
+struct HttpError;
+} // namespace services
 namespace ui {
 class Button;
 class Label;
@@ -46,12 +49,15 @@ class ClientReadingViewController final : public ui::ViewController,
 
     // The actions of the reader's answers, by their request.
     enum Action : unsigned { Submit = 3, Reply = 4, Close = 5, Question = 6, Reject = 7 };
+    // The tag of the choice among the reading's spreads.
+    static constexpr long ChooseSpread = 20;
 
     std::shared_ptr<ClientAssignment> assignment;
     std::shared_ptr<UIBubbleTableView> bubbleTable;
     std::shared_ptr<ui::PopoverController> popoverVC;
     std::vector<std::shared_ptr<ui::Button>> controlButtons;
     std::shared_ptr<ui::ProgressOverlay> HUD;
+    // The spread on show: the newest one until the reader picks another.
     std::shared_ptr<UserSpread> spread;
     std::vector<std::shared_ptr<ClientAssignment>> previousReadings;
     // What the pop-over edits: 0 nothing, 1 interpretation, 2 reply, 6 question, 7 rejection.
@@ -90,6 +96,8 @@ class ClientReadingViewController final : public ui::ViewController,
     void syncReadingWithWebsiteButtonAction(bool tapped);
     void sendReadingResponse(unsigned action);
     void composeReading();
+    // The spread on show, or with several, a choice among them.
+    void chooseSpread();
 
     void editButtoniPad();
     void displayPopOverTextEditor(const std::shared_ptr<DeskEditorViewController>& editor);
@@ -108,8 +116,12 @@ class ClientReadingViewController final : public ui::ViewController,
     void popUpAlertMessage(const std::string& title, const std::string& message, long tag);
     void openEditor(const std::shared_ptr<DeskEditorViewController>& editor, unsigned purpose);
     void parseResponse(const foundation::Json& answer, unsigned action, const std::string& sent);
-    void failedToSubmit(unsigned action);
+    void failedToSubmit(unsigned action, const services::HttpError& failure);
     void setRightBarButton();
+    // iPad in the split view: the spread takes the detail pane; otherwise it is pushed.
+    bool showsSpreadInPane();
+    std::size_t spreadCount() const;
+    void showSpread();
     void syncButtonTapped() { syncReadingWithWebsiteButtonAction(true); }
 
     std::vector<foundation::ObserverToken> editorObservations;

@@ -139,6 +139,7 @@ void ReadingPopUpViewController::readingStateSubViewsNeeded() {
     const auto item = navigationItem();
     item->setRightBarButtonItem(nullptr);
     item->setLeftBarButtonItem(doneButton);
+    statusGuide.clear();
     switch (reading->status) {
     case ReadingStatus::Assigned:
     case ReadingStatus::InProgress:
@@ -149,18 +150,27 @@ void ReadingPopUpViewController::readingStateSubViewsNeeded() {
     case ReadingStatus::Read:
     case ReadingStatus::AdditionalInformation:
         item->setRightBarButtonItem(replyButton);
-        HelpPopUpViewController::presentPageHelper("ReplyInReading", false, *this);
+        statusGuide = "ReplyInReading";
         break;
     case ReadingStatus::MediaRequired:
         item->setRightBarButtonItem(cameraButton);
-        HelpPopUpViewController::presentPageHelper("PhotoForReading", false, *this);
+        statusGuide = "PhotoForReading";
         break;
     case ReadingStatus::NewSpreadRequested:
         item->setRightBarButtonItem(tarotButton);
-        HelpPopUpViewController::presentPageHelper("NewSpreadForReading", false, *this);
+        statusGuide = "NewSpreadForReading";
         break;
     default:
         break;
+    }
+    showStatusGuide();
+}
+
+// The status's first-time guide, once the screen is on view: presented earlier it would not show,
+// and it must not count as seen until it has.
+void ReadingPopUpViewController::showStatusGuide() {
+    if (!statusGuide.empty()) {
+        HelpPopUpViewController::presentPageHelper(statusGuide, false, *this);
     }
 }
 
@@ -230,6 +240,7 @@ void ReadingPopUpViewController::viewDidAppear(bool animated) {
         readingStateSubViewsNeeded();
         lastState = reading->status;
     }
+    showStatusGuide();
 }
 
 void ReadingPopUpViewController::viewWillDisappear(bool animated) {

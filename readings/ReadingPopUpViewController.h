@@ -55,6 +55,7 @@ class ReadingPopUpViewController final : public ui::ViewController,
     void tarotSpreadAction();
     void refreshReadingAction();
     void readingStateSubViewsNeeded();
+    void showStatusGuide();
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -89,4 +90,6 @@ class ReadingPopUpViewController final : public ui::ViewController,
     bool webLoaded = false;
     bool questionCancelled = false;
     unsigned lastState = 0;
+    // The help page of the status on show ("" for none).
+    std::string statusGuide;
 };

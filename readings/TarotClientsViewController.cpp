@@ -41,7 +41,21 @@ void TarotClientsViewController::viewWillDisappear(bool) {
 
 void TarotClientsViewController::reloadAssignments() {
     assignments = ClientAssignments::getInProgressAssignments();
+    tableView->setTableHeaderView(assignments.empty() && !HUD ? noClientsNotice() : nullptr);
     tableView->reloadData();
+}
+
+// Said where the rows would be, so an empty desk reads as a quiet day, not a broken screen.
+std::shared_ptr<ui::View> TarotClientsViewController::noClientsNotice() {
+    auto notice = std::make_shared<ui::Label>();
+    notice->setName("noClientsLabel");
+    notice->setText("No client is waiting for a reading.\nPull down to check again.");
+    notice->setNumberOfLines(0);
+    notice->setFont(ui::Font::system(16));
+    notice->setTextColor(ui::Color::white(0.45));
+    notice->setTextAlignment(ui::TextAlignment::Center);
+    notice->setFrame({{0, 0}, {view()->bounds().size.width, 88}});
+    return notice;
 }
 
 void TarotClientsViewController::uploadClientAssignments() {
@@ -64,20 +78,17 @@ void TarotClientsViewController::uploadClientAssignments() {
 
 void TarotClientsViewController::parseUploadResponse(const foundation::Json& answer) {
     stopAnimation();
-    if (ServiceRequest::status(answer) != "ok") {
-        return;
+    if (ServiceRequest::status(answer) == "ok") {
+        for (const auto& reading : foundation::jsonMember(answer, "readings")) {
+            ClientAssignments::saveUploadedReadingAssignment(reading);
+        }
     }
-    bool stored = false;
-    for (const auto& reading : foundation::jsonMember(answer, "readings")) {
-        stored = ClientAssignments::saveUploadedReadingAssignment(reading) || stored;
-    }
-    if (stored) {
-        reloadAssignments();
-    }
+    reloadAssignments();
 }
 
 void TarotClientsViewController::failedToConnect() {
     stopAnimation();
+    reloadAssignments();
     AccountAlerts::popUpAlertMessage("Connection Failed", "Please try again later...");
 }
 

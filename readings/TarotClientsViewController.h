@@ -9,6 +9,7 @@
 
 namespace ui {
 class ProgressOverlay;
+class View;
 class RefreshControl;
 } // namespace ui
 
@@ -44,4 +45,5 @@ class TarotClientsViewController final : public ClientAssignmentListViewControll
     void parseUploadResponse(const foundation::Json& answer);
     void failedToConnect();
     void reloadAssignments();
+    std::shared_ptr<ui::View> noClientsNotice();
 };

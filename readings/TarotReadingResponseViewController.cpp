@@ -94,6 +94,10 @@ void TarotReadingResponseViewController::submitButton() {
 
 // The credentials are read from the account at each send, so a retry after an error sends them again.
 void TarotReadingResponseViewController::submitClientReply(const std::string& text) {
+    if (!ServiceRequest::fitsInOneMessage(text)) {
+        PopUps::popUpWithTitle("Reply Too Long", ServiceRequest::tooLongText(text));
+        return;
+    }
     const auto weakSelf = std::weak_ptr<TarotReadingResponseViewController>(
         std::static_pointer_cast<TarotReadingResponseViewController>(shared_from_this()));
     ServiceRequest("reading", "reply")
@@ -105,9 +109,9 @@ void TarotReadingResponseViewController::submitClientReply(const std::string& te
                     self->parseClientReplyResponse(answer);
                 }
             },
-            [weakSelf](const services::HttpError&) {
+            [weakSelf](const services::HttpError& failure) {
                 if (const auto self = weakSelf.lock()) {
-                    self->failedToConnect();
+                    self->failedToSend(failure);
                 }
             });
     textBox->resignFirstResponder();
@@ -134,8 +138,13 @@ void TarotReadingResponseViewController::parseClientReplyResponse(const foundati
     });
 }
 
-void TarotReadingResponseViewController::failedToConnect() {
+// A refusal leaves the reply in the editor to be mended; a lost connection keeps it for later.
+void TarotReadingResponseViewController::failedToSend(const services::HttpError& failure) {
     stopAnimation();
+    if (const auto refusal = ServiceRequest::refusalText(failure)) {
+        PopUps::popUpWithTitle("Reply Refused", *refusal);
+        return;
+    }
     PopUps::popUpWithTitle("Connection Failed", "Please try again later...");
     close();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/ObserverToken.h"
+#include "platform/services/HttpClient.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -40,7 +41,7 @@ class TarotReadingResponseViewController final : public ui::ViewController, publ
 
   private:
     void parseClientReplyResponse(const foundation::Json& answer);
-    void failedToConnect();
+    void failedToSend(const services::HttpError& failure);
     void startAnimation(const std::string& label);
     void stopAnimation();
     void close();

@@ -136,6 +136,7 @@ void TarotReadingViewController::stopOverlay() {
 void TarotReadingViewController::readingStateSubViewsNeeded() {
     const auto item = navigationItem();
     item->setRightBarButtonItem(nullptr);
+    statusGuide.clear();
     if (!reading) {
         return;
     }
@@ -144,16 +145,16 @@ void TarotReadingViewController::readingStateSubViewsNeeded() {
     case ReadingStatus::Read:
     case ReadingStatus::AdditionalInformation:
         item->setRightBarButtonItem(replyButton);
-        HelpPopUpViewController::presentPageHelper("ReplyInReading", false, *this);
+        statusGuide = "ReplyInReading";
         break;
     case ReadingStatus::MediaRequired:
         item->setRightBarButtonItem(cameraButton);
-        HelpPopUpViewController::presentPageHelper("PhotoForReading", false, *this);
+        statusGuide = "PhotoForReading";
         break;
     case ReadingStatus::NewSpreadRequested:
         if (!isPad()) {
             item->setRightBarButtonItem(tarotButton);
-            HelpPopUpViewController::presentPageHelper("NewSpreadForReading", false, *this);
+            statusGuide = "NewSpreadForReading";
         }
         break;
     case ReadingStatus::Assigned:
@@ -169,6 +170,20 @@ void TarotReadingViewController::readingStateSubViewsNeeded() {
     default:
         break;
     }
+    showStatusGuide();
+}
+
+// The status's first-time guide, once the screen is on view: presented earlier it would not show,
+// and it must not count as seen until it has.
+void TarotReadingViewController::showStatusGuide() {
+    if (!statusGuide.empty()) {
+        HelpPopUpViewController::presentPageHelper(statusGuide, false, *this);
+    }
+}
+
+void TarotReadingViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    showStatusGuide();
 }
 
 void TarotReadingViewController::refreshReadingAction() {

@@ -39,9 +39,11 @@ class TarotReadingViewController final : public ui::ViewController, public Tarot
     void tarotSpreadAction();
     // The right-hand button (and its guide, shown once) for the reading's status.
     void readingStateSubViewsNeeded();
+    void showStatusGuide();
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
 
@@ -59,6 +61,8 @@ class TarotReadingViewController final : public ui::ViewController, public Tarot
     std::shared_ptr<TarotReading> reading;
     std::weak_ptr<ui::ProgressOverlay> HUD;
     unsigned lastState = 0;
+    // The help page of the status on show ("" for none).
+    std::string statusGuide;
     bool iPhoneSpreadSubView = false;
     std::optional<foundation::ObserverToken> photoClosedToken;
 };

@@ -132,9 +132,8 @@ bool TarotReadings::hasReadingBeenDeleted(const std::string& readingID) const {
     return UserDefaults::getListOfDeletedReadings().contains(readingID);
 }
 
-bool TarotReadings::canFetchReading(unsigned readingID) const {
-    return readingID != 0 && ServiceRequest::hasCredentials() &&
-           !hasReadingBeenDeleted(readingKey(readingID));
+bool TarotReadings::isReadingGone(unsigned readingID) const {
+    return readingID == 0 || hasReadingBeenDeleted(readingKey(readingID));
 }
 
 std::shared_ptr<TarotReading> TarotReadings::getReadingWithID(unsigned readingID) {

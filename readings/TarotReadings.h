@@ -39,8 +39,8 @@ class TarotReadings final {
     // The stored reading; when there is none and the user did not delete it, it is fetched, and the
     // observer hears of it once it arrives.
     std::shared_ptr<TarotReading> getReadingWithID(unsigned readingID);
-    // Whether getReadingWithID could bring that reading onto the device.
-    bool canFetchReading(unsigned readingID) const;
+    // No such reading can come onto the device: no id, or the user deleted it.
+    bool isReadingGone(unsigned readingID) const;
     bool hasReadingBeenDeleted(const std::string& readingID) const;
     void saveNewReading(const std::shared_ptr<TarotReading>& reading);
     // Writes the records of a downloaded list (skipping deleted ones and records without a valid

@@ -1,8 +1,10 @@
 #include "readings/UserTarotReadingsViewController.h"
 
 #include "platform/foundation/Analytics.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "readings/ReadingPopUpViewController.h"
 #include "readings/ReadingTableViewCell.h"
 #include "readings/TarotReadingViewController.h"
 #include "readings/TarotReadings.h"
@@ -31,8 +33,7 @@ void UserTarotReadingsViewController::viewDidLoad() {
 
 void UserTarotReadingsViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
-    readings = TarotReadings::getInstance().sortedReadingsList();
-    tableView->reloadData();
+    readingsListUpdated();
 }
 
 void UserTarotReadingsViewController::viewDidAppear(bool animated) {
@@ -40,10 +41,21 @@ void UserTarotReadingsViewController::viewDidAppear(bool animated) {
     auto& store = TarotReadings::getInstance();
     store.addReadingsObserver(std::static_pointer_cast<UserTarotReadingsViewController>(shared_from_this()));
     store.checkAllReadingsForUpdates();
+    // A reading's pop-up covers the list without it disappearing, and takes the store's updates
+    // while it shows: once it has gone, the list shows what changed and listens again.
+    popUpClosed = foundation::NotificationCenter::defaultCenter().addObserver(
+        ReadingPopUpViewController::displayShuffledDeckNotification,
+        [weak = weak_from_this()](const foundation::Notification&) {
+            if (const auto screen = std::static_pointer_cast<UserTarotReadingsViewController>(weak.lock())) {
+                TarotReadings::getInstance().addReadingsObserver(screen);
+                screen->readingsListUpdated();
+            }
+        });
 }
 
 void UserTarotReadingsViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
+    popUpClosed.reset();
     TarotReadings::getInstance().removeReadingsObserver();
 }
 

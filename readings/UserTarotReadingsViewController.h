@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "readings/TarotReadingObserver.h"
@@ -41,4 +42,7 @@ class UserTarotReadingsViewController final : public ui::ViewController,
     void readingsListUpdated() override;
     void readingHasUpdate(const std::shared_ptr<TarotReading>& reading) override;
     void readingHasNoUpdate(const std::shared_ptr<TarotReading>& reading) override;
+
+  private:
+    foundation::ObserverToken popUpClosed;
 };

@@ -224,3 +224,19 @@ std::string ServiceRequest::status(const foundation::Json& answer) {
 std::string ServiceRequest::error(const foundation::Json& answer) {
     return foundation::jsonText(foundation::jsonMember(answer, "error"));
 }
+
+std::string ServiceRequest::tooLongText(const std::string& text) {
+    return "The service takes at most " + std::to_string(largestMessage / 1024) +
+           " KB in one message; this one is " + std::to_string((text.size() + 1023) / 1024) +
+           " KB. Your text is kept: shorten it and send it again.";
+}
+
+std::optional<std::string> ServiceRequest::refusalText(const services::HttpError& failure) {
+    if (failure.statusCode == 0) {
+        return std::nullopt;
+    }
+    if (failure.statusCode == 413) {
+        return std::string("The service refused it as too large (HTTP 413). Your text is kept.");
+    }
+    return "The service refused it (HTTP " + std::to_string(failure.statusCode) + "). Your text is kept.";
+}

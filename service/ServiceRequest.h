@@ -88,6 +88,16 @@ class ServiceRequest {
     static std::string status(const foundation::Json& answer);
     static std::string error(const foundation::Json& answer);
 
+    // The longest message the service takes in one field (a reply, a reading, a draft), in bytes
+    // of UTF-8; a longer one is refused before it is sent.
+    static constexpr std::size_t largestMessage = 512 * 1024;
+    static bool fitsInOneMessage(const std::string& text) { return text.size() <= largestMessage; }
+    // What to tell the user when a text is too long to send.
+    static std::string tooLongText(const std::string& text);
+    // A failure the service itself answered (an HTTP error status), said as its refusal; none for
+    // a connection that failed, which the caller reports as such.
+    static std::optional<std::string> refusalText(const services::HttpError& failure);
+
   private:
     const ServiceTask* row;
     services::HttpFields form;

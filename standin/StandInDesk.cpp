@@ -30,9 +30,14 @@ struct Step {
 };
 
 const Step steps[] = {
-    {"submit", {1, 3}, "interpretation", 4, true}, {"reply", {5}, "additional", 6, true},
-    {"close", {5}, "additional", 7, false},        {"question", {1, 3}, "preamble", 2, true},
+    {"submit", {1, 3}, "interpretation", 4, true},
+    {"reply", {5}, "additional", 6, true},
+    {"close", {5}, "additional", 7, false},
+    {"question", {1, 3}, "preamble", 2, true},
     {"reject", {1, 3}, "preamble", 10, true},
+    // What the reader asks for on the website: a new spread (with a sketch if they like) or a photo.
+    {"askspread", {1, 3}, "preamble", 9, true},
+    {"askphoto", {1, 3}, "preamble", 8, true},
 };
 
 } // namespace
@@ -148,9 +153,16 @@ StandInDesk::Json StandInDesk::act(const std::string& task, const Json& reading,
             "State Error", "This reading cannot be " +
                                std::string(task == "submit" ? "submitted" : "answered this way") + " now.");
     }
-    const std::string message = field("message");
+    std::string message = field("message");
     if (message.empty() && step->needsMessage) {
         return ServiceFields::failure("Missing Message", "Please write a message for your client.");
+    }
+    if (const std::string sketch = field("picture"); task == std::string("askspread") && !sketch.empty()) {
+        const auto title = readings.attachPicture(id, sketch, "Sketch");
+        if (!title) {
+            return ServiceFields::failure("Error", "The sketch is not a JPEG picture of at most 8 MB.");
+        }
+        message += " Attachment: \"" + *title + "\"";
     }
     const std::string column = step->column;
     const std::string previous = reading[column].get<std::string>();

@@ -2,6 +2,7 @@
 
 #include "standin/ServiceFields.h"
 
+#include <algorithm>
 #include <sodium.h>
 
 namespace {
@@ -163,32 +164,43 @@ StandInReadings::Json StandInReadings::photo(const Json& account, const std::str
     if (row["status"].get<long long>() != 8) {
         return stateError("Your reader has not asked for a photo.");
     }
-    if (jpeg.size() > largestPhoto || !isJpeg(jpeg)) {
+    const auto title = attachPicture(row["id"].get<long long>(), jpeg, "Photo");
+    if (!title) {
         return ServiceFields::failure("Error", "The photo is not a JPEG picture of at most 8 MB.");
+    }
+    appendClientMessage(row, "Attachment: \"" + *title + "\"");
+    return answerWithReading(row["id"]);
+}
+
+std::optional<std::string> StandInReadings::attachPicture(long long readingID, const std::string& jpeg,
+                                                          const std::string& kind) {
+    if (jpeg.size() > largestPhoto || !isJpeg(jpeg)) {
+        return std::nullopt;
     }
     const std::string key = accessKey();
     database.execute("INSERT INTO reading_photos (reading_id, jpeg, access_key) VALUES (?, ?, ?)",
-                     {row["id"], jpeg, key});
+                     {readingID, jpeg, key});
     const long long photoID = database.lastInsertRowID();
-    const Json count =
-        database.queryRow("SELECT COUNT(*) AS n FROM reading_photos WHERE reading_id = ?", {row["id"]});
-    const std::string title = "Photo " + std::to_string(count["n"].get<long long>());
     const Json requests =
-        database.queryRow("SELECT attachments FROM reading_requests WHERE reading_id = ?", {row["id"]});
+        database.queryRow("SELECT attachments FROM reading_requests WHERE reading_id = ?", {readingID});
     Json attachments = requests.is_null()
                            ? Json::object()
                            : Json::parse(requests["attachments"].get<std::string>(), nullptr, false);
     if (!attachments.is_object()) {
         attachments = Json::object();
     }
+    // Numbered by kind ("Photo 1", "Sketch 1"): a message names its picture by that title.
+    const auto sameKind = std::count_if(attachments.begin(), attachments.end(), [&](const Json& picture) {
+        return picture.is_object() && picture.value("title", "").rfind(kind + " ", 0) == 0;
+    });
+    const std::string title = kind + " " + std::to_string(sameKind + 1);
     attachments["p" + std::to_string(photoID)] = {
         {"title", title}, {"url", baseURL() + "attachment/" + std::to_string(photoID) + "-" + key + ".jpg"}};
     database.execute(
         "INSERT INTO reading_requests (reading_id, attachments) VALUES (?, ?) ON CONFLICT(reading_id) "
         "DO UPDATE SET attachments = excluded.attachments",
-        {row["id"], attachments.dump()});
-    appendClientMessage(row, "Attachment: \"" + title + "\"");
-    return answerWithReading(row["id"]);
+        {readingID, attachments.dump()});
+    return title;
 }
 
 StandInReadings::Json StandInReadings::addSpread(const Json& account, const std::string& readingID,

@@ -44,6 +44,10 @@ class StandInReadings final {
     // a reading's "status", "preamble", "interpretation", "additional", "rup" or "attachments".
     long long addReading(const std::string& email, long long readerID, const Json& fields);
     void changeReading(long long readingID, const Json& changes);
+    // Keeps a JPEG of at most `largestPhoto` as the reading's next picture of that kind and answers
+    // its title ("Photo 2"); none when it is no such picture.
+    std::optional<std::string> attachPicture(long long readingID, const std::string& jpeg,
+                                             const std::string& kind);
 
     static constexpr std::size_t largestPhoto = 8 * 1024 * 1024;
 

@@ -17,6 +17,32 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The request as the endpoint reads it: the HTTP library refuses form bodies over 8 KB by itself,
+// far less than a person writes in a reading, so the endpoint reads its body itself, up to
+// `largestForm` for a form. False when the body is larger or breaks off.
+bool readBody(const httplib::Request& request, const httplib::ContentReader& reader, httplib::Request& read) {
+    read = request;
+    if (request.is_multipart_form_data()) {
+        auto current = read.files.end();
+        return reader(
+            [&](const httplib::MultipartFormData& part) {
+                current = read.files.emplace(part.name, part);
+                return true;
+            },
+            [&](const char* data, std::size_t length) {
+                current->second.content.append(data, length);
+                return true;
+            });
+    }
+    std::string body;
+    const bool complete = reader([&](const char* data, std::size_t length) {
+        body.append(data, length);
+        return body.size() <= StandInService::largestForm;
+    });
+    httplib::detail::parse_query_text(body, read.params);
+    return complete;
+}
+
 std::string htmlEscape(const std::string& text) {
     std::string escaped;
     for (char c : text) {
@@ -213,8 +239,16 @@ void StandInService::route() {
             response.set_content(ServiceFields::failure("Error", "The service could not answer.").dump(),
                                  "application/json");
         });
-    server->Post("/index.php", [this](const httplib::Request& request, httplib::Response& response) {
-        serveEndpoint(request, response);
+    server->Post("/index.php", [this](const httplib::Request& request, httplib::Response& response,
+                                      const httplib::ContentReader& reader) {
+        httplib::Request read;
+        if (!readBody(request, reader, read)) {
+            response.status = 413;
+            response.set_content(ServiceFields::failure("Too Large", tooLargeText()).dump(),
+                                 "application/json");
+            return;
+        }
+        serveEndpoint(read, response);
     });
     server->Get("/index.php", [this](const httplib::Request& request, httplib::Response& response) {
         servePage(request, response);
@@ -276,6 +310,13 @@ void StandInService::serveEndpoint(const httplib::Request& request, httplib::Res
             ServiceFields::failure("Error", "The request holds text that is not UTF-8.").dump(),
             "application/json");
         return;
+    }
+    for (const char* message : {"question", "message", "saved", "squestion", "rquestion"}) {
+        if (call.field(message).size() > largestMessage) {
+            response.set_content(ServiceFields::failure("Message Too Long", tooLargeText()).dump(),
+                                 "application/json");
+            return;
+        }
     }
     const auto fault = takeFault(call.view, call.task);
     if (fault && fault->kind == StandInFault::Kind::Slow) {
@@ -351,6 +392,8 @@ const StandInService::Route* StandInService::findRoute(const Call& call) {
         {"clients", "close", signedIn, &StandInService::readersDesk},
         {"clients", "question", signedIn, &StandInService::readersDesk},
         {"clients", "reject", signedIn, &StandInService::readersDesk},
+        {"clients", "askspread", signedIn, &StandInService::readersDesk},
+        {"clients", "askphoto", signedIn, &StandInService::readersDesk},
         {"decks", "all", anyone, &StandInService::deckCatalogue},
     };
     const auto found = std::find_if(std::begin(routes), std::end(routes), [&](const Route& route) {
@@ -613,16 +656,27 @@ StandInService::Json StandInService::enquirePackage(Call& call) {
             {"productID", product.empty() ? "None" : product}};
 }
 
+// A submission sent again after its answer was lost comes within minutes, while the reading it
+// made still waits for its reader; the same order any later, or once the reader has answered, is
+// the client asking again and gets a reading of its own.
+StandInService::Json StandInService::resentOrder(const std::string& orderKey) {
+    return database->queryRow("SELECT * FROM readings WHERE order_key = ? AND status IN (1, 8, 9) AND "
+                              "started >= datetime('now', ?)",
+                              {orderKey, "-" + std::to_string(resendWindowMinutes) + " minutes"});
+}
+
 StandInService::Json StandInService::placeReading(const Json& account, const Json& reader,
                                                   const Json& reading, long long price,
                                                   const std::string& orderKey) {
-    // A submission sent again after a lost answer finds its reading and is not charged twice.
-    const Json existing = database->queryRow("SELECT * FROM readings WHERE order_key = ?", {orderKey});
+    // A resend finds its reading and is not charged twice.
+    const Json existing = resentOrder(orderKey);
     if (!existing.is_null()) {
         return existing;
     }
     const std::string now = ServiceFields::nowText();
     database->execute("BEGIN");
+    // The earlier reading of the same order stays as it is, no longer the one a resend finds.
+    database->execute("UPDATE readings SET order_key = NULL WHERE order_key = ?", {orderKey});
     database->execute("UPDATE accounts SET credits = credits - ? WHERE id = ?", {price, account["id"]});
     database->execute(
         "INSERT INTO readings (id, account_id, reader_id, package, title, status, format, spreads, question, "
@@ -702,7 +756,7 @@ StandInService::Json StandInService::orderSpread(Call& call) {
     const std::string key = "spread|" + call.account["id"].dump() + "|" + call.field("spread") + "|" +
                             call.field("cards") + "|" + call.field("reader") + "|" + call.field("pid") + "|" +
                             call.field("rquestion");
-    const Json existing = database->queryRow("SELECT spreads FROM readings WHERE order_key = ?", {key});
+    const Json existing = resentOrder(key);
     long long spreadID =
         existing.is_null() ? 0 : ServiceFields::decimal(existing["spreads"].get<std::string>()).value_or(0);
     if (spreadID == 0) {

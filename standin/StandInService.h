@@ -68,6 +68,13 @@ class StandInService final {
     static constexpr char demoClientPassword[] = "moonlight-demo";
     static constexpr char demoReaderEmail[] = "isolde@morvane.test";
     static constexpr char demoReaderPassword[] = "starlight-demo";
+    // How long after an order the same order again counts as a resend of it.
+    static constexpr int resendWindowMinutes = 10;
+    // The longest message (a question, reply, reading or draft) taken in one field, in bytes of
+    // UTF-8, and the largest form body, which carries it percent-encoded.
+    static constexpr std::size_t largestMessage = 512 * 1024;
+    static constexpr std::size_t largestForm = 4 * largestMessage;
+    static std::string tooLargeText() { return "A message can be at most 512 KB long."; }
 
     explicit StandInService(StandInOptions options = {});
     ~StandInService();
@@ -141,6 +148,8 @@ class StandInService final {
     Json readingRecord(const Json& row) const;
     // The checks an order passes before it is taken; null when it may go on.
     Json orderRefusal(const Json& account, const Json& reader, long long price);
+    // The reading an order made when this order is a resend of it, else null.
+    Json resentOrder(const std::string& orderKey);
     Json placeReading(const Json& account, const Json& reader, const Json& reading, long long price,
                       const std::string& orderKey);
     std::string imageURL(const std::string& name) const;

@@ -236,12 +236,13 @@ TEST_F(AppDelegateTest, StorageChoice) {
     }
 }
 
-// A push's URL waits for the launch windows, which route it once (without an account a reading can
-// never arrive, so its URL is dropped); a newer push or an opened URL replaces a pending one.
+// A push's URL waits for the launch windows, which route it (without an account the reading cannot
+// arrive yet, so the URL keeps waiting); a push leaves a waiting URL in place, an opened URL
+// replaces it.
 TEST_F(AppDelegateTest, PendingAppURLs) {
     start();
     launch({{"remoteNotification", {{"url", readingURL}, {"aps", {{"alert", "A reply"}}}}}});
-    EXPECT_FALSE(delegate->pendingAppURL);
+    EXPECT_EQ(delegate->pendingAppURL, readingURL);
     const auto recorded = events();
     EXPECT_NE(std::find(recorded.begin(), recorded.end(),
                         "Notifications/Received notification/Remote notification"),
@@ -250,13 +251,15 @@ TEST_F(AppDelegateTest, PendingAppURLs) {
     auto& app = application();
     delegate->didReceiveRemoteNotification(app, {{"url", "morvane://account/update"}});
     delegate->didReceiveRemoteNotification(app, {{"url", "morvane://tarot/reading?task=media&id=3"}});
-    EXPECT_EQ(delegate->pendingAppURL, "morvane://tarot/reading?task=media&id=3");
     delegate->didReceiveRemoteNotification(app, {{"aps", {}}});
-    EXPECT_EQ(delegate->pendingAppURL, "morvane://tarot/reading?task=media&id=3");
+    EXPECT_EQ(delegate->pendingAppURL, readingURL);
     EXPECT_TRUE(delegate->openURL(app, "morvane://tarot/reading?task=question&id=7", ""));
     EXPECT_EQ(delegate->pendingAppURL, "morvane://tarot/reading?task=question&id=7");
     backgroundAndReturn();
-    EXPECT_FALSE(delegate->pendingAppURL);
+    EXPECT_EQ(delegate->pendingAppURL, "morvane://tarot/reading?task=question&id=7");
+    EXPECT_TRUE(delegate->openURL(app, "morvane://account/update", ""));
+    backgroundAndReturn();
+    EXPECT_FALSE(delegate->pendingAppURL) << "routed";
 }
 
 // The day's pop-up comes with the first launch windows of a day that has a record, then not again
@@ -358,7 +361,8 @@ TEST_F(AppDelegateTest, PasscodeAtLaunchHoldsTheLaunchWindows) {
     EXPECT_FALSE(delegate->passcodeScreenShowing);
     EXPECT_FALSE(delegate->launchInProgress);
     EXPECT_TRUE(dailyPopUpShows());
-    EXPECT_FALSE(delegate->pendingAppURL) << "the launch windows routed it";
+    EXPECT_EQ(delegate->pendingAppURL, readingURL)
+        << "routed by the launch windows; without an account its reading cannot come yet, so it waits";
     closeDailyPopUp();
     EXPECT_TRUE(homeShows());
 }

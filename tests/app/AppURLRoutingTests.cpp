@@ -164,13 +164,32 @@ TEST_F(AppServiceTest, AStoredReadingFromAPushOpensOnceThePasscodeIsEntered) {
     EXPECT_GE(count("reading", "refresh"), 1u);
 }
 
-TEST_F(AppServiceTest, AReadingThatCannotArriveIsDropped) {
+TEST_F(AppServiceTest, AReadingURLWaitsForAnAccountAndOpensOnceSignedIn) {
+    const long long id = readingOnService();
+    const std::string url = "morvane://tarot/reading?task=spread&id=" + std::to_string(id);
     startAndLaunch();
-    driver->push({{"url", "morvane://tarot/reading?task=spread&id=12"}});
+    driver->push({{"url", url}});
     backgroundAndReturn();
-    EXPECT_FALSE(delegate->pendingAppURL) << "without an account the reading can never be fetched";
+    EXPECT_EQ(delegate->pendingAppURL, url) << "without an account the reading cannot come yet";
+    driver->push({{"url", "morvane://account/update"}});
+    EXPECT_EQ(delegate->pendingAppURL, url) << "a push leaves the waiting URL in place";
+    EXPECT_EQ(count("reading", "fetch"), 0u);
+
+    UserAccount::setMorvaneUserAccountEmailAddr(StandInService::demoClientEmail);
+    UserAccount::setMorvaneUserAccountPassword(StandInService::demoClientPassword);
+    backgroundAndReturn();
+    driver->runUntilIdle();
+    const auto popUp = readingPopUp();
+    ASSERT_TRUE(popUp) << "routed at the first launch windows that can";
+    EXPECT_EQ(popUp->getReading()->webid, id);
+    EXPECT_FALSE(delegate->pendingAppURL);
+}
+
+TEST_F(AppServiceTest, AURLOfNoReadingIsDropped) {
+    startAndLaunch();
     driver->push({{"url", "morvane://tarot/reading?task=spread&id=abc"}});
     backgroundAndReturn();
+    EXPECT_FALSE(delegate->pendingAppURL);
     EXPECT_EQ(count("reading", "fetch"), 0u) << "an id that is no number fetches nothing";
 }
 

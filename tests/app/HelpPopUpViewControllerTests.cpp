@@ -61,6 +61,23 @@ TEST_F(HelpPopUpTest, ShownOnceOrOnRequest) {
     EXPECT_TRUE(foundation::Preferences::standard().boolForKey("kMorvaneHelperDisplayed-Welcome"));
 }
 
+// A guide that could not show (its screen not on view yet, or covered by another presentation)
+// stays unseen, so it shows the next time the screen is on view.
+TEST_F(HelpPopUpTest, AGuideThatCouldNotShowStaysUnseen) {
+    startAndLaunch();
+    const auto notOnView = std::make_shared<ui::ViewController>();
+    HelpPopUpViewController::presentPageHelper("Readers", false, *notOnView);
+    notOnView->view();
+    HelpPopUpViewController::presentPageHelper("Readers", false, *notOnView);
+    EXPECT_FALSE(HelpPopUpViewController::pageHelperHasBeenSeen("Readers"));
+
+    const auto screen = front();
+    screen->presentViewController(std::make_shared<ui::ViewController>(), false);
+    driver->runUntilIdle();
+    HelpPopUpViewController::presentPageHelper("Readers", false, *screen);
+    EXPECT_FALSE(HelpPopUpViewController::pageHelperHasBeenSeen("Readers")) << "its screen was presenting";
+}
+
 // Without "Body" the device's own text is shown; "Body" wins over both.
 TEST_F(HelpPopUpTest, BodyForTheDevice) {
     struct Case {

@@ -102,11 +102,11 @@ TEST_F(ClientAssignmentsTest, ASpreadsListOnlyEverSelectsItsOwnSpreads) {
     }
 }
 
-// Stored status R, the service's status S, whether the merge is taken and the text it brings.
+// Stored status R, the service's status S, whether S replaces R and the text that comes with it.
 struct Merge {
     unsigned stored;
     unsigned incoming;
-    bool taken;
+    bool statusTaken;
     const char* key;
 };
 
@@ -120,31 +120,75 @@ TEST_P(StatusMergeTest, TheServicesStatusChangeIsMergedByStatus) {
     change[merge.key] = R"(["new text"])";
     change["attachments"] = {{"p1", {{"title", "Photo 1"}, {"url", "http://127.0.0.1/media/p1.jpg"}}}};
 
-    EXPECT_EQ(ClientAssignments::saveUploadedReadingAssignment(change), merge.taken);
+    EXPECT_TRUE(ClientAssignments::saveUploadedReadingAssignment(change));
     const auto stored = storedReading(12);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->status, merge.taken ? merge.incoming : merge.stored);
+    EXPECT_EQ(stored->status, merge.statusTaken ? merge.incoming : merge.stored);
     const std::string text = merge.key == std::string("preamble")         ? stored->preamble
                              : merge.key == std::string("interpretation") ? stored->interpretation
                              : merge.key == std::string("feedback")       ? stored->feedback
                              : merge.key == std::string("additional")     ? stored->additional
                                                                           : stored->question;
-    EXPECT_EQ(text == R"(["new text"])", merge.taken);
-    EXPECT_EQ(stored->attachments.has_value(), merge.taken) << "pictures come with every accepted change";
-    EXPECT_EQ(stored->spreads == "345", merge.taken) << "so does a new spread";
+    EXPECT_EQ(text == R"(["new text"])", merge.statusTaken || merge.key == std::string("interpretation"));
+    EXPECT_TRUE(stored->attachments.has_value()) << "a picture the service added is never lost";
+    EXPECT_EQ(stored->spreads, "345") << "nor is a spread";
+    ASSERT_TRUE(stored->spreadlist);
+    EXPECT_EQ(stored->spreadlist->size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, StatusMergeTest,
                          ::testing::Values(Merge{1, 1, false, "question"}, Merge{4, 3, false, "question"},
-                                           Merge{2, 3, true, "question"}, Merge{2, 1, true, "question"},
-                                           Merge{8, 3, true, "question"}, Merge{9, 1, true, "question"},
+                                           Merge{5, 1, false, "question"}, Merge{2, 3, true, "question"},
+                                           Merge{2, 1, true, "question"}, Merge{8, 3, true, "question"},
+                                           Merge{9, 1, true, "question"}, Merge{9, 3, true, "question"},
                                            Merge{1, 2, true, "preamble"}, Merge{3, 8, true, "preamble"},
-                                           Merge{3, 4, true, "interpretation"}, Merge{4, 5, true, "feedback"},
-                                           Merge{5, 7, true, "additional"}),
+                                           Merge{3, 9, true, "preamble"}, Merge{3, 4, true, "interpretation"},
+                                           Merge{4, 5, true, "feedback"}, Merge{5, 6, true, "additional"},
+                                           Merge{5, 7, true, "additional"}, Merge{1, 10, true, "preamble"}),
                          [](const ::testing::TestParamInfo<Merge>& info) {
                              return "From" + std::to_string(info.param.stored) + "To" +
                                     std::to_string(info.param.incoming);
                          });
+
+TEST_F(ClientAssignmentsTest, TheSameReadingSentAgainWritesNothing) {
+    Json record = assignmentRecord(12, 3, "345");
+    record["attachments"] = {{"p1", {{"title", "Photo 1"}, {"url", "http://127.0.0.1/media/p1.jpg"}}}};
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(record));
+    EXPECT_FALSE(ClientAssignments::saveUploadedReadingAssignment(record));
+    record["question"] = R"(["a shorter list the desk already outgrew"])";
+    EXPECT_FALSE(ClientAssignments::saveUploadedReadingAssignment(record));
+}
+
+// The reader asked for a new spread with a sketch and the client sent it, both between two
+// downloads: the desk sees the same status as before, yet nothing of the turn may be lost.
+TEST_F(ClientAssignmentsTest, ANewSpreadRequestedAndSentBetweenDownloadsReachesTheDesk) {
+    Json first = assignmentRecord(12, 3, "345");
+    first["spreadlist"] = Json::array({spreadRecord("345", "305", "5,-17,60")});
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(first));
+
+    Json later = first;
+    later["spreads"] = "345,346";
+    later["spreadlist"] =
+        Json::array({spreadRecord("345", "305", "5,-17,60"), spreadRecord("346", "301", "7")});
+    later["preamble"] = R"(["Please draw again. Attachment: \"Sketch 1\""])";
+    later["attachments"] = {{"s1", {{"title", "Sketch 1"}, {"url", "http://127.0.0.1/media/s1.png"}}}};
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(later));
+
+    const auto stored = storedReading(12);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->status, 3u);
+    ASSERT_TRUE(stored->spreadlist);
+    ASSERT_EQ(stored->spreadlist->size(), 2u);
+    EXPECT_EQ(stored->spreadlist->back()->webid, 346u) << "the newest spread comes last";
+    stored->constructConversation();
+    std::vector<std::string> speeches;
+    for (const auto& row : stored->conversation) {
+        speeches.push_back(row.speech);
+    }
+    EXPECT_EQ(speeches, (std::vector<std::string>{"Will I find my way home?",
+                                                  "Please draw again. Attachment: \"Sketch 1\"",
+                                                  "http://127.0.0.1/media/s1.png"}));
+}
 
 TEST_F(ClientAssignmentsTest, WritingBackKeepsStoredTextsAndStampsTheEdit) {
     ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(assignmentRecord(12, 1)));

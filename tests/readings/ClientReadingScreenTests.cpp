@@ -1,16 +1,21 @@
 #include "app/OpenEditors.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextView.h"
 #include "readings/ClientAssignment.h"
 #include "readings/ClientAssignments.h"
 #include "readings/ClientReadingViewController.h"
+#include "readings/ClientSpreadViewController.h"
 #include "readings/DeskEditorViewController.h"
 #include "readings/DeskStoryboard.h"
 #include "readings/PreviousReadingViewController.h"
 #include "readings/PreviousReadingsTableViewController.h"
 #include "service/ServiceRequest.h"
 #include "spreads/UserSpread.h"
+#include "standin/StandInReadings.h"
 #include "tests/readings/DeskTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -174,12 +179,28 @@ TEST_F(ClientReadingScreenTest, AShortReadingIsNotSent) {
 TEST_F(ClientReadingScreenTest, FailedAnswersKeepTheDraftAndSayWhy) {
     setDraft(3, words(100));
     openReading(assignment);
-    service.addFault("clients", "submit", {StandInFault::Kind::Refuse});
+    service.addFault("clients", "submit", {StandInFault::Kind::DropConnection});
     confirm("sendControlButton");
     EXPECT_EQ(alertTitle(), "Reading Submission Failed");
     EXPECT_EQ(alertMessage(), "Internet connection error. Please try again later...");
     EXPECT_EQ(assignment->status, 3u);
     EXPECT_EQ(stored(readingID)->saved, words(100));
+
+    driver->answerAlert("OK");
+    service.addFault("clients", "submit", {StandInFault::Kind::Refuse});
+    confirm("sendControlButton");
+    EXPECT_EQ(alertMessage(), "The service refused it (HTTP 503). Your text is kept.")
+        << "an answer of the service is no lost connection";
+    EXPECT_EQ(stored(readingID)->saved, words(100));
+
+    driver->answerAlert("OK");
+    setDraft(3, words(ServiceRequest::largestMessage / 5 + 1));
+    confirm("sendControlButton");
+    EXPECT_EQ(alertTitle(), "Reading Submission Failed");
+    EXPECT_EQ(alertMessage().rfind("The service takes at most 512 KB in one message", 0), 0u)
+        << alertMessage();
+    EXPECT_TRUE(requests("clients", "submit").size() == 2u) << "refused before it was sent";
+    setDraft(3, words(100));
 
     driver->answerAlert("OK");
     asReader("question", {{"readingID", std::to_string(readingID)}, {"message", "Asked on the website"}});
@@ -262,6 +283,61 @@ TEST_F(ClientReadingScreenTest, AnUnreachableWebsiteOffersTheSyncButton) {
     EXPECT_EQ(buttons(*screen).front(), "syncControlButton");
 }
 
+// The header says what the reader's last action made of the reading.
+TEST_F(ClientReadingScreenTest, TheHeaderFollowsTheReadersActions) {
+    const std::string id = std::to_string(readingID);
+    ASSERT_EQ(asReader("submit", {{"readingID", id}, {"message", words(100)}})["status"], "ok");
+    ASSERT_EQ(asClient("reading", "reply", {{"reading_id", id}, {"question", "And the job?"}})["status"],
+              "ok");
+    downloadAssignments();
+    assignment = stored(readingID);
+    setDraft(5, "The job comes in spring.");
+    auto screen = openReading(assignment);
+    EXPECT_EQ(screen->questionBox->text().rfind("Feedback Comments:", 0), 0u);
+    confirm("sendControlButton");
+    EXPECT_EQ(alertTitle(), "Reply Sent");
+    EXPECT_EQ(screen->statusLabel->text(), "Additional");
+    EXPECT_EQ(screen->questionBox->text(), "Will the move go well?");
+}
+
+// Asked for a new spread, the client drew one: the desk shows the newest and reaches each.
+TEST_F(ClientReadingScreenTest, TheNewestSpreadShowsAndEachSpreadCanBeReached) {
+    const std::string id = std::to_string(readingID);
+    service.changeReadings([&](StandInReadings& readings) {
+        readings.changeReading(readingID, {{"status", 9}, {"preamble", "Please draw once more."}});
+    });
+    ASSERT_EQ(asClient("reading", "addspread",
+                       {{"reading", id}, {"spread", R"({"type":301,"deck":1,"cards":"7"})"}})["status"],
+              "ok");
+    downloadAssignments();
+    assignment = stored(readingID);
+    ASSERT_EQ(assignment->spreadlist->size(), 2u);
+    EXPECT_NE(assignment->preamble.find("Please draw once more."), std::string::npos);
+
+    auto screen = openReading(assignment);
+    EXPECT_EQ(screen->spread, assignment->spreadlist->back());
+    const auto spreadButton = screen->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(spreadButton);
+    EXPECT_EQ(spreadButton->title(), "Spreads");
+    screen->chooseSpread();
+    ASSERT_TRUE(driver->answerAlert("Spread 1")) << driver->lastError();
+    runUntilIdle();
+    const auto shown = std::dynamic_pointer_cast<ClientSpreadViewController>(navigation->topViewController());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->userSpread, assignment->spreadlist->front());
+}
+
+// An empty desk says so instead of showing a blank table.
+TEST_F(ClientReadingScreenTest, AnEmptyClientsListSaysNoClientIsWaiting) {
+    setDraft(4, "");
+    navigation->pushViewController(DeskStoryboard::instantiateClientsList(), false);
+    runUntilIdle();
+    EXPECT_TRUE(driver->findByName("noClientsLabel")) << driver->screenText();
+    setDraft(3, "");
+    navigation->topViewController()->viewWillAppear(false);
+    EXPECT_FALSE(driver->findByName("noClientsLabel"));
+}
+
 class iPadClientReadingTest : public ClientReadingScreenTest {
   protected:
     ui::DeviceKind deviceKind() const override { return ui::DeviceKind::IPad; }
@@ -283,6 +359,7 @@ TEST_F(iPadClientReadingTest, TheQuestionEditorsSendSendsTheQuestion) {
 
 TEST_F(iPadClientReadingTest, TheEditorInThePopOverSavesAsItCloses) {
     auto screen = openReading(assignment);
+    EXPECT_EQ(screen->statusLabel->text(), "New");
     screen->editButtoniPad();
     runUntilIdle();
     ASSERT_TRUE(screen->popoverVC);
@@ -291,6 +368,20 @@ TEST_F(iPadClientReadingTest, TheEditorInThePopOverSavesAsItCloses) {
     runUntilIdle();
     EXPECT_EQ(stored(readingID)->saved, "Written on the iPad.");
     EXPECT_EQ(stored(readingID)->status, 3u);
+    EXPECT_EQ(screen->statusLabel->text(), "Edited") << "the header follows the saved draft";
+}
+
+// Opened from the account's settings the desk has no split view: the spread is a button away.
+TEST_F(iPadClientReadingTest, WithoutASplitViewTheSpreadIsPushed) {
+    auto screen = openReading(assignment);
+    const auto& items = screen->navigationItem()->rightBarButtonItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1]->title(), "Spread");
+    screen->chooseSpread();
+    runUntilIdle();
+    const auto shown = std::dynamic_pointer_cast<ClientSpreadViewController>(navigation->topViewController());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->userSpread, assignment->spreadlist->back());
 }
 
 // The app going to the background or ending asks open editors to save (the app delegate does it,

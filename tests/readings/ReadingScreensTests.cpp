@@ -15,6 +15,7 @@
 #include "readings/TarotReadingViewController.h"
 #include "readings/TarotReadings.h"
 #include "readings/UserTarotReadingsViewController.h"
+#include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
 #include "tests/TestPaths.h"
 #include "tests/service/ServiceTestFixture.h"
@@ -254,6 +255,103 @@ TEST_F(ReadingScreensTest, TheListMarksUnseenResponsesAndDeletes) {
     EXPECT_EQ(list->readings.size(), 2u);
     TarotReadings::getInstance().reset();
     EXPECT_FALSE(TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(second)));
+}
+
+// The pop-up covers the list without the list disappearing: once it closes, the list shows what
+// the pop-up learnt and hears of later updates again.
+TEST_F(ReadingScreensTest, TheListIsCurrentOnceTheReadingsPopUpCloses) {
+    const long long id = serviceReading(3);
+    showApp();
+    const auto list = ReadingsStoryboard::instantiateReadingsList();
+    navigation->pushViewController(list, false);
+    runUntilIdle();
+    EXPECT_NE(driver->screenText().find("Status: In Progress"), std::string::npos) << driver->screenText();
+
+    service.changeReadings([&](StandInReadings& readings) {
+        readings.changeReading(id, {{"status", 9}, {"preamble", "Please draw again."}});
+    });
+    auto popUp = ReadingsStoryboard::instantiateReadingPopUp();
+    popUp->setReading(TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id)));
+    auto cover = std::make_shared<ui::NavigationController>(popUp);
+    cover->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+    navigation->presentViewController(cover, false);
+    runUntilIdle();
+    EXPECT_EQ(popUp->getReading()->status, 9u) << "the pop-up refreshed the reading";
+    popUp->dismissViewController(false);
+    runUntilIdle();
+    EXPECT_NE(driver->screenText().find("Status: New Spread Requested"), std::string::npos)
+        << driver->screenText();
+
+    service.changeReadings([&](StandInReadings& readings) { readings.changeReading(id, {{"status", 8}}); });
+    TarotReadings::getInstance().checkForReadingUpdates(popUp->getReading());
+    runUntilIdle();
+    EXPECT_NE(driver->screenText().find("Status: Media Required"), std::string::npos) << driver->screenText();
+}
+
+// A status's guide shows once the screen is on view, and only a guide shown counts as seen.
+TEST_F(ReadingScreensTest, FirstTimeGuidesShowOnceTheScreenIsOnView) {
+    const long long id = serviceReading(2, {{"preamble", "Which city?"}});
+    showApp();
+    HelpPopUpViewController::resetAllPageHelperScreenPrompts();
+
+    auto offScreen = ReadingsStoryboard::instantiateReadingConversation();
+    offScreen->setReading(TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id)));
+    offScreen->view();
+    EXPECT_FALSE(HelpPopUpViewController::pageHelperHasBeenSeen("ReplyInReading"))
+        << "a screen not on view shows no guide, so none is seen";
+
+    openConversation(id);
+    EXPECT_TRUE(std::dynamic_pointer_cast<HelpPopUpViewController>(navigation->presentedViewController()));
+    EXPECT_TRUE(HelpPopUpViewController::pageHelperHasBeenSeen("ReplyInReading"));
+    navigation->dismissViewController(false);
+    runUntilIdle();
+
+    service.changeReadings([&](StandInReadings& readings) { readings.changeReading(id, {{"status", 9}}); });
+    auto popUp = ReadingsStoryboard::instantiateReadingPopUp();
+    popUp->setReading(TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id)));
+    const auto cover = std::make_shared<ui::NavigationController>(popUp);
+    navigation->presentViewController(cover, false);
+    runUntilIdle();
+    EXPECT_EQ(popUp->getReading()->status, 9u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<HelpPopUpViewController>(cover->presentedViewController()))
+        << "the pop-up's guide for the status it learnt on opening";
+    EXPECT_TRUE(HelpPopUpViewController::pageHelperHasBeenSeen("NewSpreadForReading"));
+}
+
+// A refusal is the service's word and leaves the reply to be mended; a lost connection says so;
+// a reply over the service's limit is not sent at all. The text is never lost.
+TEST_F(ReadingScreensTest, AReplyTheServiceCannotTakeStaysWithItsText) {
+    const long long id = serviceReading(4, {{"interpretation", "Yes."}});
+    showApp();
+    openConversation(id);
+    ASSERT_TRUE(tap("Reply"));
+    const auto editor = std::dynamic_pointer_cast<TarotReadingResponseViewController>(top());
+    ASSERT_TRUE(editor);
+
+    const std::string tooLong(ServiceRequest::largestMessage + 1, 'x');
+    driver->type("replyText", tooLong);
+    tap("Send");
+    runUntilIdle();
+    EXPECT_EQ(alertTitle(), "Reply Too Long");
+    EXPECT_TRUE(requests("reading", "reply").empty());
+    EXPECT_EQ(editor->textBox->text(), tooLong);
+    driver->answerAlert("OK");
+
+    const std::string longReply(150 * 1024, 'y');
+    driver->type("replyText", longReply);
+    service.addFault("reading", "reply", {StandInFault::Kind::Refuse});
+    tap("Send");
+    runUntilIdle();
+    EXPECT_EQ(alertTitle(), "Reply Refused");
+    EXPECT_EQ(top(), editor) << "the reply stays in its editor";
+    EXPECT_EQ(editor->textBox->text(), longReply);
+    driver->answerAlert("OK");
+
+    tap("Send");
+    runUntilIdle();
+    EXPECT_EQ(alertTitle(), "");
+    const auto reading = TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id));
+    EXPECT_EQ(reading->feedback, Json::array({longReply}).dump()) << "well over the old 8 KB";
 }
 
 TEST_F(ReadingScreensTest, RowHeightsFollowTheFirst160CharactersOfTheQuestion) {

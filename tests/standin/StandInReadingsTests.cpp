@@ -118,4 +118,78 @@ TEST_F(StandInReadingsTest, ANewSpreadJoinsTheReadingItWasAskedFor) {
     EXPECT_EQ(upload("addspread", std::to_string(id), "spread", R"({"type":312})")["status"], "State Error");
 }
 
+// The reader's side of the website: asking for a new spread (with a sketch) or a photo, signed in
+// as the reader the reading is assigned to.
+TEST_F(StandInReadingsTest, TheReaderAsksForANewSpreadWithASketchAndThenAPhoto) {
+    const long long id = reading(3);
+    const auto ask = [&](const std::string& task, const std::string& email, const std::string& password,
+                         const std::string& picture) {
+        httplib::MultipartFormDataItems items = {{"format", "raw", "", ""},
+                                                 {"option", "com_mobileapp", "", ""},
+                                                 {"view", "clients", "", ""},
+                                                 {"task", task, "", ""},
+                                                 {"email", email, "", ""},
+                                                 {"password", password, "", ""},
+                                                 {"readingID", std::to_string(id), "", ""},
+                                                 {"message", "Please draw again, as in my sketch.", "", ""}};
+        if (!picture.empty()) {
+            items.push_back({"picture", picture, "sketch.jpg", "image/jpeg"});
+        }
+        auto result = client.Post("/index.php", items);
+        return result ? Json::parse(result->body, nullptr, false) : Json();
+    };
+    const std::string reader = StandInService::demoReaderEmail;
+    const std::string password = StandInService::demoReaderPassword;
+    EXPECT_EQ(
+        ask("askspread", StandInService::demoClientEmail, StandInService::demoClientPassword, "")["status"],
+        "Access Denied");
+    EXPECT_EQ(ask("askspread", reader, password, "<svg/>")["status"], "Error");
+    ASSERT_EQ(ask("askspread", reader, password, jpegBytes)["status"], "ok");
+
+    Json record = upload("addspread", std::to_string(id), "spread", R"({"type":312})")["reading"];
+    EXPECT_EQ(record["preamble"], R"(["Please draw again, as in my sketch. Attachment: \"Sketch 1\""])");
+    ASSERT_EQ(record["attachments"].size(), 1u);
+    EXPECT_EQ(record["attachments"].begin().value()["title"], "Sketch 1");
+    EXPECT_EQ(record["status"], 1) << "the new spread went back to the reader";
+
+    ASSERT_EQ(ask("askphoto", reader, password, "")["status"], "ok");
+    const Json photo = upload("photo", std::to_string(id), "imagedata", jpegBytes, "photo.jpg");
+    ASSERT_EQ(photo["status"], "ok") << photo.dump();
+    record = photo["reading"];
+    EXPECT_EQ(record["attachments"].size(), 2u);
+    EXPECT_NE(record["question"].get<std::string>().find(R"(Attachment: \"Photo 1\")"), std::string::npos);
+}
+
+// What a person writes is taken up to the documented limit, far beyond the HTTP library's own 8 KB
+// for forms; beyond it the service refuses in words, never by dropping the connection.
+TEST_F(StandInReadingsTest, LongMessagesAreTakenUpToTheLimitAndRefusedBeyondIt) {
+    const long long id = reading(4);
+    service.changeReadings([&](StandInReadings& readings) {
+        readings.changeReading(id, {{"interpretation", "The cards say yes."}});
+    });
+    const auto reply = [&](const std::string& text) {
+        auto result =
+            client.Post("/index.php", httplib::Params{{"format", "raw"},
+                                                      {"option", "com_mobileapp"},
+                                                      {"view", "reading"},
+                                                      {"task", "reply"},
+                                                      {"email", StandInService::demoClientEmail},
+                                                      {"password", StandInService::demoClientPassword},
+                                                      {"reading_id", std::to_string(id)},
+                                                      {"question", text}});
+        return result ? std::pair{result->status, Json::parse(result->body, nullptr, false)}
+                      : std::pair{0, Json()};
+    };
+    const auto [tooLongStatus, tooLong] = reply(std::string(StandInService::largestMessage + 1, 'a'));
+    EXPECT_EQ(tooLongStatus, 200);
+    EXPECT_EQ(tooLong["status"], "Message Too Long");
+    EXPECT_EQ(reply(std::string(StandInService::largestForm + 1, 'a')).first, 413);
+
+    const std::string longReply(200 * 1024, 'w');
+    const auto [status, answer] = reply(longReply);
+    EXPECT_EQ(status, 200);
+    ASSERT_EQ(answer["status"], "ok");
+    EXPECT_TRUE(answer["reading"]["feedback"] == Json::array({longReply}).dump()) << "the whole reply is kept";
+}
+
 } // namespace

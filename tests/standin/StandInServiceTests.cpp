@@ -1,4 +1,5 @@
 #include "standin/ServiceFields.h"
+#include "standin/StandInReadings.h"
 #include "standin/StandInService.h"
 
 #include <arpa/inet.h>
@@ -326,7 +327,7 @@ TEST_F(StandInServiceTest, PasswordsAreStoredOnlyAsHashes) {
     EXPECT_EQ(bytes.find(StandInService::demoClientPassword), std::string::npos);
 }
 
-TEST_F(StandInServiceTest, AnOrderSentTwiceIsChargedOnce) {
+TEST_F(StandInServiceTest, AnOrderResentWhileUnansweredIsChargedOnceAndALaterOneIsANewReading) {
     const httplib::Params order{{"package", "1"}, {"question", "Will we move this year?"}, {"medium", "1"}};
     EXPECT_EQ(asClient("packages", "enquire", {{"package", "1"}})["productID"], "pkg.heart");
     const Json first = asClient("packages", "reading", order);
@@ -337,6 +338,28 @@ TEST_F(StandInServiceTest, AnOrderSentTwiceIsChargedOnce) {
     EXPECT_EQ(again["reading"]["id"], first["reading"]["id"]);
     EXPECT_EQ(first["reading"]["reader_name"], "Isolde Marrow");
     EXPECT_EQ(first["reading"]["question"], R"(["Will we move this year?"])");
+
+    const long long firstID = first["reading"]["id"].get<long long>();
+    service.changeReadings([&](StandInReadings& readings) {
+        readings.changeReading(firstID, {{"interpretation", "The cards say yes."}, {"status", 7}});
+    });
+    const Json second = asClient("packages", "reading", order);
+    ASSERT_EQ(second["status"], "ok");
+    EXPECT_NE(second["reading"]["id"], first["reading"]["id"]) << "the client ordered the same reading again";
+    EXPECT_EQ(second["credits"], 5000 - 2 * 1200);
+    EXPECT_EQ(asClient("packages", "reading", order)["reading"]["id"], second["reading"]["id"])
+        << "the new order's own resend finds it";
+
+    const httplib::Params spread{{"spread", "305"}, {"reader", "1"}, {"cards", "12,-47,3"}, {"deck", "1"}};
+    const Json drawn = asClient("reading", "spreadreading", spread);
+    ASSERT_EQ(drawn["status"], "ok");
+    EXPECT_EQ(asClient("reading", "spreadreading", spread)["readingID"], drawn["readingID"]);
+    service.changeReadings([&](StandInReadings& readings) {
+        readings.changeReading(drawn["readingID"].get<long long>(), {{"status", 10}});
+    });
+    const Json redrawn = asClient("reading", "spreadreading", spread);
+    EXPECT_NE(redrawn["readingID"], drawn["readingID"]);
+    EXPECT_NE(redrawn["spreadID"], drawn["spreadID"]);
 }
 
 TEST_F(StandInServiceTest, OrdersAreRefusedForUnavailableReadersAndShortBalances) {

@@ -1,8 +1,12 @@
 // The reader's desk on two devices talking through one stand-in service: the client on an iPhone 5
 // draws a spread and orders its reading from the demo reader through the spread's readers; the
 // reader on an iPad sees the client's spread, writes and submits the interpretation, which the
-// client then reads in the reading's conversation.
+// client then reads in the reading's conversation. Then the conversation turns: on an iPhone 4 and
+// on the iPad opened from the account's settings, the reader asks for a new spread with a sketch,
+// the client sees the request and sends a spread, the reader finds the newest spread beside the
+// first, answers, and the client's long reply reaches the desk.
 import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -11,6 +15,7 @@ import { fileURLToPath } from 'node:url';
 import { openBrowser, saveScreenshot } from './support.mjs';
 import { closeGuide, drawSpread, writeOrderQuestion } from './ordering.mjs';
 import * as session from './service-session.mjs';
+import { serviceRequest } from './service-session.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const binDir = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'));
@@ -182,10 +187,126 @@ test('a client reading goes from the reader iPad back to the client', async () =
     await node(client, 'backButton').click();
     await openClientReading(client);
     await node(client, 'bubbleTable').getByText('Dear Nora, the cards answer', { exact: false }).first().waitFor();
+    // The reading now waits for the client's reply: its guide shows once, with the answer.
+    await closeGuideIfShown(client);
     await saveScreenshot(client, 'desk-client-iphone5.png');
   } catch (error) {
     await saveScreenshot(reader, 'desk-failure-ipad.png');
     await saveScreenshot(client, 'desk-failure-iphone5.png');
+    throw error;
+  }
+});
+
+// A request of the website's reader side (multipart, as a browser form with a file sends it).
+async function websiteRequest(fields, picture) {
+  const form = new FormData();
+  for (const [name, value] of Object.entries({ format: 'raw', option: 'com_mobileapp', ...fields })) {
+    form.append(name, value);
+  }
+  if (picture) form.append('picture', new Blob([picture], { type: 'image/jpeg' }), 'sketch.jpg');
+  return (await fetch(`${serviceURL}index.php`, { method: 'POST', body: form })).json();
+}
+
+// A small JPEG sketch drawn in the browser.
+async function sketch(page) {
+  const data = await page.evaluate(() => {
+    const canvas = document.createElement('canvas');
+    canvas.width = 160;
+    canvas.height = 120;
+    const context = canvas.getContext('2d');
+    context.fillStyle = '#f4efe4';
+    context.fillRect(0, 0, 160, 120);
+    context.strokeStyle = '#5b2a86';
+    context.lineWidth = 4;
+    for (const x of [20, 65, 110]) context.strokeRect(x, 30, 30, 50);
+    return canvas.toDataURL('image/jpeg', 0.9).split(',')[1];
+  });
+  return Buffer.from(data, 'base64');
+}
+
+test('a new spread asked for with a sketch reaches the desk beside the first', async () => {
+  const reader = await device('ipad');
+  const client = await device('iphone4');
+  const clientAccount = { email: 'client@morvane.test', password: 'moonlight-demo' };
+  const readerAccount = { email: 'isolde@morvane.test', password: 'starlight-demo' };
+  try {
+    // The client's order of a drawn spread, as the order screens send it.
+    const order = await serviceRequest(serviceURL, {
+      view: 'reading', task: 'spreadreading', ...clientAccount,
+      spread: '305', reader: '1', cards: '12,-47,3', deck: '1', pid: 'e2e-turn', rquestion: 'Is the new job right for me?',
+    });
+    assert.equal(order.status, 'ok');
+    const readingID = String(order.readingID);
+
+    // The reader, on the website, asks for a new spread and draws what is meant.
+    const asked = await websiteRequest({
+      view: 'clients', task: 'askspread', ...readerAccount, readingID,
+      message: 'Please draw three cards again, laid out as in my sketch.',
+    }, await sketch(client));
+    assert.equal(asked.status, 'ok');
+
+    // The client sees the request in the list and in the reading, sketch included.
+    await logIn(client, clientAccount.email, clientAccount.password);
+    await node(client, 'tarotButton').click();
+    await node(client, 'tarotMenuTable').waitFor();
+    await selectRow(client, 'tarotMenuTable', 2, 1);
+    await node(client, 'readingsTable').getByText('Status: New Spread Requested').first().waitFor();
+    await saveScreenshot(client, 'turn-list-iphone4.png');
+    await openClientReading(client);
+    await node(client, 'bubbleTable').getByText('laid out as in my sketch', { exact: false }).first().waitFor();
+    await saveScreenshot(client, 'turn-request-iphone4.png');
+
+    // The client's new spread, as the reading's spread screen sends it.
+    const form = new FormData();
+    for (const [name, value] of Object.entries({
+      format: 'raw', option: 'com_mobileapp', view: 'reading', task: 'addspread', ...clientAccount, reading: readingID,
+      spread: JSON.stringify({ type: 305, deck: 1, cards: '7,22,-60', question: 'Is the new job right for me?' }),
+    })) form.append(name, value);
+    const added = await (await fetch(`${serviceURL}index.php`, { method: 'POST', body: form })).json();
+    assert.equal(added.status, 'ok');
+
+    // The reader opens the desk from the account's settings: no split view, the spreads a button away.
+    await logIn(reader, readerAccount.email, readerAccount.password);
+    await node(reader, 'settingsButton').click();
+    await reader.getByText(readerAccount.email, { exact: true }).click();
+    await reader.getByText('Tarot Clients', { exact: true }).click();
+    await node(reader, 'clientsTable').getByText('Nora (New)', { exact: true }).click();
+    await node(reader, 'bubbleTable').getByText('laid out as in my sketch', { exact: false }).first().waitFor();
+    await saveScreenshot(reader, 'turn-desk-ipad.png');
+    await reader.locator('.v.navigationBar').getByText('Spreads', { exact: true }).click();
+    await reader.getByText('Spread 2 (Newest)', { exact: true }).click();
+    await closeGuideIfShown(reader);
+    await node(reader, 'card2').waitFor();
+    await saveScreenshot(reader, 'turn-newest-spread-ipad.png');
+    await node(reader, 'backButton').click();
+
+    // The reader answers; the header follows the saved draft.
+    await reader.locator('.v.navigationBar').getByText('Edit', { exact: true }).click();
+    await node(reader, 'textInputWindow').waitFor();
+    await session.type(reader, 'textInputWindow', 'Dear Nora, the second spread is clearer than the first. '.repeat(12).trim());
+    await reader.locator('#key-hide').click();
+    await reader.locator('.v.navigationBar').getByText('Save', { exact: true }).click({ force: true });
+    await node(reader, 'statusLabel').getByText('Edited', { exact: true }).waitFor();
+    await node(reader, 'sendControlButton').click();
+    await reader.locator('.v.alert .v.button').getByText('OK', { exact: true }).click();
+    await reader.locator('.v.alert').getByText('Reading Submitted').waitFor();
+    await reader.locator('.v.alert .v.button').getByText('OK', { exact: true }).click();
+    await saveScreenshot(reader, 'turn-submitted-ipad.png');
+
+    // The client's reply is long, far beyond a form's usual 8 KB, and is taken.
+    await node(client, 'backButton').click();
+    await openClientReading(client);
+    await node(client, 'bubbleTable').getByText('the second spread is clearer', { exact: false }).first().waitFor();
+    await closeGuideIfShown(client);
+    await client.locator('.v.navigationBar').getByText('Reply', { exact: true }).click();
+    const reply = 'Thank you, that helps me decide. '.repeat(600).trim();
+    await session.type(client, 'replyText', reply);
+    await client.locator('.v.navigationBar').getByText('Send', { exact: true }).click();
+    await node(client, 'bubbleTable').getByText('Thank you, that helps me decide.', { exact: false }).first().waitFor();
+    await saveScreenshot(client, 'turn-reply-iphone4.png');
+  } catch (error) {
+    await saveScreenshot(reader, 'turn-failure-ipad.png');
+    await saveScreenshot(client, 'turn-failure-iphone4.png');
     throw error;
   }
 });
