@@ -209,11 +209,12 @@ TEST_F(MorvaneStoreManagerTest, TheOrderedSpreadLearnsItsWebIDReferenceAndReadin
     EXPECT_EQ(spread->readings->front()->reader, 1u) << "the readers' screens show it as assigned";
     ASSERT_TRUE(driver->answerAlert("OK"));
 
+    const auto webid = spread->webid;
     store().purchaseReadingForSpread(spread, 2, "");
     runUntilIdle();
     const auto sent = requests("reading", "spreadreading");
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(field(sent[1], "pid"), std::to_string(spread->webid)) << "the second order names the spread";
+    EXPECT_EQ(field(sent[1], "pid"), std::to_string(webid)) << "the second order names the spread";
     ASSERT_EQ(spread->readings->size(), 2u);
     EXPECT_NE(spread->readings->at(0)->webid, spread->readings->at(1)->webid);
 }
