@@ -30,6 +30,8 @@
 #include "readings/TarotReadings.h"
 #include "service/ReadingPackages.h"
 #include "service/ServiceRequest.h"
+#include "service/SpreadReadersCounter.h"
+#include "service/TarotReader.h"
 #include "service/UserAccount.h"
 #include "shop/MorvaneStoreManager.h"
 #include "spreads/SpreadStoreLinks.h"
@@ -102,6 +104,11 @@ void AppDelegate::linkStores() {
         TarotReadings::getInstance().submitSpread(spread, reading);
     };
     links.readingWebID = [](const TarotReading& reading) { return reading.webid; };
+    links.readerName = [](const TarotReader& reader) { return reader.name; };
+    links.followSpreadReaders = [](std::weak_ptr<UserSpread> spread,
+                                   std::function<void(std::size_t)> report) {
+        return std::shared_ptr<void>(SpreadReadersCounter::follow(std::move(spread), std::move(report)));
+    };
     links.saveNumberTarotSpreadsSaved = [](unsigned count) {
         UserAccount::saveNumberTarotSpreadsSaved(count);
     };
@@ -429,7 +436,7 @@ void AppDelegate::willTerminate(ui::Application&) {
 }
 
 void AppDelegate::willEnterForeground(ui::Application&) {
-    ReadingPackages::getInstance({}).reset();
+    ReadingPackages::shared().reset();
 }
 
 void AppDelegate::scheduleAdPopupTimer() {

@@ -138,13 +138,16 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
     tarot->setNumerologyScenes(NumerologyStoryboard::numerologyScenes());
     home.addSegue(forecastSegue, kind,
                   [tarot, standIn] { return NumerologyStoryboard::instantiateForecastHome(tarot, standIn); });
-    home.addSegue(settingsSegue, ui::SegueKind::Push, &MainStoryboard::instantiateSettings);
+    home.addSegue(settingsSegue, ui::SegueKind::Push,
+                  [marketplaceScreen] { return instantiateSettings(marketplaceScreen); });
 }
 
-std::shared_ptr<ui::ViewController> MainStoryboard::instantiateSettings() {
+std::shared_ptr<ui::ViewController>
+MainStoryboard::instantiateSettings(const MarketplaceStoryboard::StandIn& marketplaceScreen) {
     auto settings = std::make_shared<UserSettingsViewController>();
-    settings->addSegue(UserSettingsViewController::toUserAccount, ui::SegueKind::Push,
-                       [] { return AccountStoryboard::instantiateAccountHome(); });
+    settings->addSegue(UserSettingsViewController::toUserAccount, ui::SegueKind::Push, [marketplaceScreen] {
+        return AccountStoryboard::instantiateAccountHome(marketplaceScreen);
+    });
     for (const char* guide :
          {UserSettingsViewController::toAcknowledgements, UserSettingsViewController::toTipsTricksFAQ}) {
         settings->addSegue(guide, ui::SegueKind::Push,

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
+#include "service/MarketplaceStoryboard.h"
 
 #include <memory>
 #include <vector>
@@ -30,8 +31,10 @@ class MainStoryboard final {
 
   private:
     static std::shared_ptr<ui::ViewController> instantiateiPadHome();
-    // The settings with the screens their rows lead to.
-    static std::shared_ptr<ui::ViewController> instantiateSettings();
+    // The settings with the screens their rows lead to; the account's readers draw their spreads
+    // on the screens `marketplaceScreen` makes.
+    static std::shared_ptr<ui::ViewController>
+    instantiateSettings(const MarketplaceStoryboard::StandIn& marketplaceScreen);
     // Declares on `home` each entry's segue to its section and connects the entry's button to it.
     static void connectHomeEntries(ui::ViewController& home,
                                    const std::vector<std::shared_ptr<ui::Button>>& buttons);

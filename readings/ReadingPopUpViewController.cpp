@@ -99,6 +99,9 @@ void ReadingPopUpViewController::enterPrePurchaseQuestion() {
     textBox->setName("questionText");
     textBox->setFont(ui::Font::system(17));
     textBox->setText(reading->question);
+    const std::string reader = reading->readerName.empty() ? "your reader" : reading->readerName;
+    textBox->setPlaceholder("Write the question you would like " + reader +
+                            " to answer in this reading, with anything they should know.");
     view()->addSubview(textBox);
     textBox->becomeFirstResponder();
 }

@@ -8,7 +8,8 @@
 #include "service/UserAccountDefaultScreenViewController.h"
 #include "service/UserPasswordRecoveryViewController.h"
 
-std::shared_ptr<UserAccountDefaultScreenViewController> AccountStoryboard::instantiateAccountHome() {
+std::shared_ptr<UserAccountDefaultScreenViewController>
+AccountStoryboard::instantiateAccountHome(const MarketplaceStoryboard::StandIn& marketplaceScreen) {
     auto home = std::make_shared<UserAccountDefaultScreenViewController>();
     home->addSegue(UserAccountDefaultScreenViewController::toRegistrationView, ui::SegueKind::Push,
                    [] { return std::make_shared<UserAccountCreationViewController>(); });
@@ -16,13 +17,9 @@ std::shared_ptr<UserAccountDefaultScreenViewController> AccountStoryboard::insta
                    [] { return std::make_shared<UserPasswordRecoveryViewController>(); });
     home->addSegue(UserAccountDefaultScreenViewController::toReadingsTableView, ui::SegueKind::Push,
                    [] { return ReadingsStoryboard::instantiateReadingsList(); });
-    home->addSegue(UserAccountDefaultScreenViewController::toTarotReadersView, ui::SegueKind::Push, [] {
-        return MarketplaceStoryboard::instantiateReadersList([](const std::string& title) {
-            auto screen = std::make_shared<ui::ViewController>();
-            screen->setTitle(title);
-            return screen;
-        });
-    });
+    home->addSegue(
+        UserAccountDefaultScreenViewController::toTarotReadersView, ui::SegueKind::Push,
+        [marketplaceScreen] { return MarketplaceStoryboard::instantiateReadersList(marketplaceScreen); });
     home->addSegue(UserAccountDefaultScreenViewController::toTarotClientsView, ui::SegueKind::Push,
                    &DeskStoryboard::instantiateClientsList);
     return home;

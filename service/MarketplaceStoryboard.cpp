@@ -87,9 +87,6 @@ std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiatePackagesLi
                    [standIn] { return instantiatePackage(standIn); });
     list->addSegue(PackagesViewController::toSortPackages, push,
                    [] { return std::make_shared<SortPackagesViewController>(); });
-    list->addSegue(PackagesViewController::toPackageReaderView, push,
-                   [standIn] { return instantiateReaderProfile(standIn); });
-    list->addSegue(PackagesViewController::toAccountCreationFromPackage, push, &registration);
     return list;
 }
 

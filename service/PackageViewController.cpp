@@ -2,7 +2,6 @@
 
 #include "app/MorvaneUtilities.h"
 #include "platform/foundation/Analytics.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
@@ -136,8 +135,7 @@ void PackageViewController::viewWillDisappear(bool) {
 
 void PackageViewController::purchaseAction() {
     if (UserAccount::isUserLoggedIn()) {
-        purchaseButton->setEnabled(false);
-        purchaseButton->setHidden(true);
+        offerOrder(false);
         MorvaneStoreManager::defaultStore().checkAvailabilityForPackage(package);
         return;
     }
@@ -198,11 +196,7 @@ void PackageViewController::handleReaderPhotoTap() {
     if (!profile) {
         return;
     }
-    if (MarketplaceScreens::isPad()) {
-        foundation::NotificationCenter::defaultCenter().post("ViewPackageReader", profile);
-    } else {
-        performSegue(toPackageReaderView, profile);
-    }
+    performSegue(toPackageReaderView, profile);
 }
 
 void PackageViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) {
@@ -214,8 +208,6 @@ void PackageViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, 
     case RegistrationRequired:
         if (answer == "Login") {
             loginUser();
-        } else if (MarketplaceScreens::isPad()) {
-            foundation::NotificationCenter::defaultCenter().post("UserRegistrationRequested");
         } else {
             performSegue(toAccountCreationFromPackage);
         }
@@ -260,8 +252,12 @@ void PackageViewController::questionWindowclosed() {
 void PackageViewController::questionWindowCancelled() {
     // Nothing was paid: the package can be ordered again.
     purchasePending = false;
-    purchaseButton->setHidden(false);
-    purchaseButton->setEnabled(true);
+    offerOrder(true);
+}
+
+void PackageViewController::offerOrder(bool offered) {
+    purchaseButton->setHidden(!offered);
+    purchaseButton->setEnabled(offered);
 }
 
 void PackageViewController::order(const std::string& medium) {
@@ -279,8 +275,10 @@ void PackageViewController::userLoginCredentialsChecked(bool valid) {
     purchaseAction();
 }
 
+// A refusal (too few credits, the reader away) leaves the order button for another try.
 void PackageViewController::packageAvailabilityResponse(bool available) {
     stopAnimation();
+    offerOrder(!available);
     if (!available) {
         return;
     }
@@ -292,6 +290,12 @@ void PackageViewController::packageAvailabilityResponse(bool available) {
 void PackageViewController::readingAssignmentStateChanged(long state) {
     switch (state) {
     case ReadingAssignmentIdle:
+        // The enquiry or the submission ended without a reading (given up, refused): the order
+        // can be tried again. An available package hides the button again for its question.
+        purchasePending = false;
+        stopAnimation();
+        offerOrder(true);
+        break;
     case ReadingAssignmentSubmitted:
         purchasePending = false;
         stopAnimation();

@@ -62,6 +62,8 @@ class PackageViewController final : public ReadingOrderViewController {
 
   private:
     void layOut();
+    // Shows the order button (another order may start) or hides it (one is under way).
+    void offerOrder(bool offered);
     void order(const std::string& medium);
     std::string mediumTitle(const std::string& mediumID) const;
 

@@ -3,7 +3,6 @@
 #include "app/HelpPopUpViewController.h"
 #include "app/MorvaneUtilities.h"
 #include "platform/foundation/Analytics.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "service/MarketplaceScreens.h"
@@ -74,33 +73,15 @@ void PackagesViewController::viewDidAppear(bool) {
     if (!store.availablePackages.empty()) {
         packagesUpdate(&store.availablePackages);
     } else if (!HUD) {
-        auto navigation = navigationController();
-        HUD = MarketplaceScreens::showLoading(navigation ? *navigation->view() : *view(),
-                                              "Checking Availability");
-    }
-    if (MarketplaceScreens::isPad()) {
-        std::weak_ptr<PackagesViewController> weak = self;
-        auto& center = foundation::NotificationCenter::defaultCenter();
-        observers.push_back(
-            center.addObserver("ViewPackageReader", [weak](const foundation::Notification& note) {
-                auto screen = weak.lock();
-                if (screen && note.object.type() == typeid(std::shared_ptr<TarotReader>)) {
-                    screen->performSegue(toPackageReaderView, note.object);
-                }
-            }));
-        observers.push_back(
-            center.addObserver("UserRegistrationRequested", [weak](const foundation::Notification&) {
-                if (auto screen = weak.lock()) {
-                    screen->performSegue(toAccountCreationFromPackage);
-                }
-            }));
+        // Over the list only: the way back stays open while the catalogue loads, and getInstance
+        // above started a load if none was under way, so an answer or a failure ends the wait.
+        HUD = MarketplaceScreens::showLoading(*view(), "Checking Availability");
     }
     HelpPopUpViewController::presentPageHelper("Packages", false, *this);
 }
 
 void PackagesViewController::viewWillDisappear(bool) {
     ReadingPackages::getInstance({});
-    observers.clear();
     ui::ProgressOverlay::hideAndForget(HUD);
 }
 
@@ -149,7 +130,5 @@ void PackagesViewController::prepareForSegue(ui::StoryboardSegue& segue, const s
         packageScreen->reader = reader;
     } else if (auto sort = std::dynamic_pointer_cast<SortPackagesViewController>(destination)) {
         sort->choice = choice;
-    } else if (sender.type() == typeid(std::shared_ptr<TarotReader>)) {
-        MarketplaceScreens::handOnReader(destination, std::any_cast<std::shared_ptr<TarotReader>>(sender));
     }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -15,17 +14,14 @@
 class TarotReader;
 
 // The reading packages: every offered package with a sort order and a medium filter, or one
-// reader's packages in catalogue order. A row opens the package's order screen. On iPad the
-// package screen asks this list (by notification) to show a reader or the registration. Main
-// thread only.
+// reader's packages in catalogue order. A row opens the package's order screen, which is pushed
+// over this list on every device and opens the reader or the registration itself. Main thread only.
 class PackagesViewController final : public ui::ViewController,
                                      public ui::TableViewDataSource,
                                      public ui::TableViewDelegate,
                                      public ReadingPackagesDelegate {
   public:
     static constexpr char topackageview[] = "topackageview";
-    static constexpr char toPackageReaderView[] = "toPackageReaderView";
-    static constexpr char toAccountCreationFromPackage[] = "toAccountCreationFromPackage";
     static constexpr char toSortPackages[] = "toSortPackages";
 
     std::shared_ptr<TarotReader> reader;
@@ -55,7 +51,4 @@ class PackagesViewController final : public ui::ViewController,
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
                                                              ui::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
-
-  private:
-    std::vector<foundation::ObserverToken> observers;
 };

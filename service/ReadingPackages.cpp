@@ -13,17 +13,24 @@ std::shared_ptr<ReadingPackages>& ReadingPackages::instance() {
     return store;
 }
 
-ReadingPackages& ReadingPackages::getInstance(std::weak_ptr<ReadingPackagesDelegate> delegate) {
+ReadingPackages& ReadingPackages::shared() {
     auto& store = instance();
-    const bool made = !store;
-    if (made) {
+    if (!store) {
         store.reset(new ReadingPackages());
-    }
-    store->delegate = std::move(delegate);
-    if (made) {
         store->load();
     }
     return *store;
+}
+
+ReadingPackages& ReadingPackages::getInstance(std::weak_ptr<ReadingPackagesDelegate> delegate) {
+    const bool made = static_cast<bool>(instance());
+    auto& store = shared();
+    const bool listening = !delegate.expired();
+    store.delegate = std::move(delegate);
+    if (made && listening && store.availablePackages.empty() && store.loadsInFlight == 0) {
+        store.load();
+    }
+    return store;
 }
 
 void ReadingPackages::resetForTesting() {
@@ -54,9 +61,11 @@ std::optional<std::string> ReadingPackages::mediumDescription(const std::string&
 
 void ReadingPackages::load() {
     availablePackages.clear();
+    ++loadsInFlight;
     auto self = shared_from_this();
     if (ReadingsAgeGate::restrictedAge("Reading Packages")) {
         foundation::RunLoop::main().postAfter(3.0, [self] {
+            --self->loadsInFlight;
             if (auto listener = self->delegate.lock()) {
                 listener->packagesUpdate(nullptr);
             }
@@ -64,18 +73,23 @@ void ReadingPackages::load() {
         return;
     }
     ServiceRequest request("public", "packages");
-    request.send([self](const foundation::Json& answer) { self->read(answer); },
-                 [self](const services::HttpError&) {
-                     auto listener = self->delegate.lock();
-                     if (!listener) {
-                         return;
-                     }
-                     if (self->availablePackages.empty()) {
-                         listener->packagesUpdateFailed();
-                     } else {
-                         listener->packagesUpdate(&self->availablePackages);
-                     }
-                 });
+    request.send(
+        [self](const foundation::Json& answer) {
+            --self->loadsInFlight;
+            self->read(answer);
+        },
+        [self](const services::HttpError&) {
+            --self->loadsInFlight;
+            auto listener = self->delegate.lock();
+            if (!listener) {
+                return;
+            }
+            if (!self->availablePackages.empty()) {
+                listener->packagesUpdate(&self->availablePackages);
+            } else if (self->loadsInFlight == 0) {
+                listener->packagesUpdateFailed();
+            }
+        });
 }
 
 void ReadingPackages::read(const foundation::Json& answer) {

@@ -101,7 +101,8 @@ void SpreadReaderProfileViewController::viewWillAppear(bool) {
 }
 
 void SpreadReaderProfileViewController::viewDidAppear(bool) {
-    if (MarketplaceScreens::isPad() && profile) {
+    // Without a split view (opened from the account screen) the page would take the profile's place.
+    if (MarketplaceScreens::isPad() && profile && splitViewController()) {
         performSegue(toIntroWithTestimonials);
     }
 }

@@ -69,7 +69,8 @@ void TarotReaderProfileViewController::viewDidLoad() {
 }
 
 void TarotReaderProfileViewController::viewDidAppear(bool) {
-    if (MarketplaceScreens::isPad() && profile) {
+    // Without a split view (opened from the account screen) the page would take the profile's place.
+    if (MarketplaceScreens::isPad() && profile && splitViewController()) {
         performSegue(toIntroWithTestimonials);
     }
 }

@@ -40,10 +40,16 @@ std::shared_ptr<TarotReader> TarotReaders::getReaderWithID(unsigned readerID) co
 
 std::vector<std::shared_ptr<TarotReader>>
 TarotReaders::getReadersForSpread(const UserSpread& spread, const std::set<unsigned>& excluded) const {
+    return readersForSpread(availableReaders, spread, excluded);
+}
+
+std::vector<std::shared_ptr<TarotReader>>
+TarotReaders::readersForSpread(const std::vector<std::shared_ptr<TarotReader>>& available,
+                               const UserSpread& spread, const std::set<unsigned>& excluded) {
     const std::string type = std::to_string(spread.type);
     const std::string deck = std::to_string(spread.deck ? spread.deck->deckID : 0);
     std::vector<std::shared_ptr<TarotReader>> readers;
-    for (const auto& reader : availableReaders) {
+    for (const auto& reader : available) {
         if ((!spread.reversals || reader->reversals) && reader->spreads.contains(type) &&
             reader->decks.contains(deck) && !excluded.contains(reader->readerID)) {
             readers.push_back(reader);

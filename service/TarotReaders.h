@@ -30,6 +30,10 @@ class TarotReaders final : public std::enable_shared_from_this<TarotReaders> {
     // order, leaving out `excluded` reader ids; empty when none qualifies.
     std::vector<std::shared_ptr<TarotReader>>
     getReadersForSpread(const UserSpread& spread, const std::set<unsigned>& excluded = {}) const;
+    // The same choice among `readers`.
+    static std::vector<std::shared_ptr<TarotReader>>
+    readersForSpread(const std::vector<std::shared_ptr<TarotReader>>& readers, const UserSpread& spread,
+                     const std::set<unsigned>& excluded = {});
     // Forgets the list and loads again on the next getInstance (tests).
     static void resetForTesting();
 

@@ -30,7 +30,9 @@ void TarotReadersMainViewController::viewDidLoad() {
 }
 
 void TarotReadersMainViewController::viewWillAppear(bool) {
-    if (MarketplaceScreens::isPad()) {
+    // Opened from the account screen the list has no split view beside it: the guide would take
+    // the list's place.
+    if (MarketplaceScreens::isPad() && splitViewController()) {
         performSegue(TarotReadersDefaultDetail);
     }
     if (isViewLoaded() && !HUD) {

@@ -53,18 +53,19 @@ void UserAccountCreationViewController::viewDidLoad() {
     auto submit =
         ui::StaticTable::actionCell("Create Account", submitTag, ui::TableViewCellAccessoryType::None);
     submit->setName("submit");
+    // Two sections, so that "Create Account" is on screen without scrolling even on a 3.5-inch
+    // iPhone.
     table->sections = {
-        {"Your Name",
+        {"Your Account",
          {ui::StaticTable::fieldCell("First", firstnameTextField),
-          ui::StaticTable::fieldCell("Last", lastnameTextField)},
-         {}},
-        {"Your Login",
-         {ui::StaticTable::fieldCell("Email", emailAddrTextField),
+          ui::StaticTable::fieldCell("Last", lastnameTextField),
+          ui::StaticTable::fieldCell("Email", emailAddrTextField),
           ui::StaticTable::fieldCell("Password", passwordATextField),
           ui::StaticTable::fieldCell("Repeat", passwordBTextField)},
          {}},
-        {{}, {ui::StaticTable::fieldCell("Newsletter", newsletterSwitch)}, {}},
-        {{}, {submit}, "Your account is used for readings from our professional readers."},
+        {{},
+         {ui::StaticTable::fieldCell("Newsletter", newsletterSwitch), submit},
+         "Your account is used for readings from our professional readers."},
     };
     std::weak_ptr<ViewController> weak = weak_from_this();
     table->onSelect = [weak](ui::TableViewCell& cell) {

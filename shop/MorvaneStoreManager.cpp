@@ -45,6 +45,8 @@ const char submissionFailure[] =
     "twice.";
 // Shown where a reader's name is wanted but the service named nobody.
 const char unnamedReader[] = "your reader";
+const char serviceUnreachable[] =
+    "App unable to contact reading service. Please check internet connection and try again.";
 
 std::string numerologyField(const std::vector<std::string>& entries) {
     std::string joined;
@@ -230,9 +232,7 @@ void MorvaneStoreManager::enquiryGivenUp() {
     readerID = 0;
     networkFailRetrys = 0;
     changeReadingAssignmentStatus(ReadingAssignmentIdle);
-    popUpAlertMessage(
-        "Connection Error",
-        "App unable to contact reading service. Please check internet connection and try again.");
+    popUpAlertMessage("Connection Error", serviceUnreachable);
 }
 
 void MorvaneStoreManager::submissionGivenUp() {
@@ -496,6 +496,7 @@ void MorvaneStoreManager::parseSpreadReadingSubmissionResponse(const ServiceRequ
         }
     }
     TarotReadings::getInstance().saveNewReading(reading);
+    tellOpenSpread(*readingSpread, spreadID, jsonText(jsonMember(answer, "spreadRef")), reading);
     networkFailRetrys = 0;
     changeReadingAssignmentStatus(ReadingAssignmentSubmitted);
     UserDefaults::deleteSavedReadingQuestion();
@@ -506,6 +507,29 @@ void MorvaneStoreManager::parseSpreadReadingSubmissionResponse(const ServiceRequ
     }
     popUpAlertMessage("Reading Submitted", message + " Please enable notifications for this App.");
     registerForReadingNotifications();
+}
+
+// The screens still show the ordered spread: it learns its web id (so a later order names it as
+// `pid`), its reference and the reading, which the readers' screens then show as assigned. A
+// resent order that the service answered with the same reading adds it only once.
+void MorvaneStoreManager::tellOpenSpread(UserSpread& spread, unsigned spreadID, const std::string& reference,
+                                         const std::shared_ptr<TarotReading>& reading) {
+    if (spreadID != 0) {
+        spread.webid = spreadID;
+    }
+    if (!reference.empty()) {
+        spread.reference = reference;
+    }
+    if (!spread.readings) {
+        spread.readings.emplace();
+    }
+    auto& readings = *spread.readings;
+    const bool known = std::any_of(readings.begin(), readings.end(), [&reading](const auto& listed) {
+        return listed == reading || (listed && listed->webid == reading->webid);
+    });
+    if (!known) {
+        readings.push_back(reading);
+    }
 }
 
 // Balance refresh.
@@ -522,8 +546,10 @@ void MorvaneStoreManager::loginUserUpdateCreditBalance() {
     request.send(
         [self, request](const foundation::Json& answer) { self->parseLoginResponse(request, answer); },
         [self](const services::HttpError&) {
+            // Unlike a refusal, this says nothing of the password: the user is told so, not asked again.
+            self->popUpAlertMessage("Connection Error", serviceUnreachable);
             if (auto listener = self->observer()) {
-                listener->userLoginCredentialsChecked(false);
+                listener->userLoginCheckFailed();
             }
         });
 }

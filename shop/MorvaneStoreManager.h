@@ -144,6 +144,8 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
     void parseSpreadEnquiryResponse(const ServiceRequest& request, const foundation::Json& answer);
     void submitSpreadForReading();
     void parseSpreadReadingSubmissionResponse(const ServiceRequest& request, const foundation::Json& answer);
+    static void tellOpenSpread(UserSpread& spread, unsigned spreadID, const std::string& reference,
+                               const std::shared_ptr<TarotReading>& reading);
     void parseLoginResponse(const ServiceRequest& request, const foundation::Json& answer);
 
     // Sends the request; transport failures retry `attempt` after 2, 4 and 6 s, then run `givenUp`.

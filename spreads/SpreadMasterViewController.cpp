@@ -11,6 +11,7 @@
 #include "spreads/SpreadDeletion.h"
 #include "spreads/SpreadEditNotesViewController.h"
 #include "spreads/SpreadNavigation.h"
+#include "spreads/SpreadStoreLinks.h"
 #include "spreads/SpreadTemplate.h"
 #include "spreads/SpreadViewController.h"
 #include "spreads/UserSpread.h"
@@ -72,6 +73,7 @@ void SpreadMasterViewController::viewWillAppear(bool animated) {
     SpreadMasterPane::viewWillAppear(animated);
     pane.start(*this, {"toiPadSpreadView", "toCardDetailView", "toSpreadBookmarkWebsite",
                        "toCardFullScreenSpread", "toForecastNumerology"});
+    followSpreadReaders();
     navigationItem()->setLeftBarButtonItem(newSpread ? saveButton : nullptr);
     navigationItem()->setHidesBackButton(newSpread);
     questionCell->textLabel()->setText(userSpread ? userSpread->question : "");
@@ -94,6 +96,25 @@ void SpreadMasterViewController::motionShakeEnded() {
     HelpPopUpViewController::presentPageHelper(pane.selectedCard ? "CardGuide" : "Spreads", true, *this);
 }
 
+// Every appearance makes the master the readers directory's delegate again: a readers or profile
+// screen shown in between took it over.
+void SpreadMasterViewController::followSpreadReaders() {
+    const auto follow = SpreadStoreLinks::current().followSpreadReaders;
+    if (!follow) {
+        return;
+    }
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    readersFollower = follow(userSpread, [weak](std::size_t count) {
+        auto self = std::dynamic_pointer_cast<SpreadMasterViewController>(weak.lock());
+        if (!self || !self->isViewLoaded()) {
+            return;
+        }
+        self->spreadReaderCount = count;
+        self->loadTarotReadingCell();
+        self->tableView->reloadData();
+    });
+}
+
 void SpreadMasterViewController::loadTarotReadingCell() {
     if (userSpread && userSpread->readings && !userSpread->readings->empty()) {
         readingSegue = "toSpreadReadingsView";
@@ -101,10 +122,16 @@ void SpreadMasterViewController::loadTarotReadingCell() {
         tarotReadingsCell->detailTextLabel()->setText(std::to_string(userSpread->readings->size()));
         return;
     }
+    const auto readerName = SpreadStoreLinks::current().readerName;
+    if (userSpread && userSpread->reader && readerName) {
+        readingSegue = "toSpreadReaderProfile";
+        tarotReadingsCell->textLabel()->setText(readerName(*userSpread->reader) + "'s Reading");
+        tarotReadingsCell->detailTextLabel()->setText("");
+        return;
+    }
     readingSegue = "toSpreadReaders";
     tarotReadingsCell->textLabel()->setText("Tarot Readers Available");
-    // The readers list comes with the readers' marketplace; until then none is known.
-    tarotReadingsCell->detailTextLabel()->setText("0");
+    tarotReadingsCell->detailTextLabel()->setText(std::to_string(spreadReaderCount));
 }
 
 void SpreadMasterViewController::saveSpreadButtonClicked() {

@@ -3,6 +3,7 @@
 #include "spreads/SpreadMasterPane.h"
 #include "spreads/SpreadPaneRouter.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ class SpreadMasterViewController : public SpreadMasterPane {
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
     void motionShakeEnded() override;
 
+    // Readers able to read the spread, as the readers directory last reported.
+    std::size_t spreadReaderCount = 0;
+
     void loadTarotReadingCell();
     void saveSpreadButtonClicked();
     void shareButtonSelected();
@@ -47,8 +51,10 @@ class SpreadMasterViewController : public SpreadMasterPane {
 
   private:
     void leave();
+    void followSpreadReaders();
 
     // The detail pane: the spread, or the card, page, picture or number it asked for.
     SpreadPaneRouter pane;
     std::shared_ptr<SpreadDeletion> deletion;
+    std::shared_ptr<void> readersFollower;
 };

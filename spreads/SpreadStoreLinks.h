@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class TarotReader;
 class TarotReading;
 class TarotSpread;
 class UserSpread;
@@ -29,6 +31,12 @@ struct SpreadStoreLinks {
         submitSpread;
     // A reading's id on the service, for the id list a saved spread keeps.
     std::function<unsigned(const TarotReading& reading)> readingWebID;
+    // The readers directory: a reader's name, and a follower that reports how many listed readers
+    // can read the spread, at once and whenever the list arrives, for as long as its handle lives.
+    std::function<std::string(const TarotReader& reader)> readerName;
+    std::function<std::shared_ptr<void>(std::weak_ptr<UserSpread> spread,
+                                        std::function<void(std::size_t count)> report)>
+        followSpreadReaders;
     // The account's counters that the support mail reports.
     std::function<void(unsigned count)> saveNumberTarotSpreadsSaved;
     std::function<void(unsigned count)> saveNumberTarotStatLogFiles;

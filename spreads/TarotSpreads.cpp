@@ -797,6 +797,10 @@ void TarotSpreads::updateSpreadAddReading(const std::shared_ptr<TarotSpread>& sp
     }
     std::string id = std::to_string(readingID);
     const std::string& readings = spread->readings.value_or("");
+    const auto listed = UserSpreads::commaSeparatedItems(readings);
+    if (std::find(listed.begin(), listed.end(), id) != listed.end()) {
+        return;
+    }
     saveAttributeReadings(spread, readings.empty() ? id : readings + "," + id);
 }
 

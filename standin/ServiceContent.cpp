@@ -79,6 +79,9 @@ CREATE TABLE IF NOT EXISTS spreads (
   created TEXT NOT NULL,
   record TEXT NOT NULL,
   UNIQUE (account_id, created));
+-- Web id 1 names the demonstration spread in the app, which may never be ordered: a row of no
+-- account keeps every client's spread from being numbered 1.
+INSERT OR IGNORE INTO spreads (id, account_id, created, record) VALUES (1, 0, 'demonstration', '{}');
 CREATE TABLE IF NOT EXISTS devices (
   token TEXT PRIMARY KEY,
   device INTEGER NOT NULL,

@@ -4,6 +4,8 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ViewEncoder.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -288,14 +290,19 @@ void TableView::layoutSubviews()
     bool grouped = style_ == TableViewStyle::Grouped;
     for (std::size_t s = 0; s < sections_.size(); ++s) {
         auto& section = sections_[s];
+        // A titled header or footer is at least as tall as its text needs, so a long title wraps
+        // instead of being cut.
         auto place = [&](const std::shared_ptr<View>& view, double asked, double standardWithTitle, double standardWithout) {
-            double height = orStandard(asked, view ? standardWithTitle : standardWithout);
+            std::shared_ptr<Label> label;
+            if (view && !view->subviews().empty())
+                label = std::dynamic_pointer_cast<Label>(view->subviews().front());
+            double textHeight = label ? label->sizeThatFits({width - 30, 0}).height : 0;
+            double standard = view ? std::max(standardWithTitle, textHeight + (grouped ? 12 : 2)) : standardWithout;
+            double height = orStandard(asked, standard);
             if (view) {
                 view->setFrame({0, y, width, height});
-                if (!view->subviews().empty())
-                    if (auto label = std::dynamic_pointer_cast<Label>(view->subviews().front()))
-                        label->setFrame({15, grouped ? height - label->sizeThatFits({width - 30, 0}).height - 6 : 0,
-                                         width - 30, grouped ? label->sizeThatFits({width - 30, 0}).height : height});
+                if (label)
+                    label->setFrame({15, grouped ? height - textHeight - 6 : 0, width - 30, grouped ? textHeight : height});
             }
             y += height;
         };

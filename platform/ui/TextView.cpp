@@ -87,6 +87,8 @@ void TextView::encode(ViewEncoder& e) const
     e.set("color", e.color(textColor_));
     e.set("align", textAlignmentName(alignment_));
     e.set("editable", editable_);
+    if (!placeholder_.empty())
+        e.set("placeholder", placeholder_);
     e.set("textLines", textLines());
     if (isFirstResponder())
         e.set("editing", true);

@@ -33,6 +33,9 @@ public:
     void setTextColor(const Color& color) { textColor_ = color; }
     TextAlignment textAlignment() const { return alignment_; }
     void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    // Shown greyed in an empty editable view: what to write there.
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(std::string text) { placeholder_ = std::move(text); }
     bool isEditable() const { return editable_; }
     void setEditable(bool on) { editable_ = on; }
     TextInputTraits& traits() { return traits_; }
@@ -57,6 +60,7 @@ protected:
 
 private:
     std::string text_;
+    std::string placeholder_;
     Font font_ = Font::system(12);
     Color textColor_ = Color::blackColor();
     TextAlignment alignment_ = TextAlignment::Left;

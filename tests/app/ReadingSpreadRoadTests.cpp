@@ -10,6 +10,10 @@
 #include "service/SpreadWithReadingsViewController.h"
 #include "service/UserAccount.h"
 #include "spreads/ShuffledDeckViewController.h"
+#include "platform/ui/TableViewCell.h"
+#include "service/TarotReader.h"
+#include "service/TarotReaders.h"
+#include "spreads/SpreadMasterViewController.h"
 #include "spreads/SpreadViewController.h"
 #include "spreads/SuperSaveSpreadsViewController.h"
 #include "spreads/TarotMainMenuViewController.h"
@@ -251,6 +255,38 @@ TEST_F(ReadingSpreadRoad, WithoutTheReadingsSpreadTheButtonOpensTheReadingsPage)
     driver->runUntilIdle();
     EXPECT_TRUE(shown<TarotReadingWebViewController>());
     EXPECT_TRUE(addSpreadRequests().empty());
+}
+
+// The iPad spread master counts the readers able to read the drawn spread once their list has
+// arrived, and names the reader of a spread drawn for one.
+TEST_F(ReadingSpreadRoad, IPadSpreadMasterShowsItsReaders) {
+    start(ui::DeviceKind::IPad);
+    for (const char* page : {"Welcome", "Tarot", "CardPicker", "Spreads", "CardGuide"}) {
+        HelpPopUpViewController::setPageHelperHasBeenSeen(page);
+    }
+    launch();
+    openCategoryPicker();
+    chooseTemplate(1, 0);
+    ASSERT_TRUE(driver->tap("continueButton")) << driver->lastError();
+    settle();
+    for (const char* card : {"gridCard1", "gridCard2", "gridCard3"}) {
+        ASSERT_TRUE(driver->tap(card)) << card << ": " << driver->lastError();
+    }
+    driver->runUntilIdle();
+    const auto spreadMaster = master<SpreadMasterViewController>();
+    ASSERT_TRUE(spreadMaster);
+    const auto& cell = *spreadMaster->tarotReadingsCell;
+    EXPECT_EQ(cell.textLabel()->text(), "Tarot Readers Available");
+    const auto& readers = TarotReaders::getInstance({}).availableReaders;
+    ASSERT_FALSE(readers.empty()) << "the stand-in's readers arrived";
+    const auto able = TarotReaders::readersForSpread(readers, *spreadMaster->userSpread).size();
+    EXPECT_GT(able, 0u);
+    EXPECT_EQ(cell.detailTextLabel()->text(), std::to_string(able));
+
+    spreadMaster->userSpread->reader = TarotReaders::getInstance({}).getReaderWithID(1);
+    spreadMaster->loadTarotReadingCell();
+    EXPECT_EQ(cell.textLabel()->text(), "Isolde Marrow's Reading");
+    EXPECT_EQ(spreadMaster->readingSegue, "toSpreadReaderProfile");
 }
 
 } // namespace

@@ -18,7 +18,11 @@ namespace {
 class AccountScreensTest : public ServiceTest {
   protected:
     void showAccountHome(const std::function<void()>& prepare = {}) {
-        home = AccountStoryboard::instantiateAccountHome();
+        home = AccountStoryboard::instantiateAccountHome([](const std::string& title) {
+            auto screen = std::make_shared<ui::ViewController>();
+            screen->setTitle(title);
+            return screen;
+        });
         navigation = std::make_shared<ui::NavigationController>(home);
         show(navigation, ui::DeviceKind::IPhone5, prepare);
         runUntilIdle();

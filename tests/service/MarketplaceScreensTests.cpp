@@ -7,6 +7,7 @@
 #include "platform/services/SandboxStore.h"
 #include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/VideoPlayerView.h"
 #include "readings/ReadingPopUpViewController.h"
@@ -14,6 +15,7 @@
 #include "readings/TarotReadings.h"
 #include "service/MarketplaceStoryboard.h"
 #include "service/PackageViewController.h"
+#include "service/PackagesViewController.h"
 #include "service/ReadingPackages.h"
 #include "service/ServiceRequest.h"
 #include "service/SortPackagesViewController.h"
@@ -174,6 +176,28 @@ TEST_F(MarketplaceScreensTest, ARefusedOrderLeavesTheReadingsAsTheyWere) {
     auto screen = std::dynamic_pointer_cast<PackageViewController>(top(*navigation));
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->purchasePending);
+    EXPECT_FALSE(screen->purchaseButton->isHidden()) << "the user can try again after topping up";
+}
+
+// A list whose catalogue could not be loaded ends its wait; shown again, it loads once more.
+TEST_F(MarketplaceScreensTest, TheAvailabilityOverlayEndsOnFailureAndTheListLoadsAgain) {
+    // The load the list starts and the one its first appearance asks for both fail.
+    service.addFault("public", "packages", {StandInFault::Kind::DropConnection});
+    service.addFault("public", "packages", {StandInFault::Kind::DropConnection});
+    auto navigation = showPackages([] { HelpPopUpViewController::setPageHelperHasBeenSeen("Packages"); });
+    const auto list = std::dynamic_pointer_cast<PackagesViewController>(navigation->viewControllers().front());
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->HUD) << "the failed load ends the wait";
+    EXPECT_TRUE(list->packages.empty());
+    EXPECT_TRUE(ui::ProgressOverlay::overlaysOn(*navigation->view()).empty());
+
+    navigation->pushViewController(standIn("Elsewhere"), false);
+    driver->runUntilIdle();
+    navigation->popViewController(false);
+    runUntilIdle();
+    EXPECT_FALSE(list->HUD);
+    EXPECT_FALSE(list->packages.empty()) << "the list asked for the catalogue again";
+    EXPECT_EQ(requests("public", "packages").size(), 3u);
 }
 
 TEST_F(MarketplaceScreensTest, ACancelledQuestionOrdersNothing) {

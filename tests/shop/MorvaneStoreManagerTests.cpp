@@ -3,6 +3,7 @@
 #include "readings/TarotReadings.h"
 #include "service/UserAccount.h"
 #include "shop/MorvaneStoreManager.h"
+#include "readings/TarotReading.h"
 #include "spreads/UserSpread.h"
 #include "tests/service/ServiceTestFixture.h"
 
@@ -16,6 +17,7 @@ class RecordingObserver final : public MorvaneReadingObserver {
     void readingAssignmentStateChanged(long state) override { states.push_back(state); }
     void readerStateChanged(long state) override { readerStates.push_back(state); }
     void userLoginCredentialsChecked(bool valid) override { credentials.push_back(valid); }
+    void userLoginCheckFailed() override { ++unreachable; }
     void packageAvailabilityResponse(bool available) override { availability.push_back(available); }
     bool actionRequiredForReading(const std::shared_ptr<TarotReading>& reading) override {
         actions.push_back(reading);
@@ -25,6 +27,7 @@ class RecordingObserver final : public MorvaneReadingObserver {
     std::vector<long> states;
     std::vector<long> readerStates;
     std::vector<bool> credentials;
+    int unreachable = 0;
     std::vector<bool> availability;
     std::vector<std::shared_ptr<TarotReading>> actions;
     bool takesActions = false;
@@ -192,6 +195,38 @@ TEST_F(MorvaneStoreManagerTest, ASpreadIsEnquiredAndSubmittedWithoutAUserStep) {
     EXPECT_EQ(alertTitle(), "Reading Submitted");
     EXPECT_EQ(alertMessage(), "Your Spread has been assigned to Isolde Marrow for a reading.");
     EXPECT_FALSE(UserDefaults::getSavedReadingQuestion()) << "the ordered question is forgotten";
+}
+
+TEST_F(MorvaneStoreManagerTest, TheOrderedSpreadLearnsItsWebIDReferenceAndReading) {
+    const auto spread = drawnSpread();
+    store().purchaseReadingForSpread(spread, 1, "Is it time?");
+    runUntilIdle();
+    ASSERT_EQ(store().readingAssignmentState, ReadingAssignmentSubmitted);
+    EXPECT_GT(spread->webid, 1u) << "a fresh service never hands out the demonstration spread's id";
+    EXPECT_EQ(spread->reference, "SPR-" + std::to_string(spread->webid));
+    ASSERT_TRUE(spread->readings);
+    ASSERT_EQ(spread->readings->size(), 1u);
+    EXPECT_EQ(spread->readings->front()->reader, 1u) << "the readers' screens show it as assigned";
+    ASSERT_TRUE(driver->answerAlert("OK"));
+
+    const auto webid = spread->webid;
+    store().purchaseReadingForSpread(spread, 2, "");
+    runUntilIdle();
+    const auto sent = requests("reading", "spreadreading");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(field(sent[1], "pid"), std::to_string(webid)) << "the second order names the spread";
+    ASSERT_EQ(spread->readings->size(), 2u);
+    EXPECT_NE(spread->readings->at(0)->webid, spread->readings->at(1)->webid);
+}
+
+TEST_F(MorvaneStoreManagerTest, AnUnreachableServiceIsNotTakenForAWrongPassword) {
+    service.addFault("private", "credits", {StandInFault::Kind::DropConnection});
+    store().loginUserUpdateCreditBalance();
+    runUntilIdle();
+    EXPECT_TRUE(observer->credentials.empty()) << "the login is not asked for again";
+    EXPECT_EQ(observer->unreachable, 1);
+    EXPECT_EQ(alertTitle(), "Connection Error");
+    EXPECT_EQ(UserAccount::getMorvaneUserAccountPassword(), StandInService::demoClientPassword);
 }
 
 TEST_F(MorvaneStoreManagerTest, NoOrderStartsWithoutCredentials) {

@@ -301,7 +301,7 @@ TEST_F(SavedSpreadsTest, AttributeSavesRewriteTheFileButNotItsNameOrCreation) {
         TarotSpreads::updateSpreadAddReading(spread, id);
         readings.push_back(readJson(filename)["readings"]);
     }
-    EXPECT_EQ(readings, (std::vector<std::string>{"12", "12,7", "12,7,12"}));
+    EXPECT_EQ(readings, (std::vector<std::string>{"12", "12,7", "12,7"})) << "a reading is listed once";
 
     TarotSpreads::saveAttributeWebid(spread, 901);
     TarotSpreads::saveAttributeWebReference(spread, std::nullopt);

@@ -378,6 +378,23 @@ TEST_F(StandInServiceTest, OrdersAreRefusedForUnavailableReadersAndShortBalances
     EXPECT_EQ(spread["reading"]["id"], spread["readingID"]);
 }
 
+TEST_F(StandInServiceTest, NoClientSpreadGetsTheDemonstrationSpreadsWebID) {
+    const httplib::Params order{{"spread", "305"}, {"reader", "1"}, {"cards", "12,-47,3"}, {"deck", "1"}};
+    const Json first = asClient("reading", "spreadreading", order);
+    ASSERT_EQ(first["status"], "ok");
+    EXPECT_GT(first["spreadID"].get<long long>(), 1) << "web id 1 is the demonstration spread";
+
+    service.createAccount("new@example.com", "new-pass", 5000, "2");
+    const Json other = post("reading", "spreadreading", {{"email", "new@example.com"},
+                                                         {"password", "new-pass"},
+                                                         {"spread", "305"},
+                                                         {"reader", "2"},
+                                                         {"cards", "1,2,3"},
+                                                         {"deck", "1"}});
+    ASSERT_EQ(other["status"], "ok");
+    EXPECT_GT(other["spreadID"].get<long long>(), first["spreadID"].get<long long>());
+}
+
 TEST_F(StandInServiceTest, ReadersReachOnlyTheReadingsAssignedToThem) {
     const Json reading = asClient("packages", "reading", {{"package", "2"}})["reading"];
     EXPECT_EQ(asClient("clients", "upload")["status"], "Access Denied") << "a client is no reader";

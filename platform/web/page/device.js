@@ -261,6 +261,7 @@
       if (n.editable) {
         el.querySelector(':scope > .static')?.remove();
         const area = child(el, 'input-area', 'textarea');
+        area.placeholder = n.placeholder || '';
         area.style.font = fontCSS(n.font);
         area.style.color = n.color || '';
         area.style.textAlign = n.align;

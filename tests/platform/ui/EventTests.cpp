@@ -221,6 +221,33 @@ TEST(Events, TypingGoesThroughTheDelegateAndIsAnnounced)
     EXPECT_EQ(s.driver.screen()["root"].dump().find("\"Ann\""), std::string::npos) << "secrets never reach the page";
 }
 
+// Plain footers keep their standard height for one line and grow for text that wraps.
+TEST(TableViews, APlainFooterIsAsTallAsItsText)
+{
+    struct Footed : Rows {
+        std::string footer;
+        std::string titleForFooterInSection(TableView&, std::size_t s) override { return s == 1 ? footer : ""; }
+    };
+    for (const auto& [footer, tall] : std::vector<std::pair<std::string, bool>>{
+             {"Short", false},
+             {"One great advantage of the readings ordered here is that every reader answers you in writing, "
+              "so you can read the reading again whenever you like.",
+              true}}) {
+        Screen1 s;
+        auto rows = std::make_shared<Footed>();
+        rows->footer = footer;
+        auto table = s.add(std::make_shared<TableView>(Rect{0, 0, 320, 400}, TableViewStyle::Plain), "table");
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+        table->reloadData();
+        const double footerHeight = table->contentSize().height - (22 + 3 * 44 + 60);
+        if (tall)
+            EXPECT_GT(footerHeight, 2 * 18) << "a wrapped footer shows all its lines";
+        else
+            EXPECT_EQ(footerHeight, 22);
+    }
+}
+
 TEST(TableViews, RowsSectionsSelectionAndEditing)
 {
     Screen1 s;
