@@ -156,6 +156,16 @@ TarotDecks::TarotDecks() {
     build();
 }
 
+TarotDecks& TarotDecks::reset() {
+    {
+        std::lock_guard guard(lock);
+        installedDecks.clear();
+        createdDecks.clear();
+    }
+    build();
+    return *this;
+}
+
 void TarotDecks::build() {
     const std::filesystem::path resources = foundation::Container::shared().bundleResources();
     const std::vector<std::filesystem::path> shopFolders = deckFoldersIn(tarotDecksDirectory());
