@@ -172,6 +172,16 @@ TarotDecks::TarotDecks() {
     build();
 }
 
+TarotDecks& TarotDecks::reset() {
+    {
+        std::lock_guard guard(lock);
+        installedDecks.clear();
+        createdDecks.clear();
+    }
+    build();
+    return *this;
+}
+
 void TarotDecks::build() {
     // Copies that installs and creations interrupted by the end of the app left half made.
     FileManager::removeItem(installStagingDirectory());

@@ -80,11 +80,19 @@ MorvaneStoreManager& MorvaneStoreManager::defaultStore() {
 void MorvaneStoreManager::start() {
     services::SandboxStore::shared().setContentObserver(weak_from_this());
     std::weak_ptr<MorvaneStoreManager> self = weak_from_this();
-    deckStore = &StoreInventory::getInstance([self](const StoreInventory::DeckList& deckList) {
-        if (auto store = self.lock()) {
-            store->updateStoreTarotDeckInventory(deckList);
-        }
-    });
+    inventoryRequested = true;
+    deckStore = &StoreInventory::getInstance(
+        [self](const StoreInventory::DeckList& deckList) {
+            if (auto store = self.lock()) {
+                store->inventoryRequested = false;
+                store->updateStoreTarotDeckInventory(deckList);
+            }
+        },
+        [self] {
+            if (auto store = self.lock()) {
+                store->inventoryRequested = false;
+            }
+        });
 }
 
 void MorvaneStoreManager::promptUserVantorelInstall() {
@@ -620,16 +628,23 @@ void MorvaneStoreManager::updateStoreTarotDeckInventory(const StoreInventory::De
 
 bool MorvaneStoreManager::refreshDeckStoreInventory() {
     if (!deckStore || deckStore->deckList.empty()) {
-        start();
+        if (!inventoryRequested) {
+            start();
+        }
         return false;
     }
     if (deckProductIDs.empty()) {
         return false;
     }
+    if (productsRequested) {
+        return true;
+    }
+    productsRequested = true;
     std::weak_ptr<MorvaneStoreManager> self = weak_from_this();
     services::SandboxStore::shared().requestProducts(
         deckProductIDs, [self](const std::vector<services::StoreProduct>& products) {
             if (auto store = self.lock()) {
+                store->productsRequested = false;
                 store->offerPricedDecks(products);
             }
         });

@@ -133,6 +133,11 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
     void installDeliveredDeck(const std::string& productID, const std::filesystem::path& contentFolder);
     std::shared_ptr<MorvaneReadingObserver> observer() const { return readingObserver.lock(); }
 
+    // A catalogue fetch or a pricing request is on its way: a screen that asks again meanwhile
+    // waits for that answer instead of sending the request twice.
+    bool inventoryRequested = false;
+    bool productsRequested = false;
+
     // No enquiry is in flight and credentials are stored; without them the order ends (state 0).
     bool mayStartEnquiry();
     void requestGuidePrice(std::shared_ptr<UserSpread> spread, int resends);

@@ -5,6 +5,7 @@
 #include "decks/TarotDecks.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/ImageThumbnails.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -34,15 +35,16 @@ std::optional<long long> firstCardID(const std::string& cards) {
     return id;
 }
 
-std::shared_ptr<ui::Image> firstCardPicture(const std::shared_ptr<TarotDeck>& deck,
-                                            const TarotSpread& spread) {
+// The picture drawn beside a row: a square of the row's height holds it.
+std::shared_ptr<ui::Image> firstCardPicture(const std::shared_ptr<TarotDeck>& deck, const TarotSpread& spread,
+                                            double rowHeight) {
     if (!deck) {
         return nullptr;
     }
     const auto cardID = firstCardID(spread.cards);
     const auto card = cardID ? TarotCard::initWithCardID(deck, *cardID) : nullptr;
     const auto path = card ? card->picturePath() : deck->picturePath(deck->cover);
-    return path.empty() ? nullptr : ui::Image::fromFile(path);
+    return path.empty() ? nullptr : services::ImageThumbnails::imageForFile(path, {rowHeight, rowHeight});
 }
 
 } // namespace
@@ -104,7 +106,7 @@ SavedSpreadListViewController::spreadCell(ui::TableView& table, const TarotSprea
                                   ? SpreadTemplates::getInstance().getTemplateName(spread.type).value_or("")
                                   : spread.question;
     cell->textLabel()->setText(title);
-    cell->imageView()->setImage(firstCardPicture(tarotDecks->getDeckWithID(spread.deck), spread));
+    cell->imageView()->setImage(firstCardPicture(tarotDecks->getDeckWithID(spread.deck), spread, table.rowHeight()));
     const auto dayFormat =
         foundation::DateFormatter::withStyles(foundation::DateStyle::Medium, foundation::DateStyle::None);
     cell->detailTextLabel()->setText(dayFormat.stringFromDate(spread.created));

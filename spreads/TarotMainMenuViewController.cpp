@@ -58,9 +58,13 @@ void TarotMainMenuViewController::viewWillAppear(bool animated) {
     if (auto navigation = navigationController()) {
         navigation->setNavigationBarHidden(false);
     }
-    const auto file = foundation::Bundle::main().pathForResource("TarotTips", "plist");
-    tips = file ? foundation::PropertyList::readArrayOfStringDictionaries(*file).value_or(std::vector<Tip>())
-                : std::vector<Tip>();
+    // The tips are a resource of the bundle, which never changes while the app runs.
+    if (!tipsRead) {
+        const auto file = foundation::Bundle::main().pathForResource("TarotTips", "plist");
+        tips = file ? foundation::PropertyList::readArrayOfStringDictionaries(*file).value_or(std::vector<Tip>())
+                    : std::vector<Tip>();
+        tipsRead = true;
+    }
     installedDecks = decksManager->getAvailableDecks();
     tableSectionsCompilation();
     tableView->reloadData();

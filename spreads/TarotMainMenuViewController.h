@@ -44,6 +44,7 @@ class TarotMainMenuViewController : public ui::ViewController,
     std::shared_ptr<ui::Switch> intuitiveSelectSwitch;
     std::shared_ptr<ui::ImageView> deckCover;
     std::vector<Tip> tips;
+    bool tipsRead = false;
     std::shared_ptr<GuideInHTMLViewController> tarotGuideVC;
     std::vector<std::shared_ptr<TarotDeck>> availableDecks;
     std::shared_ptr<ui::PickerView> deckPicker;

@@ -10,6 +10,7 @@
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/services/ImageThumbnails.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -117,7 +118,8 @@ TrendingCardsViewController::cellForRowAtIndexPath(ui::TableView& table, ui::Ind
         cell->textLabel()->setText(name);
         cell->detailTextLabel()->setText(appearances + " Appearances");
     }
-    cell->imageView()->setImage(card ? ui::Image::fromFile(card->picturePath()) : nullptr);
+    const ui::Size drawn{table.rowHeight(), table.rowHeight()};
+    cell->imageView()->setImage(card ? services::ImageThumbnails::imageForFile(card->picturePath(), drawn) : nullptr);
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
     return cell;

@@ -176,6 +176,7 @@ std::optional<std::string> StandInShop::buildPackage(const std::string& productI
 
 void StandInShop::route(httplib::Server& server) {
     server.Get("/store/products", [this](const httplib::Request&, httplib::Response& response) {
+        ++productLists;
         response.set_content(products(), "application/json");
     });
     // Product ids of the decks table only; the pattern admits no path.

@@ -32,6 +32,9 @@ class StandInShop final {
     // GET /store/products and GET /store/content/<product id>.
     void route(httplib::Server& server);
 
+    // How many product lists were asked for so far (tests count the app's requests).
+    int productListsServed() const { return productLists; }
+
     // A tar archive of these (name, bytes) entries, names taken as they are.
     static std::string tarArchive(const std::vector<std::pair<std::string, std::string>>& entries);
     // Serves these bytes as the product's package from now on (tests of hostile packages).
@@ -43,6 +46,7 @@ class StandInShop final {
     std::string products();
 
     ServiceDatabase& database;
+    std::atomic<int> productLists = 0;
     std::mutex& lock;
     std::filesystem::path bundle;
     std::atomic<double> deliverySeconds = 0;

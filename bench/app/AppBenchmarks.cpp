@@ -1,9 +1,12 @@
 #include "app/AppDelegate.h"
 #include "app/iPhoneHomeScreenViewController.h"
+#include "decks/TarotDecks.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/ui/ImageRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenEncoder.h"
+#include "spreads/TarotSpreads.h"
+#include "spreads/TarotUserStats.h"
 #include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>
@@ -22,11 +25,15 @@ bool homeShows(ui::AppDriver& driver) {
 }
 
 // From a new app in a fresh container to the home screen encoded as the device page receives it:
-// the launch steps, the boot screen's segue and the first screen read. The deck registry is
-// process-wide, so only the first iteration builds it.
+// the deck registry, the spread store and the statistics read again as a new process reads them,
+// the launch steps, the boot screen's segue and the first screen read. Every iteration is cold.
+// Goal: 40 ms.
 void BM_StartupToFirstEncodedHomeScreen(benchmark::State& state) {
     for (auto _ : state) {
         auto driver = std::make_unique<ui::AppDriver>(std::make_shared<AppDelegate>(), iPhoneOptions());
+        TarotDecks::getInstance().reset();
+        TarotSpreads::getInstance().reset();
+        TarotUserStats::getInstance().reset();
         driver->launch();
         ui::ImageRegistry images;
         benchmark::DoNotOptimize(ui::ScreenEncoder::encode(driver->application(), &images).dump());
@@ -37,6 +44,7 @@ void BM_StartupToFirstEncodedHomeScreen(benchmark::State& state) {
         driver.reset();
         state.ResumeTiming();
     }
+    state.counters["goal_ms"] = 40;
 }
 BENCHMARK(BM_StartupToFirstEncodedHomeScreen)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "platform/services/ImageCropperView.h"
 
 #include "platform/services/ImageCodec.h"
+#include "platform/services/ImageThumbnails.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -70,7 +71,8 @@ void ImageCropperView::setImage(std::optional<Bitmap> image) {
     imageView_->setTransform(ui::Transform::identity());
     baseSize_ = {factor * width, factor * height};
     imageView_->setFrame({0, 0, baseSize_.width, baseSize_.height});
-    imageView_->setImage(image_ ? imageFromBitmap(*image_) : nullptr);
+    // Shown at the size it is drawn; the crop is taken from the bitmap itself.
+    imageView_->setImage(image_ ? ImageThumbnails::imageForBitmap(*image_, baseSize_) : nullptr);
     imageView_->setCenter(bounds().center());
     imageView_->setTransform(kept);
 }
@@ -129,16 +131,20 @@ const std::optional<Bitmap>& ImageCropperView::finishCropping() {
     double pixelsPerPoint = baseSize_.width != 0 ? image_->width() / baseSize_.width : 1;
     double width = evenedUp(bounds().width() / zoom);
     double height = evenedUp(bounds().height() / zoom);
-    Bitmap upright = *image_;
-    upright.setScale(1);
-    Bitmap turned = upright.rotatedByRadians(rotation);
+    // An unturned picture is cut straight from the bitmap, with no copy of it.
+    std::optional<Bitmap> turned;
+    if (std::abs(rotation) > 1e-9) {
+        turned = image_->rotatedByRadians(rotation);
+    }
+    const Bitmap& source = turned ? *turned : *image_;
     ui::Rect placed = imageView_->frame();
     // The frame's corner and size on the turned picture, in its pixels; the bitmap crop keeps
     // only the part that lies on the picture.
     PixelRect rect{pixels(pixelsPerPoint * (-placed.x() / zoom)),
                    pixels(pixelsPerPoint * (-placed.y() / zoom)), pixels(pixelsPerPoint * width),
                    pixels(pixelsPerPoint * height)};
-    Bitmap cropped = turned.cropped(rect);
+    Bitmap cropped = source.cropped(rect);
+    cropped.setScale(1);
     if (!cropped.isEmpty()) {
         croppedImage_ = std::move(cropped);
     }

@@ -1,5 +1,6 @@
 #include "platform/testing/AppDriver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -12,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ScreenEncoder.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewEncoder.h"
@@ -53,6 +55,42 @@ std::shared_ptr<View> search(const std::shared_ptr<View>& view, const std::funct
         if (auto found = search(*it, matches))
             return found;
     return matches(*view) ? view : nullptr;
+}
+
+void collectTables(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<TableView>>& tables)
+{
+    if (view->isHidden() || view->alpha() <= 0.01)
+        return;
+    if (auto table = std::dynamic_pointer_cast<TableView>(view))
+        tables.push_back(table);
+    for (const auto& child : view->subviews())
+        collectTables(child, tables);
+}
+
+// Tables hold cells for the rows on screen only: a view not found may be in a row further along,
+// so each shown table is scrolled through a screen at a time, as a person looks for a row. The
+// table stays where the view was found.
+std::shared_ptr<View> searchScrolling(const std::shared_ptr<View>& root, const std::function<bool(const View&)>& matches)
+{
+    if (auto found = search(root, matches))
+        return found;
+    std::vector<std::shared_ptr<TableView>> tables;
+    collectTables(root, tables);
+    for (const auto& table : tables) {
+        Point start = table->contentOffset();
+        double step = std::max(1.0, table->bounds().height());
+        double last = table->maximumContentOffset().y;
+        for (double y = table->minimumContentOffset().y;; y = std::min(y + step, last)) {
+            table->setContentOffset({start.x, y});
+            table->layoutIfNeeded();
+            if (auto found = search(table, matches))
+                return found;
+            if (y >= last)
+                break;
+        }
+        table->setContentOffset(start);
+    }
+    return nullptr;
 }
 
 // A clean main loop and a manual clock come before the application, whose views use them.
@@ -112,12 +150,12 @@ void AppDriver::advance(double seconds)
 
 std::shared_ptr<View> AppDriver::findByName(std::string_view name) const
 {
-    return search(app_->window(), [&](const View& v) { return v.name() == name; });
+    return searchScrolling(app_->window(), [&](const View& v) { return v.name() == name; });
 }
 
 std::shared_ptr<View> AppDriver::findByText(std::string_view text) const
 {
-    return search(app_->window(), [&](const View& v) { return !text.empty() && visibleText(v) == text; });
+    return searchScrolling(app_->window(), [&](const View& v) { return !text.empty() && visibleText(v) == text; });
 }
 
 std::shared_ptr<View> AppDriver::find(std::string_view key) const

@@ -237,7 +237,7 @@ std::string EventDispatcher::rowEvent(const std::string& type, const Json& event
         return "no such row";
     IndexPath path{section, static_cast<std::size_t>(row)};
     if (auto table = std::dynamic_pointer_cast<TableView>(view)) {
-        if (!table->cellForRowAtIndexPath(path))
+        if (path.row >= table->numberOfRowsInSection(path.section))
             return "no such row";
         if (type == "select") {
             table->selectRowByUser(path);

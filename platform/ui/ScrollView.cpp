@@ -19,6 +19,7 @@ void ScrollView::setContentOffset(Point offset, bool)
     if (b.origin == offset)
         return;
     setBounds({offset, b.size});
+    contentOffsetDidChange();
     if (auto delegate = scrollDelegate_.lock())
         delegate->scrollViewDidScroll(*this);
 }

@@ -54,6 +54,10 @@ public:
 
     void encode(ViewEncoder& encoder) const override;
 
+protected:
+    // After the content offset moved, before the delegate hears of it.
+    virtual void contentOffsetDidChange() {}
+
 private:
     Size contentSize_;
     EdgeInsets contentInset_;

@@ -1,5 +1,7 @@
 #include "platform/ui/TableView.h"
 
+#include <algorithm>
+
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ViewEncoder.h"
@@ -95,20 +97,17 @@ TableViewCellEditingStyle TableView::editingStyleFor(IndexPath indexPath)
 
 void TableView::reloadData()
 {
-    for (auto& section : sections_) {
-        for (auto& cell : section.cells) {
-            cell->removeFromSuperview();
-            reusable_.emplace(cell->reuseIdentifier(), cell);
-        }
+    for (auto& [path, cell] : onScreen_)
+        recycle(cell);
+    onScreen_.clear();
+    for (auto& section : sections_)
         for (auto& v : {section.header, section.footer})
             if (v)
                 v->removeFromSuperview();
-    }
     sections_.clear();
     auto source = dataSource_.lock();
     auto delegate = delegate_.lock();
     std::size_t count = source ? source->numberOfSectionsInTableView(*this) : 0;
-    auto self = std::static_pointer_cast<TableView>(shared_from_this());
     for (std::size_t s = 0; s < count; ++s) {
         Section section;
         section.header = delegate ? delegate->viewForHeaderInSection(*this, s) : nullptr;
@@ -118,31 +117,18 @@ void TableView::reloadData()
         if (!section.footer)
             section.footer = makeHeaderFooter(source->titleForFooterInSection(*this, s), false);
         std::size_t rows = source->numberOfRowsInSection(*this, s);
-        for (std::size_t r = 0; r < rows; ++r) {
-            IndexPath path{s, r};
-            auto cell = source->cellForRowAtIndexPath(*this, path);
-            if (!cell)
-                cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "");
-            cell->placeInTable(self, path, editingStyleFor(path));
-            cell->setSelected(selected_ && *selected_ == path);
-            section.cells.push_back(cell);
-            section.heights.push_back(delegate ? orStandard(delegate->heightForRowAtIndexPath(*this, path), rowHeight_)
+        section.heights.reserve(rows);
+        for (std::size_t r = 0; r < rows; ++r)
+            section.heights.push_back(delegate ? orStandard(delegate->heightForRowAtIndexPath(*this, {s, r}), rowHeight_)
                                                : rowHeight_);
-            if (delegate)
-                delegate->willDisplayCell(*this, *cell, path);
-        }
         sections_.push_back(std::move(section));
     }
-    reusable_.clear();
-    if (selected_ && (selected_->section >= sections_.size() || selected_->row >= sections_[selected_->section].cells.size()))
+    if (selected_ && !hasRow(*selected_))
         selected_.reset();
-    for (auto& section : sections_) {
+    for (auto& section : sections_)
         for (auto& v : {section.header, section.footer})
             if (v)
                 addSubview(v);
-        for (auto& cell : section.cells)
-            addSubview(cell);
-    }
     setNeedsLayout();
     layoutIfNeeded();
 }
@@ -159,31 +145,95 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
     return cell;
 }
 
+void TableView::recycle(const std::shared_ptr<TableViewCell>& cell)
+{
+    cell->removeFromSuperview();
+    reusable_.emplace(cell->reuseIdentifier(), cell);
+}
+
+bool TableView::hasRow(IndexPath p) const
+{
+    return p.section < sections_.size() && p.row < sections_[p.section].heights.size();
+}
+
+// Rows whose box meets the bounds get cells, in row order among the table's subviews; rows that
+// left the bounds give theirs back for reuse.
+void TableView::tileRows()
+{
+    double top = bounds().y();
+    double bottom = top + bounds().height();
+    auto shown = [&](IndexPath p) {
+        const auto& section = sections_[p.section];
+        return p.row < section.tops.size() && section.tops[p.row] < bottom && section.tops[p.row] + section.heights[p.row] > top;
+    };
+    for (auto it = onScreen_.begin(); it != onScreen_.end();) {
+        if (hasRow(it->first) && shown(it->first)) {
+            ++it;
+            continue;
+        }
+        recycle(it->second);
+        it = onScreen_.erase(it);
+    }
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        const auto& tops = sections_[s].tops;
+        auto first = std::upper_bound(tops.begin(), tops.end(), top);
+        std::size_t r = first == tops.begin() ? 0 : static_cast<std::size_t>(first - tops.begin()) - 1;
+        for (; r < tops.size() && tops[r] < bottom; ++r)
+            if (shown({s, r}) && !onScreen_.contains({s, r}))
+                showCell({s, r});
+    }
+}
+
+void TableView::showCell(IndexPath path)
+{
+    auto source = dataSource_.lock();
+    auto cell = source ? source->cellForRowAtIndexPath(*this, path) : nullptr;
+    if (!cell)
+        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "");
+    // A data source that keeps its own cells may hand back one still waiting for reuse.
+    auto [from, to] = reusable_.equal_range(cell->reuseIdentifier());
+    for (auto it = from; it != to; ++it)
+        if (it->second == cell) {
+            reusable_.erase(it);
+            break;
+        }
+    cell->placeInTable(std::static_pointer_cast<TableView>(shared_from_this()), path, editingStyleFor(path));
+    cell->setSelected(selected_ == path);
+    cell->setFrame({0, sections_[path.section].tops[path.row], bounds().width(), sections_[path.section].heights[path.row]});
+    auto next = onScreen_.upper_bound(path);
+    onScreen_[path] = cell;
+    if (next != onScreen_.end())
+        insertSubviewBelow(cell, *next->second);
+    else
+        addSubview(cell);
+    if (auto delegate = delegate_.lock())
+        delegate->willDisplayCell(*this, *cell, path);
+}
+
 std::size_t TableView::numberOfRowsInSection(std::size_t section) const
 {
-    return section < sections_.size() ? sections_[section].cells.size() : 0;
+    return section < sections_.size() ? sections_[section].heights.size() : 0;
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(IndexPath p) const
 {
-    if (p.section >= sections_.size() || p.row >= sections_[p.section].cells.size())
-        return nullptr;
-    return sections_[p.section].cells[p.row];
+    auto it = onScreen_.find(p);
+    return it == onScreen_.end() ? nullptr : it->second;
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const
 {
-    for (std::size_t s = 0; s < sections_.size(); ++s)
-        for (std::size_t r = 0; r < sections_[s].cells.size(); ++r)
-            if (sections_[s].cells[r].get() == &cell)
-                return IndexPath{s, r};
+    for (const auto& [path, shown] : onScreen_)
+        if (shown.get() == &cell)
+            return path;
     return std::nullopt;
 }
 
 Rect TableView::rectForRowAtIndexPath(IndexPath p) const
 {
-    auto cell = cellForRowAtIndexPath(p);
-    return cell ? cell->frame() : Rect{};
+    if (!hasRow(p) || p.row >= sections_[p.section].tops.size())
+        return {};
+    return {0, sections_[p.section].tops[p.row], bounds().width(), sections_[p.section].heights[p.row]};
 }
 
 void TableView::selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool animated, TableViewScrollPosition position)
@@ -192,13 +242,11 @@ void TableView::selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool an
         if (auto old = cellForRowAtIndexPath(*selected_))
             old->setSelected(false);
     selected_.reset();
-    if (!indexPath)
-        return;
-    auto cell = cellForRowAtIndexPath(*indexPath);
-    if (!cell)
+    if (!indexPath || !hasRow(*indexPath))
         return;
     selected_ = indexPath;
-    cell->setSelected(true, animated);
+    if (auto cell = cellForRowAtIndexPath(*indexPath))
+        cell->setSelected(true, animated);
     if (position != TableViewScrollPosition::None)
         scrollToRowAtIndexPath(*indexPath, position, animated);
 }
@@ -226,14 +274,23 @@ void TableView::scrollToRowAtIndexPath(IndexPath indexPath, TableViewScrollPosit
     setContentOffset({contentOffset().x, std::clamp(y, 0.0, most.y)}, animated);
 }
 
+bool TableView::bringRowOnScreen(IndexPath indexPath)
+{
+    if (!hasRow(indexPath))
+        return false;
+    layoutIfNeeded();
+    scrollToRowAtIndexPath(indexPath, TableViewScrollPosition::None, false);
+    return true;
+}
+
 void TableView::selectRowByUser(IndexPath indexPath)
 {
-    if (!allowsSelection_ || !cellForRowAtIndexPath(indexPath))
+    if (!allowsSelection_ || !bringRowOnScreen(indexPath))
         return;
     auto keepAlive = shared_from_this();
     auto delegate = delegate_.lock();
     std::optional<IndexPath> target = delegate ? delegate->willSelectRowAtIndexPath(*this, indexPath) : indexPath;
-    if (!target || !cellForRowAtIndexPath(*target))
+    if (!target || !hasRow(*target))
         return;
     if (selected_ && *selected_ != *target) {
         auto previous = *selected_;
@@ -249,7 +306,7 @@ void TableView::selectRowByUser(IndexPath indexPath)
 bool TableView::commitEdit(IndexPath indexPath, TableViewCellEditingStyle style)
 {
     auto source = dataSource_.lock();
-    if (!source || !cellForRowAtIndexPath(indexPath) || editingStyleFor(indexPath) != style)
+    if (!source || !bringRowOnScreen(indexPath) || editingStyleFor(indexPath) != style)
         return false;
     auto keepAlive = shared_from_this();
     source->commitEditingStyle(*this, style, indexPath);
@@ -269,8 +326,8 @@ bool TableView::insertRowByUser(IndexPath indexPath)
 bool TableView::moveRowByUser(IndexPath from, IndexPath to)
 {
     auto source = dataSource_.lock();
-    if (!editing_ || !source || from.section != to.section || !cellForRowAtIndexPath(from) ||
-        !cellForRowAtIndexPath(to) || !source->canMoveRowAtIndexPath(*this, from))
+    if (!editing_ || !source || from.section != to.section || !hasRow(to) || !bringRowOnScreen(from) ||
+        !source->canMoveRowAtIndexPath(*this, from))
         return false;
     auto keepAlive = shared_from_this();
     source->moveRowAtIndexPath(*this, from, to);
@@ -308,8 +365,9 @@ void TableView::layoutSubviews()
         };
         place(section.header, delegate ? delegate->heightForHeaderInSection(*this, s) : -1, grouped ? 55 : 22,
               grouped ? (s == 0 ? 35 : 17) : 0);
-        for (std::size_t r = 0; r < section.cells.size(); ++r) {
-            section.cells[r]->setFrame({0, y, width, section.heights[r]});
+        section.tops.resize(section.heights.size());
+        for (std::size_t r = 0; r < section.heights.size(); ++r) {
+            section.tops[r] = y;
             y += section.heights[r];
         }
         place(section.footer, delegate ? delegate->heightForFooterInSection(*this, s) : -1, grouped ? 40 : 22,
@@ -320,6 +378,10 @@ void TableView::layoutSubviews()
         y += footerView_->bounds().height();
     }
     setContentSize({width, y});
+    for (auto& [path, cell] : onScreen_)
+        if (hasRow(path))
+            cell->setFrame(rectForRowAtIndexPath(path));
+    tileRows();
 }
 
 void TableView::didAddSubview(View&)

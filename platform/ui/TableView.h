@@ -19,10 +19,11 @@ enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 enum class TableViewCellSeparatorStyle { SingleLine, None };
 
 // Rows in sections, with header and footer titles, filled from a data source and sized by a
-// delegate, both held weakly. Every row's cell is made at reload (tables here are short), cells
-// of the last reload are handed out again by reuse identifier. Supports selection, swipe to
-// delete and, in editing mode, insertion. A progress overlay added to the table stays in front
-// of the rows. Main thread only.
+// delegate, both held weakly. Only the rows within the bounds have cells: a reload asks for every
+// row's height but for the cells on screen only, and a scroll hands the cells that leave the
+// screen out again by reuse identifier to the rows that come on, so a list of thousands costs a
+// screenful. Supports selection, swipe to delete and, in editing mode, insertion. A progress
+// overlay added to the table stays in front of the rows. Main thread only.
 class TableView : public ScrollView {
 public:
     static constexpr double standardRowHeight = 44;
@@ -61,6 +62,7 @@ public:
 
     std::size_t numberOfSections() const { return sections_.size(); }
     std::size_t numberOfRowsInSection(std::size_t section) const;
+    // The row's cell while it is on screen, else none.
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(IndexPath indexPath) const;
     std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const;
     std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
@@ -69,7 +71,8 @@ public:
     void deselectRowAtIndexPath(IndexPath indexPath, bool animated);
     void scrollToRowAtIndexPath(IndexPath indexPath, TableViewScrollPosition position, bool animated);
 
-    // What a user does: tap a row, swipe it away, insert at it or move it (editing mode).
+    // What a user does: tap a row, swipe it away, insert at it or move it (editing mode). The row
+    // comes on screen first, as a person scrolls to it.
     void selectRowByUser(IndexPath indexPath);
     bool deleteRowByUser(IndexPath indexPath);
     bool insertRowByUser(IndexPath indexPath);
@@ -81,18 +84,25 @@ public:
 
 protected:
     void didAddSubview(View& view) override;
+    void contentOffsetDidChange() override { tileRows(); }
 
 private:
     struct Section {
         std::shared_ptr<View> header;
         std::shared_ptr<View> footer;
-        std::vector<std::shared_ptr<TableViewCell>> cells;
         std::vector<double> heights;
+        // Each row's top in the content, from the last layout.
+        std::vector<double> tops;
     };
     std::shared_ptr<View> makeHeaderFooter(const std::string& title, bool header) const;
     TableViewCellEditingStyle editingStyleFor(IndexPath indexPath);
     bool commitEdit(IndexPath indexPath, TableViewCellEditingStyle style);
     void keepOverlaysInFront();
+    bool hasRow(IndexPath indexPath) const;
+    bool bringRowOnScreen(IndexPath indexPath);
+    void tileRows();
+    void showCell(IndexPath indexPath);
+    void recycle(const std::shared_ptr<TableViewCell>& cell);
 
     TableViewStyle style_;
     std::weak_ptr<TableViewDataSource> dataSource_;
@@ -104,6 +114,7 @@ private:
     bool allowsSelection_ = true;
     bool editing_ = false;
     std::vector<Section> sections_;
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> onScreen_;
     std::multimap<std::string, std::shared_ptr<TableViewCell>> reusable_;
     std::optional<IndexPath> selected_;
 };

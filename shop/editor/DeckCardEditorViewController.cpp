@@ -9,7 +9,7 @@
 #include "decks/UserDecks.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/services/ImageCodec.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/services/ImageCropperView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
@@ -59,6 +59,11 @@ void DeckCardEditorViewController::viewDidLoad() {
             }
         }));
     root.addSubview(tarotCardImage);
+    savingIndicator = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::WhiteLarge);
+    savingIndicator->setName("savingIndicator");
+    savingIndicator->setCenter(tarotCardImage->center());
+    savingIndicator->setAutoresizingMask(tarotCardImage->autoresizingMask());
+    root.addSubview(savingIndicator);
     addCropper(pictureFrame);
     cropper->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin);
 
@@ -122,13 +127,29 @@ void DeckCardEditorViewController::saveButtonPressed() {
     }
     endCropping();
     auto file = card ? card->picturePath() : std::filesystem::path{};
-    if (file.empty() || !services::ImageCodec::writeFile(file, *cropped, services::ImageFormat::JPEG, 100)) {
+    if (file.empty()) {
         showPicture();
         return;
     }
-    tarotCardImage->setImage(ui::Image::fromFile(file));
-    TarotDecks::getInstance().userDeckUpdated(userDeck);
-    announceChange();
+    // The old picture stays under a spinner until the new one is written.
+    savingIndicator->startAnimating();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    writePicture(std::move(*cropped), file, [weak, file, deck = userDeck, shown = card](bool written) {
+        if (written) {
+            TarotDecks::getInstance().userDeckUpdated(deck);
+        }
+        auto self = std::dynamic_pointer_cast<DeckCardEditorViewController>(weak.lock());
+        if (!self) {
+            return;
+        }
+        self->savingIndicator->stopAnimating();
+        if (!written || self->card != shown) {
+            self->showPicture();
+            return;
+        }
+        self->tarotCardImage->setImage(ui::Image::fromFile(file));
+        self->announceChange();
+    });
 }
 
 void DeckCardEditorViewController::cancelButtonPressed() {

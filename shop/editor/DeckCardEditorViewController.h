@@ -10,6 +10,7 @@
 class TarotCard;
 class TarotDeck;
 namespace ui {
+class ActivityIndicatorView;
 class ImageView;
 class TextField;
 } // namespace ui
@@ -24,6 +25,8 @@ class DeckCardEditorViewController : public DeckPictureEditorViewController, pub
     TarotSuite suite;
     std::shared_ptr<TarotCard> card;
     std::shared_ptr<ui::ImageView> tarotCardImage;
+    // Spins over the picture while a saved one is written.
+    std::shared_ptr<ui::ActivityIndicatorView> savingIndicator;
     std::shared_ptr<ui::TextField> cardNameTextBox;
 
     void setUserDeck(std::shared_ptr<TarotDeck> deck) { userDeck = std::move(deck); }

@@ -4,7 +4,6 @@
 #include "decks/TarotDeck.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/services/ImageCodec.h"
 #include "platform/services/ImageCropperView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
@@ -58,12 +57,21 @@ void DeckCoverEditorViewController::saveButtonPressed() {
     }
     endCropping();
     auto file = userDeck ? userDeck->picturePath(userDeck->cover) : std::filesystem::path{};
-    if (!file.empty() && services::ImageCodec::writeFile(file, *cropped, services::ImageFormat::JPEG, 100)) {
-        coverImage->setImage(ui::Image::fromFile(file));
+    if (file.empty()) {
+        return;
+    }
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    writePicture(std::move(*cropped), file, [weak, file](bool written) {
+        if (!written) {
+            return;
+        }
+        if (auto self = std::dynamic_pointer_cast<DeckCoverEditorViewController>(weak.lock())) {
+            self->coverImage->setImage(ui::Image::fromFile(file));
+        }
         if (DeckBrowserScreens::isPad()) {
             foundation::NotificationCenter::defaultCenter().post(deckCoverEditComplete);
         }
-    }
+    });
 }
 
 void DeckCoverEditorViewController::cancelButtonPressed() {

@@ -1,6 +1,9 @@
 #include "shop/editor/DeckPictureEditorViewController.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/services/DropboxSession.h"
+#include "platform/services/ImageCodec.h"
 #include "platform/services/ImageCropperView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -134,6 +137,20 @@ void DeckPictureEditorViewController::endCropping() {
         cropper->setHidden(true);
     }
     setPictureHidden(false);
+}
+
+foundation::DispatchQueue& DeckPictureEditorViewController::pictureQueue() {
+    static foundation::DispatchQueue queue(foundation::Bundle::main().identifier() + ".deckPictures");
+    return queue;
+}
+
+void DeckPictureEditorViewController::writePicture(services::Bitmap picture, std::filesystem::path file,
+                                                   std::function<void(bool)> done) {
+    // Full quality: the picture is the user's own artwork, cropped once.
+    pictureQueue().async([picture = std::move(picture), file = std::move(file), done = std::move(done)] {
+        const bool written = services::ImageCodec::writeFile(file, picture, services::ImageFormat::JPEG, 100);
+        foundation::DispatchQueue::main([done, written] { done(written); });
+    });
 }
 
 void DeckPictureEditorViewController::leaveEditor() {

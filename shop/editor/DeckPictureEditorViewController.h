@@ -6,10 +6,15 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ViewController.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+namespace foundation {
+class DispatchQueue;
+}
 namespace services {
 class ImageCropperView;
 }
@@ -51,6 +56,12 @@ class DeckPictureEditorViewController : public ui::ViewController,
     // Takes the cropping bar buttons away, hides the cropper, forgets its picture and shows the
     // editor's picture again.
     void endCropping();
+
+    // Where the editors write their pictures, one at a time and in the order saved.
+    static foundation::DispatchQueue& pictureQueue();
+    // Writes `picture` to `file` as the deck's JPEG on the picture queue, so Save answers at once;
+    // `done` runs on the main thread afterwards with whether the file was written.
+    static void writePicture(services::Bitmap picture, std::filesystem::path file, std::function<void(bool)> done);
 
   protected:
     // Makes `cropper` in `frame` of the screen's view, hidden until a picture comes.

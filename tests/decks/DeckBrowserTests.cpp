@@ -99,7 +99,11 @@ class DeckBrowserTest : public testing::Test {
     std::shared_ptr<ui::ViewController> top() const { return navigation->topViewController(); }
 
     std::string rowText(const char* table, std::size_t section, std::size_t row) const {
+        // Only rows on screen have cells: the row is scrolled to first.
         const auto view = driver->find<ui::TableView>(table);
+        if (view && row < view->numberOfRowsInSection(section)) {
+            view->scrollToRowAtIndexPath({section, row}, ui::TableViewScrollPosition::None, false);
+        }
         const auto cell = view ? view->cellForRowAtIndexPath({section, row}) : nullptr;
         return cell ? cell->textLabel()->text() : "<none>";
     }
@@ -114,7 +118,9 @@ class DeckBrowserTest : public testing::Test {
     }
 
     bool checked(const char* table, std::size_t section, std::size_t row) const {
-        const auto cell = driver->find<ui::TableView>(table)->cellForRowAtIndexPath({section, row});
+        const auto view = driver->find<ui::TableView>(table);
+        view->scrollToRowAtIndexPath({section, row}, ui::TableViewScrollPosition::None, false);
+        const auto cell = view->cellForRowAtIndexPath({section, row});
         return cell && cell->accessoryType() == ui::TableViewCellAccessoryType::Checkmark;
     }
 

@@ -154,6 +154,7 @@ TEST_F(ForecastScreenTest, ShowsTheCardsOfTheSavedForecastSpreads) {
     // The pictures arrive after the rows were laid out, and the rows make room for them.
     for (const auto& cell :
          {forecast->todaysTarotCard, forecast->monthsTarotCard, forecast->currentTrendsCell}) {
+        ASSERT_TRUE(driver->find(cell->textLabel()->text())) << "scrolled on screen";
         driver->screen();
         EXPECT_GT(cell->imageView()->frame().width(), 0) << cell->textLabel()->text();
     }

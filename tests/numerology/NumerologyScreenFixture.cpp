@@ -31,7 +31,9 @@ std::shared_ptr<ui::ViewController> topOf(std::shared_ptr<ui::ViewController> co
     return controller;
 }
 
-std::shared_ptr<ui::TableViewCell> cellAt(const ui::TableView& table, std::size_t section, std::size_t row) {
+// Only rows on screen have cells: the row is scrolled to first.
+std::shared_ptr<ui::TableViewCell> cellAt(ui::TableView& table, std::size_t section, std::size_t row) {
+    table.scrollToRowAtIndexPath({section, row}, ui::TableViewScrollPosition::None, false);
     return table.cellForRowAtIndexPath({section, row});
 }
 

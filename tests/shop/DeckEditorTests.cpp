@@ -23,6 +23,8 @@
 #include "shop/editor/CardGuideEditorViewController.h"
 #include "shop/editor/DeckBackEditorViewController.h"
 #include "shop/editor/DeckCardBacksEditTableViewController.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "shop/editor/DeckCardEditorViewController.h"
 #include "shop/editor/DeckCoverEditorViewController.h"
 #include "shop/editor/DeckCreatorHomeTableViewController.h"
@@ -36,6 +38,8 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <future>
 #include <sstream>
 
 // The deck editor driven as a user would, from the creator list to a card's picture, with every
@@ -294,8 +298,22 @@ TEST_F(DeckEditorTest, ACardGetsItsPictureFromAnUploadAndItsName) {
     EXPECT_FALSE(editor->cropper->isHidden());
     ASSERT_TRUE(
         driver->send({{"type", "pinch"}, {"id", editor->cropper->imageView()->viewID()}, {"scale", 2.0}}));
-    ASSERT_TRUE(tapOnScreen("Save"));
+    // Save answers while the picture is still being written, and shows it once it is.
+    std::promise<void> writerFree;
+    DeckPictureEditorViewController::pictureQueue().async(
+        [busy = writerFree.get_future().share()] { busy.wait(); });
+    driver->screen();
+    auto save = driver->find("Save");
+    ASSERT_TRUE(save);
+    EXPECT_EQ(driver->events().tap(*save), "");
     EXPECT_TRUE(editor->cropper->isHidden());
+    EXPECT_TRUE(editor->savingIndicator->isAnimating());
+    EXPECT_FALSE(std::filesystem::exists(editor->card->picturePath()));
+    writerFree.set_value();
+    driver->runUntilIdle();
+    EXPECT_FALSE(editor->savingIndicator->isAnimating());
+    ASSERT_TRUE(editor->tarotCardImage->image());
+    EXPECT_EQ(editor->tarotCardImage->image()->name(), editor->card->picturePath().filename().string());
     auto saved = ImageCodec::readFile(editor->card->picturePath());
     ASSERT_TRUE(saved);
     // Zoomed twice: half the frame's width of the 400-pixel photo, from its middle.

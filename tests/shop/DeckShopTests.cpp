@@ -233,6 +233,13 @@ TEST_F(DeckShopTest, TheShopOffersEveryDeckNotInstalledWithItsPrice) {
     EXPECT_EQ(TarotDecks::getListOfDecksAlreadyInStore(), (std::set<std::string>{"2", "3", "4"}));
 }
 
+TEST_F(DeckShopTest, OpeningTheShopAsksForTheCatalogueAndThePricesOnce) {
+    openShop();
+    EXPECT_EQ(shopRows().size(), 3u);
+    EXPECT_EQ(requests("decks", "all").size(), 1u);
+    EXPECT_EQ(service.shop().productListsServed(), 1);
+}
+
 TEST_F(DeckShopTest, ANewDeckIsAnnouncedOnce) {
     openShop({"2", "3"});
     EXPECT_EQ(alertTitle(), "New Deck Available");

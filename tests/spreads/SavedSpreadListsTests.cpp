@@ -3,7 +3,10 @@
 #include "platform/testing/AppDriver.h"
 #include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -94,6 +97,28 @@ TEST_F(SavedSpreadListsTest, GroupedRowsCountEachCategoryAndUngroupedRowsListEve
     // A spread without a question is named by its template.
     EXPECT_EQ(rows[3], names.getTemplateName(312).value_or("?") + " | May 31, 2017");
     EXPECT_TRUE(screen->tableView->cellForRowAtIndexPath({0, 0})->imageView()->image());
+}
+
+// The card beside a row reaches the page in the pixels of the box it is drawn in, not the file's.
+TEST_F(SavedSpreadListsTest, ARowsPictureIsSentAtTheSizeItIsDrawn) {
+    writeSpreads(2);
+    freshStore();
+    UserDefaults::saveSavedSpreadsGroupingPref(false);
+    auto screen = std::make_shared<SuperSaveSpreadsViewController>();
+    auto driver = show(screen);
+    driver->screen();
+    const auto cell = screen->tableView->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(cell);
+    const auto image = cell->imageView()->image();
+    ASSERT_TRUE(image);
+    const auto pixels = ui::Image::readHeader(image->data().value_or(""));
+    ASSERT_TRUE(pixels);
+    const ui::Rect drawn = cell->imageView()->frame();
+    EXPECT_GT(drawn.height(), 0);
+    EXPECT_LE(drawn.height(), screen->tableView->rowHeight());
+    EXPECT_EQ(image->size(), drawn.size);
+    EXPECT_NEAR(pixels->height, drawn.height() * ui::Screen::main().scale(), 1);
+    EXPECT_NEAR(pixels->width, drawn.width() * ui::Screen::main().scale(), 1);
 }
 
 TEST_F(SavedSpreadListsTest, ACategoryRowOpensThatCategorysListAndNoCategoryListsEverySpread) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -271,6 +272,65 @@ TEST(TableViews, RowsSectionsSelectionAndEditing)
     EXPECT_EQ(rows->items, (Lines{"b", "c"}));
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), first) << "cells are reused by identifier";
     EXPECT_FALSE(s.driver.selectRow("table", 0, 5));
+}
+
+// A long list costs a screenful: only the rows within the table's bounds are asked for, put in
+// the tree and sent to the page; a scroll hands the cells that left to the rows that came on.
+TEST(TableViews, AThousandRowsBuildAndSendOnlyTheRowsOnScreen)
+{
+    class Thousand : public TableViewDataSource {
+    public:
+        std::vector<std::size_t> asked;
+        std::size_t made = 0;
+        std::size_t numberOfRowsInSection(TableView&, std::size_t) override { return 1000; }
+        std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override
+        {
+            asked.push_back(p.row);
+            auto cell = t.dequeueReusableCell("row");
+            if (!cell) {
+                cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+                ++made;
+            }
+            cell->textLabel()->setText("row " + std::to_string(p.row));
+            return cell;
+        }
+    };
+    Screen1 s;
+    auto rows = std::make_shared<Thousand>();
+    auto table = s.add(std::make_shared<TableView>(Rect{0, 0, 320, 440}), "table");
+    table->setDataSource(rows);
+    table->reloadData();
+    auto sentRows = [&] {
+        std::vector<long long> sent;
+        std::function<void(const foundation::Json&)> walk = [&](const foundation::Json& node) {
+            if (node.value("type", "") == "cell")
+                sent.push_back(node.value("row", -1LL));
+            if (node.contains("children"))
+                for (const auto& child : node["children"])
+                    walk(child);
+        };
+        walk(s.driver.screen()["root"]);
+        return sent;
+    };
+
+    EXPECT_EQ(rows->asked, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << "440 points hold ten rows";
+    EXPECT_EQ(sentRows(), (std::vector<long long>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(table->contentSize().height, 1000 * 44) << "every row still counts for the scroll";
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 500}), nullptr);
+
+    rows->asked.clear();
+    ASSERT_TRUE(s.driver.send({{"type", "scroll"}, {"id", table->viewID()}, {"x", 0}, {"y", 44 * 500}}));
+    EXPECT_EQ(rows->asked, (std::vector<std::size_t>{500, 501, 502, 503, 504, 505, 506, 507, 508, 509}));
+    EXPECT_EQ(sentRows(), (std::vector<long long>{500, 501, 502, 503, 504, 505, 506, 507, 508, 509}));
+    EXPECT_EQ(rows->made, 10u) << "the cells that left are the ones reused";
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 500})->frame(), (Rect{0, 44 * 500, 320, 44}));
+
+    ASSERT_TRUE(s.driver.send({{"type", "scroll"}, {"id", table->viewID()}, {"x", 0}, {"y", 44 * 500 - 22}}));
+    EXPECT_EQ(sentRows(), (std::vector<long long>{499, 500, 501, 502, 503, 504, 505, 506, 507, 508, 509}))
+        << "a row half on screen is shown, in row order";
+    EXPECT_TRUE(s.driver.selectRow("table", 0, 900)) << "a row off screen is scrolled to before it is chosen";
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 900})->isSelected());
+    EXPECT_LE(rows->made, 12u);
 }
 
 TEST(TableViews, AProgressOverlayStaysInFrontOfNewRows)

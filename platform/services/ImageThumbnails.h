@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/services/Bitmap.h"
+#include "platform/ui/Rect.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace ui {
+class Image;
+}
+
+namespace services {
+
+// Picture files as a list row draws them: decoded once, shrunk to the pixels of the box they are
+// drawn in on this screen, and kept by file, box and the file's last change, so a row that comes
+// back on screen costs nothing and the page is sent a small picture instead of the whole file.
+// Main thread only.
+class ImageThumbnails {
+  public:
+    static constexpr std::size_t cacheLimit = 256;
+
+    // The picture of `file` fitted, aspect kept, into `box` points: its size in points is the size
+    // it is drawn at. nullptr when the file is not a picture we can read.
+    static std::shared_ptr<ui::Image> imageForFile(const std::filesystem::path& file, ui::Size box);
+    // A bitmap fitted the same way, not kept.
+    static std::shared_ptr<ui::Image> imageForBitmap(const Bitmap& bitmap, ui::Size box);
+};
+
+} // namespace services
