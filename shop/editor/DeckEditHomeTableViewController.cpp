@@ -36,10 +36,12 @@ using DeckEditorScreens::tell;
 
 namespace {
 
-std::string joinedArtists(const TarotDeck& deck) {
+// ", " between names where they are read; "," where they are edited, so that a name keeps its
+// blanks as typed.
+std::string joinedArtists(const TarotDeck& deck, const char* separator = ",") {
     std::string text;
     for (std::size_t index = 0; index < deck.artists.size(); ++index) {
-        text += (index ? "," : "") + deck.artists[index];
+        text += (index ? separator : "") + deck.artists[index];
     }
     return text;
 }
@@ -103,6 +105,26 @@ unsigned DeckEditHomeTableViewController::supportedInterfaceOrientations() const
     return DeckBrowserScreens::fixedOrientations();
 }
 
+// The iPad deck pane's suite buttons and cover edits reach this screen while it shows a deck.
+void DeckEditHomeTableViewController::observeDeckPane() {
+    std::weak_ptr<DeckEditHomeTableViewController> weak =
+        std::dynamic_pointer_cast<DeckEditHomeTableViewController>(shared_from_this());
+    auto& centre = foundation::NotificationCenter::defaultCenter();
+    suiteRequests =
+        centre.addObserver("SuiteDetailRequested", [weak](const foundation::Notification& note) {
+            const auto* suite = std::any_cast<TarotSuite>(&note.object);
+            if (auto screen = weak.lock(); screen && suite) {
+                screen->userSelectedSuite(*suite);
+            }
+        });
+    coverEdits = centre.addObserver(DeckCoverEditorViewController::deckCoverEditComplete,
+                                    [weak](const foundation::Notification&) {
+                                        if (auto screen = weak.lock()) {
+                                            screen->deckCoverEditComplete();
+                                        }
+                                    });
+}
+
 void DeckEditHomeTableViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     tableView->reloadData();
@@ -114,22 +136,7 @@ void DeckEditHomeTableViewController::viewWillAppear(bool animated) {
         if (!editingDeckCover) {
             performSegue(toDeckPane, userDeck);
         }
-        std::weak_ptr<DeckEditHomeTableViewController> weak =
-            std::dynamic_pointer_cast<DeckEditHomeTableViewController>(shared_from_this());
-        auto& centre = foundation::NotificationCenter::defaultCenter();
-        suiteRequests =
-            centre.addObserver("SuiteDetailRequested", [weak](const foundation::Notification& note) {
-                const auto* suite = std::any_cast<TarotSuite>(&note.object);
-                if (auto screen = weak.lock(); screen && suite) {
-                    screen->userSelectedSuite(*suite);
-                }
-            });
-        coverEdits = centre.addObserver(DeckCoverEditorViewController::deckCoverEditComplete,
-                                        [weak](const foundation::Notification&) {
-                                            if (auto screen = weak.lock()) {
-                                                screen->deckCoverEditComplete();
-                                            }
-                                        });
+        observeDeckPane();
     }
     showRightButton();
 }
@@ -226,6 +233,7 @@ void DeckEditHomeTableViewController::nameEditingCompleted() {
     showRightButton();
     if (DeckBrowserScreens::isPad()) {
         performSegue(toDeckPane, userDeck);
+        observeDeckPane();
     }
 }
 
@@ -249,7 +257,7 @@ DeckEditHomeTableViewController::cellForRowAtIndexPath(ui::TableView& table, ui:
     if (indexPath.section == Details) {
         auto cell = DeckEditorScreens::cellAt(table, indexPath, ui::TableViewCellStyle::Value2);
         cell->textLabel()->setText(indexPath.row == 0 ? "Copyright" : "Artist(s)");
-        cell->detailTextLabel()->setText(indexPath.row == 0 ? userDeck->copyright : joinedArtists(*userDeck));
+        cell->detailTextLabel()->setText(indexPath.row == 0 ? userDeck->copyright : joinedArtists(*userDeck, ", "));
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
         return cell;
     }
