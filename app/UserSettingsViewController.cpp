@@ -16,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "service/UserAccount.h"
+#include "spreads/SpreadStorage.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotUserStats.h"
 
@@ -140,6 +141,8 @@ void UserSettingsViewController::buildSections() {
     linkRow(help, "tipsCell", "Tips, Tricks & FAQ", 0, toTipsTricksFAQ);
     linkRow(help, "shareAppCell", "Tell a Friend", 0, toAppSharing);
     linkRow(help, "acknowledgementsCell", "Acknowledgements", 0, toAcknowledgements);
+    linkRow(help, "supportCell", "Feedback", 0, toSupportPage);
+    linkRow(help, "contactCell", "Contact Support", 0, toContactMe);
 
     linkRow(maker, "facebookCell", "Facebook Fan Page", facebookTag);
     linkRow(maker, "twitterCell", "Twitter", twitterTag);
@@ -226,8 +229,7 @@ void UserSettingsViewController::iCloudStorageSwitch(bool on) {
         return;
     }
     UserDefaults::saveIsiCloudOn(on);
-    TarotSpreads::getInstance().reset();
-    TarotUserStats::getInstance().reset();
+    SpreadStorage::reloadStores();
 }
 
 void UserSettingsViewController::dailyTarotCardSwitch(bool on) {
