@@ -115,7 +115,7 @@ TrendingCardsViewController::cellForRowAtIndexPath(ui::TableView& table, ui::Ind
         cell->detailTextLabel()->setText(deck ? deck->name : std::string());
     } else {
         cell->textLabel()->setText(name);
-        cell->detailTextLabel()->setText(appearances + " Appearances");
+        cell->detailTextLabel()->setText(appearances + (entry.appearances == 1 ? " Appearance" : " Appearances"));
     }
     cell->imageView()->setImage(card ? ui::Image::fromFile(card->picturePath()) : nullptr);
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
