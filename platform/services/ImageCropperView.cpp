@@ -157,14 +157,14 @@ const std::optional<Bitmap>& ImageCropperView::finishCropping() {
     ui::Rect placed = imageView_->frame();
     // The frame's corner and size on the turned picture, in its pixels. What is saved has the
     // frame's shape, with the frame's clear background where the picture does not reach it, so
-    // it shows as the frame showed it; a picture zoomed far out is saved with no more pixels
-    // than it has itself.
+    // it shows as the frame showed it; a picture zoomed far out is saved with at most four times
+    // the pixels it has itself.
     PixelRect rect{pixels(pixelsPerPoint * (-placed.x() / zoom)),
                    pixels(pixelsPerPoint * (-placed.y() / zoom)), pixels(pixelsPerPoint * width),
                    pixels(pixelsPerPoint * height)};
     const double framePixels = static_cast<double>(rect.width) * rect.height;
-    const double ownPixels = std::max(1.0, static_cast<double>(turned.width()) * turned.height());
-    Bitmap cropped = framed(turned, rect, framePixels > ownPixels ? std::sqrt(ownPixels / framePixels) : 1.0);
+    const double mostPixels = 4 * std::max(1.0, static_cast<double>(turned.width()) * turned.height());
+    Bitmap cropped = framed(turned, rect, framePixels > mostPixels ? std::sqrt(mostPixels / framePixels) : 1.0);
     if (!cropped.isEmpty()) {
         croppedImage_ = std::move(cropped);
     }

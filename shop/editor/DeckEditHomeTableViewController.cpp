@@ -36,12 +36,10 @@ using DeckEditorScreens::tell;
 
 namespace {
 
-// ", " between names where they are read; "," where they are edited, so that a name keeps its
-// blanks as typed.
-std::string joinedArtists(const TarotDeck& deck, const char* separator = ",") {
+std::string joinedArtists(const TarotDeck& deck) {
     std::string text;
     for (std::size_t index = 0; index < deck.artists.size(); ++index) {
-        text += (index ? separator : "") + deck.artists[index];
+        text += (index ? "," : "") + deck.artists[index];
     }
     return text;
 }
@@ -257,7 +255,7 @@ DeckEditHomeTableViewController::cellForRowAtIndexPath(ui::TableView& table, ui:
     if (indexPath.section == Details) {
         auto cell = DeckEditorScreens::cellAt(table, indexPath, ui::TableViewCellStyle::Value2);
         cell->textLabel()->setText(indexPath.row == 0 ? "Copyright" : "Artist(s)");
-        cell->detailTextLabel()->setText(indexPath.row == 0 ? userDeck->copyright : joinedArtists(*userDeck, ", "));
+        cell->detailTextLabel()->setText(indexPath.row == 0 ? userDeck->copyright : joinedArtists(*userDeck));
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
         return cell;
     }

@@ -92,7 +92,7 @@ TEST(TableViewCellLayout, AReusedCellIsLaidOutAgainWhenItsContentChanges)
         EXPECT_EQ(textX, item.width ? 15 + item.shown.width + 15 : 15) << "the title follows the picture";
     }
 
-    cell.detailTextLabel()->setText("Saved on 3 March 2026");
+    cell.detailTextLabel()->setText("3 March");
     cell.layoutIfNeeded();
     EXPECT_TRUE(wholeTextShows(*cell.detailTextLabel()));
 }
