@@ -64,6 +64,9 @@ std::shared_ptr<ui::Switch> UserSettingsViewController::switchRow(Rows& rows, co
                                                                   SwitchAction action) {
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "SwitchCell");
     cell->textLabel()->setText(label);
+    // The longest titles beside a switch on a narrow phone are set a little smaller, never cut.
+    cell->textLabel()->setAdjustsFontSizeToFitWidth(true);
+    cell->textLabel()->setMinimumScaleFactor(0.85);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     auto control = std::make_shared<ui::Switch>();
     control->setName(name);

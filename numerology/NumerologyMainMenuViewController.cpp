@@ -31,6 +31,14 @@ void NumerologyMainMenuViewController::viewDidLoad() {
     buildTable();
 }
 
+void NumerologyMainMenuViewController::viewDidLayoutSubviews() {
+    for (const auto& [cell, field] : {std::pair<ui::View*, ui::View*>{nameCell.get(), nameLabel.get()},
+                                      std::pair<ui::View*, ui::View*>{dobCell.get(), dobLabel.get()}}) {
+        const double width = cell->bounds().width();
+        field->setFrame(ui::Rect(fieldInset, 0, std::max(0.0, width - 2 * fieldInset), 44));
+    }
+}
+
 void NumerologyMainMenuViewController::buildTable() {
     nameCell = makeCell(Cell::Default, "", NameRow, false, "nameCell");
     // The fields follow their row's width, which on iPad is the master pane's, not the screen's.

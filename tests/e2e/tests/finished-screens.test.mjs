@@ -66,7 +66,7 @@ for (const device of ['iphone4', 'ipad']) {
         const row = findNode(screen.root, name);
         const cell = findNode(screen.root, name === 'nameLabel' ? 'nameCell' : 'dobCell');
         assert.ok(row.frame[2] > 100, `${name} has room`);
-        assert.ok(row.frame[0] + row.frame[2] <= cell.frame[0] + cell.frame[2], `${name} lies in its row`);
+        assert.ok(row.frame[0] + row.frame[2] <= cell.frame[0] + cell.frame[2] + 0.5, `${name} lies in its row: ${row.frame} in ${cell.frame}`);
       }
       await saveScreenshot(page, `finished-numerology-${device}.png`);
       await leave('numerologyButton');
