@@ -8,6 +8,7 @@
 #include "app/KKPasscodeViewController.h"
 #include "app/MainStoryboard.h"
 #include "app/MorvaneShareConfigurator.h"
+#include "app/TarotCloudFileManager.h"
 #include "app/MorvaneUtilities.h"
 #include "app/OpenEditors.h"
 #include "app/WhatsNewViewController.h"
@@ -34,6 +35,7 @@
 #include "service/TarotReader.h"
 #include "service/UserAccount.h"
 #include "shop/MorvaneStoreManager.h"
+#include "spreads/SpreadStorage.h"
 #include "spreads/SpreadStoreLinks.h"
 #include "spreads/TarotSpreads.h"
 
@@ -79,6 +81,14 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const foundat
     // Throws when the built-in deck cannot be read: the app cannot run without it.
     TarotDecks::getInstance();
     chooseStorage();
+    // Signing in or out of iCloud moves the saved spreads and statistics with it, as the
+    // settings switch does.
+    cloudAvailability = foundation::NotificationCenter::defaultCenter().addObserver(
+        TarotCloudFileManager::availabilityChangedNotification, [](const foundation::Notification&) {
+            if (UserDefaults::getIsiCloudOn()) {
+                SpreadStorage::reloadStores();
+            }
+        });
     launchInProgress = true;
     checkIfScreenLockRequired();
     AppVersionChangeMonitor::checkForNewVersionChanges();

@@ -9,6 +9,7 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "platform/foundation/ObserverToken.h"
 #include "readings/TarotReadingObserver.h"
 
 #include <memory>
@@ -105,4 +106,5 @@ class AppDelegate final : public ui::ApplicationDelegate,
     void leaveBootScreen();
 
     const PlatformKeys keys;
+    foundation::ObserverToken cloudAvailability;
 };

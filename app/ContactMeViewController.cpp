@@ -7,6 +7,7 @@
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 #include "platform/services/MailComposeViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -46,7 +47,7 @@ std::string ContactMeViewController::supportMailBody() {
                                    "Developer Information required:",
                                    "AppID: " + bundle.identifier(),
                                    "AppVersion: " + bundle.shortVersion(),
-                                   "Locale: en_US",
+                                   "Locale: " + foundation::Locale::currentIdentifier(),
                                    "Platform: " + Device::hardwareSimpleDescription(),
                                    "OSVersion: " + systemVersion(),
                                    std::string("iCloud Storage: ") +

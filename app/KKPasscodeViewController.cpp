@@ -6,6 +6,9 @@
 #include "platform/services/BiometricSensor.h"
 #include "platform/ui/AlertView.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 void showAlert(const std::string& title, const std::string& message) {
@@ -19,6 +22,13 @@ void showAlert(const std::string& title, const std::string& message) {
 KKPasscodeViewController::KKPasscodeViewController(unsigned mode,
                                                    std::weak_ptr<KKPasscodeViewControllerDelegate> delegate)
     : mode(mode), delegate(std::move(delegate)) {}
+
+bool KKPasscodeViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range,
+                                                               const std::string& replacement) {
+    const std::size_t kept = field.text().size() - std::min(field.text().size(), range.length);
+    return kept + replacement.size() <= passcodeLength &&
+           std::ranges::all_of(replacement, [](unsigned char c) { return std::isdigit(c) != 0; });
+}
 
 void KKPasscodeViewController::viewDidLoad() {
     const auto root = view();
@@ -36,6 +46,8 @@ void KKPasscodeViewController::viewDidLoad() {
     passcodeField = std::make_shared<ui::TextField>(ui::Rect{(width - 160) / 2, 150, 160, 44});
     passcodeField->setName("passcodeField");
     passcodeField->setSecureTextEntry(true);
+    passcodeField->traits().keyboardType = ui::KeyboardType::NumberPad;
+    passcodeField->setDelegate(std::dynamic_pointer_cast<KKPasscodeViewController>(shared_from_this()));
     passcodeField->setTextAlignment(ui::TextAlignment::Center);
     passcodeField->setBorderStyle(ui::TextBorderStyle::RoundedRect);
     passcodeField->setFont(ui::Font::system(28));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/KKPasscodeViewControllerDelegate.h"
+#include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -17,7 +18,7 @@
 // per showing; when they run out while unlocking the delegate is asked to erase, and in the other
 // modes the screen closes with nothing stored. The fingerprint sensor can stand in for the
 // passcode when unlocking or turning the lock off. Made for one use; main thread only.
-class KKPasscodeViewController : public ui::ViewController {
+class KKPasscodeViewController : public ui::ViewController, public ui::TextFieldDelegate {
   public:
     static constexpr unsigned modeEnter = 0;
     static constexpr unsigned modeSet = 1;
@@ -42,6 +43,9 @@ class KKPasscodeViewController : public ui::ViewController {
     std::shared_ptr<ui::Label> promptLabel;
     std::shared_ptr<ui::TextField> passcodeField;
     std::shared_ptr<ui::Button> cancelButton;
+
+    // The field takes digits only, at most a passcode's length.
+    bool textFieldShouldChangeCharacters(ui::TextField&, ui::TextRange, const std::string& replacement) override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

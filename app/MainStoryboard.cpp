@@ -1,11 +1,13 @@
 #include "app/MainStoryboard.h"
 
 #include "app/AppSharingViewController.h"
+#include "app/ContactMeViewController.h"
 #include "app/DailyReminderTimeViewController.h"
 #include "app/GuideInHTMLViewController.h"
 #include "app/HomeMenu.h"
 #include "app/HomePageViewController.h"
 #include "app/HomeSectionViewController.h"
+#include "app/SupportPageViewController.h"
 #include "app/UserSettingsViewController.h"
 #include "app/iPhoneBootViewController.h"
 #include "app/iPhoneHomeScreenViewController.h"
@@ -19,6 +21,7 @@
 #include "readings/UserTarotReadingsViewController.h"
 #include "service/AccountStoryboard.h"
 #include "service/MarketplaceStoryboard.h"
+#include "service/ServiceRequest.h"
 #include "service/UserAccountDefaultScreenViewController.h"
 #include "shop/ShopStoryboard.h"
 #include "shop/editor/DeckEditorStoryboard.h"
@@ -155,6 +158,11 @@ MainStoryboard::instantiateSettings(const MarketplaceStoryboard::StandIn& market
     }
     settings->addSegue(UserSettingsViewController::toAppSharing, ui::SegueKind::Push,
                        [] { return std::make_shared<AppSharingViewController>(); });
+    settings->addSegue(UserSettingsViewController::toSupportPage, ui::SegueKind::Push, [] {
+        return std::make_shared<SupportPageViewController>(ServiceRequest::endpointURL(ServiceTransport::Https));
+    });
+    settings->addSegue(UserSettingsViewController::toContactMe, ui::SegueKind::Push,
+                       [] { return std::make_shared<ContactMeViewController>(); });
     settings->addSegue(UserSettingsViewController::toEssenceStart, ui::SegueKind::Push,
                        &NumerologyStoryboard::instantiateEssenceSettings);
     settings->addSegue(UserSettingsViewController::toDailyReminderTime, ui::SegueKind::Push, [] {

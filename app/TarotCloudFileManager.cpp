@@ -165,6 +165,7 @@ void TarotCloudFileManager::postOnMainQueue(std::vector<Post> posts) {
 void TarotCloudFileManager::cloudStoreAvailabilityChanged(bool available, const std::string&,
                                                           const std::optional<std::filesystem::path>&) {
     DispatchQueue::main([available] {
+        foundation::NotificationCenter::defaultCenter().post(availabilityChangedNotification, available);
         auto alert = std::make_shared<ui::AlertView>(
             available ? enabledTitle : disabledTitle, available ? enabledMessage : disabledMessage,
             std::weak_ptr<ui::AlertViewDelegate>(), "OK", std::vector<std::string>());

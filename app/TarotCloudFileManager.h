@@ -25,6 +25,9 @@
 class TarotCloudFileManager final : public services::CloudDocumentStoreDelegate,
                                     public std::enable_shared_from_this<TarotCloudFileManager> {
   public:
+    // Posted on the main queue when the iCloud account comes or goes (object: bool, available),
+    // before the alert that tells the user.
+    static constexpr char availabilityChangedNotification[] = "TarotCloudAvailabilityChanged";
     using FileNameSet = std::set<std::string>;
 
     static TarotCloudFileManager& getInstance();

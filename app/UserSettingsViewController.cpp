@@ -16,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "service/UserAccount.h"
+#include "spreads/SpreadStorage.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotUserStats.h"
 
@@ -63,6 +64,9 @@ std::shared_ptr<ui::Switch> UserSettingsViewController::switchRow(Rows& rows, co
                                                                   SwitchAction action) {
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "SwitchCell");
     cell->textLabel()->setText(label);
+    // The longest titles beside a switch on a narrow phone are set a little smaller, never cut.
+    cell->textLabel()->setAdjustsFontSizeToFitWidth(true);
+    cell->textLabel()->setMinimumScaleFactor(0.85);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     auto control = std::make_shared<ui::Switch>();
     control->setName(name);
@@ -140,6 +144,8 @@ void UserSettingsViewController::buildSections() {
     linkRow(help, "tipsCell", "Tips, Tricks & FAQ", 0, toTipsTricksFAQ);
     linkRow(help, "shareAppCell", "Tell a Friend", 0, toAppSharing);
     linkRow(help, "acknowledgementsCell", "Acknowledgements", 0, toAcknowledgements);
+    linkRow(help, "supportCell", "Feedback", 0, toSupportPage);
+    linkRow(help, "contactCell", "Contact Support", 0, toContactMe);
 
     linkRow(maker, "facebookCell", "Facebook Fan Page", facebookTag);
     linkRow(maker, "twitterCell", "Twitter", twitterTag);
@@ -226,8 +232,7 @@ void UserSettingsViewController::iCloudStorageSwitch(bool on) {
         return;
     }
     UserDefaults::saveIsiCloudOn(on);
-    TarotSpreads::getInstance().reset();
-    TarotUserStats::getInstance().reset();
+    SpreadStorage::reloadStores();
 }
 
 void UserSettingsViewController::dailyTarotCardSwitch(bool on) {

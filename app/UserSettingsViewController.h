@@ -27,6 +27,8 @@ class UserSettingsViewController final : public ui::ViewController,
     static constexpr char toAcknowledgements[] = "toAcknowledgements";
     static constexpr char toTipsTricksFAQ[] = "toTipsTricksFAQ";
     static constexpr char toAppSharing[] = "toAppSharing";
+    static constexpr char toSupportPage[] = "toSupportPage";
+    static constexpr char toContactMe[] = "toContactMe";
     enum Tag {
         passcodeTag = 1,
         facebookTag = 3,

@@ -46,11 +46,11 @@ std::optional<ViewerLayout> viewerLayout(double measure, bool landscape) {
                             {184, 140, 120, 26}, {184, 190, 120, 26}, true};
     }
     if (measure == 568) {
-        return ViewerLayout{{20, 10, 134, 220}, {183, 80, 365, 200}, {305, 45, 120, 26},
+        return ViewerLayout{{20, 10, 134, 220}, {183, 80, 365, 190}, {305, 45, 120, 26},
                             {384, 10, 120, 26}, {227, 10, 120, 26},  false};
     }
     if (measure == 480) {
-        return ViewerLayout{{20, 10, 134, 220}, {183, 80, 277, 200}, {261, 45, 120, 26},
+        return ViewerLayout{{20, 10, 134, 220}, {183, 80, 277, 190}, {261, 45, 120, 26},
                             {340, 10, 120, 26}, {183, 10, 120, 26},  false};
     }
     return std::nullopt;
@@ -376,8 +376,10 @@ void CardDetailViewController::prepareForSegue(ui::StoryboardSegue& segue, const
     if (auto screen = std::dynamic_pointer_cast<CardFullScreenViewController>(destination)) {
         screen->setViewCard(shownCard);
     } else if (auto guide = std::dynamic_pointer_cast<CardGuideEditing>(destination)) {
-        guide->setEditCard(shownCard);
-        guide->setDeck(shownCard ? shownCard->tarotDeck : nullptr);
+        // The guide written is the viewed card's in the deck being viewed, whichever deck the
+        // picture was swiped to: only that deck's editability was checked.
+        guide->setEditCard(viewCard);
+        guide->setDeck(deck);
     } else if (auto page = std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(destination)) {
         if (const auto* address = std::any_cast<std::string>(&sender)) {
             page->setUrl(*address);

@@ -257,11 +257,14 @@ void TarotDeckViewController::fillDetailsCell(ui::TableViewCell& cell, std::size
 
 void TarotDeckViewController::fillCoverCell(ui::TableViewCell& cell) {
     auto& content = *cell.contentView();
-    if (!content.subviews().empty()) {
+    // The cell's own picture and text views are always there: look for the cover itself.
+    if (std::ranges::any_of(content.subviews(), [](const auto& view) { return view->name() == "deckCover"; })) {
         return;
     }
     auto cover = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 300, coverRowHeight});
-    cover->setCenter({160, coverRowHeight / 2});
+    cover->setCenter({content.bounds().width() / 2, coverRowHeight / 2});
+    cover->setContentMode(ui::ContentMode::ScaleAspectFit);
+    cover->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin);
     cover->setImage(DeckBrowserScreens::pictureAt(deck->picturePath(deck->cover)));
     cover->setName("deckCover");
     content.addSubview(cover);

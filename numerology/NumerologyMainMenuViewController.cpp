@@ -31,10 +31,20 @@ void NumerologyMainMenuViewController::viewDidLoad() {
     buildTable();
 }
 
+void NumerologyMainMenuViewController::viewDidLayoutSubviews() {
+    for (const auto& [cell, field] : {std::pair<ui::View*, ui::View*>{nameCell.get(), nameLabel.get()},
+                                      std::pair<ui::View*, ui::View*>{dobCell.get(), dobLabel.get()}}) {
+        const double width = cell->bounds().width();
+        field->setFrame(ui::Rect(fieldInset, 0, std::max(0.0, width - 2 * fieldInset), 44));
+    }
+}
+
 void NumerologyMainMenuViewController::buildTable() {
-    const double width = view()->bounds().width();
     nameCell = makeCell(Cell::Default, "", NameRow, false, "nameCell");
+    // The fields follow their row's width, which on iPad is the master pane's, not the screen's.
+    const double width = nameCell->contentView()->bounds().width();
     nameLabel = std::make_shared<ui::TextField>(ui::Rect(fieldInset, 0, width - 2 * fieldInset, 44));
+    nameLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     nameLabel->setName("nameLabel");
     nameLabel->setPlaceholder("Your full name given at birth");
     nameLabel->setTextAlignment(ui::TextAlignment::Center);
@@ -45,6 +55,7 @@ void NumerologyMainMenuViewController::buildTable() {
     dobCell = makeCell(Cell::Default, "", DateOfBirthRow, true, "dobCell");
     dobCell->setAccessoryType(ui::TableViewCellAccessoryType::None);
     dobLabel = std::make_shared<ui::Label>(ui::Rect(fieldInset, 0, width - 2 * fieldInset, 44));
+    dobLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     dobLabel->setName("dobLabel");
     dobLabel->setText("Enter your date of birth");
     dobLabel->setTextAlignment(ui::TextAlignment::Center);

@@ -34,6 +34,8 @@ class NumerologyMainMenuViewController : public NumerologyTableViewController, p
     std::shared_ptr<ui::TableViewCell> nameCell, dobCell, lifePathCell, nameAnalysisCell, essenceCell;
 
     void viewDidLoad() override;
+    // The name field and birth date span their rows, whose width on iPad is the master pane's.
+    void viewDidLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
 
     void helpButtonSelected();

@@ -163,6 +163,8 @@ void SpreadNumerologyViewController::showBirthdatePicker() {
     if (birthdatePicker->superview()) {
         return;
     }
+    // One picker at a time: both would not fit, and the later one would hide the other.
+    commitForecastPicker();
     if (dateOfBirth) {
         birthdatePicker->setDate(*dateOfBirth);
     }
@@ -183,14 +185,8 @@ void SpreadNumerologyViewController::showForecastPicker() {
                               forecastDate.value_or(forecastOptions.front()));
     forecastPicker->selectRow(
         at == forecastOptions.end() ? 0 : static_cast<std::size_t>(at - forecastOptions.begin()), 0);
-    // The birth date picker takes the foot of the screen when both show.
-    if (birthdatePicker->superview()) {
-        birthdatePicker->removeFromSuperview();
-        showPicker(forecastPicker);
-        showPicker(birthdatePicker);
-    } else {
-        showPicker(forecastPicker);
-    }
+    commitBirthdatePicker();
+    showPicker(forecastPicker);
     navigationItem()->setRightBarButtonItem(doneButton);
 }
 
@@ -199,21 +195,31 @@ void SpreadNumerologyViewController::birthdateAction() {
 }
 
 void SpreadNumerologyViewController::doneAction() {
-    if (birthdatePicker->superview()) {
-        birthdatePicker->removeFromSuperview();
-        dateOfBirth = birthdatePicker->date();
-        UserDefaults::saveUserDateOfBirth(*dateOfBirth);
-        birthdateCell->textLabel()->setText(dateFormatter.stringFromDate(*dateOfBirth));
-    }
-    if (forecastPicker) {
-        const long row = forecastPicker->selectedRowInComponent(0);
-        if (row >= 0 && static_cast<std::size_t>(row) < forecastOptions.size()) {
-            forecastDate = forecastOptions[static_cast<std::size_t>(row)];
-        }
-        removePicker(forecastPicker);
-        updateForecastCellDisplay();
-    }
+    commitBirthdatePicker();
+    commitForecastPicker();
     navigationItem()->setRightBarButtonItem(continueButton);
+}
+
+void SpreadNumerologyViewController::commitBirthdatePicker() {
+    if (!birthdatePicker->superview()) {
+        return;
+    }
+    birthdatePicker->removeFromSuperview();
+    dateOfBirth = birthdatePicker->date();
+    UserDefaults::saveUserDateOfBirth(*dateOfBirth);
+    birthdateCell->textLabel()->setText(dateFormatter.stringFromDate(*dateOfBirth));
+}
+
+void SpreadNumerologyViewController::commitForecastPicker() {
+    if (!forecastPicker) {
+        return;
+    }
+    const long row = forecastPicker->selectedRowInComponent(0);
+    if (row >= 0 && static_cast<std::size_t>(row) < forecastOptions.size()) {
+        forecastDate = forecastOptions[static_cast<std::size_t>(row)];
+    }
+    removePicker(forecastPicker);
+    updateForecastCellDisplay();
 }
 
 void SpreadNumerologyViewController::continueButtonSelect() {

@@ -70,6 +70,9 @@ class SpreadNumerologyViewController : public NumerologyTableViewController,
   private:
     void showBirthdatePicker();
     void showForecastPicker();
+    // Take what an open picker shows, as Done does, and close it.
+    void commitBirthdatePicker();
+    void commitForecastPicker();
     void updateForecastCellDisplay();
     // Writes the start and the numerology into the spread; with card selection skipped also draws,
     // saves and writes the daily forecasts.

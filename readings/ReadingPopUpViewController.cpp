@@ -129,8 +129,10 @@ ui::Rect ReadingPopUpViewController::chatFrame() {
 }
 
 void ReadingPopUpViewController::displayChatwindow() {
-    std::tie(bubbleTable, bubbles) = ReadingBubbles::makeChatTable(reading, chatFrame());
-    bubbles->textWidth = view()->bounds().width() - 100;
+    const ui::Rect frame = chatFrame();
+    std::tie(bubbleTable, bubbles) = ReadingBubbles::makeChatTable(reading, frame);
+    // The bubbles' text follows the chat table, which on iPad is narrower than the view.
+    bubbles->textWidth = frame.width() - 100;
     bubbles->readerPhotoNeedsName = false;
     if (!isPad()) {
         bubbleTable->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);

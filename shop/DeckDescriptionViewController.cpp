@@ -74,6 +74,8 @@ void DeckDescriptionViewController::descriptionViewBuilder(const std::shared_ptr
     const double bottom = page.bounds().height() - (pad ? 100 : 10);
     auto text = std::make_shared<ui::TextView>(ui::Rect{20, y, 280, std::max(0.0, bottom - y)});
     text->setName("deckDescription");
+    // The page may still be the whole screen's size here: the text follows it when it is fitted.
+    text->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
     text->setEditable(false);
     text->setFont(ui::Font::system(17));
     text->setText(deck->description);

@@ -33,6 +33,7 @@ void DeckSortTableViewController::viewDidLoad() {
     artistName = inventory.getArtistWithID(shop ? shop->artistFilter : 0);
     auto self = std::dynamic_pointer_cast<DeckSortTableViewController>(shared_from_this());
     tableView = ui::TableView::addTo(*view(), "sortTable", ui::TableViewStyle::Plain, self, self);
+    tableView->reloadData();
     foundation::Analytics::shared().screen("Sort Decks Shop");
 }
 

@@ -444,7 +444,10 @@ void ShuffledDeckViewController::showOptions(bool fromShake) {
     if (fromShake) {
         buttons.push_back("Cancel Reading");
     }
-    buttons.push_back("Shuffle Deck");
+    // The deck is shuffled only before the first card is drawn: offered then only.
+    if (cardsSelected.empty()) {
+        buttons.push_back("Shuffle Deck");
+    }
     buttons.push_back("User Guide");
     buttons.push_back(carouselMode ? "Grid Picker" : "Carousel Picker");
     if (cardsSelected.empty()) {

@@ -11,6 +11,8 @@
 #include "spreads/SpreadTemplate.h"
 #include "spreads/UserSpread.h"
 
+#include <algorithm>
+
 bool SpreadDisplayViewController::isPad() {
     return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
 }
@@ -47,7 +49,7 @@ void SpreadDisplayViewController::viewDidLoad() {
     ui::View& root = *view();
     questionLabel = std::make_shared<ui::Label>(ui::Rect{10, 6, root.bounds().width() - 20, 44});
     questionLabel->setName("questionLabel");
-    questionLabel->setNumberOfLines(2);
+    questionLabel->setNumberOfLines(0);
     questionLabel->setTextAlignment(ui::TextAlignment::Center);
     questionLabel->setBackgroundColor(ui::Color::white(1, 0.8));
     questionLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
@@ -131,6 +133,11 @@ void SpreadDisplayViewController::displayQuestion() {
         return;
     }
     questionLabel->setText(userSpread->question);
+    // As tall as the question needs, from the bar's two-line height up to a third of the screen.
+    const ui::Rect frame = questionLabel->frame();
+    const double needed = questionLabel->sizeThatFits({frame.width(), 0}).height + 8;
+    questionLabel->setFrame(
+        {frame.x(), frame.y(), frame.width(), std::clamp(needed, 44.0, view()->bounds().height() / 3)});
     questionLabel->layer().cornerRadius = 8;
     questionLabel->setClipsToBounds(true);
     questionLabel->setHidden(!navBarDisplaying);

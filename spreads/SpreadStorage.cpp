@@ -6,9 +6,16 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "spreads/TarotSpreads.h"
+#include "spreads/TarotUserStats.h"
 
 bool SpreadStorage::iCloudChosen() {
     return MorvaneUtilities::iCloudContainer().has_value() && UserDefaults::getIsiCloudOn();
+}
+
+void SpreadStorage::reloadStores() {
+    TarotSpreads::getInstance().reset();
+    TarotUserStats::getInstance().reset();
 }
 
 services::CloudDocumentStore& SpreadStorage::cloudDocuments() {

@@ -18,6 +18,9 @@ class SpreadStorage final {
 
     // iCloud storage is in use while the app's iCloud container is available and the user chose it.
     static bool iCloudChosen();
+    // The saved spreads and the statistics load again from where iCloudChosen() now points: after
+    // the user's choice or the iCloud account changed.
+    static void reloadStores();
     // The app's iCloud documents, through the iCloud front (made on first use).
     static services::CloudDocumentStore& cloudDocuments();
     // Documents/<name>, made when missing; none, and the log line "ERROR: Failed to create <what>

@@ -222,7 +222,12 @@ void TarotMainMenuViewController::prepareForSegue(ui::StoryboardSegue& segue, co
         return;
     }
     const auto* row = std::any_cast<std::size_t>(&sender);
-    tarotGuideVC = std::dynamic_pointer_cast<GuideInHTMLViewController>(segue.destinationViewController());
+    // On iPad the guide comes inside its own navigation controller.
+    auto destination = segue.destinationViewController();
+    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(destination)) {
+        destination = navigation->topViewController();
+    }
+    tarotGuideVC = std::dynamic_pointer_cast<GuideInHTMLViewController>(destination);
     if (row && tarotGuideVC && *row < tips.size()) {
         tarotGuideVC->setGuideTitle(tips[*row]["Title"]);
         tarotGuideVC->setGuideFile(tips[*row]["Filename"]);

@@ -116,7 +116,7 @@ TrendingCardsViewController::cellForRowAtIndexPath(ui::TableView& table, ui::Ind
         cell->detailTextLabel()->setText(deck ? deck->name : std::string());
     } else {
         cell->textLabel()->setText(name);
-        cell->detailTextLabel()->setText(appearances + " Appearances");
+        cell->detailTextLabel()->setText(appearances + (entry.appearances == 1 ? " Appearance" : " Appearances"));
     }
     const ui::Size drawn{table.rowHeight(), table.rowHeight()};
     cell->imageView()->setImage(card ? services::ImageThumbnails::imageForFile(card->picturePath(), drawn) : nullptr);

@@ -24,6 +24,28 @@ int pixels(double value) {
     return static_cast<int>(std::clamp(std::trunc(value), -1e9, 1e9));
 }
 
+// What `rect` covers of `picture`, at the rect's shape and shrunk by `factor` (at most 1): the
+// part on the picture, with clear pixels where the rect lies beyond it; empty when they do not
+// meet. It is saved at one pixel a point, whatever the picture's scale.
+Bitmap framed(const Bitmap& picture, PixelRect rect, double factor) {
+    const auto shrunk = [factor](long long length) { return static_cast<int>(std::lround(length * factor)); };
+    const Bitmap part = picture.cropped(rect);
+    if (part.isEmpty()) {
+        return part;
+    }
+    Bitmap canvas(shrunk(rect.width), shrunk(rect.height), 1);
+    const Bitmap drawn =
+        factor < 1 ? part.resized(std::max(1, shrunk(part.width())), std::max(1, shrunk(part.height()))) : part;
+    const int left = shrunk(std::max<long long>(0, -static_cast<long long>(rect.x)));
+    const int top = shrunk(std::max<long long>(0, -static_cast<long long>(rect.y)));
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            canvas.setPixel(left + x, top + y, drawn.pixel(x, y));
+        }
+    }
+    return canvas;
+}
+
 } // namespace
 
 ImageCropperView::ImageCropperView(ui::Rect frame) : View(frame) {}
@@ -138,13 +160,16 @@ const std::optional<Bitmap>& ImageCropperView::finishCropping() {
     }
     const Bitmap& source = turned ? *turned : *image_;
     ui::Rect placed = imageView_->frame();
-    // The frame's corner and size on the turned picture, in its pixels; the bitmap crop keeps
-    // only the part that lies on the picture.
+    // The frame's corner and size on the turned picture, in its pixels. What is saved has the
+    // frame's shape, with the frame's clear background where the picture does not reach it, so
+    // it shows as the frame showed it; a picture zoomed far out is saved with at most four times
+    // the pixels it has itself.
     PixelRect rect{pixels(pixelsPerPoint * (-placed.x() / zoom)),
                    pixels(pixelsPerPoint * (-placed.y() / zoom)), pixels(pixelsPerPoint * width),
                    pixels(pixelsPerPoint * height)};
-    Bitmap cropped = source.cropped(rect);
-    cropped.setScale(1);
+    const double framePixels = static_cast<double>(rect.width) * rect.height;
+    const double mostPixels = 4 * std::max(1.0, static_cast<double>(source.width()) * source.height());
+    Bitmap cropped = framed(source, rect, framePixels > mostPixels ? std::sqrt(mostPixels / framePixels) : 1.0);
     if (!cropped.isEmpty()) {
         croppedImage_ = std::move(cropped);
     }

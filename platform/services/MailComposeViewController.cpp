@@ -5,11 +5,14 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 
@@ -30,6 +33,28 @@ std::string joined(const std::vector<std::string>& items) {
     for (const auto& item : items)
         text += (text.empty() ? "" : ", ") + headerValue(item);
     return text;
+}
+
+// The addresses typed in the To field: split at commas, semicolons and spaces.
+std::vector<std::string> addressesIn(const std::string& text) {
+    std::vector<std::string> addresses;
+    std::string current;
+    for (const char c : text + ",") {
+        if (c == ',' || c == ';' || std::isspace(static_cast<unsigned char>(c))) {
+            if (!current.empty())
+                addresses.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    return addresses;
+}
+
+// A mailbox the sheet accepts: something on both sides of one "@".
+bool isAddress(const std::string& text) {
+    const auto at = text.find('@');
+    return at != std::string::npos && at > 0 && at + 1 < text.size() && text.find('@', at + 1) == std::string::npos;
 }
 
 std::string withCRLF(const std::string& text) {
@@ -125,10 +150,17 @@ void MailComposeViewController::viewDidLoad() {
                                                                     act(&MailComposeViewController::send)));
     bar->showItems(item, nullptr);
     root.addSubview(bar);
-    auto to = std::make_shared<ui::Label>(ui::Rect{12, 52, width - 24, 24}, "To: " + joined(recipients_));
-    to->setName("mailTo");
-    to->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    auto to = std::make_shared<ui::Label>(ui::Rect{12, 52, 30, 24}, "To:");
+    to->setName("mailToLabel");
     root.addSubview(to);
+    toField_ = std::make_shared<ui::TextField>(ui::Rect{44, 49, width - 56, 30});
+    toField_->setName("mailTo");
+    toField_->setText(joined(recipients_));
+    toField_->setPlaceholder("Recipient's email address");
+    toField_->traits().keyboardType = ui::KeyboardType::EmailAddress;
+    toField_->traits().autocapitalization = ui::AutocapitalizationType::None;
+    toField_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    root.addSubview(toField_);
     subjectField_ = std::make_shared<ui::TextField>(ui::Rect{12, 82, width - 24, 30});
     subjectField_->setName("mailSubject");
     subjectField_->setText(subject_);
@@ -143,6 +175,20 @@ void MailComposeViewController::viewDidLoad() {
 }
 
 void MailComposeViewController::send() {
+    if (toField_) {
+        const auto addresses = addressesIn(toField_->text());
+        if (addresses.empty() || !std::ranges::all_of(addresses, isAddress)) {
+            const bool none = addresses.empty();
+            std::make_shared<ui::AlertView>(none ? "No Recipients" : "Invalid Address",
+                                            none ? "Please add at least one recipient."
+                                                 : "Please check the recipients' email addresses.",
+                                            std::weak_ptr<ui::AlertViewDelegate>(), "OK",
+                                            std::vector<std::string>{})
+                ->show();
+            return;
+        }
+        recipients_ = addresses;
+    }
     if (subjectField_)
         subject_ = subjectField_->text();
     if (bodyView_)

@@ -51,6 +51,7 @@ class MailComposeViewController : public ui::ViewController {
     void viewDidLoad() override;
     bool prefersStatusBarHidden() const override { return true; }
 
+    // Refused, with an alert, while the To field holds no address or one that is not an address.
     void send();
     void cancel();
 
@@ -67,6 +68,7 @@ class MailComposeViewController : public ui::ViewController {
     std::string body_;
     std::vector<Attachment> attachments_;
     std::filesystem::path sent_;
+    std::shared_ptr<ui::TextField> toField_;
     std::shared_ptr<ui::TextField> subjectField_;
     std::shared_ptr<ui::TextView> bodyView_;
 };

@@ -6,6 +6,28 @@
 
 namespace ui {
 
+namespace {
+
+// The back button keeps the title of the screen below while that leaves `title` (the width the
+// screen's title needs) its room, as the platform does; else it says "Back", and when even that
+// is too long only its chevron shows. Answers the button's width.
+double fitBackButton(Button& button, const NavigationItem& below, double title, double room) {
+    constexpr double longest = 110;
+    constexpr double gap = 8;
+    const std::string belowTitle = below.backButtonTitle().empty() ? below.title() : below.backButtonTitle();
+    const std::string candidates[] = {belowTitle.empty() ? std::string("Back") : belowTitle, "Back", ""};
+    double width = 0;
+    for (const auto& candidate : candidates) {
+        button.setTitle(candidate.empty() ? std::string("\u2039") : "\u2039 " + candidate);
+        width = button.sizeThatFits({}).width;
+        if (width <= longest && width + gap + title <= room)
+            return width;
+    }
+    return width;
+}
+
+} // namespace
+
 NavigationBar::NavigationBar(Rect frame) : View(frame) {
     setBackgroundColor(Color::rgb(0.97, 0.97, 0.97, 0.96));
     setAutoresizingMask(AutoresizingFlexibleWidth);
@@ -62,8 +84,6 @@ void NavigationBar::placeItems() {
         for (auto& item : top_->leftBarButtonItems())
             place(item->view());
     } else if (below_ && !top_->hidesBackButton()) {
-        std::string title = below_->backButtonTitle().empty() ? below_->title() : below_->backButtonTitle();
-        backButton_->setTitle("\u2039 " + (title.empty() ? std::string("Back") : title));
         place(backButton_);
     }
     for (auto& item : top_->rightBarButtonItems())
@@ -84,10 +104,6 @@ void NavigationBar::layoutSubviews() {
                 view->setFrame({left, 0, width, height});
             left += width + margin;
         }
-    } else if (backButton_->superview().get() == this) {
-        double width = std::min(110.0, backButton_->sizeThatFits({}).width);
-        backButton_->setFrame({left, 0, width, height});
-        left += width + margin;
     }
     double right = bounds().width() - margin;
     for (auto& item : top_->rightBarButtonItems()) {
@@ -95,7 +111,16 @@ void NavigationBar::layoutSubviews() {
         right -= width;
         if (auto view = item->view())
             view->setFrame({right, 0, width, height});
-        right -= margin;
+        // A space sets the gap to its neighbour itself.
+        if (!item->isSpace())
+            right -= margin;
+    }
+    if (backButton_->superview().get() == this) {
+        const double title =
+            top_->titleView() ? top_->titleView()->frame().width() : titleLabel_->sizeThatFits({}).width;
+        double width = fitBackButton(*backButton_, *below_, title, right - left - margin);
+        backButton_->setFrame({left, 0, width, height});
+        left += width + margin;
     }
     // The title stays centred on the bar while it clears the items on both sides; a title too long
     // for that moves off centre into the room between the items before it is cut.

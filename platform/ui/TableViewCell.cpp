@@ -3,6 +3,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewEncoder.h"
 
+#include <cmath>
+
 namespace ui {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr double accessoryWidth = 33;
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : View({0, 0, 320, 44}), style_(style), reuseIdentifier_(std::move(reuseIdentifier)),
-      contentView_(std::make_shared<View>()), textLabel_(std::make_shared<Label>()),
+      contentView_(std::make_shared<View>(bounds())), textLabel_(std::make_shared<Label>()),
       imageView_(std::make_shared<ImageView>())
 {
     setBackgroundColor(Color::whiteColor());
@@ -64,8 +66,31 @@ bool TableViewCell::handleTap(Point)
     return true;
 }
 
+TableViewCell::LayoutInputs TableViewCell::currentLayoutInputs() const
+{
+    LayoutInputs inputs;
+    if (auto image = imageView_->image())
+        inputs.image = image->size();
+    inputs.text = textLabel_->text();
+    inputs.textSize = textLabel_->font().size();
+    if (detailTextLabel_) {
+        inputs.detail = detailTextLabel_->text();
+        inputs.detailSize = detailTextLabel_->font().size();
+    }
+    inputs.accessory = accessoryType_;
+    if (accessoryView_)
+        inputs.accessorySize = accessoryView_->bounds().size;
+    return inputs;
+}
+
+bool TableViewCell::layoutIsStale() const
+{
+    return !(currentLayoutInputs() == laidOut_);
+}
+
 void TableViewCell::layoutSubviews()
 {
+    laidOut_ = currentLayoutInputs();
     Rect b = bounds();
     double right = b.width();
     if (accessoryView_) {
@@ -91,11 +116,36 @@ void TableViewCell::layoutSubviews()
         textLabel_->setFrame({x, b.height() / 2 - 21, width, 22});
         detailTextLabel_->setFrame({x, b.height() / 2 + 1, width, 18});
     } else if (detailTextLabel_) {
-        textLabel_->setFrame({x, 0, width * 0.6, b.height()});
-        detailTextLabel_->setFrame({x + width * 0.4, 0, width * 0.6, b.height()});
+        layoutTitleAndDetail(x, width);
     } else {
         textLabel_->setFrame({x, 0, width, b.height()});
     }
+}
+
+// Title on the left and detail on the right, each as wide as its text when both fit. When they
+// do not, the shorter one keeps its width as long as it needs at most half the row, and the
+// other is cut; two long texts share the row equally.
+void TableViewCell::layoutTitleAndDetail(double x, double width)
+{
+    constexpr double gap = 8;
+    const double height = bounds().height();
+    const auto needed = [](const Label& label) {
+        return label.text().empty() ? 0.0 : std::ceil(label.font().widthOfText(label.text()));
+    };
+    double title = needed(*textLabel_);
+    double detail = needed(*detailTextLabel_);
+    const double room = std::max(0.0, width - (title > 0 && detail > 0 ? gap : 0));
+    if (title + detail > room) {
+        const double half = room / 2;
+        if (detail <= half)
+            title = room - detail;
+        else if (title <= half)
+            detail = room - title;
+        else
+            title = detail = half;
+    }
+    textLabel_->setFrame({x, 0, title, height});
+    detailTextLabel_->setFrame({x + width - detail, 0, detail, height});
 }
 
 void TableViewCell::encode(ViewEncoder& e) const

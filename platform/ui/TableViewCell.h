@@ -51,7 +51,26 @@ public:
     void layoutSubviews() override;
     void encode(ViewEncoder& encoder) const override;
 
+protected:
+    bool layoutIsStale() const override;
+
 private:
+    // What a layout was computed from: a reused cell given a new picture, text or accessory is
+    // laid out again even though its size stayed the same.
+    struct LayoutInputs {
+        Size image;
+        std::string text;
+        std::string detail;
+        double textSize = 0;
+        double detailSize = 0;
+        TableViewCellAccessoryType accessory = TableViewCellAccessoryType::None;
+        Size accessorySize;
+        bool operator==(const LayoutInputs&) const = default;
+    };
+    LayoutInputs currentLayoutInputs() const;
+    void layoutTitleAndDetail(double x, double width);
+
+    LayoutInputs laidOut_;
     TableViewCellStyle style_;
     std::string reuseIdentifier_;
     std::shared_ptr<View> contentView_;

@@ -239,7 +239,7 @@ bool View::isVisibleInTree() const
 
 void View::layoutIfNeeded()
 {
-    if (needsLayout_) {
+    if (needsLayout_ || layoutIsStale()) {
         needsLayout_ = false;
         layoutSubviews();
     }

@@ -118,7 +118,8 @@ public:
     // Layout.
     virtual void layoutSubviews() {}
     void setNeedsLayout() { needsLayout_ = true; }
-    // Lays out this view (when marked) and then its subviews.
+    // Lays out this view (when marked, or when what it lays out has changed since) and then its
+    // subviews.
     void layoutIfNeeded();
     virtual Size sizeThatFits(Size size) const;
     void sizeToFit();
@@ -155,6 +156,9 @@ public:
     virtual void encode(ViewEncoder& encoder) const;
 
 protected:
+    // True when what the last layout was computed from (a picture's size, a text) has changed
+    // without the view being told, so the next layout pass lays it out again.
+    virtual bool layoutIsStale() const { return false; }
     virtual void didAddSubview(View&) {}
     virtual void willRemoveSubview(View&) {}
     virtual void didBecomeFirstResponder() {}

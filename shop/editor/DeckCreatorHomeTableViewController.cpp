@@ -38,7 +38,7 @@ void DeckCreatorHomeTableViewController::configureItemCell(ui::TableViewCell& ce
     DeckEditorScreens::leadOn(cell, deck.name, false);
     cell.detailTextLabel()->setText(
         deck.status == TarotDeckStatusUserComplete
-            ? "Statis: Complete"
+            ? "Status: Complete"
             : "Status: Incomplete (" + std::to_string(UserDecks::numberOfCardsCreatedForDeck(deck)) + "/78)");
 }
 

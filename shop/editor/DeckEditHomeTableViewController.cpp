@@ -105,6 +105,26 @@ unsigned DeckEditHomeTableViewController::supportedInterfaceOrientations() const
     return DeckBrowserScreens::fixedOrientations();
 }
 
+// The iPad deck pane's suite buttons and cover edits reach this screen while it shows a deck.
+void DeckEditHomeTableViewController::observeDeckPane() {
+    std::weak_ptr<DeckEditHomeTableViewController> weak =
+        std::dynamic_pointer_cast<DeckEditHomeTableViewController>(shared_from_this());
+    auto& centre = foundation::NotificationCenter::defaultCenter();
+    suiteRequests =
+        centre.addObserver("SuiteDetailRequested", [weak](const foundation::Notification& note) {
+            const auto* suite = std::any_cast<TarotSuite>(&note.object);
+            if (auto screen = weak.lock(); screen && suite) {
+                screen->userSelectedSuite(*suite);
+            }
+        });
+    coverEdits = centre.addObserver(DeckCoverEditorViewController::deckCoverEditComplete,
+                                    [weak](const foundation::Notification&) {
+                                        if (auto screen = weak.lock()) {
+                                            screen->deckCoverEditComplete();
+                                        }
+                                    });
+}
+
 void DeckEditHomeTableViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     tableView->reloadData();
@@ -116,22 +136,7 @@ void DeckEditHomeTableViewController::viewWillAppear(bool animated) {
         if (!editingDeckCover) {
             performSegue(toDeckPane, userDeck);
         }
-        std::weak_ptr<DeckEditHomeTableViewController> weak =
-            std::dynamic_pointer_cast<DeckEditHomeTableViewController>(shared_from_this());
-        auto& centre = foundation::NotificationCenter::defaultCenter();
-        suiteRequests =
-            centre.addObserver("SuiteDetailRequested", [weak](const foundation::Notification& note) {
-                const auto* suite = std::any_cast<TarotSuite>(&note.object);
-                if (auto screen = weak.lock(); screen && suite) {
-                    screen->userSelectedSuite(*suite);
-                }
-            });
-        coverEdits = centre.addObserver(DeckCoverEditorViewController::deckCoverEditComplete,
-                                        [weak](const foundation::Notification&) {
-                                            if (auto screen = weak.lock()) {
-                                                screen->deckCoverEditComplete();
-                                            }
-                                        });
+        observeDeckPane();
     }
     showRightButton();
 }
@@ -228,6 +233,7 @@ void DeckEditHomeTableViewController::nameEditingCompleted() {
     showRightButton();
     if (DeckBrowserScreens::isPad()) {
         performSegue(toDeckPane, userDeck);
+        observeDeckPane();
     }
 }
 

@@ -73,6 +73,7 @@ class DeckEditHomeTableViewController : public ui::ViewController,
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
   private:
+    void observeDeckPane();
     void showRightButton();
     void askForDetail(const std::string& title, const std::string& message, const std::string& current,
                       void (DeckEditHomeTableViewController::*store)(const std::string&));

@@ -266,7 +266,7 @@ void DeckTableClothEditorViewController::otherAlertDismissed(ui::AlertView& aler
     } else if (alert.tag() == SourceTag && button == "Image Picker") {
         clothStatus = ChoosingPicture;
         navigationItem()->setRightBarButtonItem(nullptr);
-        showImageSourcePrompt();
+        showImageSourcePrompt("Choose the source of the image you want to use for this table cloth");
     } else if (alert.tag() == FontTag && (button == "White" || button == "Black")) {
         fontChosen(button == "White" ? ui::Color::whiteColor() : ui::Color::blackColor());
         if (!cloth) {

@@ -123,6 +123,12 @@ TEST_F(AppSharingTest, TheMailCarriesTheStorePage) {
     EXPECT_TRUE(composer->toRecipients().empty());
     EXPECT_EQ(composer->messageBody(),
               "\n\nMorvane App for iPhone,iPod,iPad\nhttps://itunes.apple.com/app/morvane\n");
+    // The friend's address is the user's to give: Send waits for it.
+    ASSERT_TRUE(driver->tap("Send")) << driver->lastError();
+    ASSERT_TRUE(driver->alert());
+    EXPECT_EQ(driver->alert()->title(), "No Recipients");
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    ASSERT_TRUE(driver->type("mailTo", "friend@example.org")) << driver->lastError();
     ASSERT_TRUE(driver->tap("Send")) << driver->lastError();
     EXPECT_FALSE(frontAs<services::MailComposeViewController>());
     EXPECT_EQ(events().back(), "App Sharing/Email/Email sent");

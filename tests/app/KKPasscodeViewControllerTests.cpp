@@ -254,3 +254,21 @@ TEST_F(KKPasscodeTest, UnlockCountsAttemptsAndTakesAFinger) {
 }
 
 } // namespace
+
+// The field is a number pad of four digits: letters and a fifth digit are refused, and what was
+// refused never counts as an entry.
+TEST_F(KKPasscodeTest, TheFieldTakesFourDigitsOnly) {
+    openPasscodeSettings();
+    ASSERT_TRUE(driver->tap("turnPasscode"));
+    const auto field = entry()->passcodeField;
+    EXPECT_EQ(field->traits().keyboardType, ui::KeyboardType::NumberPad);
+    for (const char* refused : {"ab", "12a", "12345", "1 2"}) {
+        SCOPED_TRACE(refused);
+        enter(refused);
+        EXPECT_EQ(field->text(), "");
+    }
+    EXPECT_EQ(prompt(), "Enter a Passcode");
+    ASSERT_TRUE(enter("12"));
+    ASSERT_TRUE(enter("1234"));
+    EXPECT_EQ(prompt(), "Re-Enter Your Passcode");
+}

@@ -81,6 +81,51 @@ TEST_F(SupportScreensTest, TheContactButtonSendsTheMailIntoTheOutbox) {
     EXPECT_EQ(events().back(), "Contact/Email/Support email sent");
 }
 
+// The mail sheet takes its recipients in its To field; Send with none, or with something that is
+// not an address, is refused with an alert and leaves the outbox empty.
+TEST_F(SupportScreensTest, TheMailSheetTakesRecipientsAndRefusesToSendWithoutOne) {
+    startAndLaunch();
+    auto contact = std::make_shared<ContactMeViewController>();
+    const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(front());
+    ASSERT_TRUE(navigation);
+    navigation->pushViewController(contact, false);
+    driver->runUntilIdle();
+    ASSERT_TRUE(driver->tap("contactMeButton")) << driver->lastError();
+    const auto outbox = foundation::Container::shared().root() / "Outbox";
+    const struct {
+        const char* typed;
+        const char* alert;
+    } refused[] = {{"", "No Recipients"}, {"  ,  ", "No Recipients"}, {"ada, bo@example.org", "Invalid Address"}};
+    for (const auto& item : refused) {
+        SCOPED_TRACE(item.typed);
+        ASSERT_TRUE(driver->type("mailTo", item.typed)) << driver->lastError();
+        ASSERT_TRUE(driver->tap("Send")) << driver->lastError();
+        const auto alert = driver->alert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), item.alert);
+        ASSERT_TRUE(driver->answerAlert("OK"));
+        EXPECT_TRUE(frontAs<services::MailComposeViewController>()) << "the sheet stays";
+        EXPECT_TRUE(foundation::FileManager::contentsOfDirectory(outbox).empty());
+    }
+    ASSERT_TRUE(driver->type("mailTo", "ada@example.org; bo@example.org")) << driver->lastError();
+    ASSERT_TRUE(driver->tap("Send")) << driver->lastError();
+    const auto files = foundation::FileManager::contentsOfDirectory(outbox);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string mail = foundation::FileManager::readFile(outbox / files.front()).value_or("");
+    EXPECT_NE(mail.find("\r\nTo: ada@example.org, bo@example.org\r\n"), std::string::npos) << mail;
+}
+
+// The settings' Help section leads to the feedback page and the contact screen.
+TEST_F(SupportScreensTest, TheSettingsLeadToTheFeedbackPageAndTheContactScreen) {
+    startAndLaunch();
+    ASSERT_TRUE(driver->tap("settingsButton"));
+    ASSERT_TRUE(tapInTable("supportCell"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<SupportPageViewController>(frontScreen()));
+    ASSERT_TRUE(driver->tap("backButton"));
+    ASSERT_TRUE(tapInTable("contactCell"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ContactMeViewController>(frontScreen()));
+}
+
 TEST_F(SupportScreensTest, GuidesComeFromTheBundleAndReloadOnEveryAppearance) {
     startAndLaunch();
     auto guide = std::make_shared<GuideInHTMLViewController>();

@@ -231,7 +231,7 @@ TEST_F(DeckEditorTest, PopulatingCompletesTheDeckAndDeletingRemovesItsFolder) {
     EXPECT_TRUE(TarotDecks::getInstance().isDeckInstalled(deck->deckID));
     navigation->popToRootViewController(false);
     driver->runUntilIdle();
-    EXPECT_EQ(rowText("userDecks", 0, 0, true), "Statis: Complete");
+    EXPECT_EQ(rowText("userDecks", 0, 0, true), "Status: Complete");
 
     ASSERT_TRUE(driver->deleteRow("userDecks", 0, 0)) << driver->lastError();
     EXPECT_FALSE(std::filesystem::exists(deck->directory));

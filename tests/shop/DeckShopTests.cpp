@@ -528,3 +528,23 @@ TEST_F(DeckShopTest, TheHouseAdIsRecordedForTheLocalDay) {
 }
 
 } // namespace
+
+// Sort & Filter lists its three filters with what each is set to and the six orders, the chosen
+// order ticked, as soon as it opens.
+TEST_F(DeckShopTest, SortAndFilterListsItsFiltersAndOrders) {
+    openShop();
+    shop()->sortAction();
+    runUntilIdle();
+    const auto table = driver->find<ui::TableView>("sortTable");
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->numberOfRowsInSection(0), 9u);
+    std::vector<std::string> rows;
+    for (std::size_t row = 0; row < 9; ++row) {
+        rows.push_back(table->cellForRowAtIndexPath({0, row})->textLabel()->text());
+    }
+    EXPECT_EQ(rows[3], "Best Sellers");
+    EXPECT_EQ(rows[8], "Oldest");
+    EXPECT_TRUE(rows[0].starts_with("Genre - ["));
+    const unsigned chosen = shop()->sortType;
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, chosen})->accessoryType(), ui::TableViewCellAccessoryType::Checkmark);
+}

@@ -144,7 +144,7 @@ test('iPad: a new deck, a card picture uploaded and cropped, and a spread drawn 
     await answerAlert(page, 'OK');
     await page.getByText('Deck Completed', { exact: true }).waitFor({ state: 'detached' });
     await node(page, 'backButton').click();
-    await page.getByText('Statis: Complete', { exact: true }).waitFor();
+    await page.getByText('Status: Complete', { exact: true }).waitFor();
     await saveScreenshot(page, 'editor-decks-ipad.png');
     await node(page, 'backButton').click();
     await node(page, 'decksTable').getByText("Marta's Sun Deck", { exact: true }).click();

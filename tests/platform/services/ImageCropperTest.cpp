@@ -56,16 +56,19 @@ std::shared_ptr<ImageCropperView> cropperWithPicture() {
     return cropper;
 }
 
+// What is saved has the frame's shape at the picture's resolution: where the picture does not
+// reach the frame's edge, the saved picture is clear there too, so it shows as the frame showed it.
 TEST(ImageCropperTest, CutsOutWhatTheFrameShowsAtThePicturesResolution) {
     struct Case {
         const char* label;
         std::function<void(ImageCropperView&)> gestures;
         int width, height;
-        Place topLeft;
+        Place at;      // a pixel of the saved picture
+        Place source;  // the picture's pixel found there
     };
     const Case cases[] = {
         // The picture is 100 x 120 points centred in the frame: 15 points of frame above and below.
-        {"no gesture", [](ImageCropperView&) {}, 200, 240, {0, 0}},
+        {"no gesture", [](ImageCropperView&) {}, 200, 300, {0, 30}, {0, 0}},
         // Zoom 2 about the centre: half the frame's width, and 75 points (odd) rounded up to 76.
         {"zoom",
          [](ImageCropperView& c) {
@@ -73,14 +76,16 @@ TEST(ImageCropperTest, CutsOutWhatTheFrameShowsAtThePicturesResolution) {
          },
          100,
          152,
+         {0, 0},
          {50, 45}},
-        // Moved 10 left and 5 up: what lies left of the picture's new edge is cut away.
+        // Moved 10 left and 5 up: the picture's top edge is 10 points below the frame's.
         {"pan",
          [](ImageCropperView& c) {
              gesture(c, ui::GestureKind::Pan, {{}, {}, {-10, -5}, 1, 0});
          },
-         180,
-         240,
+         200,
+         300,
+         {0, 20},
          {20, 0}},
         {"zoom then pan",
          [](ImageCropperView& c) {
@@ -89,6 +94,7 @@ TEST(ImageCropperTest, CutsOutWhatTheFrameShowsAtThePicturesResolution) {
          },
          100,
          152,
+         {0, 0},
          {30, 45}},
     };
     for (const Case& test : cases) {
@@ -99,8 +105,21 @@ TEST(ImageCropperTest, CutsOutWhatTheFrameShowsAtThePicturesResolution) {
         ASSERT_TRUE(cropped);
         EXPECT_EQ(cropped->width(), test.width);
         EXPECT_EQ(cropped->height(), test.height);
-        EXPECT_EQ(sourceOf(*cropped, 0, 0), test.topLeft);
+        EXPECT_EQ(sourceOf(*cropped, test.at.x, test.at.y), test.source);
+        if (test.at.y > 0) {
+            EXPECT_EQ(cropped->pixel(test.at.x, test.at.y - 1).alpha, 0) << "the frame beyond the picture";
+        }
     }
+}
+
+// A picture zoomed far out is saved at the frame's shape with at most four times its pixels.
+TEST(ImageCropperTest, APictureZoomedFarOutKeepsTheFramesShapeWithoutGrowing) {
+    auto cropper = cropperWithPicture();
+    gesture(*cropper, ui::GestureKind::Pinch, {{}, {}, {}, 0.01, 0});
+    const auto& cropped = cropper->finishCropping();
+    ASSERT_TRUE(cropped);
+    EXPECT_LE(cropped->width() * cropped->height(), 4 * 200 * 240 + 1000);
+    EXPECT_NEAR(static_cast<double>(cropped->height()) / cropped->width(), 1.5, 0.02);
 }
 
 TEST(ImageCropperTest, ARotatedPictureIsCutFromThePictureTurnedTheSameWay) {
@@ -113,9 +132,14 @@ TEST(ImageCropperTest, ARotatedPictureIsCutFromThePictureTurnedTheSameWay) {
     // Turned clockwise a quarter: the picture lies 240 x 200, 120 x 100 points centred on the
     // frame's centre (50, 75); the frame's left edge is 10 points into it, its top 25 above it.
     EXPECT_EQ(cropped->width(), 200);
-    EXPECT_EQ(cropped->height(), 200);
-    // The turned picture's pixel (20, 0) is the source's bottom-left part: x 0, y 239 - 20.
-    EXPECT_EQ(sourceOf(*cropped, 0, 0), (Place{0, 219}));
+    EXPECT_EQ(cropped->height(), 300);
+    // The turned picture's pixel (20, 0), 25 points down the frame, is the source's bottom-left
+    // part: x 0, y 239 - 20.
+    // (Within a pixel: the turned picture's edge need not fall on a whole pixel.)
+    const Place found = sourceOf(*cropped, 0, 50);
+    EXPECT_NEAR(found.x, 0, 1);
+    EXPECT_NEAR(found.y, 219, 1);
+    EXPECT_EQ(cropped->pixel(0, 47).alpha, 0) << "the frame above the picture is clear";
 }
 
 TEST(ImageCropperTest, APictureMovedOffTheFrameGivesNothing) {

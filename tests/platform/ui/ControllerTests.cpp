@@ -4,6 +4,9 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/testing/AppDriver.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/SplitViewController.h"
@@ -342,5 +345,55 @@ TEST(Controllers, ANavigationTitleTooLongToCentreMovesOffCentreBeforeItIsCut)
         EXPECT_EQ(std::abs(frame.x() + frame.width() / 2 - 160) < 0.5, item.centred);
         nav->popViewController(false);
         h.driver->runUntilIdle();
+    }
+}
+
+// A back title that would cut the screen's title says "Back" instead, and only its chevron when
+// even that is too long; the title then shows whole between the bar's buttons.
+TEST(Controllers, ABackTitleGivesWayToTheScreensTitle)
+{
+    auto journal = uitest::makeJournal();
+    const struct {
+        const char* below;
+        const char* title;
+        int rightButtons;
+        const char* back;
+    } cases[] = {
+        {"Tarot", "Quick Reading", 0, "\u2039 Tarot"},
+        {"Tarot consultation with Isolde Marrow", "Reading", 0, "\u2039 Back"},
+        {"Saved Spreads", "Past, Present & Future", 0, "\u2039 Back"},
+        // Beside two buttons: "Back" or only the chevron, whichever leaves the title its room.
+        {"Saved Spreads", "Celtic Cross", 2, nullptr},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.title);
+        auto first = std::make_shared<RecordingController>(item.below, journal);
+        auto nav = std::make_shared<NavigationController>(first);
+        Harness h(nav);
+        auto next = std::make_shared<RecordingController>(item.title, journal);
+        std::vector<std::shared_ptr<BarButtonItem>> buttons;
+        for (int i = 0; i < item.rightButtons; ++i) {
+            buttons.push_back(std::make_shared<BarButtonItem>(i ? "Delete" : "Share", BarButtonItemStyle::Plain,
+                                                              [](BarButtonItem&) {}));
+            buttons.push_back(BarButtonItem::fixedSpace(12));
+        }
+        next->navigationItem()->setRightBarButtonItems(buttons);
+        nav->pushViewController(next, false);
+        h.driver->runUntilIdle();
+        auto title = h.driver->find<Label>(item.title);
+        auto back = h.driver->find<Button>("backButton");
+        ASSERT_TRUE(title && back);
+        if (item.back) {
+            EXPECT_EQ(back->title(), item.back);
+        } else {
+            EXPECT_TRUE(back->title() == "\u2039 Back" || back->title() == "\u2039") << back->title();
+        }
+        EXPECT_GE(title->frame().width(), title->sizeThatFits({}).width) << "the whole title shows";
+        EXPECT_GE(title->frame().x(), back->frame().maxX());
+        for (const auto& button : buttons) {
+            if (!button->isSpace()) {
+                EXPECT_LE(title->frame().maxX(), button->view()->frame().x());
+            }
+        }
     }
 }

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "platform/services/PngCodec.h"
+#include "platform/ui/TableViewCell.h"
+
+using namespace ui;
+
+namespace {
+
+std::shared_ptr<Image> picture(int width, int height)
+{
+    return Image::fromData(*services::PngCodec::encode(services::Bitmap(width, height)));
+}
+
+
+bool wholeTextShows(const Label& label)
+{
+    const auto lines = label.textLines();
+    return lines.size() == 1 && lines.front() == label.text();
+}
+
+} // namespace
+
+// A value row gives each text what it needs while both fit, and cuts only the text that cannot
+// have its share: never a short value, never a short title beside empty space.
+TEST(TableViewCellLayout, AValueRowLaysOutTitleAndDetailFromWhatEachNeeds)
+{
+    const std::string longTitle = "A title long enough to need more than the whole row can give";
+    const std::string longValue = "A value long enough to need more than the whole row can give";
+    const struct {
+        double width;
+        std::string title;
+        std::string detail;
+        bool titleWhole;
+        bool detailWhole;
+    } cases[] = {
+        {320, "Tips, Tricks & Features", "", true, true},
+        {320, "Limit Saved List (Max 100)", "", true, true},
+        {320, "Acknowledgements", "On", true, true},
+        {320, "Expression", "33/6", true, true},
+        {703, "Tips, Tricks & Features", "Every hint in one place", true, true},
+        {320, longTitle, "7", false, true},
+        {320, "Name", longValue, true, false},
+        {320, longTitle, longValue, false, false},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.title + " | " + item.detail + " @" + std::to_string(item.width));
+        TableViewCell cell(TableViewCellStyle::Value1, "row");
+        cell.setFrame({0, 0, item.width, 44});
+        cell.setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+        cell.textLabel()->setText(item.title);
+        cell.detailTextLabel()->setText(item.detail);
+        cell.detailTextLabel()->setAdjustsFontSizeToFitWidth(item.detailWhole);
+        cell.detailTextLabel()->setMinimumScaleFactor(0.5);
+        cell.layoutIfNeeded();
+        const Label& title = *cell.textLabel();
+        const Label& detail = *cell.detailTextLabel();
+        EXPECT_EQ(wholeTextShows(title), item.titleWhole);
+        if (!item.detail.empty()) {
+            EXPECT_EQ(wholeTextShows(detail), item.detailWhole);
+        }
+        EXPECT_EQ(detail.effectiveFont().size(), 17) << "a value that has its room does not shrink";
+        EXPECT_LE(title.frame().maxX(), detail.frame().x()) << "the texts do not overlap";
+        EXPECT_LE(detail.frame().maxX(), cell.contentView()->frame().width());
+        if (!item.titleWhole && !item.detailWhole) {
+            EXPECT_NEAR(title.frame().width(), detail.frame().width(), 0.5) << "two long texts share the row";
+        }
+    }
+}
+
+// A cell handed out again keeps its size, yet what it shows now (a picture of another shape, no
+// picture, a longer value) is what it lays out.
+TEST(TableViewCellLayout, AReusedCellIsLaidOutAgainWhenItsContentChanges)
+{
+    TableViewCell cell(TableViewCellStyle::Value1, "row");
+    cell.setFrame({0, 0, 320, 60});
+    cell.textLabel()->setText("Celtic Cross");
+    cell.layoutIfNeeded();
+    EXPECT_EQ(cell.imageView()->frame().size, (Size{0, 0}));
+
+    const struct {
+        int width;
+        int height;
+        Size shown;
+    } pictures[] = {{40, 60, {40, 60}}, {120, 120, {60, 60}}, {0, 0, {0, 0}}, {30, 40, {30, 40}}};
+    for (const auto& item : pictures) {
+        SCOPED_TRACE(std::to_string(item.width) + "x" + std::to_string(item.height));
+        cell.imageView()->setImage(item.width ? picture(item.width, item.height) : nullptr);
+        cell.layoutIfNeeded();
+        EXPECT_EQ(cell.imageView()->frame().size, item.shown);
+        const double textX = cell.textLabel()->frame().x();
+        EXPECT_EQ(textX, item.width ? 15 + item.shown.width + 15 : 15) << "the title follows the picture";
+    }
+
+    cell.detailTextLabel()->setText("3 March");
+    cell.layoutIfNeeded();
+    EXPECT_TRUE(wholeTextShows(*cell.detailTextLabel()));
+}
