@@ -703,7 +703,7 @@ StandInService::Json StandInService::orderPackage(Call& call) {
     const std::string question = call.field("question");
     const std::string medium = call.field("medium");
     const std::string formats = package["formats"].get<std::string>();
-    if (!medium.empty() && !listHas(formats, medium)) {
+    if (!medium.empty() && !ServiceFields::listHas(formats, medium)) {
         return ServiceFields::failure("Error", "This reading package is not offered in that medium.");
     }
     // Without a medium the reading comes in the package's first.
