@@ -765,8 +765,11 @@ StandInService::Json StandInService::orderSpread(Call& call) {
                              {"deck", call.field("deck")},
                              {"question", call.field("squestion")},
                              {"numerology", call.field("numerology")}};
+        // Each order's spread is a row of its own, also when the same spread is ordered again after
+        // its first reading was answered.
+        const Json next = database->queryRow("SELECT COALESCE(MAX(id), 0) + 1 AS id FROM spreads");
         database->execute("INSERT INTO spreads (account_id, created, record) VALUES (?, ?, ?)",
-                          {call.account["id"], "order " + key, record.dump()});
+                          {call.account["id"], "order " + next["id"].dump() + " " + key, record.dump()});
         spreadID = database->lastInsertRowID();
     }
     const std::string question = call.field("rquestion");

@@ -358,6 +358,7 @@ TEST_F(StandInServiceTest, AnOrderResentWhileUnansweredIsChargedOnceAndALaterOne
         readings.changeReading(drawn["readingID"].get<long long>(), {{"status", 10}});
     });
     const Json redrawn = asClient("reading", "spreadreading", spread);
+    ASSERT_EQ(redrawn["status"], "ok") << redrawn.dump();
     EXPECT_NE(redrawn["readingID"], drawn["readingID"]);
     EXPECT_NE(redrawn["spreadID"], drawn["spreadID"]);
 }
