@@ -72,8 +72,10 @@ public:
         auto work = ui::Button::make(ui::ButtonType::System, {20, 360, 130, 40});
         work->setName("work");
         work->setTitle("Work");
-        work->addAction(ui::ControlEvent::TouchUpInside, [root](ui::Control&) {
-            ui::ProgressOverlay::showWaitingOn(*root, "Working", "Please wait")->hide(true, 2);
+        // The button lives inside the root view, so it holds the view weakly.
+        work->addAction(ui::ControlEvent::TouchUpInside, [weakRoot = std::weak_ptr<ui::View>(root)](ui::Control&) {
+            if (auto shown = weakRoot.lock())
+                ui::ProgressOverlay::showWaitingOn(*shown, "Working", "Please wait")->hide(true, 2);
         });
         root->addSubview(work);
         auto sheet = ui::Button::make(ui::ButtonType::System, {170, 360, 130, 40});

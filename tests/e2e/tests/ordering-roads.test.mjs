@@ -201,7 +201,9 @@ for (const device of ['iphone4', 'iphone5']) {
     // A reader's profile › Spreads › a template, drawn.
     const drawForReader = async (reader, template, cards) => {
       await page.getByText(reader, { exact: true }).first().click();
-      await node('profileTable').getByText('Spreads', { exact: true }).waitFor();
+      // The Spreads row may lie below the screen, where the table makes no cell; selecting it by
+      // its place scrolls it into view.
+      await node('profileTable').waitFor();
       await selectRow('profileTable', 1, pad ? 0 : 2);
       await node('readerSpreadsTable').getByText(template, { exact: true }).click();
       await closeGuideIfShown();
