@@ -7,41 +7,26 @@
 // first, answers, and the client's long reply reaches the desk.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { openBrowser, saveScreenshot } from './support.mjs';
+import { openBrowser, saveScreenshot, startPrinting, stopProcess } from './support.mjs';
 import { closeGuide, drawSpread, writeOrderQuestion } from './ordering.mjs';
 import * as session from './service-session.mjs';
 import { serviceRequest } from './service-session.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const binDir = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'));
 
 const processes = [];
 const folders = [];
 let browser;
 let serviceURL;
 
-// Starts an executable of the build and resolves with the first address of the given form it prints.
-function start(name, args, pattern) {
-  const child = spawn(path.join(binDir, name), args, { stdio: ['ignore', 'pipe', 'pipe'] });
+// Starts an executable of the build, kept to be stopped after the tests, and resolves with the
+// first address of the given form it prints.
+async function start(name, args, pattern) {
+  const { child, address } = await startPrinting(name, args, pattern);
   processes.push(child);
-  let output = '';
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`${name} printed no address: ${output}`)), 20000);
-    child.stdout.on('data', (chunk) => {
-      output += chunk;
-      const match = pattern.exec(output);
-      if (match) {
-        clearTimeout(timer);
-        resolve(match[1]);
-      }
-    });
-    child.on('exit', (code) => reject(new Error(`${name} exited (${code}): ${output}`)));
-  });
+  return address;
 }
 
 async function folder(name) {
@@ -109,12 +94,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  for (const child of processes) {
-    if (child.exitCode !== null) continue;
-    const exited = new Promise((resolve) => child.on('exit', resolve));
-    child.kill('SIGTERM');
-    await exited;
-  }
+  for (const child of processes) await stopProcess(child);
   for (const made of folders) await rm(made, { recursive: true, force: true });
 });
 

@@ -4,49 +4,25 @@
 // overlay stays over the screen.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { openBrowser, saveScreenshot } from './support.mjs';
+import { openBrowser, saveScreenshot, startPrinting, stopProcess } from './support.mjs';
 import { writeOrderQuestion } from './ordering.mjs';
 import * as session from './service-session.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const binDir = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'));
 const client = { email: 'client@morvane.test', password: 'moonlight-demo' };
 
 const processes = new Set();
 const folders = [];
 let browser;
 
-// Starts an executable of the build and resolves with { child, address }: the first address of the
-// given form that it prints.
-function start(name, args, pattern) {
-  const child = spawn(path.join(binDir, name), args, { stdio: ['ignore', 'pipe', 'pipe'] });
-  processes.add(child);
-  child.on('exit', () => processes.delete(child));
-  let output = '';
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`${name} printed no address: ${output}`)), 20000);
-    child.stdout.on('data', (chunk) => {
-      output += chunk;
-      const match = pattern.exec(output);
-      if (match) {
-        clearTimeout(timer);
-        resolve({ child, address: match[1] });
-      }
-    });
-    child.on('exit', (code) => reject(new Error(`${name} exited (${code}): ${output}`)));
-  });
-}
-
-async function stop(child) {
-  if (child.exitCode !== null) return;
-  const exited = new Promise((resolve) => child.on('exit', resolve));
-  child.kill('SIGTERM');
-  await exited;
+// Starts an executable of the build, kept to be stopped after the tests: { child, address }.
+async function start(name, args, pattern) {
+  const started = await startPrinting(name, args, pattern);
+  processes.add(started.child);
+  started.child.on('exit', () => processes.delete(started.child));
+  return started;
 }
 
 async function folder(name) {
@@ -57,7 +33,7 @@ async function folder(name) {
 
 after(async () => {
   await browser?.close();
-  for (const child of [...processes]) await stop(child);
+  for (const child of [...processes]) await stopProcess(child);
   for (const made of folders) await rm(made, { recursive: true, force: true });
 });
 
@@ -117,7 +93,7 @@ for (const device of ['iphone4', 'iphone5']) {
     const openApp = async () => {
       if (app) {
         await page.close();
-        await stop(app.child);
+        await stopProcess(app.child);
       }
       app = await start('morvane',
         ['--port', '0', '--data', await folder(device), '--device', device, '--service', service.url],
@@ -223,8 +199,8 @@ for (const device of ['iphone4', 'iphone5']) {
       throw error;
     } finally {
       await page?.close();
-      if (app) await stop(app.child);
-      await stop(service.child);
+      if (app) await stopProcess(app.child);
+      await stopProcess(service.child);
     }
   });
 }

@@ -13,22 +13,37 @@ export const artifacts = path.resolve(here, '..', 'artifacts');
 const binDir = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'));
 const appName = process.env.MORVANE_APP || 'device_page_demo';
 
-// Runs the executable and resolves with the page address it prints.
-export async function startApp(extraArgs = []) {
-  const child = spawn(path.join(binDir, appName), ['--port', '0', ...extraArgs], { stdio: ['ignore', 'pipe', 'pipe'] });
+// Starts an executable of the build and resolves with { child, address }: the first group of
+// `pattern` in what it prints.
+export function startPrinting(name, args, pattern, waitMs = 20000) {
+  const child = spawn(path.join(binDir, name), args, { stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
-  const address = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no page address printed: ${output}`)), 15000);
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`${name} printed no address: ${output}`)), waitMs);
     child.stdout.on('data', (chunk) => {
       output += chunk;
-      const match = /(http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-zA-Z]+)/.exec(output);
+      const match = pattern.exec(output);
       if (match) {
         clearTimeout(timer);
-        resolve(match[1]);
+        resolve({ child, address: match[1] });
       }
     });
-    child.on('exit', (code) => reject(new Error(`the app exited (${code}): ${output}`)));
+    child.on('exit', (code) => reject(new Error(`${name} exited (${code}): ${output}`)));
   });
+}
+
+// Stops a started process and waits for it.
+export async function stopProcess(child) {
+  if (!child || child.exitCode !== null) return;
+  const exited = new Promise((resolve) => child.on('exit', resolve));
+  child.kill('SIGTERM');
+  await exited;
+}
+
+// Runs the executable and resolves with the page address it prints.
+export async function startApp(extraArgs = []) {
+  const { child, address } = await startPrinting(appName, ['--port', '0', ...extraArgs],
+    /(http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-zA-Z]+)/, 15000);
   const url = new URL(address);
   return { child, address, origin: url.origin, port: Number(url.port), token: url.searchParams.get('token') };
 }
@@ -42,10 +57,7 @@ export function runToEnd(name, args) {
 }
 
 export async function stopApp(app) {
-  if (!app || app.child.exitCode !== null) return;
-  const exited = new Promise((resolve) => app.child.on('exit', resolve));
-  app.child.kill('SIGTERM');
-  await exited;
+  await stopProcess(app?.child);
 }
 
 export async function openBrowser() {
