@@ -210,6 +210,11 @@ void StandInService::addFault(const std::string& view, const std::string& task, 
     faults[view + "/" + task].push_back(fault);
 }
 
+void StandInService::clearFaults() {
+    std::lock_guard lock(mutex);
+    faults.clear();
+}
+
 std::optional<StandInFault> StandInService::takeFault(const std::string& view, const std::string& task) {
     std::lock_guard lock(mutex);
     auto& queue = faults[view + "/" + task];

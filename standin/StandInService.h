@@ -102,6 +102,8 @@ class StandInService final {
     std::string deskDraft(long long readingID);
 
     void addFault(const std::string& view, const std::string& task, StandInFault fault);
+    // Drops the faults no request has met yet.
+    void clearFaults();
     // Empty unless the options keep the journal.
     std::vector<StandInRequest> journal() const;
     StandInShop& shop() { return *store; }

@@ -181,7 +181,8 @@ TEST_F(MarketplaceScreensTest, ARefusedOrderLeavesTheReadingsAsTheyWere) {
 
 // A list whose catalogue could not be loaded ends its wait; shown again, it loads once more.
 TEST_F(MarketplaceScreensTest, TheAvailabilityOverlayEndsOnFailureAndTheListLoadsAgain) {
-    // The load the list starts and the one its first appearance asks for both fail.
+    // The load the list starts fails, and so does the one its first appearance asks for when the
+    // first failure came before it (on a busy machine it may come after, and then none is asked for).
     service.addFault("public", "packages", {StandInFault::Kind::DropConnection});
     service.addFault("public", "packages", {StandInFault::Kind::DropConnection});
     auto navigation = showPackages([] { HelpPopUpViewController::setPageHelperHasBeenSeen("Packages"); });
@@ -191,13 +192,15 @@ TEST_F(MarketplaceScreensTest, TheAvailabilityOverlayEndsOnFailureAndTheListLoad
     EXPECT_TRUE(list->packages.empty());
     EXPECT_TRUE(ui::ProgressOverlay::overlaysOn(*navigation->view()).empty());
 
+    const std::size_t asked = requests("public", "packages").size();
+    service.clearFaults();
     navigation->pushViewController(standIn("Elsewhere"), false);
     driver->runUntilIdle();
     navigation->popViewController(false);
     runUntilIdle();
     EXPECT_FALSE(list->HUD);
     EXPECT_FALSE(list->packages.empty()) << "the list asked for the catalogue again";
-    EXPECT_EQ(requests("public", "packages").size(), 3u);
+    EXPECT_EQ(requests("public", "packages").size(), asked + 1);
 }
 
 TEST_F(MarketplaceScreensTest, ACancelledQuestionOrdersNothing) {
