@@ -298,20 +298,23 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
     const FoldKey key{folder->string(), startPoint, byDeck, FileManager::changeStamp(historyFile)};
     std::set<std::string> counted;
     const auto fold = readFold(key, logs);
-    if (fold) {
-        loaded = fold->first;
-        counted = fold->second;
-    } else if (!readLogs(*folder, logs, loaded, {startPoint, byDeck, HistoryRead::Count}, counted)) {
-        return loaded; // past logs are left for a load that can fold them; nothing is kept meanwhile
+    if (!fold) {
+        if (!readLogs(*folder, logs, loaded, {startPoint, byDeck, HistoryRead::Count}, counted)) {
+            return loaded; // past logs are left for a load that can fold them; nothing is kept meanwhile
+        }
+        writeFold({key.folder, startPoint, byDeck, FileManager::changeStamp(historyFile)}, loaded, counted);
+        return loaded;
     }
+    loaded = fold->first;
+    counted = fold->second;
     std::vector<std::string> fresh;
     std::copy_if(logs.begin(), logs.end(), std::back_inserter(fresh),
                  [&counted](const std::string& name) { return !counted.contains(name); });
-    // The fold's tables hold the history already.
-    if (!fresh.empty() && !readLogs(*folder, fresh, loaded, {startPoint, byDeck, HistoryRead::NamesOnly}, counted)) {
+    if (fresh.empty()) {
         return loaded;
     }
-    if (!fold || !fresh.empty()) {
+    // The fold's tables hold the history already.
+    if (readLogs(*folder, fresh, loaded, {startPoint, byDeck, HistoryRead::NamesOnly}, counted)) {
         writeFold({key.folder, startPoint, byDeck, FileManager::changeStamp(historyFile)}, loaded, counted);
     }
     return loaded;
