@@ -409,6 +409,49 @@ TEST_F(DeckShopTest, ADownloadReportsProgressToThePageAndItsOverlay) {
     EXPECT_EQ(page->deck->status, DeckShopStatusFailed);
 }
 
+// The download's overlay covers the page, not its navigation bar: Back leaves the page while the
+// download runs on, and the page opened again follows it.
+TEST_F(DeckShopTest, ThePageCanBeLeftWhileItsDeckDownloads) {
+    openShop();
+    auto page = openDeckPage("Orchard Tarot");
+    ASSERT_TRUE(page);
+    auto& manager = MorvaneStoreManager::defaultStore();
+    page->deck->status = DeckShopStatusDownloading;
+    manager.contentDownloadProgress("deck.orchard", 0.3f);
+    ASSERT_TRUE(page->HUD);
+    EXPECT_EQ(ui::ProgressOverlay::overlaysOn(*page->view()).size(), 1u);
+    EXPECT_TRUE(ui::ProgressOverlay::overlaysOn(*navigation->view()).empty());
+    ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
+    EXPECT_EQ(navigation->topViewController(), shop());
+    EXPECT_FALSE(page->HUD) << "the overlay leaves with its page";
+
+    manager.contentDownloadProgress("deck.orchard", 0.6f);
+    auto again = openDeckPage("Orchard Tarot");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(actionRow(*again), "<progress>");
+    EXPECT_TRUE(again->HUD);
+}
+
+// "Deck Video" leads somewhere only for a deck with a video: otherwise it shows no chevron and
+// cannot be chosen.
+TEST_F(DeckShopTest, TheVideoRowIsOfferedOnlyForADeckWithAVideo) {
+    openShop();
+    for (const auto& [title, video] : {std::pair{"Orchard Tarot", false}, std::pair{"Tidewater Tarot", true}}) {
+        auto page = openDeckPage(title);
+        ASSERT_TRUE(page) << title;
+        const std::size_t details = 3; // action, title, artists, details
+        const auto row = page->tableView->cellForRowAtIndexPath({details, 0});
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->textLabel()->text(), "Deck Video");
+        EXPECT_EQ(row->accessoryType() == ui::TableViewCellAccessoryType::DisclosureIndicator, video) << title;
+        EXPECT_EQ(page->willSelectRowAtIndexPath(*page->tableView, {details, 0}).has_value(), video) << title;
+        const auto description = page->tableView->cellForRowAtIndexPath({details, 2});
+        EXPECT_EQ(description->accessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
+        navigation->popViewController(false);
+        runUntilIdle();
+    }
+}
+
 TEST_F(DeckShopTest, OnIPadTheShelfShowsTheOfferedCoversAndOpensADeckPage) {
     navigation = std::make_shared<ui::NavigationController>(ShopStoryboard::instantiateDeckShop());
     auto split =
