@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Toolbar.h"
 #include "spreads/SpreadLayoutRenderer.h"
 #include "spreads/SpreadTemplate.h"
 #include "spreads/SpreadViewController.h"
@@ -399,6 +400,58 @@ TEST(SpreadScreenTest, TurnsOnlyWhereItsLayoutAllows) {
         ASSERT_EQ(screen->cardImageViews.size(), count);
         for (std::size_t i = 0; i < count; ++i) {
             EXPECT_EQ(Fixture::placed(*screen->cardImageViews[i]), Fixture::frameOf(shipped.cards, i)) << i;
+        }
+    }
+}
+
+// A phone with the bars shown (a saved spread opens so, a tap brings them): the cards and labels
+// lie whole between the question and the tool bar, in landscape and in portrait; with the bars
+// hidden again they take the layout's own frames.
+TEST(SpreadScreenTest, WithItsBarsShownTheSpreadLiesWholeBetweenThem) {
+    const ShippedCase cases[] = {
+        {DeviceKind::IPhone4, InterfaceOrientation::LandscapeRight, "Phone4", "Landscape", 304},
+        {DeviceKind::IPhone5, InterfaceOrientation::LandscapeRight, "Phone5", "Landscape", 304},
+        {DeviceKind::IPhone4, InterfaceOrientation::Portrait, "Phone4", "Portrait", 312},
+    };
+    for (const ShippedCase& shown : cases) {
+        SCOPED_TRACE(std::string(shown.deviceKey) + " " + shown.orientationKey);
+        Fixture fixture(shown);
+        const Fixture::ShippedEntries shipped = fixture.shippedEntries(shown);
+        ASSERT_TRUE(shipped.spreadTemplate);
+        const std::size_t count = shipped.cards["Coordinates"].size();
+        auto spread = drawnSpread(fixture, shown.spreadID, count);
+        spread->question = "Will the new job suit me?";
+        auto screen = screenFor(spread, shipped.spreadTemplate);
+        screen->navBarDisplaying = true;
+        ui::DriverOptions options;
+        options.device = shown.device;
+        options.orientation = shown.orientation;
+        options.container = foundation::Container::shared().root();
+        ui::AppDriver driver(
+            std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)),
+            options);
+        HelpPopUpViewController::setPageHelperHasBeenSeen("Spreads");
+        driver.launch();
+        ASSERT_EQ(ui::Screen::main().orientation(), shown.orientation);
+        ASSERT_FALSE(screen->bottomToolBar->isHidden());
+        ASSERT_FALSE(screen->questionLabel->isHidden());
+        const double top = screen->questionLabel->frame().maxY();
+        const double bottom = screen->bottomToolBar->frame().y();
+        std::vector<std::shared_ptr<ui::View>> drawn(screen->cardImageViews.begin(), screen->cardImageViews.end());
+        drawn.insert(drawn.end(), screen->cardLabels.begin(), screen->cardLabels.end());
+        ASSERT_EQ(drawn.size(), 2 * count);
+        for (const auto& view : drawn) {
+            const ui::Rect frame = view->frame();
+            EXPECT_GE(frame.minY(), top) << view->name() << " " << frame.y();
+            EXPECT_LE(frame.maxY(), bottom) << view->name() << " " << frame.maxY();
+            EXPECT_GE(frame.minX(), 0);
+            EXPECT_LE(frame.maxX(), screen->view()->bounds().width());
+        }
+
+        screen->hideScreenViewControlBars();
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(Fixture::placed(*screen->cardImageViews[i]), Fixture::frameOf(shipped.cards, i)) << i;
+            EXPECT_EQ(Fixture::placed(*screen->cardLabels[i]), Fixture::frameOf(shipped.labels, i)) << i;
         }
     }
 }
