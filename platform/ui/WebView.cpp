@@ -1,11 +1,19 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewEncoder.h"
+
+#include <cctype>
+#include <string_view>
 
 namespace ui {
 
 namespace {
+
+constexpr std::string_view fileScheme = "file://";
+// A page file is read whole into memory and sent to the device page: larger files are refused.
+constexpr std::uintmax_t largestPageFile = 1 << 20;
 
 bool showable(const std::string& url)
 {
@@ -15,7 +23,55 @@ bool showable(const std::string& url)
     return false;
 }
 
+std::optional<std::string> percentDecoded(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1]))
+            || !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+            return std::nullopt;
+        out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+        i += 2;
+    }
+    return out;
+}
+
+// The text of the page file a file address names (its query and fragment ignored): none unless it
+// is a readable regular file of reasonable size.
+std::optional<std::string> pageFileText(std::string_view url)
+{
+    url.remove_prefix(fileScheme.size());
+    std::optional<std::string> path = percentDecoded(url.substr(0, url.find_first_of("?#")));
+    if (!path || path->empty() || path->front() != '/' || path->find('\0') != std::string::npos)
+        return std::nullopt;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*path, error) || std::filesystem::file_size(*path, error) > largestPageFile
+        || error)
+        return std::nullopt;
+    return foundation::FileManager::readFile(*path);
+}
+
 } // namespace
+
+std::string WebView::fileURL(const std::filesystem::path& file)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string url(fileScheme);
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || std::string_view("/-._~").find(static_cast<char>(c)) != std::string_view::npos) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
 
 WebView::WebView(Rect frame) : View(frame)
 {
@@ -36,8 +92,14 @@ void WebView::loadRequest(std::string url)
     baseURL_.clear();
     url_ = std::move(url);
     std::optional<std::string> failure;
-    if (!showable(url_))
+    if (url_.starts_with(fileScheme)) {
+        if (auto page = pageFileText(url_))
+            html_ = std::move(*page);
+        else
+            failure = "The page \"" + url_ + "\" cannot be read.";
+    } else if (!showable(url_)) {
         failure = "The address \"" + url_ + "\" cannot be shown.";
+    }
     startLoad(url_, failure);
 }
 
@@ -87,7 +149,8 @@ void WebView::encode(ViewEncoder& e) const
 {
     View::encode(e);
     e.setType("webView");
-    if (!url_.empty())
+    // A page file goes to the device page as its text: the page cannot reach this device's files.
+    if (!url_.empty() && html_.empty())
         e.set("url", url_);
     else {
         e.set("html", html_);
