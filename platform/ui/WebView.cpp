@@ -1,10 +1,10 @@
 #include "platform/ui/WebView.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewEncoder.h"
 
-#include <cctype>
 #include <string_view>
 
 namespace ui {
@@ -23,29 +23,12 @@ bool showable(const std::string& url)
     return false;
 }
 
-std::optional<std::string> percentDecoded(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1]))
-            || !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
-            return std::nullopt;
-        out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-        i += 2;
-    }
-    return out;
-}
-
 // The text of the page file a file address names (its query and fragment ignored): none unless it
 // is a readable regular file of reasonable size.
 std::optional<std::string> pageFileText(std::string_view url)
 {
     url.remove_prefix(fileScheme.size());
-    std::optional<std::string> path = percentDecoded(url.substr(0, url.find_first_of("?#")));
+    std::optional<std::string> path = foundation::PercentEncoding::decode(url.substr(0, url.find_first_of("?#")));
     if (!path || path->empty() || path->front() != '/' || path->find('\0') != std::string::npos)
         return std::nullopt;
     std::error_code error;
@@ -59,18 +42,7 @@ std::optional<std::string> pageFileText(std::string_view url)
 
 std::string WebView::fileURL(const std::filesystem::path& file)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string url(fileScheme);
-    for (const unsigned char c : file.string()) {
-        if (std::isalnum(c) || std::string_view("/-._~").find(static_cast<char>(c)) != std::string_view::npos) {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
-        }
-    }
-    return url;
+    return std::string(fileScheme) + foundation::PercentEncoding::encode(file.string(), "/");
 }
 
 WebView::WebView(Rect frame) : View(frame)

@@ -403,33 +403,24 @@ TEST_F(DeckShopTest, ADownloadReportsProgressToThePageAndItsOverlay) {
     EXPECT_NEAR(page->HUD->progress(), 0.3, 1e-6);
     manager.contentDownloadProgress("deck.lantern", 0.9f);
     EXPECT_NEAR(page->downloadProgress, 0.3, 1e-6) << "another deck's progress is not this page's";
-    manager.contentDownloadCancelled("deck.orchard");
-    EXPECT_FALSE(page->HUD);
-    EXPECT_EQ(alertTitle(), "Install Failed");
-    EXPECT_EQ(page->deck->status, DeckShopStatusFailed);
-}
 
-// The download's overlay covers the page, not its navigation bar: Back leaves the page while the
-// download runs on, and the page opened again follows it.
-TEST_F(DeckShopTest, ThePageCanBeLeftWhileItsDeckDownloads) {
-    openShop();
-    auto page = openDeckPage("Orchard Tarot");
-    ASSERT_TRUE(page);
-    auto& manager = MorvaneStoreManager::defaultStore();
-    page->deck->status = DeckShopStatusDownloading;
-    manager.contentDownloadProgress("deck.orchard", 0.3f);
-    ASSERT_TRUE(page->HUD);
+    // The overlay covers the page, not its navigation bar: Back leaves the page while the download
+    // runs on, and the page opened again follows it.
     EXPECT_EQ(ui::ProgressOverlay::overlaysOn(*page->view()).size(), 1u);
     EXPECT_TRUE(ui::ProgressOverlay::overlaysOn(*navigation->view()).empty());
     ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
     EXPECT_EQ(navigation->topViewController(), shop());
     EXPECT_FALSE(page->HUD) << "the overlay leaves with its page";
-
     manager.contentDownloadProgress("deck.orchard", 0.6f);
-    auto again = openDeckPage("Orchard Tarot");
-    ASSERT_TRUE(again);
-    EXPECT_EQ(actionRow(*again), "<progress>");
-    EXPECT_TRUE(again->HUD);
+    page = openDeckPage("Orchard Tarot");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(actionRow(*page), "<progress>");
+    EXPECT_TRUE(page->HUD);
+
+    manager.contentDownloadCancelled("deck.orchard");
+    EXPECT_FALSE(page->HUD);
+    EXPECT_EQ(alertTitle(), "Install Failed");
+    EXPECT_EQ(page->deck->status, DeckShopStatusFailed);
 }
 
 // "Deck Video" leads somewhere only for a deck with a video: otherwise it shows no chevron and

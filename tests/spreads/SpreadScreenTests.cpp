@@ -61,6 +61,21 @@ std::shared_ptr<RecordingSpreadScreen> screenFor(std::shared_ptr<UserSpread> spr
     return screen;
 }
 
+// The screen launched in a navigation controller on a device held as `held`.
+std::unique_ptr<ui::AppDriver> launchInNavigation(const std::shared_ptr<SpreadViewController>& screen,
+                                                  DeviceKind device, InterfaceOrientation held) {
+    ui::DriverOptions options;
+    options.device = device;
+    options.orientation = held;
+    options.container = foundation::Container::shared().root();
+    auto driver = std::make_unique<ui::AppDriver>(
+        std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)), options);
+    // The spread screen's guide would show first, in the app's fixed orientation.
+    HelpPopUpViewController::setPageHelperHasBeenSeen("Spreads");
+    driver->launch();
+    return driver;
+}
+
 class SpreadScreenShippedTest : public testing::TestWithParam<ShippedCase> {};
 
 TEST_P(SpreadScreenShippedTest, DrawsEveryCardAtItsPlaceTurnedWithItsShadowAndLabel) {
@@ -386,16 +401,7 @@ TEST(SpreadScreenTest, TurnsOnlyWhereItsLayoutAllows) {
         ASSERT_TRUE(shipped.spreadTemplate);
         const std::size_t count = shipped.cards["Coordinates"].size();
         auto screen = screenFor(drawnSpread(fixture, c.shown.spreadID, count), shipped.spreadTemplate);
-        ui::DriverOptions options;
-        options.device = c.shown.device;
-        options.orientation = c.held;
-        options.container = foundation::Container::shared().root();
-        ui::AppDriver driver(
-            std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)),
-            options);
-        // The spread screen's guide would show first, in the app's fixed orientation.
-        HelpPopUpViewController::setPageHelperHasBeenSeen("Spreads");
-        driver.launch();
+        const auto driver = launchInNavigation(screen, c.shown.device, c.held);
         EXPECT_EQ(ui::Screen::main().orientation(), c.shown.orientation);
         ASSERT_EQ(screen->cardImageViews.size(), count);
         for (std::size_t i = 0; i < count; ++i) {
@@ -423,15 +429,7 @@ TEST(SpreadScreenTest, WithItsBarsShownTheSpreadLiesWholeBetweenThem) {
         spread->question = "Will the new job suit me?";
         auto screen = screenFor(spread, shipped.spreadTemplate);
         screen->navBarDisplaying = true;
-        ui::DriverOptions options;
-        options.device = shown.device;
-        options.orientation = shown.orientation;
-        options.container = foundation::Container::shared().root();
-        ui::AppDriver driver(
-            std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)),
-            options);
-        HelpPopUpViewController::setPageHelperHasBeenSeen("Spreads");
-        driver.launch();
+        const auto driver = launchInNavigation(screen, shown.device, shown.orientation);
         ASSERT_EQ(ui::Screen::main().orientation(), shown.orientation);
         ASSERT_FALSE(screen->bottomToolBar->isHidden());
         ASSERT_FALSE(screen->questionLabel->isHidden());
