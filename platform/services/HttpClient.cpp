@@ -1,5 +1,6 @@
 #include "platform/services/HttpClient.h"
 
+#include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/CurlLibrary.h"
 
@@ -158,18 +159,7 @@ bool HttpClient::isJsonContentType(std::string_view mediaType) {
 }
 
 std::string HttpClient::percentEncode(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += hex[c >> 4];
-            encoded += hex[c & 15];
-        }
-    }
-    return encoded;
+    return foundation::PercentEncoding::encode(text);
 }
 
 std::string HttpClient::formEncode(const HttpFields& fields) {

@@ -192,7 +192,7 @@ TEST_F(DeckBrowserTest, DownloadOverlayShowsTheMeanProgressOfRunningDownloads) {
 
     store.deckDownloadFailed("shop.b");
     EXPECT_FALSE(home->HUD);
-    EXPECT_TRUE(ui::ProgressOverlay::overlaysOn(*navigation->view()).empty());
+    EXPECT_TRUE(ui::ProgressOverlay::overlaysOn(*home->view()).empty());
 }
 
 TEST_F(DeckBrowserTest, OneFailedDownloadHidesTheOverlayUntilAnotherReportsNews) {
