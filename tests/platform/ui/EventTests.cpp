@@ -356,6 +356,7 @@ TEST(TableViews, AnEmptyListShowsItsHintUntilItHasRows)
         std::size_t numberOfRowsInSection(TableView&, std::size_t section) override { return section == 0 ? items.size() : 0; }
     };
     auto empty = std::make_shared<NoSecondSection>();
+    empty->items.clear();
     auto table = s.add(std::make_shared<TableView>(Rect{0, 0, 320, 400}), "table");
     table->setDataSource(empty);
     table->setEmptyHint("You have no favourite spreads yet. Tap Edit, then Add Spread.");
