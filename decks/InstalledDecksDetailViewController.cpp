@@ -6,9 +6,7 @@
 #include "decks/TarotDecks.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PaneHeading.h"
 #include "platform/ui/ScrollView.h"
 
 #include <algorithm>
@@ -25,7 +23,8 @@ constexpr double rowStep = 236;
 
 void InstalledDecksDetailViewController::viewDidLoad() {
     setTitle("Installed Decks");
-    const double top = addHeading();
+    // Its own bar carries the title, as the other panes of the deck browser do.
+    const double top = ui::PaneHeading::add(*view(), title(), "Tap a deck to open its suites and cards.");
     ui::Rect below = view()->bounds();
     below.origin.y = top;
     below.size.height -= top;
@@ -69,25 +68,6 @@ void InstalledDecksDetailViewController::viewDidLoad() {
     }
     const double rows = static_cast<double>(decks.size() / coversPerRow + 1);
     scrollableView->setContentSize({703, firstY + rowStep * rows});
-}
-
-// The pane's own bar carries its title, as the other panes of the deck browser do, and a line
-// under it says what the covers are for; returns where the grid begins.
-double InstalledDecksDetailViewController::addHeading() {
-    auto& pane = *view();
-    auto bar = std::make_shared<ui::NavigationBar>(ui::Rect{0, 0, pane.bounds().width(), 44});
-    bar->setName("installedDecksBar");
-    bar->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-    bar->showItems(std::make_shared<ui::NavigationItem>(title()), nullptr);
-    pane.addSubview(bar);
-    auto hint = std::make_shared<ui::Label>(ui::Rect{14, 44, pane.bounds().width() - 28, 36});
-    hint->setName("installedDecksHint");
-    hint->setText("Tap a deck to open its suites and cards.");
-    hint->setFont(ui::Font::system(15));
-    hint->setTextColor(ui::Color::white(0.4));
-    hint->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-    pane.addSubview(hint);
-    return hint->frame().maxY();
 }
 
 unsigned InstalledDecksDetailViewController::supportedInterfaceOrientations() const {

@@ -27,7 +27,4 @@ class InstalledDecksDetailViewController : public ui::ViewController {
     unsigned supportedInterfaceOrientations() const override;
 
     void handleSingleTap(std::size_t index) const;
-
-  private:
-    double addHeading();
 };

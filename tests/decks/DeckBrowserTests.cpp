@@ -448,8 +448,8 @@ TEST_F(DeckBrowserTest, IPadBrowsesFromTheCoverGridToACardThroughTheDetailPane) 
     ASSERT_TRUE(covers);
     ASSERT_EQ(covers->decks.size(), 2u);
     // The covers pane says what it shows and what a cover does, above the grid.
-    EXPECT_TRUE(driver->find("installedDecksBar"));
-    const auto hint = driver->find<ui::Label>("installedDecksHint");
+    EXPECT_TRUE(driver->find("paneTitleBar"));
+    const auto hint = driver->find<ui::Label>("paneHint");
     ASSERT_TRUE(hint);
     EXPECT_EQ(hint->text(), "Tap a deck to open its suites and cards.");
     EXPECT_LE(hint->frame().maxY(), covers->scrollableView->frame().y());

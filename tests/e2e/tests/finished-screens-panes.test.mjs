@@ -2,7 +2,7 @@
 // used to be blank or to leave a person without a next step show what they are and what to do: the
 // iPad deck browser's panes (the covers with their title, a suite's cards listed beside its
 // pictures), an emptied Favourites list, an emptied My Decks and the iPad event timing after its
-// answer. On each, no label is cut, no control lies off the screen and no pane is empty.
+// answer, and a reader's desk with no client waiting. On each, no label is cut, no control lies off the screen and no pane is empty.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -11,7 +11,8 @@ import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
 const { openDevicePage, closeDevicePage, saveScreenshot, currentScreen, findNode, screenProblems, emptyPanes,
-  swipeToDelete } = await import('./support.mjs');
+  swipeToDelete, scrollToRow } = await import('./support.mjs');
+const session = await import('./service-session.mjs');
 
 const named = (page, name) => page.locator(`[data-name="${name}"]`).first();
 
@@ -99,10 +100,10 @@ test('ipad: the deck browser\'s panes have titles, hints and a suite\'s cards li
   onDevice('ipad', [], async (page) => {
     await openTarotMenu(page);
     await named(page, 'Manage').click();
-    await named(page, 'installedDecksHint').waitFor();
+    await named(page, 'paneHint').waitFor();
     await closeGuide(page);
     const home = await assertWhole(page, 'the Decks home');
-    assert.equal(findNode(home.root, 'installedDecksHint').text, 'Tap a deck to open its suites and cards.');
+    assert.equal(findNode(home.root, 'paneHint').text, 'Tap a deck to open its suites and cards.');
     await saveScreenshot(page, 'panes-decks-home-ipad.png');
 
     const builtIn = findNode(home.root, 'scrollableView').children.find((child) => child.type === 'button');
@@ -151,3 +152,35 @@ test('ipad: the event timing keeps its answer in view and says what to do next',
     assert.equal(hint.frame[1] + hint.frame[3], 768, 'the answer lies at the foot of the pane');
     await saveScreenshot(page, 'panes-event-timing-ipad.png');
   }));
+
+for (const device of ['iphone4', 'ipad']) {
+  test(`${device}: a reader's desk with no client waiting says so`, async () => {
+    const desk = await session.openSession('panes-desk', device);
+    const { page } = desk;
+    try {
+      await named(page, 'settingsButton').click();
+      await page.getByText('Login or Sign-up', { exact: true }).click();
+      await session.logIn(page, 'isolde@morvane.test', 'starlight-demo');
+      await page.getByText('isolde@morvane.test', { exact: true }).waitFor();
+      await named(page, 'backButton').click();
+      await named(page, 'backButton').click();
+      await openTarotMenu(page);
+      // Below the fold on an iPhone.
+      await scrollToRow(page, 'tarotMenuTable', 'My Clients', (await currentScreen(page)).root.frame[3]);
+      await named(page, 'My Clients').click();
+      await named(page, 'emptyHint').waitFor();
+      await assertHint(page, 'No client is waiting for a reading.\nPull down to check again.',
+        `${device}, the empty clients list`);
+      if (device === 'ipad') {
+        const pane = findNode((await currentScreen(page)).root, 'paneHint');
+        assert.equal(pane?.text, 'Choose a reading in the list to see its spread here.');
+      }
+      await saveScreenshot(page, `panes-clients-empty-${device}.png`);
+    } catch (error) {
+      await saveScreenshot(page, `panes-failure-desk-${device}.png`);
+      throw error;
+    } finally {
+      await desk.close();
+    }
+  });
+}

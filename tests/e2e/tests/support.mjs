@@ -224,11 +224,11 @@ export function screenProblems(screen) {
 
 const barTypes = new Set(['navigationBar', 'toolbar']);
 
-// Whether a view shows something a person can read or look at: a text, a title or a picture, in it
-// or in what it holds, on screen; the bars above and below a pane's content do not count.
+// Whether a view shows something a person can read or look at: a text, a title, a picture or a web
+// page, in it or in what it holds, on screen; the bars above and below a pane's content do not count.
 function showsSomething(node) {
   if (node.hidden || node.alpha === 0 || barTypes.has(node.type)) return false;
-  if (node.text || node.title || node.image) return true;
+  if (node.text || node.title || node.image || node.backgroundImage || node.url || node.html) return true;
   return (node.children || []).some(showsSomething);
 }
 
