@@ -373,6 +373,8 @@ TEST_F(DeckShopTest, HostilePackagesAreRefusedWithNothingInstalled) {
         store.maximumPackageBytes = test.limit ? test.limit : standardLimit;
         getDeck();
         EXPECT_EQ(alertTitle(), "Install Failed") << test.what;
+        EXPECT_EQ(alertMessage(), "The installation of this deck failed. Please choose Download & Install Deck to try again.")
+            << test.what << ": a free deck was not purchased";
         ASSERT_TRUE(driver->answerAlert("OK"));
         EXPECT_TRUE(nothingLeftOf("deck.lantern")) << test.what;
         EXPECT_EQ(actionRow(*page), "Download & Install Deck")
@@ -420,6 +422,8 @@ TEST_F(DeckShopTest, ADownloadReportsProgressToThePageAndItsOverlay) {
     manager.contentDownloadCancelled("deck.orchard");
     EXPECT_FALSE(page->HUD);
     EXPECT_EQ(alertTitle(), "Install Failed");
+    EXPECT_EQ(alertMessage(),
+              "The installation of your purchased deck failed. Please choose Download & Install Deck to try again.");
     EXPECT_EQ(page->deck->status, DeckShopStatusFailed);
 }
 
