@@ -129,12 +129,12 @@ TEST_F(ClientReadingScreenTest, TheDeskListsOpenTheirReadings) {
 
     auto earlier = std::static_pointer_cast<PreviousReadingsTableViewController>(
         DeskStoryboard::instantiatePreviousReadings());
+    assignment->completed.reset();
     earlier->previousReadings = {assignment};
     navigation->pushViewController(earlier, false);
     runUntilIdle();
     EXPECT_EQ(earlier->title(), assignment->firstname);
     EXPECT_TRUE(driver->findByText(assignment->package)) << driver->screenText();
-    ASSERT_FALSE(assignment->completed);
     EXPECT_EQ(driver->screenText().find("1970"), std::string::npos) << "no date for a reading not completed";
     ASSERT_TRUE(driver->selectRow("previousReadingsTable", 0, 0)) << driver->lastError();
     runUntilIdle();

@@ -93,26 +93,19 @@ async function closePopUp(client) {
 
 const chat = (page) => node(page, 'bubbleTable');
 
-// The reader's desk on the client's reading of the package, from the tarot menu's "My Clients"
-// (or the clients list already shown).
+// The reader's desk on the client's reading of the package, from the tarot menu's "My Clients",
+// whose list downloads the readings as it opens.
 async function openDesk(reader, packageTitle) {
-  if (!(await node(reader, 'clientsTable').isVisible())) {
-    if (isPad(reader)) {
-      await goHome(reader);
-      await node(reader, 'tarotButton').click();
-      await node(reader, 'My Clients').click();
-    } else {
-      await tarotMenuRow(reader, 3);
-    }
+  await goHome(reader);
+  if (isPad(reader)) {
+    await node(reader, 'tarotButton').click();
+    await node(reader, 'My Clients').click();
+  } else {
+    await tarotMenuRow(reader, 3);
   }
   await node(reader, 'clientsTable').getByText(packageTitle, { exact: false }).first().click();
   await closeGuideIfShown(reader);
   await chat(reader).waitFor();
-}
-
-async function leaveDesk(reader) {
-  await node(reader, 'backButton').click();
-  await node(reader, 'clientsTable').waitFor();
 }
 
 // The reader's editor for the status: the pop-over from the bar on iPad, the spread's Write on a phone.
@@ -140,6 +133,7 @@ async function askQuestion(reader, text) {
   await session.type(reader, 'textInputWindow', text);
   await reader.locator('#key-hide').click();
   await bar(reader).getByText('Send', { exact: true }).click({ force: true });
+  await answerAlertTitled(reader, 'Question Requested');
 }
 
 async function confirmOnDesk(reader, button, title) {
@@ -224,7 +218,7 @@ test('iPhone client and iPad reader: the conversation from the order to the clos
   const reader = await device('ipad');
   const shot = shooter(client, reader);
   const heart = 'Heart Questions';
-  const drawn = 'Tarot consultation with Isolde Marrow';
+  const drawn = 'Tarot consultation';
   try {
     await logIn(client, clientAccount);
     await logIn(reader, readerAccount);
@@ -245,7 +239,7 @@ test('iPhone client and iPad reader: the conversation from the order to the clos
     await node(reader, 'questionBox').getByText(question).waitFor();
     await shot('desk-new');
     await node(reader, 'previousControlButton').click();
-    await node(reader, 'previousReadingsTable').getByText('Tarot consultation', { exact: false }).click();
+    await node(reader, 'previousReadingsTable').getByText(drawn, { exact: false }).click();
     await closeGuideIfShown(reader);
     await chat(reader).getByText(spreadQuestion).waitFor();
     await shot('desk-earlier-reading');
@@ -262,8 +256,9 @@ test('iPhone client and iPad reader: the conversation from the order to the clos
     await devices.stopService();
     const answer = 'It will be mine, I sign the lease in May.';
     await reply(client, answer);
-    await answerAlertTitled(client, 'Connection Failed');
+    await session.alert(client).getByText('Connection Failed', { exact: true }).waitFor();
     await shot('reply-offline');
+    await session.answerAlert(client, 'OK');
     await devices.restartService();
     await bar(client).getByText('Reply', { exact: true }).click();
     await client.waitForFunction((text) => {
@@ -302,9 +297,13 @@ test('iPhone client and iPad reader: the conversation from the order to the clos
     await closeGuideIfShown(client);
     await shot('spread-sent');
     assert.equal(await storedStatus(spreadReading), '1', 'the new spread reached the reader once the service was back');
+    // Save leads back to the reading's pop-up.
+    await node(client, 'navControlButton').click();
+    await bar(client).getByText('Save', { exact: true }).click();
+    await node(client, 'readingPopUp').waitFor();
+    await closePopUp(client);
 
     // The desk shows the newest spread beside the first.
-    await leaveDesk(reader);
     await openDesk(reader, drawn);
     await chat(reader).getByText('laid out as in my sketch', { exact: false }).first().waitFor();
     await bar(reader).getByText('Spreads', { exact: true }).click();
@@ -312,7 +311,6 @@ test('iPhone client and iPad reader: the conversation from the order to the clos
     await closeGuideIfShown(reader);
     await node(reader, 'card2').waitFor();
     await shot('desk-new-spread');
-    await leaveDesk(reader);
 
     // The reader asks for a photo; the client sees the request in the list and sends one.
     const askedPhoto = await devices.websiteRequest({
@@ -360,7 +358,6 @@ test('iPhone client and iPad reader: the conversation from the order to the clos
     await closePopUp(client);
 
     // The reader answers and closes the reading; the client reads the closing word.
-    await leaveDesk(reader);
     await openDesk(reader, heart);
     await chat(reader).getByText('Should I open on Sundays too?').waitFor();
     await writeOnDesk(reader, 'Sundays in summer only, Nora. Good luck with the shop!');
@@ -374,7 +371,7 @@ test('iPhone client and iPad reader: the conversation from the order to the clos
     assert.equal(await storedStatus(id), '7');
 
     // The reading's page, from the drawn reading's conversation.
-    await node(client, 'readingsTable').getByText(drawn, { exact: true }).click();
+    await node(client, 'readingsTable').getByText(drawn, { exact: false }).click();
     await closeGuideIfShown(client);
     await rightBarButton(client).click();
     await node(client, 'readingPage').waitFor();
