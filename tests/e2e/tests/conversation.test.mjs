@@ -26,6 +26,12 @@ const isPad = (page) => page.kind === 'ipad';
 async function device(kind) {
   const page = await devices.device(kind);
   page.kind = kind;
+  // The app's advertisement for the maker's other app comes after some minutes of use, over
+  // whatever shows: it is declined when it does.
+  const advert = page.locator('.v.alert').filter({ hasText: 'Also Available' });
+  await page.addLocatorHandler(advert, async () => {
+    await advert.locator('.v.button').getByText('Already Tried It', { exact: true }).click();
+  });
   return page;
 }
 
@@ -45,13 +51,16 @@ async function answerAlertTitled(page, title, button = 'OK') {
   await session.answerAlert(page, button);
 }
 
-// Back along the navigation to the home screen.
-async function goHome(page) {
-  for (let step = 0; step < 6 && !(await node(page, 'tarotButton').isVisible()); step += 1) {
+// Back along the navigation until one of the named views shows.
+async function backUntil(page, names) {
+  const shown = async () => (await Promise.all(names.map((name) => node(page, name).isVisible()))).some(Boolean);
+  for (let step = 0; step < 6 && !(await shown()); step += 1) {
     await node(page, 'backButton').click();
     await page.waitForTimeout(400);
   }
 }
+
+const goHome = (page) => backUntil(page, ['tarotButton']);
 
 // The tarot menu's row of the online readings' section (below the fold on a phone), past the
 // guide its screen shows the first time.
@@ -96,9 +105,10 @@ const chat = (page) => node(page, 'bubbleTable');
 // The reader's desk on the client's reading of the package, from the tarot menu's "My Clients",
 // whose list downloads the readings as it opens.
 async function openDesk(reader, packageTitle) {
-  await goHome(reader);
   if (isPad(reader)) {
-    await node(reader, 'tarotButton').click();
+    // The iPad's tarot menu stays beside its detail pane, with no way back but its Home.
+    await backUntil(reader, ['tarotButton', 'My Clients']);
+    if (await node(reader, 'tarotButton').isVisible()) await node(reader, 'tarotButton').click();
     await node(reader, 'My Clients').click();
   } else {
     await tarotMenuRow(reader, 3);
@@ -110,12 +120,16 @@ async function openDesk(reader, packageTitle) {
 
 // The reader's editor for the status: the pop-over from the bar on iPad, the spread's Write on a phone.
 async function writeOnDesk(reader, text) {
+  const write = bar(reader).getByText('Write', { exact: true });
   if (isPad(reader)) {
     await bar(reader).getByText('Edit', { exact: true }).click();
-  } else {
+  } else if (!(await write.isVisible())) {
+    // A reading with a spread is written from the spread.
     await bar(reader).getByText('Spread', { exact: true }).click();
     await closeGuideIfShown(reader);
-    await bar(reader).getByText('Write', { exact: true }).click();
+    await write.click();
+  } else {
+    await write.click();
   }
   await node(reader, 'textInputWindow').waitFor();
   await session.type(reader, 'textInputWindow', text);
@@ -337,7 +351,7 @@ test('iPhone client and iPad reader: the conversation from the order to the clos
     await chat(reader).locator('.v.imageView').last().click();
     await node(reader, 'picture').waitFor();
     await shot('picture-viewer');
-    await node(reader, 'backButton').click();
+    await reader.locator('[data-name="backButton"]:visible').first().click();
     await chat(reader).waitFor();
     const interpretation = 'Dear Nora, the shop on Harbour Street has a bright year ahead. '.repeat(10).trim();
     await writeOnDesk(reader, interpretation);
@@ -376,6 +390,71 @@ test('iPhone client and iPad reader: the conversation from the order to the clos
     await rightBarButton(client).click();
     await node(client, 'readingPage').waitFor();
     await shot('reading-page');
+  } catch (error) {
+    await shot('failure');
+    throw error;
+  }
+});
+
+test('iPad client and iPhone reader: a package reading asked, answered with a photo and closed', async () => {
+  const client = await device('ipad');
+  const reader = await device('iphone5');
+  const shot = shooter(client, reader);
+  const heart = 'Heart Questions';
+  try {
+    await logIn(client, clientAccount);
+    await logIn(reader, readerAccount);
+    const question = 'Should I take the job in Porto?';
+    await orderPackage(client, question);
+    await shot('ordered');
+    await session.answerAlert(client, 'OK');
+    const id = await readingID(devices.serviceURL, question);
+
+    await openDesk(reader, heart);
+    await shot('desk-new');
+    await askQuestion(reader, 'What would you do there?');
+    await chat(reader).getByText('What would you do there?').waitFor();
+    await shot('desk-question');
+
+    await openPopUp(client, id, 'question');
+    await chat(client).getByText('What would you do there?').waitFor();
+    await shot('popup-question');
+    await reply(client, 'I would run the new bakery.');
+    await chat(client).getByText('I would run the new bakery.').waitFor();
+    await closePopUp(client);
+
+    await devices.websiteRequest({
+      view: 'clients', task: 'askphoto', ...readerAccount, readingID: id, message: 'Please send me a photo of your hand.',
+    });
+    await openPopUp(client, id, 'media');
+    await shot('popup-photo');
+    await sendPhoto(client, shot);
+    await chat(client).getByText('Attachment: "Photo 1"', { exact: false }).waitFor();
+    await closePopUp(client);
+
+    await openDesk(reader, heart);
+    await chat(reader).getByText('Attachment: "Photo 1"', { exact: false }).waitFor();
+    await shot('desk-photo');
+    await writeOnDesk(reader, 'Dear Nora, Porto and the bakery suit you well. '.repeat(12).trim());
+    await confirmOnDesk(reader, 'sendControlButton', 'Send Reading?');
+    await answerAlertTitled(reader, 'Reading Submitted');
+    await shot('desk-submitted');
+
+    await openPopUp(client, id, 'submitted');
+    await chat(client).getByText('Porto and the bakery suit you well', { exact: false }).first().waitFor();
+    await reply(client, 'Thank you, I will go in June.');
+    await chat(client).getByText('Thank you, I will go in June.').waitFor();
+    await closePopUp(client);
+
+    await openDesk(reader, heart);
+    await chat(reader).getByText('Thank you, I will go in June.').waitFor();
+    await writeOnDesk(reader, 'June is a fine month for it. Good luck, Nora!');
+    await confirmOnDesk(reader, 'closeControlButton', 'Close Reading?');
+    await shot('desk-closed');
+    await openPopUp(client, id, 'additional');
+    await chat(client).getByText('June is a fine month for it.', { exact: false }).waitFor();
+    await shot('popup-closing-word');
+    assert.equal(await storedStatus(id), '7');
   } catch (error) {
     await shot('failure');
     throw error;
