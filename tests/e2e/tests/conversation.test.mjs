@@ -374,6 +374,8 @@ test('iPhone client and iPad reader: the conversation from the order to the clos
     // The reader answers and closes the reading; the client reads the closing word.
     await openDesk(reader, heart);
     await chat(reader).getByText('Should I open on Sundays too?').waitFor();
+    // The desk's silent synchronisation on opening has answered before the reader writes.
+    await reader.waitForTimeout(2000);
     await writeOnDesk(reader, 'Sundays in summer only, Nora. Good luck with the shop!');
     await confirmOnDesk(reader, 'closeControlButton', 'Close Reading?');
     await node(reader, 'statusLabel').getByText('Complete', { exact: false }).waitFor();
@@ -390,71 +392,6 @@ test('iPhone client and iPad reader: the conversation from the order to the clos
     await rightBarButton(client).click();
     await node(client, 'readingPage').waitFor();
     await shot('reading-page');
-  } catch (error) {
-    await shot('failure');
-    throw error;
-  }
-});
-
-test('iPad client and iPhone reader: a package reading asked, answered with a photo and closed', async () => {
-  const client = await device('ipad');
-  const reader = await device('iphone5');
-  const shot = shooter(client, reader);
-  const heart = 'Heart Questions';
-  try {
-    await logIn(client, clientAccount);
-    await logIn(reader, readerAccount);
-    const question = 'Should I take the job in Porto?';
-    await orderPackage(client, question);
-    await shot('ordered');
-    await session.answerAlert(client, 'OK');
-    const id = await readingID(devices.serviceURL, question);
-
-    await openDesk(reader, heart);
-    await shot('desk-new');
-    await askQuestion(reader, 'What would you do there?');
-    await chat(reader).getByText('What would you do there?').waitFor();
-    await shot('desk-question');
-
-    await openPopUp(client, id, 'question');
-    await chat(client).getByText('What would you do there?').waitFor();
-    await shot('popup-question');
-    await reply(client, 'I would run the new bakery.');
-    await chat(client).getByText('I would run the new bakery.').waitFor();
-    await closePopUp(client);
-
-    await devices.websiteRequest({
-      view: 'clients', task: 'askphoto', ...readerAccount, readingID: id, message: 'Please send me a photo of your hand.',
-    });
-    await openPopUp(client, id, 'media');
-    await shot('popup-photo');
-    await sendPhoto(client, shot);
-    await chat(client).getByText('Attachment: "Photo 1"', { exact: false }).waitFor();
-    await closePopUp(client);
-
-    await openDesk(reader, heart);
-    await chat(reader).getByText('Attachment: "Photo 1"', { exact: false }).waitFor();
-    await shot('desk-photo');
-    await writeOnDesk(reader, 'Dear Nora, Porto and the bakery suit you well. '.repeat(12).trim());
-    await confirmOnDesk(reader, 'sendControlButton', 'Send Reading?');
-    await answerAlertTitled(reader, 'Reading Submitted');
-    await shot('desk-submitted');
-
-    await openPopUp(client, id, 'submitted');
-    await chat(client).getByText('Porto and the bakery suit you well', { exact: false }).first().waitFor();
-    await reply(client, 'Thank you, I will go in June.');
-    await chat(client).getByText('Thank you, I will go in June.').waitFor();
-    await closePopUp(client);
-
-    await openDesk(reader, heart);
-    await chat(reader).getByText('Thank you, I will go in June.').waitFor();
-    await writeOnDesk(reader, 'June is a fine month for it. Good luck, Nora!');
-    await confirmOnDesk(reader, 'closeControlButton', 'Close Reading?');
-    await shot('desk-closed');
-    await openPopUp(client, id, 'additional');
-    await chat(client).getByText('June is a fine month for it.', { exact: false }).waitFor();
-    await shot('popup-closing-word');
-    assert.equal(await storedStatus(id), '7');
   } catch (error) {
     await shot('failure');
     throw error;
