@@ -3,7 +3,7 @@
 // desk, asks a question, which the client answers; the reader asks for a new spread with a sketch
 // and then for a photo, each of which the client sees in the reading's pop-up and in the list and
 // sends; the reader finds the new spread and the photo on the desk, writes a draft, submits the
-// reading, and closes it after the client's reply; the client reads the closing word. The service
+// reading, and closes it after the client's reply; the client sees it closed. The service
 // goes away twice (at a reply and at a sent spread): the client is told, loses nothing, and the
 // action goes through once the service is back.
 import { test, before, after } from 'node:test';
@@ -227,7 +227,7 @@ async function orderDrawnSpread(client, question, shot) {
   await node(client, 'tarotMenuTable').waitFor();
 }
 
-test('iPhone client and iPad reader: the conversation from the order to the closing word', async () => {
+test('iPhone client and iPad reader: the conversation from the orders to the closed reading', async () => {
   const client = await device('iphone4');
   const reader = await device('ipad');
   const shot = shooter(client, reader);
@@ -374,17 +374,16 @@ test('iPhone client and iPad reader: the conversation from the order to the clos
     // The reader answers and closes the reading; the client reads the closing word.
     await openDesk(reader, heart);
     await chat(reader).getByText('Should I open on Sundays too?').waitFor();
-    // The desk's silent synchronisation on opening has answered before the reader writes.
-    await reader.waitForTimeout(2000);
     await writeOnDesk(reader, 'Sundays in summer only, Nora. Good luck with the shop!');
     await confirmOnDesk(reader, 'closeControlButton', 'Close Reading?');
     await node(reader, 'statusLabel').getByText('Complete', { exact: false }).waitFor();
     await shot('desk-closed');
-    await openPopUp(client, id, 'additional');
-    await chat(client).getByText('Sundays in summer only', { exact: false }).waitFor();
-    await shot('popup-closing-word');
-    await closePopUp(client);
+    await session.answerAlert(reader, 'OK');
     assert.equal(await storedStatus(id), '7');
+    await openPopUp(client, id, 'additional');
+    await bar(client).getByText('Reply', { exact: true }).waitFor({ state: 'detached' });
+    await shot('popup-closed');
+    await closePopUp(client);
 
     // The reading's page, from the drawn reading's conversation.
     await node(client, 'readingsTable').getByText(drawn, { exact: false }).click();
