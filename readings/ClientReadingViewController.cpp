@@ -195,15 +195,23 @@ void ClientReadingViewController::layOutHeader() {
 }
 
 void ClientReadingViewController::viewDidLayoutSubviews() {
+    placeHeader();
+}
+
+void ClientReadingViewController::placeHeader() {
     const ui::Size size = view()->bounds().size;
     const double half = size.width / 2;
-    timeCreatedLabel->setFrame({{10, headerTop}, {half - 10, 20}});
-    feeLabel->setFrame({{half, headerTop}, {half - 10, 20}});
-    statusLabel->setFrame({{10, headerTop + 22}, {half - 10, 20}});
+    // Without an action the header moves up into the buttons' band rather than leave it empty.
+    const double lift = controlButtons.empty() ? headerTop - buttonY / 2 : 0;
+    const double top = headerTop - lift;
+    timeCreatedLabel->setFrame({{10, top}, {half - 10, 20}});
+    feeLabel->setFrame({{half, top}, {half - 10, 20}});
+    statusLabel->setFrame({{10, top + 22}, {half - 10, 20}});
     // The package title is long: it takes the line beside the status and whatever the status leaves.
-    spreadLabel->setFrame({{90, headerTop + 22}, {size.width - 100, 20}});
-    questionBox->setFrame({{10, questionTop}, {size.width - 20, questionHeight}});
-    bubbleTable->setFrame({{0, conversationTop}, {size.width, std::max(0.0, size.height - conversationTop)}});
+    spreadLabel->setFrame({{90, top + 22}, {size.width - 100, 20}});
+    questionBox->setFrame({{10, questionTop - lift}, {size.width - 20, questionHeight}});
+    const double tableTop = conversationTop - lift;
+    bubbleTable->setFrame({{0, tableTop}, {size.width, std::max(0.0, size.height - tableTop)}});
 }
 
 std::shared_ptr<ui::Button>
@@ -376,6 +384,7 @@ void ClientReadingViewController::loadControlButtons(bool withSync) {
         controlButtons[i]->setEnabled(!sending);
         view()->addSubview(controlButtons[i]);
     }
+    placeHeader();
 }
 
 void ClientReadingViewController::popUpAlertMessage(const std::string& title, const std::string& message,
@@ -493,9 +502,14 @@ void ClientReadingViewController::displayPopOverTextEditor(
     popoverVC = std::make_shared<ui::PopoverController>(editor);
     popoverVC->setPopoverContentSize({1024, 320});
     popoverVC->setDelegate(std::static_pointer_cast<ClientReadingViewController>(shared_from_this()));
-    // A bar item set just now has no button on the bar until the bar lays out again: point at its place.
-    auto item = navigationItem()->rightBarButtonItem();
+    // The editor's Save or Send is the bar's right button, beside the pop-over: it keeps its taps.
+    const auto navigation = navigationController();
+    if (navigation) {
+        navigation->navigationBar()->layoutIfNeeded();
+    }
+    const auto item = navigationItem()->rightBarButtonItem();
     if (item && item->view() && item->view()->window()) {
+        popoverVC->setPassthroughViews({item->view()});
         popoverVC->presentFromBarButtonItem(*item, true);
         return;
     }

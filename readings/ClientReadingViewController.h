@@ -109,6 +109,7 @@ class ClientReadingViewController final : public ui::ViewController,
 
   private:
     void layOutHeader();
+    void placeHeader();
     void showHeader();
     void redrawConversation();
     std::shared_ptr<ui::Button> makeControlButton(const char* name, const char* title,

@@ -19,7 +19,9 @@ void PreviousReadingsTableViewController::describe(ui::TableViewCell& cell,
     static const auto medium =
         foundation::DateFormatter::withStyles(foundation::DateStyle::Medium, foundation::DateStyle::None);
     cell.textLabel()->setText(reading.package);
-    cell.detailTextLabel()->setText(medium.stringFromDate(reading.completed.value_or(foundation::Date())));
+    cell.textLabel()->setAdjustsFontSizeToFitWidth(true);
+    // A reading still in progress has no completion date to show (not the first day of 1970).
+    cell.detailTextLabel()->setText(reading.completed ? medium.stringFromDate(*reading.completed) : "");
 }
 
 void PreviousReadingsTableViewController::prepareForSegue(ui::StoryboardSegue& segue,

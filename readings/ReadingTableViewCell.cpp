@@ -37,6 +37,11 @@ ReadingTableViewCell::ReadingTableViewCell()
     setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
 }
 
+// The table clears a cell's accessory when it hands the cell out again; every reading row opens.
+void ReadingTableViewCell::prepareForReuse() {
+    setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+}
+
 std::string ReadingTableViewCell::summaryText(const std::string& text, std::size_t maxChars) {
     const std::size_t length = prefixLength(text, maxChars);
     return length == text.size() ? text : text.substr(0, length) + "...";

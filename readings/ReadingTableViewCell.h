@@ -20,6 +20,7 @@ class ReadingTableViewCell final : public ui::TableViewCell {
     static std::string summaryText(const std::string& text, std::size_t maxChars);
 
     void layoutSubviews() override;
+    void prepareForReuse() override;
 
   private:
     std::shared_ptr<TarotReading> reading;

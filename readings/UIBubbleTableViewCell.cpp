@@ -73,7 +73,8 @@ void UIBubbleTableViewCell::setupInternalData() {
     if (showAvatar) {
         placeAvatar(x, y, insets.top + insets.bottom + size.height);
     }
-    if (customView && customView != bubble->view()) {
+    // A bubble's view may have moved on to another cell since this one showed it: leave it there.
+    if (customView && customView != bubble->view() && customView->superview() == contentView()) {
         customView->removeFromSuperview();
     }
     customView = bubble->view();

@@ -109,28 +109,36 @@ bool Application::handleOpenURL(const std::string& url, const std::string& sourc
 {
     if (state_ == ApplicationState::NotRunning)
         launch();
-    bool fromBackground = state_ == ApplicationState::Background;
+    bool handled = false;
+    deliverComingForward([&] { handled = delegate_ && delegate_->openURL(*this, url, sourceApplication); });
+    return handled;
+}
+
+// What brings the app back from the background reaches the delegate between its return to the
+// foreground and its becoming active, so that the activation can act on it at once.
+void Application::deliverComingForward(const std::function<void()>& delivery)
+{
+    const bool fromBackground = state_ == ApplicationState::Background;
     if (fromBackground) {
         state_ = ApplicationState::Inactive;
         if (delegate_)
             delegate_->willEnterForeground(*this);
     }
-    bool handled = delegate_ && delegate_->openURL(*this, url, sourceApplication);
+    delivery();
     if (fromBackground)
         becomeActive();
-    return handled;
 }
 
-// A push tapped while the app is in the background brings it to the front first.
 void Application::receiveRemoteNotification(const foundation::Json& payload)
 {
     if (state_ == ApplicationState::NotRunning) {
         launch(foundation::Json{{"remoteNotification", payload}});
         return;
     }
-    enterForeground();
-    if (delegate_)
-        delegate_->didReceiveRemoteNotification(*this, payload);
+    deliverComingForward([&] {
+        if (delegate_)
+            delegate_->didReceiveRemoteNotification(*this, payload);
+    });
 }
 
 void Application::openLocalNotification(foundation::Json notification)

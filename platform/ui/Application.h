@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,7 @@ public:
 
 private:
     void becomeActive();
+    void deliverComingForward(const std::function<void()>& delivery);
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     std::shared_ptr<Window> window_;

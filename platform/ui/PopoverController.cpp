@@ -10,7 +10,7 @@
 namespace ui {
 
 PopoverController::PopoverController(std::shared_ptr<ViewController> content)
-    : content_(std::move(content)), backdrop_(std::make_shared<View>()), container_(std::make_shared<View>())
+    : content_(std::move(content)), backdrop_(std::make_shared<PopoverBackdrop>()), container_(std::make_shared<View>())
 {
     backdrop_->setName("popoverBackdrop");
     container_->setName("popover");

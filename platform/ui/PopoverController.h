@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/ui/PopoverBackdrop.h"
 #include "platform/ui/PopoverControllerDelegate.h"
 #include "platform/ui/ViewController.h"
 
@@ -28,9 +29,11 @@ public:
     void presentFromBarButtonItem(BarButtonItem& item, bool animated);
     void dismiss(bool animated);
     bool isPopoverVisible() const { return visible_; }
+    // Views that take their own taps while the pop-over shows, instead of dismissing it.
+    void setPassthroughViews(std::vector<std::weak_ptr<View>> views) { backdrop_->setPassthroughViews(std::move(views)); }
 
     // The window's parts: a clear backdrop that catches outside taps, and the panel.
-    const std::shared_ptr<View>& backdrop() const { return backdrop_; }
+    std::shared_ptr<View> backdrop() const { return backdrop_; }
     const std::shared_ptr<View>& container() const { return container_; }
     void layoutInWindow(const Rect& windowBounds);
 
@@ -40,7 +43,7 @@ private:
     std::shared_ptr<ViewController> content_;
     std::weak_ptr<PopoverControllerDelegate> delegate_;
     std::weak_ptr<Window> window_;
-    std::shared_ptr<View> backdrop_;
+    std::shared_ptr<PopoverBackdrop> backdrop_;
     std::shared_ptr<View> container_;
     Size contentSize_{320, 480};
     Rect anchor_;

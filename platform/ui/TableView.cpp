@@ -423,6 +423,9 @@ void TableView::layoutSubviews()
         y += footerView_->bounds().height();
     }
     setContentSize({width, y});
+    // Rows that became shorter (a picture smaller than its placeholder) leave no blank past the end.
+    if (const double most = maximumContentOffset().y; contentOffset().y > most)
+        setContentOffset({contentOffset().x, most});
     for (auto& [path, cell] : onScreen_)
         if (hasRow(path))
             cell->setFrame(rectForRowAtIndexPath(path));

@@ -262,6 +262,12 @@ TEST_F(AppDelegateTest, PendingAppURLs) {
     EXPECT_TRUE(delegate->openURL(app, "morvane://account/update", ""));
     backgroundAndReturn();
     EXPECT_FALSE(delegate->pendingAppURL) << "routed";
+
+    // A push tapped while the app is away brings it back, and that return routes it.
+    app.enterBackground();
+    app.receiveRemoteNotification({{"url", "morvane://account/update"}});
+    EXPECT_EQ(app.state(), ui::ApplicationState::Active);
+    EXPECT_FALSE(delegate->pendingAppURL) << "routed as the app became active";
 }
 
 // The day's pop-up comes with the first launch windows of a day that has a record, then not again

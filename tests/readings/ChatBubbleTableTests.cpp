@@ -130,3 +130,41 @@ TEST_F(ChatBubbleTableTest, AReloadFromInsideAReloadDoesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Each bubble shown holds its own text: cells handed from bubble to bubble by scrolling and
+// reloading never take a text away from the cell that now shows it.
+TEST_F(ChatBubbleTableTest, EveryBubbleOnScreenKeepsItsTextThroughReloadsAndScrolling) {
+    for (int i = 0; i < 12; ++i) {
+        source->bubbles.push_back(NSBubbleData::dataWithText("message " + std::to_string(i),
+                                                             noon.addingTimeInterval(i * 60),
+                                                             i % 2 ? BubbleSideMine : BubbleSideSomeone));
+    }
+    const auto allShowTheirText = [&] {
+        for (std::size_t section = 0; section < table->numberOfSections(); ++section) {
+            const auto cell =
+                std::dynamic_pointer_cast<UIBubbleTableViewCell>(table->cellForRowAtIndexPath({section, 1}));
+            if (!cell) {
+                continue;
+            }
+            if (cell->customView != source->bubbles[section]->view() ||
+                cell->customView->superview() != cell->contentView()) {
+                return "message " + std::to_string(section) + " lost its text";
+            }
+        }
+        return std::string();
+    };
+    table->reloadData();
+    table->layoutIfNeeded();
+    for (const double offset : {300.0, 0.0, 150.0, 450.0, 0.0}) {
+        table->setContentOffset({0, offset});
+        table->layoutIfNeeded();
+        EXPECT_EQ(allShowTheirText(), "") << "at " << offset;
+        table->reloadData();
+        table->layoutIfNeeded();
+        EXPECT_EQ(allShowTheirText(), "") << "reloaded at " << offset;
+    }
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "readings/ClientAssignment.h"
 #include "readings/ClientAssignments.h"
 #include "readings/ClientReadingViewController.h"
+#include "readings/UIBubbleTableView.h"
 #include "readings/ClientSpreadViewController.h"
 #include "readings/DeskEditorViewController.h"
 #include "readings/DeskStoryboard.h"
@@ -128,11 +129,13 @@ TEST_F(ClientReadingScreenTest, TheDeskListsOpenTheirReadings) {
 
     auto earlier = std::static_pointer_cast<PreviousReadingsTableViewController>(
         DeskStoryboard::instantiatePreviousReadings());
+    assignment->completed.reset();
     earlier->previousReadings = {assignment};
     navigation->pushViewController(earlier, false);
     runUntilIdle();
     EXPECT_EQ(earlier->title(), assignment->firstname);
     EXPECT_TRUE(driver->findByText(assignment->package)) << driver->screenText();
+    EXPECT_EQ(driver->screenText().find("1970"), std::string::npos) << "no date for a reading not completed";
     ASSERT_TRUE(driver->selectRow("previousReadingsTable", 0, 0)) << driver->lastError();
     runUntilIdle();
     const auto opened =
@@ -294,10 +297,16 @@ TEST_F(ClientReadingScreenTest, TheHeaderFollowsTheReadersActions) {
     setDraft(5, "The job comes in spring.");
     auto screen = openReading(assignment);
     EXPECT_EQ(screen->questionBox->text().rfind("Feedback Comments:", 0), 0u);
+    const double questionTopWithButtons = screen->questionBox->frame().y();
     confirm("sendControlButton");
     EXPECT_EQ(alertTitle(), "Reply Sent");
     EXPECT_EQ(screen->statusLabel->text(), "Additional");
     EXPECT_EQ(screen->questionBox->text(), "Will the move go well?");
+    // Nothing left to do: the header and the conversation move up into the buttons' empty band.
+    ASSERT_TRUE(screen->controlButtons.empty());
+    EXPECT_LT(screen->questionBox->frame().y(), questionTopWithButtons - 80);
+    EXPECT_LT(screen->timeCreatedLabel->frame().y(), 20);
+    EXPECT_EQ(screen->bubbleTable->frame().y(), screen->questionBox->frame().maxY() + 6);
 }
 
 // Asked for a new spread, the client drew one: the desk shows the newest and reaches each.
@@ -349,7 +358,12 @@ TEST_F(iPadClientReadingTest, TheQuestionEditorsSendSendsTheQuestion) {
     ASSERT_TRUE(driver->tap("questionControlButton"));
     ASSERT_TRUE(screen->popoverVC);
     ASSERT_TRUE(driver->type("textInputWindow", "Is the new flat near the sea?"));
-    screen->saveButton();
+    // The bar's Send beside the pop-over takes the tap, as a finger gives it.
+    const auto send = screen->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(send && send->view());
+    EXPECT_EQ(send->title(), "Send");
+    const ui::Rect sendRect = send->view()->windowRect();
+    ASSERT_TRUE(driver->send({{"type", "tap"}, {"x", sendRect.midX()}, {"y", sendRect.midY()}}));
     runUntilIdle();
     ASSERT_EQ(requests("clients", "question").size(), 1u);
     EXPECT_EQ(field(requests("clients", "question")[0], "message"), "Is the new flat near the sea?");

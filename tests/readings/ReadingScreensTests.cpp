@@ -240,6 +240,11 @@ TEST_F(ReadingScreensTest, TheListMarksUnseenResponsesAndDeletes) {
     };
     EXPECT_EQ(detailColour(second), ui::Color::redColor());
     EXPECT_EQ(detailColour(first), ui::Color::blackColor());
+    for (std::size_t row = 0; row < list->readings.size(); ++row) {
+        EXPECT_EQ(list->tableView->cellForRowAtIndexPath({0, row})->accessoryType(),
+                  ui::TableViewCellAccessoryType::DisclosureIndicator)
+            << "row " << row << " after the list was drawn again";
+    }
 
     std::size_t secondRow = 0;
     while (list->readings[secondRow]->webid != second) {

@@ -7,68 +7,18 @@
 // first, answers, and the client's long reply reaches the desk.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { openBrowser, saveScreenshot, startPrinting, stopProcess } from './support.mjs';
+import { saveScreenshot } from './support.mjs';
 import { closeGuide, drawSpread, writeOrderQuestion } from './ordering.mjs';
 import * as session from './service-session.mjs';
 import { serviceRequest } from './service-session.mjs';
+import {
+  Devices, clientAccount, readerAccount, closeGuideIfShown, logIn, node, selectRow, sketch,
+} from './two-devices.mjs';
 
-
-const processes = [];
-const folders = [];
-let browser;
+const devices = new Devices('desk');
 let serviceURL;
 
-// Starts an executable of the build, kept to be stopped after the tests, and resolves with the
-// first address of the given form it prints.
-async function start(name, args, pattern) {
-  const { child, address } = await startPrinting(name, args, pattern);
-  processes.push(child);
-  return address;
-}
-
-async function folder(name) {
-  const made = await mkdtemp(path.join(tmpdir(), `morvane-desk-${name}-`));
-  folders.push(made);
-  return made;
-}
-
-// A device: its own container and app process on the shared service, and its page.
-async function device(kind) {
-  const data = await folder(kind);
-  const address = await start('morvane', ['--port', '0', '--data', data, '--device', kind, '--service', serviceURL],
-    /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/);
-  const page = await browser.context.newPage();
-  await page.goto(address);
-  page.address = address;
-  return page;
-}
-
-// Selects a table row through the device page's interface, as a tap on a row scrolled into view.
-async function selectRow(page, table, section, row) {
-  const url = new URL(page.address);
-  const headers = { 'X-Morvane-Token': url.searchParams.get('token'), 'Content-Type': 'application/json' };
-  const screen = await (await fetch(new URL('/api/screen', url), { headers })).json();
-  const find = (n) => (n.name === table ? n : (n.children || []).map(find).find(Boolean));
-  const event = { type: 'select', id: find(screen.root).id, section, row };
-  await fetch(new URL('/api/event', url), { method: 'POST', headers, body: JSON.stringify(event) });
-}
-
-const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
-
-// Closes a help guide shown the first time a screen opens, when one shows.
-async function closeGuideIfShown(page) {
-  const dismiss = node(page, 'dismissButton');
-  try {
-    await dismiss.waitFor({ timeout: 2000 });
-  } catch {
-    return;
-  }
-  await dismiss.click();
-  await dismiss.waitFor({ state: 'detached' });
-}
+const device = (kind) => devices.device(kind);
 
 async function openClientReading(client) {
   await node(client, 'readingsTable').getByText('Tarot consultation with Isolde Marrow').first().click();
@@ -76,34 +26,19 @@ async function openClientReading(client) {
   await node(client, 'bubbleTable').waitFor();
 }
 
-async function logIn(page, email, password) {
-  await node(page, 'settingsButton').click();
-  await page.getByText('Login or Sign-up', { exact: true }).click();
-  await session.logIn(page, email, password);
-  await page.getByText(email, { exact: true }).waitFor();
-  await node(page, 'backButton').click();
-  await node(page, 'backButton').click();
-}
-
 before(async () => {
-  const database = path.join(await folder('service'), 'service.sqlite');
-  serviceURL = await start('morvane-service', ['--port', '0', '--database', database],
-    /Service: (http:\/\/127\.0\.0\.1:\d+\/)/);
-  browser = await openBrowser();
+  await devices.open();
+  ({ serviceURL } = devices);
 });
 
-after(async () => {
-  await browser?.close();
-  for (const child of processes) await stopProcess(child);
-  for (const made of folders) await rm(made, { recursive: true, force: true });
-});
+after(() => devices.close());
 
 test('a client reading goes from the reader iPad back to the client', async () => {
   const reader = await device('ipad');
   const client = await device('iphone5');
   try {
     // The client draws a spread and asks the demo reader, Isolde, to read it.
-    await logIn(client, 'client@morvane.test', 'moonlight-demo');
+    await logIn(client, clientAccount);
     await node(client, 'tarotButton').click();
     await drawSpread(client, {
       category: 'Three Card Spreads',
@@ -131,7 +66,7 @@ test('a client reading goes from the reader iPad back to the client', async () =
     await openClientReading(client);
     await node(client, 'bubbleTable').getByText('Will the move to the coast go well?').waitFor();
 
-    await logIn(reader, 'isolde@morvane.test', 'starlight-demo');
+    await logIn(reader, readerAccount);
     await node(reader, 'tarotButton').click();
     await node(reader, 'My Clients').click();
     await node(reader, 'clientsTable').getByText('Nora (New)', { exact: true }).click();
@@ -177,38 +112,9 @@ test('a client reading goes from the reader iPad back to the client', async () =
   }
 });
 
-// A request of the website's reader side (multipart, as a browser form with a file sends it).
-async function websiteRequest(fields, picture) {
-  const form = new FormData();
-  for (const [name, value] of Object.entries({ format: 'raw', option: 'com_mobileapp', ...fields })) {
-    form.append(name, value);
-  }
-  if (picture) form.append('picture', new Blob([picture], { type: 'image/jpeg' }), 'sketch.jpg');
-  return (await fetch(`${serviceURL}index.php`, { method: 'POST', body: form })).json();
-}
-
-// A small JPEG sketch drawn in the browser.
-async function sketch(page) {
-  const data = await page.evaluate(() => {
-    const canvas = document.createElement('canvas');
-    canvas.width = 160;
-    canvas.height = 120;
-    const context = canvas.getContext('2d');
-    context.fillStyle = '#f4efe4';
-    context.fillRect(0, 0, 160, 120);
-    context.strokeStyle = '#5b2a86';
-    context.lineWidth = 4;
-    for (const x of [20, 65, 110]) context.strokeRect(x, 30, 30, 50);
-    return canvas.toDataURL('image/jpeg', 0.9).split(',')[1];
-  });
-  return Buffer.from(data, 'base64');
-}
-
 test('a new spread asked for with a sketch reaches the desk beside the first', async () => {
   const reader = await device('ipad');
   const client = await device('iphone4');
-  const clientAccount = { email: 'client@morvane.test', password: 'moonlight-demo' };
-  const readerAccount = { email: 'isolde@morvane.test', password: 'starlight-demo' };
   try {
     // The client's order of a drawn spread, as the order screens send it.
     const order = await serviceRequest(serviceURL, {
@@ -219,14 +125,14 @@ test('a new spread asked for with a sketch reaches the desk beside the first', a
     const readingID = String(order.readingID);
 
     // The reader, on the website, asks for a new spread and draws what is meant.
-    const asked = await websiteRequest({
+    const asked = await devices.websiteRequest({
       view: 'clients', task: 'askspread', ...readerAccount, readingID,
       message: 'Please draw three cards again, laid out as in my sketch.',
     }, await sketch(client));
     assert.equal(asked.status, 'ok');
 
     // The client sees the request in the list and in the reading, sketch included.
-    await logIn(client, clientAccount.email, clientAccount.password);
+    await logIn(client, clientAccount);
     await node(client, 'tarotButton').click();
     await node(client, 'tarotMenuTable').waitFor();
     await selectRow(client, 'tarotMenuTable', 2, 1);
@@ -246,7 +152,7 @@ test('a new spread asked for with a sketch reaches the desk beside the first', a
     assert.equal(added.status, 'ok');
 
     // The reader opens the desk from the account's settings: no split view, the spreads a button away.
-    await logIn(reader, readerAccount.email, readerAccount.password);
+    await logIn(reader, readerAccount);
     await node(reader, 'settingsButton').click();
     await reader.getByText(readerAccount.email, { exact: true }).click();
     await reader.getByText('Tarot Clients', { exact: true }).click();

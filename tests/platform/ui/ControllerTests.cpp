@@ -276,7 +276,7 @@ public:
 
 } // namespace
 
-TEST(Controllers, APopoverSitsByItsAnchorAndGoesOnAnOutsideTap)
+TEST(Controllers, APopoverSitsByItsAnchorAndGoesOnAnOutsideTapButNotOneOnAViewLetThrough)
 {
     DriverOptions options;
     options.device = DeviceKind::IPad;
@@ -303,6 +303,18 @@ TEST(Controllers, APopoverSitsByItsAnchorAndGoesOnAnOutsideTap)
     EXPECT_EQ(root->presentedViewController(), modal);
     modal->dismissViewController(false);
     h.driver->runUntilIdle();
+
+    // A view let through (the bar button that saves the pop-over's work) takes its own tap.
+    auto save = Button::make(ButtonType::System, {600, 10, 80, 30});
+    int saves = 0;
+    save->addAction(ControlEvent::TouchUpInside, [&saves](Control&) { ++saves; });
+    root->view()->addSubview(save);
+    popover->setPassthroughViews({save});
+    const Rect saveRect = save->windowRect();
+    EXPECT_TRUE(h.driver->send({{"type", "tap"}, {"x", saveRect.midX()}, {"y", saveRect.midY()}}));
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(delegate->dismissed, 0);
 
     EXPECT_TRUE(h.driver->send({{"type", "tap"}, {"x", 900}, {"y", 700}}));
     EXPECT_FALSE(popover->isPopoverVisible());

@@ -572,9 +572,9 @@ TEST(ApplicationEvents, LifeCycleAndOutsideEventsInOrder)
     EXPECT_FALSE(s.driver.send({{"type", "notification"}, {"index", 0}})) << "opened once";
     s.driver.shake();
     EXPECT_EQ(*s.journal, (Lines{"app resign", "app background", "app foreground", "app url app://open/thing",
-                                 "app active", "app resign", "app background", "app foreground", "app active",
-                                 "app push {\"url\":\"app://x\"}", "app resign", "app background", "app foreground",
-                                 "app local {\"alertBody\":\"Today\"}", "app active", "root shake"}));
+                                 "app active", "app resign", "app background", "app foreground",
+                                 "app push {\"url\":\"app://x\"}", "app active", "app resign", "app background",
+                                 "app foreground", "app local {\"alertBody\":\"Today\"}", "app active", "root shake"}));
     EXPECT_TRUE(s.driver.application().openURL("https://example.com"));
     EXPECT_FALSE(s.driver.application().openURL("file:///etc/passwd"));
     EXPECT_EQ(s.driver.screen()["openedURLs"], foundation::Json::array({"https://example.com"}));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/services/PngCodec.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
 using namespace ui;
@@ -95,4 +96,48 @@ TEST(TableViewCellLayout, AReusedCellIsLaidOutAgainWhenItsContentChanges)
     cell.detailTextLabel()->setText("3 March");
     cell.layoutIfNeeded();
     EXPECT_TRUE(wholeTextShows(*cell.detailTextLabel()));
+}
+
+namespace {
+
+// Rows of a height the test sets, as a chat whose picture bubble shrinks once the picture is in.
+class ResizableRows final : public TableViewDataSource, public TableViewDelegate {
+  public:
+    std::vector<double> heights;
+
+    std::size_t numberOfRowsInSection(TableView&, std::size_t) override { return heights.size(); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath) override
+    {
+        return std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+    }
+    double heightForRowAtIndexPath(TableView&, IndexPath indexPath) override { return heights[indexPath.row]; }
+};
+
+} // namespace
+
+// Scrolled to its last row, a table whose rows then grow shorter shows its end again, or its top
+// when everything fits: never its first lines hidden above an empty space.
+TEST(TableViewLayout, RowsThatShrinkBringTheOffsetBackIntoTheContent)
+{
+    const auto rows = std::make_shared<ResizableRows>();
+    rows->heights = {40, 100, 220};
+    auto table = std::make_shared<TableView>(Rect{0, 0, 320, 300});
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    table->reloadData();
+    table->layoutIfNeeded();
+    table->scrollToRowAtIndexPath({0, 2}, TableViewScrollPosition::Top, false);
+    EXPECT_EQ(table->contentOffset().y, 60);
+
+    const struct {
+        double lastRow;
+        double offset;
+    } cases[] = {{200, 40}, {120, 0}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.lastRow);
+        rows->heights.back() = item.lastRow;
+        table->reloadData();
+        table->layoutIfNeeded();
+        EXPECT_EQ(table->contentOffset().y, item.offset);
+    }
 }
