@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Goals.h"
+
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -7,7 +9,7 @@
 
 // A store's time beside its baseline's, both taken in the same iteration of one benchmark, so a
 // loaded machine slows both alike. The iteration's time is the store's; the counters give both
-// medians, their ratio and the goal for the ratio.
+// medians and their ratio beside its goal.
 class BaselineComparison final {
   public:
     explicit BaselineComparison(double goalRatio) : goal(goalRatio) {}
@@ -23,8 +25,7 @@ class BaselineComparison final {
         const double baselineMedian = median(baselineTimes);
         state.counters["store_ms"] = storeMedian * 1000;
         state.counters["baseline_ms"] = baselineMedian * 1000;
-        state.counters["ratio"] = baselineMedian > 0 ? storeMedian / baselineMedian : 0;
-        state.counters["goal_ratio"] = goal;
+        Goals(state).add("ratio", baselineMedian > 0 ? storeMedian / baselineMedian : 0, goal);
     }
 
   private:
