@@ -8,6 +8,7 @@
 #include "bench/common/FreshProcess.h"
 #include "bench/common/Goals.h"
 #include "bench/common/PageAnswer.h"
+#include "bench/common/Timing.h"
 #include "platform/services/SandboxStore.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/ui/ImageRegistry.h"
@@ -16,7 +17,6 @@
 #include "service/ServiceRequest.h"
 #include "tests/TestPaths.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
@@ -27,16 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double middleOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 bool homeShows(ui::AppDriver& driver) {
     const auto front = std::dynamic_pointer_cast<ui::NavigationController>(driver.window().frontController());
@@ -96,7 +86,7 @@ void BM_StartupToFirstEncodedHomeScreen(benchmark::State& state) {
     std::vector<double> colds;
     for (auto _ : state) {
         const auto launch = inFreshProcess([&] {
-            const Clock::time_point start = Clock::now();
+            const BenchClock::time_point start = BenchClock::now();
             auto driver = launchedOn(container.root);
             encodeScreenForThePage(*driver);
             const double elapsed = millisecondsSince(start);
@@ -112,7 +102,7 @@ void BM_StartupToFirstEncodedHomeScreen(benchmark::State& state) {
         colds.push_back(launch.figures.front());
         state.SetIterationTime(colds.back() / 1000);
     }
-    Goals(state).add("home_ms", middleOf(colds), 40);
+    Goals(state).add("home_ms", medianOf(colds), 40);
 }
 BENCHMARK(BM_StartupToFirstEncodedHomeScreen)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
@@ -165,7 +155,7 @@ void firstVisit(benchmark::State& state, const FirstVisit& visit) {
             }
             driver->screen();
             const double first = tapAnsweredAsThePage(*driver, visit.entry);
-            const Clock::time_point answered = Clock::now();
+            const BenchClock::time_point answered = BenchClock::now();
             driver->runUntilIdle();
             const double settled = first + millisecondsSince(answered);
             if (!driver->tap("backButton")) {
@@ -185,9 +175,9 @@ void firstVisit(benchmark::State& state, const FirstVisit& visit) {
         settles.push_back(visits.figures[2]);
         state.SetIterationTime(firsts.back() / 1000);
     }
-    state.counters["second_visit_ms"] = middleOf(seconds);
-    state.counters["first_settled_ms"] = middleOf(settles);
-    Goals(state).add("first_visit_ms", middleOf(firsts), 16);
+    state.counters["second_visit_ms"] = medianOf(seconds);
+    state.counters["first_settled_ms"] = medianOf(settles);
+    Goals(state).add("first_visit_ms", medianOf(firsts), 16);
 }
 
 const bool firstVisitsRegistered = [] {

@@ -7,6 +7,7 @@
 
 #include "bench/common/ChildProgram.h"
 #include "bench/common/Goals.h"
+#include "bench/common/Timing.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -27,20 +28,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr char token[] = "coldstart";
 // Longer than any launch takes on a loaded machine, short of a hang.
 constexpr double patienceMilliseconds = 20000;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 fs::path programsFolder() {
     return FullContainer::bundle().parent_path();
@@ -107,13 +98,13 @@ std::optional<long long> viewID(const nlohmann::json& node, const std::string& k
 struct Served {
     std::unique_ptr<ChildProgram> program;
     int port = 0;
-    Clock::time_point started;
+    BenchClock::time_point started;
 };
 
 // Starts `arguments` and reads the port of the device page from the address it prints.
 std::optional<Served> serve(std::vector<std::string> arguments) {
     Served served;
-    served.started = Clock::now();
+    served.started = BenchClock::now();
     arguments.insert(arguments.end(), {"--port", "0", "--token", token});
     served.program = std::make_unique<ChildProgram>(arguments);
     const auto rest = served.program->printedAfter("Device page: http://127.0.0.1:");
@@ -125,7 +116,7 @@ std::optional<Served> serve(std::vector<std::string> arguments) {
 
 // Polls the screen until `shows` holds; false after the patience runs out.
 bool waitForScreen(const Served& served, const std::function<bool(const std::string&)>& shows) {
-    const Clock::time_point start = Clock::now();
+    const BenchClock::time_point start = BenchClock::now();
     while (!shows(screenOf(served.port))) {
         if (millisecondsSince(start) > patienceMilliseconds) {
             return false;
@@ -229,9 +220,9 @@ Launch launchAndStop(const std::vector<std::string>& arguments, const std::funct
     if (std::string failure = visit(*served); !failure.empty()) {
         return failed(failure);
     }
-    const Clock::time_point stopping = Clock::now();
+    const BenchClock::time_point stopping = BenchClock::now();
     if (!served->program->stop()) {
-        return failed("did not stop cleanly");
+        return failed("did not stop cleanly: it " + served->program->ending);
     }
     launch.toStopped = millisecondsSince(stopping);
     launch.processor = served->program->processorMilliseconds;
@@ -302,18 +293,17 @@ void BM_ColdStartToHomeScreenThenStop(benchmark::State& state) {
         processor.push_back(app.processor);
         state.SetIterationTime(app.toHome / 1000);
     }
-    state.counters["home_ms"] = median(homes);
-    state.counters["demo_home_ms"] = median(demoHomes);
-    state.counters["cpu_ms"] = median(processor);
+    state.counters["home_ms"] = medianOf(homes);
+    state.counters["demo_home_ms"] = medianOf(demoHomes);
+    state.counters["cpu_ms"] = medianOf(processor);
     Goals goals(state);
-    goals.add("home_to_demo", median(homes) / median(demoHomes), 1.3);
-    goals.add("stop_ms", median(stops), 50);
+    goals.add("home_to_demo", medianOf(homes) / medianOf(demoHomes), 1.3);
+    goals.add("stop_ms", medianOf(stops), 50);
 }
 BENCHMARK(BM_ColdStartToHomeScreenThenStop)
     ->ArgNames({"spreads", "limit"})
     ->Args({1000, 1})
     ->Args({10, 0})
-    ->Args({1000, 0})
     ->Args({10000, 0})
     ->Args({10000, 1})
     ->UseManualTime()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Goals.h"
+#include "Timing.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <vector>
@@ -21,8 +21,8 @@ class BaselineComparison final {
     void finishIteration(benchmark::State& state) const { state.SetIterationTime(storeTimes.back()); }
 
     void report(benchmark::State& state) const {
-        const double storeMedian = median(storeTimes);
-        const double baselineMedian = median(baselineTimes);
+        const double storeMedian = medianOf(storeTimes);
+        const double baselineMedian = medianOf(baselineTimes);
         state.counters["store_ms"] = storeMedian * 1000;
         state.counters["baseline_ms"] = baselineMedian * 1000;
         Goals(state).add("ratio", baselineMedian > 0 ? storeMedian / baselineMedian : 0, goal);
@@ -33,14 +33,6 @@ class BaselineComparison final {
         const auto start = std::chrono::steady_clock::now();
         work();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-
-    static double median(std::vector<double> values) {
-        if (values.empty()) {
-            return 0;
-        }
-        std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
-        return values[values.size() / 2];
     }
 
     double goal;

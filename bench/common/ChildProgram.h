@@ -19,8 +19,10 @@ class ChildProgram final {
     // end of that line; nullopt when it ends first.
     std::optional<std::string> printedAfter(const std::string& prefix);
 
-    // Sends the stop signal and waits for the program to end; false when it did not end cleanly.
+    // Sends the stop signal and waits for the program to end; false when it did not end cleanly,
+    // and then `ending` says how it ended.
     bool stop();
+    std::string ending;
 
     // The processor time the program used over its whole life, all threads, once it has stopped:
     // unlike the wall times, it hardly moves when other work shares the machine.

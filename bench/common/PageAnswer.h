@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Timing.h"
+
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/AppDriver.h"
@@ -9,7 +11,6 @@
 #include "platform/web/DeviceControls.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -25,7 +26,7 @@ inline void encodeScreenForThePage(ui::AppDriver& driver) {
 // server waits for them), and the new screen encoded. Work left on other queues, and network
 // answers, come later. Throws when the app refuses the action.
 inline double answeredAsThePage(ui::AppDriver& driver, const std::function<std::string(ui::EventDispatcher&)>& action) {
-    const auto start = std::chrono::steady_clock::now();
+    const BenchClock::time_point start = BenchClock::now();
     const std::string error = action(driver.events());
     if (!error.empty()) {
         throw std::runtime_error(error);
@@ -34,7 +35,7 @@ inline double answeredAsThePage(ui::AppDriver& driver, const std::function<std::
     loop.post([&loop] { loop.post([&loop] { loop.post([&loop] { loop.stop(); }); }); });
     loop.run();
     encodeScreenForThePage(driver);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return millisecondsSince(start);
 }
 
 // A tap on the view named or showing `key`, answered as the page's tap is.

@@ -4,6 +4,7 @@
 #include "app/HelpPopUpViewController.h"
 #include "bench/common/Goals.h"
 #include "bench/common/PageAnswer.h"
+#include "bench/common/Timing.h"
 #include "decks/TarotCard.h"
 #include "platform/services/Bitmap.h"
 #include "platform/services/ImageCodec.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -45,11 +45,6 @@ std::string photograph() {
         }
     }
     return services::ImageCodec::encode(photo, services::ImageFormat::JPEG, 90).value();
-}
-
-double middleOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // The card editor of the first card of a new deck, on a fresh container.
@@ -115,11 +110,10 @@ void BM_DeckEditorCardPictureSave(benchmark::State& state) {
             }));
             screen.driver->runUntilIdle();
             screen.driver->screen();
-            const auto tapped = std::chrono::steady_clock::now();
+            const BenchClock::time_point tapped = BenchClock::now();
             saves.push_back(tapAnsweredAsThePage(*screen.driver, "Save"));
             screen.driver->runUntilIdle();
-            written.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tapped).count());
+            written.push_back(millisecondsSince(tapped));
             if (screen.editor->savingIndicator->isAnimating() || !screen.editor->tarotCardImage->image()) {
                 throw std::runtime_error("the saved picture is not shown");
             }
@@ -130,7 +124,7 @@ void BM_DeckEditorCardPictureSave(benchmark::State& state) {
         return;
     }
     state.counters["file_kb"] = static_cast<double>(photo.size()) / 1024;
-    state.counters["written_ms"] = middleOf(written);
+    state.counters["written_ms"] = medianOf(written);
     Goals goals(state);
     goals.add("upload_ms", *std::max_element(uploads.begin(), uploads.end()), 50);
     goals.add("save_tap_ms", *std::max_element(saves.begin(), saves.end()), 50);

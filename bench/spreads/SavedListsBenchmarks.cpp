@@ -5,6 +5,7 @@
 #include "bench/common/Goals.h"
 #include "bench/common/PageAnswer.h"
 #include "bench/common/RecordFiles.h"
+#include "bench/common/Timing.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Preferences.h"
@@ -37,8 +38,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // A fresh container over the built bundle (decks and templates for the rows) holding a year of
 // records: 1,000 saved spreads with the load limit on (the store holds the newest 100), and the
@@ -156,15 +155,6 @@ std::size_t rowsOnScreen(const ui::TableView& table) {
     return shown;
 }
 
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double middleOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // A screenful as sent, with the rows of its list then.
 struct Screenful {
     SentScreen sent;
@@ -184,7 +174,7 @@ void reportScreen(benchmark::State& state, const Screenful& screen, const std::v
     state.counters["rows"] = static_cast<double>(screen.rows);
     Goals goals(state);
     goals.add("cold_ms", times.empty() ? 0 : times.front(), 8);
-    goals.add("ms", middleOf(times), 8);
+    goals.add("ms", medianOf(times), 8);
     goals.add("json_kb", static_cast<double>(screen.sent.jsonBytes) / 1024, 32);
     goals.add("pictures", static_cast<double>(screen.sent.pictures), static_cast<double>(screen.rowsOnScreen));
     goals.add("picture_oversize", screen.sent.oversize, 1);
@@ -217,7 +207,7 @@ void BM_SavedSpreadsUngroupedToggle(benchmark::State& state) {
     Screenful screen;
     std::vector<double> times;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         list->groupingButtonSelected();
         driver->runUntilIdle();
         encodeScreenForThePage(*driver);
@@ -240,7 +230,7 @@ template <class Trends> void openTrends(benchmark::State& state, const std::stri
     Screenful screen;
     std::vector<double> times;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         const auto list = std::make_shared<Trends>();
         navigation->pushViewController(list, false);
         driver->runUntilIdle();
