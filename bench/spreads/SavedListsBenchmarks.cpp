@@ -6,6 +6,7 @@
 #include "bench/common/PageAnswer.h"
 #include "bench/common/RecordFiles.h"
 #include "bench/common/Timing.h"
+#include "decks/TarotDecks.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Preferences.h"
@@ -55,7 +56,7 @@ fs::path yearOfRecords(const std::string& name) {
 }
 
 // `screen` shown alone in a navigation controller on an iPhone 5, on the container at `root`, with
-// the saved spreads and the statistics read from it as a launch reads them.
+// the deck registry, the saved spreads and the statistics read from it as a launch reads them.
 std::unique_ptr<ui::AppDriver> showAlone(const std::shared_ptr<ui::ViewController>& screen, const fs::path& root) {
     ui::DriverOptions options;
     options.container = root;
@@ -64,6 +65,7 @@ std::unique_ptr<ui::AppDriver> showAlone(const std::shared_ptr<ui::ViewControlle
     auto driver = std::make_unique<ui::AppDriver>(
         std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)), options);
     driver->launch();
+    TarotDecks::getInstance();
     TarotSpreads::getInstance().reset();
     TarotUserStats::getInstance().reset();
     driver->runUntilIdle();
