@@ -31,8 +31,15 @@ build: configure
 run: build
 	@scripts/run.sh $(BUILD)/bin $(ARGS)
 
+# Every benchmark program in one run, each writing its results beside the console's; the summary
+# then sets each goal beside its measured figure. BENCH_ARGS passes options on (a filter, say).
+BENCH_RESULTS = $(BUILD)/bench-results
+BENCH_ARGS ?=
 bench: build
-	@for b in $(BUILD)/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b" || true; done
+	@rm -rf $(BENCH_RESULTS) && mkdir -p $(BENCH_RESULTS)
+	@for b in $(BUILD)/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b" $(BENCH_ARGS) \
+	  --benchmark_out="$(BENCH_RESULTS)/$$(basename "$$b").json" --benchmark_out_format=json || true; done
+	@node scripts/bench-summary.mjs $(BENCH_RESULTS)
 
 # The first report of a sanitizer stops the program that made it. The browser tests' programs
 # write their reports into a folder, which must stay empty.

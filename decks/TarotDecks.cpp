@@ -165,22 +165,14 @@ template <class Record> std::vector<Record> appended(const std::vector<Record>& 
 } // namespace
 
 TarotDecks& TarotDecks::getInstance() {
-    static TarotDecks registry;
-    return registry;
+    // Never released: queue workers look decks up until they are joined, as the process ends,
+    // after the statics made later than their queues are gone.
+    static TarotDecks* const registry = new TarotDecks();
+    return *registry;
 }
 
 TarotDecks::TarotDecks() {
     build();
-}
-
-TarotDecks& TarotDecks::reset() {
-    {
-        std::lock_guard guard(lock);
-        installedDecks.clear();
-        createdDecks.clear();
-    }
-    build();
-    return *this;
 }
 
 void TarotDecks::build() {

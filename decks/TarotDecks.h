@@ -34,9 +34,6 @@ class TarotDecks final {
     // The process-wide registry, built synchronously on first use; throws TarotDecksError when the
     // built-in deck cannot be read (and builds again on the next call).
     static TarotDecks& getInstance();
-    // Forgets every deck and reads the folders of the current container again, as a launch does
-    // (benchmarks of a cold start).
-    TarotDecks& reset();
     // A registry built from the current container (tests and benchmarks use their own).
     TarotDecks();
     TarotDecks(const TarotDecks&) = delete;

@@ -7,14 +7,16 @@
 
 namespace {
 
+// Never released: the workers of the writer's and the search's queues ask for the source until
+// they are joined, as the process ends, after the statics made later than their queues are gone.
 std::mutex& sourceMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* const mutex = new std::mutex;
+    return *mutex;
 }
 
 std::shared_ptr<ForecastSpreadSource>& registeredSource() {
-    static std::shared_ptr<ForecastSpreadSource> source;
-    return source;
+    static auto* const source = new std::shared_ptr<ForecastSpreadSource>;
+    return *source;
 }
 
 } // namespace

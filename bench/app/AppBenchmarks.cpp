@@ -1,57 +1,206 @@
+// The app in this process. The cold launches run each in a process forked from this one, and they
+// come first: this process touches the app only in the benchmarks after them.
+#include "FullContainer.h"
+
 #include "app/AppDelegate.h"
 #include "app/iPhoneHomeScreenViewController.h"
-#include "decks/TarotDecks.h"
+#include "bench/common/ChildProgram.h"
+#include "bench/common/FreshProcess.h"
+#include "bench/common/Goals.h"
+#include "bench/common/PageAnswer.h"
+#include "bench/common/Timing.h"
+#include "platform/services/SandboxStore.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/ui/ImageRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenEncoder.h"
-#include "spreads/TarotSpreads.h"
-#include "spreads/TarotUserStats.h"
+#include "service/ServiceRequest.h"
 #include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
-ui::DriverOptions iPhoneOptions() {
-    ui::DriverOptions options;
-    options.bundle = test_paths::bundleDir();
-    return options;
-}
+namespace fs = std::filesystem;
 
 bool homeShows(ui::AppDriver& driver) {
     const auto front = std::dynamic_pointer_cast<ui::NavigationController>(driver.window().frontController());
     return front && std::dynamic_pointer_cast<iPhoneHomeScreenViewController>(front->topViewController());
 }
 
-// From a new app in a fresh container to the home screen encoded as the device page receives it:
-// the deck registry, the spread store and the statistics read again as a new process reads them,
-// the launch steps, the boot screen's segue and the first screen read. Every iteration is cold.
-// Goal: 40 ms.
-void BM_StartupToFirstEncodedHomeScreen(benchmark::State& state) {
-    for (auto _ : state) {
-        auto driver = std::make_unique<ui::AppDriver>(std::make_shared<AppDelegate>(), iPhoneOptions());
-        TarotDecks::getInstance().reset();
-        TarotSpreads::getInstance().reset();
-        TarotUserStats::getInstance().reset();
-        driver->launch();
-        ui::ImageRegistry images;
-        benchmark::DoNotOptimize(ui::ScreenEncoder::encode(driver->application(), &images).dump());
-        if (!homeShows(*driver)) {
-            state.SkipWithError("the home screen did not come up");
-        }
-        state.PauseTiming();
-        driver.reset();
-        state.ResumeTiming();
-    }
-    state.counters["goal_ms"] = 40;
+// The app launched in this process on `root`, at the real time of day (the container's records
+// are dated from it).
+std::unique_ptr<ui::AppDriver> launchedOn(const fs::path& root) {
+    ui::DriverOptions options;
+    options.container = root;
+    options.bundle = test_paths::bundleDir();
+    options.now = foundation::Date(
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+    auto driver = std::make_unique<ui::AppDriver>(std::make_shared<AppDelegate>(), options);
+    driver->launch();
+    return driver;
 }
-BENCHMARK(BM_StartupToFirstEncodedHomeScreen)->Unit(benchmark::kMillisecond);
+
+// The full container of a well-used install, made once, then launched twice and left to settle
+// (the first launch writes the day's forecasts, the next shows the day's forecast once), each in a
+// process of its own so that this one never touches the app and its forks start cold. The failure
+// is empty when it was made.
+struct SettledContainer {
+    fs::path root;
+    std::string failure;
+};
+
+const SettledContainer& settledFullContainer() {
+    static const SettledContainer settled = [] {
+        SettledContainer made{fs::temp_directory_path() / "morvane-in-process-full", ""};
+        made.failure = inFreshProcess([&] {
+                           FullContainer full(made.root, FullContainer::Contents{});
+                           return std::vector<double>{};
+                       }).failure;
+        for (int launch = 0; made.failure.empty() && launch < 2; ++launch) {
+            made.failure = inFreshProcess([&] {
+                               launchedOn(made.root)->runUntilIdle();
+                               return std::vector<double>{};
+                           }).failure;
+        }
+        return made;
+    }();
+    return settled;
+}
+
+// From a new app on the full container to the home screen encoded as the device page receives it,
+// each iteration in a fresh process: the deck registry, the stores and the statistics read as a
+// launch reads them, the launch steps, the boot screen's segue and the first screen read. Goal:
+// 40 ms.
+void BM_StartupToFirstEncodedHomeScreen(benchmark::State& state) {
+    const SettledContainer& container = settledFullContainer();
+    if (!container.failure.empty()) {
+        state.SkipWithError(("the full container: " + container.failure).c_str());
+        return;
+    }
+    std::vector<double> colds;
+    for (auto _ : state) {
+        const auto launch = inFreshProcess([&] {
+            const BenchClock::time_point start = BenchClock::now();
+            auto driver = launchedOn(container.root);
+            encodeScreenForThePage(*driver);
+            const double elapsed = millisecondsSince(start);
+            if (!homeShows(*driver)) {
+                throw std::runtime_error("the home screen did not come up");
+            }
+            return std::vector<double>{elapsed};
+        });
+        if (launch.figures.size() != 1) {
+            state.SkipWithError(launch.failure.c_str());
+            return;
+        }
+        colds.push_back(launch.figures.front());
+        state.SetIterationTime(colds.back() / 1000);
+    }
+    Goals(state).add("home_ms", medianOf(colds), 40);
+}
+BENCHMARK(BM_StartupToFirstEncodedHomeScreen)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
+
+// The service's stand-in with its demo content, running in a process of its own for the whole
+// benchmark run.
+const std::string& serviceURL() {
+    static const fs::path folder = [] {
+        const fs::path made = fs::temp_directory_path() / "morvane-bench-service";
+        fs::remove_all(made);
+        return made;
+    }();
+    static ChildProgram service({(FullContainer::bundle().parent_path() / "morvane-service").string(), "--database",
+                                 (folder / "service.sqlite").string()});
+    static const std::string url = service.printedAfter("Service: ").value_or("");
+    return url;
+}
+
+struct FirstVisit {
+    const char* name;
+    // The taps that lead to the entry, not measured.
+    std::vector<std::string> road;
+    std::string entry;
+};
+
+// The first visit of a screen in a launch, and a second visit after going back, each from the
+// tap on its entry to the screen the page is sent, against the service's stand-in; the first
+// visit's settled time runs on until the screen's loads and the service's answers are in. A fresh
+// process per iteration. Goal: the first visit answered within 16 ms.
+void firstVisit(benchmark::State& state, const FirstVisit& visit) {
+    const SettledContainer& container = settledFullContainer();
+    const std::string& url = serviceURL();
+    if (!container.failure.empty() || url.empty()) {
+        state.SkipWithError(url.empty() ? "the service's stand-in did not start"
+                                        : ("the full container: " + container.failure).c_str());
+        return;
+    }
+    std::vector<double> firsts;
+    std::vector<double> seconds;
+    std::vector<double> settles;
+    for (auto _ : state) {
+        const auto visits = inFreshProcess([&] {
+            ServiceRequest::setServiceURL(url);
+            services::SandboxStore::shared().setServerURL(url + "store/");
+            auto driver = launchedOn(container.root);
+            for (const auto& key : visit.road) {
+                driver->screen();
+                if (!driver->tap(key)) {
+                    throw std::runtime_error("the tap on " + key + ": " + driver->lastError());
+                }
+            }
+            driver->screen();
+            const double first = tapAnsweredAsThePage(*driver, visit.entry);
+            const BenchClock::time_point answered = BenchClock::now();
+            driver->runUntilIdle();
+            const double settled = first + millisecondsSince(answered);
+            if (!driver->tap("backButton")) {
+                throw std::runtime_error("the tap back from " + visit.entry + ": " + driver->lastError());
+            }
+            driver->screen();
+            const double second = tapAnsweredAsThePage(*driver, visit.entry);
+            driver->runUntilIdle();
+            return std::vector<double>{first, second, settled};
+        });
+        if (visits.figures.size() != 3) {
+            state.SkipWithError(visits.failure.c_str());
+            return;
+        }
+        firsts.push_back(visits.figures[0]);
+        seconds.push_back(visits.figures[1]);
+        settles.push_back(visits.figures[2]);
+        state.SetIterationTime(firsts.back() / 1000);
+    }
+    state.counters["second_visit_ms"] = medianOf(seconds);
+    state.counters["first_settled_ms"] = medianOf(settles);
+    Goals(state).add("first_visit_ms", medianOf(firsts), 16);
+}
+
+const bool firstVisitsRegistered = [] {
+    const FirstVisit visits[] = {
+        {"Forecast", {}, "forecastButton"},
+        {"DeckShop", {"tarotButton"}, "Deck Shop"},
+        {"Readers", {"tarotButton"}, "Readers"},
+    };
+    for (const auto& visit : visits) {
+        benchmark::RegisterBenchmark((std::string("BM_FirstVisitOf") + visit.name).c_str(), firstVisit, visit)
+            ->UseManualTime()
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 // One tap on the home screen as the device page sends it: the event in, the main loop run, the new
 // screen encoded out; each iteration is the tap on an entry and the tap on its back button.
 void BM_HomeTapRoundTrip(benchmark::State& state) {
-    ui::AppDriver driver(std::make_shared<AppDelegate>(), iPhoneOptions());
+    ui::DriverOptions options;
+    options.bundle = test_paths::bundleDir();
+    ui::AppDriver driver(std::make_shared<AppDelegate>(), options);
     driver.launch();
     const auto entry = driver.findByName("tarotButton");
     if (!entry) {

@@ -5,8 +5,8 @@
 
 // Builds the container of a well-used install through the app's own calls: 20 shop decks
 // installed from packages, 10 complete user decks, saved spreads spread over the past year (the
-// newest few forecast spreads of this week and the next), and a year of statistics logs. Points
-// Container::shared() at it; the built bundle holds the built-in deck.
+// newest few forecast spreads of this week and the next), and a year of statistics logs (three
+// draws a day). Points Container::shared() at it; the built bundle holds the built-in deck.
 class FullContainer final {
   public:
     struct Contents {
@@ -14,7 +14,7 @@ class FullContainer final {
         std::size_t userDecks = 10;
         std::size_t savedSpreads = 1000;
         std::size_t forecastSpreads = 8;
-        std::size_t statisticsLogs = 365;
+        std::size_t statisticsLogs = 1095;
         bool limitSavedSpreads = true;
     };
 

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <algorithm>
+#include "Goals.h"
+#include "Timing.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <vector>
 
 // A store's time beside its baseline's, both taken in the same iteration of one benchmark, so a
 // loaded machine slows both alike. The iteration's time is the store's; the counters give both
-// medians, their ratio and the goal for the ratio.
+// medians and their ratio beside its goal.
 class BaselineComparison final {
   public:
     explicit BaselineComparison(double goalRatio) : goal(goalRatio) {}
@@ -19,12 +21,11 @@ class BaselineComparison final {
     void finishIteration(benchmark::State& state) const { state.SetIterationTime(storeTimes.back()); }
 
     void report(benchmark::State& state) const {
-        const double storeMedian = median(storeTimes);
-        const double baselineMedian = median(baselineTimes);
+        const double storeMedian = medianOf(storeTimes);
+        const double baselineMedian = medianOf(baselineTimes);
         state.counters["store_ms"] = storeMedian * 1000;
         state.counters["baseline_ms"] = baselineMedian * 1000;
-        state.counters["ratio"] = baselineMedian > 0 ? storeMedian / baselineMedian : 0;
-        state.counters["goal_ratio"] = goal;
+        Goals(state).add("ratio", baselineMedian > 0 ? storeMedian / baselineMedian : 0, goal);
     }
 
   private:
@@ -32,14 +33,6 @@ class BaselineComparison final {
         const auto start = std::chrono::steady_clock::now();
         work();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-
-    static double median(std::vector<double> values) {
-        if (values.empty()) {
-            return 0;
-        }
-        std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
-        return values[values.size() / 2];
     }
 
     double goal;

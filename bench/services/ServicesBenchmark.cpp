@@ -5,13 +5,8 @@
 #include "platform/services/Bitmap.h"
 #include "platform/services/CloudDocumentStore.h"
 #include "platform/services/ImageCodec.h"
-#include "platform/services/ImageCropperView.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -89,40 +84,5 @@ void BM_ListHundredDocuments(benchmark::State& state) {
     std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_ListHundredDocuments);
-
-// The deck editor's picture on the main thread with a 1.4 MB photograph: the chosen file decoded
-// and shown in the cropper (the upload's answer), then the crop Save takes before it hands the
-// writing to the picture queue. Goal: each answered within 50 ms.
-void BM_DeckEditorPictureTaps(benchmark::State& state) {
-    Bitmap photo(2000, 2600);
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < photo.height(); ++y) {
-        for (int x = 0; x < photo.width(); ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            photo.setPixel(x, y, {static_cast<std::uint8_t>(x * 255 / 2000 + (noise >> 28)),
-                                  static_cast<std::uint8_t>(y * 255 / 2600 + (noise >> 29)),
-                                  static_cast<std::uint8_t>((noise >> 24) & 0x3f), 255});
-        }
-    }
-    const std::string file = ImageCodec::encode(photo, ImageFormat::JPEG, 90).value();
-    double upload = 0;
-    double save = 0;
-    for (auto _ : state) {
-        auto cropper = std::make_shared<ImageCropperView>(ui::Rect{0, 0, 280, 490});
-        const auto start = std::chrono::steady_clock::now();
-        cropper->setup();
-        cropper->setImage(ImageCodec::decodeUntrusted(file));
-        const auto shown = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(cropper->finishCropping());
-        const auto cropped = std::chrono::steady_clock::now();
-        upload = std::max(upload, std::chrono::duration<double, std::milli>(shown - start).count());
-        save = std::max(save, std::chrono::duration<double, std::milli>(cropped - shown).count());
-    }
-    state.counters["file_kb"] = static_cast<double>(file.size()) / 1024;
-    state.counters["upload_worst_ms"] = upload;
-    state.counters["save_worst_ms"] = save;
-    state.counters["goal_ms"] = 50;
-}
-BENCHMARK(BM_DeckEditorPictureTaps)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/UserDefaults.h"
 #include "bench/common/BaselineComparison.h"
+#include "bench/common/RecordFiles.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileManager.h"
@@ -7,13 +8,16 @@
 #include "platform/foundation/RunLoop.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotUserStats.h"
+#include "tests/TestPaths.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,77 +25,84 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A container of its own per benchmark, emptied first; the bundle is not needed.
+// A container of its own per benchmark, emptied first, over the built bundle (the numerology of
+// the forecast spreads).
 fs::path freshContainer(const std::string& name) {
     const fs::path root = fs::temp_directory_path() / ("morvane-spread-store-bench-" + name);
     fs::remove_all(root);
-    foundation::Container::setShared(root, root / "Morvane.bundle");
+    foundation::Container::setShared(root, test_paths::bundleDir());
     foundation::Preferences::resetAll();
     return root;
 }
 
-// Plain writes: setting up thousands of files needs no crash safety.
-void writeFile(const fs::path& file, const std::string& contents) {
-    std::ofstream(file) << contents;
-}
-
-void writeSavedSpreads(int count) {
-    const fs::path folder = foundation::Container::shared().documents() / "TarotSpreads";
-    fs::create_directories(folder);
-    for (int i = 0; i < count; ++i) {
-        foundation::Date created(1400000000.0 + i * 3600.0);
-        std::string record =
-            R"({"id":"","reference":"","deck":1,"type":312,"size":10,"cards":"18,-77,4,89,20,52,71,-98,19,22",)"
-            R"("reversals":true,"category":3,"question":"Where is my creative work taking me this year?",)"
-            R"("notes":"","numerology":"","timescale":"","readings":"","created":")" +
-            TarotSpreads::recordDateText(created) + R"(","edited":")" +
-            TarotSpreads::recordDateText(created) + "\"}";
-        writeFile(folder / TarotSpreads::fileNameForSpread(created), record);
+// The whole of a file through plain system calls.
+std::string readWhole(const char* path) {
+    std::string text;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return text;
     }
-}
-
-// The baseline: the same files read whole and parsed by nlohmann alone.
-std::size_t readAndParseWithNlohmann(const std::vector<fs::path>& files) {
-    std::size_t objects = 0;
-    for (const fs::path& file : files) {
-        std::ifstream stream(file, std::ios::binary | std::ios::ate);
-        std::string text(static_cast<std::size_t>(stream.tellg()), '\0');
-        stream.seekg(0);
-        stream.read(text.data(), static_cast<std::streamsize>(text.size()));
-        objects += nlohmann::json::parse(text).size();
+    struct stat status {};
+    if (::fstat(fd, &status) == 0) {
+        text.resize(static_cast<std::size_t>(status.st_size));
+        std::size_t done = 0;
+        for (ssize_t count; done < text.size() && (count = ::read(fd, text.data() + done, text.size() - done)) > 0;) {
+            done += static_cast<std::size_t>(count);
+        }
+        text.resize(done);
     }
-    return objects;
+    ::close(fd);
+    return text;
 }
 
-// The files a load with or without the limit reads: all of them, or the 100 newest.
-std::vector<fs::path> filesOf(const fs::path& folder, const std::string& extension, bool limitOn) {
+// The names in `folder` ending in `extension`; with `newest`, only that many, newest first (the
+// records' names are their seconds since 1970, all of ten digits).
+std::vector<std::string> listFolder(const fs::path& folder, const std::string& extension,
+                                    std::size_t newest = 0) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == extension) {
-            names.push_back(entry.path().filename().string());
+        std::string name = entry.path().filename().string();
+        if (name.ends_with(extension)) {
+            names.push_back(std::move(name));
         }
     }
-    if (limitOn && names.size() > TarotSpreads::savedListLimit) {
-        std::sort(names.begin(), names.end(), TarotSpreads::isNewerFileName);
-        names.resize(TarotSpreads::savedListLimit);
+    if (newest > 0 && names.size() > newest) {
+        std::partial_sort(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(newest), names.end(),
+                          std::greater<>());
+        names.resize(newest);
     }
-    std::vector<fs::path> files;
-    for (const auto& name : names) {
-        files.push_back(folder / name);
+    return names;
+}
+
+// The baseline: the folder listed, each file read whole by plain system calls and parsed by
+// nlohmann alone; with `remove`, each is then unlinked, as the fold of the statistics removes the
+// logs it counted.
+std::size_t listReadAndParse(const fs::path& folder, const std::string& extension, std::size_t newest,
+                             bool remove = false) {
+    std::size_t members = 0;
+    for (const std::string& name : listFolder(folder, extension, newest)) {
+        const std::string path = (folder / name).string();
+        members += nlohmann::json::parse(readWhole(path.c_str())).size();
+        if (remove) {
+            ::unlink(path.c_str());
+        }
     }
-    return files;
+    return members;
 }
 
 // Reading the saved spreads again from the local folder, as a reset of the settings does: the
-// files are listed and parsed on the ".initFiles" queue and handed to the main queue. Arguments:
-// the number of saved spreads, and whether the limit of 100 loaded spreads is on.
+// files are listed and parsed on the ".initFiles" queue and handed to the main queue. The files
+// are a year of the app's own records: questions, notes on some, the newest few forecast spreads.
+// The baseline lists the folder too, and with the limit reads only the newest 100. Arguments: the
+// number of saved spreads, and whether the limit of 100 loaded spreads is on. Goal: 1.3 times the
+// baseline, at every size.
 void BM_LoadSavedSpreadsBesideNlohmann(benchmark::State& state) {
     const bool limitOn = state.range(1) != 0;
     freshContainer("spreads");
     UserDefaults::saveTarotSpreadLimitSavedList(limitOn);
-    writeSavedSpreads(static_cast<int>(state.range(0)));
-    const auto files =
-        filesOf(foundation::Container::shared().documents() / "TarotSpreads", ".spread", limitOn);
+    const fs::path folder = foundation::Container::shared().documents() / "TarotSpreads";
+    RecordFiles::writeSavedSpreads(folder, static_cast<std::size_t>(state.range(0)), 8, foundation::Date::now());
+    const std::size_t newest = limitOn ? TarotSpreads::savedListLimit : 0;
     TarotSpreads& store = TarotSpreads::getInstance();
     foundation::RunLoop::main().runUntilIdle();
     BaselineComparison comparison(1.3);
@@ -100,7 +111,7 @@ void BM_LoadSavedSpreadsBesideNlohmann(benchmark::State& state) {
             store.reset();
             foundation::RunLoop::main().runUntilIdle();
         });
-        comparison.baseline([&] { benchmark::DoNotOptimize(readAndParseWithNlohmann(files)); });
+        comparison.baseline([&] { benchmark::DoNotOptimize(listReadAndParse(folder, ".spread", newest)); });
         comparison.finishIteration(state);
     }
     comparison.report(state);
@@ -119,24 +130,16 @@ BENCHMARK(BM_LoadSavedSpreadsBesideNlohmann)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-void writeStatisticsLogs(const fs::path& folder, long long firstStamp, int count) {
-    fs::create_directories(folder);
-    for (long long i = 0; i < count; ++i) {
-        std::string stamp = std::to_string(firstStamp + i);
-        std::string card = std::to_string(1 + i % 22);
-        writeFile(folder / (stamp + ".clog"), R"([{"cardID":")" + card +
-                                                  R"(","deckID":"1","suite":"5","suiteID":")" + card +
-                                                  R"(","timestamp":")" + stamp + "\"}]");
-    }
-}
-
-// A load that finds 10,000 logs of a past cycle: each is read and counted, the history is
-// written and the logs are deleted. The baseline reads, parses and unlinks the same files.
+// A load that finds a year of logs from before the current lunar cycle, as the app writes them
+// (one per draw, three draws a day, a record per card): each is read and counted, the history is
+// written and the logs are deleted. The baseline lists the folder, reads and parses each log and
+// unlinks it. Goal: 1.3 times the baseline at the median.
 void BM_FoldStatisticsLogsBesideNlohmann(benchmark::State& state) {
     freshContainer("stats");
     const fs::path folder = foundation::Container::shared().documents() / "TarotStats";
-    const auto pastCycle =
-        static_cast<long long>(foundation::Date::now().timeIntervalSince1970()) - 90 * 86400;
+    // The newest log a day before the longest lunar cycle began.
+    const foundation::Date beforeThisCycle(foundation::Date::now().timeIntervalSince1970() - 31 * 86400.0);
+    constexpr std::size_t logs = 3 * 365;
     TarotUserStats& stats = TarotUserStats::getInstance();
     foundation::RunLoop::main().runUntilIdle();
     BaselineComparison comparison(1.3);
@@ -144,28 +147,27 @@ void BM_FoldStatisticsLogsBesideNlohmann(benchmark::State& state) {
         state.PauseTiming();
         // Without the last fold's history, whose list of folded logs would name these.
         fs::remove(folder / TarotUserStats::historyFileName);
-        writeStatisticsLogs(folder, pastCycle, 10000);
+        RecordFiles::writeStatisticsLogs(folder, logs, 365, beforeThisCycle);
         state.ResumeTiming();
         comparison.store([&] {
             stats.reset();
             foundation::RunLoop::main().runUntilIdle();
         });
         state.PauseTiming();
-        writeStatisticsLogs(folder, pastCycle, 10000);
-        const auto files = filesOf(folder, ".clog", false);
+        const bool allFolded = listFolder(folder, ".clog").empty();
+        RecordFiles::writeStatisticsLogs(folder, logs, 365, beforeThisCycle);
         state.ResumeTiming();
-        comparison.baseline([&] {
-            benchmark::DoNotOptimize(readAndParseWithNlohmann(files));
-            for (const auto& file : files) {
-                ::unlink(file.c_str());
-            }
-        });
+        comparison.baseline([&] { benchmark::DoNotOptimize(listReadAndParse(folder, ".clog", 0, true)); });
         comparison.finishIteration(state);
-        benchmark::DoNotOptimize(stats.getAllTimeTrendingCards(0));
+        if (!allFolded) {
+            state.SkipWithError("the load left logs of past cycles unfolded");
+            break;
+        }
     }
     comparison.report(state);
+    state.counters["logs"] = static_cast<double>(logs);
     foundation::RunLoop::main().reset();
 }
-BENCHMARK(BM_FoldStatisticsLogsBesideNlohmann)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FoldStatisticsLogsBesideNlohmann)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "bench/common/Goals.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/testing/SingleScreenDelegate.h"
@@ -95,10 +96,9 @@ void TapOverHttpWithAKeepAliveClient(benchmark::State& state, bool noDelay) {
     }
     if (times.size() != static_cast<std::size_t>(tapsPerRun * state.iterations()))
         return state.SkipWithError("a tap was refused");
-    state.counters["median_ms"] = percentile(times, 0.5);
-    state.counters["p99_ms"] = percentile(times, 0.99);
-    state.counters["goal_median_ms"] = goalMedianMs;
-    state.counters["goal_p99_ms"] = goalP99Ms;
+    Goals goals(state);
+    goals.add("median_ms", percentile(times, 0.5), goalMedianMs);
+    goals.add("p99_ms", percentile(times, 0.99), goalP99Ms);
     state.counters["taps"] = static_cast<double>(times.size());
     server.stop();
 }

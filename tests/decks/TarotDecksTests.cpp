@@ -12,6 +12,7 @@
 #include "platform/foundation/Preferences.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <gtest/gtest.h>
@@ -53,7 +54,35 @@ void interruptWriteTo(const std::filesystem::path& directory, const std::string&
 }
 
 std::vector<foundation::AnalyticsRecord> events() { return foundation::Analytics::shared().records(); }
+
+// The built-in deck of the process-wide registry, held weakly by the check below.
+std::weak_ptr<TarotDeck> registeredBuiltInDeck;
+
+// Ends the process with status 3 if, by the time it is destroyed, the registry let its decks go.
+struct RegistryCheckAtExit {
+    ~RegistryCheckAtExit() {
+        if (registeredBuiltInDeck.expired()) {
+            std::_Exit(3);
+        }
+    }
+};
 } // namespace
+
+TEST(TarotDecksDeathTest, TheRegistryOutlivesTheStaticsAsTheProcessEnds) {
+    // Queue workers look decks up until the main loop joins them as the process ends, which is
+    // after the statics made later than the loop are destroyed. A check made before the registry
+    // ends after it, and finds its decks still held. A fresh process, so that the registry is made
+    // here.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static RegistryCheckAtExit check;
+            static DeckTestFolder folder;
+            registeredBuiltInDeck = TarotDecks::getInstance().getDeckWithID(1);
+            std::exit(registeredBuiltInDeck.expired() ? 4 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST(TarotDecks, WithoutShopOrUserDecksOnlyTheBuiltInDeckIsInstalled) {
     DeckTestFolder folder;

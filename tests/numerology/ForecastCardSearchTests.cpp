@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using foundation::Date;
@@ -51,7 +52,39 @@ struct FoundCards {
     }
 };
 
+// Set when the source registered last is released.
+bool registeredSourceReleased = false;
+
+// Ends the process with status 3 if, by the time it is destroyed, the registered source was
+// released.
+struct ReleaseCheckAtExit {
+    ~ReleaseCheckAtExit() {
+        if (registeredSourceReleased) {
+            std::_Exit(3);
+        }
+    }
+};
+
 } // namespace
+
+TEST(ForecastCardSearchDeathTest, TheRegisteredSourceOutlivesTheStaticsAsTheProcessEnds) {
+    // The search's worker may ask for the source while the process ends, until the main loop joins
+    // it, which is after the statics made later than the loop are destroyed. A check made before
+    // the source's registry ends after it, and finds the source still held. A fresh process, so
+    // that the registry is made here.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static ReleaseCheckAtExit check;
+            ForecastSpreadSource::setShared(std::shared_ptr<ForecastSpreadSource>(
+                new FakeSpreadSource({}), [](ForecastSpreadSource* source) {
+                    registeredSourceReleased = true;
+                    delete source;
+                }));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST(ForecastCardSearch, FindsTheCardOfTheDayAndOfTheMonth) {
     ForecastFixture fixture;
