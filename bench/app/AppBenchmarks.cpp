@@ -1,5 +1,5 @@
-#include "app/AppDelegate.h"
-#include "app/iPhoneHomeScreenViewController.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/iPhoneHomeScreenViewController.h"
 #include "decks/TarotDecks.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/ui/ImageRegistry.h"

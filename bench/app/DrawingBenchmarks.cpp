@@ -1,4 +1,4 @@
-#include "app/AppDelegate.h"
+#include "app/shell/AppDelegate.h"
 #include "app/HelpPopUpViewController.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/ui/ImageRegistry.h"

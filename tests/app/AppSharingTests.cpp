@@ -1,6 +1,6 @@
 #include "AppShellTest.h"
 #include "app/AppLinks.h"
-#include "app/AppSharingViewController.h"
+#include "app/shell/AppSharingViewController.h"
 #include "app/UserDefaults.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Container.h"

@@ -1,4 +1,4 @@
-#include "app/ContactMeViewController.h"
+#include "app/shell/ContactMeViewController.h"
 
 #include "app/Device.h"
 #include "app/MorvaneUtilities.h"

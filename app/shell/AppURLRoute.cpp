@@ -1,4 +1,4 @@
-#include "app/AppURLRoute.h"
+#include "app/shell/AppURLRoute.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/KKKeychain.h"
+#include "app/shell/KKKeychain.h"
 
 #include "platform/foundation/Bundle.h"
 

@@ -1,8 +1,8 @@
-#include "app/KKPasscodeSettingsViewController.h"
+#include "app/shell/KKPasscodeSettingsViewController.h"
 
-#include "app/KKKeychain.h"
-#include "app/KKPasscodeLock.h"
-#include "app/KKPasscodeViewController.h"
+#include "app/shell/KKKeychain.h"
+#include "app/shell/KKPasscodeLock.h"
+#include "app/shell/KKPasscodeViewController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"

@@ -1,7 +1,7 @@
-#include "app/iPhoneHomeScreenViewController.h"
+#include "app/shell/iPhoneHomeScreenViewController.h"
 
 #include "app/HelpPopUpViewController.h"
-#include "app/HomeMenu.h"
+#include "app/shell/HomeMenu.h"
 #include "platform/ui/Screen.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "app/KKPasscodeLock.h"
+#include "app/shell/KKPasscodeLock.h"
 
-#include "app/KKKeychain.h"
+#include "app/shell/KKKeychain.h"
 
 KKPasscodeLock& KKPasscodeLock::sharedLock() {
     static KKPasscodeLock lock;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KKPasscodeSettingsViewControllerDelegate.h"
+#include "app/shell/KKPasscodeSettingsViewControllerDelegate.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/StaticTable.h"

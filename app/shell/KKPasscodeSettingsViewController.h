@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/KKPasscodeSettingsViewControllerDelegate.h"
-#include "app/KKPasscodeViewControllerDelegate.h"
+#include "app/shell/KKPasscodeSettingsViewControllerDelegate.h"
+#include "app/shell/KKPasscodeViewControllerDelegate.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/StaticTable.h"
 #include "platform/ui/Switch.h"

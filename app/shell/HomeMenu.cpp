@@ -1,4 +1,4 @@
-#include "app/HomeMenu.h"
+#include "app/shell/HomeMenu.h"
 
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Image.h"

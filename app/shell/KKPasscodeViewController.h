@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KKPasscodeViewControllerDelegate.h"
+#include "app/shell/KKPasscodeViewControllerDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

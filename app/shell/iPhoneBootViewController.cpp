@@ -1,7 +1,7 @@
-#include "app/iPhoneBootViewController.h"
+#include "app/shell/iPhoneBootViewController.h"
 
-#include "app/HomeMenu.h"
-#include "app/MainStoryboard.h"
+#include "app/shell/HomeMenu.h"
+#include "app/shell/MainStoryboard.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"

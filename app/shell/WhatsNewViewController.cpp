@@ -1,4 +1,4 @@
-#include "app/WhatsNewViewController.h"
+#include "app/shell/WhatsNewViewController.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -1,4 +1,4 @@
-#include "app/MorvaneShareConfigurator.h"
+#include "app/shell/MorvaneShareConfigurator.h"
 
 #include "app/AppLinks.h"
 #include "platform/foundation/Bundle.h"

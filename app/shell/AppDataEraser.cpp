@@ -1,4 +1,4 @@
-#include "app/AppDataEraser.h"
+#include "app/shell/AppDataEraser.h"
 
 #include "app/UserDefaults.h"
 #include "decks/TarotDecks.h"

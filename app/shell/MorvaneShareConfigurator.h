@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PlatformKeys.h"
+#include "app/shell/PlatformKeys.h"
 #include "platform/services/SharingConfiguration.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/AppVersionChangeMonitor.h"
+#include "app/shell/AppVersionChangeMonitor.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Preferences.h"

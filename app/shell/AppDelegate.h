@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/KKPasscodeViewControllerDelegate.h"
-#include "app/PlatformKeys.h"
+#include "app/shell/KKPasscodeViewControllerDelegate.h"
+#include "app/shell/PlatformKeys.h"
 #include "app/UserDefaults.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Timer.h"

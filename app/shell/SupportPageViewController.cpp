@@ -1,4 +1,4 @@
-#include "app/SupportPageViewController.h"
+#include "app/shell/SupportPageViewController.h"
 
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/Label.h"

@@ -1,7 +1,7 @@
-#include "app/KKPasscodeViewController.h"
+#include "app/shell/KKPasscodeViewController.h"
 
-#include "app/KKKeychain.h"
-#include "app/KKPasscodeLock.h"
+#include "app/shell/KKKeychain.h"
+#include "app/shell/KKPasscodeLock.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/BiometricSensor.h"
 #include "platform/ui/AlertView.h"

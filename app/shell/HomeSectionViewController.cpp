@@ -1,6 +1,6 @@
-#include "app/HomeSectionViewController.h"
+#include "app/shell/HomeSectionViewController.h"
 
-#include "app/HomeMenu.h"
+#include "app/shell/HomeMenu.h"
 #include "app/MorvaneUtilities.h"
 #include "platform/ui/NavigationController.h"
 

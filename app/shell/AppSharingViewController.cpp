@@ -1,4 +1,4 @@
-#include "app/AppSharingViewController.h"
+#include "app/shell/AppSharingViewController.h"
 
 #include "app/AppLinks.h"
 #include "app/MorvaneUtilities.h"

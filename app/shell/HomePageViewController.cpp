@@ -1,7 +1,7 @@
-#include "app/HomePageViewController.h"
+#include "app/shell/HomePageViewController.h"
 
 #include "app/HelpPopUpViewController.h"
-#include "app/HomeMenu.h"
+#include "app/shell/HomeMenu.h"
 
 #include <cmath>
 

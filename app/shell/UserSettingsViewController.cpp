@@ -1,9 +1,9 @@
-#include "app/UserSettingsViewController.h"
+#include "app/shell/UserSettingsViewController.h"
 
 #include "app/AppLinks.h"
 #include "app/GuideInHTMLViewController.h"
-#include "app/KKPasscodeLock.h"
-#include "app/KKPasscodeSettingsViewController.h"
+#include "app/shell/KKPasscodeLock.h"
+#include "app/shell/KKPasscodeSettingsViewController.h"
 #include "app/LocalNotifications.h"
 #include "app/MorvaneUtilities.h"
 #include "app/PopUps.h"
