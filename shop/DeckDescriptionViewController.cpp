@@ -1,6 +1,6 @@
 #include "shop/DeckDescriptionViewController.h"
 
-#include "decks/DeckBrowserScreens.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"

@@ -1,6 +1,6 @@
 #include "shop/DeckInfoMasterViewController.h"
 
-#include "decks/DeckBrowserScreens.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Timer.h"
 #include "platform/services/ImageLoader.h"

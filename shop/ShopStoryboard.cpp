@@ -1,6 +1,6 @@
 #include "shop/ShopStoryboard.h"
 
-#include "decks/DeckBrowserScreens.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "shop/DeckDescriptionViewController.h"
 #include "shop/DeckInfoDetailViewController.h"
 #include "shop/DeckInfoMasterViewController.h"

@@ -1,7 +1,7 @@
 #include "shop/TarotStoreMasterViewController.h"
 
 #include "app/HelpPopUpViewController.h"
-#include "decks/DeckBrowserScreens.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"

@@ -12,7 +12,7 @@
 #include "app/shell/iPhoneBootViewController.h"
 #include "app/shell/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
-#include "decks/DeckBrowserStoryboard.h"
+#include "decks/browser/DeckBrowserStoryboard.h"
 #include "numerology/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
 #include "readings/DeskStoryboard.h"

@@ -1,6 +1,6 @@
 #include "shop/editor/DeckCardBacksEditTableViewController.h"
 
-#include "decks/DeckBrowserScreens.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "decks/UserDecks.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/TableView.h"

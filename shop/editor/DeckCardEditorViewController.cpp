@@ -1,7 +1,7 @@
 #include "shop/editor/DeckCardEditorViewController.h"
 
 #include "app/OpenEditors.h"
-#include "decks/DeckBrowserScreens.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"

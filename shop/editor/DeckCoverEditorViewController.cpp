@@ -1,6 +1,6 @@
 #include "shop/editor/DeckCoverEditorViewController.h"
 
-#include "decks/DeckBrowserScreens.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "decks/TarotDeck.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"

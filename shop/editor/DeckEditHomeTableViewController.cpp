@@ -1,8 +1,8 @@
 #include "shop/editor/DeckEditHomeTableViewController.h"
 
 #include "app/OpenEditors.h"
-#include "decks/DeckBrowserScreens.h"
-#include "decks/DeckDetailViewController.h"
+#include "decks/browser/DeckBrowserScreens.h"
+#include "decks/browser/DeckDetailViewController.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
 #include "decks/TarotTableCloth.h"

@@ -2,8 +2,8 @@
 
 #include "app/OpenEditors.h"
 #include "decks/CardViewerNotifications.h"
-#include "decks/DeckBrowserScreens.h"
-#include "decks/SuiteDetailViewController.h"
+#include "decks/browser/DeckBrowserScreens.h"
+#include "decks/browser/SuiteDetailViewController.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"

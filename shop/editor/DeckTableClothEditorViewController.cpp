@@ -1,6 +1,6 @@
 #include "shop/editor/DeckTableClothEditorViewController.h"
 
-#include "decks/DeckBrowserScreens.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
 #include "decks/UserDecks.h"

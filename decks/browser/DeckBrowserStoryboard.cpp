@@ -1,13 +1,13 @@
-#include "decks/DeckBrowserStoryboard.h"
+#include "decks/browser/DeckBrowserStoryboard.h"
 
-#include "decks/DeckBrowserScreens.h"
-#include "decks/DeckDetailViewController.h"
+#include "decks/browser/DeckBrowserScreens.h"
+#include "decks/browser/DeckDetailViewController.h"
 #include "decks/DeckStoryboard.h"
-#include "decks/InstalledDecksDetailViewController.h"
-#include "decks/SuiteDetailViewController.h"
-#include "decks/TarotDeckViewController.h"
-#include "decks/TarotDecksViewController.h"
-#include "decks/TarotSuiteViewController.h"
+#include "decks/browser/InstalledDecksDetailViewController.h"
+#include "decks/browser/SuiteDetailViewController.h"
+#include "decks/browser/TarotDeckViewController.h"
+#include "decks/browser/TarotDecksViewController.h"
+#include "decks/browser/TarotSuiteViewController.h"
 
 namespace {
 

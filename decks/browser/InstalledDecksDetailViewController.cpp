@@ -1,7 +1,7 @@
-#include "decks/InstalledDecksDetailViewController.h"
+#include "decks/browser/InstalledDecksDetailViewController.h"
 
 #include "app/UserDefaults.h"
-#include "decks/DeckBrowserScreens.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,9 +1,9 @@
-#include "decks/TarotDecksViewController.h"
+#include "decks/browser/TarotDecksViewController.h"
 
 #include "app/HelpPopUpViewController.h"
-#include "decks/DeckBrowserScreens.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "decks/TarotDeck.h"
-#include "decks/TarotDeckViewController.h"
+#include "decks/browser/TarotDeckViewController.h"
 #include "decks/TarotDecks.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"

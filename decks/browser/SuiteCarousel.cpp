@@ -1,7 +1,7 @@
-#include "decks/SuiteCarousel.h"
+#include "decks/browser/SuiteCarousel.h"
 
 #include "decks/CardCarouselLook.h"
-#include "decks/DeckBrowserScreens.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "decks/TarotCard.h"
 #include "platform/ui/CarouselView.h"
 

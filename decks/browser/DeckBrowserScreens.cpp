@@ -1,4 +1,4 @@
-#include "decks/DeckBrowserScreens.h"
+#include "decks/browser/DeckBrowserScreens.h"
 
 #include "app/UserDefaults.h"
 #include "decks/TarotCard.h"

@@ -1,7 +1,7 @@
-#include "decks/DeckDetailViewController.h"
+#include "decks/browser/DeckDetailViewController.h"
 
 #include "app/UserDefaults.h"
-#include "decks/DeckBrowserScreens.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotTableCloth.h"

@@ -1,9 +1,9 @@
-#include "decks/SuiteDetailViewController.h"
+#include "decks/browser/SuiteDetailViewController.h"
 
 #include "app/UserDefaults.h"
 #include "decks/CardViewerNotifications.h"
-#include "decks/DeckBrowserScreens.h"
-#include "decks/SuiteCarousel.h"
+#include "decks/browser/DeckBrowserScreens.h"
+#include "decks/browser/SuiteCarousel.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotTableCloth.h"
