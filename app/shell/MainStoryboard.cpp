@@ -13,7 +13,7 @@
 #include "app/shell/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
 #include "decks/browser/DeckBrowserStoryboard.h"
-#include "numerology/NumerologyStoryboard.h"
+#include "numerology/screens/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
 #include "readings/DeskStoryboard.h"
 #include "readings/ReadingNewSpread.h"

@@ -1,9 +1,9 @@
-#include "numerology/NameNumerologyViewController.h"
+#include "numerology/screens/NameNumerologyViewController.h"
 
 #include "app/UserDefaults.h"
 #include "numerology/Numerology.h"
-#include "numerology/NumerologyDescriptionSegue.h"
-#include "numerology/NumerologyEntry.h"
+#include "numerology/screens/NumerologyDescriptionSegue.h"
+#include "numerology/screens/NumerologyEntry.h"
 #include "platform/foundation/Analytics.h"
 
 std::string NameNumerologyViewController::lessonsHeader(std::size_t count) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "numerology/NumerologyTextViewController.h"
+#include "numerology/screens/NumerologyTextViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "spreads/NumerologyEntryReceiver.h"

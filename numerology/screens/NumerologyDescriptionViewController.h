@@ -1,6 +1,6 @@
 #pragma once
 
-#include "numerology/NumerologyTextViewController.h"
+#include "numerology/screens/NumerologyTextViewController.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "numerology/NumerologyTableViewController.h"
+#include "numerology/screens/NumerologyTableViewController.h"
 
 #include "app/UserDefaults.h"
 #include "numerology/NameText.h"

@@ -1,7 +1,7 @@
-#include "numerology/NumerologyDetailViewController.h"
+#include "numerology/screens/NumerologyDetailViewController.h"
 
 #include "numerology/Numerology.h"
-#include "numerology/NumerologyEntry.h"
+#include "numerology/screens/NumerologyEntry.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"

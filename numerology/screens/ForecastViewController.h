@@ -2,7 +2,7 @@
 
 #include "numerology/Astrology.h"
 #include "numerology/NumerologyPeriodofYear.h"
-#include "numerology/NumerologyTableViewController.h"
+#include "numerology/screens/NumerologyTableViewController.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/AlertViewDelegate.h"

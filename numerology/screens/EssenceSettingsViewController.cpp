@@ -1,4 +1,4 @@
-#include "numerology/EssenceSettingsViewController.h"
+#include "numerology/screens/EssenceSettingsViewController.h"
 
 #include "app/UserDefaults.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "numerology/Numerology.h"
-#include "numerology/NumerologyTableViewController.h"
+#include "numerology/screens/NumerologyTableViewController.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PickerViewDataSource.h"

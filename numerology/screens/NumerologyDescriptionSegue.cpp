@@ -1,7 +1,7 @@
-#include "numerology/NumerologyDescriptionSegue.h"
+#include "numerology/screens/NumerologyDescriptionSegue.h"
 
-#include "numerology/NumerologyDescriptionViewController.h"
-#include "numerology/NumerologyEntry.h"
+#include "numerology/screens/NumerologyDescriptionViewController.h"
+#include "numerology/screens/NumerologyEntry.h"
 #include "platform/ui/NavigationController.h"
 
 #include <string>

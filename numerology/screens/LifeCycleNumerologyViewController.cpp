@@ -1,9 +1,9 @@
-#include "numerology/LifeCycleNumerologyViewController.h"
+#include "numerology/screens/LifeCycleNumerologyViewController.h"
 
 #include "app/UserDefaults.h"
 #include "numerology/Numerology.h"
-#include "numerology/NumerologyDescriptionSegue.h"
-#include "numerology/NumerologyEntry.h"
+#include "numerology/screens/NumerologyDescriptionSegue.h"
+#include "numerology/screens/NumerologyEntry.h"
 #include "platform/foundation/Analytics.h"
 
 namespace {

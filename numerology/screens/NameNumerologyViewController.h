@@ -1,6 +1,6 @@
 #pragma once
 
-#include "numerology/NumerologyTableViewController.h"
+#include "numerology/screens/NumerologyTableViewController.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "numerology/DateDetailNumerologyViewController.h"
+#include "numerology/screens/DateDetailNumerologyViewController.h"
 
 #include "numerology/Numerology.h"
-#include "numerology/NumerologyEntry.h"
+#include "numerology/screens/NumerologyEntry.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "numerology/NumerologyTableViewController.h"
+#include "numerology/screens/NumerologyTableViewController.h"
 
 // The essence start setting, opened from the settings: whether the first essence year is the year
 // after the first birthday (1, the default) or the year of birth (0). A choice is saved at once.

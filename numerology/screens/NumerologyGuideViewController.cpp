@@ -1,4 +1,4 @@
-#include "numerology/NumerologyGuideViewController.h"
+#include "numerology/screens/NumerologyGuideViewController.h"
 
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Bundle.h"

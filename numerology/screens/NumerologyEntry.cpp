@@ -1,4 +1,4 @@
-#include "numerology/NumerologyEntry.h"
+#include "numerology/screens/NumerologyEntry.h"
 
 #include <cctype>
 

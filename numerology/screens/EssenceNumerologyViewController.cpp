@@ -1,11 +1,11 @@
-#include "numerology/EssenceNumerologyViewController.h"
+#include "numerology/screens/EssenceNumerologyViewController.h"
 
 #include "app/MorvaneUtilities.h"
 #include "app/UserDefaults.h"
 #include "numerology/NameText.h"
-#include "numerology/NumerologyDescriptionSegue.h"
-#include "numerology/NumerologyEntry.h"
-#include "numerology/NumerologyGuideViewController.h"
+#include "numerology/screens/NumerologyDescriptionSegue.h"
+#include "numerology/screens/NumerologyEntry.h"
+#include "numerology/screens/NumerologyGuideViewController.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Calendar.h"
 

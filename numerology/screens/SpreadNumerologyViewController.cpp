@@ -1,10 +1,10 @@
-#include "numerology/SpreadNumerologyViewController.h"
+#include "numerology/screens/SpreadNumerologyViewController.h"
 
 #include "app/MorvaneUtilities.h"
 #include "app/UserDefaults.h"
 #include "numerology/ForecastTemplates.h"
 #include "numerology/Forecaster.h"
-#include "numerology/NumerologyDescriptionSegue.h"
+#include "numerology/screens/NumerologyDescriptionSegue.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/ui/AlertView.h"
 #include "spreads/SpreadRouting.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "numerology/NumerologyTableViewController.h"
+#include "numerology/screens/NumerologyTableViewController.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/PickerView.h"

@@ -1,4 +1,4 @@
-#include "numerology/NumerologyTextViewController.h"
+#include "numerology/screens/NumerologyTextViewController.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "numerology/NumerologyDescriptionViewController.h"
+#include "numerology/screens/NumerologyDescriptionViewController.h"
 
 #include "numerology/Numerology.h"
 #include "platform/foundation/Analytics.h"

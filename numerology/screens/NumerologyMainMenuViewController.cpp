@@ -1,4 +1,4 @@
-#include "numerology/NumerologyMainMenuViewController.h"
+#include "numerology/screens/NumerologyMainMenuViewController.h"
 
 #include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
