@@ -2,7 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
-#include "service/MarketplaceStoryboard.h"
+#include "service/screens/MarketplaceStoryboard.h"
 
 #include <memory>
 #include <vector>

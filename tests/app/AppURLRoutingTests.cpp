@@ -10,7 +10,7 @@
 #include "readings/TarotReadings.h"
 #include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
-#include "service/UserAccountDefaultScreenViewController.h"
+#include "service/screens/UserAccountDefaultScreenViewController.h"
 #include "standin/StandInService.h"
 
 #include <httplib.h>
