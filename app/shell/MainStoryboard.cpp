@@ -23,7 +23,7 @@
 #include "service/screens/MarketplaceStoryboard.h"
 #include "service/ServiceRequest.h"
 #include "service/screens/UserAccountDefaultScreenViewController.h"
-#include "shop/ShopStoryboard.h"
+#include "shop/screens/ShopStoryboard.h"
 #include "shop/editor/DeckEditorStoryboard.h"
 #include "spreads/TarotStoryboard.h"
 

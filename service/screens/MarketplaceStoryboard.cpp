@@ -20,7 +20,7 @@
 #include "service/screens/TarotSpreadReadersViewController.h"
 #include "service/screens/UserAccountCreationViewController.h"
 #include "service/screens/YouTubeVideoViewController.h"
-#include "shop/ShopStoryboard.h"
+#include "shop/screens/ShopStoryboard.h"
 
 namespace {
 

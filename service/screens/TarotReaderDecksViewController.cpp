@@ -6,7 +6,7 @@
 #include "decks/TarotDecks.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "service/marketplace/TarotReader.h"
-#include "shop/DeckInfoMasterViewController.h"
+#include "shop/screens/DeckInfoMasterViewController.h"
 #include "shop/StoreInventory.h"
 
 #include <algorithm>

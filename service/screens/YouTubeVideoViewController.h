@@ -3,7 +3,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/VideoPlayerView.h"
 #include "platform/ui/ViewController.h"
-#include "shop/DeckVideoReceiver.h"
+#include "shop/screens/DeckVideoReceiver.h"
 
 #include <memory>
 #include <string>

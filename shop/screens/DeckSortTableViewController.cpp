@@ -1,4 +1,4 @@
-#include "shop/DeckSortTableViewController.h"
+#include "shop/screens/DeckSortTableViewController.h"
 
 #include "decks/browser/DeckBrowserScreens.h"
 #include "decks/TarotDeck.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "shop/StoreInventory.h"
-#include "shop/TarotStoreMasterViewController.h"
+#include "shop/screens/TarotStoreMasterViewController.h"
 
 #include <algorithm>
 

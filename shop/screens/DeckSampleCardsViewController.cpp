@@ -1,4 +1,4 @@
-#include "shop/DeckSampleCardsViewController.h"
+#include "shop/screens/DeckSampleCardsViewController.h"
 
 #include "platform/ui/Screen.h"
 #include "service/ServiceRequest.h"

@@ -1,4 +1,4 @@
-#include "shop/DeckTableViewCell.h"
+#include "shop/screens/DeckTableViewCell.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/services/ImageLoader.h"

@@ -1,4 +1,4 @@
-#include "shop/DeckInfoMasterViewController.h"
+#include "shop/screens/DeckInfoMasterViewController.h"
 
 #include "decks/browser/DeckBrowserScreens.h"
 #include "platform/foundation/Analytics.h"
@@ -13,10 +13,10 @@
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "shop/DeckDescriptionViewController.h"
-#include "shop/DeckInfoDetailViewController.h"
-#include "shop/DeckSampleCardsViewController.h"
-#include "shop/DeckVideoReceiver.h"
+#include "shop/screens/DeckDescriptionViewController.h"
+#include "shop/screens/DeckInfoDetailViewController.h"
+#include "shop/screens/DeckSampleCardsViewController.h"
+#include "shop/screens/DeckVideoReceiver.h"
 #include "shop/MorvaneStoreManager.h"
 #include "shop/StoreItemDeck.h"
 

@@ -1,4 +1,4 @@
-#include "shop/DeckDescriptionViewController.h"
+#include "shop/screens/DeckDescriptionViewController.h"
 
 #include "decks/browser/DeckBrowserScreens.h"
 #include "platform/foundation/Analytics.h"

@@ -1,4 +1,4 @@
-#include "shop/TarotStoreMasterViewController.h"
+#include "shop/screens/TarotStoreMasterViewController.h"
 
 #include "app/HelpPopUpViewController.h"
 #include "decks/browser/DeckBrowserScreens.h"
@@ -9,12 +9,12 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TableView.h"
-#include "shop/DeckInfoMasterViewController.h"
-#include "shop/DeckSortTableViewController.h"
-#include "shop/DeckTableViewCell.h"
+#include "shop/screens/DeckInfoMasterViewController.h"
+#include "shop/screens/DeckSortTableViewController.h"
+#include "shop/screens/DeckTableViewCell.h"
 #include "shop/MorvaneStoreManager.h"
 #include "shop/StoreInventory.h"
-#include "shop/TarotStoreDetailHomeViewController.h"
+#include "shop/screens/TarotStoreDetailHomeViewController.h"
 
 #include <algorithm>
 

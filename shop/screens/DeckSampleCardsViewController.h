@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shop/DeckWebPageViewController.h"
+#include "shop/screens/DeckWebPageViewController.h"
 
 #include <string>
 

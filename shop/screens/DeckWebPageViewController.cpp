@@ -1,4 +1,4 @@
-#include "shop/DeckWebPageViewController.h"
+#include "shop/screens/DeckWebPageViewController.h"
 
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/WebView.h"

@@ -1,4 +1,4 @@
-#include "shop/DeckInfoDetailViewController.h"
+#include "shop/screens/DeckInfoDetailViewController.h"
 
 #include "shop/StoreInventory.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "decks/DeckIDDestination.h"
-#include "shop/DeckWebPageViewController.h"
+#include "shop/screens/DeckWebPageViewController.h"
 
 #include <string>
 

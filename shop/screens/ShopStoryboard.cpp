@@ -1,12 +1,12 @@
-#include "shop/ShopStoryboard.h"
+#include "shop/screens/ShopStoryboard.h"
 
 #include "decks/browser/DeckBrowserScreens.h"
-#include "shop/DeckDescriptionViewController.h"
-#include "shop/DeckInfoDetailViewController.h"
-#include "shop/DeckInfoMasterViewController.h"
-#include "shop/DeckSampleCardsViewController.h"
-#include "shop/TarotStoreDetailHomeViewController.h"
-#include "shop/TarotStoreMasterViewController.h"
+#include "shop/screens/DeckDescriptionViewController.h"
+#include "shop/screens/DeckInfoDetailViewController.h"
+#include "shop/screens/DeckInfoMasterViewController.h"
+#include "shop/screens/DeckSampleCardsViewController.h"
+#include "shop/screens/TarotStoreDetailHomeViewController.h"
+#include "shop/screens/TarotStoreMasterViewController.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shop/TarotStoreDetailHomeViewController.h"
+#include "shop/screens/TarotStoreDetailHomeViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/ImageLoader.h"
