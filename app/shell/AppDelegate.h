@@ -1,15 +1,15 @@
 #pragma once
 
+#include "app/UserDefaults.h"
 #include "app/shell/KKPasscodeViewControllerDelegate.h"
 #include "app/shell/PlatformKeys.h"
-#include "app/UserDefaults.h"
 #include "platform/foundation/Analytics.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "platform/foundation/ObserverToken.h"
 #include "readings/TarotReadingObserver.h"
 
 #include <memory>

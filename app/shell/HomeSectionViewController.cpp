@@ -1,7 +1,7 @@
 #include "app/shell/HomeSectionViewController.h"
 
-#include "app/shell/HomeMenu.h"
 #include "app/MorvaneUtilities.h"
+#include "app/shell/HomeMenu.h"
 #include "platform/ui/NavigationController.h"
 
 HomeSectionViewController::HomeSectionViewController(std::string title) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/shell/KKPasscodeViewControllerDelegate.h"
-#include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 // The app: reads the command line, sets up the container, the clock and the simulated device,
 // starts delivering local notifications, launches the application, serves its screen as the device page on
 // 127.0.0.1, prints the page's address and runs the main loop until interrupted.
-#include "app/shell/AppDelegate.h"
 #include "app/Device.h"
 #include "app/LaunchOptions.h"
+#include "app/shell/AppDelegate.h"
 #include "decks/TarotDecks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"

@@ -1,8 +1,8 @@
 #include "decks/browser/DeckBrowserStoryboard.h"
 
+#include "decks/DeckStoryboard.h"
 #include "decks/browser/DeckBrowserScreens.h"
 #include "decks/browser/DeckDetailViewController.h"
-#include "decks/DeckStoryboard.h"
 #include "decks/browser/InstalledDecksDetailViewController.h"
 #include "decks/browser/SuiteDetailViewController.h"
 #include "decks/browser/TarotDeckViewController.h"

@@ -1,10 +1,10 @@
 #include "decks/browser/DeckDetailViewController.h"
 
 #include "app/UserDefaults.h"
-#include "decks/browser/DeckBrowserScreens.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotTableCloth.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"

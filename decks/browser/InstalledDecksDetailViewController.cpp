@@ -1,9 +1,9 @@
 #include "decks/browser/InstalledDecksDetailViewController.h"
 
 #include "app/UserDefaults.h"
-#include "decks/browser/DeckBrowserScreens.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"

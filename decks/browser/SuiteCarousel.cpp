@@ -1,8 +1,8 @@
 #include "decks/browser/SuiteCarousel.h"
 
 #include "decks/CardCarouselLook.h"
-#include "decks/browser/DeckBrowserScreens.h"
 #include "decks/TarotCard.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "platform/ui/CarouselView.h"
 
 SuiteCarousel::SuiteCarousel(ui::Size itemSize,

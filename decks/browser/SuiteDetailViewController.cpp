@@ -2,11 +2,11 @@
 
 #include "app/UserDefaults.h"
 #include "decks/CardViewerNotifications.h"
-#include "decks/browser/DeckBrowserScreens.h"
-#include "decks/browser/SuiteCarousel.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotTableCloth.h"
+#include "decks/browser/DeckBrowserScreens.h"
+#include "decks/browser/SuiteCarousel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CarouselView.h"

@@ -1,10 +1,10 @@
 #include "decks/browser/TarotDecksViewController.h"
 
 #include "app/HelpPopUpViewController.h"
-#include "decks/browser/DeckBrowserScreens.h"
 #include "decks/TarotDeck.h"
-#include "decks/browser/TarotDeckViewController.h"
 #include "decks/TarotDecks.h"
+#include "decks/browser/DeckBrowserScreens.h"
+#include "decks/browser/TarotDeckViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Image.h"

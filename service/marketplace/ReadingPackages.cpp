@@ -3,8 +3,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "readings/TarotReading.h"
-#include "service/marketplace/ReadingsAgeGate.h"
 #include "service/ServiceRequest.h"
+#include "service/marketplace/ReadingsAgeGate.h"
 
 using foundation::jsonMember;
 

@@ -4,8 +4,8 @@
 #include "decks/TarotDeck.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "service/marketplace/ReadingsAgeGate.h"
 #include "service/ServiceRequest.h"
+#include "service/marketplace/ReadingsAgeGate.h"
 #include "spreads/UserSpread.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "platform/ui/TextField.h"
 #include "readings/ReadingPopUpViewController.h"
 #include "readings/ReadingsStoryboard.h"
-#include "service/screens/ReaderReceiver.h"
 #include "service/UserAccount.h"
+#include "service/screens/ReaderReceiver.h"
 
 bool MarketplaceScreens::isPad() {
     return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;

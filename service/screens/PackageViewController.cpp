@@ -9,11 +9,11 @@
 #include "readings/ReadingPhotoViewController.h"
 #include "readings/TarotReading.h"
 #include "readings/TarotReadingWebViewController.h"
-#include "service/screens/MarketplaceScreens.h"
-#include "service/screens/ProfileTableViewCell.h"
+#include "service/UserAccount.h"
 #include "service/marketplace/ReadingPackages.h"
 #include "service/marketplace/TarotReaders.h"
-#include "service/UserAccount.h"
+#include "service/screens/MarketplaceScreens.h"
+#include "service/screens/ProfileTableViewCell.h"
 #include "shop/MorvaneStoreManager.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
-#include "service/screens/ReadingOrderViewController.h"
 #include "service/marketplace/ReadingPackage.h"
+#include "service/screens/ReadingOrderViewController.h"
 
 #include <map>
 #include <memory>

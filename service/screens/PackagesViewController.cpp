@@ -5,11 +5,11 @@
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "service/marketplace/ReadingPackages.h"
+#include "service/marketplace/TarotReaders.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "service/screens/PackageViewController.h"
-#include "service/marketplace/ReadingPackages.h"
 #include "service/screens/SortPackagesViewController.h"
-#include "service/marketplace/TarotReaders.h"
 
 #include <algorithm>
 

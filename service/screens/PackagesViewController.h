@@ -5,8 +5,8 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "service/screens/PackageSortChoice.h"
 #include "service/marketplace/ReadingPackagesDelegate.h"
+#include "service/screens/PackageSortChoice.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "service/screens/ReaderIntroTestimonialsViewController.h"
 
+#include "service/marketplace/TarotReader.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "service/screens/ReaderVideo.h"
-#include "service/marketplace/TarotReader.h"
 #include "service/screens/YouTubeVideoViewController.h"
 
 void ReaderIntroTestimonialsViewController::viewDidLoad() {

@@ -2,8 +2,8 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/services/ImageLoader.h"
-#include "service/screens/ProfileTableViewCell.h"
 #include "service/marketplace/TarotReader.h"
+#include "service/screens/ProfileTableViewCell.h"
 
 namespace {
 

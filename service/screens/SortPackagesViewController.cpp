@@ -3,8 +3,8 @@
 #include "app/MorvaneUtilities.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/NavigationController.h"
-#include "service/screens/MarketplaceScreens.h"
 #include "service/marketplace/ReadingPackages.h"
+#include "service/screens/MarketplaceScreens.h"
 
 #include <algorithm>
 

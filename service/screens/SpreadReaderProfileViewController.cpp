@@ -7,9 +7,9 @@
 #include "platform/ui/StoryboardSegue.h"
 #include "readings/TarotReading.h"
 #include "service/AccountAlerts.h"
-#include "service/screens/MarketplaceScreens.h"
-#include "service/marketplace/TarotReader.h"
 #include "service/UserAccount.h"
+#include "service/marketplace/TarotReader.h"
+#include "service/screens/MarketplaceScreens.h"
 #include "shop/MorvaneStoreManager.h"
 #include "spreads/UserSpread.h"
 

@@ -8,9 +8,9 @@
 #include "readings/TarotReading.h"
 #include "readings/TarotReadingViewController.h"
 #include "readings/TarotReadings.h"
+#include "service/marketplace/TarotReaders.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "service/screens/ProfileTableViewCell.h"
-#include "service/marketplace/TarotReaders.h"
 #include "service/screens/TarotSpreadReadersViewController.h"
 #include "spreads/UserSpread.h"
 

@@ -4,10 +4,10 @@
 #include "app/UserDefaults.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
-#include "service/screens/MarketplaceScreens.h"
 #include "service/marketplace/TarotReader.h"
-#include "shop/screens/DeckInfoMasterViewController.h"
+#include "service/screens/MarketplaceScreens.h"
 #include "shop/StoreInventory.h"
+#include "shop/screens/DeckInfoMasterViewController.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/NavigationController.h"
+#include "service/marketplace/TarotReader.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "service/screens/ReaderVideo.h"
-#include "service/marketplace/TarotReader.h"
 #include "service/screens/YouTubeVideoViewController.h"
 
 void TarotReaderIntroViewController::viewDidLoad() {

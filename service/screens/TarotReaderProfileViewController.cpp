@@ -3,9 +3,9 @@
 #include "app/MorvaneUtilities.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "service/marketplace/TarotReader.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "service/screens/PackagesViewController.h"
-#include "service/marketplace/TarotReader.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "app/MorvaneUtilities.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "service/marketplace/TarotReaders.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "service/screens/ProfileTableViewCell.h"
 #include "service/screens/TarotReaderProfileViewController.h"
-#include "service/marketplace/TarotReaders.h"
 
 TarotReadersMainViewController::TarotReadersMainViewController() {
     setTitle("Readers");

@@ -5,9 +5,9 @@
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "service/marketplace/TarotReaders.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "service/screens/ProfileTableViewCell.h"
-#include "service/marketplace/TarotReaders.h"
 #include "shop/MorvaneStoreManager.h"
 
 #include <set>

@@ -1,8 +1,8 @@
 #include "service/screens/TestimonialsPage.h"
 
-#include "service/screens/MarketplaceScreens.h"
 #include "service/ServiceRequest.h"
 #include "service/marketplace/TarotReader.h"
+#include "service/screens/MarketplaceScreens.h"
 
 std::string TestimonialsPage::testimonialsURL(const TarotReader& reader) {
     return ServiceRequest::pageURL(ServiceTransport::Http, {{"option", "com_mobileapp"},

@@ -13,12 +13,12 @@
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "shop/MorvaneStoreManager.h"
+#include "shop/StoreItemDeck.h"
 #include "shop/screens/DeckDescriptionViewController.h"
 #include "shop/screens/DeckInfoDetailViewController.h"
 #include "shop/screens/DeckSampleCardsViewController.h"
 #include "shop/screens/DeckVideoReceiver.h"
-#include "shop/MorvaneStoreManager.h"
-#include "shop/StoreItemDeck.h"
 
 namespace {
 

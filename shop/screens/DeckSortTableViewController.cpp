@@ -1,7 +1,7 @@
 #include "shop/screens/DeckSortTableViewController.h"
 
-#include "decks/browser/DeckBrowserScreens.h"
 #include "decks/TarotDeck.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"

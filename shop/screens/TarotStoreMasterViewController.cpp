@@ -9,11 +9,11 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TableView.h"
+#include "shop/MorvaneStoreManager.h"
+#include "shop/StoreInventory.h"
 #include "shop/screens/DeckInfoMasterViewController.h"
 #include "shop/screens/DeckSortTableViewController.h"
 #include "shop/screens/DeckTableViewCell.h"
-#include "shop/MorvaneStoreManager.h"
-#include "shop/StoreInventory.h"
 #include "shop/screens/TarotStoreDetailHomeViewController.h"
 
 #include <algorithm>

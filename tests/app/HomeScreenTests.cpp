@@ -1,10 +1,10 @@
 #include "AppShellTest.h"
 #include "app/HelpPopUpViewController.h"
+#include "app/iPhoneFixedPortraitViewController.h"
+#include "app/iPhoneNavControllerViewController.h"
 #include "app/shell/HomeMenu.h"
 #include "app/shell/HomePageViewController.h"
-#include "app/iPhoneFixedPortraitViewController.h"
 #include "app/shell/iPhoneHomeScreenViewController.h"
-#include "app/iPhoneNavControllerViewController.h"
 #include "platform/ui/NavigationController.h"
 
 #include <map>
