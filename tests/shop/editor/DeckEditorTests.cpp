@@ -4,12 +4,14 @@
 #include "decks/TarotDecks.h"
 #include "decks/UserDecks.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/services/ImageCodec.h"
 #include "platform/services/ImageCropperView.h"
 #include "platform/services/MailComposeViewController.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/testing/SingleScreenDelegate.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
@@ -23,8 +25,6 @@
 #include "shop/editor/CardGuideEditorViewController.h"
 #include "shop/editor/DeckBackEditorViewController.h"
 #include "shop/editor/DeckCardBacksEditTableViewController.h"
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/ui/ActivityIndicatorView.h"
 #include "shop/editor/DeckCardEditorViewController.h"
 #include "shop/editor/DeckCoverEditorViewController.h"
 #include "shop/editor/DeckCreatorHomeTableViewController.h"
@@ -37,9 +37,8 @@
 #include "tests/decks/DeckTestFolder.h"
 
 #include <fstream>
-#include <gtest/gtest.h>
-
 #include <future>
+#include <gtest/gtest.h>
 #include <sstream>
 
 // The deck editor driven as a user would, from the creator list to a card's picture, with every

@@ -28,8 +28,8 @@
 #include "spreads/TarotStoryboard.h"
 #include "spreads/UserSpread.h"
 #include "tests/TestPaths.h"
-#include "tests/numerology/NumerologyScreenFixture.h"
 #include "tests/numerology/NumerologyTestDates.h"
+#include "tests/numerology/screens/NumerologyScreenFixture.h"
 
 // The forecast screen of a date: the personal numbers and the period with what they need, the
 // cards of the day and of the month from the saved forecast spreads, moving between dates, and

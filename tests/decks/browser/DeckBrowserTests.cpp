@@ -1,4 +1,3 @@
-#include "DeckTestFolder.h"
 #include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
 #include "decks/CardDetailViewController.h"
@@ -31,6 +30,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "shop/MorvaneStoreManager.h"
 #include "tests/TestPaths.h"
+#include "tests/decks/DeckTestFolder.h"
 
 #include <gtest/gtest.h>
 

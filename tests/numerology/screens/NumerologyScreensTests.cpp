@@ -14,8 +14,8 @@
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/Window.h"
 #include "spreads/TarotStoryboard.h"
-#include "tests/numerology/NumerologyScreenFixture.h"
 #include "tests/numerology/NumerologyTestDates.h"
+#include "tests/numerology/screens/NumerologyScreenFixture.h"
 
 // The numerology menu with its name and birth date entry and gating, the name analysis, life
 // cycle and essence screens with the engine's numbers, and the description screens they open.

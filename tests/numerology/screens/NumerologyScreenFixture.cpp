@@ -1,4 +1,4 @@
-#include "tests/numerology/NumerologyScreenFixture.h"
+#include "tests/numerology/screens/NumerologyScreenFixture.h"
 
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Calendar.h"

@@ -14,8 +14,8 @@
 #include "spreads/UserSpreadReceiver.h"
 #include "spreads/UserSpreads.h"
 #include "tests/TestPaths.h"
-#include "tests/numerology/NumerologyScreenFixture.h"
 #include "tests/numerology/NumerologyTestDates.h"
+#include "tests/numerology/screens/NumerologyScreenFixture.h"
 
 // The forecast spread set-up of each forecast template: the starts it offers, the numerology it
 // writes into the spread per position, and the screen of the drawing road it hands the spread to.
