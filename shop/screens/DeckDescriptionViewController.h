@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decks/DeckIDDestination.h"
+#include "decks/browser/DeckIDDestination.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
