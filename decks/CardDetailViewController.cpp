@@ -20,6 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/WebView.h"
 
 #include <array>
 #include <numbers>
@@ -69,7 +70,8 @@ std::function<void()> weakCall(std::weak_ptr<ui::ViewController> weak, Handler h
 
 } // namespace
 
-std::optional<std::string> CardDetailViewController::bookmarkAddress(const std::string& bookmark) {
+std::optional<std::string> CardDetailViewController::bookmarkAddress(const std::string& bookmark,
+                                                                     const TarotDeck* deck) {
     for (const char* scheme : {"http://", "https://"}) {
         const std::string prefix(scheme);
         if (bookmark.size() > prefix.size() && bookmark.compare(0, prefix.size(), prefix) == 0 &&
@@ -77,7 +79,13 @@ std::optional<std::string> CardDetailViewController::bookmarkAddress(const std::
             return bookmark;
         }
     }
-    return std::nullopt;
+    // A page the deck ships lies beside its pictures, named like them.
+    constexpr std::string_view page = ".html";
+    if (!deck || bookmark.size() <= page.size() || !bookmark.ends_with(page)) {
+        return std::nullopt;
+    }
+    const std::filesystem::path file = deck->existingPicturePath(bookmark);
+    return file.empty() ? std::nullopt : std::optional(ui::WebView::fileURL(file));
 }
 
 void CardDetailViewController::buildViews() {
@@ -203,9 +211,11 @@ void CardDetailViewController::viewDidLoad() {
             navigationItem()->setRightBarButtonItem(editButton);
         }
     }
-    bookmarkIcon1->setHidden(viewCard->bookmark1.empty());
-    bookmarkIcon2->setHidden(viewCard->bookmark2.empty());
-    bookmarkIcon3->setHidden(viewCard->bookmark3.empty());
+    // A bookmark that cannot be opened (a page its deck does not hold) offers no button.
+    const TarotDeck* bookmarksDeck = viewCard->tarotDeck.get();
+    bookmarkIcon1->setHidden(!bookmarkAddress(viewCard->bookmark1, bookmarksDeck));
+    bookmarkIcon2->setHidden(!bookmarkAddress(viewCard->bookmark2, bookmarksDeck));
+    bookmarkIcon3->setHidden(!bookmarkAddress(viewCard->bookmark3, bookmarksDeck));
     TarotTableCloth::layTheTableCloth(*view(), *deck);
 }
 
@@ -316,7 +326,7 @@ void CardDetailViewController::cardHelpUrlButton(int number) {
     if (!viewCard) {
         return;
     }
-    const auto address = bookmarkAddress(bookmark(number));
+    const auto address = bookmarkAddress(bookmark(number), viewCard->tarotDeck.get());
     if (!address) {
         return;
     }

@@ -72,9 +72,11 @@ class CardDetailViewController : public ui::ViewController {
     void saveGuideEdits();
     void cancelGuideEdits();
 
-    // The address of a bookmark when it may be opened: http and https only (deck texts are outside
-    // input); none otherwise.
-    static std::optional<std::string> bookmarkAddress(const std::string& bookmark);
+    // The address of a bookmark when it may be opened (deck texts are outside input): an http or
+    // https address, or the name of an HTML page in the card's deck folder, answered as that
+    // file's address; none otherwise.
+    static std::optional<std::string> bookmarkAddress(const std::string& bookmark,
+                                                      const TarotDeck* deck = nullptr);
 
   private:
     void buildViews();

@@ -1,6 +1,7 @@
 #include "decks/TarotDecks.h"
 
 #include "app/UserDefaults.h"
+#include "decks/DeckRegistryCache.h"
 #include "decks/DeckText.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
@@ -195,12 +196,14 @@ void TarotDecks::build() {
     const std::size_t firstUserFolder = folders.size();
     folders.insert(folders.end(), userFolders.begin(), userFolders.end());
     // Reading a deck is mostly SQLite compiling its schema and statements, each deck on a
-    // connection of its own, so the decks are read a few at once.
+    // connection of its own: decks unchanged since the last launch come from the cache instead, and
+    // the others are read a few at once.
+    DeckRegistryCache cache(DeckRegistryCache::defaultFile());
     const std::vector<FolderRead> read =
         foundation::concurrentMap(folders.size(), decksPerThread, [&](std::size_t index) {
-            return index < firstUserFolder ? FolderRead{readTarotDeck(folders[index])}
-                                           : readUserDeckFolder(folders[index]);
+            return readDeckFolder(folders[index], index >= firstUserFolder, cache);
         });
+    cache.save();
     // In folder order: where two folders hold one product, the first sets its defaults.
     for (const FolderRead& folder : read) {
         if (folder.deck) {
@@ -237,11 +240,27 @@ std::vector<std::filesystem::path> TarotDecks::deckFoldersIn(const std::filesyst
     return folders;
 }
 
+TarotDecks::FolderRead TarotDecks::readDeckFolder(const std::filesystem::path& folder, bool userDeck,
+                                                  DeckRegistryCache& cache) {
+    if (userDeck) {
+        // Pictures the deck editor was writing when the app stopped leave temporaries behind, and
+        // a database write it was making leaves its journal; both go before the folder is stamped.
+        FileManager::removeStaleTemporariesIn(folder);
+        UserDecks::recoverInterruptedWrite(folder);
+    }
+    const std::string directory = std::filesystem::absolute(folder).lexically_normal().string();
+    const auto stamp = DeckRegistryCache::stampOf(directory, userDeck);
+    if (const auto cached = stamp ? cache.find(directory, *stamp) : std::nullopt) {
+        return {cached->deck, cached->complete};
+    }
+    FolderRead read = userDeck ? readUserDeckFolder(folder) : FolderRead{readTarotDeck(folder)};
+    if (read.deck && stamp) {
+        cache.store(directory, *stamp, *read.deck, read.complete);
+    }
+    return read;
+}
+
 TarotDecks::FolderRead TarotDecks::readUserDeckFolder(const std::filesystem::path& directory) {
-    // Pictures the deck editor was writing when the app stopped leave temporaries behind, and a
-    // database write it was making leaves its journal.
-    FileManager::removeStaleTemporariesIn(directory);
-    UserDecks::recoverInterruptedWrite(directory);
     FolderRead read{readTarotDeck(directory)};
     read.complete = read.deck && UserDecks::isUserDeckComplete(read.deck);
     if (!read.deck && FileManager::fileExists(directory / "tarotdeck.sqlite")) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class DeckRegistryCache;
 class TarotCard;
 class TarotDeck;
 
@@ -120,6 +121,8 @@ class TarotDecks final {
     // Reads as `loadTarotDeck` does but changes no setting, so decks can be read on several threads.
     static std::shared_ptr<TarotDeck> readTarotDeck(const std::filesystem::path& directory);
     static FolderRead readUserDeckFolder(const std::filesystem::path& directory);
+    // A deck folder at launch: from the cache when it is unchanged since it was last read.
+    static FolderRead readDeckFolder(const std::filesystem::path& folder, bool userDeck, DeckRegistryCache& cache);
     static std::vector<std::filesystem::path> deckFoldersIn(const std::filesystem::path& root);
     bool hasInstalledID(unsigned deckID) const; // caller holds the lock
     bool isRegisteredFolder(const std::filesystem::path& folder) const;

@@ -2,6 +2,7 @@
 
 #include "decks/DeckStoryboard.h"
 #include "numerology/screens/NumerologyStoryboard.h"
+#include "platform/ui/PaneHeading.h"
 #include "readings/ClientReadingViewController.h"
 #include "readings/ClientSpreadViewController.h"
 #include "readings/PreviousReadingViewController.h"
@@ -17,6 +18,7 @@ using ui::SegueKind;
 std::shared_ptr<ui::ViewController> defaultDetail() {
     auto detail = std::make_shared<ui::ViewController>();
     detail->setTitle("Reader's Desk");
+    ui::PaneHeading::add(*detail->view(), detail->title(), "Choose a reading in the list to see its spread here.");
     return detail;
 }
 

@@ -41,21 +41,9 @@ void TarotClientsViewController::viewWillDisappear(bool) {
 
 void TarotClientsViewController::reloadAssignments() {
     assignments = ClientAssignments::getInProgressAssignments();
-    tableView->setTableHeaderView(assignments.empty() && !HUD ? noClientsNotice() : nullptr);
+    // While the desk syncs, the list is not known to be empty yet.
+    tableView->setEmptyHint(HUD ? "" : "No client is waiting for a reading.\nPull down to check again.");
     tableView->reloadData();
-}
-
-// Said where the rows would be, so an empty desk reads as a quiet day, not a broken screen.
-std::shared_ptr<ui::View> TarotClientsViewController::noClientsNotice() {
-    auto notice = std::make_shared<ui::Label>();
-    notice->setName("noClientsLabel");
-    notice->setText("No client is waiting for a reading.\nPull down to check again.");
-    notice->setNumberOfLines(0);
-    notice->setFont(ui::Font::system(16));
-    notice->setTextColor(ui::Color::white(0.45));
-    notice->setTextAlignment(ui::TextAlignment::Center);
-    notice->setFrame({{0, 0}, {view()->bounds().size.width, 88}});
-    return notice;
 }
 
 void TarotClientsViewController::uploadClientAssignments() {

@@ -45,5 +45,4 @@ class TarotClientsViewController final : public ClientAssignmentListViewControll
     void parseUploadResponse(const foundation::Json& answer);
     void failedToConnect();
     void reloadAssignments();
-    std::shared_ptr<ui::View> noClientsNotice();
 };

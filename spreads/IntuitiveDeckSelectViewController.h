@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/ViewController.h"
 #include "spreads/UserSpreadReceiver.h"
 
@@ -16,7 +17,7 @@ class Button;
 // the card the user touches becomes the spread's deck, shown by its cover for half a second before
 // the spread goes on to the card picker (on iPad the card-picking master hears of it). A shake
 // offers to cancel or reshuffle. Main thread only.
-class IntuitiveDeckSelectViewController : public ui::ViewController,
+class IntuitiveDeckSelectViewController : public ui::ViewController, public ui::DeclaredScreenUse,
                                           public ui::AlertViewDelegate,
                                           public UserSpreadReceiver {
   public:
@@ -35,6 +36,8 @@ class IntuitiveDeckSelectViewController : public ui::ViewController,
     // The grid's card frames for `count` cards in an area of `width` x `height` points.
     static std::vector<ui::Rect> gridFrames(std::size_t count, double width, double height);
 
+    // A step of drawing a spread.
+    ui::ScreenUse screenUse() const override { return ui::ScreenUse::Working; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;

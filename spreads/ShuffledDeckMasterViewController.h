@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/DeclaredScreenUse.h"
 #include "spreads/SpreadMasterPane.h"
 
 #include <memory>
@@ -12,13 +13,15 @@ class TableViewCell;
 // pane, which shows the intuitive deck choice (when that setting is on) and then the card picker.
 // Its shuffle button asks the picker for its options. When the cards are complete it moves on to
 // the spread master with the new spread. Main thread only.
-class ShuffledDeckMasterViewController : public SpreadMasterPane {
+class ShuffledDeckMasterViewController : public SpreadMasterPane, public ui::DeclaredScreenUse {
   public:
     bool currentViewIsShuffledCards = false;
     std::shared_ptr<ui::TableViewCell> spreadTypeCell;
     std::shared_ptr<ui::TableViewCell> numberOfCardsCell;
     std::shared_ptr<ui::TableViewCell> questionCell;
 
+    // A step of drawing a spread.
+    ui::ScreenUse screenUse() const override { return ui::ScreenUse::Working; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

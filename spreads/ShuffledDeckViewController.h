@@ -3,6 +3,7 @@
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/CarouselDataSource.h"
+#include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/Orientation.h"
 #include "platform/ui/ViewController.h"
 #include "spreads/UserSpreadReceiver.h"
@@ -27,7 +28,7 @@ class ImageView;
 // of cards is drawn the picker completes the spread once (statistics, saving, daily forecasts) and
 // opens the spread screen. Whatever the switches between grid and carousel, a card already drawn
 // is never offered again. A shake (or the iPad master's button) opens the options. Main thread.
-class ShuffledDeckViewController : public ui::ViewController,
+class ShuffledDeckViewController : public ui::ViewController, public ui::DeclaredScreenUse,
                                    public ui::CarouselDataSource,
                                    public ui::CarouselDelegate,
                                    public ui::AlertViewDelegate,
@@ -56,6 +57,8 @@ class ShuffledDeckViewController : public ui::ViewController,
     std::shared_ptr<ui::CarouselView> carousel;
     std::shared_ptr<ui::AlertView> optionsAlert;
 
+    // A step of drawing a spread.
+    ui::ScreenUse screenUse() const override { return ui::ScreenUse::Working; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

@@ -143,6 +143,18 @@ void SpreadDisplayViewController::displayQuestion() {
     questionLabel->setHidden(!navBarDisplaying);
 }
 
+std::optional<ui::Rect> SpreadDisplayViewController::spreadArea() {
+    if (isPad() || !navBarDisplaying) {
+        return std::nullopt;
+    }
+    const ui::Rect bounds = view()->bounds();
+    constexpr double margin = 4;
+    const double top = questionLabel && !questionLabel->isHidden() ? questionLabel->frame().maxY() + margin : 0;
+    const double bottom = bottomToolBar && !bottomToolBar->isHidden() ? bottomToolBar->frame().y() - margin
+                                                                      : bounds.height();
+    return ui::Rect(0, top, bounds.width(), std::max(0.0, bottom - top));
+}
+
 void SpreadDisplayViewController::showSmallButtons(bool shown) {
     for (const auto& button : cornerButtons) {
         button->setHidden(!shown);
@@ -167,6 +179,7 @@ void SpreadDisplayViewController::hideScreenViewControlBars() {
     }
     navBarDisplaying = false;
     showSmallButtons(true);
+    controlBarsChanged();
 }
 
 void SpreadDisplayViewController::revealScreenViewControlBars() {
@@ -179,4 +192,5 @@ void SpreadDisplayViewController::revealScreenViewControlBars() {
     }
     navBarDisplaying = true;
     showSmallButtons(false);
+    controlBarsChanged();
 }

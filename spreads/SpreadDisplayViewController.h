@@ -59,6 +59,11 @@ class SpreadDisplayViewController : public ui::ViewController {
 
   protected:
     static bool isPad();
+    // iPhone with its bars shown: the part of the view they leave the drawn spread, between the
+    // question and the tool bar. None otherwise: the spread takes the layout's frames unchanged.
+    std::optional<ui::Rect> spreadArea();
+    // The bars were shown or hidden: the spread may lay itself out again.
+    virtual void controlBarsChanged() {}
     // iPhone: the tool bar along the bottom edge, holding `items`.
     void addBottomToolBar(std::vector<std::shared_ptr<ui::BarButtonItem>> items);
     // iPhone: a small round button in a bottom corner (from its left edge at `x`), shown exactly while

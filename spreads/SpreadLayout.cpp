@@ -3,7 +3,9 @@
 #include "app/MorvaneUtilities.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <numbers>
 
 using foundation::Json;
 using foundation::jsonMember;
@@ -45,6 +47,43 @@ std::optional<ui::Rect> SpreadLayout::Block::frameAt(std::size_t index) const {
         return std::nullopt;
     }
     return ui::Rect(coordinates[index].X, coordinates[index].Y, width, height);
+}
+
+std::optional<ui::Rect> SpreadLayout::Block::extent(std::size_t count) const {
+    std::optional<ui::Rect> box;
+    for (std::size_t index = 0; index < std::min(count, coordinates.size()); ++index) {
+        const double turn = coordinates[index].R * std::numbers::pi / 180;
+        const double shownWidth = std::abs(width * std::cos(turn)) + std::abs(height * std::sin(turn));
+        const double shownHeight = std::abs(width * std::sin(turn)) + std::abs(height * std::cos(turn));
+        const ui::Point centre = frameAt(index)->center();
+        const ui::Rect shown(centre.x - shownWidth / 2, centre.y - shownHeight / 2, shownWidth, shownHeight);
+        box = united(box, shown);
+    }
+    return box;
+}
+
+std::optional<ui::Rect> SpreadLayout::united(const std::optional<ui::Rect>& one,
+                                             const std::optional<ui::Rect>& other) {
+    if (!one || !other) {
+        return one ? one : other;
+    }
+    const double left = std::min(one->minX(), other->minX());
+    const double top = std::min(one->minY(), other->minY());
+    return ui::Rect(left, top, std::max(one->maxX(), other->maxX()) - left,
+                    std::max(one->maxY(), other->maxY()) - top);
+}
+
+SpreadLayout::Block SpreadLayout::Block::placed(double scale, ui::Point offset) const {
+    const auto rounded = [](double value) { return static_cast<unsigned>(std::lround(std::max(0.0, value))); };
+    Block moved = *this;
+    moved.width = rounded(width * scale);
+    moved.height = rounded(height * scale);
+    moved.fontsize = rounded(fontsize * scale);
+    for (Coordinate& place : moved.coordinates) {
+        place.X = rounded(place.X * scale + offset.x);
+        place.Y = rounded(place.Y * scale + offset.y);
+    }
+    return moved;
 }
 
 std::optional<SpreadLayout> SpreadLayout::parse(std::string_view text) {

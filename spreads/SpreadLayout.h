@@ -36,6 +36,11 @@ class SpreadLayout final {
         // The unrotated frame of position `index`; none beyond the list, where the position has
         // no place in the layout.
         std::optional<ui::Rect> frameAt(std::size_t index) const;
+        // The box around the first `count` positions as they show, turns included; none when
+        // none of them has a place.
+        std::optional<ui::Rect> extent(std::size_t count) const;
+        // The block scaled by `scale` and then moved by `offset`, in whole points, its font too.
+        Block placed(double scale, ui::Point offset) const;
     };
 
     struct Background {
@@ -59,6 +64,10 @@ class SpreadLayout final {
     std::optional<Block> numerology(const std::string& device, const std::string& orientation) const;
     // None unless the layout asks for its own background picture.
     std::optional<Background> background(const std::string& device, const std::string& orientation) const;
+
+    // The box around both boxes; either may be missing.
+    static std::optional<ui::Rect> united(const std::optional<ui::Rect>& one,
+                                          const std::optional<ui::Rect>& other);
 
     // "Portrait" for the portrait orientations, "Landscape" for the landscape ones, "Portrait" for
     // anything else.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "spreads/SpreadRouting.h"
@@ -17,7 +18,7 @@ class TextView;
 // spread on to the card picker, the intuitive deck choice or, with card selection skipped, the
 // spread drawn at once. A question never touched leaves the spread's question as it was. On iPad
 // the detail pane previews the spread. Main thread only.
-class SpreadQuestionViewController : public ui::ViewController,
+class SpreadQuestionViewController : public ui::ViewController, public ui::DeclaredScreenUse,
                                      public ui::TextViewDelegate,
                                      public UserSpreadReceiver {
   public:
@@ -34,6 +35,8 @@ class SpreadQuestionViewController : public ui::ViewController,
     std::shared_ptr<ui::Button> continueButton;
     std::shared_ptr<SpreadTemplate> spreadTemplate;
 
+    // A step of drawing a spread.
+    ui::ScreenUse screenUse() const override { return ui::ScreenUse::Working; }
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;

@@ -277,6 +277,16 @@ void SpreadViewController::willRotateToInterfaceOrientation(ui::InterfaceOrienta
     displaySpread(to);
 }
 
+// The space the bars leave is known only once the screen has turned: the question is measured
+// for its new width and the spread fitted again.
+void SpreadViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) {
+    ui::ViewController::didRotateFromInterfaceOrientation(from);
+    if (navBarDisplaying) {
+        displayQuestion();
+        displaySpread(interfaceOrientation());
+    }
+}
+
 void SpreadViewController::displaySpread(ui::InterfaceOrientation orientation) {
     const bool reuse = !cardImageViews.empty();
     const std::optional<SpreadLayout> layout = getSpreadLayoutDictionary();
@@ -297,13 +307,55 @@ void SpreadViewController::displaySpread(ui::InterfaceOrientation orientation) {
         placeLabel(pass, position);
         placeNumerologyButton(pass, position);
     }
+    SpreadLayoutRenderer::restack(*view(), stack);
+    placeBackground(*layout, device, key, pass);
+}
+
+// The background is made once, for the orientation of the first drawing; it follows the cards
+// when they are fitted to the bars.
+void SpreadViewController::placeBackground(const SpreadLayout& layout, const std::string& device,
+                                           const std::string& key, const Pass& pass) {
     ui::View& screen = *view();
-    SpreadLayoutRenderer::restack(screen, stack);
-    // The background is made once, for the orientation of the first drawing.
-    if (backgroundImageView) {
-        screen.sendSubviewToBack(*backgroundImageView);
-    } else if (const auto background = layout->background(device, key)) {
+    if (!backgroundImageView) {
+        const auto background = layout.background(device, key);
+        if (!background) {
+            return;
+        }
+        backgroundLayoutFrame = background->frame;
         backgroundImageView = SpreadLayoutRenderer::addBackground(screen, *background);
+    }
+    const ui::Rect& frame = backgroundLayoutFrame;
+    backgroundImageView->setFrame({frame.x() * pass.scale + pass.offset.x, frame.y() * pass.scale + pass.offset.y,
+                                   frame.width() * pass.scale, frame.height() * pass.scale});
+    screen.sendSubviewToBack(*backgroundImageView);
+}
+
+// With the bars shown the layout's frames, made for the whole screen, are scaled down and centred
+// in the space the bars leave, so that no card or label lies beneath them. A spread that already
+// fits there keeps the layout's frames.
+void SpreadViewController::fitToSpreadArea(Pass& pass) {
+    const std::size_t count = userSpread->cards.size();
+    std::optional<ui::Rect> box = pass.cards.extent(count);
+    if (pass.labelsDrawn) {
+        box = SpreadLayout::united(box, pass.labels.extent(std::min(count, pass.names.size())));
+    }
+    if (pass.numerology && userSpread->numerology) {
+        box = SpreadLayout::united(box, pass.numerology->extent(std::min(count, userSpread->numerology->size())));
+    }
+    const std::optional<ui::Rect> area = spreadArea();
+    if (!area || !box || box->isEmpty() || area->isEmpty()) {
+        return;
+    }
+    if (box->minX() >= area->minX() && box->minY() >= area->minY() && box->maxX() <= area->maxX() &&
+        box->maxY() <= area->maxY()) {
+        return;
+    }
+    pass.scale = std::min({1.0, area->width() / box->width(), area->height() / box->height()});
+    pass.offset = {area->midX() - box->midX() * pass.scale, area->midY() - box->midY() * pass.scale};
+    pass.cards = pass.cards.placed(pass.scale, pass.offset);
+    pass.labels = pass.labels.placed(pass.scale, pass.offset);
+    if (pass.numerology) {
+        pass.numerology = pass.numerology->placed(pass.scale, pass.offset);
     }
 }
 
@@ -318,7 +370,9 @@ SpreadViewController::Pass SpreadViewController::prepareDrawing(const SpreadLayo
               ui::Color::blackColor(),
               false,
               UserDefaults::getTarotCardShadowEffect(),
-              reuse};
+              reuse,
+              1,
+              {}};
     pass.labelsDrawn = labelsOn && pass.labels.width != 0;
     // Numerology buttons follow the label switch alone: the label width plays no part.
     if (labelsOn && spreadTemplate->numerType != 0) {
@@ -331,6 +385,7 @@ SpreadViewController::Pass SpreadViewController::prepareDrawing(const SpreadLayo
     if (userSpread->deck) {
         pass.textColour = TarotTableCloth::layTheTableCloth(*view(), *userSpread->deck);
     }
+    fitToSpreadArea(pass);
     return pass;
 }
 
@@ -407,6 +462,7 @@ void SpreadViewController::placeLabel(const Pass& pass, std::size_t position) {
     const unsigned R = pass.labels.coordinates[position].R;
     if (position < cardLabels.size()) {
         moveTo(*cardLabels[position], *frame);
+        cardLabels[position]->setFont(ui::Font::system(pass.labels.fontsize));
         // Each orientation's entry carries its own turn.
         cardLabels[position]->setTransform(SpreadLayoutRenderer::rotation(R));
         return;
@@ -426,6 +482,7 @@ void SpreadViewController::placeNumerologyButton(const Pass& pass, std::size_t p
     }
     if (position < numerologyButtons.size()) {
         moveTo(*numerologyButtons[position], *frame);
+        numerologyButtons[position]->setFont(ui::Font::system(pass.numerology->fontsize));
         return;
     }
     auto button = makeNumerologyButton(pass, *frame, (*entries)[position]);

@@ -61,6 +61,8 @@ class SpreadViewController : public SpreadDisplayViewController, public UserSpre
     std::vector<std::shared_ptr<ui::Label>> cardLabels;
     std::vector<std::shared_ptr<ui::Button>> numerologyButtons;
     std::shared_ptr<ui::ImageView> backgroundImageView;
+    // Where the layout put the background in the first drawing, before any fitting to the bars.
+    ui::Rect backgroundLayoutFrame;
 
     // Draws the spread for the interface orientation, or redraws it for another one. A phone
     // whose layout does not list the orientation draws the portrait entries.
@@ -71,6 +73,7 @@ class SpreadViewController : public SpreadDisplayViewController, public UserSpre
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void willRotateToInterfaceOrientation(ui::InterfaceOrientation to, double duration) override;
+    void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
     bool prefersStatusBarHidden() const override { return !navBarDisplaying; }
 
@@ -83,6 +86,7 @@ class SpreadViewController : public SpreadDisplayViewController, public UserSpre
     void tarotReadersButton();
 
   protected:
+    void controlBarsChanged() override { displaySpread(interfaceOrientation()); }
     // A card view was tapped; the recogniser's view carries the position as its tag.
     virtual void cardSelected(ui::GestureRecognizer& sender);
     // A numerology button was touched; its tag is the position.
@@ -99,11 +103,17 @@ class SpreadViewController : public SpreadDisplayViewController, public UserSpre
         bool labelsDrawn = false;
         bool shadow = false;
         bool reuse = false;
+        // How the layout's frames were scaled and moved to fit the space the bars leave.
+        double scale = 1;
+        ui::Point offset;
     };
 
     // Reads the layout's blocks and the preferences for one drawing; sets the title and lays the cloth.
     Pass prepareDrawing(const SpreadLayout& layout, const std::string& device, const std::string& key,
                         bool reuse);
+    void fitToSpreadArea(Pass& pass);
+    void placeBackground(const SpreadLayout& layout, const std::string& device, const std::string& key,
+                         const Pass& pass);
     std::string orientationKey(const SpreadLayout& layout, const std::string& device,
                                ui::InterfaceOrientation orientation) const;
     void placeCard(const Pass& pass, std::size_t position, SpreadLayoutRenderer::ZStack& stack);

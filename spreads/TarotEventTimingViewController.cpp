@@ -273,6 +273,7 @@ void TarotEventTimingViewController::cardSelected(ui::Button& card) {
         return;
     }
     const auto [title, message] = answerForCount(cardCounter, timescale, foundation::Date::now());
+    answer = message.empty() ? title : title + " \u2013 " + message;
     popUpAlertMessage(title, message);
 }
 
@@ -296,6 +297,8 @@ void TarotEventTimingViewController::alertViewClickedButtonAtIndex(ui::AlertView
     if (button == "OK" || button == "Cancel") {
         if (!DrawingScreens::isPad()) {
             returnToFirstScreen();
+        } else if (button == "OK") {
+            showAnswerHint();
         }
         return;
     }
@@ -303,6 +306,25 @@ void TarotEventTimingViewController::alertViewClickedButtonAtIndex(ui::AlertView
         cardPile->shuffledeck(false);
         dealCards();
     }
+}
+
+// A band over the foot of the table that lets taps through to the cards below it.
+void TarotEventTimingViewController::showAnswerHint() {
+    if (!answerHint) {
+        const ui::Rect bounds = view()->bounds();
+        constexpr double height = 64;
+        answerHint = std::make_shared<ui::Label>(ui::Rect{0, bounds.height() - height, bounds.width(), height});
+        answerHint->setName("answerHint");
+        answerHint->setNumberOfLines(0);
+        answerHint->setFont(ui::Font::system(16));
+        answerHint->setTextColor(ui::Color::whiteColor());
+        answerHint->setBackgroundColor(ui::Color::blackColor().withAlpha(0.7));
+        answerHint->setTextAlignment(ui::TextAlignment::Center);
+        answerHint->setUserInteractionEnabled(false);
+        view()->addSubview(answerHint);
+    }
+    answerHint->setText("Answer: " + answer +
+                        "\nTurn more cards if you wish, or choose Event Timing Spread to ask about another event.");
 }
 
 std::size_t TarotEventTimingViewController::numberOfRowsInComponent(ui::PickerView&, std::size_t) {

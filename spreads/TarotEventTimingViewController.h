@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/PickerViewDataSource.h"
 #include "platform/ui/ViewController.h"
 
@@ -16,6 +17,7 @@ class TarotDeck;
 namespace ui {
 class BarButtonItem;
 class Button;
+class Label;
 class NavigationBar;
 class NavigationItem;
 class PickerView;
@@ -24,7 +26,7 @@ class PickerView;
 // The event timing spread: the whole shuffled deck lies face down; after a time unit is chosen the
 // user turns cards one at a time until card 10 appears, and the number of cards turned is how many
 // units from now the event will happen. Main thread only.
-class TarotEventTimingViewController : public ui::ViewController,
+class TarotEventTimingViewController : public ui::ViewController, public ui::DeclaredScreenUse,
                                        public ui::PickerViewDataSource,
                                        public ui::PickerViewDelegate,
                                        public ui::AlertViewDelegate {
@@ -50,6 +52,14 @@ class TarotEventTimingViewController : public ui::ViewController,
     // The moment `units` time units from `now`, in the unit's format; empty for "None".
     static std::string timeScaleAnswer(long timescale, unsigned units, foundation::Date now);
 
+    // On iPad, once the answer is taken, it stays on the table under the cards with what the user
+    // may do next.
+    std::shared_ptr<ui::Label> answerHint;
+
+    // A spread being drawn until its answer is taken.
+    ui::ScreenUse screenUse() const override {
+        return answerHint ? ui::ScreenUse::Reading : ui::ScreenUse::Working;
+    }
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void motionShakeEnded() override;
@@ -72,6 +82,9 @@ class TarotEventTimingViewController : public ui::ViewController,
     void removeTimeScalePicker();
     void popUpAlertMessage(const std::string& title, const std::string& message);
     void returnToFirstScreen();
+    void showAnswerHint();
+
+    std::string answer;
 
     bool firstAppearance = true;
 };

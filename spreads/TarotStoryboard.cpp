@@ -65,18 +65,8 @@ std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateTarotHome() {
     if (!DrawingScreens::isPad()) {
         return instantiateTarotMenu();
     }
-    auto menu = instantiateTarotMenu();
-    auto split = std::make_shared<ui::SplitViewController>(std::make_shared<ui::NavigationController>(menu),
-                                                           homeDetail());
     // The tarot home is presented over the home page; its Home button takes it away.
-    std::weak_ptr<ui::ViewController> weakSplit = split;
-    menu->navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
-        "Home", ui::BarButtonItemStyle::Plain, [weakSplit](ui::BarButtonItem&) {
-            if (auto home = weakSplit.lock()) {
-                home->dismissViewController(true);
-            }
-        }));
-    return split;
+    return ui::SplitViewController::presented(instantiateTarotMenu(), homeDetail(), "Home");
 }
 
 std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateTarotMenu() {

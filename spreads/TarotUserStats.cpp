@@ -6,6 +6,7 @@
 #include "decks/TarotDeck.h"
 #include "numerology/Moon.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -15,6 +16,7 @@
 #include "spreads/SpreadStoreLinks.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <utility>
 
@@ -290,15 +292,124 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
         return loaded;
     }
     fs::path historyFile = *folder / historyFileName;
-    std::set<std::string> held;
-    const bool mayFold = readLocalHistory(historyFile, loaded, startPoint, byDeck, held);
     std::vector<std::string> logs =
         SpreadStorage::filesWithExtension(FileManager::removeStaleTemporariesIn(*folder), logExtension);
     storeLogFileCount(logs.size());
+    const FoldKey key{folder->string(), startPoint, byDeck, FileManager::changeStamp(historyFile)};
+    std::set<std::string> counted;
+    const auto fold = readFold(key, logs);
+    if (!fold) {
+        if (!readLogs(*folder, logs, loaded, {startPoint, byDeck, HistoryRead::Count}, counted)) {
+            return loaded; // past logs are left for a load that can fold them; nothing is kept meanwhile
+        }
+        writeFold({key.folder, startPoint, byDeck, FileManager::changeStamp(historyFile)}, loaded, counted);
+        return loaded;
+    }
+    loaded = fold->first;
+    counted = fold->second;
+    std::vector<std::string> fresh;
+    std::copy_if(logs.begin(), logs.end(), std::back_inserter(fresh),
+                 [&counted](const std::string& name) { return !counted.contains(name); });
+    if (fresh.empty()) {
+        return loaded;
+    }
+    // The fold's tables hold the history already.
+    if (readLogs(*folder, fresh, loaded, {startPoint, byDeck, HistoryRead::NamesOnly}, counted)) {
+        writeFold({key.folder, startPoint, byDeck, FileManager::changeStamp(historyFile)}, loaded, counted);
+    }
+    return loaded;
+}
+
+fs::path TarotUserStats::foldFile() {
+    return foundation::Container::shared().caches() / "TarotStats.fold";
+}
+
+namespace {
+
+constexpr long long foldVersion = 1;
+
+Json foldTable(const TarotUserStats::StatsTable& table) {
+    Json rows = Json::array();
+    for (const auto& [key, entry] : table) {
+        rows.push_back(Json::array({key, entry.appearances, entry.cardID, entry.deckID, entry.suite,
+                                    entry.suiteID, entry.lastSeen}));
+    }
+    return rows;
+}
+
+std::optional<TarotUserStats::StatsTable> tableOfFold(const Json& rows) {
+    if (!rows.is_array()) {
+        return std::nullopt;
+    }
+    TarotUserStats::StatsTable table;
+    for (const Json& row : rows) {
+        if (!row.is_array() || row.size() != 7 || !row[0].is_string()) {
+            return std::nullopt;
+        }
+        TarotCardStats& entry = table[row[0].get<std::string>()];
+        entry.appearances = unsignedValue(row[1]);
+        entry.cardID = unsignedValue(row[2]);
+        entry.deckID = unsignedValue(row[3]);
+        entry.suite = unsignedValue(row[4]);
+        entry.suiteID = unsignedValue(row[5]);
+        entry.lastSeen = foundation::jsonDouble(row[6]);
+    }
+    return table;
+}
+
+} // namespace
+
+std::optional<TarotUserStats::Fold> TarotUserStats::readFold(const FoldKey& key,
+                                                            const std::vector<std::string>& logs) {
+    const auto text = FileManager::readFile(foldFile());
+    const auto json = text ? foundation::parseJson(*text) : std::nullopt;
+    if (!json || foundation::jsonInteger(jsonMember(*json, "version")) != foldVersion ||
+        jsonMember(*json, "folder") != key.folder || jsonMember(*json, "startPoint") != key.startPoint ||
+        jsonMember(*json, "perDeck") != key.perDeck || jsonMember(*json, "history") != key.historyStamp) {
+        return std::nullopt;
+    }
+    const std::set<std::string> present(logs.begin(), logs.end());
+    Fold fold;
+    for (const Json& name : jsonMember(*json, "logs")) {
+        // A counted log that is gone (statistics reset, files moved) means the tables count too much.
+        if (!name.is_string() || !present.contains(name.get<std::string>())) {
+            return std::nullopt;
+        }
+        fold.second.insert(name.get<std::string>());
+    }
+    auto thisMonth = tableOfFold(jsonMember(*json, "thisMonth"));
+    auto allTime = tableOfFold(jsonMember(*json, "allTime"));
+    if (!thisMonth || !allTime) {
+        return std::nullopt;
+    }
+    fold.first = {std::move(*thisMonth), std::move(*allTime)};
+    return fold;
+}
+
+void TarotUserStats::writeFold(const FoldKey& key, const Tables& tables, const std::set<std::string>& counted) {
+    const Json fold = {{"version", foldVersion},           {"folder", key.folder},
+                       {"startPoint", key.startPoint},     {"perDeck", key.perDeck},
+                       {"history", key.historyStamp},      {"logs", counted},
+                       {"thisMonth", foldTable(tables.thisMonth)}, {"allTime", foldTable(tables.allTime)}};
+    // A cache: when it cannot be written the next load reads every log again.
+    FileManager::writeFileAtomically(foldFile(), foundation::dumpJson(fold));
+}
+
+// Counts the named logs into `loaded` and names each counted one in `counted`, folding the logs
+// of past cycles into the history; false when such logs are left unfolded.
+bool TarotUserStats::readLogs(const fs::path& folder, const std::vector<std::string>& logs, Tables& loaded,
+                              const LogRead& how, std::set<std::string>& counted) {
+    const double startPoint = how.startPoint;
+    const bool byDeck = how.perDeck;
+    fs::path historyFile = folder / historyFileName;
+    std::set<std::string> held;
+    Tables history;
+    const bool mayFold = readLocalHistory(historyFile, how.history == HistoryRead::Count ? loaded : history,
+                                          startPoint, byDeck, held);
     std::vector<std::string> folded;
     std::vector<std::string> expired;
     for (const std::string& name : logs) {
-        fs::path log = *folder / name;
+        fs::path log = folder / name;
         if (held.contains(name)) {
             // A fold stopped after writing the history: its draws are counted there already.
             if (!FileManager::removeItem(log)) {
@@ -319,9 +430,13 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
             parseCardStatsDictionary(loaded, *json, RecordKind::Log, startPoint, byDeck)) {
             expired.push_back(name);
         }
+        counted.insert(name);
     }
-    if (expired.empty() || !mayFold) {
-        return loaded;
+    if (expired.empty()) {
+        return true;
+    }
+    if (!mayFold) {
+        return false;
     }
     // The folded logs go only once the history that holds their draws, and names them, is safely on
     // disk: a load that still finds one of them skips it.
@@ -330,17 +445,15 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
             historyFile, foundation::dumpJson(historyStatsRecord(loaded, startPoint, folded)))) {
         foundation::Log::message(
             "Tarot stats: the history could not be written; the past cycle's logs are kept");
-        return loaded;
+        return false;
     }
     for (const std::string& name : expired) {
-        FileManager::removeItem(*folder / name);
+        FileManager::removeItem(folder / name);
+        counted.erase(name);
     }
-    return loaded;
+    return true;
 }
 
-// Counts the history's draws and gives the logs it names as folded. A history file that cannot be
-// read or parsed is set aside, never written over, and the next fold starts a new history; false
-// when it could not be moved and no fold may write in its place.
 bool TarotUserStats::readLocalHistory(const fs::path& file, Tables& into, double startPoint, bool byDeck,
                                       std::set<std::string>& folded) {
     std::error_code error;

@@ -78,6 +78,27 @@ class TarotUserStats final {
     void checkForLunarCycleTrendsChangeOver();
     std::optional<std::vector<TarotCardStats>> trending(const StatsTable Tables::*table, unsigned suit);
     static Tables readLocalStats(double startPoint, bool perDeck);
+    // The fold: the tables of the last local load and the logs they count, kept in Library/Caches,
+    // so a load reads only the logs written since. It holds for one folder, cycle start, per-deck
+    // setting and history file, and while every log it counts is still there.
+    struct FoldKey {
+        std::string folder;
+        double startPoint = 0;
+        bool perDeck = false;
+        std::string historyStamp;
+    };
+    using Fold = std::pair<Tables, std::set<std::string>>;
+    static std::filesystem::path foldFile();
+    static std::optional<Fold> readFold(const FoldKey& key, const std::vector<std::string>& logs);
+    static void writeFold(const FoldKey& key, const Tables& tables, const std::set<std::string>& counted);
+    enum class HistoryRead { Count, NamesOnly };
+    struct LogRead {
+        double startPoint = 0;
+        bool perDeck = false;
+        HistoryRead history = HistoryRead::Count;
+    };
+    static bool readLogs(const std::filesystem::path& folder, const std::vector<std::string>& logs, Tables& loaded,
+                         const LogRead& how, std::set<std::string>& counted);
     static bool readLocalHistory(const std::filesystem::path& file, Tables& into, double startPoint,
                                  bool perDeck, std::set<std::string>& folded);
     // Counts a log's or the history's records; true when a log record lay before the cycle start.

@@ -2,6 +2,7 @@
 
 #include "app/UserDefaults.h"
 #include "decks/CardFullScreenViewController.h"
+#include "decks/CardDetailViewController.h"
 #include "decks/CardViewerNotifications.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
@@ -156,6 +157,9 @@ void TrendsTarotCardViewController::bookmarkButton(int number) {
     if (!card || !DrawingScreens::isPad()) {
         return;
     }
-    foundation::NotificationCenter::defaultCenter().post(CardViewerNotifications::CardBookmarkRequested,
-                                                         bookmarkOf(*card, number));
+    const auto address = CardDetailViewController::bookmarkAddress(bookmarkOf(*card, number), card->tarotDeck.get());
+    if (!address) {
+        return;
+    }
+    foundation::NotificationCenter::defaultCenter().post(CardViewerNotifications::CardBookmarkRequested, *address);
 }

@@ -765,6 +765,9 @@ StandInService::Json StandInService::orderSpread(Call& call) {
     long long spreadID =
         existing.is_null() ? 0 : ServiceFields::decimal(existing["spreads"].get<std::string>()).value_or(0);
     if (spreadID == 0) {
+        spreadID = ownSpread(call.account, call.field("pid"));
+    }
+    if (spreadID == 0) {
         const Json record = {{"type", spread},
                              {"cards", call.field("cards")},
                              {"deck", call.field("deck")},
@@ -794,6 +797,18 @@ StandInService::Json StandInService::orderSpread(Call& call) {
             {"spreadRef", "SPR-" + std::to_string(spreadID)},
             {"readerID", reader["id"]},
             {"reading", readingRecord(row)}};
+}
+
+long long StandInService::ownSpread(const Json& account, const std::string& pid) const {
+    // A spread the app already knows by its web id keeps its row; an id of another account's spread,
+    // or of none, is not taken and the order gets a row of its own.
+    const auto id = ServiceFields::decimal(pid);
+    if (!id) {
+        return 0;
+    }
+    const Json row =
+        database->queryRow("SELECT id FROM spreads WHERE id = ? AND account_id = ?", {*id, account["id"]});
+    return row.is_null() ? 0 : row["id"].get<long long>();
 }
 
 StandInService::Json StandInService::readingRecord(const Json& row) const {

@@ -150,6 +150,8 @@ class StandInService final {
     Json readingRecord(const Json& row) const;
     // The checks an order passes before it is taken; null when it may go on.
     Json orderRefusal(const Json& account, const Json& reader, long long price);
+    // The spread row of the account whose web id the app sent, else 0.
+    long long ownSpread(const Json& account, const std::string& pid) const;
     // The reading an order made when this order is a resend of it, else null.
     Json resentOrder(const std::string& orderKey);
     Json placeReading(const Json& account, const Json& reader, const Json& reading, long long price,

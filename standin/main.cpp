@@ -11,10 +11,12 @@
 
 namespace {
 
-const char usage[] = "usage: morvane-service [--port N] [--database FILE]\n"
+const char usage[] = "usage: morvane-service [--port N] [--database FILE] [--delivery-seconds S]\n"
                      "  --port N         port on 127.0.0.1 (default 0: a free port)\n"
                      "  --database FILE  the service's SQLite database, created with demo content when new\n"
-                     "                   (default $XDG_DATA_HOME/morvane-service/service.sqlite)\n";
+                     "                   (default $XDG_DATA_HOME/morvane-service/service.sqlite)\n"
+                     "  --delivery-seconds S\n"
+                     "                   how long a deck package takes to send, 0 to 60 (default 2)\n";
 
 std::filesystem::path defaultDatabase() {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     int port = 0;
     std::filesystem::path database = defaultDatabase();
+    double deliverySeconds = 2.0;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
@@ -47,6 +50,14 @@ int main(int argc, char** argv) {
             port = std::stoi(value);
         } else if (option == "--database" && hasValue) {
             database = arguments[++i];
+        } else if (option == "--delivery-seconds" && hasValue) {
+            const std::string value = arguments[++i];
+            char* end = nullptr;
+            deliverySeconds = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(deliverySeconds >= 0 && deliverySeconds <= 60)) {
+                std::cerr << "morvane-service: not a delivery time: " << value << "\n";
+                return 2;
+            }
         } else {
             std::cerr << "morvane-service: unknown option " << option << "\n" << usage;
             return 2;
@@ -62,12 +73,12 @@ int main(int argc, char** argv) {
         std::error_code ignored;
         std::filesystem::create_directories(database.parent_path(), ignored);
         StandInService service({database.string()});
-        // The bundle lies beside the executable, as it does beside the app; a package takes two
-        // seconds to send, so its download can be followed on the device page.
+        // The bundle lies beside the executable, as it does beside the app; a package takes a
+        // while to send (two seconds unless told), so its download can be followed on the device page.
         std::error_code noLink;
         const auto executable = std::filesystem::read_symlink("/proc/self/exe", noLink);
         service.shop().setBundle(executable.parent_path() / "Morvane.bundle");
-        service.shop().setDeliverySeconds(2.0);
+        service.shop().setDeliverySeconds(deliverySeconds);
         service.start(port);
         std::cout << "Service: " << service.url() << std::endl;
         int received = 0;

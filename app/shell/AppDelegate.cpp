@@ -453,10 +453,14 @@ void AppDelegate::scheduleAdPopupTimer() {
     if (UserDefaults::getUserPromptedVantorelDownload() || UserDefaults::wasUserPromptedVantorelAdToday()) {
         return;
     }
+    startAdPopupTimer(adPopupDelay);
+}
+
+void AppDelegate::startAdPopupTimer(double delay) {
     if (vtAdPopupTimer) {
         vtAdPopupTimer->invalidate();
     }
-    vtAdPopupTimer = foundation::Timer::scheduledTimer(adPopupDelay, foundation::TimerRepeats::No,
+    vtAdPopupTimer = foundation::Timer::scheduledTimer(delay, foundation::TimerRepeats::No,
                                                        [weak = weak_from_this()] {
                                                            if (const auto self = weak.lock()) {
                                                                self->promptUserWithVantorelAdPopUp();
@@ -464,7 +468,15 @@ void AppDelegate::scheduleAdPopupTimer() {
                                                        });
 }
 
+// The invitation is an interruption the user did not ask for: it waits, looked at again every few
+// seconds, until the user is back on a list or menu, so it never lands on a purchase sheet, in the
+// middle of the deck editor or over a spread being drawn.
 void AppDelegate::promptUserWithVantorelAdPopUp() {
+    const auto shown = window.lock();
+    if (!shown || !shown->isUserAtRest()) {
+        startAdPopupTimer(adPromptRecheckDelay);
+        return;
+    }
     MorvaneStoreManager::defaultStore().promptUserVantorelInstall();
 }
 

@@ -34,6 +34,8 @@ class AppDelegate final : public ui::ApplicationDelegate,
                           public std::enable_shared_from_this<AppDelegate> {
   public:
     static constexpr double adPopupDelay = 240;
+    // How often a due invitation looks again for the user to be back on a list or menu.
+    static constexpr double adPromptRecheckDelay = 5;
 
     explicit AppDelegate(PlatformKeys keys = {});
 
@@ -104,6 +106,7 @@ class AppDelegate final : public ui::ApplicationDelegate,
     void chooseStorage();
     void presentPasscodeScreen(const std::shared_ptr<KKPasscodeViewController>& passcode);
     void leaveBootScreen();
+    void startAdPopupTimer(double delay);
 
     const PlatformKeys keys;
     foundation::ObserverToken cloudAvailability;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Button.h"
+#include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
@@ -11,7 +12,7 @@
 // The iPad home page: the app's name over the four entries in one row, and a tool bar whose help
 // button shows the "Welcome" guide. Landscape only, status bar hidden; it hides its navigation
 // bar. Main thread only.
-class HomePageViewController : public ui::ViewController {
+class HomePageViewController : public ui::ViewController, public ui::DeclaredScreenUse {
   public:
     HomePageViewController();
 
@@ -27,5 +28,7 @@ class HomePageViewController : public ui::ViewController {
     void viewWillAppear(bool animated) override;
     void viewWillLayoutSubviews() override;
     bool prefersStatusBarHidden() const override { return true; }
+    // A menu the user comes back to between tasks.
+    ui::ScreenUse screenUse() const override { return ui::ScreenUse::Resting; }
     unsigned supportedInterfaceOrientations() const override { return ui::OrientationMaskLandscape; }
 };

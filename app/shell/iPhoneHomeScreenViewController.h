@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Button.h"
+#include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
@@ -12,7 +13,7 @@
 // grid that fills any screen height, laid out anew each time the screen is about to appear, and a
 // tool bar whose help button shows the "Welcome" guide. Portrait only, status bar hidden; it hides
 // its navigation bar. Main thread only.
-class iPhoneHomeScreenViewController : public ui::ViewController {
+class iPhoneHomeScreenViewController : public ui::ViewController, public ui::DeclaredScreenUse {
   public:
     iPhoneHomeScreenViewController();
 
@@ -37,6 +38,8 @@ class iPhoneHomeScreenViewController : public ui::ViewController {
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
+    // A menu the user comes back to between tasks.
+    ui::ScreenUse screenUse() const override { return ui::ScreenUse::Resting; }
     unsigned supportedInterfaceOrientations() const override { return ui::OrientationMaskPortrait; }
     ui::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
         return ui::InterfaceOrientation::Portrait;

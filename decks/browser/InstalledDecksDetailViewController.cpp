@@ -6,6 +6,7 @@
 #include "decks/browser/DeckBrowserScreens.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PaneHeading.h"
 #include "platform/ui/ScrollView.h"
 
 #include <algorithm>
@@ -22,7 +23,12 @@ constexpr double rowStep = 236;
 
 void InstalledDecksDetailViewController::viewDidLoad() {
     setTitle("Installed Decks");
-    scrollableView = std::make_shared<ui::ScrollView>(view()->bounds());
+    // Its own bar carries the title, as the other panes of the deck browser do.
+    const double top = ui::PaneHeading::add(*view(), title(), "Tap a deck to open its suites and cards.");
+    ui::Rect below = view()->bounds();
+    below.origin.y = top;
+    below.size.height -= top;
+    scrollableView = std::make_shared<ui::ScrollView>(below);
     scrollableView->setName("scrollableView");
     scrollableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     view()->addSubview(scrollableView);

@@ -9,7 +9,6 @@
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
 #include "shop/MorvaneStoreManager.h"
@@ -135,15 +134,14 @@ float TarotDecksViewController::downloadProgress() const {
 }
 
 // The progress is polled every 50 ms on the main loop (where the reports arrive too, so a poll
-// never sees a half-made change) for as long as downloads run and the overlay is up.
+// never sees a half-made change) for as long as downloads run and the overlay is up. The overlay
+// covers this screen but not its navigation bar, so a long download does not hold the user here.
 void TarotDecksViewController::startDownloadAnimation() {
     if (HUD) {
         return;
     }
-    auto navigation = navigationController();
-    auto host = navigation ? navigation->view() : view();
     HUD = ui::ProgressOverlay::showProgressOn(
-        *host, "Downloading " + std::to_string(activeDownloads.size()) + " Decks", downloadProgress());
+        *view(), "Downloading " + std::to_string(activeDownloads.size()) + " Decks", downloadProgress());
     std::weak_ptr<TarotDecksViewController> weak =
         std::dynamic_pointer_cast<TarotDecksViewController>(shared_from_this());
     progressTimer =
@@ -168,9 +166,7 @@ void TarotDecksViewController::stopAnimation() {
     if (!HUD) {
         return;
     }
-    auto navigation = navigationController();
-    auto host = navigation ? navigation->view() : view();
-    ui::ProgressOverlay::hideAllOn(*host, true);
+    ui::ProgressOverlay::hideAllOn(*view(), true);
     HUD.reset();
 }
 

@@ -21,9 +21,7 @@
 void TarotSuiteViewController::viewDidLoad() {
     cards = DeckBrowserScreens::suiteCards(suite.suiteID, deck);
     foundation::Analytics::shared().screen("Browse Tarot Suite: " + suite.name);
-    if (!DeckBrowserScreens::isPad()) {
-        setTitle(suite.name);
-    }
+    setTitle(suite.name);
     std::weak_ptr<TarotSuiteViewController> weak =
         std::dynamic_pointer_cast<TarotSuiteViewController>(shared_from_this());
     coverFlowButton =
@@ -33,7 +31,10 @@ void TarotSuiteViewController::viewDidLoad() {
 
 void TarotSuiteViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
+    // On iPad the pane beside shows the pictures; this pane lists the suite's cards by name, so
+    // a card can be opened from either.
     if (DeckBrowserScreens::isPad()) {
+        setUpTableView();
         return;
     }
     if (UserDefaults::getCarouselDeckView()) {

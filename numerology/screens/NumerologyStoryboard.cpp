@@ -12,7 +12,6 @@
 #include "numerology/screens/NumerologyGuideViewController.h"
 #include "numerology/screens/NumerologyMainMenuViewController.h"
 #include "numerology/screens/SpreadNumerologyViewController.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SplitViewController.h"
@@ -33,17 +32,8 @@ std::shared_ptr<ui::ViewController> guidePage(const std::string& guide) {
 std::shared_ptr<ui::ViewController>
 NumerologyStoryboard::splitHome(const std::shared_ptr<ui::ViewController>& master,
                                 const std::string& welcomeGuide) {
-    auto split = std::make_shared<ui::SplitViewController>(
-        std::make_shared<ui::NavigationController>(master),
-        std::make_shared<ui::NavigationController>(guidePage(welcomeGuide)));
-    std::weak_ptr<ui::ViewController> weakSplit = split;
-    master->navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
-        "Home", ui::BarButtonItemStyle::Plain, [weakSplit](ui::BarButtonItem&) {
-            if (auto home = weakSplit.lock()) {
-                home->dismissViewController(true);
-            }
-        }));
-    return split;
+    return ui::SplitViewController::presented(
+        master, std::make_shared<ui::NavigationController>(guidePage(welcomeGuide)), "Home");
 }
 
 void NumerologyStoryboard::addTextSegue(ui::ViewController& screen, const std::string& identifier,

@@ -3,6 +3,7 @@
 #include "numerology/screens/NumerologyTableViewController.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PickerViewDataSource.h"
 #include "spreads/UserSpreadReceiver.h"
@@ -20,7 +21,7 @@ class UserSpread;
 // it on to the deck choice or the card picking, or, when card selection is skipped, draws the
 // cards, saves the spread, writes the daily forecasts and opens the finished spread. Main thread
 // only.
-class SpreadNumerologyViewController : public NumerologyTableViewController,
+class SpreadNumerologyViewController : public NumerologyTableViewController, public ui::DeclaredScreenUse,
                                        public UserSpreadReceiver,
                                        public ui::PickerViewDataSource,
                                        public ui::PickerViewDelegate {
@@ -47,6 +48,8 @@ class SpreadNumerologyViewController : public NumerologyTableViewController,
     std::shared_ptr<ui::TableViewCell> birthdateCell, forecastCell;
 
     void setUserSpread(std::shared_ptr<UserSpread> spread) override { userSpread = std::move(spread); }
+    // A step of drawing a spread.
+    ui::ScreenUse screenUse() const override { return ui::ScreenUse::Working; }
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;

@@ -104,6 +104,17 @@ std::optional<std::string> FileManager::readAll(int fd) {
     }
 }
 
+std::string FileManager::changeStamp(const path& item) {
+    struct stat status {};
+    if (::stat(item.c_str(), &status) != 0) {
+        return {};
+    }
+    const auto nanoseconds = [](const timespec& time) { return time.tv_sec * 1000000000LL + time.tv_nsec; };
+    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + ":" +
+           std::to_string(status.st_size) + ":" + std::to_string(nanoseconds(status.st_mtim)) + ":" +
+           std::to_string(nanoseconds(status.st_ctim));
+}
+
 bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, unsigned mode) {
     path folder = file.parent_path().empty() ? path(".") : file.parent_path();
     if (!createDirectories(folder) || !isSafeFileName(file.filename().string())) {

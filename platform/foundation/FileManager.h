@@ -38,6 +38,10 @@ class FileManager {
     static bool removeItem(const path& item);
     static bool fileExists(const path& item);
     static bool isDirectory(const path& item);
+    // What tells one version of an item from the next (device, inode, size, modification and change
+    // times); empty when it does not exist. Caches keep it to know that what they were made from is
+    // unchanged.
+    static std::string changeStamp(const path& item);
     // Makes the folder and its missing parents, each owner-only.
     static bool createDirectories(const path& folder);
     // Gives a file, or a folder and everything in it, owner-only permissions.

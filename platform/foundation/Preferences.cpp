@@ -3,8 +3,10 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -57,6 +59,8 @@ struct Preferences::Registry {
     std::map<std::string, std::pair<std::unique_ptr<Preferences>, std::function<fs::path()>>> domains;
 
     static Registry& shared() {
+        // The domains' writers report to the main loop, which therefore has to outlive them.
+        RunLoop::main();
         static Registry registry;
         return registry;
     }
@@ -95,6 +99,14 @@ Preferences& Preferences::ubiquitous() {
     return domain("ubiquitous", {}, ubiquitousFile);
 }
 
+void Preferences::flushAll() {
+    Registry& registry = Registry::shared();
+    std::lock_guard lock(registry.mutex);
+    for (auto& [key, entry] : registry.domains) {
+        entry.first->flush();
+    }
+}
+
 void Preferences::resetAll() {
     Registry& registry = Registry::shared();
     std::lock_guard lock(registry.mutex);
@@ -104,7 +116,13 @@ void Preferences::resetAll() {
 
 Preferences::Preferences(fs::path file) : domainFile(std::move(file)) {}
 
+Preferences::~Preferences() {
+    flush();
+}
+
 void Preferences::repoint(fs::path newFile) {
+    // What was changed in the old container is written there.
+    flush();
     std::lock_guard lock(mutex);
     domainFile = std::move(newFile);
     forgetLocked();
@@ -140,6 +158,7 @@ void Preferences::refreshLocked() const {
     if (::stat(domainFile.c_str(), &status) != 0) {
         if (errno == ENOENT) {
             forgetLocked();
+            overlayPendingLocked();
         } else {
             cannotReadLocked(std::strerror(errno));
         }
@@ -168,6 +187,7 @@ void Preferences::loadLocked() const {
     FileDescriptor fd(::open(domainFile.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.isValid() && errno == ENOENT) {
         forgetLocked();
+        overlayPendingLocked();
         return;
     }
     struct stat status {};
@@ -194,9 +214,10 @@ void Preferences::loadLocked() const {
     }
     loadedFile = std::move(fd);
     loadedStamp = stampOf<FileStamp>(status);
+    overlayPendingLocked();
 }
 
-bool Preferences::writeLocked() {
+void Preferences::prepareWriteLocked() {
     if (!temporariesSwept) {
         FileManager::removeStaleTemporaries(domainFile);
         temporariesSwept = true;
@@ -208,41 +229,81 @@ bool Preferences::writeLocked() {
         Log::message("Preferences: kept the unreadable file as " + aside.string());
         unreadable = false;
     }
-    if (!FileManager::writeFileAtomically(domainFile, dumpJson(values))) {
-        Log::message("Preferences: could not write " + domainFile.string());
+}
+
+void Preferences::scheduleWriteLocked() {
+    if (writeScheduled) {
+        return;
+    }
+    writeScheduled = true;
+    if (!writer) {
+        writer = std::make_unique<DispatchQueue>(domainFile.filename().string() + ".writer");
+    }
+    writer->async([this] {
+        {
+            std::lock_guard lock(mutex);
+            writeScheduled = false;
+        }
+        flush();
+    });
+}
+
+bool Preferences::flush() {
+    std::lock_guard oneWrite(writing);
+    std::unique_lock lock(mutex);
+    if (pending.empty() && !lastWriteFailed) {
+        return true;
+    }
+    const fs::path file = domainFile;
+    lock.unlock();
+    // Under the domain lock no other writer's change can be lost between re-reading the file and
+    // replacing it.
+    FileDescriptor domainLock = lockDomain(file);
+    lock.lock();
+    if (!domainLock.isValid()) {
+        Log::message("Preferences: cannot lock " + file.string() + " (" + std::strerror(errno) +
+                     "); the change is not saved yet");
+        lastWriteFailed = true;
         return false;
     }
-    // Under the domain lock nobody else has replaced the file yet: what is there now is ours.
-    FileDescriptor fd(::open(domainFile.c_str(), O_RDONLY | O_CLOEXEC));
+    refreshLocked();
+    if (inaccessible) {
+        lastWriteFailed = true;
+        return false;
+    }
+    prepareWriteLocked();
+    const std::string text = dumpJson(values);
+    const unsigned long long written = changes;
+    // The disk is slow: readers and new changes go on meanwhile, and what they see of the file
+    // being replaced is either the old one or this one with the newer changes laid over it.
+    lock.unlock();
+    const bool saved = FileManager::writeFileAtomically(file, text);
+    FileDescriptor fd(saved ? ::open(file.c_str(), O_RDONLY | O_CLOEXEC) : -1);
     struct stat status {};
-    if (fd.isValid() && ::fstat(fd.get(), &status) == 0) {
+    const bool stamped = fd.isValid() && ::fstat(fd.get(), &status) == 0;
+    lock.lock();
+    lastWriteFailed = !saved;
+    if (!saved) {
+        Log::message("Preferences: could not write " + file.string());
+        return false;
+    }
+    std::erase_if(pending, [written](const auto& entry) { return entry.second.second <= written; });
+    // Under the domain lock nobody else has replaced the file yet: what is there now is ours.
+    if (stamped && file == domainFile) {
         loadedFile = std::move(fd);
         loadedStamp = stampOf<FileStamp>(status);
     }
     return true;
 }
 
-template <typename Change> void Preferences::update(Change change) {
-    std::lock_guard lock(mutex);
-    FileDescriptor domainLock = lockDomain(domainFile);
-    if (!domainLock.isValid()) {
-        // Without the lock another writer's change could be lost, and the domain file probably
-        // cannot be opened either.
-        Log::message("Preferences: cannot lock " + domainFile.string() + " (" + std::strerror(errno) +
-                     "); the change is not saved");
-        lastWriteFailed = true;
-        return;
+void Preferences::overlayPendingLocked() const {
+    for (const auto& [key, change] : pending) {
+        if (change.first.is_null()) {
+            values.erase(key);
+        } else {
+            values[key] = change.first;
+        }
     }
-    refreshLocked();
-    if (inaccessible) {
-        lastWriteFailed = true;
-        return;
-    }
-    // A value set to what the file holds already costs no write, unless the last write failed.
-    if (!change(values) && !lastWriteFailed) {
-        return;
-    }
-    lastWriteFailed = !writeLocked();
 }
 
 std::optional<Json> Preferences::valueLocked(const std::string& key) const {
@@ -314,7 +375,7 @@ std::vector<std::string> Preferences::allKeys() const {
 namespace {
 
 // Sets (or, for null, removes) one key; false when the domain already held just that.
-bool applyValue(Json& domain, const std::string& key, Json value) {
+bool applyValue(Json& domain, const std::string& key, const Json& value) {
     if (value.is_null()) {
         return domain.erase(key) > 0;
     }
@@ -323,24 +384,34 @@ bool applyValue(Json& domain, const std::string& key, Json value) {
     if (found != domain.end() && found->type() == value.type() && *found == value) {
         return false;
     }
-    domain[key] = std::move(value);
+    domain[key] = value;
     return true;
 }
 
 } // namespace
 
 void Preferences::setObject(const std::string& key, Json value) {
-    update([&key, &value](Json& domain) { return applyValue(domain, key, std::move(value)); });
+    setObjects({{key, std::move(value)}});
 }
 
-void Preferences::setObjects(std::vector<std::pair<std::string, Json>> values) {
-    update([&values](Json& domain) {
-        bool changed = false;
-        for (auto& [key, value] : values) {
-            changed = applyValue(domain, key, std::move(value)) || changed;
+void Preferences::setObjects(std::vector<std::pair<std::string, Json>> changed) {
+    std::lock_guard lock(mutex);
+    refreshLocked();
+    if (inaccessible) {
+        lastWriteFailed = true;
+        return;
+    }
+    bool any = false;
+    for (auto& [key, value] : changed) {
+        if (applyValue(values, key, value)) {
+            pending[key] = {std::move(value), ++changes};
+            any = true;
         }
-        return changed;
-    });
+    }
+    // A value set to what the domain holds already costs no write, unless the last write failed.
+    if (any || lastWriteFailed) {
+        scheduleWriteLocked();
+    }
 }
 
 void Preferences::setBool(const std::string& key, bool value) {
@@ -372,9 +443,12 @@ void Preferences::removeObjectForKey(const std::string& key) {
 }
 
 void Preferences::removePersistentDomain() {
+    // After a write under way, which would otherwise bring the file back.
+    std::lock_guard oneWrite(writing);
     std::lock_guard lock(mutex);
     FileDescriptor domainLock = lockDomain(domainFile);
     ::unlink(domainFile.c_str());
+    pending.clear();
     forgetLocked();
     lastWriteFailed = false;
 }

@@ -5,6 +5,8 @@
 #include "platform/foundation/Json.h"
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,10 +17,16 @@
 
 namespace foundation {
 
-// One preference domain: a JSON object kept in one file. Every change is written at once through
-// a temporary file and a rename, under a lock that other processes honour too, so the file is
-// always whole; before each access the file is checked and re-read when another process replaced
-// it (the widget reads the app group suite while the app writes it). Only a missing file is an
+class DispatchQueue;
+
+// One preference domain: a JSON object kept in one file. A change is seen at once in this process
+// and written by the domain's writer thread, so the caller never waits for the disk: through a
+// temporary file, a sync and a rename, under a lock that other processes honour too, so the file
+// is always whole. Changes made while a write is under way go in the next one. flush() waits for
+// the writes, and the application flushes every domain when it goes to the background or ends;
+// a domain's destructor flushes too. Before each access the file is checked and re-read when
+// another process replaced it (the widget reads the app group suite while the app writes it);
+// changes of this process not written yet stay on top of what was read. Only a missing file is an
 // empty domain. A file whose content is not a JSON object reads as empty and is logged; it is set
 // aside, not overwritten, on the next change. A file that cannot be opened or read at all reads as
 // empty, is logged and left alone: changes are refused until it can be read again.
@@ -37,6 +45,7 @@ class Preferences {
     explicit Preferences(std::filesystem::path file);
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
+    ~Preferences();
 
     std::optional<Json> objectForKey(const std::string& key) const;
     bool boolForKey(const std::string& key) const;
@@ -63,7 +72,12 @@ class Preferences {
     void removeObjectForKey(const std::string& key);
     void removePersistentDomain();
     // Re-reads the file when it changed; false when the last write failed or the file is unreadable.
+    // Does not wait for the writer: flush() does.
     bool synchronize();
+    // Writes the changes not written yet and waits for them; false when they could not be written.
+    bool flush();
+    // flush() of every domain of the current container, as the app goes to the background or ends.
+    static void flushAll();
 
     std::filesystem::path file() const;
 
@@ -92,9 +106,11 @@ class Preferences {
     void loadLocked() const;
     void cannotReadLocked(const std::string& reason) const;
     void forgetLocked() const;
-    // Applies `change` to the freshest domain and writes it, all under the cross-process lock.
-    template <typename Change> void update(Change change);
-    bool writeLocked();
+    // Lays the changes not written yet over values just read from the file.
+    void overlayPendingLocked() const;
+    void scheduleWriteLocked();
+    // Sets aside an unreadable file and sweeps stale temporaries, before a write.
+    void prepareWriteLocked();
     std::optional<Json> valueLocked(const std::string& key) const;
 
     mutable std::mutex mutex;
@@ -108,6 +124,15 @@ class Preferences {
     bool lastWriteFailed = false;
     // A writer killed mid-save leaves its temporary file; the first save of this process sweeps up.
     bool temporariesSwept = false;
+    // Changes not on disk yet, by key (null: removed), each with the number of the change that
+    // made it, so a write forgets only what it wrote.
+    std::map<std::string, std::pair<Json, unsigned long long>> pending;
+    unsigned long long changes = 0;
+    bool writeScheduled = false;
+    // One write at a time; taken before `mutex`, which is let go while the file is written.
+    std::mutex writing;
+    // Made on the first change; declared last, so it finishes its work before the rest goes.
+    std::unique_ptr<DispatchQueue> writer;
 };
 
 } // namespace foundation

@@ -1,15 +1,20 @@
 #include "platform/services/HttpClient.h"
 
+#include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
-#include <curl/curl.h>
 #include <map>
 
 namespace services {
 
 namespace {
+
+const CurlLibrary& curl() {
+    return CurlLibrary::shared();
+}
 
 enum class AnswerKind { JsonObject, AnyBody };
 
@@ -27,12 +32,12 @@ std::string lowerMediaType(std::string_view header) {
 // One request from its start to its handlers: the curl handle with what it points at, the answer
 // as it arrives, and the handlers to run on the main queue.
 struct HttpClient::Transfer {
-    Transfer() : easy(curl_easy_init()) {}
+    Transfer() : easy(curl().easyInit()) {}
     ~Transfer() {
         if (mime) {
-            curl_mime_free(mime);
+            curl().mimeFree(mime);
         }
-        curl_easy_cleanup(easy);
+        curl().easyCleanup(easy);
     }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -83,21 +88,21 @@ int reportProgress(void* transfer, curl_off_t total, curl_off_t received, curl_o
 
 // Scheme, host and port of an absolute URL, in lower case; empty when it does not parse.
 std::string origin(const std::string& url) {
-    CURLU* parsed = curl_url();
+    CURLU* parsed = curl().url();
     std::string text;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    if (curl().urlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
         for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
             char* value = nullptr;
-            if (curl_url_get(parsed, part, &value, CURLU_DEFAULT_PORT) != CURLUE_OK) {
+            if (curl().urlGet(parsed, part, &value, CURLU_DEFAULT_PORT) != CURLUE_OK) {
                 text.clear();
                 break;
             }
             text += value;
             text += ' ';
-            curl_free(value);
+            curl().free(value);
         }
     }
-    curl_url_cleanup(parsed);
+    curl().urlCleanup(parsed);
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
@@ -105,9 +110,9 @@ std::string origin(const std::string& url) {
 // Points the transfer at the place its answer redirects to, when that lies on the same server.
 bool followRedirect(HttpClient::Transfer& transfer) {
     long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl().easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     const char* location = nullptr;
-    curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
+    curl().easyGetinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
     if (transfer.redirectsLeft <= 0 || status < 300 || status > 399 || !location) {
         return false;
     }
@@ -118,7 +123,7 @@ bool followRedirect(HttpClient::Transfer& transfer) {
     --transfer.redirectsLeft;
     transfer.url = location;
     transfer.answer.clear();
-    curl_easy_setopt(transfer.easy, CURLOPT_URL, transfer.url.c_str());
+    curl().easySetopt(transfer.easy, CURLOPT_URL, transfer.url.c_str());
     return true;
 }
 
@@ -132,8 +137,8 @@ HttpClient& HttpClient::shared() {
 HttpClient::HttpClient() {
     // The main loop outlives the client: it is made first, so it is destroyed last.
     foundation::RunLoop::main();
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi = curl_multi_init();
+    curl().globalInit(CURL_GLOBAL_DEFAULT);
+    multi = curl().multiInit();
 }
 
 HttpClient::~HttpClient() {
@@ -141,11 +146,11 @@ HttpClient::~HttpClient() {
         std::lock_guard lock(mutex);
         stopping = true;
     }
-    curl_multi_wakeup(multi);
+    curl().multiWakeup(multi);
     if (worker.joinable()) {
         worker.join();
     }
-    curl_multi_cleanup(multi);
+    curl().multiCleanup(multi);
 }
 
 bool HttpClient::isJsonContentType(std::string_view mediaType) {
@@ -154,18 +159,7 @@ bool HttpClient::isJsonContentType(std::string_view mediaType) {
 }
 
 std::string HttpClient::percentEncode(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += hex[c >> 4];
-            encoded += hex[c & 15];
-        }
-    }
-    return encoded;
+    return foundation::PercentEncoding::encode(text);
 }
 
 std::string HttpClient::formEncode(const HttpFields& fields) {
@@ -186,8 +180,8 @@ void HttpClient::postForm(const std::string& url, const HttpFields& fields, Json
     transfer->requestBody = formEncode(fields);
     transfer->jsonSuccess = std::move(success);
     transfer->failure = std::move(failure);
-    curl_easy_setopt(transfer->easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
-    curl_easy_setopt(transfer->easy, CURLOPT_POSTFIELDSIZE_LARGE,
+    curl().easySetopt(transfer->easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
+    curl().easySetopt(transfer->easy, CURLOPT_POSTFIELDSIZE_LARGE,
                      static_cast<curl_off_t>(transfer->requestBody.size()));
     start(std::move(transfer));
 }
@@ -202,19 +196,19 @@ void HttpClient::postMultipart(const std::string& url, const HttpFields& fields,
         transfer->parts.push_back({name, value, {}, {}});
     }
     std::move(parts.begin(), parts.end(), std::back_inserter(transfer->parts));
-    transfer->mime = curl_mime_init(transfer->easy);
+    transfer->mime = curl().mimeInit(transfer->easy);
     for (const HttpPart& part : transfer->parts) {
-        curl_mimepart* mimePart = curl_mime_addpart(transfer->mime);
-        curl_mime_name(mimePart, part.name.c_str());
-        curl_mime_data(mimePart, part.data.data(), part.data.size());
+        curl_mimepart* mimePart = curl().mimeAddpart(transfer->mime);
+        curl().mimeName(mimePart, part.name.c_str());
+        curl().mimeData(mimePart, part.data.data(), part.data.size());
         if (!part.fileName.empty()) {
-            curl_mime_filename(mimePart, part.fileName.c_str());
+            curl().mimeFilename(mimePart, part.fileName.c_str());
         }
         if (!part.mimeType.empty()) {
-            curl_mime_type(mimePart, part.mimeType.c_str());
+            curl().mimeType(mimePart, part.mimeType.c_str());
         }
     }
-    curl_easy_setopt(transfer->easy, CURLOPT_MIMEPOST, transfer->mime);
+    curl().easySetopt(transfer->easy, CURLOPT_MIMEPOST, transfer->mime);
     start(std::move(transfer));
 }
 
@@ -227,7 +221,7 @@ void HttpClient::get(const std::string& url, std::size_t maximumBytes, ResponseS
     transfer->redirectsLeft = largestRedirectCount;
     transfer->responseSuccess = std::move(success);
     transfer->failure = std::move(failure);
-    curl_easy_setopt(transfer->easy, CURLOPT_HTTPGET, 1L);
+    curl().easySetopt(transfer->easy, CURLOPT_HTTPGET, 1L);
     start(std::move(transfer));
 }
 
@@ -240,27 +234,27 @@ void HttpClient::download(const std::string& url, std::size_t maximumBytes, Prog
     transfer->progress = std::move(progress);
     transfer->responseSuccess = std::move(success);
     transfer->failure = std::move(failure);
-    curl_easy_setopt(transfer->easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(transfer->easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(transfer->easy, CURLOPT_XFERINFOFUNCTION, &reportProgress);
-    curl_easy_setopt(transfer->easy, CURLOPT_XFERINFODATA, transfer.get());
+    curl().easySetopt(transfer->easy, CURLOPT_HTTPGET, 1L);
+    curl().easySetopt(transfer->easy, CURLOPT_NOPROGRESS, 0L);
+    curl().easySetopt(transfer->easy, CURLOPT_XFERINFOFUNCTION, &reportProgress);
+    curl().easySetopt(transfer->easy, CURLOPT_XFERINFODATA, transfer.get());
     start(std::move(transfer));
 }
 
 void HttpClient::start(std::unique_ptr<Transfer> transfer) {
     CURL* easy = transfer->easy;
-    curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easySetopt(easy, CURLOPT_URL, transfer->url.c_str());
+    curl().easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     // An announced size over the limit fails before the body comes.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->maximumBytes));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl().easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->maximumBytes));
+    curl().easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
+    curl().easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easySetopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    curl().easySetopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
+    curl().easySetopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl().easySetopt(easy, CURLOPT_PRIVATE, transfer.get());
     foundation::RunLoop::main().queueWorkAdded();
     {
         std::lock_guard lock(mutex);
@@ -269,7 +263,7 @@ void HttpClient::start(std::unique_ptr<Transfer> transfer) {
             worker = std::thread([this] { work(); });
         }
     }
-    curl_multi_wakeup(multi);
+    curl().multiWakeup(multi);
 }
 
 void HttpClient::work() {
@@ -281,33 +275,33 @@ void HttpClient::work() {
                 break;
             }
             for (auto& transfer : incoming) {
-                curl_multi_add_handle(multi, transfer->easy);
+                curl().multiAddHandle(multi, transfer->easy);
                 running.emplace(transfer->easy, std::move(transfer));
             }
             incoming.clear();
         }
         int active = 0;
-        curl_multi_perform(multi, &active);
+        curl().multiPerform(multi, &active);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = curl().multiInfoRead(multi, &left)) {
             if (message->msg != CURLMSG_DONE) {
                 continue;
             }
             CURL* easy = message->easy_handle;
             const int result = message->data.result;
-            curl_multi_remove_handle(multi, easy);
+            curl().multiRemoveHandle(multi, easy);
             if (result == CURLE_OK && followRedirect(*running.at(easy))) {
-                curl_multi_add_handle(multi, easy);
+                curl().multiAddHandle(multi, easy);
                 continue;
             }
             auto node = running.extract(easy);
             finish(*node.mapped(), result);
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl().multiPoll(multi, nullptr, 0, 1000, nullptr);
     }
     // Requests cut short by the client's end are given up without handlers.
     for (auto& [easy, transfer] : running) {
-        curl_multi_remove_handle(multi, easy);
+        curl().multiRemoveHandle(multi, easy);
         foundation::RunLoop::main().queueWorkDone();
     }
     std::lock_guard lock(mutex);
@@ -320,9 +314,9 @@ void HttpClient::work() {
 void HttpClient::finish(Transfer& transfer, int curlResult) {
     HttpResponse response;
     response.body = std::move(transfer.answer);
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+    curl().easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
     const char* contentType = nullptr;
-    curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &contentType);
+    curl().easyGetinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &contentType);
     response.contentType = lowerMediaType(contentType ? contentType : "");
 
     HttpError error;
@@ -331,7 +325,7 @@ void HttpClient::finish(Transfer& transfer, int curlResult) {
         error.description = "answer is larger than " + std::to_string(transfer.maximumBytes) + " bytes";
     } else if (curlResult != CURLE_OK) {
         error.description = transfer.errorText[0] ? transfer.errorText
-                                                  : curl_easy_strerror(static_cast<CURLcode>(curlResult));
+                                                  : curl().easyStrerror(static_cast<CURLcode>(curlResult));
     } else if (response.statusCode < 200 || response.statusCode > 299) {
         error = {"HTTP status " + std::to_string(response.statusCode), response.statusCode};
     } else if (transfer.kind == AnswerKind::JsonObject) {

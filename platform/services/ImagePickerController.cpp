@@ -1,9 +1,12 @@
 #include "platform/services/ImagePickerController.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/ImageCodec.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/FileChooserButton.h"
 #include "platform/ui/Image.h"
@@ -74,6 +77,10 @@ void ImagePickerController::viewDidLoad() {
         }));
     bar->showItems(item, nullptr);
     root.addSubview(bar);
+    spinner_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
+    spinner_->setName("decodingIndicator");
+    spinner_->setFrame({12, 12, 20, 20});
+    root.addSubview(spinner_);
 
     chooser_ = std::make_shared<ui::FileChooserButton>(ui::Rect{20, 56, width - 40, 44});
     chooser_->setName("pictureChooser");
@@ -87,7 +94,7 @@ void ImagePickerController::viewDidLoad() {
     chooser_->layer().borderColor = ui::Color::systemTint();
     chooser_->onFileChosen = [weak](std::string bytes) {
         if (auto self = std::dynamic_pointer_cast<ImagePickerController>(weak.lock())) {
-            self->pickPictureData(bytes);
+            self->pickPictureData(std::move(bytes));
         }
     };
     root.addSubview(chooser_);
@@ -124,34 +131,71 @@ void ImagePickerController::addLibraryTable(double top) {
     root.addSubview(table_);
 }
 
-bool ImagePickerController::pickPictureData(std::string_view bytes) {
+namespace {
+
+// Pictures are decoded one after the other, away from the screens.
+foundation::DispatchQueue& decodingQueue() {
+    static foundation::DispatchQueue queue(foundation::Bundle::main().identifier() + ".pictureDecoding");
+    return queue;
+}
+
+} // namespace
+
+void ImagePickerController::pickPictureData(std::string bytes) {
+    decodeOffMainThread([bytes = std::move(bytes)]() -> std::optional<std::string> {
+        return bytes.size() <= ui::FileChooserButton::maximumFileBytes ? std::optional(bytes) : std::nullopt;
+    });
+}
+
+void ImagePickerController::pickLibraryPicture(const std::string& fileName) {
+    auto file = foundation::FileManager::childPath(photoLibraryDirectory(), fileName);
+    if (!file) {
+        refuse();
+        return;
+    }
+    decodeOffMainThread([file = *file]() -> std::optional<std::string> {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file, error);
+        if (error || size > ui::FileChooserButton::maximumFileBytes) {
+            return std::nullopt;
+        }
+        return foundation::FileManager::readFile(file);
+    });
+}
+
+void ImagePickerController::decodeOffMainThread(std::function<std::optional<std::string>()> read) {
+    if (decoding_) {
+        return;
+    }
+    decoding_ = true;
+    if (spinner_) {
+        spinner_->startAnimating();
+    }
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    decodingQueue().async([weak, read = std::move(read)] {
+        const auto bytes = read();
+        auto image = bytes ? ImageCodec::decodeUntrusted(*bytes) : std::nullopt;
+        foundation::DispatchQueue::main([weak, image = std::move(image)] {
+            if (auto self = std::dynamic_pointer_cast<ImagePickerController>(weak.lock())) {
+                self->pictureDecoded(image);
+            }
+        });
+    });
+}
+
+void ImagePickerController::pictureDecoded(const std::optional<Bitmap>& image) {
     auto keepAlive = shared_from_this();
-    auto image = bytes.size() <= ui::FileChooserButton::maximumFileBytes ? ImageCodec::decodeUntrusted(bytes)
-                                                                         : std::nullopt;
+    decoding_ = false;
+    if (spinner_) {
+        spinner_->stopAnimating();
+    }
     if (!image) {
         refuse();
-        return false;
+        return;
     }
     if (auto listener = delegate.lock()) {
         listener->imagePickerControllerDidFinishPickingImage(*this, *image);
     }
-    return true;
-}
-
-bool ImagePickerController::pickLibraryPicture(const std::string& fileName) {
-    auto file = foundation::FileManager::childPath(photoLibraryDirectory(), fileName);
-    std::error_code error;
-    auto size = file ? std::filesystem::file_size(*file, error) : 0;
-    if (!file || error || size > ui::FileChooserButton::maximumFileBytes) {
-        refuse();
-        return false;
-    }
-    auto bytes = foundation::FileManager::readFile(*file);
-    if (!bytes) {
-        refuse();
-        return false;
-    }
-    return pickPictureData(*bytes);
 }
 
 void ImagePickerController::cancel() {

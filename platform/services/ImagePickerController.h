@@ -4,12 +4,14 @@
 #include "platform/ui/ViewController.h"
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace ui {
+class ActivityIndicatorView;
 class FileChooserButton;
 class TableView;
 class StaticTable;
@@ -36,7 +38,9 @@ class ImagePickerControllerDelegate {
 // folder, listed by name, plus the same file chooser for a picture from the browser's computer.
 // Every picture is outside input: it must be a PNG or JPEG file of at most
 // FileChooserButton::maximumFileBytes and maximumUntrustedImagePixels, else the user is told and
-// the picker stays open. Main thread only.
+// the picker stays open. A picture is read and decoded off the main thread, with the activity
+// indicator spinning meanwhile; the delegate hears of it, or the user of its refusal, on the main
+// thread once it is decoded, and picks made meanwhile are ignored. Main thread only.
 class ImagePickerController : public ui::ViewController {
   public:
     static constexpr const char* photoLibraryFolder = "PhotoLibrary";
@@ -54,13 +58,18 @@ class ImagePickerController : public ui::ViewController {
 
     void viewDidLoad() override;
 
-    // A picture's encoded bytes as the user handed them in; false, with an alert, when unreadable.
-    bool pickPictureData(std::string_view bytes);
-    // A picture of the photo library by file name; false, with an alert, when unreadable.
-    bool pickLibraryPicture(const std::string& fileName);
+    // A picture's encoded bytes as the user handed them in.
+    void pickPictureData(std::string bytes);
+    // A picture of the photo library by file name.
+    void pickLibraryPicture(const std::string& fileName);
     void cancel();
+    // Whether a picked picture is being decoded.
+    bool isDecoding() const { return decoding_; }
 
   private:
+    // Runs `read` and decodes what it answers on the decoding queue; none means unreadable.
+    void decodeOffMainThread(std::function<std::optional<std::string>()> read);
+    void pictureDecoded(const std::optional<Bitmap>& image);
     void refuse();
     void addLibraryTable(double top);
 
@@ -68,6 +77,8 @@ class ImagePickerController : public ui::ViewController {
     std::shared_ptr<ui::FileChooserButton> chooser_;
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<ui::StaticTable> rows_;
+    std::shared_ptr<ui::ActivityIndicatorView> spinner_;
+    bool decoding_ = false;
 };
 
 } // namespace services

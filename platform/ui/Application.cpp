@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Preferences.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/ViewController.h"
@@ -80,6 +81,8 @@ void Application::enterBackground()
     state_ = ApplicationState::Background;
     if (delegate_)
         delegate_->didEnterBackground(*this);
+    // A suspended app may be ended without another word: its settings are on disk first.
+    foundation::Preferences::flushAll();
 }
 
 void Application::enterForeground()
@@ -99,6 +102,7 @@ void Application::terminate()
     if (delegate_)
         delegate_->willTerminate(*this);
     state_ = ApplicationState::NotRunning;
+    foundation::Preferences::flushAll();
 }
 
 bool Application::handleOpenURL(const std::string& url, const std::string& sourceApplication)

@@ -1,6 +1,8 @@
 #include "platform/ui/SplitViewController.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -9,6 +11,21 @@ namespace ui {
 SplitViewController::SplitViewController(std::shared_ptr<ViewController> master, std::shared_ptr<ViewController> detail)
 {
     setViewControllers(std::move(master), std::move(detail));
+}
+
+std::shared_ptr<SplitViewController> SplitViewController::presented(const std::shared_ptr<ViewController>& master,
+                                                                    std::shared_ptr<ViewController> detail,
+                                                                    const std::string& closeTitle)
+{
+    auto split =
+        std::make_shared<SplitViewController>(std::make_shared<NavigationController>(master), std::move(detail));
+    std::weak_ptr<ViewController> weakSplit = split;
+    master->navigationItem()->setLeftBarButtonItem(
+        std::make_shared<BarButtonItem>(closeTitle, BarButtonItemStyle::Plain, [weakSplit](BarButtonItem&) {
+            if (auto shown = weakSplit.lock())
+                shown->dismissViewController(true);
+        }));
+    return split;
 }
 
 void SplitViewController::loadView()

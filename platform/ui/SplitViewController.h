@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/ui/ViewController.h"
 
@@ -16,6 +17,12 @@ public:
 
     SplitViewController() = default;
     SplitViewController(std::shared_ptr<ViewController> master, std::shared_ptr<ViewController> detail);
+    // A split view presented over the screen that opens it: `master` at the root of the master
+    // pane's navigation stack, beside `detail`; the master's left bar button, titled `closeTitle`,
+    // takes the split view away again.
+    static std::shared_ptr<SplitViewController> presented(const std::shared_ptr<ViewController>& master,
+                                                          std::shared_ptr<ViewController> detail,
+                                                          const std::string& closeTitle);
 
     std::shared_ptr<ViewController> masterViewController() const { return master_; }
     std::shared_ptr<ViewController> detailViewController() const { return detail_; }

@@ -63,6 +63,50 @@ void TableView::setTableFooterView(std::shared_ptr<View> view)
     setNeedsLayout();
 }
 
+void TableView::setEmptyHint(const std::string& text)
+{
+    if (text.empty()) {
+        if (emptyHint_)
+            emptyHint_->removeFromSuperview();
+        emptyHint_.reset();
+        setNeedsLayout();
+        return;
+    }
+    if (!emptyHint_) {
+        emptyHint_ = std::make_shared<Label>();
+        emptyHint_->setName("emptyHint");
+        emptyHint_->setNumberOfLines(0);
+        emptyHint_->setFont(Font::system(16));
+        emptyHint_->setTextColor(Color::white(0.45));
+        emptyHint_->setTextAlignment(TextAlignment::Center);
+    }
+    emptyHint_->setText(text);
+    setNeedsLayout();
+}
+
+bool TableView::hasRows() const
+{
+    return std::ranges::any_of(sections_, [](const Section& section) { return !section.heights.empty(); });
+}
+
+// Below whatever the table shows (headers of empty sections included), with a margin each side;
+// gone while there are rows.
+double TableView::placeEmptyHint(double top, double width)
+{
+    if (!emptyHint_)
+        return top;
+    if (hasRows()) {
+        emptyHint_->removeFromSuperview();
+        return top;
+    }
+    if (emptyHint_->superview().get() != this)
+        addSubview(emptyHint_);
+    constexpr double margin = 20;
+    const double height = emptyHint_->sizeThatFits({width - 2 * margin, 0}).height;
+    emptyHint_->setFrame({margin, top + margin, width - 2 * margin, height});
+    return top + height + 2 * margin;
+}
+
 void TableView::setEditing(bool editing, bool)
 {
     editing_ = editing;
@@ -373,6 +417,7 @@ void TableView::layoutSubviews()
         place(section.footer, delegate ? delegate->heightForFooterInSection(*this, s) : -1, grouped ? 40 : 22,
               grouped ? 17 : 0);
     }
+    y = placeEmptyHint(y, width);
     if (footerView_) {
         footerView_->setFrame({0, y, width, footerView_->bounds().height()});
         y += footerView_->bounds().height();

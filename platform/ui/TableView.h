@@ -14,6 +14,8 @@
 
 namespace ui {
 
+class Label;
+
 enum class TableViewStyle { Plain, Grouped };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 enum class TableViewCellSeparatorStyle { SingleLine, None };
@@ -47,6 +49,9 @@ public:
     void setTableHeaderView(std::shared_ptr<View> view);
     const std::shared_ptr<View>& tableFooterView() const { return footerView_; }
     void setTableFooterView(std::shared_ptr<View> view);
+    // A short text shown where the rows would be while the table has none, saying what to do
+    // next, so an empty list never reads as a blank or broken screen; empty: none.
+    void setEmptyHint(const std::string& text);
     TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
     void setSeparatorStyle(TableViewCellSeparatorStyle style) { separatorStyle_ = style; }
     bool allowsSelection() const { return allowsSelection_; }
@@ -99,6 +104,8 @@ private:
     bool commitEdit(IndexPath indexPath, TableViewCellEditingStyle style);
     void keepOverlaysInFront();
     bool hasRow(IndexPath indexPath) const;
+    bool hasRows() const;
+    double placeEmptyHint(double top, double width);
     bool bringRowOnScreen(IndexPath indexPath);
     void tileRows();
     void showCell(IndexPath indexPath);
@@ -110,6 +117,7 @@ private:
     double rowHeight_ = standardRowHeight;
     std::shared_ptr<View> headerView_;
     std::shared_ptr<View> footerView_;
+    std::shared_ptr<Label> emptyHint_;
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
     bool allowsSelection_ = true;
     bool editing_ = false;

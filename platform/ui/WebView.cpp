@@ -1,11 +1,19 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewEncoder.h"
+
+#include <string_view>
 
 namespace ui {
 
 namespace {
+
+constexpr std::string_view fileScheme = "file://";
+// A page file is read whole into memory and sent to the device page: larger files are refused.
+constexpr std::uintmax_t largestPageFile = 1 << 20;
 
 bool showable(const std::string& url)
 {
@@ -15,7 +23,27 @@ bool showable(const std::string& url)
     return false;
 }
 
+// The text of the page file a file address names (its query and fragment ignored): none unless it
+// is a readable regular file of reasonable size.
+std::optional<std::string> pageFileText(std::string_view url)
+{
+    url.remove_prefix(fileScheme.size());
+    std::optional<std::string> path = foundation::PercentEncoding::decode(url.substr(0, url.find_first_of("?#")));
+    if (!path || path->empty() || path->front() != '/' || path->find('\0') != std::string::npos)
+        return std::nullopt;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*path, error) || std::filesystem::file_size(*path, error) > largestPageFile
+        || error)
+        return std::nullopt;
+    return foundation::FileManager::readFile(*path);
+}
+
 } // namespace
+
+std::string WebView::fileURL(const std::filesystem::path& file)
+{
+    return std::string(fileScheme) + foundation::PercentEncoding::encode(file.string(), "/");
+}
 
 WebView::WebView(Rect frame) : View(frame)
 {
@@ -36,8 +64,14 @@ void WebView::loadRequest(std::string url)
     baseURL_.clear();
     url_ = std::move(url);
     std::optional<std::string> failure;
-    if (!showable(url_))
+    if (url_.starts_with(fileScheme)) {
+        if (auto page = pageFileText(url_))
+            html_ = std::move(*page);
+        else
+            failure = "The page \"" + url_ + "\" cannot be read.";
+    } else if (!showable(url_)) {
         failure = "The address \"" + url_ + "\" cannot be shown.";
+    }
     startLoad(url_, failure);
 }
 
@@ -87,7 +121,8 @@ void WebView::encode(ViewEncoder& e) const
 {
     View::encode(e);
     e.setType("webView");
-    if (!url_.empty())
+    // A page file goes to the device page as its text: the page cannot reach this device's files.
+    if (!url_.empty() && html_.empty())
         e.set("url", url_);
     else {
         e.set("html", html_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,13 +10,17 @@
 
 namespace ui {
 
-// Shows an HTML text (with a base address) or a remote page. The device page draws it in a
-// sandboxed frame; this object reports the load to its delegate on the main queue: start, then
-// finish, or a failure for addresses it cannot show (schemes other than http, https, about).
-// Main thread only.
+// Shows an HTML text (with a base address), a remote page or a page file on this device (a file
+// address, whose text it reads and shows as an HTML text). The device page draws it in a sandboxed
+// frame; this object reports the load to its delegate on the main queue: start, then finish, or a
+// failure for addresses it cannot show (schemes other than http, https, about and file; a file
+// that cannot be read). Main thread only.
 class WebView : public View {
 public:
     explicit WebView(Rect frame = {});
+
+    // The file address of `file`, its path percent-encoded.
+    static std::string fileURL(const std::filesystem::path& file);
 
     void loadHTMLString(std::string html, std::string baseURL);
     void loadRequest(std::string url);

@@ -4,10 +4,13 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/PopoverController.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewEncoder.h"
 
@@ -140,6 +143,49 @@ std::shared_ptr<ViewController> Window::frontController() const
     while (c && c->presentedViewController())
         c = c->presentedViewController();
     return c;
+}
+
+namespace {
+
+bool holdsProgressOverlay(const View& view)
+{
+    if (view.isHidden())
+        return false;
+    if (dynamic_cast<const ProgressOverlay*>(&view))
+        return true;
+    return std::ranges::any_of(view.subviews(), [](const auto& child) { return holdsProgressOverlay(*child); });
+}
+
+// A container is Working when a shown child is, else takes the use of its first shown child (the
+// top of a stack, the master of a split view).
+ScreenUse screenUseOf(ViewController& controller)
+{
+    if (const auto* declared = dynamic_cast<const DeclaredScreenUse*>(&controller))
+        return declared->screenUse();
+    const auto shown = controller.visibleChildViewControllers();
+    if (!shown.empty()) {
+        if (std::ranges::any_of(shown, [](const auto& c) { return c && screenUseOf(*c) == ScreenUse::Working; }))
+            return ScreenUse::Working;
+        return shown.front() ? screenUseOf(*shown.front()) : ScreenUse::Reading;
+    }
+    if (!controller.isViewLoaded())
+        return ScreenUse::Reading;
+    const auto& subviews = controller.view()->subviews();
+    const bool holdsList = std::ranges::any_of(subviews, [](const auto& child) {
+        return !child->isHidden() && dynamic_cast<const TableView*>(child.get());
+    });
+    return holdsList ? ScreenUse::Resting : ScreenUse::Reading;
+}
+
+} // namespace
+
+bool Window::isUserAtRest() const
+{
+    if (!alerts_.empty() || !popovers_.empty() || keyboardShown_ || transitioning_ || holdsProgressOverlay(*this))
+        return false;
+    const auto shown = shownControllers();
+    const bool working = std::ranges::any_of(shown, [](const auto& c) { return screenUseOf(*c) == ScreenUse::Working; });
+    return !working && !shown.empty() && screenUseOf(*shown.back()) == ScreenUse::Resting;
 }
 
 std::shared_ptr<View> Window::sheetBackground(const ViewController& controller)

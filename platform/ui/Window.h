@@ -41,6 +41,10 @@ public:
     std::shared_ptr<ViewController> frontController() const;
     // Re-places the controllers' views, pop-overs and alerts.
     void arrangeContent();
+    // Whether the user rests on a list or menu with nothing else before them: no alert, pop-over,
+    // keyboard, presentation under way or progress overlay, no shown screen at work, and the front
+    // screen Resting. Alerts the user did not ask for wait for this.
+    bool isUserAtRest() const;
 
     // One presentation or dismissal at a time.
     bool isTransitioning() const { return transitioning_; }

@@ -3,6 +3,7 @@
 #include "readings/DeskStoryboard.h"
 #include "readings/ReadingsStoryboard.h"
 #include "readings/UserTarotReadingsViewController.h"
+#include "service/screens/MarketplaceScreens.h"
 #include "service/screens/MarketplaceStoryboard.h"
 #include "service/screens/UserAccountCreationViewController.h"
 #include "service/screens/UserAccountDefaultScreenViewController.h"
@@ -17,9 +18,13 @@ AccountStoryboard::instantiateAccountHome(const MarketplaceStoryboard::StandIn& 
                    [] { return std::make_shared<UserPasswordRecoveryViewController>(); });
     home->addSegue(UserAccountDefaultScreenViewController::toReadingsTableView, ui::SegueKind::Push,
                    [] { return ReadingsStoryboard::instantiateReadingsList(); });
-    home->addSegue(
-        UserAccountDefaultScreenViewController::toTarotReadersView, ui::SegueKind::Push,
-        [marketplaceScreen] { return MarketplaceStoryboard::instantiateReadersList(marketplaceScreen); });
+    // On iPad the readers and the drawing of their spreads take the whole screen, as from the tarot
+    // menu, and their Account button leads back here.
+    home->addSegue(UserAccountDefaultScreenViewController::toTarotReadersView,
+                   MarketplaceScreens::isPad() ? ui::SegueKind::Modal : ui::SegueKind::Push,
+                   [marketplaceScreen] {
+                       return MarketplaceStoryboard::instantiateReadersHome(marketplaceScreen, "Account");
+                   });
     home->addSegue(UserAccountDefaultScreenViewController::toTarotClientsView, ui::SegueKind::Push,
                    &DeskStoryboard::instantiateClientsList);
     return home;

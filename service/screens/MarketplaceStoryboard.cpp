@@ -2,10 +2,12 @@
 
 #include "app/GuideInHTMLViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SplitViewController.h"
 #include "readings/ReadingsStoryboard.h"
 #include "readings/TarotReadingViewController.h"
 #include "readings/TarotReadingWebViewController.h"
 #include "service/screens/ClientTestimonialsViewController.h"
+#include "service/screens/MarketplaceScreens.h"
 #include "service/screens/PackageViewController.h"
 #include "service/screens/PackagesViewController.h"
 #include "service/screens/ReaderIntroTestimonialsViewController.h"
@@ -32,6 +34,14 @@ ui::ViewController::DestinationFactory titled(const MarketplaceStoryboard::Stand
     return [standIn, title] { return standIn(title); };
 }
 
+// The tarot welcome guide, the readers list's detail pane on iPad.
+std::shared_ptr<ui::ViewController> readersGuide() {
+    auto guide = std::make_shared<GuideInHTMLViewController>();
+    guide->setGuideTitle("Tarot");
+    guide->setGuideFile("TarotHome");
+    return std::make_shared<ui::NavigationController>(guide);
+}
+
 std::shared_ptr<ui::ViewController> registration() {
     return std::make_shared<UserAccountCreationViewController>();
 }
@@ -42,13 +52,17 @@ std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateReadersLis
     auto list = std::make_shared<TarotReadersMainViewController>();
     list->addSegue(TarotReadersMainViewController::toReadersProfileView, push,
                    [standIn] { return instantiateReaderProfile(standIn); });
-    list->addSegue(TarotReadersMainViewController::TarotReadersDefaultDetail, detail, [] {
-        auto guide = std::make_shared<GuideInHTMLViewController>();
-        guide->setGuideTitle("Tarot");
-        guide->setGuideFile("TarotHome");
-        return std::make_shared<ui::NavigationController>(guide);
-    });
+    list->addSegue(TarotReadersMainViewController::TarotReadersDefaultDetail, detail, &readersGuide);
     return list;
+}
+
+std::shared_ptr<ui::ViewController>
+MarketplaceStoryboard::instantiateReadersHome(const StandIn& standIn, const std::string& closeTitle) {
+    auto list = instantiateReadersList(standIn);
+    if (!MarketplaceScreens::isPad()) {
+        return list;
+    }
+    return ui::SplitViewController::presented(list, readersGuide(), closeTitle);
 }
 
 std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateReaderProfile(const StandIn& standIn) {

@@ -20,6 +20,10 @@ class MarketplaceStoryboard final {
     MarketplaceStoryboard() = delete;
 
     static std::shared_ptr<ui::ViewController> instantiateReadersList(const StandIn& standIn);
+    // The readers list opened on its own: on iPad a split view to be presented, the list beside its
+    // guide as in the tarot section, which its button titled `closeTitle` takes away.
+    static std::shared_ptr<ui::ViewController> instantiateReadersHome(const StandIn& standIn,
+                                                                      const std::string& closeTitle);
     static std::shared_ptr<ui::ViewController> instantiateReaderProfile(const StandIn& standIn);
     static std::shared_ptr<ui::ViewController> instantiatePackagesList(const StandIn& standIn);
     static std::shared_ptr<ui::ViewController> instantiatePackage(const StandIn& standIn);

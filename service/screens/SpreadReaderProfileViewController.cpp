@@ -78,9 +78,7 @@ void SpreadReaderProfileViewController::viewDidLoad() {
             break;
         }
     };
-    showOrderDisplay(profile->status != 3              ? ReaderUnavailable
-                     : isReaderAlreadyAssignToSpread() ? ReadingAssignmentSubmitted
-                                                       : ReadingAssignmentIdle);
+    showOrderDisplay(currentOrderDisplay());
     foundation::Analytics::shared().screen("Spread Reader View : " + profile->name);
 }
 
@@ -96,12 +94,19 @@ bool SpreadReaderProfileViewController::isReaderAlreadyAssignToSpread() const {
     return false;
 }
 
+long SpreadReaderProfileViewController::currentOrderDisplay() const {
+    return !profile || profile->status != 3  ? ReaderUnavailable
+           : isReaderAlreadyAssignToSpread() ? ReadingAssignmentSubmitted
+                                             : ReadingAssignmentIdle;
+}
+
 void SpreadReaderProfileViewController::viewWillAppear(bool) {
     followOrder();
 }
 
 void SpreadReaderProfileViewController::viewDidAppear(bool) {
-    // Without a split view (opened from the account screen) the page would take the profile's place.
+    // Without a split view beside the profile (opened from a reading of the account's readings) the
+    // page would take the profile's place.
     if (MarketplaceScreens::isPad() && profile && splitViewController()) {
         performSegue(toIntroWithTestimonials);
     }
@@ -242,9 +247,13 @@ void SpreadReaderProfileViewController::displayPriceUpdatedForUserSpread(
     }
     auto& store = MorvaneStoreManager::defaultStore();
     guidePrice = store.getDisplayPriceForSpread(userSpread);
-    if (requestButtonLabel && requestButtonLabel->text() == "Checking Price...") {
-        showOrderDisplay(store.readingAssignmentState);
+    if (!requestButtonLabel || requestButtonLabel->text() != "Checking Price...") {
+        return;
     }
+    // The store's state is that of its last order, which may have been another spread's or another
+    // reader's: a finished order elsewhere must not show this one as assigned.
+    const bool ownOrder = profile && store.readingSpread == userSpread && store.readerID == profile->readerID;
+    showOrderDisplay(ownOrder ? store.readingAssignmentState : currentOrderDisplay());
 }
 
 void SpreadReaderProfileViewController::readerStateChanged(long state) {

@@ -54,6 +54,8 @@ class SpreadReaderProfileViewController final : public ReadingOrderViewControlle
     unsigned supportedInterfaceOrientations() const override;
 
     bool isReaderAlreadyAssignToSpread() const;
+    // The order display of this reader and spread as they stand: unavailable, assigned or open.
+    long currentOrderDisplay() const;
     void requestRowSelected();
     void popUpReadingDialogueForQuestion();
     void questionWindowclosed() override;

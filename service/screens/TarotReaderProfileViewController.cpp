@@ -69,7 +69,7 @@ void TarotReaderProfileViewController::viewDidLoad() {
 }
 
 void TarotReaderProfileViewController::viewDidAppear(bool) {
-    // Without a split view (opened from the account screen) the page would take the profile's place.
+    // Without a split view beside the profile the page would take the profile's place.
     if (MarketplaceScreens::isPad() && profile && splitViewController()) {
         performSegue(toIntroWithTestimonials);
     }

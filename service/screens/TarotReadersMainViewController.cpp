@@ -30,8 +30,7 @@ void TarotReadersMainViewController::viewDidLoad() {
 }
 
 void TarotReadersMainViewController::viewWillAppear(bool) {
-    // Opened from the account screen the list has no split view beside it: the guide would take
-    // the list's place.
+    // Without a split view beside the list the guide would take the list's place.
     if (MarketplaceScreens::isPad() && splitViewController()) {
         performSegue(TarotReadersDefaultDetail);
     }

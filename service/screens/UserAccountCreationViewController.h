@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StaticTable.h"
 #include "platform/ui/Switch.h"
@@ -16,7 +17,7 @@
 // Creates an account on the service: checks the form on the device, asks the user to accept the
 // terms, sends the registration and, on success, keeps the new e-mail for the login dialog (the
 // user then logs in with the new password). Main thread only.
-class UserAccountCreationViewController final : public ui::ViewController,
+class UserAccountCreationViewController final : public ui::ViewController, public ui::DeclaredScreenUse,
                                                 public ui::AlertViewDelegate,
                                                 public ui::TextFieldDelegate {
   public:
@@ -35,6 +36,8 @@ class UserAccountCreationViewController final : public ui::ViewController,
 
     UserAccountCreationViewController();
 
+    // A form being filled in.
+    ui::ScreenUse screenUse() const override { return ui::ScreenUse::Working; }
     void viewDidLoad() override;
     // Portrait on iPhone, landscape on iPad, like the app's other screens.
     unsigned supportedInterfaceOrientations() const override;

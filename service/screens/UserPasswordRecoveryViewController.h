@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StaticTable.h"
 #include "platform/ui/TableView.h"
@@ -11,7 +12,7 @@
 
 // Asks the service to send password recovery instructions to an e-mail address. Nothing on the
 // device changes. Main thread only.
-class UserPasswordRecoveryViewController final : public ui::ViewController {
+class UserPasswordRecoveryViewController final : public ui::ViewController, public ui::DeclaredScreenUse {
   public:
     static constexpr int submitTag = 8;
 
@@ -20,6 +21,8 @@ class UserPasswordRecoveryViewController final : public ui::ViewController {
 
     UserPasswordRecoveryViewController();
 
+    // A form being filled in.
+    ui::ScreenUse screenUse() const override { return ui::ScreenUse::Working; }
     void viewDidLoad() override;
     // Portrait on iPhone, landscape on iPad, like the app's other screens.
     unsigned supportedInterfaceOrientations() const override;

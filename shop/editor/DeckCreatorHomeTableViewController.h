@@ -26,6 +26,9 @@ class DeckCreatorHomeTableViewController : public DeckEditorListViewController {
     void reloadItems() override;
     std::size_t numberOfItems() const override { return userCreatedDecks.size(); }
     std::string addRowTitle() const override { return "Create New Deck"; }
+    std::string emptyListHint() const override {
+        return "You have no decks of your own yet.\nTap Edit, then Create New Deck, to make one from your pictures.";
+    }
     void configureItemCell(ui::TableViewCell& cell, std::size_t index) override;
     void openItem(std::optional<std::size_t> index) override;
     void deleteItem(std::size_t index) override;

@@ -1,5 +1,6 @@
 #include "shop/editor/DeckEditHomeTableViewController.h"
 
+#include "app/MorvaneUtilities.h"
 #include "app/OpenEditors.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
@@ -37,10 +38,23 @@ using DeckEditorScreens::tell;
 
 namespace {
 
-std::string joinedArtists(const TarotDeck& deck) {
+// The names as typed, for the field that edits them: split again at every ",", they come back.
+std::string typedArtists(const TarotDeck& deck) {
     std::string text;
     for (std::size_t index = 0; index < deck.artists.size(); ++index) {
         text += (index ? "," : "") + deck.artists[index];
+    }
+    return text;
+}
+
+// The names as a person reads them in the row: ", " between them, whatever blanks were typed.
+std::string shownArtists(const TarotDeck& deck) {
+    std::string text;
+    for (const std::string& name : deck.artists) {
+        const std::string trimmed = MorvaneUtilities::trimmedBlanks(name);
+        if (!trimmed.empty()) {
+            text += (text.empty() ? "" : ", ") + trimmed;
+        }
     }
     return text;
 }
@@ -257,7 +271,7 @@ DeckEditHomeTableViewController::cellForRowAtIndexPath(ui::TableView& table, ui:
     if (indexPath.section == Details) {
         auto cell = DeckEditorScreens::cellAt(table, indexPath, ui::TableViewCellStyle::Value2);
         cell->textLabel()->setText(indexPath.row == 0 ? "Copyright" : "Artist(s)");
-        cell->detailTextLabel()->setText(indexPath.row == 0 ? userDeck->copyright : joinedArtists(*userDeck));
+        cell->detailTextLabel()->setText(indexPath.row == 0 ? userDeck->copyright : shownArtists(*userDeck));
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
         return cell;
     }
@@ -319,7 +333,7 @@ void DeckEditHomeTableViewController::didSelectRowAtIndexPath(ui::TableView& tab
             "Artist(s)",
             "Enter Artist(s) name or leave blank. If more than one artist separate names with a comma "
             "e.g. 'J.R Ostrell,M.K Dunlay'",
-            joinedArtists(*userDeck), &DeckEditHomeTableViewController::storeArtists);
+            typedArtists(*userDeck), &DeckEditHomeTableViewController::storeArtists);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
@@ -21,7 +22,7 @@ class TextField;
 // The deck editor home: names (and so creates) a user deck, lists its suites, adornments and
 // details, fills missing card pictures from the built-in deck, and leads to every other editor
 // and to publishing. On iPad the deck's pane shows beside it. Main thread only.
-class DeckEditHomeTableViewController : public ui::ViewController,
+class DeckEditHomeTableViewController : public ui::ViewController, public ui::DeclaredScreenUse,
                                         public ui::TableViewDataSource,
                                         public ui::TableViewDelegate,
                                         public ui::TextFieldDelegate,
@@ -46,6 +47,8 @@ class DeckEditHomeTableViewController : public ui::ViewController,
 
     void setUserDeck(std::shared_ptr<TarotDeck> deck) { userDeck = std::move(deck); }
 
+    // Every screen of the deck editor is work in progress.
+    ui::ScreenUse screenUse() const override { return ui::ScreenUse::Working; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -11,6 +11,7 @@
 void DeckEditorListViewController::viewDidLoad() {
     auto self = std::dynamic_pointer_cast<DeckEditorListViewController>(shared_from_this());
     tableView = DeckEditorScreens::addTable(view(), self, self, "editorList");
+    tableView->setEmptyHint(emptyListHint());
     std::weak_ptr<DeckEditorListViewController> weak = self;
     editButton =
         std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Edit, [weak](ui::BarButtonItem&) {

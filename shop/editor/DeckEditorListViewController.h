@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/ObserverToken.h"
+#include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -18,12 +19,14 @@ class TableView;
 // cloths): one section of items and, while editing, a last row that adds one. With no items the
 // list opens in editing mode, so the adding row shows at once; otherwise the Edit button switches.
 // Deleting asks no confirmation. Main thread only.
-class DeckEditorListViewController : public ui::ViewController,
+class DeckEditorListViewController : public ui::ViewController, public ui::DeclaredScreenUse,
                                      public ui::TableViewDataSource,
                                      public ui::TableViewDelegate {
   public:
     std::shared_ptr<ui::TableView> tableView;
 
+    // Every screen of the deck editor is work in progress.
+    ui::ScreenUse screenUse() const override { return ui::ScreenUse::Working; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -52,6 +55,8 @@ class DeckEditorListViewController : public ui::ViewController,
     virtual std::size_t numberOfItems() const = 0;
     // The adding row's title ("Create New Deck").
     virtual std::string addRowTitle() const = 0;
+    // Said where the rows would be while there are none and the adding row is hidden.
+    virtual std::string emptyListHint() const { return "Tap Edit, then " + addRowTitle() + "."; }
     virtual void configureItemCell(ui::TableViewCell& cell, std::size_t index) = 0;
     // The item or, for the adding row, the request for a new one.
     virtual void openItem(std::optional<std::size_t> index) = 0;

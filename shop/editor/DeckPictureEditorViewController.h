@@ -4,6 +4,7 @@
 #include "platform/services/ImagePickerController.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/ViewController.h"
 
 #include <filesystem>
@@ -26,7 +27,7 @@ class AlertView;
 // (camera, photo library or Dropbox), the photo chooser, and cropping the picture in the frame of
 // the target's shape. A subclass builds its screen, lays `cropper` over its picture and decides
 // what a chosen or cropped picture becomes. Main thread only.
-class DeckPictureEditorViewController : public ui::ViewController,
+class DeckPictureEditorViewController : public ui::ViewController, public ui::DeclaredScreenUse,
                                         public ui::AlertViewDelegate,
                                         public services::ImagePickerControllerDelegate {
   public:
@@ -44,6 +45,8 @@ class DeckPictureEditorViewController : public ui::ViewController,
     // Dropbox cannot be linked here: the user is told so and the editor stays as it was.
     void useDropbox();
 
+    // Every screen of the deck editor is work in progress.
+    ui::ScreenUse screenUse() const override { return ui::ScreenUse::Working; }
     void imagePickerControllerDidFinishPickingImage(services::ImagePickerController& picker,
                                                     const services::Bitmap& image) override;
     void imagePickerControllerDidCancel(services::ImagePickerController& picker) override;

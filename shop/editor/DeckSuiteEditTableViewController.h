@@ -3,6 +3,7 @@
 #include "decks/TarotSuite.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
@@ -22,7 +23,7 @@ class TextField;
 // The suite editor: one suite of a user deck, its name (a minor suite's new name may replace the
 // old one in its cards' names) and its cards, each leading to the card editor. On iPad the suite's
 // pane shows beside it. Main thread only.
-class DeckSuiteEditTableViewController : public ui::ViewController,
+class DeckSuiteEditTableViewController : public ui::ViewController, public ui::DeclaredScreenUse,
                                          public ui::TableViewDataSource,
                                          public ui::TableViewDelegate,
                                          public ui::TextFieldDelegate,
@@ -42,6 +43,8 @@ class DeckSuiteEditTableViewController : public ui::ViewController,
     void setUserDeck(std::shared_ptr<TarotDeck> deck) { userDeck = std::move(deck); }
     void setSuite(TarotSuite value) { suite = std::move(value); }
 
+    // Every screen of the deck editor is work in progress.
+    ui::ScreenUse screenUse() const override { return ui::ScreenUse::Working; }
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -8,7 +8,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TableView.h"
@@ -152,8 +151,13 @@ DeckInfoMasterViewController::cellForRowAtIndexPath(ui::TableView&, ui::IndexPat
         break;
     case Details:
         cell->textLabel()->setText(detailTitles[indexPath.row]);
-        cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+        // A deck without a video shows its video row greyed, without the chevron that promises a page.
+        if (hasDetailPage(indexPath.row)) {
+            cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+        } else {
+            cell->textLabel()->setTextColor(ui::Color::lightGrayColor());
+        }
         break;
     case Languages:
         cell->textLabel()->setText(deck->languages.at(indexPath.row));
@@ -222,7 +226,7 @@ std::optional<ui::IndexPath> DeckInfoMasterViewController::willSelectRowAtIndexP
                                                                                     ui::IndexPath indexPath) {
     const SectionKind kind = tableSections.at(indexPath.section).second;
     const bool offered = deck->status == DeckShopStatusOffered || deck->status == DeckShopStatusFailed;
-    if ((kind == Action && offered) || kind == Details) {
+    if ((kind == Action && offered) || (kind == Details && hasDetailPage(indexPath.row))) {
         return indexPath;
     }
     return std::nullopt;
@@ -232,10 +236,7 @@ void DeckInfoMasterViewController::didSelectRowAtIndexPath(ui::TableView& table,
     if (tableSections.at(indexPath.section).second == Details) {
         static const char* const segues[] = {"toStoreDeckVideo", "toStoreDeckSamplesDetail",
                                              "toDeckDescription", "toArtistDeckWebPage"};
-        if (indexPath.row == 0 && deck->youtube.empty()) {
-            return;
-        }
-        if (indexPath.row < 4) {
+        if (hasDetailPage(indexPath.row)) {
             performSegue(segues[indexPath.row], deck->youtube);
         }
         return;
@@ -249,6 +250,11 @@ void DeckInfoMasterViewController::didSelectRowAtIndexPath(ui::TableView& table,
         }
     });
     table.reloadData();
+}
+
+// Every details row opens its page, but the video row only when the deck has a video.
+bool DeckInfoMasterViewController::hasDetailPage(std::size_t row) const {
+    return row < std::size(detailTitles) && (row != 0 || !deck->youtube.empty());
 }
 
 // Downloads.
@@ -285,19 +291,21 @@ void DeckInfoMasterViewController::deckDownloadFailed(const std::string& product
     deck->status = DeckShopStatusFailed;
     downloadProgressBar.reset();
     tableView->reloadData();
+    // A free deck was never purchased, and the row to try again is named as the user sees it.
     MorvaneStoreManager::popUpAlertMessage("Install Failed",
-                                           "The installation of your purchased deck failed. "
-                                           "Please use the Download & Install button to try again.");
+                                           std::string(deck->free ? "The installation of this deck failed. "
+                                                                  : "The installation of your purchased deck failed. ") +
+                                               "Please choose Download & Install Deck to try again.");
 }
 
-// The progress is copied every 50 ms on the main loop, where the reports arrive too.
+// The progress is copied every 50 ms on the main loop, where the reports arrive too. The overlay
+// covers the page but not its navigation bar: Back leaves the page while the download runs on,
+// and the Decks home follows it from there.
 void DeckInfoMasterViewController::startDownloadAnimation() {
     if (HUD) {
         return;
     }
-    auto navigation = navigationController();
-    auto host = navigation ? navigation->view() : view();
-    HUD = ui::ProgressOverlay::showProgressOn(*host, "Downloading", downloadProgress);
+    HUD = ui::ProgressOverlay::showProgressOn(*view(), "Downloading", downloadProgress);
     std::weak_ptr<DeckInfoMasterViewController> weak =
         std::dynamic_pointer_cast<DeckInfoMasterViewController>(shared_from_this());
     progressTimer =

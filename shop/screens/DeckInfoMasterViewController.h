@@ -61,6 +61,7 @@ class DeckInfoMasterViewController : public ui::ViewController,
 
   private:
     bool isOwnDeck(const std::string& productID) const;
+    bool hasDetailPage(std::size_t row) const;
     void buildSections();
     void fillActionRow(ui::TableViewCell& cell);
     void setBarProgress(float progress);

@@ -24,7 +24,7 @@ void DeckTableViewCell::setDeck(std::shared_ptr<StoreItemDeck> deck) {
     }
     std::string artists;
     for (const std::string& name : deck_->artists) {
-        artists += (artists.empty() ? "" : ",") + name;
+        artists += (artists.empty() ? "" : ", ") + name;
     }
     textLabel()->setText(deck_->title);
     detailTextLabel()->setText("Artist: " + artists + "\nPrice: " + deck_->price + "\n" + deck_->description);

@@ -22,6 +22,7 @@
 #include "platform/services/DropboxSession.h"
 #include "platform/services/NotificationScheduler.h"
 #include "platform/services/ReviewPrompt.h"
+#include "platform/services/SandboxStore.h"
 #include "platform/services/SharingKit.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -32,6 +33,7 @@
 #include "shop/editor/DeckCardEditorViewController.h"
 #include "shop/editor/DeckEditHomeTableViewController.h"
 #include "shop/editor/DeckSuiteEditTableViewController.h"
+#include "spreads/TarotEventTimingViewController.h"
 #include "tests/TestPaths.h"
 
 #include <sys/stat.h>
@@ -660,6 +662,65 @@ TEST_F(AppDelegateTest, HouseAdTimer) {
     driver->advance(24 * 3600);
     driver->foreground();
     EXPECT_FALSE(delegate->vtAdPopupTimer->isValid()) << "never again once installed";
+}
+
+// A due invitation waits until the user is back on a list or menu: not over a purchase sheet, in
+// the deck editor, over a spread being drawn or on a page being read; it comes a few seconds after
+// the user is back, once.
+TEST_F(AppDelegateTest, HouseAdWaitsForAListOrMenu) {
+    struct Moment {
+        const char* what;
+        std::function<void()> enter;
+        std::function<void()> leave;
+    };
+    std::shared_ptr<ui::ViewController> shown;
+    const auto present = [&](std::shared_ptr<ui::ViewController> screen) {
+        shown = std::make_shared<ui::NavigationController>(std::move(screen));
+        front()->presentViewController(shown, false);
+        driver->runUntilIdle();
+    };
+    const auto dismiss = [&] {
+        shown->dismissViewController(false);
+        driver->runUntilIdle();
+    };
+    const Moment moments[] = {
+        {"purchase sheet",
+         [&] {
+             services::SandboxStore::shared().purchase({"com.morvane.deck.night", "Night Garden", 1.99, "$1.99"},
+                                                      [](services::PurchaseResult) {});
+         },
+         [&] { ASSERT_TRUE(driver->answerAlert("Cancel")); }},
+        {"deck editor",
+         [&] {
+             const auto folder = UserDecks::createUserTarotDeck("Ad Free Garden");
+             ASSERT_TRUE(folder);
+             auto home = std::make_shared<DeckEditHomeTableViewController>();
+             home->setUserDeck(TarotDecks::getInstance().installUserDeck(*folder));
+             present(home);
+         },
+         dismiss},
+        {"spread being drawn", [&] { present(std::make_shared<TarotEventTimingViewController>()); }, dismiss},
+        {"page being read", [&] { present(std::make_shared<ui::ViewController>()); }, dismiss},
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        startAndLaunch();
+        driver->advance(AppDelegate::adPopupDelay - 1);
+        moment.enter();
+        driver->advance(1 + 3 * AppDelegate::adPromptRecheckDelay);
+        const auto before = driver->alert();
+        EXPECT_FALSE(before && before->title() == "Also Available");
+        EXPECT_FALSE(UserDefaults::wasUserPromptedVantorelAdToday());
+        moment.leave();
+        ASSERT_TRUE(homeShows());
+        driver->advance(AppDelegate::adPromptRecheckDelay);
+        const auto invitation = driver->alert();
+        ASSERT_TRUE(invitation);
+        EXPECT_EQ(invitation->title(), "Also Available");
+        ASSERT_TRUE(driver->answerAlert("Remind Me Later"));
+        driver->advance(10 * AppDelegate::adPromptRecheckDelay);
+        EXPECT_FALSE(driver->alert()) << "once";
+    }
 }
 
 // The front controller of the presentation chain, entering only a presented plain navigation

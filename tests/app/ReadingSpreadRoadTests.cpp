@@ -12,6 +12,7 @@
 #include "service/marketplace/TarotReader.h"
 #include "service/marketplace/TarotReaders.h"
 #include "service/screens/SpreadWithReadingsViewController.h"
+#include "shop/MorvaneStoreManager.h"
 #include "spreads/ShuffledDeckViewController.h"
 #include "spreads/SpreadMasterViewController.h"
 #include "spreads/SpreadViewController.h"
@@ -258,12 +259,14 @@ TEST_F(ReadingSpreadRoad, WithoutTheReadingsSpreadTheButtonOpensTheReadingsPage)
 }
 
 // The iPad spread master counts the readers able to read the drawn spread once their list has
-// arrived, and names the reader of a spread drawn for one.
+// arrived, names the reader of a spread drawn for one, and lists the spread's reading once ordered.
 TEST_F(ReadingSpreadRoad, IPadSpreadMasterShowsItsReaders) {
     start(ui::DeviceKind::IPad);
     for (const char* page : {"Welcome", "Tarot", "CardPicker", "Spreads", "CardGuide"}) {
         HelpPopUpViewController::setPageHelperHasBeenSeen(page);
     }
+    UserAccount::setMorvaneUserAccountEmailAddr(StandInService::demoClientEmail);
+    UserAccount::setMorvaneUserAccountPassword(StandInService::demoClientPassword);
     launch();
     openCategoryPicker();
     chooseTemplate(1, 0);
@@ -287,6 +290,14 @@ TEST_F(ReadingSpreadRoad, IPadSpreadMasterShowsItsReaders) {
     spreadMaster->loadTarotReadingCell();
     EXPECT_EQ(cell.textLabel()->text(), "Isolde Marrow's Reading");
     EXPECT_EQ(spreadMaster->readingSegue, "toSpreadReaderProfile");
+
+    MorvaneStoreManager::defaultStore().purchaseReadingForSpread(spreadMaster->userSpread, 1, "");
+    driver->runUntilIdle();
+    ASSERT_TRUE(driver->answerAlert("OK")) << driver->screenText();
+    spreadMaster->loadTarotReadingCell();
+    EXPECT_EQ(cell.textLabel()->text(), "Tarot Readings");
+    EXPECT_EQ(cell.detailTextLabel()->text(), "1");
+    EXPECT_EQ(spreadMaster->readingSegue, "toSpreadReadingsView");
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
+#include "platform/foundation/FileManager.h"
 #include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <set>
 
 namespace {
+using foundation::FileManager;
+
 // The fixed card ids: major arcana 1-22; minor suite s, position p at 45 + (s - 1) * 14 + (p - 1).
 unsigned expectedID(unsigned suite, unsigned position) {
     return suite == 5 ? position : 45 + (suite - 1) * 14 + (position - 1);
@@ -59,6 +62,12 @@ TEST(BuiltInDeck, HoldsAll78CardsWithTheFixedIdsPicturesAndTexts) {
             EXPECT_FALSE(card.getGeneralInterpretation().empty()) << where;
             EXPECT_FALSE(card.getDayInterpretation().value_or("").empty()) << where;
             EXPECT_FALSE(card.interp_reversed.empty()) << where;
+            // Its web guides, shipped beside the pictures: its own page, its suite's and the deck's.
+            for (const std::string* page : {&card.bookmark1, &card.bookmark2, &card.bookmark3}) {
+                EXPECT_FALSE(deck->existingPicturePath(*page).empty()) << where << " " << *page;
+            }
+            const auto guide = FileManager::readFile(deck->existingPicturePath(card.bookmark1));
+            EXPECT_NE(guide.value_or("").find("<h1>" + card.name + "</h1>"), std::string::npos) << where;
             seen.insert(card.cardID);
         }
     }
@@ -96,4 +105,8 @@ TEST(BuiltInDeck, TheTemplateNamesTheBuiltInPicturesAndIsAUserDeck) {
     EXPECT_EQ(meta->columnInt(0), 1) << "the one row a new deck's meta update rewrites";
     EXPECT_EQ(meta->columnText(1), "userDeck");
     EXPECT_EQ(meta->columnInt(2), 0) << "plain guide texts, so the editor's guide edit loses no language";
+    auto bookmarked = db.openRS("SELECT count(*) FROM deck WHERE bookmark1 IS NOT NULL OR bookmark2 IS NOT NULL OR "
+                                "bookmark3 IS NOT NULL");
+    ASSERT_TRUE(bookmarked && bookmarked->step());
+    EXPECT_EQ(bookmarked->columnInt(0), 0) << "a new deck holds no pages for the built-in deck's bookmarks";
 }

@@ -1,4 +1,5 @@
 #include "DeckTestFolder.h"
+#include "app/Database.h"
 #include "app/HelpPopUpViewController.h"
 #include "decks/CardDetailViewController.h"
 #include "decks/CardFullScreenViewController.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Transform.h"
+#include "platform/ui/WebView.h"
 #include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +128,37 @@ TEST_F(CardViewerTest, OpensTheFullScreenCardAndTheBookmarkPage) {
         "https://example.org/2?utm_source=MorvaneApp&utm_medium=iOSMobileApp&utm_campaign=Morvane_Me_App");
     EXPECT_TRUE(page->loaded);
     EXPECT_FALSE(page->HUD);
+}
+
+// A bookmark may name a page its deck ships beside its pictures: the viewer opens that file, and
+// offers no button for a page the deck does not hold.
+TEST_F(CardViewerTest, ABookmarkNamingAPageOfItsDeckOpensThatPage) {
+    const auto directory = folder.shopFolder("shop.beta");
+    DeckTestFolder::writeFile(directory / "guide-2.html", "<h1>The second card</h1>");
+    {
+        Database db;
+        ASSERT_TRUE(db.openDB((directory / "tarotdeck.sqlite").string()));
+        ASSERT_TRUE(db.execute("UPDATE deck SET bookmark2='guide-2.html', bookmark3='guide-none.html' WHERE id=2"));
+    }
+    const TarotDeck* beta = deck(502).get();
+    const std::pair<const char*, bool> cases[] = {
+        {"guide-2.html", true},      {"guide-none.html", false}, {"../shop.beta/guide-2.html", false},
+        {"tarotdeck.sqlite", false}, {".html", false},           {"/guide-2.html", false},
+    };
+    for (const auto& [bookmark, opened] : cases) {
+        EXPECT_EQ(CardDetailViewController::bookmarkAddress(bookmark, beta).has_value(), opened) << bookmark;
+    }
+    EXPECT_FALSE(CardDetailViewController::bookmarkAddress("guide-2.html").has_value()) << "a page needs its deck";
+
+    show(TarotCard::initWithCardID(deck(502), 2), false);
+    ASSERT_FALSE(viewer->bookmarkIcon2->isHidden());
+    EXPECT_TRUE(viewer->bookmarkIcon3->isHidden()) << "the deck holds no such page";
+    ASSERT_TRUE(driver->tap("bookmarkIcon2")) << driver->lastError();
+    const auto page = std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(top());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->webView->html(), "<h1>The second card</h1>");
+    EXPECT_TRUE(page->loaded);
+    EXPECT_FALSE(page->failureLabel);
 }
 
 TEST(CardViewerBookmarks, OnlyWebAddressesAreOpened) {

@@ -3,12 +3,17 @@
 
 #include "app/Database.h"
 #include "app/UserDefaults.h"
+#include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
 #include "decks/UserDecks.h"
 #include "platform/foundation/Analytics.h"
+#include "platform/foundation/Container.h"
 #include "platform/foundation/Preferences.h"
 
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -396,4 +401,107 @@ TEST(TarotDecks, EachUserDeckKeepsItsOwnChoices) {
     EXPECT_EQ(UserDefaults::getCardBack(relaunched.getDeckWithName("Moon")->choicesProductID()), "Stars");
     EXPECT_EQ(UserDefaults::getCardBack(relaunched.getDeckWithName("Sun")->choicesProductID()), "Rays");
     EXPECT_EQ(UserDefaults::getCardBack(relaunched.getDeckWithName("Sky")->choicesProductID()), "Cloud");
+}
+
+namespace {
+// Deck databases this process holds open.
+int openDeckDatabases() {
+    int open = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        open += std::filesystem::read_symlink(entry.path(), error).filename() == "tarotdeck.sqlite";
+    }
+    return open;
+}
+
+// Everything a launch reads of the decks, and the cards of each deck's major suite.
+std::string describeRegistry(const TarotDecks& decks) {
+    std::string text;
+    const auto describe = [](const std::shared_ptr<TarotDeck>& deck) {
+        std::string line = deck->directory + " " + std::to_string(deck->deckID) + " " + deck->name + " " +
+                           deck->productID + " " + deck->cover + " " + deck->copyright + " " + deck->version +
+                           " status " + std::to_string(deck->status) + " multilingual " +
+                           std::to_string(deck->multilingual);
+        for (const auto& list : {deck->languages, deck->artists}) {
+            for (const auto& item : list) {
+                line += " [" + item + "]";
+            }
+        }
+        for (const auto& suite : deck->suites) {
+            line += " suite " + std::to_string(suite.suiteID) + suite.name + std::to_string(suite.major) + suite.banner;
+        }
+        for (const auto& back : deck->cardBacks) {
+            line += " back " + std::to_string(back.backID) + back.name + back.filename;
+        }
+        for (const auto& cloth : deck->tablecloths) {
+            line += " cloth " + std::to_string(cloth.clothID) + cloth.name + cloth.attributes + cloth.fontColour +
+                    cloth.directory;
+        }
+        for (const auto& card : TarotDecks::getSuiteOfType(5, deck).value_or(std::vector<std::shared_ptr<TarotCard>>())) {
+            line += " card " + std::to_string(card->cardID) + card->name + card->image;
+        }
+        return line + "\n";
+    };
+    for (const auto& deck : decks.installed()) {
+        text += describe(deck);
+    }
+    for (const auto& deck : decks.created()) {
+        text += "created " + describe(deck);
+    }
+    return text;
+}
+} // namespace
+
+// A launch takes the decks unchanged since the last one from the cache and opens a deck's database
+// only on its first card; what it gets is what reading every database gives.
+TEST(TarotDecks, DecksFromTheLaunchCacheAreTheDecksTheDatabasesHold) {
+    DeckTestFolder folder;
+    DeckTestFolder::makeDatabase(folder.shopFolder("a.shop"),
+                                 DeckTestFolder::deckSQL(10, "Alpha", "a.shop") +
+                                     "INSERT INTO cardbacks (id,name,filename) VALUES (1,'Plain','b.jpg');"
+                                     "INSERT INTO tablecloths (id,name,attributes,fontcolour) VALUES (1,'Velvet','1,0,0','0,0,0');");
+    const auto complete = folder.userFolder("Mine");
+    DeckTestFolder::makeDatabase(complete, DeckTestFolder::deckSQL(100000001, "Mine", "userDeck", 1));
+    DeckTestFolder::addPictures(complete, 1);
+    DeckTestFolder::makeDatabase(folder.userFolder("Draft"), DeckTestFolder::deckSQL(100000002, "Draft", "userDeck", 1));
+    const auto cache = foundation::Container::shared().caches() / "TarotDecks.cache";
+    // Only what has not changed within the last moment is kept.
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
+    settle();
+    const auto fullRead = [&] {
+        std::filesystem::remove(cache);
+        return describeRegistry(TarotDecks());
+    };
+
+    const std::string read = fullRead();
+    ASSERT_TRUE(std::filesystem::exists(cache));
+    EXPECT_NE(read.find("card 1Card 1p1.png"), std::string::npos);
+    {
+        TarotDecks fromCache;
+        EXPECT_EQ(openDeckDatabases(), 0) << "no database is opened at launch";
+        EXPECT_EQ(describeRegistry(fromCache), read) << "from the cache";
+    }
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a shop deck's database changed", [&] {
+             Database db;
+             db.openDB((folder.shopFolder("a.shop") / "tarotdeck.sqlite").string());
+             db.execute("UPDATE meta SET name = 'Alpha II'");
+         }},
+        {"a picture of a complete user deck gone", [&] { std::filesystem::remove(complete / "p1.png"); }},
+        {"the draft's pictures made", [&] { DeckTestFolder::addPictures(folder.userFolder("Draft"), 1); }},
+        {"the cache unreadable", [&] { DeckTestFolder::writeFile(cache, "{\"version\": 1, \"folders\": [}"); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        settle();
+        const std::string launched = describeRegistry(TarotDecks());
+        EXPECT_EQ(launched, fullRead());
+        EXPECT_NE(launched, read);
+    }
 }

@@ -254,10 +254,13 @@ TEST_F(ForecasterTest, ABatchOfSpreadsWritesLikeOneRunAfterAnother) {
     Forecaster::createForecastsFromSpreads({week, friday});
     EXPECT_EQ(cardsOfDays(monday, 7), (std::vector<long long>{1, 2, 3, 4, 22, 6, 7}));
 
-    const auto suite = foundation::Preferences::suite(morvaneAppGroupIdentifier).file();
+    auto& domain = foundation::Preferences::suite(morvaneAppGroupIdentifier);
+    const auto suite = domain.file();
+    domain.flush();
     struct stat before {};
     ASSERT_EQ(::stat(suite.c_str(), &before), 0);
     Forecaster::createForecastsFromSpreads({week, friday});
+    domain.flush();
     struct stat after {};
     ASSERT_EQ(::stat(suite.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "records that come out the same are not written again";

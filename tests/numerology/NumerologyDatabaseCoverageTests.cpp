@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -169,6 +171,16 @@ TEST_F(NumerologyDatabaseCoverage, EveryNumberTheEngineGivesHasItsText) {
     }
     for (const std::string& letter : letters) {
         EXPECT_TRUE(Numerology::transitLetter(letter).has_value()) << "letter " << letter;
+    }
+}
+
+// A personal day's text opens for any day of a forecast spread, a later day as much as today, so it
+// never says "today" (the short summaries are only shown on their own day).
+TEST_F(NumerologyDatabaseCoverage, ADaysTextFitsAnyDay) {
+    for (const unsigned number : masterRange) {
+        std::string text = Numerology::interpretation("day", number).value_or("");
+        std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        EXPECT_EQ(text.find("today"), std::string::npos) << "day " << number << ": " << text;
     }
 }
 

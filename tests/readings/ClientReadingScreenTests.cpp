@@ -332,10 +332,10 @@ TEST_F(ClientReadingScreenTest, AnEmptyClientsListSaysNoClientIsWaiting) {
     setDraft(4, "");
     navigation->pushViewController(DeskStoryboard::instantiateClientsList(), false);
     runUntilIdle();
-    EXPECT_TRUE(driver->findByName("noClientsLabel")) << driver->screenText();
+    EXPECT_TRUE(driver->findByName("emptyHint")) << driver->screenText();
     setDraft(3, "");
     navigation->topViewController()->viewWillAppear(false);
-    EXPECT_FALSE(driver->findByName("noClientsLabel"));
+    EXPECT_FALSE(driver->findByName("emptyHint"));
 }
 
 class iPadClientReadingTest : public ClientReadingScreenTest {

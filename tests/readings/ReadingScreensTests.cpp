@@ -425,10 +425,12 @@ TEST_F(ReadingScreensTest, APhotoIsFittedToTheReadersSizeAndSent) {
               "picture from straight above, with every card in view.");
     ASSERT_TRUE(tap("Photos"));
     ASSERT_TRUE(photo->picker);
-    EXPECT_FALSE(photo->picker->pickPictureData("not a picture"))
-        << "a bad file is refused, the picker stays";
+    photo->picker->pickPictureData("not a picture");
+    runUntilIdle();
+    ASSERT_TRUE(driver->alert()) << "a bad file is refused";
+    EXPECT_TRUE(photo->picker) << "the picker stays";
     driver->answerAlert(0);
-    ASSERT_TRUE(photo->picker->pickPictureData(*services::JpegCodec::encode(services::Bitmap(3000, 2000))));
+    photo->picker->pickPictureData(*services::JpegCodec::encode(services::Bitmap(3000, 2000)));
     runUntilIdle();
     EXPECT_FALSE(photo->picker);
     EXPECT_EQ(photo->leftButton->title(), "Submit");

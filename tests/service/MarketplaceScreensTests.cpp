@@ -17,6 +17,7 @@
 #include "service/UserAccount.h"
 #include "service/marketplace/ReadingPackages.h"
 #include "service/marketplace/TarotReaders.h"
+#include "service/screens/AccountStoryboard.h"
 #include "service/screens/MarketplaceStoryboard.h"
 #include "service/screens/PackageViewController.h"
 #include "service/screens/PackagesViewController.h"
@@ -27,8 +28,10 @@
 #include "service/screens/TarotReaderIntroViewController.h"
 #include "service/screens/TarotReaderProfileViewController.h"
 #include "service/screens/TarotReaderSpreadsViewController.h"
+#include "service/screens/TarotReadersMainViewController.h"
 #include "service/screens/TarotSpreadReadersViewController.h"
 #include "service/screens/TestimonialsPage.h"
+#include "service/screens/UserAccountDefaultScreenViewController.h"
 #include "service/screens/YouTubeVideoViewController.h"
 #include "shop/MorvaneStoreManager.h"
 #include "shop/StoreInventory.h"
@@ -36,6 +39,8 @@
 #include "shop/screens/DeckInfoMasterViewController.h"
 #include "shop/screens/ShopStoryboard.h"
 #include "shop/screens/TarotStoreMasterViewController.h"
+#include "spreads/SpreadQuestionViewController.h"
+#include "spreads/SpreadTemplatePreViewController.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotStoryboard.h"
 #include "spreads/UserSpread.h"
@@ -43,6 +48,7 @@
 #include "tests/TestPaths.h"
 #include "tests/service/ServiceTestFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -318,6 +324,39 @@ TEST_F(MarketplaceScreensTest, ADrawnSpreadIsOrderedFromAReaderWhoHasNotReadItYe
     ASSERT_TRUE(reading) << *saved->readings;
     EXPECT_EQ(reading->reader, 1u);
     EXPECT_EQ(alertTitle(), "Reading Submitted");
+    ASSERT_TRUE(driver->answerAlert("OK"));
+
+    // Back on the readers, the same reader knows the open spread's reading and takes no second order.
+    navigation->popViewController(false);
+    runUntilIdle();
+    ASSERT_TRUE(driver->tap("Isolde Marrow"));
+    runUntilIdle();
+    auto again =
+        std::dynamic_pointer_cast<SpreadReaderProfileViewController>(navigation->topViewController());
+    ASSERT_TRUE(again);
+    ASSERT_NE(again, profile);
+    EXPECT_EQ(again->requestButtonLabel->text(), "Reading Assigned");
+    ASSERT_TRUE(driver->selectRow("spreadReaderTable", 0, 0));
+    runUntilIdle();
+    EXPECT_EQ(requests("reading", "spreadreading").size(), 1u);
+    ASSERT_TRUE(spread->readings);
+    EXPECT_EQ(std::count_if(spread->readings->begin(), spread->readings->end(),
+                            [](const auto& listed) { return listed->reader == 1u; }),
+              1)
+        << "the open spread lists its reading once";
+
+    // A spread drawn afterwards is open to the same reader once its price has come.
+    auto next = std::make_shared<UserSpread>();
+    next->type = 305;
+    next->deck = spread->deck;
+    next->cards = UserSpread::extractTarotCardsFromString("1,2,3", next->deck);
+    auto fresh = std::dynamic_pointer_cast<SpreadReaderProfileViewController>(
+        MarketplaceStoryboard::instantiateSpreadReaderProfile());
+    fresh->setProfile(TarotReaders::getInstance({}).getReaderWithID(1));
+    fresh->setUserSpread(next);
+    navigation->pushViewController(fresh, false);
+    runUntilIdle();
+    EXPECT_EQ(fresh->requestButtonLabel->text(), "Request Reading") << "the last order was another spread's";
 }
 
 TEST_F(MarketplaceScreensTest, AnUnavailableReaderCannotBeOrdered) {
@@ -439,6 +478,57 @@ TEST_F(MarketplaceScreensTest, AReadersForecastSpreadOpensTheForecastSetUp) {
     EXPECT_EQ(setUp->userSpread->reader, reader);
     EXPECT_EQ(setUp->userSpread->type, 332u);
     EXPECT_FALSE(setUp->forecastOptions.empty()) << "the set-up offers the years to forecast";
+}
+
+// On iPad the account's readers take the screen in a split view, as from the tarot menu: a reader's
+// template opens the question in the master beside the preview, and the Account button leads back.
+TEST_F(MarketplaceScreensTest, OnIPadTheAccountsReadersDrawInASplitViewAndLeadBack) {
+    auto tarot = std::make_shared<TarotStoryboard>(&standIn, [] { return standIn("Decks"); });
+    const auto screens = [tarot](const std::string& title) {
+        return title == "Spread Question" ? tarot->instantiateQuestion() : standIn(title);
+    };
+    std::shared_ptr<ui::ViewController> home;
+    auto navigation = std::make_shared<ui::NavigationController>();
+    show(navigation, ui::DeviceKind::IPad, [&] {
+        for (const char* page : {"Readers", "Spreads", "Tarot"}) {
+            HelpPopUpViewController::setPageHelperHasBeenSeen(page);
+        }
+        // Made on the device, as the settings make it when the account is opened.
+        home = AccountStoryboard::instantiateAccountHome(screens);
+        navigation->setViewControllers({home});
+    });
+    runUntilIdle();
+    ASSERT_TRUE(driver->tap("Tarot Readers")) << driver->screenText();
+    runUntilIdle();
+    auto split = std::dynamic_pointer_cast<ui::SplitViewController>(navigation->presentedViewController());
+    ASSERT_TRUE(split) << "the readers are presented in a split view";
+    auto master = std::dynamic_pointer_cast<ui::NavigationController>(split->masterViewController());
+    ASSERT_TRUE(master);
+    ASSERT_TRUE(std::dynamic_pointer_cast<TarotReadersMainViewController>(master->viewControllers().front()));
+    EXPECT_TRUE(split->detailViewController()) << "the guide beside the list";
+
+    ASSERT_TRUE(driver->tap("Wren Abernathy")) << driver->screenText();
+    runUntilIdle();
+    auto profile = std::dynamic_pointer_cast<TarotReaderProfileViewController>(top(*master));
+    ASSERT_TRUE(profile);
+    profile->performSegue(TarotReaderProfileViewController::toReadersSpreadsView, {});
+    runUntilIdle();
+    ASSERT_TRUE(driver->selectRow("readerSpreadsTable", 0, 0));
+    runUntilIdle();
+    auto question = std::dynamic_pointer_cast<SpreadQuestionViewController>(top(*master));
+    ASSERT_TRUE(question) << "not " << top(*master)->title();
+    EXPECT_TRUE(driver->find("questionBox")) << "the question box shows";
+    EXPECT_TRUE(std::dynamic_pointer_cast<SpreadTemplatePreViewController>(split->detailViewController()));
+    EXPECT_FALSE(split->presentedViewController()) << "nothing covers the split view";
+    ASSERT_TRUE(question->userSpread);
+    EXPECT_EQ(question->userSpread->reader, TarotReaders::getInstance({}).getReaderWithID(3));
+
+    master->popToRootViewController(false);
+    runUntilIdle();
+    ASSERT_TRUE(driver->tap("Account")) << driver->screenText();
+    runUntilIdle();
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_EQ(top(*navigation), home);
 }
 
 // A reader's decks list the installed ones and, once the catalogue is there, the shop's, which open

@@ -373,6 +373,8 @@ TEST_F(DeckShopTest, HostilePackagesAreRefusedWithNothingInstalled) {
         store.maximumPackageBytes = test.limit ? test.limit : standardLimit;
         getDeck();
         EXPECT_EQ(alertTitle(), "Install Failed") << test.what;
+        EXPECT_EQ(alertMessage(), "The installation of this deck failed. Please choose Download & Install Deck to try again.")
+            << test.what << ": a free deck was not purchased";
         ASSERT_TRUE(driver->answerAlert("OK"));
         EXPECT_TRUE(nothingLeftOf("deck.lantern")) << test.what;
         EXPECT_EQ(actionRow(*page), "Download & Install Deck")
@@ -403,10 +405,46 @@ TEST_F(DeckShopTest, ADownloadReportsProgressToThePageAndItsOverlay) {
     EXPECT_NEAR(page->HUD->progress(), 0.3, 1e-6);
     manager.contentDownloadProgress("deck.lantern", 0.9f);
     EXPECT_NEAR(page->downloadProgress, 0.3, 1e-6) << "another deck's progress is not this page's";
+
+    // The overlay covers the page, not its navigation bar: Back leaves the page while the download
+    // runs on, and the page opened again follows it.
+    EXPECT_EQ(ui::ProgressOverlay::overlaysOn(*page->view()).size(), 1u);
+    EXPECT_TRUE(ui::ProgressOverlay::overlaysOn(*navigation->view()).empty());
+    ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
+    EXPECT_EQ(navigation->topViewController(), shop());
+    EXPECT_FALSE(page->HUD) << "the overlay leaves with its page";
+    manager.contentDownloadProgress("deck.orchard", 0.6f);
+    page = openDeckPage("Orchard Tarot");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(actionRow(*page), "<progress>");
+    EXPECT_TRUE(page->HUD);
+
     manager.contentDownloadCancelled("deck.orchard");
     EXPECT_FALSE(page->HUD);
     EXPECT_EQ(alertTitle(), "Install Failed");
+    EXPECT_EQ(alertMessage(),
+              "The installation of your purchased deck failed. Please choose Download & Install Deck to try again.");
     EXPECT_EQ(page->deck->status, DeckShopStatusFailed);
+}
+
+// "Deck Video" leads somewhere only for a deck with a video: otherwise it shows no chevron and
+// cannot be chosen.
+TEST_F(DeckShopTest, TheVideoRowIsOfferedOnlyForADeckWithAVideo) {
+    openShop();
+    for (const auto& [title, video] : {std::pair{"Orchard Tarot", false}, std::pair{"Tidewater Tarot", true}}) {
+        auto page = openDeckPage(title);
+        ASSERT_TRUE(page) << title;
+        const std::size_t details = 3; // action, title, artists, details
+        const auto row = page->tableView->cellForRowAtIndexPath({details, 0});
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->textLabel()->text(), "Deck Video");
+        EXPECT_EQ(row->accessoryType() == ui::TableViewCellAccessoryType::DisclosureIndicator, video) << title;
+        EXPECT_EQ(page->willSelectRowAtIndexPath(*page->tableView, {details, 0}).has_value(), video) << title;
+        const auto description = page->tableView->cellForRowAtIndexPath({details, 2});
+        EXPECT_EQ(description->accessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
+        navigation->popViewController(false);
+        runUntilIdle();
+    }
 }
 
 TEST_F(DeckShopTest, OnIPadTheShelfShowsTheOfferedCoversAndOpensADeckPage) {

@@ -4,6 +4,7 @@
 #include "decks/TarotDeck.h"
 #include "numerology/Moon.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
@@ -225,6 +226,42 @@ TEST_F(CardStatisticsTest, AFoldStoppedBeforeItsDeletionsCountsEveryDrawOnce) {
         EXPECT_EQ(filesIn(statsFolder()),
                   (std::vector<std::string>{recent, TarotUserStats::historyFileName}));
     }
+}
+
+// A load keeps its tables as the fold and the next load reads only the logs written since: its
+// counts are those of a full read, and a counted log that is gone makes it read everything again.
+TEST_F(CardStatisticsTest, ALoadOnTheFoldCountsWhatAFullReadCounts) {
+    const fs::path fold = foundation::Container::shared().caches() / "TarotStats.fold";
+    FileManager::createDirectories(statsFolder());
+    writeHistory(statsFolder(), 22, 3);
+    writeLog(statsFolder(), lastCycle, Json::array({record(22, 5, lastCycle), record(5, 2, lastCycle)}));
+    const std::string first = writeLog(statsFolder(), thisCycle, Json::array({record(5, 2, thisCycle)}));
+    const auto fullRead = [&] {
+        FileManager::removeItem(fold);
+        TarotUserStats& stats = loadedStats();
+        return current(stats) + " | " + allTime(stats);
+    };
+    const std::string before = fullRead();
+    ASSERT_TRUE(FileManager::fileExists(fold));
+
+    const std::string second = writeLog(statsFolder(), "2017-06-10 13:00:00",
+                                        Json::array({record(9, 5, "2017-06-10 13:00:00"), record(5, 2, "2017-06-10 13:00:00")}));
+    TarotUserStats& stats = loadedStats();
+    const std::string onFold = current(stats) + " | " + allTime(stats);
+    EXPECT_NE(onFold, before) << "the new log is counted";
+    EXPECT_EQ(onFold, fullRead());
+
+    // Logs are never rewritten: one counted already is not read again.
+    ASSERT_TRUE(FileManager::writeFileAtomically(statsFolder() / first,
+                                                 foundation::dumpJson(Json::array({record(1, 5, thisCycle)}))));
+    loadedStats();
+    EXPECT_EQ(current(stats) + " | " + allTime(stats), onFold);
+
+    FileManager::removeItem(statsFolder() / second);
+    loadedStats();
+    const std::string afterRemoval = current(stats) + " | " + allTime(stats);
+    EXPECT_EQ(afterRemoval, fullRead()) << "a counted log that is gone costs a full read";
+    EXPECT_NE(afterRemoval.find("1/1x1"), std::string::npos);
 }
 
 TEST_F(CardStatisticsTest, StaleTemporariesOfInterruptedWritesGoAtTheLoad) {

@@ -54,7 +54,7 @@ class EventTimingScreenTest : public SpreadStoreTest {
         auto first = std::make_shared<ui::ViewController>();
         navigation = std::make_shared<ui::NavigationController>(first);
         ui::DriverOptions options;
-        options.device = ui::DeviceKind::IPhone4;
+        options.device = device;
         options.now = localDate("2017-06-14 10:00:00");
         options.container = foundation::Container::shared().root();
         driver =
@@ -79,6 +79,7 @@ class EventTimingScreenTest : public SpreadStoreTest {
         }
     }
 
+    ui::DeviceKind device = ui::DeviceKind::IPhone4;
     std::shared_ptr<Screen> screen = std::make_shared<Screen>();
     std::shared_ptr<ui::NavigationController> navigation;
     std::unique_ptr<ui::AppDriver> driver;
@@ -134,6 +135,41 @@ TEST_F(EventTimingScreenTest, CountsTurnedCardsUntilCardTenAndKeepsTheCountAcros
     EXPECT_EQ(driver->alert()->message(), "Week of 19 July 2017");
     ASSERT_TRUE(driver->answerAlert("OK"));
     EXPECT_EQ(navigation->topViewController(), navigation->viewControllers().front());
+}
+
+class EventTimingPadTest : public EventTimingScreenTest {
+  protected:
+    EventTimingPadTest() { device = ui::DeviceKind::IPad; }
+};
+
+// On iPad the screen stays after the answer: the answer stays at the foot of the table with what to
+// do next, the cards under it can still be turned, and the spread no longer counts as at work.
+TEST_F(EventTimingPadTest, KeepsTheAnswerInViewAndSaysWhatToDoNext) {
+    screen->beginButtonSelected();
+    turnOtherCards(4);
+    ASSERT_TRUE(driver->tap(*cardWithID(true)));
+    EXPECT_EQ(screen->screenUse(), ui::ScreenUse::Working);
+    EXPECT_FALSE(screen->answerHint) << "not before the answer is taken";
+    ASSERT_TRUE(driver->answerAlert("OK"));
+
+    ASSERT_TRUE(screen->answerHint);
+    EXPECT_EQ(screen->answerHint->text(),
+              "Answer: 5\nTurn more cards if you wish, or choose Event Timing Spread to ask about another event.");
+    const ui::Rect bounds = screen->view()->bounds();
+    EXPECT_EQ(screen->answerHint->frame().maxY(), bounds.height());
+    EXPECT_EQ(screen->answerHint->textLines().size(), 2u) << "nothing cut";
+    EXPECT_EQ(screen->screenUse(), ui::ScreenUse::Reading);
+
+    std::shared_ptr<ui::Button> underneath;
+    for (const auto& card : screen->cardButtons) {
+        if (card->tag() != 0 && card->frame().maxY() > screen->answerHint->frame().y()) {
+            underneath = card;
+        }
+    }
+    ASSERT_TRUE(underneath);
+    const unsigned turned = screen->cardCounter;
+    ASSERT_TRUE(driver->tap(*underneath));
+    EXPECT_EQ(screen->cardCounter, turned + 1) << "the band lets the card be turned";
 }
 
 } // namespace

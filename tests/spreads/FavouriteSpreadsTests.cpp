@@ -116,6 +116,14 @@ TEST_F(FavouriteSpreadsTest, DeletingTheLastFavouriteLeavesOnlyTheAddRowUntilThe
         << "an empty list is removed";
     EXPECT_EQ(UserDefaults::getListOfFavouriteSpreads(), std::vector<std::string>{"371"})
         << "the default again";
+    EXPECT_FALSE(driver->find("emptyHint")) << "the adding row says it";
+    edit(false);
+    EXPECT_TRUE(rows().empty());
+    const auto hint = driver->find<ui::Label>("emptyHint");
+    ASSERT_TRUE(hint) << "an empty list says how to fill it";
+    EXPECT_EQ(hint->text(),
+              "You have no favourite spreads yet.\nTap Edit, then Add Spread, to keep the spreads you draw most at hand.");
+    edit(true);
 
     // Saving with no candidate does nothing.
     screen->otherSpreads.clear();

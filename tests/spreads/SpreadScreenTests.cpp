@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Toolbar.h"
 #include "spreads/SpreadLayoutRenderer.h"
 #include "spreads/SpreadTemplate.h"
 #include "spreads/SpreadViewController.h"
@@ -58,6 +59,21 @@ std::shared_ptr<RecordingSpreadScreen> screenFor(std::shared_ptr<UserSpread> spr
     screen->userSpread = std::move(spread);
     screen->spreadTemplate = std::move(spreadTemplate);
     return screen;
+}
+
+// The screen launched in a navigation controller on a device held as `held`.
+std::unique_ptr<ui::AppDriver> launchInNavigation(const std::shared_ptr<SpreadViewController>& screen,
+                                                  DeviceKind device, InterfaceOrientation held) {
+    ui::DriverOptions options;
+    options.device = device;
+    options.orientation = held;
+    options.container = foundation::Container::shared().root();
+    auto driver = std::make_unique<ui::AppDriver>(
+        std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)), options);
+    // The spread screen's guide would show first, in the app's fixed orientation.
+    HelpPopUpViewController::setPageHelperHasBeenSeen("Spreads");
+    driver->launch();
+    return driver;
 }
 
 class SpreadScreenShippedTest : public testing::TestWithParam<ShippedCase> {};
@@ -385,20 +401,55 @@ TEST(SpreadScreenTest, TurnsOnlyWhereItsLayoutAllows) {
         ASSERT_TRUE(shipped.spreadTemplate);
         const std::size_t count = shipped.cards["Coordinates"].size();
         auto screen = screenFor(drawnSpread(fixture, c.shown.spreadID, count), shipped.spreadTemplate);
-        ui::DriverOptions options;
-        options.device = c.shown.device;
-        options.orientation = c.held;
-        options.container = foundation::Container::shared().root();
-        ui::AppDriver driver(
-            std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)),
-            options);
-        // The spread screen's guide would show first, in the app's fixed orientation.
-        HelpPopUpViewController::setPageHelperHasBeenSeen("Spreads");
-        driver.launch();
+        const auto driver = launchInNavigation(screen, c.shown.device, c.held);
         EXPECT_EQ(ui::Screen::main().orientation(), c.shown.orientation);
         ASSERT_EQ(screen->cardImageViews.size(), count);
         for (std::size_t i = 0; i < count; ++i) {
             EXPECT_EQ(Fixture::placed(*screen->cardImageViews[i]), Fixture::frameOf(shipped.cards, i)) << i;
+        }
+    }
+}
+
+// A phone with the bars shown (a saved spread opens so, a tap brings them): the cards and labels
+// lie whole between the question and the tool bar, in landscape and in portrait; with the bars
+// hidden again they take the layout's own frames.
+TEST(SpreadScreenTest, WithItsBarsShownTheSpreadLiesWholeBetweenThem) {
+    const ShippedCase cases[] = {
+        {DeviceKind::IPhone4, InterfaceOrientation::LandscapeRight, "Phone4", "Landscape", 304},
+        {DeviceKind::IPhone5, InterfaceOrientation::LandscapeRight, "Phone5", "Landscape", 304},
+        {DeviceKind::IPhone4, InterfaceOrientation::Portrait, "Phone4", "Portrait", 312},
+    };
+    for (const ShippedCase& shown : cases) {
+        SCOPED_TRACE(std::string(shown.deviceKey) + " " + shown.orientationKey);
+        Fixture fixture(shown);
+        const Fixture::ShippedEntries shipped = fixture.shippedEntries(shown);
+        ASSERT_TRUE(shipped.spreadTemplate);
+        const std::size_t count = shipped.cards["Coordinates"].size();
+        auto spread = drawnSpread(fixture, shown.spreadID, count);
+        spread->question = "Will the new job suit me?";
+        auto screen = screenFor(spread, shipped.spreadTemplate);
+        screen->navBarDisplaying = true;
+        const auto driver = launchInNavigation(screen, shown.device, shown.orientation);
+        ASSERT_EQ(ui::Screen::main().orientation(), shown.orientation);
+        ASSERT_FALSE(screen->bottomToolBar->isHidden());
+        ASSERT_FALSE(screen->questionLabel->isHidden());
+        const double top = screen->questionLabel->frame().maxY();
+        const double bottom = screen->bottomToolBar->frame().y();
+        std::vector<std::shared_ptr<ui::View>> drawn(screen->cardImageViews.begin(), screen->cardImageViews.end());
+        drawn.insert(drawn.end(), screen->cardLabels.begin(), screen->cardLabels.end());
+        ASSERT_EQ(drawn.size(), 2 * count);
+        for (const auto& view : drawn) {
+            const ui::Rect frame = view->frame();
+            EXPECT_GE(frame.minY(), top) << view->name() << " " << frame.y();
+            EXPECT_LE(frame.maxY(), bottom) << view->name() << " " << frame.maxY();
+            EXPECT_GE(frame.minX(), 0);
+            EXPECT_LE(frame.maxX(), screen->view()->bounds().width());
+        }
+
+        screen->hideScreenViewControlBars();
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(Fixture::placed(*screen->cardImageViews[i]), Fixture::frameOf(shipped.cards, i)) << i;
+            EXPECT_EQ(Fixture::placed(*screen->cardLabels[i]), Fixture::frameOf(shipped.labels, i)) << i;
         }
     }
 }

@@ -396,6 +396,40 @@ TEST_F(StandInServiceTest, NoClientSpreadGetsTheDemonstrationSpreadsWebID) {
     EXPECT_GT(other["spreadID"].get<long long>(), first["spreadID"].get<long long>());
 }
 
+// A second order of a spread the service already holds names it by its web id and reads that row;
+// an id the account does not own is never taken.
+TEST_F(StandInServiceTest, AnOrderNamingItsSpreadUsesThatSpreadsRow) {
+    const httplib::Params order{{"spread", "305"}, {"reader", "1"}, {"cards", "12,47,3"}, {"deck", "1"}};
+    const Json first = asClient("reading", "spreadreading", order);
+    ASSERT_EQ(first["status"], "ok");
+    const std::string webid = first["spreadID"].dump();
+
+    httplib::Params again = order;
+    again.emplace("pid", webid);
+    again.find("reader")->second = "2";
+    const Json second = asClient("reading", "spreadreading", again);
+    ASSERT_EQ(second["status"], "ok") << second.dump();
+    EXPECT_EQ(second["spreadID"], first["spreadID"]);
+    EXPECT_EQ(second["spreadRef"], first["spreadRef"]);
+    EXPECT_NE(second["readingID"], first["readingID"]);
+    EXPECT_EQ(second["reading"]["spreads"], webid);
+
+    service.createAccount("new@example.com", "new-pass", 5000, "2");
+    for (const std::string& pid : {webid, std::string("1"), std::string("9999"), std::string("x")}) {
+        const Json other = post("reading", "spreadreading",
+                                {{"email", "new@example.com"},
+                                 {"password", "new-pass"},
+                                 {"spread", "305"},
+                                 {"reader", "1"},
+                                 {"cards", "1,2,3"},
+                                 {"deck", "1"},
+                                 {"pid", pid}});
+        ASSERT_EQ(other["status"], "ok") << pid << ": " << other.dump();
+        EXPECT_GT(other["spreadID"].get<long long>(), second["spreadID"].get<long long>())
+            << pid << " is not this account's spread";
+    }
+}
+
 TEST_F(StandInServiceTest, ReadersReachOnlyTheReadingsAssignedToThem) {
     const Json reading = asClient("packages", "reading", {{"package", "2"}})["reading"];
     EXPECT_EQ(asClient("clients", "upload")["status"], "Access Denied") << "a client is no reader";

@@ -94,7 +94,7 @@ void WidgetSandbox::writeRecord(const std::string& day, const Json& record) {
 void WidgetSandbox::writeValue(const std::string& key, const Json& value) {
     auto& suite = foundation::Preferences::suite(groupID);
     suite.setObject(key, value);
-    suite.synchronize();
+    suite.flush(); // the widget is another process: it reads the file
 }
 
 void WidgetSandbox::writePicture(const std::string& name) {

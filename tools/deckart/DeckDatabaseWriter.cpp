@@ -1,6 +1,7 @@
 #include "tools/deckart/DeckDatabaseWriter.h"
 
 #include "tools/deckart/CardCatalogue.h"
+#include "tools/deckart/CardGuidePages.h"
 
 #include <fstream>
 #include <memory>
@@ -82,13 +83,18 @@ std::optional<std::string> writeRows(sqlite3* db, const json& description, const
             return error;
         }
     }
+    // A deck that ships its web guides names them in every card's bookmarks.
+    const bool guides = description.value("guidePages", false);
+    const auto bookmark = [guides](const std::string& page) { return guides ? Value::of(page) : Value::null(); };
     for (const CatalogueCard& card : CardCatalogue::cards()) {
         const json& texts = textsByID.at(std::to_string(card.id));
         if (auto error = insert(db,
                                 "INSERT INTO deck (interp_reversed, bookmark3, bookmark2, bookmark1, id, name, "
                                 "picture, suite, suite_id, interp_day, interp_general) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                {Value::of(text(texts, "reversed")), Value::null(), Value::null(), Value::null(),
+                                {Value::of(text(texts, "reversed")), bookmark(CardGuidePages::deckPage()),
+                                 bookmark(CardGuidePages::suitePage(card.suite)),
+                                 bookmark(CardGuidePages::cardPage(card)),
                                  Value::of(static_cast<long long>(card.id)), Value::of(card.name),
                                  Value::of(card.picture), Value::of(static_cast<long long>(card.suite)),
                                  Value::of(static_cast<long long>(card.suiteID)), Value::of(text(texts, "day")),

@@ -1,6 +1,8 @@
 // deckdb SCHEMA.sql DECK.json TEXTS_FOLDER OUT_DECK OUT_TEMPLATE: writes the built-in deck's
 // tarotdeck.sqlite and the user decks' decktemplate.sqlite. DECK.json holds "deck" and "template",
-// each a description with "meta", "cardBacks" and "tablecloths".
+// each a description with "meta", "cardBacks" and "tablecloths"; a description with "guidePages"
+// true also gets its cards' web guides, written beside its database.
+#include "tools/deckart/CardGuidePages.h"
 #include "tools/deckart/DeckDatabaseWriter.h"
 
 #include <cstdio>
@@ -36,6 +38,19 @@ int main(int argc, char** argv) {
         const DeckDatabaseWriter::Sources sources{*schema, descriptions.at(key), argv[3]};
         if (auto error = DeckDatabaseWriter::write(sources, target)) {
             std::fprintf(stderr, "deckdb: %s: %s\n", target, error->c_str());
+            return 1;
+        }
+        if (!sources.description.value("guidePages", false)) {
+            continue;
+        }
+        nlohmann::json texts;
+        std::optional<std::string> error = DeckDatabaseWriter::readTexts(sources.textsFolder, texts);
+        if (!error) {
+            const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+            error = CardGuidePages::write(folder, sources.description.at("meta"), texts);
+        }
+        if (error) {
+            std::fprintf(stderr, "deckdb: the web guides: %s\n", error->c_str());
             return 1;
         }
     }

@@ -498,6 +498,7 @@
     const state = $('chip-state');
     state.textContent = screen.appState;
     state.className = `chip ${screen.appState}`;
+    showURLHint(screen.appState);
     list('notifications', screen.notifications, (n, i) => [
       notificationText(n),
       button('Open', () => openNotification(i)),
@@ -510,6 +511,15 @@
     showWidget(screen.widgetPage);
     syncFocus(screen);
   }
+
+  // The app routes a URL when it comes to the front: one opened while it is already there waits
+  // for the next time, which the panel says before the URL is sent, and again after.
+  const urlWaits = (appState) => appState === 'active' || appState === 'inactive';
+  const showURLHint = (appState) => {
+    $('url-hint').textContent = urlWaits(appState)
+      ? 'The app is in front: it opens the URL the next time it comes to the front (Home, then Reopen).'
+      : 'The app comes to the front and opens the URL.';
+  };
 
   // The fingerprint sensor: enrolled or not, and the app's reason while a check waits for a finger.
   const showBiometric = (screen) => {
@@ -805,7 +815,11 @@
   $('btn-biometric-fail').addEventListener('click', () => send({ type: 'biometric', match: false }, false));
   $('btn-url').addEventListener('click', () => {
     const url = $('url-input').value.trim();
-    if (url) send({ type: 'url', url }, false);
+    if (!url) return;
+    const waits = current && urlWaits(current.appState);
+    send({ type: 'url', url }, false).then((ok) => {
+      if (ok && waits) toast('The app holds the URL until it next comes to the front.');
+    });
   });
   $('btn-push').addEventListener('click', () => {
     let payload;

@@ -192,7 +192,7 @@ TEST_F(DeckBrowserTest, DownloadOverlayShowsTheMeanProgressOfRunningDownloads) {
 
     store.deckDownloadFailed("shop.b");
     EXPECT_FALSE(home->HUD);
-    EXPECT_TRUE(ui::ProgressOverlay::overlaysOn(*navigation->view()).empty());
+    EXPECT_TRUE(ui::ProgressOverlay::overlaysOn(*home->view()).empty());
 }
 
 TEST_F(DeckBrowserTest, OneFailedDownloadHidesTheOverlayUntilAnotherReportsNews) {
@@ -447,6 +447,12 @@ TEST_F(DeckBrowserTest, IPadBrowsesFromTheCoverGridToACardThroughTheDetailPane) 
         std::dynamic_pointer_cast<InstalledDecksDetailViewController>(split->detailViewController());
     ASSERT_TRUE(covers);
     ASSERT_EQ(covers->decks.size(), 2u);
+    // The covers pane says what it shows and what a cover does, above the grid.
+    EXPECT_TRUE(driver->find("paneTitleBar"));
+    const auto hint = driver->find<ui::Label>("paneHint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "Tap a deck to open its suites and cards.");
+    EXPECT_LE(hint->frame().maxY(), covers->scrollableView->frame().y());
     ASSERT_TRUE(tapOnScreen("Ember Deck")) << driver->lastError();
     ASSERT_TRUE(std::dynamic_pointer_cast<TarotDeckViewController>(top()));
     const auto pane = std::dynamic_pointer_cast<DeckDetailViewController>(split->detailViewController());
@@ -487,6 +493,19 @@ TEST_F(DeckBrowserTest, IPadBrowsesFromTheCoverGridToACardThroughTheDetailPane) 
     again->iPadDoneButton();
     driver->runUntilIdle();
     EXPECT_TRUE(std::dynamic_pointer_cast<SuiteDetailViewController>(split->detailViewController()));
+
+    // The master pane lists the suite's cards by name under the suite's title; a name opens its card.
+    EXPECT_EQ(suitePage->title(), "Cups");
+    const auto list = driver->find<ui::TableView>("suiteTable");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->superview(), suitePage->view());
+    ASSERT_EQ(list->numberOfRowsInSection(0), suitePage->cards.size());
+    EXPECT_EQ(rowText("suiteTable", 0, 1), suitePage->cards[1]->name);
+    list->selectRowByUser({0, 1});
+    driver->runUntilIdle();
+    const auto named = std::dynamic_pointer_cast<CardDetailViewController>(split->detailViewController());
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->viewCard->name, suitePage->cards[1]->name);
 }
 
 TEST_F(DeckBrowserTest, CoverGridSortsByGenreThenIdInRowsOfFive) {

@@ -1,8 +1,10 @@
-// A reading ordered from the account's Tarot Readers › a reader › Spreads, on iPhone 4 and iPhone 5,
-// against the stand-in web service: the template is drawn (not an empty screen), the order is
-// charged once, the reader then shows "Reading Assigned" and the spread lists its reading once; no
-// overlay stays over the screen.
-import { test, after } from 'node:test';
+// A reading ordered on every road, on iPhone 4 and on iPad, against one stand-in web service: a
+// package (Tarot › Specialized), a drawn spread's readers, a reader's profile › Spreads, and the
+// account's Tarot Readers › a reader › Spreads. In each device's run the service is stopped while
+// the app comes back to the foreground, and started again once the packages list has given up
+// waiting. Each order is charged once, a spread then lists its reading once, no overlay stays over
+// the screen, and Back leads from every road to the home screen.
+import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -16,6 +18,8 @@ const client = { email: 'client@morvane.test', password: 'moonlight-demo' };
 const processes = new Set();
 const folders = [];
 let browser;
+let database;
+let service;
 
 // Starts an executable of the build, kept to be stopped after the tests: { child, address }.
 async function start(name, args, pattern) {
@@ -31,176 +35,301 @@ async function folder(name) {
   return made;
 }
 
+// The stand-in on the file's database; started again on the port it had, so the apps find it.
+async function startService(port = 0) {
+  const { child, address } = await start('morvane-service', ['--port', String(port), '--database', database],
+    /Service: (http:\/\/127\.0\.0\.1:\d+\/)/);
+  return { child, url: address, port: Number(new URL(address).port) };
+}
+
+before(async () => {
+  browser = await openBrowser();
+  database = path.join(await folder('service'), 'service.sqlite');
+  service = await startService();
+});
+
 after(async () => {
   await browser?.close();
   for (const child of [...processes]) await stopProcess(child);
   for (const made of folders) await rm(made, { recursive: true, force: true });
 });
 
-// The stand-in on its own database; stopped and started again on the same port and database.
-async function startService(database, port = 0) {
-  const { child, address } = await start('morvane-service', ['--port', String(port), '--database', database],
-    /Service: (http:\/\/127\.0\.0\.1:\d+\/)/);
-  return { child, url: address, port: Number(new URL(address).port) };
-}
-
-async function balance(serviceURL) {
-  const answer = await session.serviceRequest(serviceURL, { view: 'private', task: 'credits', ...client });
+async function balance() {
+  const answer = await session.serviceRequest(service.url, { view: 'private', task: 'credits', ...client });
   return answer.credits;
 }
 
-async function readingCount(serviceURL) {
-  const answer = await session.serviceRequest(serviceURL, { view: 'reading', task: 'upload', ...client });
+async function readingCount() {
+  const answer = await session.serviceRequest(service.url, { view: 'reading', task: 'upload', ...client });
   return (answer.readings || []).length;
 }
 
-// On iPad this road still ends on a spread preview without its question (the drawing screens
-// need the split view the account screen lacks), so the iPad is left out until they work alone.
-for (const device of ['iphone4', 'iphone5']) {
-  test(`${device}: a reading is ordered from the account's readers, once`, async () => {
-    browser ??= await openBrowser();
-    const database = path.join(await folder(`${device}-service`), 'service.sqlite');
-    let service = await startService(database);
-    const pad = device === 'ipad';
-    let app;
-    let page;
-    const shot = (name) => saveScreenshot(page, `roads-${name}-${device}.png`);
-    const node = (name) => page.locator(`[data-name="${name}"]`).first();
-    const closeGuideIfShown = async () => {
-      const dismiss = node('dismissButton');
-      try {
-        await dismiss.waitFor({ timeout: 1500 });
-      } catch {
-        return;
-      }
-      await dismiss.click();
-      await dismiss.waitFor({ state: 'detached' });
-    };
-    // Selects a table row through the device page's interface, as a tap on a row scrolled into view.
-    const selectRow = async (table, section, row) => {
-      const url = new URL(app.address);
-      const headers = { 'X-Morvane-Token': url.searchParams.get('token'), 'Content-Type': 'application/json' };
-      const screen = await (await fetch(new URL('/api/screen', url), { headers })).json();
-      const find = (n) => (n.name === table ? n : (n.children || []).map(find).find(Boolean));
-      const event = { type: 'select', id: find(screen.root).id, section, row };
-      await fetch(new URL('/api/event', url), { method: 'POST', headers, body: JSON.stringify(event) });
-    };
-    // No progress overlay is left on the screen.
-    const uncovered = async () => {
-      await page.locator('.v.progressOverlay').waitFor({ state: 'detached', timeout: 15000 });
-    };
-    // A fresh app on the service, logged in from the settings, back on its home screen.
-    const openApp = async () => {
-      if (app) {
-        await page.close();
-        await stopProcess(app.child);
-      }
-      app = await start('morvane',
-        ['--port', '0', '--data', await folder(device), '--device', device, '--service', service.url],
-        /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/);
-      page = await browser.context.newPage();
-      await page.goto(app.address);
-      await node('settingsButton').click();
-      await page.getByText('Login or Sign-up', { exact: true }).click();
-      await session.logIn(page, client.email, client.password);
-      await page.getByText(client.email, { exact: true }).waitFor();
-      await uncovered();
-    };
-    // An order is charged once and adds one reading on the service.
-    const chargedOnce = async (order) => {
-      const credits = await balance(service.url);
-      const readings = await readingCount(service.url);
-      await order();
-      await uncovered();
-      const charged = credits - (await balance(service.url));
-      assert.ok(charged > 0, 'the order was charged');
-      await page.waitForTimeout(2500);
-      assert.equal(credits - (await balance(service.url)), charged, 'and charged only once');
-      assert.equal(await readingCount(service.url), readings + 1, 'one reading was made');
-    };
-    // The reader's profile of a drawn spread: Request Reading, the question, then the news.
-    const requestReading = async (question) => {
-      await node('spreadReaderTable').getByText('Request Reading', { exact: true }).click();
-      await writeOrderQuestion(page, question);
-      await session.alert(page).getByText('Reading Submitted', { exact: true }).waitFor();
-      await session.answerAlert(page, 'OK');
-    };
-    // The drawn spread's readers entry: the bottom toolbar on iPhone, the master's row on iPad.
-    const openSpreadReaders = async () => {
-      if (pad) {
-        await selectRow('spreadMasterTable', 1, 0);
-      } else {
-        const readers = node('bottomToolBar').getByText('Readers', { exact: true });
-        await node('spreadCard0').waitFor();
-        try {
-          await readers.waitFor({ timeout: 1500 });
-        } catch {
-          await node('navControlButton').click();
-        }
-        await readers.click();
-      }
-      await closeGuideIfShown();
-    };
-    const drawFromQuestion = async (question, cards) => {
-      const box = node('questionBox').locator('textarea');
-      await box.click();
-      await box.fill(question);
-      await node('continueButton').click();
-      await closeGuideIfShown();
-      await node('gridCard77').waitFor({ state: 'visible' });
-      for (const card of cards) await node(card).click();
-      await closeGuideIfShown();
-      await node(`spreadCard${cards.length - 1}`).waitFor();
-    };
-    // Back on the spread, its readings list the one reading of the reader.
-    const showsOneReading = async (name, reader) => {
-      await node('backButton').click();
-      await openSpreadReaders();
-      await node('spreadReadingsTable').waitFor();
-      await shot(`${name}-readings`);
-      assert.equal(await node('spreadReadingsTable').getByText(reader, { exact: true }).count(), 1);
-    };
-    // A drawn spread's reader, ordered and then shown as assigned.
-    const orderFromSpread = async (name, reader, question) => {
-      await shot(`${name}-spread`);
-      await chargedOnce(async () => {
-        await openSpreadReaders();
-        if (!(await node('spreadReaderTable').isVisible())) {
-          await page.getByText(reader, { exact: true }).first().click();
-        }
-        await shot(`${name}-reader`);
-        await requestReading(question);
-      });
-      await node('spreadReaderTable').getByText('Reading Assigned', { exact: true }).first().waitFor();
-      await showsOneReading(name, reader);
-    };
-    // A reader's profile › Spreads › a template, drawn.
-    const drawForReader = async (reader, template, cards) => {
-      await page.getByText(reader, { exact: true }).first().click();
-      // The Spreads row may lie below the screen, where the table makes no cell; selecting it by
-      // its place scrolls it into view.
-      await node('profileTable').waitFor();
-      await selectRow('profileTable', 1, pad ? 0 : 2);
-      await node('readerSpreadsTable').getByText(template, { exact: true }).click();
-      await closeGuideIfShown();
-      await drawFromQuestion('What does the season bring?', cards);
-    };
+// What a person does on one device's page: `page` and `app` are set by open().
+function onDevice(device) {
+  const pad = device === 'ipad';
+  const my = { device, pad };
+  const node = (name) => my.page.locator(`[data-name="${name}"]`).first();
+  const visible = (name) => my.page.locator(`[data-name="${name}"]:visible`).first();
+  const barButton = (title) => my.page.locator('[data-name="barButton"]:visible')
+    .filter({ hasText: new RegExp(`^${title}$`) });
+  my.node = node;
+  my.shot = (name) => saveScreenshot(my.page, `roads-${name}-${device}.png`);
 
+  my.closeGuideIfShown = async () => {
+    const dismiss = node('dismissButton');
     try {
-      // The account's Tarot Readers › a reader › Spreads.
-      await openApp();
-      await node('accountTable').getByText('Tarot Readers', { exact: true }).click();
-      await closeGuideIfShown();
-      await drawForReader('Wren Abernathy', 'Single Card', ['gridCard20']);
-      await orderFromSpread('account', 'Wren Abernathy', 'Will the garden flourish this year?');
+      await dismiss.waitFor({ timeout: 1500 });
+    } catch {
+      return;
+    }
+    await dismiss.click();
+    await dismiss.waitFor({ state: 'detached' });
+  };
+  // The first showing of a reader's introduction on iPad plays the video in a pop-over: a tap
+  // beside it closes it.
+  my.closeVideoIfShown = async () => {
+    if (!pad) return;
+    const backdrop = node('popoverBackdrop');
+    try {
+      await backdrop.waitFor({ timeout: 2500 });
+    } catch {
+      return;
+    }
+    const box = await backdrop.boundingBox();
+    await my.page.mouse.click(box.x + box.width - 20, box.y + box.height - 20);
+    await backdrop.waitFor({ state: 'detached' });
+  };
+  const appRequest = async (where, body) => {
+    const url = new URL(my.app.address);
+    const headers = { 'X-Morvane-Token': url.searchParams.get('token'), 'Content-Type': 'application/json' };
+    const answer = await fetch(new URL(where, url), body ? { method: 'POST', headers, body } : { headers });
+    return answer.json();
+  };
+  // Selects a table row through the device page's interface, as a tap on a row scrolled into view.
+  my.selectRow = async (table, section, row) => {
+    const screen = await appRequest('/api/screen');
+    const find = (n) => (n.name === table ? n : (n.children || []).map(find).find(Boolean));
+    await appRequest('/api/event', JSON.stringify({ type: 'select', id: find(screen.root).id, section, row }));
+  };
+  // The Home button of the device: the app goes to the background and is opened again.
+  my.leaveAndReturn = async () => {
+    await appRequest('/api/event', JSON.stringify({ type: 'app', action: 'background' }));
+    await appRequest('/api/event', JSON.stringify({ type: 'app', action: 'foreground' }));
+  };
+  // No progress overlay is left on the screen.
+  my.uncovered = async () => {
+    await my.page.locator('.v.progressOverlay').waitFor({ state: 'detached', timeout: 20000 });
+  };
+  // A fresh app on the service, logged in from the settings: it shows the account screen.
+  my.open = async () => {
+    my.app = await start('morvane',
+      ['--port', '0', '--data', await folder(device), '--device', device, '--service', service.url],
+      /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/);
+    my.page = await browser.context.newPage();
+    await my.page.goto(my.app.address);
+    await node('settingsButton').click();
+    await my.page.getByText('Login or Sign-up', { exact: true }).click();
+    await session.logIn(my.page, client.email, client.password);
+    await my.page.getByText(client.email, { exact: true }).waitFor();
+    await my.uncovered();
+  };
+  my.close = async () => {
+    await my.page?.close();
+    if (my.app) await stopProcess(my.app.child);
+  };
+  // Back, Save, Account or Home, whichever the screen offers, until the home screen shows: each
+  // leads one step back and none is ever covered.
+  my.goHome = async () => {
+    for (let step = 0; step < 16; step += 1) {
+      await my.uncovered();
+      if (await visible('tarotButton').isVisible()) return;
+      if (await visible('navControlButton').isVisible() && !(await visible('backButton').isVisible())
+        && !(await barButton('Save').first().isVisible())) {
+        await visible('navControlButton').click();
+      }
+      for (const way of [visible('backButton'), barButton('Save').first(), barButton('Account').first(),
+        barButton('Home').first()]) {
+        if (await way.isVisible()) {
+          await way.click();
+          await my.page.waitForTimeout(400);
+          break;
+        }
+      }
+    }
+    throw new Error('Back never led to the home screen');
+  };
+  my.openTarot = async () => {
+    await node('tarotButton').click();
+    await node('tarotMenuTable').waitFor();
+  };
+  // An order is charged once and adds one reading on the service.
+  my.chargedOnce = async (order) => {
+    const credits = await balance();
+    const readings = await readingCount();
+    await order();
+    await my.uncovered();
+    const charged = credits - (await balance());
+    assert.ok(charged > 0, 'the order was charged');
+    await my.page.waitForTimeout(2500);
+    assert.equal(credits - (await balance()), charged, 'and charged only once');
+    assert.equal(await readingCount(), readings + 1, 'one reading was made');
+  };
+  // The drawn spread's readers entry: the bottom toolbar on iPhone, the master's row on iPad.
+  my.openSpreadReaders = async () => {
+    if (pad) {
+      await node('spreadMasterTable').waitFor();
+      await my.selectRow('spreadMasterTable', 1, 0);
+    } else {
+      const readers = node('bottomToolBar').getByText('Readers', { exact: true });
+      await node('spreadCard0').waitFor();
+      if (!(await readers.isVisible())) await node('navControlButton').click();
+      await readers.click();
+    }
+    await my.closeGuideIfShown();
+  };
+  // Back from a reader's profile to the drawn spread.
+  my.backToSpread = async () => {
+    const onSpread = () => (pad ? visible('spreadMasterTable') : visible('spreadCard0')).isVisible();
+    for (let step = 0; step < 4 && !(await onSpread()); step += 1) {
+      await visible('backButton').click();
+      await my.page.waitForTimeout(400);
+    }
+    assert.ok(await onSpread(), 'Back leads to the spread');
+  };
+  my.drawFromQuestion = async (question, cards) => {
+    const box = node('questionBox').locator('textarea');
+    await box.click();
+    await box.fill(question);
+    await node('continueButton').click();
+    await my.closeGuideIfShown();
+    await node('gridCard77').waitFor({ state: 'visible' });
+    for (const card of cards) await node(card).click();
+    await my.closeGuideIfShown();
+    await node(`spreadCard${cards.length - 1}`).waitFor();
+  };
+  // A drawn spread's reader, ordered and shown as assigned; back on the spread, its readings list
+  // the one reading of the reader.
+  my.orderFromSpread = async (road, reader, question) => {
+    await my.shot(`${road}-spread`);
+    await my.chargedOnce(async () => {
+      await my.openSpreadReaders();
+      if (!(await node('spreadReaderTable').isVisible())) {
+        await my.page.getByText(reader, { exact: true }).first().click();
+      }
+      await my.closeVideoIfShown();
+      await node('spreadReaderTable').getByText('Request Reading', { exact: true }).click();
+      await writeOrderQuestion(my.page, question);
+      await session.alert(my.page).getByText('Reading Submitted', { exact: true }).waitFor();
+      await my.shot(`${road}-ordered`);
+      await session.answerAlert(my.page, 'OK');
+    });
+    await node('spreadReaderTable').getByText('Reading Assigned', { exact: true }).first().waitFor();
+    await my.backToSpread();
+    await my.openSpreadReaders();
+    await node('spreadReadingsTable').waitFor();
+    await my.shot(`${road}-readings`);
+    assert.equal(await node('spreadReadingsTable').getByText(reader, { exact: true }).count(), 1);
+  };
+  // A reader of the readers list › Spreads › a template, drawn for that reader.
+  my.drawForReader = async (reader, template, cards) => {
+    await my.page.getByText(reader, { exact: true }).first().click();
+    // The Spreads row may lie below the screen, where the table makes no cell; selecting it by
+    // its place scrolls it into view.
+    await node('profileTable').waitFor();
+    await my.selectRow('profileTable', 1, pad ? 0 : 2);
+    await node('readerSpreadsTable').getByText(template, { exact: true }).click();
+    await my.closeGuideIfShown();
+    await my.drawFromQuestion('What does the season bring?', cards);
+  };
+  return my;
+}
 
+// Each road starts on the home screen, except the account's, which starts on the account screen
+// the log-in leaves. The questions name the device: the service takes an order it already holds,
+// unanswered, for a resend and does not charge it again.
+const roads = [
+  {
+    name: 'account',
+    async order(my) {
+      await my.node('accountTable').getByText('Tarot Readers', { exact: true }).click();
+      await my.closeGuideIfShown();
+      await my.shot('account-readers');
+      await my.drawForReader('Wren Abernathy', 'Single Card', ['gridCard20']);
+      await my.orderFromSpread('account', 'Wren Abernathy', `Will the garden flourish this year? (${my.device})`);
+    },
+  },
+  {
+    name: 'package',
+    async order(my) {
+      // The service is away when the app comes back to the foreground: the packages list's wait
+      // ends and its Back button leads on.
+      await stopProcess(service.child);
+      await my.leaveAndReturn();
+      await my.openTarot();
+      await my.selectRow('tarotMenuTable', 2, 0);
+      await my.closeGuideIfShown();
+      await my.node('packagesTable').waitFor();
+      await my.uncovered();
+      await my.shot('package-away');
+      await my.node('backButton').click();
+      await my.node('tarotMenuTable').waitFor();
+      service = await startService(service.port);
+
+      await my.selectRow('tarotMenuTable', 2, 0);
+      await my.uncovered();
+      await my.node('packagesTable').getByText('Heart Questions', { exact: true }).click();
+      await my.chargedOnce(async () => {
+        await my.node('purchaseButton').click();
+        await writeOrderQuestion(my.page, `Will we find a home by the sea? (${my.device})`);
+        await session.alert(my.page).getByText('Select a Medium', { exact: true }).waitFor();
+        await session.answerAlert(my.page, 'A written reading in the app, with replies.');
+        await session.alert(my.page).getByText('Reading Purchased', { exact: true }).waitFor();
+        await my.shot('package-ordered');
+        await session.answerAlert(my.page, 'OK');
+      });
+    },
+  },
+  {
+    name: 'spread',
+    async order(my) {
+      await my.openTarot();
+      await my.selectRow('tarotMenuTable', 0, 0);
+      await my.node('categoryPicker').getByText('Quick Readings', { exact: true }).click();
+      await my.node('spreadsTable').getByText('Single Card', { exact: true }).click();
+      await my.closeGuideIfShown();
+      await my.drawFromQuestion('Where is my path leading?', ['gridCard33']);
+      await my.orderFromSpread('spread', 'Isolde Marrow', `Is the new job the right one? (${my.device})`);
+    },
+  },
+  {
+    name: 'profile',
+    async order(my) {
+      await my.openTarot();
+      await my.selectRow('tarotMenuTable', 2, 2);
+      await my.closeGuideIfShown();
+      await my.drawForReader('Wren Abernathy', 'Single Card', ['gridCard45']);
+      await my.orderFromSpread('profile', 'Wren Abernathy', `What will the new moon bring? (${my.device})`);
+    },
+  },
+];
+
+for (const device of ['iphone4', 'ipad']) {
+  test(`${device}: a reading is ordered on every road, once each`, async () => {
+    const my = onDevice(device);
+    let road = 'open';
+    try {
+      await my.open();
+      for (const { name, order } of roads) {
+        road = name;
+        await order(my);
+        await my.goHome();
+      }
     } catch (error) {
-      await shot('failure');
+      if (my.page) await my.shot(`${road}-failure`);
       throw error;
     } finally {
-      await page?.close();
-      if (app) await stopProcess(app.child);
-      await stopProcess(service.child);
+      await my.close();
+      if (!processes.has(service.child)) service = await startService(service.port);
     }
   });
 }

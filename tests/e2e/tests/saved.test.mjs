@@ -9,7 +9,7 @@ import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
 process.env.TZ = 'UTC';
-const { openDevicePage, closeDevicePage, saveScreenshot } = await import('./support.mjs');
+const { openDevicePage, closeDevicePage, saveScreenshot, swipeToDelete } = await import('./support.mjs');
 
 const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
 
@@ -29,17 +29,6 @@ async function seedSavedSpreads(data) {
     await writeFile(path.join(folder, `${seconds}.spread`), JSON.stringify(record));
   }
   return folder;
-}
-
-// Drags a table row to the left, as a finger does, and answers its Delete button.
-async function swipeToDelete(page, row) {
-  const box = await row.boundingBox();
-  const y = box.y + box.height / 2;
-  await page.mouse.move(box.x + box.width - 20, y);
-  await page.mouse.down();
-  await page.mouse.move(box.x + box.width - 140, y, { steps: 5 });
-  await page.mouse.up();
-  await page.locator('.delete-button').first().click();
 }
 
 async function walk(device) {

@@ -185,3 +185,68 @@ export async function stopRun(run) {
   run.kill('SIGTERM');
   await exited;
 }
+
+// Drags a table row to the left, as a finger does, and answers its Delete button.
+export async function swipeToDelete(page, row) {
+  const box = await row.boundingBox();
+  const y = box.y + box.height / 2;
+  await page.mouse.move(box.x + box.width - 20, y);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width - 140, y, { steps: 5 });
+  await page.mouse.up();
+  await page.locator('.delete-button').first().click();
+}
+
+const controlTypes = new Set(['button', 'textField', 'switch', 'segmentedControl', 'slider']);
+
+// What a person would see wrong on the screen tree: labels cut short (a laid-out line ends in "…"
+// that the text does not hold) and controls outside the screen's width. Hidden views (and what
+// they hold) are skipped.
+export function screenProblems(screen) {
+  const width = screen.root.frame[2];
+  const found = [];
+  const walk = (node) => {
+    if (node.hidden || node.alpha === 0) return;
+    const [x, , w] = node.frame || [0, 0, 0];
+    if (node.type === 'label' && node.text && w > 0) {
+      const lines = node.textLines || [];
+      const last = lines[lines.length - 1] || '';
+      if (last.endsWith('\u2026') && !node.text.endsWith('\u2026')) found.push(`label "${node.text}" is cut to "${last}"`);
+    }
+    if (controlTypes.has(node.type) && w > 0 && (x < -0.5 || x + w > width + 0.5)) {
+      found.push(`${node.type} ${node.name || node.title || node.text || ''} lies outside the screen at x ${x}, width ${w}`);
+    }
+    for (const child of node.children || []) walk(child);
+  };
+  walk(screen.root);
+  return found;
+}
+
+const barTypes = new Set(['navigationBar', 'toolbar']);
+
+// Whether a view shows something a person can read or look at: a text, a title, a picture or a web
+// page, in it or in what it holds, on screen; the bars above and below a pane's content do not count.
+function showsSomething(node) {
+  if (node.hidden || node.alpha === 0 || barTypes.has(node.type)) return false;
+  if (node.text || node.title || node.image || node.backgroundImage || node.url || node.html) return true;
+  return (node.children || []).some(showsSomething);
+}
+
+// The panes that show nothing: on iPad the split view's master (320 wide) and detail (703 wide)
+// panes, and on every device each table as big as a third of the screen or more.
+export function emptyPanes(screen) {
+  const [, , screenWidth, screenHeight] = screen.root.frame;
+  const found = [];
+  const walk = (node) => {
+    if (node.hidden || node.alpha === 0) return;
+    const [x, y, w, h] = node.frame || [0, 0, 0, 0];
+    const pane = screen.device === 'ipad' && y === 0 && h === screenHeight
+      && ((x === 0 && w === 320) || (x === 321 && w === 703));
+    const list = node.type === 'tableView' && w * h >= (screenWidth * screenHeight) / 3;
+    if ((pane || list) && !showsSomething(node)) found.push(`${node.type} ${node.name || ''} at [${node.frame}] is empty`);
+    for (const child of node.children || []) walk(child);
+  };
+  walk(screen.root);
+  return found;
+}
+

@@ -89,6 +89,7 @@ class PreferencesProcessTest : public ::testing::Test {
 
 TEST_F(PreferencesProcessTest, AnotherProcessReadsAndWritesTheSuite) {
     suite().setString("kMorvaneDailyForecastForDate_14-12-2026", "from the app");
+    ASSERT_TRUE(suite().flush());
     WriterProcess reader({root(), "read", "kMorvaneDailyForecastForDate_14-12-2026"});
     EXPECT_EQ(reader.readLine(), "from the app");
     EXPECT_EQ(reader.wait(), 0);
@@ -144,6 +145,7 @@ TEST_F(PreferencesProcessTest, ConcurrentWritersLoseNoChanges) {
     }
     EXPECT_EQ(first.wait(), 0);
     EXPECT_EQ(second.wait(), 0);
+    ASSERT_TRUE(suite().flush());
     Preferences fresh(suite().file());
     for (const char* key : {"first", "second"}) {
         EXPECT_EQ(jsonInteger(jsonMember(*fresh.objectForKey(key), "value")), saves - 1) << key;

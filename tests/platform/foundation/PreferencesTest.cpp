@@ -30,6 +30,7 @@ TEST_F(PreferencesTest, TypedValuesRoundTripThroughTheFile) {
     defaults.setData("token", std::string("\x00\x01\xfe\xff", 4));
     defaults.setObject("list", Json::array({"371", 5}));
     defaults.setObject("map", Json{{"nested", Preferences::jsonFromDate(Date(60))}});
+    ASSERT_TRUE(defaults.flush());
 
     Preferences reopened(defaults.file());
     EXPECT_TRUE(reopened.boolForKey("flag"));
@@ -71,22 +72,28 @@ ino_t inodeOf(const fs::path& file) {
 TEST_F(PreferencesTest, OnlyChangesAreWrittenAndSeveralKeysGoInOneWrite) {
     Preferences& defaults = Preferences::standard();
     defaults.setObject("record", Json{{"card", 12}, {"day", "Monday"}});
+    defaults.flush();
     const ino_t written = inodeOf(defaults.file());
     defaults.setObject("record", Json{{"card", 12}, {"day", "Monday"}});
     defaults.removeObjectForKey("never set");
+    defaults.flush();
     EXPECT_EQ(inodeOf(defaults.file()), written) << "the same value again is not written";
     defaults.setDouble("record", 1.0);
+    defaults.flush();
     const ino_t asDouble = inodeOf(defaults.file());
     EXPECT_NE(asDouble, written);
     defaults.setInteger("record", 1);
+    defaults.flush();
     EXPECT_NE(inodeOf(defaults.file()), asDouble) << "1 and 1.0 are stored apart";
     EXPECT_TRUE(defaults.objectForKey("record")->is_number_integer());
 
     defaults.setObjects({{"a", 1}, {"b", "two"}, {"record", nullptr}});
+    defaults.flush();
     Preferences reopened(defaults.file());
     EXPECT_EQ(reopened.allKeys(), (std::vector<std::string>{"a", "b"}));
     const ino_t batch = inodeOf(defaults.file());
     defaults.setObjects({{"a", 1}, {"b", "two"}});
+    defaults.flush();
     EXPECT_EQ(inodeOf(defaults.file()), batch);
 }
 
@@ -110,6 +117,7 @@ TEST_F(PreferencesTest, DomainsLiveWhereTheWidgetAndICloudLookForThem) {
     Preferences::standard().setBool("x", true);
     Preferences::suite("group.Morvane.TodayForecasting").setBool("x", true);
     Preferences::ubiquitous().setBool("x", true);
+    Preferences::flushAll();
     const fs::path& root = container.root();
     EXPECT_EQ(Preferences::standard().file(), root / "Library" / "Preferences" / "com.morvane.Morvane.json");
     EXPECT_EQ(Preferences::suite("group.Morvane.TodayForecasting").file(),
@@ -125,14 +133,18 @@ TEST_F(PreferencesTest, AnotherWritersChangesAreSeenOnTheNextRead) {
     Preferences& mine = Preferences::suite("group.Morvane.TodayForecasting");
     Preferences theirs(mine.file());
     mine.setString("day", "one");
+    mine.flush();
     EXPECT_EQ(theirs.stringForKey("day"), "one");
     for (int i = 0; i < 50; ++i) {
         // Same size every time: only the replaced file tells the change.
         theirs.setInteger("counter", 10 + i % 10);
+        theirs.flush();
         ASSERT_EQ(mine.integerForKey("counter"), 10 + i % 10);
     }
     theirs.setString("other", "x");
+    theirs.flush();
     mine.setString("day", "two");
+    mine.flush();
     EXPECT_EQ(theirs.stringForKey("other"), "x");
     EXPECT_EQ(theirs.stringForKey("day"), "two");
 }
@@ -155,6 +167,7 @@ TEST_F(PreferencesTest, UnreadableFileReadsAsEmptyAndIsKeptAside) {
         EXPECT_FALSE(defaults->synchronize());
         EXPECT_EQ(logged.size(), 1u);
         defaults->setString("fresh", "value");
+        EXPECT_TRUE(defaults->flush());
         EXPECT_EQ(Preferences(defaults->file()).stringForKey("fresh"), "value");
         fs::path aside = defaults->file();
         aside += ".corrupt";
@@ -170,6 +183,7 @@ TEST_F(PreferencesTest, AFileThatCannotBeOpenedIsLeftIntactAndNeverWrittenOver) 
     Log::setSink([&logged](const std::string& line) { logged.push_back(line); });
     Preferences& defaults = Preferences::standard();
     defaults.setString("kept", "every setting");
+    defaults.flush();
     const fs::path file = defaults.file();
 
     {
@@ -212,6 +226,39 @@ TEST_F(PreferencesTest, AFileThatCannotBeOpenedIsLeftIntactAndNeverWrittenOver) 
         EXPECT_EQ(defaults.stringForKey("fresh"), std::nullopt);
     }
     Log::setSink(nullptr);
+}
+
+// A change is in memory at once and on disk once the writer is done; flush() waits for it, and
+// what another writer put in the file meanwhile is kept beside it.
+TEST_F(PreferencesTest, UnwrittenChangesStayOnTopOfAnotherWritersAndReachTheFile) {
+    Preferences& mine = Preferences::suite("group.Morvane.TodayForecasting");
+    Preferences theirs(mine.file());
+    for (int i = 0; i < 20; ++i) {
+        mine.setInteger("taps", i);
+        EXPECT_EQ(mine.integerForKey("taps"), i) << "seen at once in this process";
+    }
+    theirs.setString("widget", "shown");
+    theirs.flush();
+    EXPECT_EQ(mine.integerForKey("taps"), 19) << "a re-read keeps what is not written yet";
+    EXPECT_EQ(mine.stringForKey("widget"), "shown");
+    ASSERT_TRUE(mine.flush());
+    Preferences reopened(mine.file());
+    EXPECT_EQ(reopened.integerForKey("taps"), 19);
+    EXPECT_EQ(reopened.stringForKey("widget"), "shown");
+}
+
+// What the app changed just before it ends is on disk when it has ended, and a domain that goes
+// away writes what it holds first.
+TEST_F(PreferencesTest, ChangesAreOnDiskOnceTheAppEndsOrTheDomainGoes) {
+    const fs::path file = Preferences::standard().file();
+    Preferences::standard().setString("last", "tap");
+    Preferences::flushAll();
+    EXPECT_EQ(Preferences(file).stringForKey("last"), "tap");
+    {
+        Preferences leaving(file);
+        leaving.setString("last", "words");
+    }
+    EXPECT_EQ(Preferences(file).stringForKey("last"), "words");
 }
 
 } // namespace

@@ -27,13 +27,14 @@ int main(int argc, char** argv) {
     }
     if (command == "write" && argc == 5) {
         suite.setString(key, argv[4]);
-        return suite.synchronize() ? 0 : 1;
+        return suite.flush() ? 0 : 1;
     }
     if (command == "burst" && argc == 5) {
         // Padding makes every save rewrite a file of some size, widening the window a kill can hit.
         std::string padding(4096, 'p');
         for (long i = 0, count = std::atol(argv[4]); i < count; ++i) {
             suite.setObject(key, foundation::Json{{"value", i}, {"padding", padding}});
+            suite.flush();
             std::printf("%ld\n", i);
             std::fflush(stdout);
         }

@@ -1,5 +1,6 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/PercentEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,25 @@ TEST(Base64Test, EncodesAndDecodesTheStandardVectors) {
     }
     for (const char* bad : {"Zg=", "Zm9v!A==", "Z===", "=Zm9", "Zg==Zg=="}) {
         EXPECT_FALSE(Base64::decode(bad)) << bad;
+    }
+}
+
+TEST(PercentEncodingTest, EncodesWhatAnAddressCannotHoldAndDecodesItBack) {
+    const struct {
+        std::string text;
+        std::string keep;
+        std::string encoded;
+    } cases[] = {
+        {"deck.orchard", "", "deck.orchard"},
+        {"a b&c=d/é", "", "a%20b%26c%3Dd%2F%C3%A9"},
+        {"/decks/My Deck/guide?#.html", "/", "/decks/My%20Deck/guide%3F%23.html"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PercentEncoding::encode(c.text, c.keep), c.encoded);
+        EXPECT_EQ(PercentEncoding::decode(c.encoded), c.text);
+    }
+    for (const char* bad : {"%", "%4", "%zz", "a%2"}) {
+        EXPECT_FALSE(PercentEncoding::decode(bad)) << bad;
     }
 }
 

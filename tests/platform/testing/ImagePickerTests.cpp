@@ -3,6 +3,7 @@
 #include "platform/services/ImagePickerController.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/testing/SingleScreenDelegate.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/FileChooserButton.h"
 #include "platform/ui/TableView.h"
@@ -104,6 +105,26 @@ TEST_F(ImagePickerTest, HostileUploadsAreRefusedAndThePickerStays) {
     EXPECT_EQ(host->cancels, 1);
 }
 
+// The tap is answered at once: the picture reaches the delegate once the decoding queue is done,
+// and a second pick meanwhile does not decode another.
+TEST_F(ImagePickerTest, APickedPictureIsDecodedAfterTheTapIsAnswered) {
+    host->open(ImagePickerSourceType::Camera);
+    driver.runUntilIdle();
+    auto spinner = driver.find<ActivityIndicatorView>("decodingIndicator");
+    ASSERT_TRUE(spinner);
+    EXPECT_FALSE(spinner->isAnimating());
+    const std::string png = ImageCodec::encode(checker(), ImageFormat::PNG).value();
+    host->picker->pickPictureData(png);
+    host->picker->pickPictureData(png);
+    EXPECT_TRUE(host->picked.empty());
+    EXPECT_TRUE(host->picker->isDecoding());
+    EXPECT_TRUE(spinner->isAnimating());
+    driver.runUntilIdle();
+    ASSERT_EQ(host->picked.size(), 1u);
+    EXPECT_EQ(host->picked[0], checker());
+    EXPECT_FALSE(spinner->isAnimating());
+}
+
 TEST_F(ImagePickerTest, ThePhotoLibraryListsItsPicturesAndReadsThePickedOne) {
     auto folder = ImagePickerController::photoLibraryDirectory();
     ASSERT_TRUE(ImageCodec::writeFile(folder / "b.JPG", checker(), ImageFormat::JPEG));
@@ -119,7 +140,8 @@ TEST_F(ImagePickerTest, ThePhotoLibraryListsItsPicturesAndReadsThePickedOne) {
     ASSERT_TRUE(driver.alert());
     driver.answerAlert("OK");
     EXPECT_TRUE(host->picked.empty());
-    EXPECT_FALSE(host->picker->pickLibraryPicture("../notes.txt"));
+    host->picker->pickLibraryPicture("../notes.txt");
+    ASSERT_TRUE(driver.alert()) << "a name outside the library is refused at once";
     driver.answerAlert("OK");
     ASSERT_TRUE(driver.selectRow("photoLibrary", 0, 0));
     ASSERT_EQ(host->picked.size(), 1u);

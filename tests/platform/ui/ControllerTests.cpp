@@ -4,12 +4,16 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/testing/AppDriver.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopoverController.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/SplitViewController.h"
+#include "platform/ui/TableView.h"
 #include "TestScreens.h"
 
 using namespace ui;
@@ -396,4 +400,84 @@ TEST(Controllers, ABackTitleGivesWayToTheScreensTitle)
             }
         }
     }
+}
+
+namespace {
+
+// A list (its view holds a table), or a screen that says what it is used for.
+class UseScreen : public ViewController, public DeclaredScreenUse {
+public:
+    explicit UseScreen(ScreenUse use) : use_(use) {}
+    ScreenUse screenUse() const override { return use_; }
+
+private:
+    ScreenUse use_;
+};
+
+std::shared_ptr<ViewController> listScreen()
+{
+    auto screen = std::make_shared<ViewController>();
+    screen->view()->addSubview(std::make_shared<TableView>(screen->view()->bounds()));
+    return screen;
+}
+
+} // namespace
+
+// Alerts nobody asked for wait until the user rests on a list or menu: not on a page being read,
+// not while any screen on show is at work (in a split view's detail pane too), and not while an
+// alert, a pop-over or a progress overlay is up.
+TEST(Controllers, TheUserRestsOnlyOnAListOrMenuWithNothingElseAskedOfThem)
+{
+    auto list = listScreen();
+    auto navigation = std::make_shared<NavigationController>(list);
+    Harness h(navigation);
+    auto& window = h.driver->window();
+    EXPECT_TRUE(window.isUserAtRest()) << "a list";
+
+    navigation->pushViewController(std::make_shared<ViewController>(), false);
+    h.driver->runUntilIdle();
+    EXPECT_FALSE(window.isUserAtRest()) << "a page being read";
+    navigation->popViewController(false);
+    h.driver->runUntilIdle();
+
+    navigation->pushViewController(std::make_shared<UseScreen>(ScreenUse::Resting), false);
+    h.driver->runUntilIdle();
+    EXPECT_TRUE(window.isUserAtRest()) << "a menu that says so";
+    navigation->popViewController(false);
+    h.driver->runUntilIdle();
+
+    auto alert = std::make_shared<AlertView>("Confirm your purchase", "", std::weak_ptr<AlertViewDelegate>(), "Cancel",
+                                             std::vector<std::string>{"Buy"});
+    alert->show();
+    h.driver->runUntilIdle();
+    EXPECT_FALSE(window.isUserAtRest()) << "an alert";
+    ASSERT_TRUE(h.driver->answerAlert("Cancel"));
+
+    auto overlay = ProgressOverlay::showWaitingOn(*list->view(), "Downloading", "");
+    EXPECT_FALSE(window.isUserAtRest()) << "a progress overlay";
+    overlay->removeFromSuperview();
+    EXPECT_TRUE(window.isUserAtRest());
+
+    auto editor = std::make_shared<UseScreen>(ScreenUse::Working);
+    editor->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+    list->presentViewController(editor, false);
+    h.driver->runUntilIdle();
+    EXPECT_FALSE(window.isUserAtRest()) << "a screen at work";
+}
+
+TEST(Controllers, ASplitViewRestsOnItsMasterUnlessAPaneIsAtWork)
+{
+    auto detail = std::make_shared<UseScreen>(ScreenUse::Working);
+    auto split = std::make_shared<SplitViewController>(listScreen(), detail);
+    DriverOptions options;
+    options.device = DeviceKind::IPad;
+    options.orientation = InterfaceOrientation::LandscapeRight;
+    Harness h(split, options);
+    EXPECT_FALSE(h.driver->window().isUserAtRest()) << "a spread being drawn beside the list";
+    split->showDetailViewController(std::make_shared<ViewController>());
+    h.driver->runUntilIdle();
+    EXPECT_TRUE(h.driver->window().isUserAtRest()) << "a page beside the list";
+    split->setViewControllers(std::make_shared<ViewController>(), std::make_shared<ViewController>());
+    h.driver->runUntilIdle();
+    EXPECT_FALSE(h.driver->window().isUserAtRest()) << "no list";
 }

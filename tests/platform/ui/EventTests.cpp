@@ -346,6 +346,41 @@ TEST(TableViews, AProgressOverlayStaysInFrontOfNewRows)
     EXPECT_EQ(table->subviews().back(), overlay);
 }
 
+// An empty list says what to do next where its rows would be, below the headers of its empty
+// sections, wrapped to the table's width; it goes when rows come and is back when they go.
+TEST(TableViews, AnEmptyListShowsItsHintUntilItHasRows)
+{
+    Screen1 s;
+    class NoSecondSection : public Rows {
+    public:
+        std::size_t numberOfRowsInSection(TableView&, std::size_t section) override { return section == 0 ? items.size() : 0; }
+    };
+    auto empty = std::make_shared<NoSecondSection>();
+    empty->items.clear();
+    auto table = s.add(std::make_shared<TableView>(Rect{0, 0, 320, 400}), "table");
+    table->setDataSource(empty);
+    table->setEmptyHint("You have no favourite spreads yet. Tap Edit, then Add Spread.");
+    table->reloadData();
+    auto hint = std::dynamic_pointer_cast<Label>(s.driver.findByName("emptyHint"));
+    ASSERT_TRUE(hint);
+    const auto header = s.driver.findByName("sectionHeader");
+    ASSERT_TRUE(header);
+    EXPECT_GE(hint->frame().y(), header->frame().maxY());
+    EXPECT_GE(hint->frame().x(), 0);
+    EXPECT_LE(hint->frame().maxX(), 320);
+    EXPECT_GT(hint->textLines().size(), 1u) << "wrapped, not cut";
+    EXPECT_EQ(hint->frame().height(), hint->sizeThatFits({hint->frame().width(), 0}).height);
+
+    empty->items.push_back("a");
+    table->reloadData();
+    EXPECT_FALSE(s.driver.findByName("emptyHint"));
+    empty->items.clear();
+    table->reloadData();
+    EXPECT_TRUE(s.driver.findByName("emptyHint"));
+    table->setEmptyHint("");
+    EXPECT_FALSE(s.driver.findByName("emptyHint"));
+}
+
 // A pull far enough starts one refresh, which holds the rows lowered under the spinner until its
 // owner ends it; a refresh begun in code tells no one.
 TEST(TableViews, APullFarEnoughRefreshesOnceUntilItEnds)

@@ -215,6 +215,16 @@ TEST_F(DeckEditorTest, CopyrightAndArtistsAreStoredAsTyped) {
     EXPECT_EQ(stored->copyright, "© O'Brien \"Studio\"");
     EXPECT_EQ(stored->artists, (std::vector<std::string>{"A", " B's"}));
     EXPECT_EQ(rowText("deckEditTable", DeckEditHomeTableViewController::Details, 1, true), "A, B's");
+
+    // The row reads as a list of names; the field offers them again as typed.
+    ASSERT_TRUE(driver->selectRow("deckEditTable", DeckEditHomeTableViewController::Details, 1));
+    chooseAction("OK", "Ada Quill,Bo Reyes");
+    EXPECT_EQ(rowText("deckEditTable", DeckEditHomeTableViewController::Details, 1, true), "Ada Quill, Bo Reyes");
+    ASSERT_TRUE(driver->selectRow("deckEditTable", DeckEditHomeTableViewController::Details, 1));
+    const auto alert = std::dynamic_pointer_cast<ui::AlertController>(driver->window().frontController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->textFields().front()->text(), "Ada Quill,Bo Reyes");
+    chooseAction("Cancel", "ignored");
 }
 
 TEST_F(DeckEditorTest, PopulatingCompletesTheDeckAndDeletingRemovesItsFolder) {
@@ -236,6 +246,15 @@ TEST_F(DeckEditorTest, PopulatingCompletesTheDeckAndDeletingRemovesItsFolder) {
     EXPECT_FALSE(std::filesystem::exists(deck->directory));
     EXPECT_TRUE(TarotDecks::getInstance().getUserDecks().empty());
     EXPECT_TRUE(creator->isEditing());
+    EXPECT_FALSE(driver->find("emptyHint")) << "the adding row says it";
+
+    // Done with no deck left: the empty list says how to make one.
+    ASSERT_TRUE(tapOnScreen("Done")) << driver->lastError();
+    EXPECT_FALSE(creator->isEditing());
+    const auto hint = driver->find<ui::Label>("emptyHint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "You have no decks of your own yet.\nTap Edit, then Create New Deck, to make one from "
+                            "your pictures.");
 }
 
 TEST_F(DeckEditorTest, RenamingAMinorSuiteCanRenameItsCards) {

@@ -1,0 +1,32 @@
+#include "platform/ui/PaneHeading.h"
+
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
+
+namespace ui {
+
+double PaneHeading::add(View& pane, const std::string& title, const std::string& hint)
+{
+    const double width = pane.bounds().width();
+    auto bar = std::make_shared<NavigationBar>(Rect{0, 0, width, barHeight});
+    bar->setName("paneTitleBar");
+    bar->setAutoresizingMask(AutoresizingFlexibleWidth);
+    bar->showItems(std::make_shared<NavigationItem>(title), nullptr);
+    pane.addSubview(bar);
+
+    constexpr double margin = 14;
+    auto line = std::make_shared<Label>();
+    line->setName("paneHint");
+    line->setText(hint);
+    line->setNumberOfLines(0);
+    line->setFont(Font::system(15));
+    line->setTextColor(Color::white(0.4));
+    const double height = line->sizeThatFits({width - 2 * margin, 0}).height;
+    line->setFrame({margin, barHeight + 10, width - 2 * margin, height});
+    line->setAutoresizingMask(AutoresizingFlexibleWidth);
+    pane.addSubview(line);
+    return line->frame().maxY() + 10;
+}
+
+} // namespace ui
