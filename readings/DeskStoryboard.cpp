@@ -1,7 +1,7 @@
 #include "readings/DeskStoryboard.h"
 
 #include "decks/DeckStoryboard.h"
-#include "numerology/NumerologyStoryboard.h"
+#include "numerology/screens/NumerologyStoryboard.h"
 #include "platform/ui/PaneHeading.h"
 #include "readings/ClientReadingViewController.h"
 #include "readings/ClientSpreadViewController.h"

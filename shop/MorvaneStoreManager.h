@@ -4,7 +4,7 @@
 #include "platform/services/HttpClient.h"
 #include "platform/services/SandboxStore.h"
 #include "platform/ui/AlertViewDelegate.h"
-#include "service/ReadingPackage.h"
+#include "service/marketplace/ReadingPackage.h"
 #include "shop/MorvaneDeckStoreObserver.h"
 #include "shop/MorvaneDownloadObserver.h"
 #include "shop/MorvaneReadingObserver.h"

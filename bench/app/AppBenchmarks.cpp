@@ -1,9 +1,8 @@
 // The app in this process. The cold launches run each in a process forked from this one, and they
 // come first: this process touches the app only in the benchmarks after them.
 #include "FullContainer.h"
-
-#include "app/AppDelegate.h"
-#include "app/iPhoneHomeScreenViewController.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/iPhoneHomeScreenViewController.h"
 #include "bench/common/ChildProgram.h"
 #include "bench/common/FreshProcess.h"
 #include "bench/common/Goals.h"

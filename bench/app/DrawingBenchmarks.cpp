@@ -1,5 +1,5 @@
-#include "app/AppDelegate.h"
 #include "app/HelpPopUpViewController.h"
+#include "app/shell/AppDelegate.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/ui/ImageRegistry.h"
 #include "platform/ui/ImageView.h"

@@ -1,7 +1,7 @@
 #include "shop/editor/DeckCardBacksEditTableViewController.h"
 
-#include "decks/DeckBrowserScreens.h"
 #include "decks/UserDecks.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/TableView.h"
 

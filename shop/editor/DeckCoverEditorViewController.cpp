@@ -1,7 +1,7 @@
 #include "shop/editor/DeckCoverEditorViewController.h"
 
-#include "decks/DeckBrowserScreens.h"
 #include "decks/TarotDeck.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/ImageCropperView.h"

@@ -1,8 +1,8 @@
 #include "shop/editor/DeckEditorStoryboard.h"
 
-#include "decks/DeckBrowserScreens.h"
-#include "decks/DeckDetailViewController.h"
-#include "decks/SuiteDetailViewController.h"
+#include "decks/browser/DeckBrowserScreens.h"
+#include "decks/browser/DeckDetailViewController.h"
+#include "decks/browser/SuiteDetailViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "shop/editor/CardGuideEditorViewController.h"
 #include "shop/editor/DeckBackEditorViewController.h"

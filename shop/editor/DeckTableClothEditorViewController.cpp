@@ -1,9 +1,9 @@
 #include "shop/editor/DeckTableClothEditorViewController.h"
 
-#include "decks/DeckBrowserScreens.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
 #include "decks/UserDecks.h"
+#include "decks/browser/DeckBrowserScreens.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/ImageCodec.h"
 #include "platform/services/ImageCropperView.h"

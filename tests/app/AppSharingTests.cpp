@@ -1,7 +1,7 @@
 #include "AppShellTest.h"
 #include "app/AppLinks.h"
-#include "app/AppSharingViewController.h"
 #include "app/UserDefaults.h"
+#include "app/shell/AppSharingViewController.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"

@@ -1,7 +1,7 @@
 #include "AppShellTest.h"
 
 #include "TemporaryContainer.h"
-#include "app/iPhoneHomeScreenViewController.h"
+#include "app/shell/iPhoneHomeScreenViewController.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/BiometricSensor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppDelegate.h"
+#include "app/shell/AppDelegate.h"
 #include "platform/foundation/Date.h"
 #include "platform/testing/AppDriver.h"
 

@@ -11,7 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
-#include "service/TarotSpreadReadersViewController.h"
+#include "service/screens/TarotSpreadReadersViewController.h"
 #include "spreads/ShuffledDeckMasterViewController.h"
 #include "spreads/ShuffledDeckViewController.h"
 #include "spreads/SpreadEditNotesViewController.h"

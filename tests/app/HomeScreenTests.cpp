@@ -1,10 +1,10 @@
 #include "AppShellTest.h"
 #include "app/HelpPopUpViewController.h"
-#include "app/HomeMenu.h"
-#include "app/HomePageViewController.h"
 #include "app/iPhoneFixedPortraitViewController.h"
-#include "app/iPhoneHomeScreenViewController.h"
 #include "app/iPhoneNavControllerViewController.h"
+#include "app/shell/HomeMenu.h"
+#include "app/shell/HomePageViewController.h"
+#include "app/shell/iPhoneHomeScreenViewController.h"
 #include "platform/ui/NavigationController.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "AppShellTest.h"
 #include "TemporaryContainer.h"
-#include "app/KKKeychain.h"
-#include "app/KKPasscodeLock.h"
+#include "app/shell/KKKeychain.h"
+#include "app/shell/KKPasscodeLock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 

@@ -1,6 +1,6 @@
 #include "DrawingRoadTest.h"
 #include "app/UserDefaults.h"
-#include "numerology/ForecastViewController.h"
+#include "numerology/screens/ForecastViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "spreads/AllTimeTrendsViewController.h"
 #include "spreads/CurrentTrendingCardsViewController.h"

@@ -1,7 +1,7 @@
 #include "app/HelpPopUpViewController.h"
 #include "decks/CardDetailViewController.h"
 #include "decks/CardFullScreenViewController.h"
-#include "numerology/DateDetailNumerologyViewController.h"
+#include "numerology/screens/DateDetailNumerologyViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"

@@ -3,12 +3,12 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "readings/TarotReadings.h"
-#include "service/AccountStoryboard.h"
 #include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
-#include "service/UserAccountCreationViewController.h"
-#include "service/UserAccountDefaultScreenViewController.h"
-#include "service/UserPasswordRecoveryViewController.h"
+#include "service/screens/AccountStoryboard.h"
+#include "service/screens/UserAccountCreationViewController.h"
+#include "service/screens/UserAccountDefaultScreenViewController.h"
+#include "service/screens/UserPasswordRecoveryViewController.h"
 #include "tests/service/ServiceTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "decks/TarotDecks.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Calendar.h"
-#include "service/PackagesViewController.h"
-#include "service/ReadingPackages.h"
-#include "service/TarotReaders.h"
+#include "service/marketplace/ReadingPackages.h"
+#include "service/marketplace/TarotReaders.h"
+#include "service/screens/PackagesViewController.h"
 #include "spreads/UserSpread.h"
 #include "tests/service/ServiceTestFixture.h"
 

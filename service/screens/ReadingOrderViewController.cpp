@@ -1,0 +1,61 @@
+#include "service/screens/ReadingOrderViewController.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "readings/ReadingPopUpViewController.h"
+#include "service/screens/MarketplaceScreens.h"
+#include "shop/MorvaneStoreManager.h"
+
+void ReadingOrderViewController::followOrder() {
+    MorvaneStoreManager::defaultStore().readingObserver =
+        std::static_pointer_cast<ReadingOrderViewController>(shared_from_this());
+}
+
+void ReadingOrderViewController::stopFollowingOrder() {
+    auto& store = MorvaneStoreManager::defaultStore();
+    if (store.readingObserver.lock().get() == this) {
+        store.readingObserver.reset();
+    }
+}
+
+void ReadingOrderViewController::startAnimation(const std::string& label) {
+    stopAnimation();
+    HUD = MarketplaceScreens::showLoading(*view(), label);
+}
+
+void ReadingOrderViewController::stopAnimation() {
+    ui::ProgressOverlay::hideAndForget(HUD);
+}
+
+void ReadingOrderViewController::keepAlert(std::shared_ptr<ui::AlertView> alert, int tag) {
+    alert->setTag(tag);
+    currentAlert = std::move(alert);
+}
+
+void ReadingOrderViewController::checkTypedCredentials(const ui::AlertView& loginDialog) {
+    if (!MarketplaceScreens::storeTypedCredentials(loginDialog)) {
+        return;
+    }
+    MorvaneStoreManager::defaultStore().loginUserUpdateCreditBalance();
+    startAnimation("Checking login credentials");
+}
+
+void ReadingOrderViewController::observeQuestionPopUp() {
+    if (popUpClosed) {
+        return;
+    }
+    std::weak_ptr<ReadingOrderViewController> weak =
+        std::static_pointer_cast<ReadingOrderViewController>(shared_from_this());
+    auto& centre = foundation::NotificationCenter::defaultCenter();
+    popUpClosed = centre.addObserver(ReadingPopUpViewController::closedNotification,
+                                     [weak](const foundation::Notification&) {
+                                         if (auto screen = weak.lock()) {
+                                             screen->questionWindowclosed();
+                                         }
+                                     });
+    popUpCancelled = centre.addObserver(ReadingPopUpViewController::cancelledNotification,
+                                        [weak](const foundation::Notification&) {
+                                            if (auto screen = weak.lock()) {
+                                                screen->questionWindowCancelled();
+                                            }
+                                        });
+}

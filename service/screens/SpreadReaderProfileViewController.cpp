@@ -1,0 +1,284 @@
+#include "service/screens/SpreadReaderProfileViewController.h"
+
+#include "app/MorvaneUtilities.h"
+#include "app/UserDefaults.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/StoryboardSegue.h"
+#include "readings/TarotReading.h"
+#include "service/AccountAlerts.h"
+#include "service/UserAccount.h"
+#include "service/marketplace/TarotReader.h"
+#include "service/screens/MarketplaceScreens.h"
+#include "shop/MorvaneStoreManager.h"
+#include "spreads/UserSpread.h"
+
+namespace {
+
+enum ProfileRow { RequestRow = 1, IntroductionRow, TestimonialsRow };
+
+} // namespace
+
+unsigned SpreadReaderProfileViewController::supportedInterfaceOrientations() const {
+    return MorvaneUtilities::fixedInterfaceOrientations();
+}
+
+void SpreadReaderProfileViewController::setUserSpread(std::shared_ptr<UserSpread> spread) {
+    userSpread = std::move(spread);
+    if (!profile && userSpread) {
+        profile = userSpread->reader;
+    }
+}
+
+void SpreadReaderProfileViewController::viewDidLoad() {
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false);
+    }
+    if (!profile) {
+        return;
+    }
+    guidePrice = MorvaneStoreManager::defaultStore().getDisplayPriceForSpread(userSpread);
+    setTitle(profile->name);
+    tableView = ui::StaticTable::addGroupedTable(table, *view(), "spreadReaderTable");
+    tableView->setTableHeaderView(outlets.makeHeader(*profile, view()->bounds().width()));
+
+    requestReadingCell = ui::StaticTable::actionCell("", RequestRow, ui::TableViewCellAccessoryType::None);
+    requestButtonLabel = requestReadingCell->textLabel();
+    ui::StaticTableSection order{"Reading", {requestReadingCell}, {}};
+    ui::StaticTableSection about{"About " + profile->name, {}, {}};
+    if (!MarketplaceScreens::isPad()) {
+        introCell = ui::StaticTable::actionCell("Introduction", IntroductionRow,
+                                                ui::TableViewCellAccessoryType::DisclosureIndicator);
+        about.rows = {introCell,
+                      ui::StaticTable::actionCell("Testimonials", TestimonialsRow,
+                                                  ui::TableViewCellAccessoryType::DisclosureIndicator)};
+    }
+    table->sections = {std::move(order), outlets.makeFacts(*profile)};
+    if (!about.rows.empty()) {
+        table->sections.push_back(std::move(about));
+    }
+    std::weak_ptr<SpreadReaderProfileViewController> weak =
+        std::static_pointer_cast<SpreadReaderProfileViewController>(shared_from_this());
+    table->onSelect = [weak](ui::TableViewCell& cell) {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        switch (cell.tag()) {
+        case RequestRow:
+            self->requestRowSelected();
+            break;
+        case IntroductionRow:
+            self->performSegue(toSpreadReaderIntro);
+            break;
+        case TestimonialsRow:
+            self->performSegue(toClientTestimonials);
+            break;
+        default:
+            break;
+        }
+    };
+    showOrderDisplay(currentOrderDisplay());
+    foundation::Analytics::shared().screen("Spread Reader View : " + profile->name);
+}
+
+bool SpreadReaderProfileViewController::isReaderAlreadyAssignToSpread() const {
+    if (!userSpread || !userSpread->readings || !profile) {
+        return false;
+    }
+    for (const auto& assigned : *userSpread->readings) {
+        if (assigned && assigned->reader == profile->readerID) {
+            return true;
+        }
+    }
+    return false;
+}
+
+long SpreadReaderProfileViewController::currentOrderDisplay() const {
+    return !profile || profile->status != 3  ? ReaderUnavailable
+           : isReaderAlreadyAssignToSpread() ? ReadingAssignmentSubmitted
+                                             : ReadingAssignmentIdle;
+}
+
+void SpreadReaderProfileViewController::viewWillAppear(bool) {
+    followOrder();
+}
+
+void SpreadReaderProfileViewController::viewDidAppear(bool) {
+    // Without a split view beside the profile (opened from a reading of the account's readings) the
+    // page would take the profile's place.
+    if (MarketplaceScreens::isPad() && profile && splitViewController()) {
+        performSegue(toIntroWithTestimonials);
+    }
+}
+
+void SpreadReaderProfileViewController::viewWillDisappear(bool) {
+    stopFollowingOrder();
+    stopAnimation();
+}
+
+void SpreadReaderProfileViewController::showOrderDisplay(long value) {
+    if (!requestButtonLabel || !outlets.statusLabel) {
+        return;
+    }
+    switch (value) {
+    case ReadingAssignmentIdle:
+        outlets.statusLabel->setText("Available");
+        requestButtonLabel->setText(guidePrice.value_or("Checking Price..."));
+        stopAnimation();
+        break;
+    case ReaderUnavailable:
+        outlets.statusLabel->setText("Unavailable");
+        requestButtonLabel->setText("Unavailable");
+        stopAnimation();
+        break;
+    case ReadingAssignmentWaitingToRetry:
+        startAnimation("Server busy. Please wait...");
+        break;
+    case ReadingAssignmentEnquiring:
+        startAnimation("Checking Reader Availability");
+        break;
+    case ReadingAssignmentSubmitting:
+        startAnimation("Assigning Spread to Reader");
+        break;
+    case ReadingAssignmentSubmitted:
+        stopAnimation();
+        outlets.statusLabel->setText("Reading Assigned");
+        requestButtonLabel->setText("Reading Assigned");
+        break;
+    default:
+        break;
+    }
+    tableView->reloadData();
+}
+
+void SpreadReaderProfileViewController::requestRowSelected() {
+    const std::string shown = requestButtonLabel ? requestButtonLabel->text() : std::string();
+    if (!userSpread || shown == "Unavailable" || shown == "Reading Assigned") {
+        return;
+    }
+    if (userSpread->webid == 1) {
+        AccountAlerts::popUpAlertMessage(
+            "Demo Spread", "This spread is a demonstration spread for information purposes only.");
+        return;
+    }
+    auto self = std::static_pointer_cast<SpreadReaderProfileViewController>(shared_from_this());
+    if (UserAccount::isUserLoggedIn()) {
+        keepAlert(MarketplaceScreens::showYourQuestion(self), YourQuestion);
+        return;
+    }
+    keepAlert(MarketplaceScreens::showRegistrationRequired(
+                  self,
+                  "To be able to request a Tarot Reading you need to first login. If you do not have an "
+                  "account register one now."),
+              RegistrationRequired);
+}
+
+void SpreadReaderProfileViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert,
+                                                                      long buttonIndex) {
+    const std::string answer = alert.buttonTitleAtIndex(buttonIndex);
+    if (answer == "Cancel") {
+        showOrderDisplay(ReadingAssignmentIdle);
+        return;
+    }
+    switch (alert.tag()) {
+    case RegistrationRequired:
+        if (answer == "Login") {
+            keepAlert(MarketplaceScreens::showLoginDialog(
+                          std::static_pointer_cast<SpreadReaderProfileViewController>(shared_from_this())),
+                      LoginDialog);
+        } else {
+            performSegue(toAccountCreationFromSpread);
+        }
+        break;
+    case LoginDialog:
+        checkTypedCredentials(alert);
+        break;
+    case YourQuestion:
+        popUpReadingDialogueForQuestion();
+        break;
+    default:
+        break;
+    }
+}
+
+void SpreadReaderProfileViewController::popUpReadingDialogueForQuestion() {
+    observeQuestionPopUp();
+    if (!reading) {
+        reading = std::make_shared<TarotReading>();
+        reading->question = UserDefaults::getSavedReadingQuestion().value_or(userSpread ? userSpread->question
+                                                                                        : std::string());
+    }
+    reading->status = ReadingStatus::Purchasing;
+    reading->readerName = profile->name;
+    reading->readerPhoto = profile->picture;
+    MarketplaceScreens::presentQuestionPopUp(*this, reading);
+}
+
+void SpreadReaderProfileViewController::questionWindowclosed() {
+    if (!profile || !userSpread) {
+        return;
+    }
+    MorvaneStoreManager::defaultStore().purchaseReadingForSpread(userSpread, profile->readerID,
+                                                                 reading ? reading->question : std::string());
+}
+
+void SpreadReaderProfileViewController::questionWindowCancelled() {
+    showOrderDisplay(ReadingAssignmentIdle);
+}
+
+void SpreadReaderProfileViewController::userLoginCredentialsChecked(bool valid) {
+    stopAnimation();
+    if (valid) {
+        keepAlert(MarketplaceScreens::showYourQuestion(
+                      std::static_pointer_cast<SpreadReaderProfileViewController>(shared_from_this())),
+                  YourQuestion);
+        return;
+    }
+    keepAlert(MarketplaceScreens::showLoginDialog(
+                  std::static_pointer_cast<SpreadReaderProfileViewController>(shared_from_this())),
+              LoginDialog);
+}
+
+void SpreadReaderProfileViewController::displayPriceUpdatedForUserSpread(
+    const std::shared_ptr<UserSpread>& spread) {
+    if (spread != userSpread) {
+        return;
+    }
+    auto& store = MorvaneStoreManager::defaultStore();
+    guidePrice = store.getDisplayPriceForSpread(userSpread);
+    if (!requestButtonLabel || requestButtonLabel->text() != "Checking Price...") {
+        return;
+    }
+    // The store's state is that of its last order, which may have been another spread's or another
+    // reader's: a finished order elsewhere must not show this one as assigned.
+    const bool ownOrder = profile && store.readingSpread == userSpread && store.readerID == profile->readerID;
+    showOrderDisplay(ownOrder ? store.readingAssignmentState : currentOrderDisplay());
+}
+
+void SpreadReaderProfileViewController::readerStateChanged(long state) {
+    if (profile) {
+        profile->status = static_cast<unsigned>(state);
+    }
+    if (state == 7 || state == 9) {
+        showOrderDisplay(ReaderUnavailable);
+    }
+}
+
+void SpreadReaderProfileViewController::readingAssignmentStateChanged(long state) {
+    // A refused enquiry has already shown the reader as unavailable.
+    if (state == ReadingAssignmentIdle && requestButtonLabel && requestButtonLabel->text() == "Unavailable") {
+        stopAnimation();
+        return;
+    }
+    showOrderDisplay(state);
+}
+
+void SpreadReaderProfileViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any&) {
+    const auto& destination = segue.destinationViewController();
+    MarketplaceScreens::handOnReader(destination, profile);
+    if (auto receiver =
+            std::dynamic_pointer_cast<UserSpreadReceiver>(MarketplaceScreens::contentOf(destination))) {
+        receiver->setUserSpread(userSpread);
+    }
+}

@@ -1,0 +1,45 @@
+#include "shop/screens/DeckWebPageViewController.h"
+
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/WebView.h"
+
+void DeckWebPageViewController::viewDidLoad() {
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    webPage = std::make_shared<ui::WebView>(view()->bounds());
+    webPage->setName("webPage");
+    webPage->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    webPage->setScalesPageToFit(scalesPageToFit);
+    webPage->setDelegate(std::dynamic_pointer_cast<DeckWebPageViewController>(shared_from_this()));
+    view()->addSubview(webPage);
+}
+
+void DeckWebPageViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    ui::ProgressOverlay::hideAndForget(HUD);
+}
+
+void DeckWebPageViewController::load(const std::string& url) {
+    loaded = false;
+    webPage->loadRequest(url);
+}
+
+// Addresses come from the catalogue, outside input: nothing but web pages are opened.
+bool DeckWebPageViewController::webViewShouldStartLoad(ui::WebView&, const std::string& url) {
+    return url.starts_with("http://") || url.starts_with("https://");
+}
+
+void DeckWebPageViewController::webViewDidStartLoad(ui::WebView&) {
+    if (loaded || HUD) {
+        return;
+    }
+    HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Please wait.", loadingText);
+}
+
+void DeckWebPageViewController::webViewDidFinishLoad(ui::WebView&) {
+    loaded = true;
+    ui::ProgressOverlay::hideAndForget(HUD);
+}
+
+void DeckWebPageViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
+    ui::ProgressOverlay::hideAndForget(HUD);
+}
