@@ -166,7 +166,9 @@ TEST_F(StandInServiceTest, SlowClientsLeaveRoomForTheApp) {
 
 TEST(StandInServerLimits, AConnectionMustSendItsRequestWithinTheDeadline) {
     StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
-    options.limits.requestDeadline = std::chrono::milliseconds(300);
+    // Long enough that all three connections are in before the first is cut off, even on a loaded
+    // machine under the sanitizers.
+    options.limits.requestDeadline = std::chrono::milliseconds(1500);
     options.limits.connections = 2;
     options.limits.workers = 4;
     StandInService service(options);
@@ -177,7 +179,7 @@ TEST(StandInServerLimits, AConnectionMustSendItsRequestWithinTheDeadline) {
     RawConnection waiting(port);
     RawConnection third(port);
     EXPECT_NE(third.receive(2).find("HTTP/1.1 503"), std::string::npos) << "over the connection limit";
-    for (int i = 0; i < 3 && !trickling.closed; ++i) {
+    for (int i = 0; i < 6 && !trickling.closed; ++i) {
         trickling.send("x");
         trickling.receive(1);
     }
