@@ -20,7 +20,8 @@ const devices = new Devices('talk');
 before(() => devices.open());
 after(() => devices.close());
 
-const bar = (page) => page.locator('.v.navigationBar').last();
+// The bar of the screen on view; an iPad pane's own title bar holds no buttons.
+const bar = (page) => page.locator('.v.navigationBar:not([data-name="paneTitleBar"])').last();
 const isPad = (page) => page.kind === 'ipad';
 
 async function device(kind) {
