@@ -653,6 +653,8 @@ void ClientReadingViewController::parseResponse(const foundation::Json& answer, 
     showHeader();
     if (action != Reject) {
         redrawConversation();
+        // The word just sent ends the conversation: it is brought into view, not left below it.
+        bubbleTable->scrollToLastMessage();
     }
     AccountAlerts::popUpAlertMessage(entry.successTitle, entry.successMessage);
     loadControlButtons(false);

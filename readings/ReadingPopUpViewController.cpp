@@ -276,7 +276,9 @@ void ReadingPopUpViewController::redraw() {
         return;
     }
     bubbleTable->reloadData();
-    if (reading->status != ReadingStatus::Complete) {
+    // A completed reading keeps the client's place, unless the update closed it: the closing
+    // answer is then the news and is brought into view.
+    if (reading->status != ReadingStatus::Complete || reading->status != lastState) {
         bubbleTable->scrollToLastMessage();
     }
 }

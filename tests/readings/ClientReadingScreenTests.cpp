@@ -385,6 +385,40 @@ TEST_F(iPadClientReadingTest, TheEditorInThePopOverSavesAsItCloses) {
     EXPECT_EQ(screen->statusLabel->text(), "Edited") << "the header follows the saved draft";
 }
 
+// The closing word written in the pop-over goes with the close and ends the conversation.
+TEST_F(iPadClientReadingTest, TheClosingWordWrittenInThePopOverIsSentWithTheClose) {
+    const std::string id = std::to_string(readingID);
+    ASSERT_EQ(asReader("submit", {{"readingID", id}, {"message", words(600)}})["status"], "ok");
+    ASSERT_EQ(asClient("reading", "reply", {{"reading_id", id}, {"question", "And the job?"}})["status"],
+              "ok");
+    downloadAssignments();
+    assignment = stored(readingID);
+    ASSERT_EQ(assignment->status, 5u);
+    auto screen = openReading(assignment);
+    screen->editButtoniPad();
+    runUntilIdle();
+    ASSERT_TRUE(screen->popoverVC);
+    driver->type("textInputWindow", "The job comes in spring. Good luck!");
+    screen->saveButton();
+    runUntilIdle();
+    // The reader has gone back up to the reading before closing.
+    screen->bubbleTable->setContentOffset({0, 0});
+    confirm("closeControlButton");
+    EXPECT_EQ(alertTitle(), "Reading Closed");
+    ASSERT_EQ(requests("clients", "close").size(), 1u);
+    EXPECT_EQ(field(requests("clients", "close")[0], "message"), "The job comes in spring. Good luck!");
+    const auto closed = stored(readingID);
+    EXPECT_EQ(closed->status, 7u);
+    EXPECT_NE(closed->additional.find("The job comes in spring. Good luck!"), std::string::npos)
+        << closed->additional;
+    EXPECT_FALSE(closed->saved) << "the sent word is no longer a draft";
+    const auto& table = *screen->bubbleTable;
+    const std::size_t lastSection = table.numberOfSections() - 1;
+    const ui::Rect last =
+        table.rectForRowAtIndexPath({lastSection, table.numberOfRowsInSection(lastSection) - 1});
+    EXPECT_TRUE(last.intersects({table.contentOffset(), table.bounds().size})) << "the closing word is in view";
+}
+
 // Opened from the account's settings the desk has no split view: the spread is a button away.
 TEST_F(iPadClientReadingTest, WithoutASplitViewTheSpreadIsPushed) {
     auto screen = openReading(assignment);

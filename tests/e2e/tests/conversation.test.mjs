@@ -23,6 +23,10 @@ after(() => devices.close());
 // The bar of the screen on view; an iPad pane's own title bar holds no buttons.
 const bar = (page) => page.locator('.v.navigationBar:not([data-name="paneTitleBar"])').last();
 const isPad = (page) => page.kind === 'ipad';
+// The desk's own bar: on iPad the split view's left pane (back to "My Clients"), beside the detail
+// pane's bar.
+const deskBar = (reader) => (isPad(reader)
+  ? reader.locator('.v.navigationBar').filter({ hasText: 'My Clients' }) : bar(reader));
 
 async function device(kind) {
   const page = await devices.device(kind);
@@ -121,12 +125,12 @@ async function openDesk(reader, packageTitle) {
 
 // The reader's editor for the status: the pop-over from the bar on iPad, the spread's Write on a phone.
 async function writeOnDesk(reader, text) {
-  const write = bar(reader).getByText('Write', { exact: true });
+  const write = deskBar(reader).getByText('Write', { exact: true });
   if (isPad(reader)) {
-    await bar(reader).getByText('Edit', { exact: true }).click();
+    await deskBar(reader).getByText('Edit', { exact: true }).click();
   } else if (!(await write.isVisible())) {
     // A reading with a spread is written from the spread.
-    await bar(reader).getByText('Spread', { exact: true }).click();
+    await deskBar(reader).getByText('Spread', { exact: true }).click();
     await closeGuideIfShown(reader);
     await write.click();
   } else {
@@ -135,7 +139,7 @@ async function writeOnDesk(reader, text) {
   await node(reader, 'textInputWindow').waitFor();
   await session.type(reader, 'textInputWindow', text);
   await reader.locator('#key-hide').click();
-  await bar(reader).getByText('Save', { exact: true }).click({ force: true });
+  await deskBar(reader).getByText('Save', { exact: true }).click({ force: true });
   if (!isPad(reader)) {
     await node(reader, 'backButton').click();
   }
@@ -147,7 +151,7 @@ async function askQuestion(reader, text) {
   await node(reader, 'textInputWindow').waitFor();
   await session.type(reader, 'textInputWindow', text);
   await reader.locator('#key-hide').click();
-  await bar(reader).getByText('Send', { exact: true }).click({ force: true });
+  await deskBar(reader).getByText('Send', { exact: true }).click({ force: true });
   await answerAlertTitled(reader, 'Question Requested');
 }
 
@@ -169,10 +173,14 @@ async function readingID(serviceURL, question) {
   return String(found.id);
 }
 
-async function storedStatus(readingIDText) {
+async function storedReading(readingIDText) {
   const stored = await session.serviceRequest(devices.serviceURL,
     { view: 'reading', task: 'fetch', reading_id: readingIDText, ...clientAccount });
-  return String(stored.reading.status);
+  return stored.reading;
+}
+
+async function storedStatus(readingIDText) {
+  return String((await storedReading(readingIDText)).status);
 }
 
 // The pop-up's right bar button, a picture on the bar for the spread.
@@ -321,7 +329,7 @@ test('iPhone client and iPad reader: the conversation from the orders to the clo
     // The desk shows the newest spread beside the first.
     await openDesk(reader, drawn);
     await chat(reader).getByText('laid out as in my sketch', { exact: false }).first().waitFor();
-    await bar(reader).getByText('Spreads', { exact: true }).click();
+    await deskBar(reader).getByText('Spreads', { exact: true }).click();
     await reader.getByText('Spread 2 (Newest)', { exact: true }).click();
     await closeGuideIfShown(reader);
     await node(reader, 'card2').waitFor();
@@ -375,14 +383,19 @@ test('iPhone client and iPad reader: the conversation from the orders to the clo
     // The reader answers and closes the reading; the client reads the closing word.
     await openDesk(reader, heart);
     await chat(reader).getByText('Should I open on Sundays too?').waitFor();
-    await writeOnDesk(reader, 'Sundays in summer only, Nora. Good luck with the shop!');
+    const closingWord = 'Sundays in summer only, Nora. Good luck with the shop!';
+    await writeOnDesk(reader, closingWord);
     await confirmOnDesk(reader, 'closeControlButton', 'Close Reading?');
     await node(reader, 'statusLabel').getByText('Complete', { exact: false }).waitFor();
+    const closed = await storedReading(id);
+    assert.equal(String(closed.status), '7');
+    assert.ok(String(closed.additional).includes(closingWord), 'the closing word went with the close');
+    await chat(reader).getByText(closingWord).waitFor();
     await shot('desk-closed');
     await session.answerAlert(reader, 'OK');
-    assert.equal(await storedStatus(id), '7');
     await openPopUp(client, id, 'additional');
     await bar(client).getByText('Reply', { exact: true }).waitFor({ state: 'detached' });
+    await chat(client).getByText(closingWord).waitFor();
     await shot('popup-closed');
     await closePopUp(client);
 
@@ -391,6 +404,9 @@ test('iPhone client and iPad reader: the conversation from the orders to the clo
     await closeGuideIfShown(client);
     await rightBarButton(client).click();
     await node(client, 'readingPage').waitFor();
+    // The page comes from the service: it is shown once it has loaded.
+    await client.frameLocator('[data-name="readingPage"] iframe').locator('h1')
+      .getByText(drawn, { exact: false }).waitFor();
     await shot('reading-page');
   } catch (error) {
     await shot('failure');
