@@ -23,11 +23,6 @@ after(() => devices.close());
 // The bar of the screen on view; an iPad pane's own title bar holds no buttons.
 const bar = (page) => page.locator('.v.navigationBar:not([data-name="paneTitleBar"])').last();
 const isPad = (page) => page.kind === 'ipad';
-// The desk's own bar: on iPad the split view's left pane (back to "My Clients"), beside the detail
-// pane's bar.
-const deskBar = (reader) => (isPad(reader)
-  ? reader.locator('.v.navigationBar').filter({ hasText: 'My Clients' }) : bar(reader));
-
 async function device(kind) {
   const page = await devices.device(kind);
   page.kind = kind;
@@ -125,12 +120,12 @@ async function openDesk(reader, packageTitle) {
 
 // The reader's editor for the status: the pop-over from the bar on iPad, the spread's Write on a phone.
 async function writeOnDesk(reader, text) {
-  const write = deskBar(reader).getByText('Write', { exact: true });
+  const write = bar(reader).getByText('Write', { exact: true });
   if (isPad(reader)) {
-    await deskBar(reader).getByText('Edit', { exact: true }).click();
+    await bar(reader).getByText('Edit', { exact: true }).click();
   } else if (!(await write.isVisible())) {
     // A reading with a spread is written from the spread.
-    await deskBar(reader).getByText('Spread', { exact: true }).click();
+    await bar(reader).getByText('Spread', { exact: true }).click();
     await closeGuideIfShown(reader);
     await write.click();
   } else {
@@ -139,7 +134,7 @@ async function writeOnDesk(reader, text) {
   await node(reader, 'textInputWindow').waitFor();
   await session.type(reader, 'textInputWindow', text);
   await reader.locator('#key-hide').click();
-  await deskBar(reader).getByText('Save', { exact: true }).click({ force: true });
+  await bar(reader).getByText('Save', { exact: true }).click({ force: true });
   if (!isPad(reader)) {
     await node(reader, 'backButton').click();
   }
@@ -151,7 +146,7 @@ async function askQuestion(reader, text) {
   await node(reader, 'textInputWindow').waitFor();
   await session.type(reader, 'textInputWindow', text);
   await reader.locator('#key-hide').click();
-  await deskBar(reader).getByText('Send', { exact: true }).click({ force: true });
+  await bar(reader).getByText('Send', { exact: true }).click({ force: true });
   await answerAlertTitled(reader, 'Question Requested');
 }
 
@@ -329,7 +324,7 @@ test('iPhone client and iPad reader: the conversation from the orders to the clo
     // The desk shows the newest spread beside the first.
     await openDesk(reader, drawn);
     await chat(reader).getByText('laid out as in my sketch', { exact: false }).first().waitFor();
-    await deskBar(reader).getByText('Spreads', { exact: true }).click();
+    await bar(reader).getByText('Spreads', { exact: true }).click();
     await reader.getByText('Spread 2 (Newest)', { exact: true }).click();
     await closeGuideIfShown(reader);
     await node(reader, 'card2').waitFor();
