@@ -300,16 +300,8 @@ void PackageViewController::readingAssignmentStateChanged(long state) {
         purchasePending = false;
         stopAnimation();
         break;
-    case ReadingAssignmentWaitingToRetry:
-        startAnimation("Server busy. Please wait...");
-        break;
-    case ReadingAssignmentEnquiring:
-        startAnimation("Checking Reader Availability");
-        break;
-    case ReadingAssignmentSubmitting:
-        startAnimation("Preparing Your Reading");
-        break;
     default:
+        showOrderStepUnderWay(state, "Preparing Your Reading");
         break;
     }
 }

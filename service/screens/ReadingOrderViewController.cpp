@@ -26,6 +26,22 @@ void ReadingOrderViewController::stopAnimation() {
     ui::ProgressOverlay::hideAndForget(HUD);
 }
 
+void ReadingOrderViewController::showOrderStepUnderWay(long state, const std::string& submittingLabel) {
+    switch (state) {
+    case ReadingAssignmentWaitingToRetry:
+        startAnimation("Server busy. Please wait...");
+        break;
+    case ReadingAssignmentEnquiring:
+        startAnimation("Checking Reader Availability");
+        break;
+    case ReadingAssignmentSubmitting:
+        startAnimation(submittingLabel);
+        break;
+    default:
+        break;
+    }
+}
+
 void ReadingOrderViewController::keepAlert(std::shared_ptr<ui::AlertView> alert, int tag) {
     alert->setTag(tag);
     currentAlert = std::move(alert);

@@ -36,6 +36,9 @@ class ReadingOrderViewController : public ui::ViewController,
     // Shows the step `label` with "Please wait" in place of the step shown before.
     void startAnimation(const std::string& label);
     void stopAnimation();
+    // Shows the overlay of an order step under way (waiting to retry, enquiring, submitting, the
+    // last named by `submittingLabel`); any other state leaves the screen as it is.
+    void showOrderStepUnderWay(long state, const std::string& submittingLabel);
     // Keeps the alert shown last, tagged so its answer can be told apart.
     void keepAlert(std::shared_ptr<ui::AlertView> alert, int tag);
     // Has the service check what the login dialog holds, when both fields are filled.

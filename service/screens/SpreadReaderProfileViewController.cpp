@@ -132,21 +132,13 @@ void SpreadReaderProfileViewController::showOrderDisplay(long value) {
         requestButtonLabel->setText("Unavailable");
         stopAnimation();
         break;
-    case ReadingAssignmentWaitingToRetry:
-        startAnimation("Server busy. Please wait...");
-        break;
-    case ReadingAssignmentEnquiring:
-        startAnimation("Checking Reader Availability");
-        break;
-    case ReadingAssignmentSubmitting:
-        startAnimation("Assigning Spread to Reader");
-        break;
     case ReadingAssignmentSubmitted:
         stopAnimation();
         outlets.statusLabel->setText("Reading Assigned");
         requestButtonLabel->setText("Reading Assigned");
         break;
     default:
+        showOrderStepUnderWay(value, "Assigning Spread to Reader");
         break;
     }
     tableView->reloadData();
