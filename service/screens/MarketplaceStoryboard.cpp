@@ -24,10 +24,32 @@
 #include "service/screens/YouTubeVideoViewController.h"
 #include "shop/screens/ShopStoryboard.h"
 
+#include <initializer_list>
+#include <string>
+
 namespace {
 
 constexpr ui::SegueKind push = ui::SegueKind::Push;
 constexpr ui::SegueKind detail = ui::SegueKind::ReplaceDetail;
+
+// One row of a scene's segue table.
+struct SegueRow {
+    std::string identifier;
+    ui::SegueKind kind;
+    ui::ViewController::DestinationFactory destination;
+};
+
+template <class Scene>
+std::shared_ptr<Scene> withSegues(std::shared_ptr<Scene> scene, std::initializer_list<SegueRow> rows) {
+    for (const auto& row : rows) {
+        scene->addSegue(row.identifier, row.kind, row.destination);
+    }
+    return scene;
+}
+
+template <class Scene> ui::ViewController::DestinationFactory fresh() {
+    return [] { return std::make_shared<Scene>(); };
+}
 
 ui::ViewController::DestinationFactory titled(const MarketplaceStoryboard::StandIn& standIn,
                                               std::string title) {
@@ -42,18 +64,43 @@ std::shared_ptr<ui::ViewController> readersGuide() {
     return std::make_shared<ui::NavigationController>(guide);
 }
 
-std::shared_ptr<ui::ViewController> registration() {
-    return std::make_shared<UserAccountCreationViewController>();
+// What both kinds of reader profile lead to: the reader's introduction (by the profile's own
+// segue `introSegue`), the clients' testimonials, and on iPad the two together in the detail pane.
+template <class Profile> std::shared_ptr<Profile> readerProfile(const char* introSegue) {
+    return withSegues(std::make_shared<Profile>(),
+                      {{introSegue, push, fresh<TarotReaderIntroViewController>()},
+                       {Profile::toClientTestimonials, push, fresh<ClientTestimonialsViewController>()},
+                       {Profile::toIntroWithTestimonials, detail, [] {
+                            return std::make_shared<ui::NavigationController>(
+                                std::make_shared<ReaderIntroTestimonialsViewController>());
+                        }}});
+}
+
+// A reader's spreads start on the drawing screens the app's factory makes.
+std::shared_ptr<ui::ViewController> readerSpreads(const MarketplaceStoryboard::StandIn& standIn) {
+    using Spreads = TarotReaderSpreadsViewController;
+    return withSegues(std::make_shared<Spreads>(),
+                      {{Spreads::toReaderSpreadQuestion, push, titled(standIn, "Spread Question")},
+                       {Spreads::toReaderSpreadNumerology, push, titled(standIn, "Forecast Set-up")},
+                       {Spreads::noQuestionReaderSpread, push, titled(standIn, "Draw Spread")}});
+}
+
+// A reader's decks open the deck shop's page.
+std::shared_ptr<ui::ViewController> readerDecks() {
+    using Decks = TarotReaderDecksViewController;
+    return withSegues(std::make_shared<Decks>(), {{Decks::fromReaderToDeckStoreItem, push, [] {
+                                                       return ShopStoryboard::instantiateDeckPage(
+                                                           &MarketplaceStoryboard::instantiateVideo);
+                                                   }}});
 }
 
 } // namespace
 
 std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateReadersList(const StandIn& standIn) {
-    auto list = std::make_shared<TarotReadersMainViewController>();
-    list->addSegue(TarotReadersMainViewController::toReadersProfileView, push,
-                   [standIn] { return instantiateReaderProfile(standIn); });
-    list->addSegue(TarotReadersMainViewController::TarotReadersDefaultDetail, detail, &readersGuide);
-    return list;
+    using List = TarotReadersMainViewController;
+    return withSegues(std::make_shared<List>(), {{List::toReadersProfileView, push,
+                                                  [standIn] { return instantiateReaderProfile(standIn); }},
+                                                 {List::TarotReadersDefaultDetail, detail, &readersGuide}});
 }
 
 std::shared_ptr<ui::ViewController>
@@ -67,84 +114,49 @@ MarketplaceStoryboard::instantiateReadersHome(const StandIn& standIn, const std:
 
 std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateReaderProfile(const StandIn& standIn) {
     using Profile = TarotReaderProfileViewController;
-    auto profile = std::make_shared<Profile>();
-    profile->addSegue(Profile::toReaderIntroView, push,
-                      [] { return std::make_shared<TarotReaderIntroViewController>(); });
-    profile->addSegue(Profile::toClientTestimonials, push,
-                      [] { return std::make_shared<ClientTestimonialsViewController>(); });
-    profile->addSegue(Profile::toIntroWithTestimonials, detail, [] {
-        return std::make_shared<ui::NavigationController>(
-            std::make_shared<ReaderIntroTestimonialsViewController>());
-    });
-    profile->addSegue(Profile::toReadersSpreadsView, push, [standIn] {
-        using Spreads = TarotReaderSpreadsViewController;
-        auto spreads = std::make_shared<Spreads>();
-        spreads->addSegue(Spreads::toReaderSpreadQuestion, push, titled(standIn, "Spread Question"));
-        spreads->addSegue(Spreads::toReaderSpreadNumerology, push, titled(standIn, "Forecast Set-up"));
-        spreads->addSegue(Spreads::noQuestionReaderSpread, push, titled(standIn, "Draw Spread"));
-        return spreads;
-    });
-    profile->addSegue(Profile::toReadersDecksView, push, [] {
-        auto decks = std::make_shared<TarotReaderDecksViewController>();
-        decks->addSegue(TarotReaderDecksViewController::fromReaderToDeckStoreItem, push,
-                        [] { return ShopStoryboard::instantiateDeckPage(&instantiateVideo); });
-        return decks;
-    });
-    profile->addSegue(Profile::toReadersPackages, push,
-                      [standIn] { return instantiatePackagesList(standIn); });
-    return profile;
+    return withSegues(
+        readerProfile<Profile>(Profile::toReaderIntroView),
+        {{Profile::toReadersSpreadsView, push, [standIn] { return readerSpreads(standIn); }},
+         {Profile::toReadersDecksView, push, &readerDecks},
+         {Profile::toReadersPackages, push, [standIn] { return instantiatePackagesList(standIn); }}});
 }
 
 std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiatePackagesList(const StandIn& standIn) {
-    auto list = std::make_shared<PackagesViewController>();
-    list->addSegue(PackagesViewController::topackageview, push,
-                   [standIn] { return instantiatePackage(standIn); });
-    list->addSegue(PackagesViewController::toSortPackages, push,
-                   [] { return std::make_shared<SortPackagesViewController>(); });
-    return list;
+    using List = PackagesViewController;
+    return withSegues(std::make_shared<List>(),
+                      {{List::topackageview, push, [standIn] { return instantiatePackage(standIn); }},
+                       {List::toSortPackages, push, fresh<SortPackagesViewController>()}});
 }
 
 std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiatePackage(const StandIn& standIn) {
-    auto package = std::make_shared<PackageViewController>();
-    package->addSegue(PackageViewController::toAccountCreationFromPackage, push, &registration);
-    package->addSegue(PackageViewController::toPackageReaderView, push,
-                      [standIn] { return instantiateReaderProfile(standIn); });
-    package->addSegue(PackageViewController::toReadingWebView, push,
-                      [] { return std::make_shared<TarotReadingWebViewController>(); });
-    return package;
+    using Package = PackageViewController;
+    return withSegues(
+        std::make_shared<Package>(),
+        {{Package::toAccountCreationFromPackage, push, fresh<UserAccountCreationViewController>()},
+         {Package::toPackageReaderView, push, [standIn] { return instantiateReaderProfile(standIn); }},
+         {Package::toReadingWebView, push, fresh<TarotReadingWebViewController>()}});
 }
 
 std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadReaders(const StandIn& standIn) {
-    auto readers = std::make_shared<TarotSpreadReadersViewController>();
-    readers->addSegue(TarotSpreadReadersViewController::toSpreadReaderProfileView, push,
-                      &instantiateSpreadReaderProfile);
-    readers->addSegue(TarotSpreadReadersViewController::toiPadSpreadView, detail,
-                      titled(standIn, "Spread View"));
-    return readers;
+    using Readers = TarotSpreadReadersViewController;
+    return withSegues(std::make_shared<Readers>(),
+                      {{Readers::toSpreadReaderProfileView, push, &instantiateSpreadReaderProfile},
+                       {Readers::toiPadSpreadView, detail, titled(standIn, "Spread View")}});
 }
 
 std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadReaderProfile() {
     using Profile = SpreadReaderProfileViewController;
-    auto profile = std::make_shared<Profile>();
-    profile->addSegue(Profile::toAccountCreationFromSpread, push, &registration);
-    profile->addSegue(Profile::toSpreadReaderIntro, push,
-                      [] { return std::make_shared<TarotReaderIntroViewController>(); });
-    profile->addSegue(Profile::toClientTestimonials, push,
-                      [] { return std::make_shared<ClientTestimonialsViewController>(); });
-    profile->addSegue(Profile::toIntroWithTestimonials, detail, [] {
-        return std::make_shared<ui::NavigationController>(
-            std::make_shared<ReaderIntroTestimonialsViewController>());
-    });
-    return profile;
+    return withSegues(
+        readerProfile<Profile>(Profile::toSpreadReaderIntro),
+        {{Profile::toAccountCreationFromSpread, push, fresh<UserAccountCreationViewController>()}});
 }
 
 std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateSpreadReadings(const StandIn& standIn) {
-    auto readings = std::make_shared<SpreadWithReadingsViewController>();
-    readings->addSegue(SpreadWithReadingsViewController::toReadingView, push,
-                       [] { return ReadingsStoryboard::instantiateReadingConversation(); });
-    readings->addSegue(SpreadWithReadingsViewController::toMoreReadersView, push,
-                       [standIn] { return instantiateSpreadReaders(standIn); });
-    return readings;
+    using Readings = SpreadWithReadingsViewController;
+    return withSegues(
+        std::make_shared<Readings>(),
+        {{Readings::toReadingView, push, [] { return ReadingsStoryboard::instantiateReadingConversation(); }},
+         {Readings::toMoreReadersView, push, [standIn] { return instantiateSpreadReaders(standIn); }}});
 }
 
 std::shared_ptr<ui::ViewController> MarketplaceStoryboard::instantiateVideo() {
