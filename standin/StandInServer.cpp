@@ -1,10 +1,12 @@
 #include "standin/StandInServer.h"
 
-#include <arpa/inet.h>
+#include "platform/web/ConnectionStream.h"
+
+#include <cstdint>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <optional>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,150 +14,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often a wait looks whether the server has stopped.
-constexpr std::chrono::milliseconds stopCheck{100};
 // Room for the request line and headers beside the largest body.
 constexpr std::size_t largestHead = 64 * 1024;
 
 const char tooLargeBody[] = R"({"status":"Error","error":"The request is too large."})";
 
-std::string addressText(const sockaddr_storage& address, int& port) {
-    char text[INET6_ADDRSTRLEN] = {};
-    if (address.ss_family == AF_INET) {
-        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
-        inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
-        port = ntohs(v4.sin_port);
-    } else if (address.ss_family == AF_INET6) {
-        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
-        inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
-        port = ntohs(v6.sin6_port);
-    }
-    return text;
-}
-
-// One connection's socket as cpp-httplib reads and writes it: reads are buffered, every wait ends
-// at the request's or answer's deadline or when the server stops, and a request may not read more
-// than its head and the largest body.
-class ConnectionStream final : public httplib::Stream {
-  public:
-    ConnectionStream(socket_t sock, const ServerLimits& limits, const std::atomic<socket_t>& listening)
-        : sock(sock), limits(limits), listening(listening) {}
-
-    // Waits for the first byte of the next request; false when none comes in time or the server stops.
-    bool awaitRequest() {
-        if (begin != end) {
-            return true;
-        }
-        return waitFor(POLLIN, Clock::now() + limits.keepAlive);
-    }
-
-    void beginRequest() {
-        readDeadline = Clock::now() + limits.requestDeadline;
-        writeDeadline.reset();
-        consumed = 0;
-    }
-
-    bool is_readable() const override { return begin != end || waitFor(POLLIN, readDeadline); }
-    bool is_writable() const override { return waitFor(POLLOUT, answerDeadline()); }
-
-    ssize_t read(char* ptr, size_t size) override {
-        if (consumed + size > limits.largestBody + largestHead) {
-            size = limits.largestBody + largestHead - consumed;
-            if (size == 0) {
-                return -1;
-            }
-        }
-        if (begin == end) {
-            if (!waitFor(POLLIN, readDeadline)) {
-                return -1;
-            }
-            // A long read (a body) goes straight to its destination; short ones (the head,
-            // read a byte at a time) are served from the buffer.
-            if (size >= sizeof buffer) {
-                const ssize_t got = ::recv(sock, ptr, size, 0);
-                consumed += got > 0 ? static_cast<std::size_t>(got) : 0;
-                return got;
-            }
-            const ssize_t got = ::recv(sock, buffer, sizeof buffer, 0);
-            if (got <= 0) {
-                return got;
-            }
-            begin = 0;
-            end = static_cast<std::size_t>(got);
-        }
-        const std::size_t taken = std::min(size, end - begin);
-        std::copy_n(buffer + begin, taken, ptr);
-        begin += taken;
-        consumed += taken;
-        return static_cast<ssize_t>(taken);
-    }
-
-    ssize_t write(const char* ptr, size_t size) override {
-        if (!writeDeadline) {
-            writeDeadline = Clock::now() + limits.answerDeadline;
-        }
-        if (!waitFor(POLLOUT, *writeDeadline)) {
-            return -1;
-        }
-        return ::send(sock, ptr, size, MSG_NOSIGNAL);
-    }
-
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (getpeername(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            ip = addressText(address, port);
-        }
-    }
-
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            ip = addressText(address, port);
-        }
-    }
-
-    socket_t socket() const override { return sock; }
-
-    // Set while a request is refused before its body was read: the connection then ends.
-    bool bodyLeftUnread = false;
-
-  private:
-    Clock::time_point answerDeadline() const {
-        return writeDeadline.value_or(Clock::now() + limits.answerDeadline);
-    }
-
-    bool waitFor(short events, Clock::time_point deadline) const {
-        pollfd watched{sock, events, 0};
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0 || listening == INVALID_SOCKET) {
-                return false;
-            }
-            const int ready = ::poll(&watched, 1, static_cast<int>(std::min(left, stopCheck).count()));
-            if (ready > 0) {
-                return true;
-            }
-            if (ready < 0 && errno != EINTR) {
-                return false;
-            }
-        }
-    }
-
-    socket_t sock;
-    const ServerLimits& limits;
-    const std::atomic<socket_t>& listening;
-    char buffer[4096];
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    std::size_t consumed = 0;
-    Clock::time_point readDeadline = Clock::now();
-    std::optional<Clock::time_point> writeDeadline;
-};
-
-// The connection a worker serves, so the handlers that refuse a body can end it.
-thread_local ConnectionStream* serving = nullptr;
+// Set on a worker while a request is refused before its body was read: its connection then ends.
+thread_local bool bodyLeftUnread = false;
 
 std::size_t declaredLength(const httplib::Request& request) {
     const std::string text = request.get_header_value("Content-Length");
@@ -176,9 +41,7 @@ void refuseBody(httplib::Response& response) {
     response.status = 413;
     response.set_header("Connection", "close");
     response.set_content(tooLargeBody, "application/json");
-    if (serving) {
-        serving->bodyLeftUnread = true;
-    }
+    bodyLeftUnread = true;
 }
 
 // Reads and drops what the client is still sending, until it closes its side or for a short while,
@@ -204,7 +67,7 @@ void closeGently(socket_t sock) {
 
 } // namespace
 
-StandInServer::StandInServer(ServerLimits limits) : limits(limits) {
+StandInServer::StandInServer(ServerLimits limits) : limits(limits), stopSignal(::eventfd(0, EFD_CLOEXEC)) {
     new_task_queue = [workers = limits.workers] { return new httplib::ThreadPool(workers); };
     set_keep_alive_timeout(limits.keepAlive.count());
     set_keep_alive_max_count(limits.requestsPerConnection);
@@ -227,29 +90,44 @@ StandInServer::StandInServer(ServerLimits limits) : limits(limits) {
         });
 }
 
+void StandInServer::stopServing() {
+    if (stopSignal.isValid()) {
+        const std::uint64_t one = 1;
+        // Never fails: the counter is far from full.
+        [[maybe_unused]] const ssize_t written = ::write(stopSignal.get(), &one, sizeof one);
+    }
+    stop();
+}
+
 bool StandInServer::process_and_close_socket(socket_t sock) {
     const int on = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    ConnectionStream stream(sock, limits, svr_sock_);
+    // Each write leaves at once: a package's pieces are paced so that the app shows its progress.
+    ui::ConnectionStream stream(sock, stopSignal.get(),
+                                {.requestTime = limits.requestDeadline,
+                                 .requestBytes = limits.largestBody + largestHead,
+                                 .answerStall = limits.answerDeadline,
+                                 .answerTime = limits.answerDeadline,
+                                 .gatherBytes = 0});
     bool served = false;
+    bodyLeftUnread = false;
     if (open.fetch_add(1) < limits.connections) {
-        serving = &stream;
-        for (std::size_t left = limits.requestsPerConnection; left > 0 && stream.awaitRequest(); --left) {
+        for (std::size_t left = limits.requestsPerConnection;
+             left > 0 && stream.awaitRequest(limits.keepAlive); --left) {
             stream.beginRequest();
             bool closed = false;
             served = process_request(stream, left == 1, closed, nullptr);
-            if (!served || closed || stream.bodyLeftUnread) {
+            if (!served || closed || bodyLeftUnread) {
                 break;
             }
         }
-        serving = nullptr;
     } else {
         const std::string answer = busyAnswer();
         stream.write(answer.data(), answer.size());
-        stream.bodyLeftUnread = true;
+        bodyLeftUnread = true;
     }
     open.fetch_sub(1);
-    if (stream.bodyLeftUnread) {
+    if (bodyLeftUnread) {
         closeGently(sock);
     }
     ::shutdown(sock, SHUT_RDWR);

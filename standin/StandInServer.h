@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/FileDescriptor.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -25,15 +27,19 @@ struct ServerLimits {
 
 // cpp-httplib's server serving every connection within `ServerLimits`: a fixed pool of workers,
 // a cap on open connections, a deadline for each whole request and for its answer, a bounded body,
-// keep-alive. Connections waiting for a request let go as soon as the server stops. Handlers run
-// on the workers, as with the plain server.
+// keep-alive. Connections let go as soon as the server stops (stopServing(), from any thread).
+// Handlers run on the workers, as with the plain server.
 class StandInServer final : public httplib::Server {
   public:
     explicit StandInServer(ServerLimits limits);
+
+    // Ends every connection now and then the listen loop.
+    void stopServing();
 
   private:
     bool process_and_close_socket(socket_t sock) override;
 
     ServerLimits limits;
+    foundation::FileDescriptor stopSignal;
     std::atomic<std::size_t> open{0};
 };

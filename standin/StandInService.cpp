@@ -181,7 +181,7 @@ int StandInService::start(int wanted) {
 }
 
 void StandInService::stop() {
-    server->stop();
+    server->stopServing();
     if (listener.joinable()) {
         listener.join();
     }

@@ -14,9 +14,6 @@ namespace ui {
 namespace {
 
 constexpr std::size_t readChunk = 16 * 1024;
-// Above this, a long answer goes out in parts instead of piling up.
-constexpr std::size_t writeGather = 64 * 1024;
-constexpr auto writeLimit = std::chrono::seconds(5);
 constexpr auto roomCheck = std::chrono::milliseconds(50);
 
 void describe(const sockaddr_storage& address, std::string& ip, int& port) {
@@ -33,9 +30,18 @@ void describe(const sockaddr_storage& address, std::string& ip, int& port) {
     ip = text;
 }
 
+// `span` from now; a span too long to reach its end never ends.
+ConnectionStream::Clock::time_point fromNow(ConnectionStream::Clock::duration span) {
+    const auto now = ConnectionStream::Clock::now();
+    return span >= ConnectionStream::Clock::time_point::max() - now
+               ? ConnectionStream::Clock::time_point::max()
+               : now + span;
+}
+
 } // namespace
 
-ConnectionStream::ConnectionStream(int socket, int stopSignal) : socket_(socket), stopSignal_(stopSignal) {}
+ConnectionStream::ConnectionStream(int socket, int stopSignal, const Limits& limits)
+    : socket_(socket), stopSignal_(stopSignal), limits_(limits) {}
 
 ConnectionStream::Ready ConnectionStream::waitFor(short events, Clock::time_point until) const {
     pollfd fds[2] = {{socket_, events, 0}, {stopSignal_, POLLIN, 0}};
@@ -58,19 +64,30 @@ bool ConnectionStream::awaitRequest(Clock::duration idleLimit, const std::functi
         return true; // the client sent its next request right behind the last one
     auto until = Clock::now() + idleLimit;
     while (true) {
-        switch (waitFor(POLLIN, std::min(until, Clock::now() + roomCheck))) {
+        switch (waitFor(POLLIN, makeRoom ? std::min(until, Clock::now() + roomCheck) : until)) {
         case Ready::Socket:
             return true;
         case Ready::Stopped:
             return false;
         case Ready::TimedOut:
-            if (Clock::now() >= until || makeRoom())
+            if (Clock::now() >= until || (makeRoom && makeRoom()))
                 return false;
         }
     }
 }
 
+void ConnectionStream::beginRequest() {
+    readDeadline_ = fromNow(limits_.requestTime);
+    readEnd_ =
+        consumed_ + std::min(limits_.requestBytes, std::numeric_limits<std::uint64_t>::max() - consumed_);
+    answerDeadline_.reset();
+}
+
 bool ConnectionStream::fill() {
+    // What was written so far (an interim "100 Continue") is what the client waits for before it
+    // sends the rest.
+    if (!writeBuffer_.empty() && !flush())
+        return false;
     // A client that trickles its request byte by byte ends here too, not only one that stalls.
     readFailed_ = Clock::now() >= readDeadline_ || waitFor(POLLIN, readDeadline_) != Ready::Socket;
     if (readFailed_)
@@ -100,9 +117,14 @@ bool ConnectionStream::is_writable() const {
 }
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {
+    if (consumed_ >= readEnd_) {
+        readFailed_ = true; // the request is larger than any this server takes
+        return -1;
+    }
     if (readOffset_ >= readBuffer_.size() && !fill())
         return -1;
-    std::size_t count = std::min(size, readBuffer_.size() - readOffset_);
+    std::size_t count =
+        std::min({size, readBuffer_.size() - readOffset_, static_cast<std::size_t>(readEnd_ - consumed_)});
     std::memcpy(ptr, readBuffer_.data() + readOffset_, count);
     readOffset_ += count;
     consumed_ += count;
@@ -112,21 +134,24 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
     if (broken_)
         return -1;
+    if (!answerDeadline_)
+        answerDeadline_ = fromNow(limits_.answerTime);
     writeBuffer_.append(ptr, size);
-    if (writeBuffer_.size() >= writeGather && !flush())
+    if (writeBuffer_.size() >= limits_.gatherBytes && !flush())
         return -1;
     return static_cast<ssize_t>(size);
 }
 
 bool ConnectionStream::flush() {
     std::size_t sent = 0;
-    auto until = Clock::now() + writeLimit;
+    const auto answerEnd = answerDeadline_.value_or(Clock::time_point::max());
+    auto until = std::min(fromNow(limits_.answerStall), answerEnd);
     while (!broken_ && sent < writeBuffer_.size()) {
         ssize_t count = ::send(socket_, writeBuffer_.data() + sent, writeBuffer_.size() - sent,
                                MSG_DONTWAIT | MSG_NOSIGNAL);
         if (count > 0) {
             sent += static_cast<std::size_t>(count);
-            until = Clock::now() + writeLimit;
+            until = std::min(fromNow(limits_.answerStall), answerEnd);
         } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             broken_ = waitFor(POLLOUT, until) != Ready::Socket;
         } else if (count == 0 || errno != EINTR) {

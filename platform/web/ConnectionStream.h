@@ -1,30 +1,48 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <httplib.h>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace ui {
 
-// One accepted connection of the device page's server, as the HTTP library reads and writes it.
-// Reads are buffered and give up at the request's deadline or as soon as the server stops, so a
-// client that sends its request slowly cannot keep a thread. Writes are gathered and sent when
-// the answer is complete (flush), so an answer leaves as one segment instead of headers and body
-// apart. Does not own the socket; used by one thread.
+// One accepted connection of a server, as the HTTP library reads and writes it. Reads are buffered
+// and give up at the request's deadline, past its size or as soon as the server stops, so a client
+// that sends its request slowly or without end cannot keep a thread. Writes are gathered and sent
+// when the answer is complete (flush), so an answer leaves as one segment instead of headers and
+// body apart, unless the server streams its answers. Does not own the socket; used by one thread.
 class ConnectionStream final : public httplib::Stream {
   public:
     using Clock = std::chrono::steady_clock;
 
+    // What each request on the connection may take.
+    struct Limits {
+        // How long the request may take to arrive once its first byte has, and how many bytes it
+        // may have, head and body.
+        Clock::duration requestTime;
+        std::uint64_t requestBytes = std::numeric_limits<std::uint64_t>::max();
+        // The answer fails when the client takes none of it for `answerStall`, or when it has not
+        // left whole within `answerTime` of its first byte.
+        Clock::duration answerStall = std::chrono::seconds(5);
+        Clock::duration answerTime = Clock::duration::max();
+        // Written bytes wait until this many are gathered or the answer is complete; 0 sends each
+        // write as it comes, for answers paced by the server.
+        std::size_t gatherBytes = 64 * 1024;
+    };
+
     // `stopSignal` is a descriptor that becomes readable when the server stops.
-    ConnectionStream(int socket, int stopSignal);
+    ConnectionStream(int socket, int stopSignal, const Limits& limits);
 
     // Waits for the first byte of the next request, at most `idleLimit`; gives up early when the
-    // server stops or `makeRoom` says another connection needs the thread.
-    bool awaitRequest(Clock::duration idleLimit, const std::function<bool()>& makeRoom);
-    // Reads of the request under way fail after `deadline`.
-    void setReadDeadline(Clock::time_point deadline) { readDeadline_ = deadline; }
+    // server stops or `makeRoom` (when given) says another connection needs the thread.
+    bool awaitRequest(Clock::duration idleLimit, const std::function<bool()>& makeRoom = {});
+    // Starts the limits of the next request and its answer.
+    void beginRequest();
     // How many bytes the reader has taken so far.
     std::uint64_t consumed() const { return consumed_; }
     // Whether a read failed: the request did not arrive whole in time, or the client left.
@@ -47,7 +65,11 @@ class ConnectionStream final : public httplib::Stream {
 
     int socket_;
     int stopSignal_;
+    Limits limits_;
     Clock::time_point readDeadline_ = Clock::now();
+    std::uint64_t readEnd_ = 0;
+    // Set by the answer's first write.
+    std::optional<Clock::time_point> answerDeadline_;
     std::string readBuffer_;
     std::size_t readOffset_ = 0;
     std::uint64_t consumed_ = 0;

@@ -83,7 +83,7 @@ bool LoopbackHttpServer::process_and_close_socket(socket_t sock) {
 void LoopbackHttpServer::serveConnection(int socket) {
     int yes = 1;
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    ConnectionStream stream(socket, stopSignal_.get());
+    ConnectionStream stream(socket, stopSignal_.get(), {.requestTime = requestReadLimit});
     ConnectionPool* pool = pool_;
     for (std::size_t served = 0; served < keepAliveRequests; ++served) {
         if (!stream.awaitRequest(keepAliveIdle, [pool] { return pool->crowded(); }) ||
@@ -93,7 +93,7 @@ void LoopbackHttpServer::serveConnection(int socket) {
 }
 
 bool LoopbackHttpServer::serveRequest(ConnectionStream& stream, bool last) {
-    stream.setReadDeadline(ConnectionStream::Clock::now() + requestReadLimit);
+    stream.beginRequest();
     std::uint64_t bodyEnd = 0;
     bool chunked = false;
     auto noteBody = [&](httplib::Request& req) {
