@@ -1,6 +1,7 @@
 #include "app/shell/AppDataEraser.h"
 
 #include "app/UserDefaults.h"
+#include "decks/DeckRegistryCache.h"
 #include "decks/TarotDecks.h"
 #include "decks/UserDecks.h"
 #include "platform/foundation/Container.h"
@@ -21,8 +22,8 @@ namespace {
 using foundation::FileManager;
 using foundation::Log;
 
-bool removeFolder(const std::optional<std::filesystem::path>& folder, const char* what) {
-    if (folder && (!FileManager::fileExists(*folder) || FileManager::removeItem(*folder))) {
+bool removeStored(const std::optional<std::filesystem::path>& item, const char* what) {
+    if (item && (!FileManager::fileExists(*item) || FileManager::removeItem(*item))) {
         return true;
     }
     Log::message(std::string("ERROR: the ") + what + " could not be erased");
@@ -34,7 +35,9 @@ bool eraseUserDecks() {
     for (const auto& deck : decks.created()) {
         decks.uninstallTarotDeck(deck);
     }
-    return removeFolder(UserDecks::userTarotDecksDirectory(), "user decks");
+    // The registry's cache of what it read at launch names each user deck and its artist.
+    const bool cacheErased = removeStored(DeckRegistryCache::defaultFile(), "deck cache");
+    return removeStored(UserDecks::userTarotDecksDirectory(), "user decks") && cacheErased;
 }
 
 } // namespace
@@ -50,12 +53,12 @@ bool AppDataEraser::eraseApplicationData() {
     // The forecasts the widget and the notifications show are drawn from the user's own spreads.
     erased = UserDefaults::deleteSharedStores() && erased;
     services::NotificationScheduler::shared().cancelAll();
-    erased = removeFolder(TarotSpreads::tarotSpreadsDirectory(), "saved spreads") && erased;
-    erased = removeFolder(TarotUserStats::tarotStatsDirectory(), "statistics") && erased;
+    erased = removeStored(TarotSpreads::tarotSpreadsDirectory(), "saved spreads") && erased;
+    erased = removeStored(TarotUserStats::tarotStatsDirectory(), "statistics") && erased;
     // Turning iCloud on again must bring back nothing of what was erased here.
-    erased = removeFolder(foundation::Container::shared().iCloudStorage(), "iCloud documents") && erased;
+    erased = removeStored(foundation::Container::shared().iCloudStorage(), "iCloud documents") && erased;
     // The client's reading conversations, one file each.
-    erased = removeFolder(foundation::Container::shared().documents() / "TarotReadings", "reading files") &&
+    erased = removeStored(foundation::Container::shared().documents() / "TarotReadings", "reading files") &&
              erased;
     erased = eraseUserDecks() && erased;
     TarotSpreads::getInstance().reset();

@@ -36,6 +36,7 @@
 #include "spreads/TarotEventTimingViewController.h"
 #include "tests/TestPaths.h"
 
+#include <chrono>
 #include <sys/stat.h>
 
 using foundation::Json;
@@ -458,6 +459,12 @@ TEST_F(AppDelegateTest, EraseLeavesNothingPersonalAnywhere) {
     UserDefaults::saveDailyTarotCard(true);
     UserDefaults::saveUsersFullName("Ada Lovelace");
     const auto userData = keepUserData();
+    // Made well before the launch, so the deck registry, when the launch builds it, always keeps
+    // the deck with its artist's name in its cache: a deck changed just before is not kept.
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& deckItem : {userData[4] / "tarotdeck.sqlite", userData[4]}) {
+        std::filesystem::last_write_time(deckItem, longAgo);
+    }
     const auto& container = foundation::Container::shared();
     const auto appGroup = container.appGroup(morvaneAppGroupIdentifier);
     UserDefaults::saveDailyForecastForDate(foundation::Date::now(), forecastRecord("Personal forecast"));
