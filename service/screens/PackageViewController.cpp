@@ -146,12 +146,6 @@ void PackageViewController::purchaseAction() {
               RegistrationRequired);
 }
 
-void PackageViewController::loginUser() {
-    keepAlert(MarketplaceScreens::showLoginDialog(
-                  std::dynamic_pointer_cast<PackageViewController>(shared_from_this())),
-              LoginDialog);
-}
-
 std::string PackageViewController::mediumTitle(const std::string& mediumID) const {
     return ReadingPackages::getInstance({}).mediumDescription(mediumID).value_or("Medium " + mediumID);
 }
@@ -204,26 +198,11 @@ void PackageViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, 
     if (answer == "Cancel") {
         return;
     }
-    switch (alert.tag()) {
-    case RegistrationRequired:
-        if (answer == "Login") {
-            loginUser();
-        } else {
-            performSegue(toAccountCreationFromPackage);
-        }
-        break;
-    case LoginDialog:
-        checkTypedCredentials(alert);
-        break;
-    case MediumChoice:
+    if (alert.tag() == MediumChoice) {
         order(mediumMatch[answer]);
-        break;
-    case YourQuestion:
-        popUpReadingDialogueForQuestion();
-        break;
-    default:
-        break;
+        return;
     }
+    answerOrderAlert(alert, answer, toAccountCreationFromPackage);
 }
 
 void PackageViewController::popUpReadingDialogueForQuestion() {
@@ -269,7 +248,7 @@ void PackageViewController::order(const std::string& medium) {
 void PackageViewController::userLoginCredentialsChecked(bool valid) {
     stopAnimation();
     if (!valid) {
-        loginUser();
+        showLoginDialog();
         return;
     }
     purchaseAction();

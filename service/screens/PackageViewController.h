@@ -23,7 +23,7 @@ class PackageViewController final : public ReadingOrderViewController {
     static constexpr char toAccountCreationFromPackage[] = "toAccountCreationFromPackage";
     static constexpr char toReadingWebView[] = "toReadingWebView";
     static constexpr char toPackageReaderView[] = "toPackageReaderView";
-    enum AlertTag { RegistrationRequired = 1, LoginDialog, MediumsInformation, MediumChoice, YourQuestion };
+    enum AlertTag { MediumsInformation = FirstOwnAlert, MediumChoice };
 
     ReadingPackage package;
     std::shared_ptr<TarotReader> reader;
@@ -47,8 +47,7 @@ class PackageViewController final : public ReadingOrderViewController {
     void purchaseAction();
     void mediumsAction();
     void handleReaderPhotoTap();
-    void loginUser();
-    void popUpReadingDialogueForQuestion();
+    void popUpReadingDialogueForQuestion() override;
     void presentReadingMediumSelection();
     void questionWindowclosed() override;
     void questionWindowCancelled() override;

@@ -47,6 +47,33 @@ void ReadingOrderViewController::keepAlert(std::shared_ptr<ui::AlertView> alert,
     currentAlert = std::move(alert);
 }
 
+void ReadingOrderViewController::showLoginDialog() {
+    keepAlert(MarketplaceScreens::showLoginDialog(
+                  std::static_pointer_cast<ReadingOrderViewController>(shared_from_this())),
+              LoginDialog);
+}
+
+void ReadingOrderViewController::answerOrderAlert(const ui::AlertView& alert, const std::string& answer,
+                                                  const std::string& accountCreationSegue) {
+    switch (alert.tag()) {
+    case RegistrationRequired:
+        if (answer == "Login") {
+            showLoginDialog();
+        } else {
+            performSegue(accountCreationSegue);
+        }
+        break;
+    case LoginDialog:
+        checkTypedCredentials(alert);
+        break;
+    case YourQuestion:
+        popUpReadingDialogueForQuestion();
+        break;
+    default:
+        break;
+    }
+}
+
 void ReadingOrderViewController::checkTypedCredentials(const ui::AlertView& loginDialog) {
     if (!MarketplaceScreens::storeTypedCredentials(loginDialog)) {
         return;

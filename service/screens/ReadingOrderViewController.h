@@ -19,8 +19,13 @@ class ReadingOrderViewController : public ui::ViewController,
                                    public ui::AlertViewDelegate,
                                    public MorvaneReadingObserver {
   public:
+    // The tags of the alerts both screens show; a screen's own alerts are tagged from FirstOwnAlert on.
+    enum OrderAlert { RegistrationRequired = 1, LoginDialog, YourQuestion, FirstOwnAlert };
+
     std::shared_ptr<ui::ProgressOverlay> HUD;
 
+    // Opens the reading pop-up for the client's question.
+    virtual void popUpReadingDialogueForQuestion() = 0;
     // The client finished the question pop-up, or left it without asking.
     virtual void questionWindowclosed() = 0;
     virtual void questionWindowCancelled() = 0;
@@ -41,12 +46,19 @@ class ReadingOrderViewController : public ui::ViewController,
     void showOrderStepUnderWay(long state, const std::string& submittingLabel);
     // Keeps the alert shown last, tagged so its answer can be told apart.
     void keepAlert(std::shared_ptr<ui::AlertView> alert, int tag);
-    // Has the service check what the login dialog holds, when both fields are filled.
-    void checkTypedCredentials(const ui::AlertView& loginDialog);
+    void showLoginDialog();
+    // Answers an alert tagged with an OrderAlert: the registration alert's "Login" opens the login
+    // dialog and its other button `accountCreationSegue`, the login dialog has its fields checked,
+    // and the question alert opens the reading pop-up.
+    void answerOrderAlert(const ui::AlertView& alert, const std::string& answer,
+                          const std::string& accountCreationSegue);
     // From the first call on, hears when the question pop-up closes or is cancelled.
     void observeQuestionPopUp();
 
   private:
+    // Has the service check what the login dialog holds, when both fields are filled.
+    void checkTypedCredentials(const ui::AlertView& loginDialog);
+
     std::shared_ptr<ui::AlertView> currentAlert;
     std::optional<foundation::ObserverToken> popUpClosed;
     std::optional<foundation::ObserverToken> popUpCancelled;

@@ -173,25 +173,7 @@ void SpreadReaderProfileViewController::alertViewClickedButtonAtIndex(ui::AlertV
         showOrderDisplay(ReadingAssignmentIdle);
         return;
     }
-    switch (alert.tag()) {
-    case RegistrationRequired:
-        if (answer == "Login") {
-            keepAlert(MarketplaceScreens::showLoginDialog(
-                          std::static_pointer_cast<SpreadReaderProfileViewController>(shared_from_this())),
-                      LoginDialog);
-        } else {
-            performSegue(toAccountCreationFromSpread);
-        }
-        break;
-    case LoginDialog:
-        checkTypedCredentials(alert);
-        break;
-    case YourQuestion:
-        popUpReadingDialogueForQuestion();
-        break;
-    default:
-        break;
-    }
+    answerOrderAlert(alert, answer, toAccountCreationFromSpread);
 }
 
 void SpreadReaderProfileViewController::popUpReadingDialogueForQuestion() {
@@ -227,9 +209,7 @@ void SpreadReaderProfileViewController::userLoginCredentialsChecked(bool valid) 
                   YourQuestion);
         return;
     }
-    keepAlert(MarketplaceScreens::showLoginDialog(
-                  std::static_pointer_cast<SpreadReaderProfileViewController>(shared_from_this())),
-              LoginDialog);
+    showLoginDialog();
 }
 
 void SpreadReaderProfileViewController::displayPriceUpdatedForUserSpread(

@@ -27,7 +27,6 @@ class SpreadReaderProfileViewController final : public ReadingOrderViewControlle
     static constexpr char toIntroWithTestimonials[] = "toIntroWithTestimonials";
     static constexpr char toClientTestimonials[] = "toClientTestimonials";
     static constexpr char toSpreadReaderIntro[] = "toSpreadReaderIntro";
-    enum AlertTag { RegistrationRequired = 1, LoginDialog, YourQuestion };
     // The order display of a reader who cannot take the order; the others are the order states.
     static constexpr long ReaderUnavailable = 1;
 
@@ -57,7 +56,7 @@ class SpreadReaderProfileViewController final : public ReadingOrderViewControlle
     // The order display of this reader and spread as they stand: unavailable, assigned or open.
     long currentOrderDisplay() const;
     void requestRowSelected();
-    void popUpReadingDialogueForQuestion();
+    void popUpReadingDialogueForQuestion() override;
     void questionWindowclosed() override;
     // A cancelled question orders nothing: the request row is offered again.
     void questionWindowCancelled() override;
