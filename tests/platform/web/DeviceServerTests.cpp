@@ -455,6 +455,19 @@ TEST_F(DeviceServerTest, ARefusedEventsUnreadBodyIsNeverTakenForTheNextRequest) 
     EXPECT_EQ(connection.readAnswer(std::chrono::seconds(1)), 0) << "closed, not read on as a request";
 }
 
+// A client that asks before it sends its body hears "100 Continue" while its request is read, not
+// after it gave up waiting.
+TEST_F(DeviceServerTest, AClientAskingBeforeItsBodyIsToldToGoOn) {
+    const std::string body = Json{{"type", "shake"}}.dump();
+    RawConnection connection(server.port());
+    connection.send("POST /api/event HTTP/1.1\r\nHost: " + host + "\r\nX-Morvane-Token: " +
+                    server.token() + "\r\nContent-Length: " + std::to_string(body.size()) +
+                    "\r\nExpect: 100-continue\r\n\r\n");
+    EXPECT_EQ(connection.readAnswer(std::chrono::seconds(2)), 100);
+    connection.send(body);
+    EXPECT_EQ(whileLoopRuns([&] { return connection.readAnswer(); }), 200);
+}
+
 TEST_F(DeviceServerTest, ManyWaitingPagesCostTheMainLoopAboutWhatOneDoes) {
     auto counter = std::make_shared<CountingView>();
     screen->view()->addSubview(counter);
