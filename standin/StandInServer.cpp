@@ -3,12 +3,14 @@
 #include "platform/web/ConnectionStream.h"
 
 #include <cstdint>
+#include <functional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -21,6 +23,29 @@ const char tooLargeBody[] = R"({"status":"Error","error":"The request is too lar
 
 // Set on a worker while a request is refused before its body was read: its connection then ends.
 thread_local bool bodyLeftUnread = false;
+// Set on a worker for the connection it is handed: whether it came within the connection limit.
+thread_local bool admitted = false;
+
+// The workers, handed each connection with the decision whether it is served, taken as the listen
+// loop hands it over: connections are admitted in the order they arrived, not in the order the
+// workers happen to take them up.
+class AdmittingPool final : public httplib::TaskQueue {
+  public:
+    AdmittingPool(std::size_t workers, std::function<bool()> admit)
+        : pool(workers), admit(std::move(admit)) {}
+
+    void enqueue(std::function<void()> job) override {
+        pool.enqueue([job = std::move(job), within = admit()] {
+            admitted = within;
+            job();
+        });
+    }
+    void shutdown() override { pool.shutdown(); }
+
+  private:
+    httplib::ThreadPool pool;
+    std::function<bool()> admit;
+};
 
 std::size_t declaredLength(const httplib::Request& request) {
     const std::string text = request.get_header_value("Content-Length");
@@ -68,7 +93,10 @@ void closeGently(socket_t sock) {
 } // namespace
 
 StandInServer::StandInServer(ServerLimits limits) : limits(limits), stopSignal(::eventfd(0, EFD_CLOEXEC)) {
-    new_task_queue = [workers = limits.workers] { return new httplib::ThreadPool(workers); };
+    new_task_queue = [this] {
+        return new AdmittingPool(this->limits.workers,
+                                 [this] { return open.fetch_add(1) < this->limits.connections; });
+    };
     set_keep_alive_timeout(limits.keepAlive.count());
     set_keep_alive_max_count(limits.requestsPerConnection);
     set_payload_max_length(limits.largestBody);
@@ -111,7 +139,7 @@ bool StandInServer::process_and_close_socket(socket_t sock) {
                                  .gatherBytes = 0});
     bool served = false;
     bodyLeftUnread = false;
-    if (open.fetch_add(1) < limits.connections) {
+    if (admitted) {
         for (std::size_t left = limits.requestsPerConnection;
              left > 0 && stream.awaitRequest(limits.keepAlive); --left) {
             stream.beginRequest();
