@@ -323,6 +323,8 @@ void ClientReadingViewController::viewDidAppear(bool) {
         pane.start(*this, {toClientSpreadiPad, toClientCardDetail, toClientCardWebsite,
                            toClientCardFullScreen, toClientNumerology});
         performSegue(toClientSpreadiPad);
+    } else if (!spread && isPad() && splitViewController() && hasSegue(toClientNoSpreadiPad)) {
+        performSegue(toClientNoSpreadiPad);
     }
     syncReadingWithWebsiteButtonAction(false);
     bubbleTable->scrollToLastMessage();

@@ -14,12 +14,21 @@ namespace {
 
 using ui::SegueKind;
 
-// The detail pane beside the desk's lists on iPad, until a reading's spread fills it.
-std::shared_ptr<ui::ViewController> defaultDetail() {
+// The detail pane beside the desk's lists on iPad while it holds no spread, with a word on why.
+std::shared_ptr<ui::ViewController> hintPane(const std::string& hint) {
     auto detail = std::make_shared<ui::ViewController>();
     detail->setTitle("Reader's Desk");
-    ui::PaneHeading::add(*detail->view(), detail->title(), "Choose a reading in the list to see its spread here.");
+    ui::PaneHeading::add(*detail->view(), detail->title(), hint);
     return detail;
+}
+
+std::shared_ptr<ui::ViewController> defaultDetail() {
+    return hintPane("Choose a reading in the list to see its spread here.");
+}
+
+std::shared_ptr<ui::ViewController> noSpreadDetail() {
+    return hintPane("This reading has no spread of cards: the client's question and your conversation "
+                    "are beside, and Edit writes the reading.");
 }
 
 // The card viewer; its card guide editor is not part of the desk.
@@ -48,6 +57,7 @@ std::shared_ptr<ui::ViewController> DeskStoryboard::instantiateClientReading() {
                       &DeskStoryboard::instantiateClientSpread);
     reading->addSegue(ClientReadingViewController::toClientSpreadiPad, SegueKind::ReplaceDetail,
                       &DeskStoryboard::instantiateClientSpread);
+    reading->addSegue(ClientReadingViewController::toClientNoSpreadiPad, SegueKind::ReplaceDetail, &noSpreadDetail);
     reading->addSegue(ClientReadingViewController::previousClientReadings, SegueKind::Push,
                       &DeskStoryboard::instantiatePreviousReadings);
     reading->addSegue(ClientReadingViewController::toClientCardDetail, SegueKind::ReplaceDetail, &cardViewer);
