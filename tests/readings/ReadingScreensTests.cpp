@@ -98,7 +98,7 @@ TEST_F(ReadingScreensTest, TheRightButtonFollowsTheStatusOnEachDevice) {
     };
     const Case cases[] = {{1, "tarot", "refresh"}, {2, "Reply", "Reply"},   {3, "tarot", "refresh"},
                           {4, "Reply", "Reply"},   {5, "tarot", "refresh"}, {6, "Reply", "Reply"},
-                          {7, "tarot", "none"},    {8, "Photo", "Photo"},   {9, "tarot", "none"},
+                          {7, "tarot", "none"},    {8, "Photo", "Photo"},   {9, "tarot", "tarot"},
                           {10, "none", "none"},    {12, "none", "none"}};
     for (const auto device : {ui::DeviceKind::IPhone5, ui::DeviceKind::IPad}) {
         std::map<unsigned, long long> ids;
@@ -473,6 +473,31 @@ TEST_F(ReadingScreensTest, ThePhotoRequestOpensFromTheConversationAndCanBeLeftWi
     EXPECT_FALSE(navigation->presentedViewController());
     EXPECT_EQ(rightButton(*conversation), "Photo") << "the conversation offers the photo again";
     EXPECT_TRUE(requests("reading", "photo").empty());
+}
+
+// On iPad the photo screen pushed in the reading's pop-up fits the form sheet below its bar: its
+// buttons show whole.
+TEST_F(ReadingScreensTest, ThePhotoScreenFitsThePopUpsSheetOnIPad) {
+    const long long id = serviceReading(8, {{"rup", "1"}});
+    showApp(ui::DeviceKind::IPad);
+    auto popUp = std::make_shared<ReadingPopUpViewController>();
+    popUp->setReading(TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id)));
+    const auto sheet = std::make_shared<ui::NavigationController>(popUp);
+    sheet->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    navigation->presentViewController(sheet, false);
+    runUntilIdle();
+    ASSERT_TRUE(tap("Photo")) << driver->lastError();
+    runUntilIdle();
+    driver->screen();
+    const auto photo = std::dynamic_pointer_cast<ReadingPhotoViewController>(sheet->topViewController());
+    ASSERT_TRUE(photo);
+    const ui::Rect area = photo->view()->windowRect();
+    for (const auto& button : {photo->leftButton, photo->rightButton}) {
+        const ui::Rect shown = button->windowRect();
+        EXPECT_GE(shown.minY(), area.minY()) << button->title();
+        EXPECT_LE(shown.maxY(), area.maxY()) << button->title();
+        EXPECT_LE(shown.maxX(), area.maxX()) << button->title();
+    }
 }
 
 TEST_F(ReadingScreensTest, ThePhotoSizeStaysWithinBoundsWhateverTheTypeSays) {
