@@ -126,9 +126,8 @@ async function writeOnDesk(reader, text) {
   await session.type(reader, 'textInputWindow', text);
   await reader.locator('#key-hide').click();
   await bar(reader).getByText('Save', { exact: true }).click({ force: true });
-  if (!isPad(reader)) {
-    await node(reader, 'backButton').click();
-  }
+  // A phone's editor of a spread's reading goes back to the spread, which lies over the reading.
+  if (!isPad(reader)) await backUntil(reader, ['statusLabel']);
   await node(reader, 'statusLabel').waitFor();
 }
 
