@@ -67,8 +67,7 @@ std::shared_ptr<ui::ViewController> DeskStoryboard::instantiateClientReading() {
                       &DeckStoryboard::instantiateCardFullScreenDetail);
     reading->addSegue(ClientReadingViewController::toClientNumerology, SegueKind::ReplaceDetail,
                       NumerologyStoryboard::numerologyScenes().numberPane);
-    reading->addSegue(ClientReadingViewController::toAssignmentImageView, SegueKind::Push,
-                      [] { return std::make_shared<ReadingImageViewController>(); });
+    ReadingImageViewController::addSegue(*reading, ClientReadingViewController::toAssignmentImageView);
     return reading;
 }
 

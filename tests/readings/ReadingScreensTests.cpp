@@ -1,12 +1,15 @@
 #include "app/HelpPopUpViewController.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/Bitmap.h"
 #include "platform/services/JpegCodec.h"
+#include "platform/services/PngCodec.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextView.h"
+#include "readings/ReadingImageViewController.h"
 #include "readings/ReadingPhotoViewController.h"
 #include "readings/ReadingPopUpViewController.h"
 #include "readings/ReadingTableViewCell.h"
@@ -498,6 +501,27 @@ TEST_F(ReadingScreensTest, ThePhotoScreenFitsThePopUpsSheetOnIPad) {
         EXPECT_LE(shown.maxY(), area.maxY()) << button->title();
         EXPECT_LE(shown.maxX(), area.maxX()) << button->title();
     }
+}
+
+// On iPad the conversation sits in the narrow master pane: a picture tapped there opens over the
+// whole screen, and Done brings the conversation back.
+TEST_F(ReadingScreensTest, APictureOpensOverTheWholeScreenOnIPad) {
+    const long long id = serviceReading(3);
+    showApp(ui::DeviceKind::IPad);
+    const auto conversation = openConversation(id);
+    const auto picture = ui::Image::fromData(*services::PngCodec::encode(services::Bitmap(400, 300)));
+    conversation->performSegue(TarotReadingViewController::toReadingImageView, picture);
+    runUntilIdle();
+    const auto viewer = ReadingImageViewController::viewerIn(navigation->presentedViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->imageView->image(), picture);
+    EXPECT_EQ(top(), conversation) << "presented, not pushed into the pane";
+    driver->screen();
+    EXPECT_EQ(viewer->view()->windowRect().width(), driver->window().bounds().width());
+    ASSERT_TRUE(tap("Done")) << driver->lastError();
+    runUntilIdle();
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_EQ(top(), conversation);
 }
 
 TEST_F(ReadingScreensTest, ThePhotoSizeStaysWithinBoundsWhateverTheTypeSays) {
