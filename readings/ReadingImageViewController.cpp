@@ -56,6 +56,22 @@ void ReadingImageViewController::viewDidLoad() {
     scrollViewDidZoom(*scrollView);
 }
 
+// Once the screen's size is known: a photo is often larger than the screen, and is first seen whole.
+void ReadingImageViewController::viewDidLayoutSubviews() {
+    const ui::Size size = image ? image->size() : ui::Size{0, 0};
+    const ui::Rect shown = scrollView->bounds();
+    if (fitted || size.width <= 0 || size.height <= 0 || shown.width() <= 0 || shown.height() <= 0) {
+        return;
+    }
+    fitted = true;
+    const double whole = std::min(shown.width() / size.width, shown.height() / size.height);
+    if (whole >= 1) {
+        return;
+    }
+    scrollView->setMinimumZoomScale(std::min(minimumZoom, whole));
+    scrollView->setZoomScale(whole);
+}
+
 void ReadingImageViewController::scrollViewDidZoom(ui::ScrollView& scroll) {
     if (scroll.subviews().empty()) {
         return;

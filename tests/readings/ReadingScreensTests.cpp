@@ -504,12 +504,12 @@ TEST_F(ReadingScreensTest, ThePhotoScreenFitsThePopUpsSheetOnIPad) {
 }
 
 // On iPad the conversation sits in the narrow master pane: a picture tapped there opens over the
-// whole screen, and Done brings the conversation back.
+// whole screen, a photo larger than the screen shows whole, and Done brings the conversation back.
 TEST_F(ReadingScreensTest, APictureOpensOverTheWholeScreenOnIPad) {
     const long long id = serviceReading(3);
     showApp(ui::DeviceKind::IPad);
     const auto conversation = openConversation(id);
-    const auto picture = ui::Image::fromData(*services::PngCodec::encode(services::Bitmap(400, 300)));
+    const auto picture = ui::Image::fromData(*services::PngCodec::encode(services::Bitmap(1600, 1200)));
     conversation->performSegue(TarotReadingViewController::toReadingImageView, picture);
     runUntilIdle();
     const auto viewer = ReadingImageViewController::viewerIn(navigation->presentedViewController());
@@ -518,6 +518,10 @@ TEST_F(ReadingScreensTest, APictureOpensOverTheWholeScreenOnIPad) {
     EXPECT_EQ(top(), conversation) << "presented, not pushed into the pane";
     driver->screen();
     EXPECT_EQ(viewer->view()->windowRect().width(), driver->window().bounds().width());
+    const ui::Rect area = viewer->scrollView->bounds();
+    EXPECT_LE(viewer->scrollView->contentSize().width, area.width());
+    EXPECT_LE(viewer->scrollView->contentSize().height, area.height());
+    EXPECT_TRUE(area.contains(viewer->imageView->center())) << "kept in the middle";
     ASSERT_TRUE(tap("Done")) << driver->lastError();
     runUntilIdle();
     EXPECT_FALSE(navigation->presentedViewController());

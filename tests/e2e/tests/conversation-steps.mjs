@@ -126,8 +126,14 @@ async function writeOnDesk(reader, text) {
   await session.type(reader, 'textInputWindow', text);
   await reader.locator('#key-hide').click();
   await bar(reader).getByText('Save', { exact: true }).click({ force: true });
-  // A phone's editor of a spread's reading goes back to the spread, which lies over the reading.
-  if (!isPad(reader)) await backUntil(reader, ['statusLabel']);
+  // A phone's editor goes back to where it was opened: the reading, or its spread over the reading.
+  if (!isPad(reader)) {
+    try {
+      await node(reader, 'statusLabel').waitFor({ timeout: 2000 });
+    } catch {
+      await node(reader, 'backButton').click();
+    }
+  }
   await node(reader, 'statusLabel').waitFor();
 }
 
@@ -362,7 +368,9 @@ export async function playConversation(devices, clientKind, readerKind) {
     await chat(reader).locator('.v.imageView').last().click();
     await node(reader, 'picture').waitFor();
     await shot('picture-viewer');
-    await reader.locator('[data-name="backButton"]:visible').first().click();
+    // Over the whole screen on iPad, pushed on a phone.
+    if (isPad(reader)) await bar(reader).getByText('Done', { exact: true }).click();
+    else await reader.locator('[data-name="backButton"]:visible').first().click();
     await chat(reader).waitFor();
     const interpretation = 'Dear Nora, the shop on Harbour Street has a bright year ahead. '.repeat(10).trim();
     await writeOnDesk(reader, interpretation);
