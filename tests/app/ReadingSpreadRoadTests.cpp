@@ -262,6 +262,8 @@ TEST_P(IPadReadingSpreadEntry, TheNewSpreadIsDrawnBesideItsMasterAndSent) {
     const auto [screen, reading, tarotButton] = open(GetParam(), id);
     ASSERT_TRUE(screen) << driver->lastError();
     ASSERT_EQ(reading->status, 9u);
+    EXPECT_NE(driver->screenText().find("Please draw the spread once more."), std::string::npos)
+        << "the reader's request shows in the conversation: " << driver->screenText();
     ASSERT_EQ(screen->navigationItem()->rightBarButtonItem(), tarotButton);
     tarotButton->trigger();
     driver->runUntilIdle();

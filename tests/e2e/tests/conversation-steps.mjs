@@ -409,10 +409,11 @@ export async function playConversation(devices, clientKind, readerKind) {
     await shot('popup-closed');
     await closePopUp(client);
 
-    // The reading's page, from the drawn reading's conversation.
+    // The reading's page, from the drawn reading's conversation: on iPad it fills the detail pane
+    // beside the conversation by itself.
     await node(client, 'readingsTable').getByText(drawn, { exact: false }).click();
     await closeGuideIfShown(client);
-    await rightBarButton(client).click();
+    if (!isPad(client)) await rightBarButton(client).click();
     await node(client, 'readingPage').waitFor();
     // The page comes from the service: it is shown once it has loaded.
     await client.frameLocator('[data-name="readingPage"] iframe').locator('h1')
