@@ -27,8 +27,7 @@ std::shared_ptr<ui::ViewController> defaultDetail() {
 }
 
 std::shared_ptr<ui::ViewController> noSpreadDetail() {
-    return hintPane("This reading has no spread of cards: the client's question and your conversation "
-                    "are beside, and Edit writes the reading.");
+    return hintPane("This reading has no spread: its question and conversation are on the left.");
 }
 
 // The card viewer; its card guide editor is not part of the desk.

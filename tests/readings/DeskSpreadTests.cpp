@@ -158,7 +158,7 @@ TEST_F(iPadDeskSpreadTest, APackageReadingsPaneSaysItHasNoSpread) {
     openReading(package);
     EXPECT_FALSE(pane<ClientSpreadViewController>());
     EXPECT_FALSE(driver->findByText("Choose a reading in the list to see its spread here."));
-    EXPECT_NE(driver->screenText().find("This reading has no spread of cards"), std::string::npos)
+    EXPECT_NE(driver->screenText().find("This reading has no spread:"), std::string::npos)
         << driver->screenText();
 }
 
