@@ -99,11 +99,17 @@ async function closePopUp(client) {
 }
 
 const chat = (page) => node(page, 'bubbleTable');
+// A reading's row of the client's readings list, by its title.
+const readingRow = (client, title) => node(client, 'readingsTable').locator('.v[data-type="cell"]')
+  .filter({ hasText: title });
 
 // The reader's desk on the client's reading of the package, from the tarot menu's "My Clients",
 // whose list downloads the readings as it opens.
 async function openDesk(reader, packageTitle) {
   await tarotMenuRow(reader, 3);
+  // The list asks the service again as it shows: its rows are redrawn once the answer is in.
+  await node(reader, 'clientsTable').waitFor();
+  await reader.locator('.v.progressOverlay').waitFor({ state: 'detached' });
   await node(reader, 'clientsTable').getByText(packageTitle, { exact: false }).first().click();
   await closeGuideIfShown(reader);
   await chat(reader).waitFor();
@@ -381,14 +387,14 @@ export async function playConversation(devices, clientKind, readerKind) {
     await node(reader, 'statusLabel').getByText('Read', { exact: true }).waitFor();
     await shot('desk-submitted');
 
-    // The client reads the answer in the list and the pop-up, and replies.
-    await node(client, 'readingsTable').getByText('Status: Read', { exact: false }).waitFor();
+    // The client reads the answer in the pop-up and replies; the list behind follows.
     await openPopUp(client, id, 'submitted');
     await chat(client).getByText('has a bright year ahead', { exact: false }).first().waitFor();
     await shot('popup-answer');
     await reply(client, 'Thank you! Should I open on Sundays too?');
     await chat(client).getByText('Should I open on Sundays too?').waitFor();
     await closePopUp(client);
+    await readingRow(client, heart).getByText('Status: You have replied', { exact: true }).waitFor();
 
     // The reader answers and closes the reading; the client reads the closing word.
     await openDesk(reader, heart);
