@@ -56,7 +56,8 @@ std::shared_ptr<ui::ViewController> DeskStoryboard::instantiateClientReading() {
                       &DeskStoryboard::instantiateClientSpread);
     reading->addSegue(ClientReadingViewController::toClientSpreadiPad, SegueKind::ReplaceDetail,
                       &DeskStoryboard::instantiateClientSpread);
-    reading->addSegue(ClientReadingViewController::toClientNoSpreadiPad, SegueKind::ReplaceDetail, &noSpreadDetail);
+    reading->addSegue(ClientReadingViewController::toClientNoSpreadiPad, SegueKind::ReplaceDetail,
+                      &noSpreadDetail);
     reading->addSegue(ClientReadingViewController::previousClientReadings, SegueKind::Push,
                       &DeskStoryboard::instantiatePreviousReadings);
     reading->addSegue(ClientReadingViewController::toClientCardDetail, SegueKind::ReplaceDetail, &cardViewer);

@@ -10,14 +10,15 @@
 
 void ReadingImageViewController::addSegue(ui::ViewController& screen, const std::string& identifier) {
     if (!ui::isPad()) {
-        screen.addSegue(identifier, ui::SegueKind::Push, [] { return std::make_shared<ReadingImageViewController>(); });
+        screen.addSegue(identifier, ui::SegueKind::Push,
+                        [] { return std::make_shared<ReadingImageViewController>(); });
         return;
     }
     screen.addSegue(identifier, ui::SegueKind::Modal, [] {
         auto viewer = std::make_shared<ReadingImageViewController>();
         viewer->navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
-            ui::BarButtonSystemItem::Done, [weakViewer = std::weak_ptr<ReadingImageViewController>(viewer)](
-                                               ui::BarButtonItem&) {
+            ui::BarButtonSystemItem::Done,
+            [weakViewer = std::weak_ptr<ReadingImageViewController>(viewer)](ui::BarButtonItem&) {
                 if (const auto shown = weakViewer.lock()) {
                     shown->dismissViewController(true);
                 }

@@ -22,7 +22,8 @@ class ReadingImageViewController final : public ui::ViewController, public ui::S
     // Gives `screen` the segue `identifier` into the viewer, as the device shows it.
     static void addSegue(ui::ViewController& screen, const std::string& identifier);
     // The viewer a segue of addSegue() leads to (`destination` itself or inside its navigation).
-    static std::shared_ptr<ReadingImageViewController> viewerIn(const std::shared_ptr<ui::ViewController>& destination);
+    static std::shared_ptr<ReadingImageViewController>
+    viewerIn(const std::shared_ptr<ui::ViewController>& destination);
 
     void setImage(std::shared_ptr<ui::Image> picture) { image = std::move(picture); }
     void setName(std::string title) { name = std::move(title); }

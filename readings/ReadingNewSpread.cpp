@@ -67,9 +67,10 @@ void ReadingNewSpread::handOver(const std::shared_ptr<ui::ViewController>& desti
     const auto split = std::dynamic_pointer_cast<ui::SplitViewController>(destination);
     const auto navigation =
         split ? std::dynamic_pointer_cast<ui::NavigationController>(split->masterViewController()) : nullptr;
-    const auto master = navigation ? std::dynamic_pointer_cast<ShuffledDeckMasterViewController>(
-                                         navigation->topViewController())
-                                   : nullptr;
+    const auto master =
+        navigation
+            ? std::dynamic_pointer_cast<ShuffledDeckMasterViewController>(navigation->topViewController())
+            : nullptr;
     if (master) {
         give(*master);
     }

@@ -161,8 +161,8 @@ std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateDrawingOnItsOwn(
         return instantiateCardPicker();
     }
     // The master puts the picker into the detail pane as soon as it shows.
-    return ui::SplitViewController::presented(instantiateCardPickingMaster(), std::make_shared<ui::ViewController>(),
-                                              "Cancel");
+    return ui::SplitViewController::presented(instantiateCardPickingMaster(),
+                                              std::make_shared<ui::ViewController>(), "Cancel");
 }
 
 std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateCardPickingMaster() {

@@ -124,13 +124,14 @@ TEST_F(ChatBubbleTableTest, PicturesAreNarrowedTo220Points) {
 // whole last message.
 TEST_F(ChatBubbleTableTest, APictureArrivingKeepsTheLastMessageWholeInView) {
     for (int i = 0; i < 8; ++i) {
-        source->bubbles.push_back(NSBubbleData::dataWithText("message " + std::to_string(i),
-                                                             noon.addingTimeInterval(i * 60), BubbleSideMine));
+        source->bubbles.push_back(NSBubbleData::dataWithText(
+            "message " + std::to_string(i), noon.addingTimeInterval(i * 60), BubbleSideMine));
     }
-    const auto photo = NSBubbleData::dataWithImage(picture(220, 40), noon.addingTimeInterval(600), BubbleSideMine);
+    const auto photo =
+        NSBubbleData::dataWithImage(picture(220, 40), noon.addingTimeInterval(600), BubbleSideMine);
     source->bubbles.push_back(photo);
-    source->bubbles.push_back(NSBubbleData::dataWithText("the last word", noon.addingTimeInterval(660),
-                                                         BubbleSideSomeone));
+    source->bubbles.push_back(
+        NSBubbleData::dataWithText("the last word", noon.addingTimeInterval(660), BubbleSideSomeone));
     table->reloadData();
     table->layoutIfNeeded();
     table->scrollToLastMessage();

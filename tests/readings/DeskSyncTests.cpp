@@ -90,8 +90,8 @@ TEST_F(DeskTest, TheClientsListIsCurrentEachTimeItComesBackOnView) {
     navigation->pushViewController(list, false);
     runUntilIdle();
     ASSERT_EQ(list->assignments.size(), 1u);
-    ASSERT_TRUE(driver->send(
-        {{"type", "select"}, {"id", list->tableView->viewID()}, {"section", 0}, {"row", 0}}))
+    ASSERT_TRUE(
+        driver->send({{"type", "select"}, {"id", list->tableView->viewID()}, {"section", 0}, {"row", 0}}))
         << driver->lastError();
     runUntilIdle();
     ASSERT_NE(navigation->topViewController(), list);
