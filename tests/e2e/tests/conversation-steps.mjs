@@ -99,6 +99,20 @@ async function closePopUp(client) {
 }
 
 const chat = (page) => node(page, 'bubbleTable');
+// A message of the conversation: the chat keeps its end in view, so on a phone's desk, below the
+// reading's header, the message before a picture is brought back by scrolling up a little.
+async function chatMessage(page, text) {
+  const message = chat(page).getByText(text, { exact: false }).first();
+  try {
+    await message.waitFor({ timeout: 5000 });
+  } catch {
+    const box = await chat(page).boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel(0, -250);
+    await message.waitFor();
+  }
+}
+
 // A reading's row of the client's readings list, by its title.
 const readingRow = (client, title) => node(client, 'readingsTable').locator('.v[data-type="cell"]')
   .filter({ hasText: title });
@@ -342,7 +356,7 @@ export async function playConversation(devices, clientKind, readerKind) {
 
     // The desk shows the newest spread beside the first.
     await openDesk(reader, drawn);
-    await chat(reader).getByText('laid out as in my sketch', { exact: false }).first().waitFor();
+    await chatMessage(reader, 'laid out as in my sketch');
     await bar(reader).getByText('Spreads', { exact: true }).click();
     await reader.getByText('Spread 2 (Newest)', { exact: true }).click();
     await closeGuideIfShown(reader);
@@ -369,8 +383,11 @@ export async function playConversation(devices, clientKind, readerKind) {
     // The desk shows the photo, which opens in the picture viewer; the reader writes a draft and
     // submits the reading.
     await openDesk(reader, heart);
-    await chat(reader).getByText('Attachment: "Photo 1"', { exact: false }).waitFor();
+    await chatMessage(reader, 'Attachment: "Photo 1"');
     await shot('desk-photo');
+    // The photo itself, at the end of the chat.
+    await chat(reader).hover();
+    await reader.mouse.wheel(0, 600);
     await chat(reader).locator('.v.imageView').last().click();
     await node(reader, 'picture').waitFor();
     await shot('picture-viewer');
