@@ -40,7 +40,9 @@ ClientAssignmentListViewController::cellForRowAtIndexPath(ui::TableView& table, 
     return cell;
 }
 
-void ClientAssignmentListViewController::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
+void ClientAssignmentListViewController::didSelectRowAtIndexPath(ui::TableView& table,
+                                                                 ui::IndexPath indexPath) {
+    table.deselectRowAtIndexPath(indexPath, true);
     const auto& readings = listed();
     if (indexPath.row < readings.size()) {
         performSegue(openingSegue(), readings[indexPath.row]);

@@ -323,6 +323,8 @@ void ClientReadingViewController::viewDidAppear(bool) {
         pane.start(*this, {toClientSpreadiPad, toClientCardDetail, toClientCardWebsite,
                            toClientCardFullScreen, toClientNumerology});
         performSegue(toClientSpreadiPad);
+    } else if (!spread && isPad() && splitViewController() && hasSegue(toClientNoSpreadiPad)) {
+        performSegue(toClientNoSpreadiPad);
     }
     syncReadingWithWebsiteButtonAction(false);
     bubbleTable->scrollToLastMessage();
@@ -676,7 +678,7 @@ void ClientReadingViewController::prepareForSegue(ui::StoryboardSegue& segue, co
     if (pane.prepareForSegue(segue, sender)) {
         return;
     }
-    if (auto viewer = std::dynamic_pointer_cast<ReadingImageViewController>(destination)) {
+    if (auto viewer = ReadingImageViewController::viewerIn(destination)) {
         if (const auto* picture = std::any_cast<std::shared_ptr<ui::Image>>(&sender)) {
             viewer->setImage(*picture);
             viewer->setName(assignment->firstname);

@@ -40,6 +40,8 @@ class ClientReadingViewController final : public ui::ViewController,
   public:
     static constexpr char toClientSpreadiPhone[] = "toClientSpreadiPhone";
     static constexpr char toClientSpreadiPad[] = "toClientSpreadiPad";
+    // On iPad, for a reading without a spread: the detail pane says so instead of showing the desk's hint.
+    static constexpr char toClientNoSpreadiPad[] = "toClientNoSpreadiPad";
     static constexpr char previousClientReadings[] = "previousClientReadings";
     static constexpr char toAssignmentImageView[] = "toAssignmentImageView";
     static constexpr char toClientCardDetail[] = "toClientCardDetail";

@@ -14,12 +14,20 @@ namespace {
 
 using ui::SegueKind;
 
-// The detail pane beside the desk's lists on iPad, until a reading's spread fills it.
-std::shared_ptr<ui::ViewController> defaultDetail() {
+// The detail pane beside the desk's lists on iPad while it holds no spread, with a word on why.
+std::shared_ptr<ui::ViewController> hintPane(const std::string& hint) {
     auto detail = std::make_shared<ui::ViewController>();
     detail->setTitle("Reader's Desk");
-    ui::PaneHeading::add(*detail->view(), detail->title(), "Choose a reading in the list to see its spread here.");
+    ui::PaneHeading::add(*detail->view(), detail->title(), hint);
     return detail;
+}
+
+std::shared_ptr<ui::ViewController> defaultDetail() {
+    return hintPane("Choose a reading in the list to see its spread here.");
+}
+
+std::shared_ptr<ui::ViewController> noSpreadDetail() {
+    return hintPane("This reading has no spread: its question and conversation are on the left.");
 }
 
 // The card viewer; its card guide editor is not part of the desk.
@@ -48,6 +56,8 @@ std::shared_ptr<ui::ViewController> DeskStoryboard::instantiateClientReading() {
                       &DeskStoryboard::instantiateClientSpread);
     reading->addSegue(ClientReadingViewController::toClientSpreadiPad, SegueKind::ReplaceDetail,
                       &DeskStoryboard::instantiateClientSpread);
+    reading->addSegue(ClientReadingViewController::toClientNoSpreadiPad, SegueKind::ReplaceDetail,
+                      &noSpreadDetail);
     reading->addSegue(ClientReadingViewController::previousClientReadings, SegueKind::Push,
                       &DeskStoryboard::instantiatePreviousReadings);
     reading->addSegue(ClientReadingViewController::toClientCardDetail, SegueKind::ReplaceDetail, &cardViewer);
@@ -57,8 +67,7 @@ std::shared_ptr<ui::ViewController> DeskStoryboard::instantiateClientReading() {
                       &DeckStoryboard::instantiateCardFullScreenDetail);
     reading->addSegue(ClientReadingViewController::toClientNumerology, SegueKind::ReplaceDetail,
                       NumerologyStoryboard::numerologyScenes().numberPane);
-    reading->addSegue(ClientReadingViewController::toAssignmentImageView, SegueKind::Push,
-                      [] { return std::make_shared<ReadingImageViewController>(); });
+    ReadingImageViewController::addSegue(*reading, ClientReadingViewController::toAssignmentImageView);
     return reading;
 }
 

@@ -2,8 +2,11 @@
 
 #include "decks/TarotDecks.h"
 #include "platform/foundation/Date.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SplitViewController.h"
 #include "readings/TarotReading.h"
+#include "spreads/ShuffledDeckMasterViewController.h"
 #include "spreads/ShuffledDeckViewController.h"
 #include "spreads/TarotSpread.h"
 #include "spreads/TarotSpreads.h"
@@ -28,10 +31,11 @@ void ReadingNewSpread::setCardPicker(ui::ViewController::DestinationFactory pick
 }
 
 void ReadingNewSpread::addSegue(ui::ViewController& screen) {
-    if (!cardPicker() || ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
+    if (!cardPicker()) {
         return;
     }
-    screen.addSegue(toShuffledDeckFromReading, ui::SegueKind::Push, cardPicker());
+    screen.addSegue(toShuffledDeckFromReading, ui::isPad() ? ui::SegueKind::Modal : ui::SegueKind::Push,
+                    cardPicker());
 }
 
 bool ReadingNewSpread::draw(ui::ViewController& screen, const std::shared_ptr<TarotReading>& reading) {
@@ -49,14 +53,27 @@ bool ReadingNewSpread::draw(ui::ViewController& screen, const std::shared_ptr<Ta
 
 void ReadingNewSpread::handOver(const std::shared_ptr<ui::ViewController>& destination,
                                 const std::any& sender, const std::shared_ptr<TarotReading>& reading) {
-    const auto picker = std::dynamic_pointer_cast<ShuffledDeckViewController>(destination);
-    if (!picker) {
+    const auto* spread = std::any_cast<std::shared_ptr<UserSpread>>(&sender);
+    const auto give = [&](auto& screen) {
+        if (spread) {
+            screen.setUserSpread(*spread);
+        }
+        screen.setForReading(reading);
+    };
+    if (const auto picker = std::dynamic_pointer_cast<ShuffledDeckViewController>(destination)) {
+        give(*picker);
         return;
     }
-    if (const auto* spread = std::any_cast<std::shared_ptr<UserSpread>>(&sender)) {
-        picker->setUserSpread(*spread);
+    const auto split = std::dynamic_pointer_cast<ui::SplitViewController>(destination);
+    const auto navigation =
+        split ? std::dynamic_pointer_cast<ui::NavigationController>(split->masterViewController()) : nullptr;
+    const auto master =
+        navigation
+            ? std::dynamic_pointer_cast<ShuffledDeckMasterViewController>(navigation->topViewController())
+            : nullptr;
+    if (master) {
+        give(*master);
     }
-    picker->setForReading(reading);
 }
 
 std::shared_ptr<UserSpread> ReadingNewSpread::spreadToDraw(const std::shared_ptr<TarotReading>& reading) {

@@ -81,11 +81,12 @@ void ReadingPhotoViewController::viewDidLoad() {
     root->addSubview(intro);
 }
 
-// The screen's own sizes on iPad; on iPhone the view's, known once it is laid out.
+// The view's own size, known once it is laid out: on iPad the form sheet's below its bar, whether
+// the screen is presented by itself or pushed in the reading's pop-up.
 void ReadingPhotoViewController::viewWillLayoutSubviews() {
     const ui::Rect bounds = view()->bounds();
-    const double W = isPad() ? 540 : bounds.width();
-    const double H = isPad() ? 620 : bounds.height();
+    const double W = bounds.width();
+    const double H = bounds.height();
     const double M = isPad() ? 20 : 12;
     const double B = std::trunc(W * 0.8 * 0.5);
     const double G = (W - 2 * B) / 3;

@@ -32,8 +32,7 @@ std::shared_ptr<TarotReadingViewController> ReadingsStoryboard::instantiateReadi
     }
     conversation->addSegue(TarotReadingViewController::toClientResponseView, ui::SegueKind::Push,
                            [] { return std::make_shared<TarotReadingResponseViewController>(); });
-    conversation->addSegue(TarotReadingViewController::toReadingImageView, ui::SegueKind::Push,
-                           [] { return std::make_shared<ReadingImageViewController>(); });
+    ReadingImageViewController::addSegue(*conversation, TarotReadingViewController::toReadingImageView);
     return conversation;
 }
 

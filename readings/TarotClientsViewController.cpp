@@ -28,10 +28,12 @@ void TarotClientsViewController::viewDidLoad() {
         }
     });
     tableView->setRefreshControl(refreshControl);
-    uploadClientAssignments();
 }
 
+// The clients act on the website while the reader looks elsewhere: the list shows what the device
+// holds at once and asks the service again each time it comes back on view.
 void TarotClientsViewController::viewWillAppear(bool) {
+    uploadClientAssignments();
     reloadAssignments();
 }
 

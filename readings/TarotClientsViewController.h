@@ -14,7 +14,7 @@ class RefreshControl;
 } // namespace ui
 
 // The entry of the reader's desk: the client readings in progress on this device, downloaded from
-// the service when the screen loads and again when the list is pulled down. A row opens the
+// the service each time the screen comes on view and again when the list is pulled down. A row opens the
 // client's reading. Main thread only.
 class TarotClientsViewController final : public ClientAssignmentListViewController {
   public:

@@ -152,10 +152,8 @@ void TarotReadingViewController::readingStateSubViewsNeeded() {
         statusGuide = "PhotoForReading";
         break;
     case ReadingStatus::NewSpreadRequested:
-        if (!isPad()) {
-            item->setRightBarButtonItem(tarotButton);
-            statusGuide = "NewSpreadForReading";
-        }
+        item->setRightBarButtonItem(tarotButton);
+        statusGuide = "NewSpreadForReading";
         break;
     case ReadingStatus::Assigned:
     case ReadingStatus::InProgress:

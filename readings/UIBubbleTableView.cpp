@@ -70,7 +70,13 @@ void UIBubbleTableView::reloadBubbleRow(std::size_t bubble) {
             if (!table || bubble >= table->sections.size() || !table->isRowVisible({bubble, 1})) {
                 return;
             }
+            // A picture grows once it arrives: a reader who was at the end of the conversation
+            // stays there, rather than seeing the last message pushed below the edge.
+            const bool atEnd = table->contentOffset().y >= table->maximumContentOffset().y - 1;
             table->reloadRows({{bubble, 1}});
+            if (atEnd) {
+                table->setContentOffset({table->contentOffset().x, table->maximumContentOffset().y});
+            }
         });
 }
 

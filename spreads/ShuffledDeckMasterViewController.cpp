@@ -86,4 +86,8 @@ void ShuffledDeckMasterViewController::userSelectedSpreadCards() {
 
 void ShuffledDeckMasterViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
     SpreadRouting::handOver(segue, sender);
+    if (const auto picker =
+            std::dynamic_pointer_cast<ShuffledDeckViewController>(segue.destinationViewController())) {
+        picker->setForReading(forReading);
+    }
 }

@@ -4,6 +4,9 @@
 #include "spreads/SpreadMasterPane.h"
 
 #include <memory>
+#include <utility>
+
+class TarotReading;
 
 namespace ui {
 class TableViewCell;
@@ -19,6 +22,10 @@ class ShuffledDeckMasterViewController : public SpreadMasterPane, public ui::Dec
     std::shared_ptr<ui::TableViewCell> spreadTypeCell;
     std::shared_ptr<ui::TableViewCell> numberOfCardsCell;
     std::shared_ptr<ui::TableViewCell> questionCell;
+    // The reading whose reader asked for the spread, handed on to the picker.
+    std::shared_ptr<TarotReading> forReading;
+
+    void setForReading(std::shared_ptr<TarotReading> reading) { forReading = std::move(reading); }
 
     // A step of drawing a spread.
     ui::ScreenUse screenUse() const override { return ui::ScreenUse::Working; }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SplitViewController.h"
+#include "spreads/ShuffledDeckMasterViewController.h"
 #include "spreads/TarotMainMenuViewController.h"
 
 #include <algorithm>
@@ -24,7 +25,18 @@ void SpreadNavigation::returnToTarotMenu(ui::ViewController& screen, std::size_t
             }
         }
     }
-    if (stacks.front()) {
-        stacks.front()->popToRootViewController(true);
+    const auto& front = stacks.front();
+    if (!front) {
+        return;
     }
+    // A road that began at the card picker itself, presented on its own, has nothing below to
+    // go back to (its root would draw again): it is taken away.
+    const auto split = screen.splitViewController();
+    const auto& stack = front->viewControllers();
+    if (split && split->presentingViewController() && !stack.empty() &&
+        std::dynamic_pointer_cast<ShuffledDeckMasterViewController>(stack.front())) {
+        split->dismissViewController(true);
+        return;
+    }
+    front->popToRootViewController(true);
 }

@@ -156,6 +156,15 @@ std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateCardPicker() {
     return picker;
 }
 
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateDrawingOnItsOwn() {
+    if (!DrawingScreens::isPad()) {
+        return instantiateCardPicker();
+    }
+    // The master puts the picker into the detail pane as soon as it shows.
+    return ui::SplitViewController::presented(instantiateCardPickingMaster(),
+                                              std::make_shared<ui::ViewController>(), "Cancel");
+}
+
 std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateCardPickingMaster() {
     auto master = std::make_shared<ShuffledDeckMasterViewController>();
     master->addSegue("toiPadShuffledDeck", detail, make(&TarotStoryboard::instantiateCardPicker));

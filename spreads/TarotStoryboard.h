@@ -33,6 +33,10 @@ class TarotStoryboard final : public std::enable_shared_from_this<TarotStoryboar
     std::shared_ptr<ui::ViewController> instantiateIntuitiveDeckSelect();
     std::shared_ptr<ui::ViewController> instantiateCardPicker();
     std::shared_ptr<ui::ViewController> instantiateCardPickingMaster();
+    // The card picker for a spread drawn away from the tarot menu (a reading's new spread): pushed
+    // on iPhone; on iPad the card-picking master beside it in a split view of its own, presented
+    // over the screen it starts from, which its Cancel (or the spread's Save) takes away.
+    std::shared_ptr<ui::ViewController> instantiateDrawingOnItsOwn();
     std::shared_ptr<ui::ViewController> instantiateSpreadView();
     std::shared_ptr<ui::ViewController> instantiateSpreadMaster();
     std::shared_ptr<ui::ViewController> instantiateNotes();

@@ -135,7 +135,12 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
         tarotScreen, [decksScreen] { return DeckBrowserStoryboard::instantiateDecksHome(decksScreen); });
     *drawing = tarot;
     // Every reading's conversation and pop-up, wherever opened, draws there too.
-    ReadingNewSpread::setCardPicker([marketplaceScreen] { return marketplaceScreen("Draw Spread"); });
+    ReadingNewSpread::setCardPicker([drawing, standIn]() -> std::shared_ptr<ui::ViewController> {
+        if (const auto storyboard = drawing->lock()) {
+            return storyboard->instantiateDrawingOnItsOwn();
+        }
+        return standIn("Draw Spread");
+    });
     home.addSegue(tarotSegue, kind, [tarot] { return tarot->instantiateTarotHome(); });
     home.addSegue(numerologySegue, kind, &NumerologyStoryboard::instantiateNumerologyHome);
     tarot->setNumerologyScenes(NumerologyStoryboard::numerologyScenes());

@@ -13,6 +13,7 @@
 #include "service/marketplace/TarotReaders.h"
 #include "service/screens/SpreadWithReadingsViewController.h"
 #include "shop/MorvaneStoreManager.h"
+#include "spreads/ShuffledDeckMasterViewController.h"
 #include "spreads/ShuffledDeckViewController.h"
 #include "spreads/SpreadMasterViewController.h"
 #include "spreads/SpreadViewController.h"
@@ -40,9 +41,9 @@ class ReadingSpreadRoad : public DrawingRoadTest {
         DrawingRoadTest::TearDown();
         ServiceRequest::setServiceURL("");
     }
-    // The demo client logged in on an iPhone 5, every guide of the road already seen.
-    void launchLoggedIn() {
-        start(ui::DeviceKind::IPhone5);
+    // The demo client logged in (on an iPhone 5 unless told), every guide of the road already seen.
+    void launchLoggedIn(ui::DeviceKind device = ui::DeviceKind::IPhone5) {
+        start(device);
         for (const char* page :
              {"Welcome", "Tarot", "CardPicker", "Spreads", "CardGuide", "NewSpreadForReading"}) {
             HelpPopUpViewController::setPageHelperHasBeenSeen(page);
@@ -52,9 +53,9 @@ class ReadingSpreadRoad : public DrawingRoadTest {
         launch();
         TarotReadings::getInstance().reset();
     }
-    // Three cards drawn by hand from the grid of the open card picker.
+    // Three cards drawn by hand from the grid of the open card picker (on iPad in the detail pane).
     void drawThreeCards() {
-        ASSERT_TRUE(shown<ShuffledDeckViewController>());
+        ASSERT_TRUE(shown<ShuffledDeckViewController>() || detail<ShuffledDeckViewController>());
         settle();
         for (const char* card : {"gridCard5", "gridCard25", "gridCard45"}) {
             ASSERT_TRUE(driver->tap(card)) << card << ": " << driver->lastError();
@@ -237,6 +238,59 @@ TEST_P(ReadingSpreadEntry, TheNewSpreadAReaderAsksForIsDrawnAndSent) {
     ASSERT_EQ(frontScreen(), screen) << "back to the reading";
     EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), tarotButton);
 }
+
+// On iPad the reading shows beside the tarot menu or in its pop-up, neither of which has room for
+// the card picker: the card-picking master and the picker are presented over it, the drawn spread
+// is sent, and the spread's Save brings the reading back.
+class IPadReadingSpreadEntry : public ReadingSpreadEntry {};
+
+TEST_P(IPadReadingSpreadEntry, TheNewSpreadIsDrawnBesideItsMasterAndSent) {
+    const long long id = readingAskingForASpread();
+    launchLoggedIn(ui::DeviceKind::IPad);
+    openCategoryPicker();
+    chooseTemplate(1, 0);
+    ASSERT_TRUE(driver->tap("continueButton")) << driver->lastError();
+    drawThreeCards();
+    driver->runUntilIdle();
+    const auto first = master<SpreadMasterViewController>();
+    ASSERT_TRUE(first);
+    TarotSpreads::updateSpreadAddReading(first->userSpread->savedObject, static_cast<unsigned>(id));
+    ASSERT_TRUE(driver->tap("Save")) << driver->lastError();
+    driver->runUntilIdle();
+    ASSERT_TRUE(shown<TarotMainMenuViewController>());
+
+    const auto [screen, reading, tarotButton] = open(GetParam(), id);
+    ASSERT_TRUE(screen) << driver->lastError();
+    ASSERT_EQ(reading->status, 9u);
+    EXPECT_NE(driver->screenText().find("Please draw the spread once more."), std::string::npos)
+        << "the reader's request shows in the conversation: " << driver->screenText();
+    ASSERT_EQ(screen->navigationItem()->rightBarButtonItem(), tarotButton);
+    tarotButton->trigger();
+    driver->runUntilIdle();
+
+    const auto cardMaster = master<ShuffledDeckMasterViewController>();
+    ASSERT_TRUE(cardMaster) << "the card-picking master beside the picker";
+    const auto picker = detail<ShuffledDeckViewController>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->forReading, reading);
+    EXPECT_EQ(picker->userSpread->type, first->userSpread->type);
+    drawThreeCards();
+    driver->runUntilIdle();
+    const auto sent = addSpreadRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    const auto field = sent[0].fields.find("reading");
+    ASSERT_NE(field, sent[0].fields.end());
+    EXPECT_EQ(field->second, std::to_string(id));
+    EXPECT_EQ(reading->status, 1u) << "the reading goes back to the reader";
+
+    ASSERT_TRUE(master<SpreadMasterViewController>());
+    ASSERT_TRUE(driver->tap("Save")) << driver->lastError();
+    driver->runUntilIdle();
+    EXPECT_EQ(frontScreen(), screen) << "back to the reading";
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, IPadReadingSpreadEntry, ::testing::Values(Entry::TarotMenu, Entry::PopUp),
+                         entryName);
 
 INSTANTIATE_TEST_SUITE_P(Entries, ReadingSpreadEntry,
                          ::testing::Values(Entry::TarotMenu, Entry::Account, Entry::SpreadReadings,

@@ -120,6 +120,32 @@ TEST_F(ChatBubbleTableTest, PicturesAreNarrowedTo220Points) {
               (ui::Size{0, 0}));
 }
 
+// A picture grows once it has arrived: a reader at the end of the conversation still sees the
+// whole last message.
+TEST_F(ChatBubbleTableTest, APictureArrivingKeepsTheLastMessageWholeInView) {
+    for (int i = 0; i < 8; ++i) {
+        source->bubbles.push_back(NSBubbleData::dataWithText(
+            "message " + std::to_string(i), noon.addingTimeInterval(i * 60), BubbleSideMine));
+    }
+    const auto photo =
+        NSBubbleData::dataWithImage(picture(220, 40), noon.addingTimeInterval(600), BubbleSideMine);
+    source->bubbles.push_back(photo);
+    source->bubbles.push_back(
+        NSBubbleData::dataWithText("the last word", noon.addingTimeInterval(660), BubbleSideSomeone));
+    table->reloadData();
+    table->layoutIfNeeded();
+    table->scrollToLastMessage();
+    foundation::RunLoop::main().runUntilIdle();
+
+    const ui::Rect small = photo->view()->frame();
+    photo->view()->setFrame({small.origin, {220, 220}});
+    table->reloadBubbleRow(8);
+    foundation::RunLoop::main().runUntilIdle();
+    const ui::Rect last = table->rectForRowAtIndexPath({9, 1});
+    EXPECT_LE(last.maxY(), table->contentOffset().y + table->bounds().height() + 0.5);
+    EXPECT_GE(last.minY(), table->contentOffset().y);
+}
+
 TEST_F(ChatBubbleTableTest, AReloadFromInsideAReloadDoesNothing) {
     source->bubbles = {NSBubbleData::dataWithText("one", noon, BubbleSideMine)};
     source->reloadWhileAsked = table;

@@ -1,4 +1,6 @@
 #include "app/OpenEditors.h"
+#include "platform/services/Bitmap.h"
+#include "platform/services/PngCodec.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -8,12 +10,13 @@
 #include "readings/ClientAssignment.h"
 #include "readings/ClientAssignments.h"
 #include "readings/ClientReadingViewController.h"
-#include "readings/UIBubbleTableView.h"
 #include "readings/ClientSpreadViewController.h"
 #include "readings/DeskEditorViewController.h"
 #include "readings/DeskStoryboard.h"
 #include "readings/PreviousReadingViewController.h"
 #include "readings/PreviousReadingsTableViewController.h"
+#include "readings/ReadingImageViewController.h"
+#include "readings/UIBubbleTableView.h"
 #include "service/ServiceRequest.h"
 #include "spreads/UserSpread.h"
 #include "standin/StandInReadings.h"
@@ -351,6 +354,18 @@ class iPadClientReadingTest : public ClientReadingScreenTest {
   protected:
     ui::DeviceKind deviceKind() const override { return ui::DeviceKind::IPad; }
 };
+
+// The desk sits in the narrow master pane: a client's picture opens over the whole screen instead.
+TEST_F(iPadClientReadingTest, AClientsPictureOpensOverTheWholeScreen) {
+    auto screen = openReading(assignment);
+    const auto picture = ui::Image::fromData(*services::PngCodec::encode(services::Bitmap(400, 300)));
+    screen->performSegue(ClientReadingViewController::toAssignmentImageView, picture);
+    runUntilIdle();
+    const auto viewer = ReadingImageViewController::viewerIn(navigation->presentedViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->imageView->image(), picture);
+    EXPECT_EQ(navigation->topViewController(), screen) << "presented, not pushed into the pane";
+}
 
 TEST_F(iPadClientReadingTest, TheQuestionEditorsSendSendsTheQuestion) {
     setDraft(3, words(20));

@@ -19,6 +19,7 @@
 #include "tests/readings/DeskTestFixture.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -142,6 +143,24 @@ class iPadDeskSpreadTest : public DeskSpreadTest {
 
     mutable std::shared_ptr<ui::SplitViewController> split;
 };
+
+// A package reading has no spread to show beside it: the pane says so, rather than asking the reader
+// to choose a reading.
+TEST_F(iPadDeskSpreadTest, APackageReadingsPaneSaysItHasNoSpread) {
+    const long long packageReading =
+        foundation::jsonInteger(asClient("packages", "reading", {{"package", "1"}})["reading"]["id"]);
+    downloadAssignments();
+    const auto package = stored(packageReading);
+    ASSERT_TRUE(package);
+    navigation->pushViewController(DeskStoryboard::instantiateClientsList(), false);
+    runUntilIdle();
+    ASSERT_TRUE(driver->findByText("Choose a reading in the list to see its spread here."));
+    openReading(package);
+    EXPECT_FALSE(pane<ClientSpreadViewController>());
+    EXPECT_FALSE(driver->findByText("Choose a reading in the list to see its spread here."));
+    EXPECT_NE(driver->screenText().find("This reading has no spread:"), std::string::npos)
+        << driver->screenText();
+}
 
 TEST_F(iPadDeskSpreadTest, ANumberTappedOpensItsTextInThePaneAndDoneBringsTheSpreadBack) {
     openSpread();

@@ -81,6 +81,29 @@ TEST_F(DeskTest, PullingTheClientsListDownloadsTheReadingsAgain) {
     EXPECT_EQ(list->tableView->contentOffset().y, 0);
 }
 
+// The clients act on the website while the reader is on a reading: back on the list, the readings
+// are downloaded again without a pull, and the row that was tapped does not stay selected.
+TEST_F(DeskTest, TheClientsListIsCurrentEachTimeItComesBackOnView) {
+    orderSpreadReading("Will the move go well?");
+    const auto list =
+        std::static_pointer_cast<TarotClientsViewController>(DeskStoryboard::instantiateClientsList());
+    navigation->pushViewController(list, false);
+    runUntilIdle();
+    ASSERT_EQ(list->assignments.size(), 1u);
+    ASSERT_TRUE(
+        driver->send({{"type", "select"}, {"id", list->tableView->viewID()}, {"section", 0}, {"row", 0}}))
+        << driver->lastError();
+    runUntilIdle();
+    ASSERT_NE(navigation->topViewController(), list);
+    orderSpreadReading("Is the new job the right one?");
+
+    navigation->popViewController(false);
+    runUntilIdle();
+    EXPECT_EQ(requests("clients", "upload").size(), 2u);
+    EXPECT_EQ(list->assignments.size(), 2u);
+    EXPECT_FALSE(list->tableView->indexPathForSelectedRow().has_value());
+}
+
 TEST_F(DeskSyncTest, AnEmptyDraftSendsNoSavedAndTheTimeOfTheStoredRow) {
     const Outcome outcome = sync();
     EXPECT_TRUE(outcome.succeeded);

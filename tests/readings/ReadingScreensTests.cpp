@@ -1,12 +1,15 @@
 #include "app/HelpPopUpViewController.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/Bitmap.h"
 #include "platform/services/JpegCodec.h"
+#include "platform/services/PngCodec.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextView.h"
+#include "readings/ReadingImageViewController.h"
 #include "readings/ReadingPhotoViewController.h"
 #include "readings/ReadingPopUpViewController.h"
 #include "readings/ReadingTableViewCell.h"
@@ -98,7 +101,7 @@ TEST_F(ReadingScreensTest, TheRightButtonFollowsTheStatusOnEachDevice) {
     };
     const Case cases[] = {{1, "tarot", "refresh"}, {2, "Reply", "Reply"},   {3, "tarot", "refresh"},
                           {4, "Reply", "Reply"},   {5, "tarot", "refresh"}, {6, "Reply", "Reply"},
-                          {7, "tarot", "none"},    {8, "Photo", "Photo"},   {9, "tarot", "none"},
+                          {7, "tarot", "none"},    {8, "Photo", "Photo"},   {9, "tarot", "tarot"},
                           {10, "none", "none"},    {12, "none", "none"}};
     for (const auto device : {ui::DeviceKind::IPhone5, ui::DeviceKind::IPad}) {
         std::map<unsigned, long long> ids;
@@ -473,6 +476,56 @@ TEST_F(ReadingScreensTest, ThePhotoRequestOpensFromTheConversationAndCanBeLeftWi
     EXPECT_FALSE(navigation->presentedViewController());
     EXPECT_EQ(rightButton(*conversation), "Photo") << "the conversation offers the photo again";
     EXPECT_TRUE(requests("reading", "photo").empty());
+}
+
+// On iPad the photo screen pushed in the reading's pop-up fits the form sheet below its bar: its
+// buttons show whole.
+TEST_F(ReadingScreensTest, ThePhotoScreenFitsThePopUpsSheetOnIPad) {
+    const long long id = serviceReading(8, {{"rup", "1"}});
+    showApp(ui::DeviceKind::IPad);
+    auto popUp = std::make_shared<ReadingPopUpViewController>();
+    popUp->setReading(TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id)));
+    const auto sheet = std::make_shared<ui::NavigationController>(popUp);
+    sheet->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    navigation->presentViewController(sheet, false);
+    runUntilIdle();
+    ASSERT_TRUE(tap("Photo")) << driver->lastError();
+    runUntilIdle();
+    driver->screen();
+    const auto photo = std::dynamic_pointer_cast<ReadingPhotoViewController>(sheet->topViewController());
+    ASSERT_TRUE(photo);
+    const ui::Rect area = photo->view()->windowRect();
+    for (const auto& button : {photo->leftButton, photo->rightButton}) {
+        const ui::Rect shown = button->windowRect();
+        EXPECT_GE(shown.minY(), area.minY()) << button->title();
+        EXPECT_LE(shown.maxY(), area.maxY()) << button->title();
+        EXPECT_LE(shown.maxX(), area.maxX()) << button->title();
+    }
+}
+
+// On iPad the conversation sits in the narrow master pane: a picture tapped there opens over the
+// whole screen, a photo larger than the screen shows whole, and Done brings the conversation back.
+TEST_F(ReadingScreensTest, APictureOpensOverTheWholeScreenOnIPad) {
+    const long long id = serviceReading(3);
+    showApp(ui::DeviceKind::IPad);
+    const auto conversation = openConversation(id);
+    const auto picture = ui::Image::fromData(*services::PngCodec::encode(services::Bitmap(1600, 1200)));
+    conversation->performSegue(TarotReadingViewController::toReadingImageView, picture);
+    runUntilIdle();
+    const auto viewer = ReadingImageViewController::viewerIn(navigation->presentedViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->imageView->image(), picture);
+    EXPECT_EQ(top(), conversation) << "presented, not pushed into the pane";
+    driver->screen();
+    EXPECT_EQ(viewer->view()->windowRect().width(), driver->window().bounds().width());
+    const ui::Rect area = viewer->scrollView->bounds();
+    EXPECT_LE(viewer->scrollView->contentSize().width, area.width());
+    EXPECT_LE(viewer->scrollView->contentSize().height, area.height());
+    EXPECT_TRUE(area.contains(viewer->imageView->center())) << "kept in the middle";
+    ASSERT_TRUE(tap("Done")) << driver->lastError();
+    runUntilIdle();
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_EQ(top(), conversation);
 }
 
 TEST_F(ReadingScreensTest, ThePhotoSizeStaysWithinBoundsWhateverTheTypeSays) {
