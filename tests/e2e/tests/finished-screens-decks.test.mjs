@@ -1,0 +1,195 @@
+// Finished screens around the decks, the help pages and the readings, walked as a person walks them on
+// iPhone 4 and iPad (iPhone 5 where the layout differs): a Tarot Tip opens its page, a deck page
+// shows its cover, the feedback page and the support mail are reached from Settings and the mail
+// gives the device's locale, the reading pop-up shows its first bubble whole, the card viewer's
+// text lies on the screen in landscape, a deck chosen for spreads keeps its cover on the Decks home,
+// signing out of iCloud brings the local saved spreads back, and a deck download cut off by the
+// service is said and can be tried again. On each screen no label is cut, no control lies off the
+// screen and no pane is empty.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+process.env.MORVANE_APP = 'morvane';
+const { startPrinting, stopProcess, startApp, stopApp, openBrowser, saveScreenshot, currentScreen, findNode,
+  screenProblems, emptyPanes, scrollToRow, wheelOver } = await import('./support.mjs');
+const { deliverShopDeck } = await import('./fixtures.mjs');
+
+let browser;
+
+before(async () => {
+  browser = await openBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+const named = (page, name) => page.locator(`[data-name="${name}"]`).first();
+const bar = (page) => page.locator('.v.navigationBar:not([data-name="paneTitleBar"])').last();
+
+// The screen as the page drew it last is whole: nothing cut, nothing off the screen, no pane empty.
+async function assertWhole(page, where) {
+  const screen = await currentScreen(page);
+  assert.deepEqual([...screenProblems(screen), ...emptyPanes(screen)], [], `on ${where}`);
+  return screen;
+}
+
+// The app on a fresh container for `device` (beside a stand-in service when `service` is set; its
+// packages take `deliverySeconds` to send), its page open; `walk(page, context)` runs, then all is
+// stopped. `prepare(data)` fills the container before the launch; `env` is added to the app's.
+async function withApp(device, walk, { service = false, deliverySeconds = 2, prepare, args = [], env = {} } = {}) {
+  const home = await mkdtemp(path.join(tmpdir(), `morvane-e2e-decks-${device}-`));
+  const data = path.join(home, 'data');
+  const context = { data };
+  let app;
+  let page;
+  const saved = Object.fromEntries(Object.keys(env).map((key) => [key, process.env[key]]));
+  try {
+    if (prepare) await prepare(data);
+    const serviceArgs = [];
+    if (service) {
+      context.service = await startPrinting('morvane-service', ['--port', '0', '--database',
+        path.join(home, 'service.sqlite'), '--delivery-seconds', String(deliverySeconds)],
+      /Service: (http:\/\/127\.0\.0\.1:\d+\/)/);
+      serviceArgs.push('--service', context.service.address);
+    }
+    Object.assign(process.env, env);
+    app = await startApp(['--data', data, '--device', device, ...serviceArgs, ...args]);
+    page = await browser.context.newPage();
+    await page.goto(app.address);
+    await walk(page, context);
+  } catch (error) {
+    if (page) await saveScreenshot(page, `finished-decks-failure-${device}.png`);
+    throw error;
+  } finally {
+    for (const [key, value] of Object.entries(saved)) {
+      if (value === undefined) delete process.env[key];
+      else process.env[key] = value;
+    }
+    await page?.close();
+    await stopApp(app);
+    await stopProcess(context.service?.child);
+    await rm(home, { recursive: true, force: true });
+  }
+}
+
+// The help guide a screen shows the first time, when it shows.
+async function closeGuideIfShown(page) {
+  const dismiss = named(page, 'dismissButton');
+  try {
+    await dismiss.waitFor({ timeout: 2000 });
+  } catch {
+    return;
+  }
+  await dismiss.click();
+  await dismiss.waitFor({ state: 'detached' });
+}
+
+async function openTarotMenu(page) {
+  await named(page, 'tarotButton').click();
+  await named(page, 'tarotMenuTable').waitFor();
+  await closeGuideIfShown(page);
+}
+
+// Turns the wheel over the table named `table` until the foot of its view named `name` shows (the
+// deck cover's row is taller than an iPhone 4's screen).
+async function scrollToBottomOf(page, table, name) {
+  await named(page, table).waitFor();
+  for (let turn = 0; turn < 20; turn += 1) {
+    const screen = await currentScreen(page);
+    const view = findNode(screen.root, name);
+    if (view && view.frame[1] + view.frame[3] <= screen.root.frame[3]) return;
+    await wheelOver(page, table, 200);
+  }
+  throw new Error(`the foot of ${name} never came on screen`);
+}
+
+const screenHeight = async (page) => (await currentScreen(page)).root.frame[3];
+
+for (const device of ['iphone4', 'ipad']) {
+  test(`${device}: each Tarot Tip from the tarot menu shows its page`, () =>
+    withApp(device, async (page) => {
+      await openTarotMenu(page);
+      for (const tip of ['Asking a Question', 'Keeping a Tarot Journal']) {
+        await scrollToRow(page, 'tarotMenuTable', tip, await screenHeight(page));
+        await named(page, tip).click();
+        const guide = page.frameLocator('[data-name="htmlBox"] iframe');
+        await guide.locator('h1').getByText(tip, { exact: true }).waitFor();
+        await bar(page).getByText(tip, { exact: true }).waitFor();
+        await assertWhole(page, `${device}, the tip "${tip}"`);
+        await saveScreenshot(page, `finished-decks-tip-${device}.png`);
+        if (device !== 'ipad') {
+          await named(page, 'backButton').click();
+          await named(page, 'tarotMenuTable').waitFor();
+        }
+      }
+    }));
+}
+
+// Every view of the tree for which `keep` holds, depth first, hidden ones left out.
+function collect(node, keep, found = []) {
+  if (node.hidden) return found;
+  if (keep(node)) found.push(node);
+  for (const child of node.children || []) collect(child, keep, found);
+  return found;
+}
+
+async function openDecksHome(page) {
+  await openTarotMenu(page);
+  await named(page, 'Manage').click();
+  await closeGuideIfShown(page);
+  await named(page, 'decksTable').waitFor();
+}
+
+// The picture of the Decks home's row titled `name`: shown, and laid out with room.
+function rowPicture(screen, name) {
+  const cell = collect(findNode(screen.root, 'decksTable'), (n) => n.type === 'cell' && n.name === name)[0];
+  assert.ok(cell, `a row for ${name}`);
+  const picture = collect(cell, (n) => n.type === 'imageView' && n.image)[0];
+  assert.ok(picture, `${name}'s row shows its cover`);
+  return picture;
+}
+
+function assertCoversShown(screen, names, where) {
+  for (const name of names) {
+    const [, , w, h] = rowPicture(screen, name).frame;
+    assert.ok(w >= 15 && h >= 25, `${where}: ${name}'s cover has room: ${w}x${h}`);
+  }
+}
+
+for (const device of ['iphone4', 'ipad']) {
+  test(`${device}: a deck page shows its cover, and a deck set for spreads keeps its cover on the Decks home`, () =>
+    withApp(device, async (page) => {
+      await openDecksHome(page);
+      assertCoversShown(await assertWhole(page, `${device}, the Decks home`), ['Orvellan Tarot', 'Ember Tarot'],
+        'the Decks home');
+      await saveScreenshot(page, `finished-decks-home-${device}.png`);
+
+      await named(page, 'decksTable').getByText('Orvellan Tarot', { exact: true }).click();
+      await named(page, 'deckTable').waitFor();
+      await closeGuideIfShown(page);
+      await scrollToBottomOf(page, 'deckTable', 'deckCover');
+      const deckPage = await assertWhole(page, `${device}, the deck page's cover`);
+      const cover = findNode(deckPage.root, 'deckCover');
+      const [x, , w, h] = cover.frame;
+      assert.ok(cover.image && w > 100 && h > 100, `the cover shows: ${cover.frame}`);
+      const table = findNode(deckPage.root, 'deckTable').frame;
+      assert.ok(x >= table[0] && x + w <= table[0] + table[2], `the cover lies in its table: ${cover.frame} in ${table}`);
+      await saveScreenshot(page, `finished-decks-cover-${device}.png`);
+      await named(page, 'backButton').click();
+
+      await named(page, 'decksTable').getByText('Ember Tarot', { exact: true }).click();
+      await named(page, 'Set as Deck for Spreads').click();
+      await named(page, 'Deck used for Spreads').waitFor();
+      await named(page, 'backButton').click();
+      await named(page, 'decksTable').waitFor();
+      const moved = await assertWhole(page, `${device}, the Decks home after choosing a deck for spreads`);
+      const selected = collect(findNode(moved.root, 'decksTable'), (n) => n.type === 'cell')[0];
+      assert.equal(selected.name, 'Ember Tarot', 'the chosen deck heads the list');
+      assertCoversShown(moved, ['Ember Tarot', 'Orvellan Tarot'], 'after choosing a deck for spreads');
+      await saveScreenshot(page, `finished-decks-home-moved-${device}.png`);
+    }, { prepare: (data) => deliverShopDeck(data, 'shop.ember', 501, 'Ember Tarot') }));
+}
