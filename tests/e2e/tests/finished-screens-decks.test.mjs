@@ -193,3 +193,64 @@ for (const device of ['iphone4', 'ipad']) {
       await saveScreenshot(page, `finished-decks-home-moved-${device}.png`);
     }, { prepare: (data) => deliverShopDeck(data, 'shop.ember', 501, 'Ember Tarot') }));
 }
+
+// The view named `name` lies wholly on the screen.
+function assertOnScreen(screen, name, where) {
+  const [width, height] = screen.root.frame.slice(2);
+  const [x, y, w, h] = findNode(screen.root, name).frame;
+  assert.ok(x >= 0 && y >= 0 && x + w <= width + 0.5 && y + h <= height + 0.5,
+    `${where}: ${name} lies on the ${width}x${height} screen at ${[x, y, w, h]}`);
+}
+
+async function rotate(page, orientation) {
+  await page.locator('#btn-rotate').click();
+  await page.locator('#chip-orientation').getByText(`interface ${orientation}`).waitFor();
+  // The page turns the device's outline in a short animation; the screenshot waits for its end.
+  await page.waitForTimeout(500);
+}
+
+for (const device of ['iphone4', 'iphone5']) {
+  test(`${device}: in landscape the card viewer's text lies on the screen`, () =>
+    withApp(device, async (page) => {
+      await openDecksHome(page);
+      await named(page, 'decksTable').getByText('Orvellan Tarot', { exact: true }).click();
+      await page.getByText('Major Arcana', { exact: true }).click();
+      await named(page, 'The Fool').click();
+      await closeGuideIfShown(page);
+      await named(page, 'descriptionBox').waitFor();
+      assertOnScreen(await assertWhole(page, `${device}, the card viewer`), 'descriptionBox', 'in portrait');
+      await rotate(page, 'landscape');
+      const turned = await assertWhole(page, `${device}, the card viewer in landscape`);
+      assertOnScreen(turned, 'descriptionBox', 'in landscape');
+      await saveScreenshot(page, `finished-decks-card-landscape-${device}.png`);
+    }));
+}
+
+for (const device of ['iphone4', 'ipad']) {
+  test(`${device}: the feedback page and the support mail are reached from Settings, and the mail gives the locale`, () =>
+    withApp(device, async (page) => {
+      await named(page, 'settingsButton').click();
+      await named(page, 'settingsTable').waitFor();
+      await scrollToRow(page, 'settingsTable', 'supportCell', await screenHeight(page));
+      await named(page, 'supportCell').click();
+      await page.frameLocator('[data-name="fbWebView"] iframe').locator('body').getByText(/./).first().waitFor();
+      await page.locator('.v.progressOverlay').waitFor({ state: 'detached' });
+      await bar(page).getByText('Feedback', { exact: true }).waitFor();
+      await assertWhole(page, `${device}, the feedback page`);
+      await saveScreenshot(page, `finished-decks-feedback-${device}.png`);
+      await named(page, 'backButton').click();
+      await named(page, 'fbWebView').waitFor({ state: 'detached' });
+
+      await scrollToRow(page, 'settingsTable', 'contactCell', await screenHeight(page));
+      await named(page, 'contactCell').click();
+      await named(page, 'contactMeButton').waitFor();
+      await assertWhole(page, `${device}, the contact page`);
+      await saveScreenshot(page, `finished-decks-contact-${device}.png`);
+      await named(page, 'contactMeButton').click();
+      await named(page, 'mailBody').waitFor();
+      const mail = await assertWhole(page, `${device}, the support mail`);
+      assert.match(findNode(mail.root, 'mailBody').text, /\nLocale: fr_FR\n/);
+      assert.equal(findNode(mail.root, 'mailTo').text, 'support@morvane.app');
+      await saveScreenshot(page, `finished-decks-support-mail-${device}.png`);
+    }, { service: true, env: { LC_ALL: 'fr_FR.UTF-8' } }));
+}
