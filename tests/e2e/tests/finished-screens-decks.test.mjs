@@ -16,6 +16,9 @@ process.env.MORVANE_APP = 'morvane';
 const { startPrinting, stopProcess, startApp, stopApp, openBrowser, saveScreenshot, currentScreen, findNode,
   screenProblems, emptyPanes, scrollToRow, wheelOver } = await import('./support.mjs');
 const { deliverShopDeck } = await import('./fixtures.mjs');
+const { writeOrderQuestion } = await import('./ordering.mjs');
+const { clientAccount, logIn, selectRow } = await import('./two-devices.mjs');
+const session = await import('./service-session.mjs');
 
 let browser;
 
@@ -60,6 +63,7 @@ async function withApp(device, walk, { service = false, deliverySeconds = 2, pre
     app = await startApp(['--data', data, '--device', device, ...serviceArgs, ...args]);
     page = await browser.context.newPage();
     await page.goto(app.address);
+    page.address = app.address;
     await walk(page, context);
   } catch (error) {
     if (page) await saveScreenshot(page, `finished-decks-failure-${device}.png`);
@@ -253,4 +257,49 @@ for (const device of ['iphone4', 'ipad']) {
       assert.equal(findNode(mail.root, 'mailTo').text, 'support@morvane.app');
       await saveScreenshot(page, `finished-decks-support-mail-${device}.png`);
     }, { service: true, env: { LC_ALL: 'fr_FR.UTF-8' } }));
+}
+
+// The reading the client's order made on the service, found by its question.
+async function readingID(serviceURL, question) {
+  const answer = await session.serviceRequest(serviceURL, { view: 'reading', task: 'upload', ...clientAccount });
+  const found = answer.readings.find((reading) => String(reading.question).includes(question));
+  assert.ok(found, 'the order made a reading');
+  return String(found.id);
+}
+
+for (const device of ['iphone4', 'ipad']) {
+  test(`${device}: the reading pop-up shows its first bubble whole`, () =>
+    withApp(device, async (page, { service }) => {
+      const question = 'What should I know before I sign the lease on the shop on Harbour Street this spring?';
+      await logIn(page, clientAccount);
+      await openTarotMenu(page);
+      await selectRow(page, 'tarotMenuTable', 2, 0);
+      await closeGuideIfShown(page);
+      await named(page, 'packagesTable').getByText('Heart Questions', { exact: true }).click();
+      await named(page, 'purchaseButton').click();
+      await writeOrderQuestion(page, question);
+      await session.alert(page).getByText('Select a Medium', { exact: true }).waitFor();
+      await session.answerAlert(page, 'A written reading in the app, with replies.');
+      await session.alert(page).getByText('Reading Purchased', { exact: true }).waitFor();
+      await session.answerAlert(page, 'OK');
+      const id = await readingID(service.address, question);
+
+      // The reading opens in its pop-up from a push tapped while the app is away.
+      await page.locator('#btn-home').click();
+      await page.waitForFunction(() => window.devicePage.screen.appState === 'background');
+      await page.locator('#push-input').fill(JSON.stringify({
+        aps: { alert: 'Your reading has begun' }, url: `morvane://tarot/reading?task=question&id=${id}`,
+      }));
+      await page.locator('#btn-push').click();
+      await named(page, 'readingPopUp').or(named(page, 'dismissButton')).first().waitFor();
+      await closeGuideIfShown(page);
+      await named(page, 'bubbleTable').getByText(question).waitFor();
+      const screen = await assertWhole(page, `${device}, the reading pop-up`);
+      const table = findNode(screen.root, 'bubbleTable').frame;
+      const first = collect(findNode(screen.root, 'bubbleTable'), (n) => n.type === 'label' && n.text === question)[0];
+      const [x, , w] = first.frame;
+      assert.ok(x >= table[0] && x + w <= table[0] + table[2], `the first bubble lies in the chat: ${first.frame} in ${table}`);
+      assert.ok(first.textLines.length > 1, 'the question wraps inside its bubble');
+      await saveScreenshot(page, `finished-decks-reading-pop-up-${device}.png`);
+    }, { service: true }));
 }
