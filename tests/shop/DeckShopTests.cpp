@@ -427,6 +427,31 @@ TEST_F(DeckShopTest, ADownloadReportsProgressToThePageAndItsOverlay) {
     EXPECT_EQ(page->deck->status, DeckShopStatusFailed);
 }
 
+// A download cut off after the user left the deck's page is still said, on the screen then on
+// view, and the page opened again offers the deck to download again.
+TEST_F(DeckShopTest, ADownloadThatFailsAfterItsPageWasLeftIsSaidAndOfferedAgain) {
+    openShop();
+    auto page = openDeckPage("Orchard Tarot");
+    ASSERT_TRUE(page);
+    auto& manager = MorvaneStoreManager::defaultStore();
+    page->deck->status = DeckShopStatusDownloading;
+    manager.contentDownloadProgress("deck.orchard", 0.4f);
+    ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
+    ASSERT_EQ(navigation->topViewController(), shop());
+
+    manager.contentDownloadFailed("deck.orchard", "the connection was lost");
+    EXPECT_EQ(alertTitle(), "Install Failed");
+    EXPECT_EQ(alertMessage(),
+              "The installation of your purchased deck failed. Please choose Download & Install Deck to try again.");
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    EXPECT_FALSE(manager.isDeckDownloadRunning("deck.orchard"));
+    page = openDeckPage("Orchard Tarot");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(actionRow(*page), "Download & Install Deck");
+    EXPECT_FALSE(page->HUD);
+    EXPECT_EQ(alertTitle(), "") << "the failure is said once";
+}
+
 // "Deck Video" leads somewhere only for a deck with a video: otherwise it shows no chevron and
 // cannot be chosen.
 TEST_F(DeckShopTest, TheVideoRowIsOfferedOnlyForADeckWithAVideo) {
