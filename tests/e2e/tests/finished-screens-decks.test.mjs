@@ -8,14 +8,14 @@
 // screen and no pane is empty.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
 const { startPrinting, stopProcess, startApp, stopApp, openBrowser, saveScreenshot, currentScreen, findNode,
   screenProblems, emptyPanes, scrollToRow, wheelOver } = await import('./support.mjs');
-const { deliverShopDeck } = await import('./fixtures.mjs');
+const { bundleID, deliverShopDeck } = await import('./fixtures.mjs');
 const { writeOrderQuestion } = await import('./ordering.mjs');
 const { clientAccount, logIn, selectRow } = await import('./two-devices.mjs');
 const session = await import('./service-session.mjs');
@@ -54,9 +54,13 @@ async function withApp(device, walk, { service = false, deliverySeconds = 2, pre
     if (prepare) await prepare(data);
     const serviceArgs = [];
     if (service) {
-      context.service = await startPrinting('morvane-service', ['--port', '0', '--database',
-        path.join(home, 'service.sqlite'), '--delivery-seconds', String(deliverySeconds)],
-      /Service: (http:\/\/127\.0\.0\.1:\d+\/)/);
+      // The service can be stopped as a lost connection is, and started again on its port.
+      context.startService = async (port = 0) => {
+        context.service = await startPrinting('morvane-service', ['--port', String(port), '--database',
+          path.join(home, 'service.sqlite'), '--delivery-seconds', String(deliverySeconds)],
+        /Service: (http:\/\/127\.0\.0\.1:\d+\/)/);
+      };
+      await context.startService();
       serviceArgs.push('--service', context.service.address);
     }
     Object.assign(process.env, env);
@@ -302,4 +306,94 @@ for (const device of ['iphone4', 'ipad']) {
       assert.ok(first.textLines.length > 1, 'the question wraps inside its bubble');
       await saveScreenshot(page, `finished-decks-reading-pop-up-${device}.png`);
     }, { service: true }));
+}
+
+// A container signed in to iCloud, whose saved spreads live there by the user's choice: one spread
+// in the iCloud container and two on the device, all of the "Three Card Spreads" category.
+async function makeCloudContainer(data) {
+  const write = async (folder, created, question) => {
+    await mkdir(folder, { recursive: true });
+    const record = { id: '', reference: '', deck: 1, type: 305, size: 3, cards: '5,33,60', reversals: true,
+      category: 2, question, notes: '', numerology: '', timescale: '', readings: '', created, edited: created };
+    await writeFile(path.join(folder, `${Date.parse(`${created.replace(' ', 'T')}Z`) / 1000}.spread`), JSON.stringify(record));
+  };
+  const local = path.join(data, 'Documents', 'TarotSpreads');
+  await write(local, '2026-06-08 09:00:00', 'Where is my path?');
+  await write(local, '2026-06-09 09:00:00', 'Will the move go well?');
+  await write(path.join(data, 'iCloud', 'Documents'), '2026-06-07 09:00:00', 'How will the trip go?');
+  await writeFile(path.join(data, '.iCloudSignedIn'), '');
+  const preferences = path.join(data, 'Library', 'Preferences');
+  await mkdir(preferences, { recursive: true });
+  await writeFile(path.join(preferences, `${bundleID}.json`), JSON.stringify({
+    [`${bundleID}.firstLaunchWithiCloudAvailable`]: false, [`${bundleID}.iCloudStorage`]: true,
+  }));
+}
+
+for (const device of ['iphone4', 'ipad']) {
+  test(`${device}: after signing out of iCloud the Saved list shows the spreads on the device`, () =>
+    withApp(device, async (page) => {
+      await openTarotMenu(page);
+      await named(page, 'tarotMenuTable').getByText('Saved', { exact: true }).click();
+      const table = named(page, 'savedSpreadsTable');
+      // Grouped by kind of spread: the one kept in iCloud and the app's sample spread there.
+      await table.getByText('1 Spread', { exact: true }).first().waitFor();
+      await assertWhole(page, `${device}, the Saved list on iCloud`);
+      await saveScreenshot(page, `finished-decks-saved-icloud-${device}.png`);
+
+      await page.locator('#icloud-switch').uncheck();
+      await session.alert(page).getByText('iCloud Disabled', { exact: true }).waitFor();
+      await session.answerAlert(page, 'OK');
+      await table.getByText('2 Spreads', { exact: true }).waitFor();
+      assert.equal(await table.getByText('1 Spread', { exact: true }).count(), 0, 'the iCloud spreads are gone');
+      await assertWhole(page, `${device}, the Saved list after signing out of iCloud`);
+      await saveScreenshot(page, `finished-decks-saved-signed-out-${device}.png`);
+      await table.getByText('2 Spreads', { exact: true }).click();
+      for (const question of ['Where is my path?', 'Will the move go well?']) {
+        await named(page, 'savedSpreadsTable').getByText(question, { exact: true }).waitFor();
+      }
+      await assertWhole(page, `${device}, the spreads on the device`);
+      await saveScreenshot(page, `finished-decks-saved-local-${device}.png`);
+    }, { prepare: makeCloudContainer, args: ['--now', '2026-06-10T10:00:00'] }));
+}
+
+for (const device of ['iphone4', 'ipad']) {
+  test(`${device}: a deck download cut off by the service is said on the Decks home and can be tried again`, () =>
+    withApp(device, async (page, context) => {
+      await openDecksHome(page);
+      const home = await assertWhole(page, `${device}, the Decks home with the built-in deck alone`);
+      assert.equal(collect(home.root, (n) => n.type === 'label' && n.text === 'Installed Decks'
+        && n.frame[0] < 320).length, 0, 'no heading over an empty list of other decks');
+      await saveScreenshot(page, `finished-decks-home-alone-${device}.png`);
+
+      const download = async () => {
+        await named(page, 'Deck Shop').click();
+        await closeGuideIfShown(page);
+        await named(page, 'shopTable').getByText('Orchard Tarot', { exact: true }).click();
+        await named(page, 'deckInfoTable').getByText('Download & Install Deck', { exact: true }).click();
+        const sheet = session.alert(page);
+        await sheet.getByText('Confirm your purchase', { exact: true }).waitFor({ timeout: 5000 })
+          .then(() => sheet.locator('.v.button').getByText('Buy', { exact: true }).click(), () => {});
+        await named(page, 'downloadProgressBar').waitFor();
+        await named(page, 'backButton').click();
+        await named(page, 'shopTable').waitFor();
+        await named(page, 'backButton').click();
+        await page.locator('.v.progressOverlay').getByText('Downloading 1 Decks', { exact: true }).waitFor();
+      };
+      await download();
+      const port = Number(new URL(context.service.address).port);
+      context.service.child.kill('SIGKILL');
+      await session.alert(page).getByText('Install Failed', { exact: true }).waitFor();
+      await assertWhole(page, `${device}, the failed download said on the Decks home`);
+      await saveScreenshot(page, `finished-decks-download-failed-${device}.png`);
+      await session.answerAlert(page, 'OK');
+      await page.locator('.v.progressOverlay').waitFor({ state: 'detached' });
+
+      await context.startService(port);
+      await download();
+      await named(page, 'decksTable').getByText('Orchard Tarot', { exact: true }).waitFor({ timeout: 60000 });
+      await page.locator('.v.progressOverlay').waitFor({ state: 'detached' });
+      const installed = await assertWhole(page, `${device}, the Decks home after the second download`);
+      assertCoversShown(installed, ['Orvellan Tarot', 'Orchard Tarot'], 'after the second download');
+      await named(page, 'decksTable').getByText('Installed Decks', { exact: true }).waitFor();
+    }, { service: true, deliverySeconds: 20 }));
 }
