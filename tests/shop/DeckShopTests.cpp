@@ -85,6 +85,16 @@ class DeckShopTest : public ServiceTest {
                    ? "<progress>"
                    : cell->textLabel()->text();
     }
+    // The shop's Orchard Tarot page, its download under way and `progress` done.
+    std::shared_ptr<DeckInfoMasterViewController> orchardDownloading(float progress) {
+        openShop();
+        auto page = openDeckPage("Orchard Tarot");
+        if (page) {
+            page->deck->status = DeckShopStatusDownloading;
+            MorvaneStoreManager::defaultStore().contentDownloadProgress("deck.orchard", progress);
+        }
+        return page;
+    }
     void getDeck() {
         ASSERT_TRUE(driver->selectRow("deckInfoTable", 0, 0)) << driver->lastError();
         runUntilIdle();
@@ -392,12 +402,9 @@ TEST_F(DeckShopTest, HostilePackagesAreRefusedWithNothingInstalled) {
 }
 
 TEST_F(DeckShopTest, ADownloadReportsProgressToThePageAndItsOverlay) {
-    openShop();
-    auto page = openDeckPage("Orchard Tarot");
+    auto page = orchardDownloading(0.3f);
     ASSERT_TRUE(page);
     auto& manager = MorvaneStoreManager::defaultStore();
-    page->deck->status = DeckShopStatusDownloading;
-    manager.contentDownloadProgress("deck.orchard", 0.3f);
     EXPECT_EQ(actionRow(*page), "<progress>");
     ASSERT_TRUE(page->HUD);
     EXPECT_EQ(page->HUD->labelText(), "Downloading");
@@ -430,12 +437,9 @@ TEST_F(DeckShopTest, ADownloadReportsProgressToThePageAndItsOverlay) {
 // A download cut off after the user left the deck's page is still said, on the screen then on
 // view, and the page opened again offers the deck to download again.
 TEST_F(DeckShopTest, ADownloadThatFailsAfterItsPageWasLeftIsSaidAndOfferedAgain) {
-    openShop();
-    auto page = openDeckPage("Orchard Tarot");
+    auto page = orchardDownloading(0.4f);
     ASSERT_TRUE(page);
     auto& manager = MorvaneStoreManager::defaultStore();
-    page->deck->status = DeckShopStatusDownloading;
-    manager.contentDownloadProgress("deck.orchard", 0.4f);
     ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
     ASSERT_EQ(navigation->topViewController(), shop());
 

@@ -17,7 +17,7 @@ const { startPrinting, stopProcess, startApp, stopApp, openBrowser, saveScreensh
   screenProblems, emptyPanes, scrollToRow, wheelOver } = await import('./support.mjs');
 const { bundleID, deliverShopDeck } = await import('./fixtures.mjs');
 const { writeOrderQuestion } = await import('./ordering.mjs');
-const { clientAccount, logIn, selectRow } = await import('./two-devices.mjs');
+const { clientAccount, closeGuideIfShown, logIn, selectRow } = await import('./two-devices.mjs');
 const session = await import('./service-session.mjs');
 
 let browser;
@@ -82,18 +82,6 @@ async function withApp(device, walk, { service = false, deliverySeconds = 2, pre
     await stopProcess(context.service?.child);
     await rm(home, { recursive: true, force: true });
   }
-}
-
-// The help guide a screen shows the first time, when it shows.
-async function closeGuideIfShown(page) {
-  const dismiss = named(page, 'dismissButton');
-  try {
-    await dismiss.waitFor({ timeout: 2000 });
-  } catch {
-    return;
-  }
-  await dismiss.click();
-  await dismiss.waitFor({ state: 'detached' });
 }
 
 async function openTarotMenu(page) {
