@@ -17,7 +17,7 @@ const { startPrinting, stopProcess, startApp, stopApp, openBrowser, saveScreensh
   screenProblems, emptyPanes, scrollToRow, wheelOver } = await import('./support.mjs');
 const { bundleID, deliverShopDeck } = await import('./fixtures.mjs');
 const { writeOrderQuestion } = await import('./ordering.mjs');
-const { clientAccount, closeGuideIfShown, logIn, selectRow } = await import('./two-devices.mjs');
+const { clientAccount, clientReadingID, closeGuideIfShown, logIn, selectRow } = await import('./two-devices.mjs');
 const session = await import('./service-session.mjs');
 
 let browser;
@@ -251,14 +251,6 @@ for (const device of ['iphone4', 'ipad']) {
     }, { service: true, env: { LC_ALL: 'fr_FR.UTF-8' } }));
 }
 
-// The reading the client's order made on the service, found by its question.
-async function readingID(serviceURL, question) {
-  const answer = await session.serviceRequest(serviceURL, { view: 'reading', task: 'upload', ...clientAccount });
-  const found = answer.readings.find((reading) => String(reading.question).includes(question));
-  assert.ok(found, 'the order made a reading');
-  return String(found.id);
-}
-
 for (const device of ['iphone4', 'ipad']) {
   test(`${device}: the reading pop-up shows its first bubble whole`, () =>
     withApp(device, async (page, { service }) => {
@@ -274,7 +266,7 @@ for (const device of ['iphone4', 'ipad']) {
       await session.answerAlert(page, 'A written reading in the app, with replies.');
       await session.alert(page).getByText('Reading Purchased', { exact: true }).waitFor();
       await session.answerAlert(page, 'OK');
-      const id = await readingID(service.address, question);
+      const id = await clientReadingID(service.address, question);
 
       // The reading opens in its pop-up from a push tapped while the app is away.
       await page.locator('#btn-home').click();
