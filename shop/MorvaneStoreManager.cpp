@@ -798,11 +798,19 @@ void MorvaneStoreManager::deckDownloadComplete(const std::string& productID) {
     }
 }
 
+// A download runs on after the user leaves the deck's page, so its failure is said here, where
+// every download ends, and not by the page alone.
 void MorvaneStoreManager::deckDownloadFailed(const std::string& productID) {
     runningDownloads.erase(productID);
     if (auto observer = downloadObserver.lock()) {
         observer->deckDownloadFailed(productID);
     }
+    // A free deck was never purchased, and the row to try again is named as the user sees it.
+    const auto deck = deckStore ? deckStore->getDeckSKUWithProductID(productID) : nullptr;
+    popUpAlertMessage("Install Failed", std::string(deck && !deck->free
+                                                        ? "The installation of your purchased deck failed. "
+                                                        : "The installation of this deck failed. ") +
+                                            "Please choose Download & Install Deck to try again.");
 }
 
 bool MorvaneStoreManager::unInstallPurchasedDeck(const std::shared_ptr<TarotDeck>& deck) {

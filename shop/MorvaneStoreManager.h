@@ -79,7 +79,8 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
     void setDownloadObserver(std::weak_ptr<MorvaneDownloadObserver> observer) {
         downloadObserver = std::move(observer);
     }
-    // Reports to the download observer, keeping count of the downloads that run.
+    // Reports to the download observer, keeping count of the downloads that run. A failure is also
+    // said to the user, whichever screen is on view by then.
     void deckDownloadUpdated(const std::string& productID, float progress);
     void deckDownloadComplete(const std::string& productID);
     void deckDownloadFailed(const std::string& productID);

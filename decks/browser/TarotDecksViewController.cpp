@@ -172,11 +172,16 @@ void TarotDecksViewController::stopAnimation() {
 
 // Table.
 
+// Asked first on every reload, so the decks are read before the section headers that depend on them.
+std::size_t TarotDecksViewController::numberOfSectionsInTableView(ui::TableView&) {
+    installedDecks = decksManager->getAvailableDecks();
+    return InstalledDecks + 1;
+}
+
 std::size_t TarotDecksViewController::numberOfRowsInSection(ui::TableView&, std::size_t section) {
     if (section != InstalledDecks) {
         return section < InstalledDecks ? 1 : 0;
     }
-    installedDecks = decksManager->getAvailableDecks();
     return installedDecks.size();
 }
 
@@ -189,7 +194,8 @@ std::string TarotDecksViewController::titleForHeaderInSection(ui::TableView&, st
     case Editor:
         return "Deck Editor";
     case InstalledDecks:
-        return "Installed Decks";
+        // With only the deck in use there is no other to list, and a heading over nothing reads as a fault.
+        return installedDecks.empty() ? std::string() : "Installed Decks";
     default:
         return {};
     }

@@ -59,7 +59,7 @@ class TarotDecksViewController : public ui::ViewController,
     // The mean progress of the downloads followed; 0 with none.
     float downloadProgress() const;
 
-    std::size_t numberOfSectionsInTableView(ui::TableView&) override { return 4; }
+    std::size_t numberOfSectionsInTableView(ui::TableView&) override;
     std::size_t numberOfRowsInSection(ui::TableView&, std::size_t section) override;
     std::string titleForHeaderInSection(ui::TableView&, std::size_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,

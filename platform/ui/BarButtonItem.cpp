@@ -81,6 +81,9 @@ void BarButtonItem::refreshButton()
     button_->setImage(image_);
     button_->setEnabled(enabled_);
     button_->setFont(style_ == BarButtonItemStyle::Done ? Font::boldSystem(17) : Font::system(17));
+    // The bar sized the button for its old title: a longer one would be cut.
+    if (auto bar = button_->superview())
+        bar->setNeedsLayout();
 }
 
 std::shared_ptr<View> BarButtonItem::view()

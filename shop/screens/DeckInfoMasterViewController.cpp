@@ -291,11 +291,6 @@ void DeckInfoMasterViewController::deckDownloadFailed(const std::string& product
     deck->status = DeckShopStatusFailed;
     downloadProgressBar.reset();
     tableView->reloadData();
-    // A free deck was never purchased, and the row to try again is named as the user sees it.
-    MorvaneStoreManager::popUpAlertMessage("Install Failed",
-                                           std::string(deck->free ? "The installation of this deck failed. "
-                                                                  : "The installation of your purchased deck failed. ") +
-                                               "Please choose Download & Install Deck to try again.");
 }
 
 // The progress is copied every 50 ms on the main loop, where the reports arrive too. The overlay

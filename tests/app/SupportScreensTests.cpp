@@ -115,15 +115,17 @@ TEST_F(SupportScreensTest, TheMailSheetTakesRecipientsAndRefusesToSendWithoutOne
     EXPECT_NE(mail.find("\r\nTo: ada@example.org, bo@example.org\r\n"), std::string::npos) << mail;
 }
 
-// The settings' Help section leads to the feedback page and the contact screen.
+// The settings' Help section leads to the feedback page and the contact screen, each titled in the bar.
 TEST_F(SupportScreensTest, TheSettingsLeadToTheFeedbackPageAndTheContactScreen) {
     startAndLaunch();
     ASSERT_TRUE(driver->tap("settingsButton"));
     ASSERT_TRUE(tapInTable("supportCell"));
     EXPECT_TRUE(std::dynamic_pointer_cast<SupportPageViewController>(frontScreen()));
+    EXPECT_EQ(frontScreen()->title(), "Feedback");
     ASSERT_TRUE(driver->tap("backButton"));
     ASSERT_TRUE(tapInTable("contactCell"));
     EXPECT_TRUE(std::dynamic_pointer_cast<ContactMeViewController>(frontScreen()));
+    EXPECT_EQ(frontScreen()->title(), "Contact");
 }
 
 TEST_F(SupportScreensTest, GuidesComeFromTheBundleAndReloadOnEveryAppearance) {

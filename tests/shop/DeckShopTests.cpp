@@ -85,6 +85,16 @@ class DeckShopTest : public ServiceTest {
                    ? "<progress>"
                    : cell->textLabel()->text();
     }
+    // The shop's Orchard Tarot page, its download under way and `progress` done.
+    std::shared_ptr<DeckInfoMasterViewController> orchardDownloading(float progress) {
+        openShop();
+        auto page = openDeckPage("Orchard Tarot");
+        if (page) {
+            page->deck->status = DeckShopStatusDownloading;
+            MorvaneStoreManager::defaultStore().contentDownloadProgress("deck.orchard", progress);
+        }
+        return page;
+    }
     void getDeck() {
         ASSERT_TRUE(driver->selectRow("deckInfoTable", 0, 0)) << driver->lastError();
         runUntilIdle();
@@ -392,12 +402,9 @@ TEST_F(DeckShopTest, HostilePackagesAreRefusedWithNothingInstalled) {
 }
 
 TEST_F(DeckShopTest, ADownloadReportsProgressToThePageAndItsOverlay) {
-    openShop();
-    auto page = openDeckPage("Orchard Tarot");
+    auto page = orchardDownloading(0.3f);
     ASSERT_TRUE(page);
     auto& manager = MorvaneStoreManager::defaultStore();
-    page->deck->status = DeckShopStatusDownloading;
-    manager.contentDownloadProgress("deck.orchard", 0.3f);
     EXPECT_EQ(actionRow(*page), "<progress>");
     ASSERT_TRUE(page->HUD);
     EXPECT_EQ(page->HUD->labelText(), "Downloading");
@@ -425,6 +432,28 @@ TEST_F(DeckShopTest, ADownloadReportsProgressToThePageAndItsOverlay) {
     EXPECT_EQ(alertMessage(),
               "The installation of your purchased deck failed. Please choose Download & Install Deck to try again.");
     EXPECT_EQ(page->deck->status, DeckShopStatusFailed);
+}
+
+// A download cut off after the user left the deck's page is still said, on the screen then on
+// view, and the page opened again offers the deck to download again.
+TEST_F(DeckShopTest, ADownloadThatFailsAfterItsPageWasLeftIsSaidAndOfferedAgain) {
+    auto page = orchardDownloading(0.4f);
+    ASSERT_TRUE(page);
+    auto& manager = MorvaneStoreManager::defaultStore();
+    ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
+    ASSERT_EQ(navigation->topViewController(), shop());
+
+    manager.contentDownloadFailed("deck.orchard", "the connection was lost");
+    EXPECT_EQ(alertTitle(), "Install Failed");
+    EXPECT_EQ(alertMessage(),
+              "The installation of your purchased deck failed. Please choose Download & Install Deck to try again.");
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    EXPECT_FALSE(manager.isDeckDownloadRunning("deck.orchard"));
+    page = openDeckPage("Orchard Tarot");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(actionRow(*page), "Download & Install Deck");
+    EXPECT_FALSE(page->HUD);
+    EXPECT_EQ(alertTitle(), "") << "the failure is said once";
 }
 
 // "Deck Video" leads somewhere only for a deck with a video: otherwise it shows no chevron and

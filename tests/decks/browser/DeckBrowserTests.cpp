@@ -144,6 +144,7 @@ TEST_F(DeckBrowserTest, DecksHomeWithOnlyTheBuiltInDeckListsNoOtherDeck) {
     EXPECT_EQ(sectionRows("decksTable", 1), std::vector<std::string>{"Deck Shop"});
     EXPECT_EQ(sectionRows("decksTable", 2), std::vector<std::string>{"Create & Edit Decks"});
     EXPECT_TRUE(sectionRows("decksTable", 3).empty());
+    EXPECT_FALSE(driver->findByText("Installed Decks")) << "no heading over an empty section";
 }
 
 TEST_F(DeckBrowserTest, ChoosingAnotherDeckForSpreadsMovesItToSelectedDeck) {
@@ -152,6 +153,7 @@ TEST_F(DeckBrowserTest, ChoosingAnotherDeckForSpreadsMovesItToSelectedDeck) {
     launchDecksHome();
     const std::string builtIn = TarotDecks::getInstance().getSelectedDeck()->name;
     EXPECT_EQ(sectionRows("decksTable", 3), (std::vector<std::string>{"Ember Deck", "Tide Deck"}));
+    EXPECT_TRUE(driver->findByText("Installed Decks"));
 
     ASSERT_TRUE(driver->selectRow("decksTable", 3, 1)) << driver->lastError();
     ASSERT_TRUE(std::dynamic_pointer_cast<TarotDeckViewController>(top()));

@@ -11,7 +11,7 @@ import { saveScreenshot } from './support.mjs';
 import { drawSpread, writeOrderQuestion } from './ordering.mjs';
 import * as session from './service-session.mjs';
 import {
-  clientAccount, readerAccount, closeGuideIfShown, logIn, node, selectRow, sketch,
+  clientAccount, clientReadingID, readerAccount, closeGuideIfShown, logIn, node, selectRow, sketch,
 } from './two-devices.mjs';
 
 // The bar of the screen on view; an iPad pane's own title bar holds no buttons.
@@ -177,13 +177,6 @@ async function reply(client, text) {
   await bar(client).getByText('Send', { exact: true }).click();
 }
 
-async function readingID(serviceURL, question) {
-  const answer = await session.serviceRequest(serviceURL, { view: 'reading', task: 'upload', ...clientAccount });
-  const found = answer.readings.find((reading) => String(reading.question).includes(question));
-  assert.ok(found, 'the order made a reading');
-  return String(found.id);
-}
-
 async function storedReading(devices, readingIDText) {
   const stored = await session.serviceRequest(devices.serviceURL,
     { view: 'reading', task: 'fetch', reading_id: readingIDText, ...clientAccount });
@@ -278,12 +271,12 @@ export async function playConversation(devices, clientKind, readerKind) {
     // package screen.
     const spreadQuestion = 'Which way should the new shop face?';
     await orderDrawnSpread(client, spreadQuestion, shot);
-    const spreadReading = await readingID(devices.serviceURL, spreadQuestion);
+    const spreadReading = await clientReadingID(devices.serviceURL, spreadQuestion);
     const question = 'Will the shop on Harbour Street do well?';
     await orderPackage(client, question);
     await shot('ordered');
     await session.answerAlert(client, 'OK');
-    const id = await readingID(devices.serviceURL, question);
+    const id = await clientReadingID(devices.serviceURL, question);
 
     // The desk downloads both; the reader looks at the client's other reading and asks a question.
     await openDesk(reader, heart);

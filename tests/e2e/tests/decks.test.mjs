@@ -3,32 +3,15 @@
 // with a screenshot of each pane.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { copyFile, mkdir, mkdtemp, readdir, rm } from 'node:fs/promises';
+import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { promisify } from 'node:util';
-import { fileURLToPath } from 'node:url';
 
 process.env.MORVANE_APP = 'morvane';
 const { openDevicePage, closeDevicePage, saveScreenshot, findNode, currentScreen } = await import('./support.mjs');
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const bundle = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'), 'Morvane.bundle');
+const { deliverShopDeck } = await import('./fixtures.mjs');
 
 const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
-
-// A shop deck as the shop leaves it in the container: the built-in deck's pictures under another
-// name and id.
-async function deliverShopDeck(data, productID, id, name) {
-  const folder = path.join(data, 'Documents', 'TarotDecks', productID);
-  await mkdir(folder, { recursive: true });
-  for (const file of await readdir(bundle)) {
-    if (file.endsWith('.png') || file === 'tarotdeck.sqlite') await copyFile(path.join(bundle, file), path.join(folder, file));
-  }
-  await promisify(execFile)('sqlite3', [path.join(folder, 'tarotdeck.sqlite'),
-    `UPDATE meta SET id=${id}, name='${name}', productID='${productID}', author='Ann Example'`]);
-}
 
 test('iPad: decks, a deck, a suite, a card and back', async () => {
   const data = await mkdtemp(path.join(tmpdir(), 'morvane-decks-'));

@@ -1,9 +1,15 @@
 // Containers the browser tests start the app on.
+import { execFile } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
-import { mkdtemp, mkdir, writeFile } from 'node:fs/promises';
+import { copyFile, mkdtemp, mkdir, readdir, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const bundle = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'), 'Morvane.bundle');
 
 export const bundleID = 'com.morvane.Morvane';
 export const appGroup = 'group.Morvane.TodayForecasting';
@@ -73,4 +79,16 @@ export async function makePasscodeContainer() {
   const items = { service: { 'Morvane - passcode_on': 'YES', 'Morvane - passcode': '1234' } };
   await writeFile(path.join(root, '.keychain'), JSON.stringify(items), { mode: 0o600 });
   return root;
+}
+
+// A shop deck as the shop leaves it in the container `data`: the built-in deck's pictures under
+// another name and id.
+export async function deliverShopDeck(data, productID, id, name) {
+  const folder = path.join(data, 'Documents', 'TarotDecks', productID);
+  await mkdir(folder, { recursive: true });
+  for (const file of await readdir(bundle)) {
+    if (file.endsWith('.png') || file === 'tarotdeck.sqlite') await copyFile(path.join(bundle, file), path.join(folder, file));
+  }
+  await promisify(execFile)('sqlite3', [path.join(folder, 'tarotdeck.sqlite'),
+    `UPDATE meta SET id=${id}, name='${name}', productID='${productID}', author='Ann Example'`]);
 }

@@ -1,6 +1,7 @@
 // Several devices talking through one stand-in service, as the reading conversation tests play
 // them: the service on its own database (which can be stopped and started again on the same port),
 // an app process and page per device, and what a person does there on the way through a reading.
+import assert from 'node:assert/strict';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -9,6 +10,14 @@ import * as session from './service-session.mjs';
 
 export const clientAccount = { email: 'client@morvane.test', password: 'moonlight-demo' };
 export const readerAccount = { email: 'isolde@morvane.test', password: 'starlight-demo' };
+
+// The id of the client's reading on the service whose question holds `question`.
+export async function clientReadingID(serviceURL, question) {
+  const answer = await session.serviceRequest(serviceURL, { view: 'reading', task: 'upload', ...clientAccount });
+  const found = answer.readings.find((reading) => String(reading.question).includes(question));
+  assert.ok(found, 'the order made a reading');
+  return String(found.id);
+}
 
 export class Devices {
   // `name` begins the names of the temporary folders.

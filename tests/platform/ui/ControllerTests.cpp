@@ -14,6 +14,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Toolbar.h"
 #include "TestScreens.h"
 
 using namespace ui;
@@ -411,6 +412,31 @@ TEST(Controllers, ABackTitleGivesWayToTheScreensTitle)
                 EXPECT_LE(title->frame().maxX(), button->view()->frame().x());
             }
         }
+    }
+}
+
+// A bar button whose title changes while shown is sized again for the new title, on a navigation
+// bar and on a toolbar.
+TEST(Controllers, ABarButtonRetitledWhileShownKeepsItsWholeTitle)
+{
+    auto journal = uitest::makeJournal();
+    auto first = std::make_shared<RecordingController>("Saved Spreads", journal);
+    auto nav = std::make_shared<NavigationController>(first);
+    Harness h(nav);
+    auto inBar = std::make_shared<BarButtonItem>("Grouped", BarButtonItemStyle::Bordered, [](BarButtonItem&) {});
+    first->navigationItem()->setRightBarButtonItem(inBar);
+    auto onToolbar = std::make_shared<BarButtonItem>("Show", BarButtonItemStyle::Plain, [](BarButtonItem&) {});
+    auto toolbar = std::make_shared<Toolbar>(Rect{0, 372, 320, 44});
+    toolbar->setItems({onToolbar});
+    first->view()->addSubview(toolbar);
+    h.driver->runUntilIdle();
+    h.driver->screen();
+    for (const auto& item : {inBar, onToolbar}) {
+        item->setTitle("Ungrouped and sorted");
+        h.driver->screen();
+        const auto button = std::dynamic_pointer_cast<Button>(item->view());
+        ASSERT_TRUE(button);
+        EXPECT_GE(button->frame().width(), button->sizeThatFits({}).width) << "the whole title shows";
     }
 }
 
