@@ -19,6 +19,9 @@ class FileManager {
     static std::optional<std::string> readFile(const path& file);
     // Everything left to read from an open descriptor, sized from fstat so a file costs one read.
     static std::optional<std::string> readAll(int fd);
+    // The same with the size of a regular file known (fstat'ed by the caller); none for a pipe or
+    // anything else whose size says nothing of its end.
+    static std::optional<std::string> readAll(int fd, std::optional<std::size_t> fileSize);
     // Writes a temporary file in the same folder, flushes it to disk and renames it over `file`;
     // creates missing parent folders. `mode` is the new file's permission bits: owner-only unless
     // a caller says otherwise, as everything the app writes is the user's.

@@ -1,8 +1,10 @@
 #include "platform/foundation/FileManager.h"
 
 #include "FoundationTestSupport.h"
+#include "platform/foundation/FileDescriptor.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +48,19 @@ TEST_F(FileManagerTest, ReadsWholeRegularFilesOnlyAndNeverWaitsOnAPipe) {
     ::close(ends[1]);
     EXPECT_EQ(FileManager::readAll(ends[0]), "through a pipe");
     ::close(ends[0]);
+}
+
+// The size a caller took from fstat only sizes the reads: a file that grew or shrank since is
+// still read whole.
+TEST_F(FileManagerTest, AFileIsReadWholeWhateverSizeFstatGaveBefore) {
+    const std::string contents = std::string(40000, 'x') + "end";
+    ASSERT_TRUE(FileManager::writeFileAtomically(root / "record", contents));
+    for (const std::size_t told : {std::size_t{0}, std::size_t{1}, contents.size() - 1, contents.size(),
+                                   contents.size() + 1, contents.size() * 3}) {
+        FileDescriptor fd(::open((root / "record").c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(fd.isValid());
+        EXPECT_EQ(FileManager::readAll(fd.get(), told), contents) << "told " << told;
+    }
 }
 
 TEST_F(FileManagerTest, StaleTemporariesOfOneFileAreSweptUp) {
