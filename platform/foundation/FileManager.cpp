@@ -114,6 +114,14 @@ std::string FileManager::changeStamp(const path& item) {
 }
 
 bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, unsigned mode) {
+    return replaceFile(file, bytes, mode, Flush::ToDisk);
+}
+
+bool FileManager::writeCacheFile(const path& file, std::string_view bytes) {
+    return replaceFile(file, bytes, ownerOnlyFileMode, Flush::No);
+}
+
+bool FileManager::replaceFile(const path& file, std::string_view bytes, unsigned mode, Flush flush) {
     path folder = file.parent_path().empty() ? path(".") : file.parent_path();
     if (!createDirectories(folder) || !isSafeFileName(file.filename().string())) {
         return false;
@@ -124,12 +132,14 @@ bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, 
         return false;
     }
     bool written = ::fchmod(fd.get(), static_cast<mode_t>(mode)) == 0 && writeAll(fd.get(), bytes) &&
-                   ::fsync(fd.get()) == 0 && fd.close();
+                   (flush == Flush::No || ::fsync(fd.get()) == 0) && fd.close();
     if (!written || std::rename(temporary.c_str(), file.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
-    syncFolder(folder);
+    if (flush == Flush::ToDisk) {
+        syncFolder(folder);
+    }
     return true;
 }
 
@@ -190,6 +200,14 @@ std::vector<std::string> FileManager::removeStaleTemporariesIn(const path& folde
 }
 
 bool FileManager::removeItem(const path& item) {
+    // A file or link goes with one unlink; only a folder (EISDIR, or EPERM where POSIX says so)
+    // needs the walk. Stores remove their records by the thousand.
+    if (::unlink(item.c_str()) == 0) {
+        return true;
+    }
+    if (errno != EISDIR && errno != EPERM) {
+        return false;
+    }
     std::error_code error;
     return fs::remove_all(item, error) > 0 && !error;
 }

@@ -63,6 +63,17 @@ TEST_F(FileManagerTest, AFileIsReadWholeWhateverSizeFstatGaveBefore) {
     }
 }
 
+TEST_F(FileManagerTest, ACacheFileReplacesTheOldWholeAndLeavesNoTemporaries) {
+    fs::path file = root / "Caches" / "fold";
+    ASSERT_TRUE(FileManager::writeCacheFile(file, "old"));
+    ASSERT_TRUE(FileManager::writeCacheFile(file, "new"));
+    EXPECT_EQ(FileManager::readFile(file), "new");
+    EXPECT_EQ(FileManager::contentsOfDirectory(file.parent_path()), std::vector<std::string>{"fold"});
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
 TEST_F(FileManagerTest, StaleTemporariesOfOneFileAreSweptUp) {
     fs::path file = root / "prefs" / "record.json";
     for (const char* name : {"record.json", ".record.json.AbC123", ".record.json.lock",
@@ -111,6 +122,11 @@ TEST_F(FileManagerTest, CopyMoveAndRemoveNeverOverwrite) {
     EXPECT_TRUE(FileManager::moveItem(root / "copy", root / "moved" / "deck"));
     EXPECT_FALSE(FileManager::fileExists(root / "copy"));
     EXPECT_FALSE(FileManager::moveItem(root / "deck", root / "moved" / "deck"));
+    fs::create_symlink(root / "deck", root / "moved" / "link");
+    EXPECT_TRUE(FileManager::removeItem(root / "moved" / "link"));
+    EXPECT_TRUE(FileManager::fileExists(root / "deck" / "cards" / "1.png")) << "a link goes, never what it points at";
+    EXPECT_TRUE(FileManager::removeItem(root / "deck" / "cards" / "1.png"));
+    EXPECT_FALSE(FileManager::fileExists(root / "deck" / "cards" / "1.png"));
     EXPECT_TRUE(FileManager::removeItem(root / "moved"));
     EXPECT_FALSE(FileManager::removeItem(root / "moved"));
     EXPECT_EQ(FileManager::contentsOfDirectory(root / "nowhere"), std::vector<std::string>{});
