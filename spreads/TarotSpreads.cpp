@@ -232,14 +232,16 @@ void TarotSpreads::loadSavedSpreads() {
     cloudDeleteObserver.reset();
     initFilesQueue().async([this, generation, limitOn = UserDefaults::getTarotLimitSpreadSavedList(),
                             previous = std::move(previous)]() mutable {
+        // Freed here, before the files are read: a reset of thousands of spreads does not hold up
+        // the main thread with freeing the old ones, and the new records take the memory they
+        // leave instead of growing the heap (fresh pages cost a load of thousands more than its
+        // parsing). The list is empty on screen meanwhile.
+        previous.clear();
         DispatchQueue::main([this, generation, load = readLocalSpreads(limitOn)]() mutable {
             if (load && generation == loadGeneration) {
                 installLocalLoad(std::move(*load));
             }
         });
-        // Freed here once the new records are on their way: a reset of thousands of spreads does
-        // not hold up the main thread with freeing the old ones.
-        previous.clear();
     });
 }
 
@@ -454,7 +456,7 @@ void TarotSpreads::cloudSpreadRetrieved(const std::string& name,
 
 // Read member by member, without making the record's object: loads read thousands of records and
 // most are never changed, so the object is made only when a record is written or sent.
-std::shared_ptr<TarotSpread> TarotSpreads::parseDocumentContents(const std::string& contents) {
+std::shared_ptr<TarotSpread> TarotSpreads::parseDocumentContents(std::string contents) {
     std::array<Json, recordKeys.size()> values;
     const auto members = foundation::readJsonMembers(
         contents, recordKeys, [&](std::size_t index, Json&& value) { values[index] = std::move(value); });
@@ -466,7 +468,7 @@ std::shared_ptr<TarotSpread> TarotSpreads::parseDocumentContents(const std::stri
         return values[static_cast<std::size_t>(std::find(recordKeys.begin(), recordKeys.end(), key) -
                                                recordKeys.begin())];
     });
-    spread->keepRecordText(contents);
+    spread->keepRecordText(std::move(contents));
     return spread;
 }
 
@@ -983,7 +985,7 @@ std::shared_ptr<TarotSpread> TarotSpreads::parseSavedSpreadFile(const fs::path& 
     if (!contents) {
         return nullptr;
     }
-    auto spread = parseDocumentContents(*contents);
+    auto spread = parseDocumentContents(std::move(*contents));
     if (!spread) {
         // Left where it is: an unreadable spread is skipped, never written over.
         foundation::Log::message("TarotSpreads: skipped the unreadable spread " + file.filename().string());

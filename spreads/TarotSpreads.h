@@ -153,7 +153,7 @@ class TarotSpreads final : public ForecastSpreadSource {
     static std::optional<LocalLoad> readLocalSpreads(bool limitOn);
     static SpreadList parseLocalFiles(const std::vector<std::string>& paths);
     static std::optional<std::filesystem::path> localFilePath(const std::string& filename);
-    static std::shared_ptr<TarotSpread> parseDocumentContents(const std::string& contents);
+    static std::shared_ptr<TarotSpread> parseDocumentContents(std::string contents);
 
     void loadSavedSpreads();
     void installLocalLoad(LocalLoad load);

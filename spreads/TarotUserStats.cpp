@@ -392,7 +392,7 @@ void TarotUserStats::writeFold(const FoldKey& key, const Tables& tables, const s
                        {"history", key.historyStamp},      {"logs", counted},
                        {"thisMonth", foldTable(tables.thisMonth)}, {"allTime", foldTable(tables.allTime)}};
     // A cache: when it cannot be written the next load reads every log again.
-    FileManager::writeFileAtomically(foldFile(), foundation::dumpJson(fold));
+    FileManager::writeCacheFile(foldFile(), foundation::dumpJson(fold));
 }
 
 // Counts the named logs into `loaded` and names each counted one in `counted`, folding the logs

@@ -103,7 +103,12 @@ void BM_LoadSavedSpreadsBesideNlohmann(benchmark::State& state) {
     const fs::path folder = foundation::Container::shared().documents() / "TarotSpreads";
     RecordFiles::writeSavedSpreads(folder, static_cast<std::size_t>(state.range(0)), 8, foundation::Date::now());
     const std::size_t newest = limitOn ? TarotSpreads::savedListLimit : 0;
-    TarotSpreads& store = TarotSpreads::getInstance();
+    // The store as a launch leaves it: built on the ".initFiles" queue and holding these files, so
+    // each reset below is a reset of the app and not the first load of a larger folder in a
+    // process that held a smaller one (whose heap grows once, which a launch measures).
+    TarotSpreads::preloadAtLaunch();
+    foundation::RunLoop::main().runUntilIdle();
+    TarotSpreads& store = TarotSpreads::getInstance().reset();
     foundation::RunLoop::main().runUntilIdle();
     BaselineComparison comparison(1.3);
     for (auto _ : state) {

@@ -56,7 +56,7 @@ std::optional<std::string> FileManager::readFile(const path& file) {
     if (!fd.isValid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
-    return readAll(fd.get());
+    return readAll(fd.get(), static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
 }
 
 namespace {
@@ -74,33 +74,31 @@ ssize_t readSome(int fd, char* into, std::size_t size) {
 
 std::optional<std::string> FileManager::readAll(int fd) {
     struct stat status {};
-    std::string bytes;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        bytes.resize(static_cast<std::size_t>(status.st_size));
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        return readAll(fd, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
     }
+    return readAll(fd, std::nullopt);
+}
+
+std::optional<std::string> FileManager::readAll(int fd, std::optional<std::size_t> fileSize) {
+    // A byte more than the file holds: a file that still has its size ends in the first read,
+    // without a second read to find the end. Syscalls are most of what a load of many small
+    // records costs.
+    std::string bytes(fileSize ? *fileSize + 1 : 16384, '\0');
     std::size_t filled = 0;
-    while (filled < bytes.size()) {
+    for (;;) {
+        if (filled == bytes.size()) {
+            bytes.resize(bytes.size() + std::max<std::size_t>(16384, bytes.size() / 2)); // grown, or a pipe
+        }
         const ssize_t count = readSome(fd, bytes.data() + filled, bytes.size() - filled);
         if (count < 0) {
             return std::nullopt;
         }
-        if (count == 0) {
-            bytes.resize(filled); // shrunk since fstat
-            return bytes;
-        }
         filled += static_cast<std::size_t>(count);
-    }
-    // Whatever came after the size fstat knew of (or everything, when it knew none).
-    char buffer[16384];
-    for (;;) {
-        const ssize_t count = readSome(fd, buffer, sizeof buffer);
-        if (count < 0) {
-            return std::nullopt;
-        }
-        if (count == 0) {
+        if (count == 0 || (fileSize && filled == *fileSize)) {
+            bytes.resize(filled);
             return bytes;
         }
-        bytes.append(buffer, static_cast<std::size_t>(count));
     }
 }
 
@@ -116,6 +114,14 @@ std::string FileManager::changeStamp(const path& item) {
 }
 
 bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, unsigned mode) {
+    return replaceFile(file, bytes, mode, Flush::ToDisk);
+}
+
+bool FileManager::writeCacheFile(const path& file, std::string_view bytes) {
+    return replaceFile(file, bytes, ownerOnlyFileMode, Flush::No);
+}
+
+bool FileManager::replaceFile(const path& file, std::string_view bytes, unsigned mode, Flush flush) {
     path folder = file.parent_path().empty() ? path(".") : file.parent_path();
     if (!createDirectories(folder) || !isSafeFileName(file.filename().string())) {
         return false;
@@ -126,12 +132,14 @@ bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, 
         return false;
     }
     bool written = ::fchmod(fd.get(), static_cast<mode_t>(mode)) == 0 && writeAll(fd.get(), bytes) &&
-                   ::fsync(fd.get()) == 0 && fd.close();
+                   (flush == Flush::No || ::fsync(fd.get()) == 0) && fd.close();
     if (!written || std::rename(temporary.c_str(), file.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
-    syncFolder(folder);
+    if (flush == Flush::ToDisk) {
+        syncFolder(folder);
+    }
     return true;
 }
 
@@ -192,6 +200,14 @@ std::vector<std::string> FileManager::removeStaleTemporariesIn(const path& folde
 }
 
 bool FileManager::removeItem(const path& item) {
+    // A file or link goes with one unlink; only a folder (EISDIR, or EPERM where POSIX says so)
+    // needs the walk. Stores remove their records by the thousand.
+    if (::unlink(item.c_str()) == 0) {
+        return true;
+    }
+    if (errno != EISDIR && errno != EPERM) {
+        return false;
+    }
     std::error_code error;
     return fs::remove_all(item, error) > 0 && !error;
 }

@@ -19,12 +19,19 @@ class FileManager {
     static std::optional<std::string> readFile(const path& file);
     // Everything left to read from an open descriptor, sized from fstat so a file costs one read.
     static std::optional<std::string> readAll(int fd);
+    // The same with the size of a regular file known (fstat'ed by the caller); none for a pipe or
+    // anything else whose size says nothing of its end.
+    static std::optional<std::string> readAll(int fd, std::optional<std::size_t> fileSize);
     // Writes a temporary file in the same folder, flushes it to disk and renames it over `file`;
     // creates missing parent folders. `mode` is the new file's permission bits: owner-only unless
     // a caller says otherwise, as everything the app writes is the user's.
     static constexpr unsigned ownerOnlyFileMode = 0600;
     static constexpr unsigned ownerOnlyFolderMode = 0700;
     static bool writeFileAtomically(const path& file, std::string_view bytes, unsigned mode = ownerOnlyFileMode);
+    // For a cache that is rebuilt when it is lost: renamed into place the same way, owner-only,
+    // but not flushed, so a crash may leave the old file or a damaged new one, which its reader
+    // refuses like any unreadable cache. Saves the two flushes that cost more than the write.
+    static bool writeCacheFile(const path& file, std::string_view bytes);
     // Removes the temporary files that interrupted atomic writes of `file` left behind. Only for a
     // caller that knows no other writer of `file` is at work (it holds the file's lock).
     static void removeStaleTemporaries(const path& file);
@@ -64,6 +71,10 @@ class FileManager {
     static std::optional<path> childPath(const path& folder, std::string_view name);
     // True when `item` lies strictly below `folder` once both are resolved (symbolic links, "..").
     static bool isInside(const path& folder, const path& item);
+
+  private:
+    enum class Flush { ToDisk, No };
+    static bool replaceFile(const path& file, std::string_view bytes, unsigned mode, Flush flush);
 };
 
 } // namespace foundation

@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -199,7 +200,7 @@ void Preferences::loadLocked() const {
         cannotReadLocked("not a file");
         return;
     }
-    auto bytes = FileManager::readAll(fd.get());
+    auto bytes = FileManager::readAll(fd.get(), static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
     if (!bytes) {
         cannotReadLocked(std::strerror(errno));
         return;

@@ -173,6 +173,64 @@ Bitmap Bitmap::resized(int width, int height) const {
     return result;
 }
 
+// Each destination pixel covers a block of whole source pixels (the blocks tile the source), whose
+// premultiplied colours are summed in integers: one pass over the source, no intermediate bitmaps.
+Bitmap Bitmap::reduced(int width, int height) const {
+    if (width <= 0 || height <= 0 || isEmpty()) {
+        return Bitmap(0, 0, pixelScale);
+    }
+    if (width > pixelWidth || height > pixelHeight) {
+        return resized(width, height);
+    }
+    const auto edges = [](int from, int to) {
+        std::vector<int> bounds(static_cast<std::size_t>(to) + 1);
+        for (int index = 0; index <= to; ++index) {
+            bounds[static_cast<std::size_t>(index)] =
+                static_cast<int>(static_cast<long long>(index) * from / to);
+        }
+        return bounds;
+    };
+    const std::vector<int> columns = edges(pixelWidth, width);
+    const std::vector<int> rows = edges(pixelHeight, height);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * 4);
+    std::uint8_t* into = out.data();
+    for (int y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int sourceY = rows[static_cast<std::size_t>(y)]; sourceY < rows[static_cast<std::size_t>(y) + 1];
+             ++sourceY) {
+            const std::uint8_t* from = &rgba[offset(0, sourceY)];
+            for (int x = 0; x < width; ++x) {
+                std::uint64_t* sum = &sums[static_cast<std::size_t>(x) * 4];
+                for (int sourceX = columns[static_cast<std::size_t>(x)];
+                     sourceX < columns[static_cast<std::size_t>(x) + 1]; ++sourceX) {
+                    const std::uint8_t* at = from + static_cast<std::size_t>(sourceX) * 4;
+                    sum[0] += std::uint64_t{at[0]} * at[3];
+                    sum[1] += std::uint64_t{at[1]} * at[3];
+                    sum[2] += std::uint64_t{at[2]} * at[3];
+                    sum[3] += at[3];
+                }
+            }
+        }
+        const std::uint64_t blockHeight =
+            static_cast<std::uint64_t>(rows[static_cast<std::size_t>(y) + 1] - rows[static_cast<std::size_t>(y)]);
+        for (int x = 0; x < width; ++x, into += 4) {
+            const std::uint64_t* sum = &sums[static_cast<std::size_t>(x) * 4];
+            const std::uint64_t count =
+                blockHeight * static_cast<std::uint64_t>(columns[static_cast<std::size_t>(x) + 1] -
+                                                         columns[static_cast<std::size_t>(x)]);
+            if (sum[3] == 0) {
+                continue; // transparent black
+            }
+            for (int c = 0; c < 3; ++c) {
+                into[c] = static_cast<std::uint8_t>((sum[c] + sum[3] / 2) / sum[3]);
+            }
+            into[3] = static_cast<std::uint8_t>((sum[3] + count / 2) / count);
+        }
+    }
+    return *fromPixels(width, height, std::move(out), pixelScale);
+}
+
 Bitmap Bitmap::rotatedByRadians(double radians) const {
     if (isEmpty() || !std::isfinite(radians)) {
         return *this;

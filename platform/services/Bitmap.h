@@ -41,6 +41,10 @@ public:
     // Filtering works on premultiplied colour, so transparent pixels lend no colour to their
     // neighbours.
     Bitmap resized(int width, int height) const;
+    // Made smaller by averaging every source pixel into the one it falls in (premultiplied, as
+    // above): for pictures shrunk many times over, in one pass. A size larger than the bitmap's in
+    // either direction is resized.
+    Bitmap reduced(int width, int height) const;
     // Turned about its centre by `radians` (clockwise on screen, as a view's rotation turns it) on a
     // transparent canvas just large enough to hold it. Quarter turns are exact.
     Bitmap rotatedByRadians(double radians) const;

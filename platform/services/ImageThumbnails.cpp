@@ -27,14 +27,6 @@ Cache& cache() {
     return shared;
 }
 
-// Halving first averages every source pixel, so a picture shrunk many times keeps its lines.
-Bitmap shrunk(Bitmap bitmap, int width, int height) {
-    while (bitmap.width() >= 2 * width && bitmap.height() >= 2 * height) {
-        bitmap = bitmap.resized(bitmap.width() / 2, bitmap.height() / 2);
-    }
-    return bitmap.resized(width, height);
-}
-
 bool isOpaque(const Bitmap& bitmap) {
     const auto& rgba = bitmap.pixels();
     for (std::size_t alpha = 3; alpha < rgba.size(); alpha += 4) {
@@ -55,7 +47,8 @@ std::shared_ptr<ui::Image> ImageThumbnails::imageForBitmap(const Bitmap& bitmap,
     double fit = std::min({1.0, box.width * scale / bitmap.width(), box.height * scale / bitmap.height()});
     int width = std::max(1, static_cast<int>(std::lround(bitmap.width() * fit)));
     int height = std::max(1, static_cast<int>(std::lround(bitmap.height() * fit)));
-    Bitmap small = fit < 1 ? shrunk(bitmap, width, height) : bitmap;
+    // Averaging every source pixel keeps the lines of a picture shrunk many times.
+    Bitmap small = fit < 1 ? bitmap.reduced(width, height) : bitmap;
     // Photographs go as JPEG, far smaller and quicker to make; transparency needs PNG.
     auto bytes = isOpaque(small) ? ImageCodec::encode(small, ImageFormat::JPEG)
                                  : ImageCodec::encode(small, ImageFormat::PNG);

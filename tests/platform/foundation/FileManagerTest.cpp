@@ -1,8 +1,10 @@
 #include "platform/foundation/FileManager.h"
 
 #include "FoundationTestSupport.h"
+#include "platform/foundation/FileDescriptor.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +48,30 @@ TEST_F(FileManagerTest, ReadsWholeRegularFilesOnlyAndNeverWaitsOnAPipe) {
     ::close(ends[1]);
     EXPECT_EQ(FileManager::readAll(ends[0]), "through a pipe");
     ::close(ends[0]);
+}
+
+// The size a caller took from fstat only sizes the reads: a file that grew or shrank since is
+// still read whole.
+TEST_F(FileManagerTest, AFileIsReadWholeWhateverSizeFstatGaveBefore) {
+    const std::string contents = std::string(40000, 'x') + "end";
+    ASSERT_TRUE(FileManager::writeFileAtomically(root / "record", contents));
+    for (const std::size_t told : {std::size_t{0}, std::size_t{1}, contents.size() - 1, contents.size(),
+                                   contents.size() + 1, contents.size() * 3}) {
+        FileDescriptor fd(::open((root / "record").c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(fd.isValid());
+        EXPECT_EQ(FileManager::readAll(fd.get(), told), contents) << "told " << told;
+    }
+}
+
+TEST_F(FileManagerTest, ACacheFileReplacesTheOldWholeAndLeavesNoTemporaries) {
+    fs::path file = root / "Caches" / "fold";
+    ASSERT_TRUE(FileManager::writeCacheFile(file, "old"));
+    ASSERT_TRUE(FileManager::writeCacheFile(file, "new"));
+    EXPECT_EQ(FileManager::readFile(file), "new");
+    EXPECT_EQ(FileManager::contentsOfDirectory(file.parent_path()), std::vector<std::string>{"fold"});
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST_F(FileManagerTest, StaleTemporariesOfOneFileAreSweptUp) {
@@ -96,6 +122,11 @@ TEST_F(FileManagerTest, CopyMoveAndRemoveNeverOverwrite) {
     EXPECT_TRUE(FileManager::moveItem(root / "copy", root / "moved" / "deck"));
     EXPECT_FALSE(FileManager::fileExists(root / "copy"));
     EXPECT_FALSE(FileManager::moveItem(root / "deck", root / "moved" / "deck"));
+    fs::create_symlink(root / "deck", root / "moved" / "link");
+    EXPECT_TRUE(FileManager::removeItem(root / "moved" / "link"));
+    EXPECT_TRUE(FileManager::fileExists(root / "deck" / "cards" / "1.png")) << "a link goes, never what it points at";
+    EXPECT_TRUE(FileManager::removeItem(root / "deck" / "cards" / "1.png"));
+    EXPECT_FALSE(FileManager::fileExists(root / "deck" / "cards" / "1.png"));
     EXPECT_TRUE(FileManager::removeItem(root / "moved"));
     EXPECT_FALSE(FileManager::removeItem(root / "moved"));
     EXPECT_EQ(FileManager::contentsOfDirectory(root / "nowhere"), std::vector<std::string>{});

@@ -177,6 +177,34 @@ TEST(BitmapTest, ResizesBilinearly) {
     EXPECT_TRUE(Bitmap().resized(5, 5).isEmpty());
 }
 
+TEST(BitmapTest, ReducesByAveragingEverySourcePixel) {
+    // Seven columns into two: every source column counts once, in one block or the other, and a
+    // thin line that bilinear sampling would step over still darkens its block.
+    Bitmap lined(7, 2, 2.0);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            lined.setPixel(x, y, x == 1 ? Pixel{0, 0, 0, 255} : Pixel{210, 210, 210, 255});
+        }
+    }
+    const Bitmap small = lined.reduced(2, 1);
+    EXPECT_EQ(small.scale(), 2.0);
+    EXPECT_EQ(rows(small), (std::vector<std::vector<Pixel>>{{{140, 140, 140, 255}, {210, 210, 210, 255}}}));
+
+    // Transparent pixels lend no colour and thin the alpha.
+    Bitmap edge(2, 2);
+    for (int y = 0; y < 2; ++y) {
+        edge.setPixel(0, y, blue);
+        edge.setPixel(1, y, clear);
+    }
+    EXPECT_EQ(edge.reduced(1, 1).pixel(0, 0), (Pixel{0, 0, 255, 128}));
+    EXPECT_EQ(Bitmap(2, 2).reduced(1, 1).pixel(0, 0), (Pixel{0, 0, 0, 0}));
+
+    EXPECT_EQ(lined.reduced(7, 2), lined);
+    EXPECT_EQ(fixture().reduced(6, 4), fixture().resized(6, 4)) << "a larger size is a resize";
+    EXPECT_TRUE(fixture().reduced(0, 1).isEmpty());
+    EXPECT_TRUE(Bitmap().reduced(1, 1).isEmpty());
+}
+
 TEST(BitmapTest, RotatesByAnyAngleOnACanvasThatHoldsTheTurnedPicture) {
     // Quarter turns given in radians are exact.
     EXPECT_EQ(rows(fixture().rotatedByRadians(std::numbers::pi / 2)), rows(fixture().rotated(1)));
