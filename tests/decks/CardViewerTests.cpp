@@ -104,7 +104,7 @@ TEST_F(CardViewerTest, ShowsTheDayTextWhenAskedAndTheGeneralTextOtherwise) {
 }
 
 // A tap opens the picture full screen, swiping there too; a tap goes back. A bookmark opens its
-// page with the tracking query.
+// page with the tracking query, under its title.
 TEST_F(CardViewerTest, OpensTheFullScreenCardAndTheBookmarkPage) {
     show(TarotCard::initWithCardID(deck(502), 2), false);
     ASSERT_TRUE(driver->tap("cardImageView")) << driver->lastError();
@@ -123,6 +123,8 @@ TEST_F(CardViewerTest, OpensTheFullScreenCardAndTheBookmarkPage) {
     ASSERT_TRUE(driver->tap("bookmarkIcon1")) << driver->lastError();
     const auto page = std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(top());
     ASSERT_TRUE(page);
+    const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(driver->window().frontController());
+    EXPECT_EQ(navigation->navigationBar()->topItem()->title(), "Web Guide") << "the page says what it is";
     EXPECT_EQ(
         page->url,
         "https://example.org/2?utm_source=MorvaneApp&utm_medium=iOSMobileApp&utm_campaign=Morvane_Me_App");
