@@ -4,6 +4,7 @@ import { mkdtemp, mkdir, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
+import zlib from 'node:zlib';
 
 export const bundleID = 'com.morvane.Morvane';
 export const appGroup = 'group.Morvane.TodayForecasting';
@@ -73,4 +74,29 @@ export async function makePasscodeContainer() {
   const items = { service: { 'Morvane - passcode_on': 'YES', 'Morvane - passcode': '1234' } };
   await writeFile(path.join(root, '.keychain'), JSON.stringify(items), { mode: 0o600 });
   return root;
+}
+
+// A PNG picture of width x height pixels whose colour at (x, y) is `colourAt(x, y)`, [r, g, b], as a
+// photo picked from the library would come.
+export function png(width, height, colourAt) {
+  const rows = [];
+  for (let y = 0; y < height; y++) {
+    const row = Buffer.alloc(1 + width * 3);
+    for (let x = 0; x < width; x++) row.set(colourAt(x, y), 1 + x * 3);
+    rows.push(row);
+  }
+  const chunk = (type, data) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(type), data]);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32(body) >>> 0);
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))), chunk('IEND', Buffer.alloc(0))]);
 }
