@@ -3,7 +3,8 @@
 // open from the iPad deck pane at once; a wide cover is saved as the crop frame showed it, at the
 // card's shape; Tell a Friend's mail takes a recipient and refuses Send without one; the passcode
 // field is a number pad of four digits; on iPhone, Edit after a swipe writes the guide of the card
-// being viewed in its own deck, and a shop deck's card offers no Edit; the card picker offers
+// being viewed in its own deck and shows on return, and a shop deck's card offers no Edit; the
+// iPhone web guide is titled; the card picker offers
 // Shuffle Deck only before the first card. On each screen no label is cut, no control lies off the
 // screen and no pane is empty.
 import { test, before, after } from 'node:test';
@@ -322,7 +323,7 @@ test('iphone4: Edit after a swipe writes the viewed card\'s guide in its own dec
     const editor = named(page, 'textBox').locator('textarea');
     await editor.fill('Moon words.');
     await named(page, 'backButton').click();
-    await named(page, 'descriptionBox').waitFor();
+    await named(page, 'descriptionBox').getByText('Moon words.', { exact: true }).waitFor();
     assert.equal(await foolGuide(own), 'Moon words.');
 
     // Swiped to another deck's picture, Edit still writes the card being viewed, in its own deck.
