@@ -1,12 +1,12 @@
-// Finished screens of the deck editor, the settings' passcode and mail sheets, the card viewer and
-// the card picker, walked as a person walks them on iPhone 4 and iPad: a newly named deck's suites
-// open from the iPad deck pane at once; a wide cover is saved as the crop frame showed it, at the
-// card's shape; Tell a Friend's mail takes a recipient and refuses Send without one; the passcode
-// field is a number pad of four digits; on iPhone, Edit after a swipe writes the guide of the card
-// being viewed in its own deck and shows on return, and a shop deck's card offers no Edit; the
-// iPhone web guide is titled; the card picker offers
-// Shuffle Deck only before the first card. On each screen no label is cut, no control lies off the
-// screen and no pane is empty.
+// Finished screens of the deck editor, the settings' passcode and mail sheets, the card viewer, the
+// card picker and the iPad forecast, walked as a person walks them on iPhone 4 and iPad: a newly
+// named deck's suites open from the iPad deck pane at once; a wide cover is saved as the crop frame
+// showed it, at the card's shape; the passcode field is a number pad of four digits; Tell a
+// Friend's mail takes a recipient and refuses Send without one; on iPhone, Edit after a swipe writes
+// the guide of the card being viewed in its own deck and the viewer shows it on return, a shop
+// deck's card offers no Edit and a web guide has its title; the card picker offers Shuffle Deck only
+// before the first card; the forecast's period row is drawn like its neighbours. On each screen no
+// label is cut, no control lies off the screen and no pane is empty.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
