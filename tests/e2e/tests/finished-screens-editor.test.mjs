@@ -10,14 +10,12 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
 process.env.MORVANE_APP = 'morvane';
-const { startPrinting, stopProcess, startApp, stopApp, openBrowser, saveScreenshot, currentScreen, findNode, wheelOver } =
-  await import('./support.mjs');
+const { walkFreshApp, openBrowser, saveScreenshot, currentScreen, findNode, wheelOver } = await import('./support.mjs');
 const { assertWhole } = await import('./screen-checks.mjs');
 const { png } = await import('./fixtures.mjs');
 
@@ -32,35 +30,9 @@ after(async () => {
 });
 
 // The app on a fresh container for `device` (beside a stand-in service when `service` is set), its
-// page open; `walk(page, data)` runs with the container's folder, a failure leaves a screenshot, and
-// all is stopped and removed afterwards.
-async function withApp(device, walk, { service = false } = {}) {
-  const home = await mkdtemp(path.join(tmpdir(), `morvane-e2e-editor-${device}-`));
-  const data = path.join(home, 'data');
-  let standIn;
-  let app;
-  let page;
-  try {
-    const serviceArgs = [];
-    if (service) {
-      standIn = await startPrinting('morvane-service', ['--port', '0', '--database', path.join(home, 'service.sqlite')],
-        /Service: (http:\/\/127\.0\.0\.1:\d+\/)/);
-      serviceArgs.push('--service', standIn.address);
-    }
-    app = await startApp(['--data', data, '--device', device, ...serviceArgs]);
-    page = await browser.context.newPage();
-    await page.goto(app.address);
-    await walk(page, data, home);
-  } catch (error) {
-    if (page) await saveScreenshot(page, `finished-editor-failure-${device}.png`);
-    throw error;
-  } finally {
-    await page?.close();
-    await stopApp(app);
-    await stopProcess(standIn?.child);
-    await rm(home, { recursive: true, force: true });
-  }
-}
+// page open; `walk(page, data, home)` runs with the container's folder and the one holding it.
+const withApp = (device, walk, { service = false } = {}) =>
+  walkFreshApp(browser, device, walk, { label: 'finished-editor', serviceArgs: service ? [] : undefined });
 
 const named = (page, name) => page.locator(`[data-name="${name}"]`).first();
 const bar = (page) => page.locator('.v.navigationBar');
