@@ -240,6 +240,18 @@ void CardDetailViewController::applyPictureShadow() {
 void CardDetailViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     landscape.on(*this);
+    // Back from the iPhone guide editor, the viewed card shows the guide just written.
+    showRewrittenGuide();
+}
+
+void CardDetailViewController::showRewrittenGuide() {
+    if (!ring || ring->size() == 0) {
+        return;
+    }
+    ring->rereadViewedText();
+    if (viewedIndex == ring->viewedIndex()) {
+        descriptionBox->setText(ring->entries()[viewedIndex].text);
+    }
 }
 
 void CardDetailViewController::viewWillDisappear(bool animated) {
@@ -373,7 +385,9 @@ void CardDetailViewController::saveGuideEdits() {
     const std::string text = editTextBox->text();
     endGuideEditing();
     descriptionBox->setText(text);
-    UserDecks::updateCardGuideText(text, *viewCard, *deck);
+    if (UserDecks::updateCardGuideText(text, *viewCard, *deck)) {
+        showRewrittenGuide();
+    }
 }
 
 void CardDetailViewController::cancelGuideEdits() {

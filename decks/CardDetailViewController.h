@@ -84,5 +84,7 @@ class CardDetailViewController : public ui::ViewController {
     void applyPictureShadow();
     LandscapePermission landscape;
     void endGuideEditing();
+    // The viewed card's guide as last written, in the ring and, while its picture shows, the text box.
+    void showRewrittenGuide();
     const std::string& bookmark(int number) const;
 };

@@ -8,7 +8,8 @@
 #include <algorithm>
 
 CardSwipeRing::CardSwipeRing(const std::shared_ptr<TarotCard>& viewCard,
-                             std::shared_ptr<ui::Image> viewedPicture, Text text) {
+                             std::shared_ptr<ui::Image> viewedPicture, Text text)
+    : shownText(text) {
     if (!viewCard) {
         return;
     }
@@ -52,6 +53,12 @@ std::size_t CardSwipeRing::step(std::size_t from, int direction) const {
         return from == 0 ? ring.size() - 1 : from - 1;
     }
     return from + 1 >= ring.size() ? 0 : from + 1;
+}
+
+void CardSwipeRing::rereadViewedText() {
+    if (viewed < ring.size() && ring[viewed].card) {
+        ring[viewed].text = textOf(*ring[viewed].card, shownText);
+    }
 }
 
 std::string CardSwipeRing::textOf(const TarotCard& card, Text text) {

@@ -36,9 +36,13 @@ class CardSwipeRing final {
     // The position one step on (+1) or back (-1), wrapping at either end.
     std::size_t step(std::size_t from, int direction) const;
 
+    // Reads the viewed card's text from its card again, once its guide has been written.
+    void rereadViewedText();
+
     static std::string textOf(const TarotCard& card, Text text);
 
   private:
     std::vector<Entry> ring;
     std::size_t viewed = 0;
+    Text shownText;
 };

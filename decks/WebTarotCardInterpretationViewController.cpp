@@ -21,13 +21,14 @@ std::string WebTarotCardInterpretationViewController::trackedAddress(const std::
 }
 
 void WebTarotCardInterpretationViewController::viewDidLoad() {
+    setTitle("Web Guide");
     ui::View& root = *view();
     root.setBackgroundColor(ui::Color::whiteColor());
     const ui::Rect bounds = root.bounds();
     double top = 0;
     if (isPad()) {
         iPadBar = std::make_shared<ui::NavigationBar>(ui::Rect{0, 0, bounds.width(), 44});
-        auto item = std::make_shared<ui::NavigationItem>("Web Guide");
+        auto item = std::make_shared<ui::NavigationItem>(title());
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
         item->setRightBarButtonItem(
             std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Done, [weak](ui::BarButtonItem&) {

@@ -84,6 +84,8 @@ void KKPasscodeViewController::viewWillAppear(bool) {
 }
 
 void KKPasscodeViewController::viewDidAppear(bool) {
+    // A PIN pad shows its digits at once: the field takes the number pad without a tap.
+    passcodeField->becomeFirstResponder();
     if (mode == modeEnter || mode == modeTurnOff) {
         offerBiometricUnlock();
     }

@@ -126,8 +126,6 @@ void ForecastViewController::buildTable() {
     dayNumerologyCell = numberCell("Personal Day", DayNumerologyCell, "dayNumerologyCell");
     monthNumerologyCell = numberCell("Personal Month", MonthNumerologyCell, "monthNumerologyCell");
     periodNumerologyCell = numberCell("Period of Year", PeriodNumerologyCell, "periodNumerologyCell");
-    // "2nd Period until Nov 15, 2026" fits the row only a little smaller.
-    periodNumerologyCell->textLabel()->setFont(ui::Font::system(15));
     yearNumerologyCell = numberCell("Personal Year", YearNumerologyCell, "yearNumerologyCell");
 
     eventTimingCell = makeCell(Cell::Subtitle, "Event Timing Spread", 0, true, "eventTimingCell");

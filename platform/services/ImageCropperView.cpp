@@ -24,26 +24,69 @@ int pixels(double value) {
     return static_cast<int>(std::clamp(std::trunc(value), -1e9, 1e9));
 }
 
-// What `rect` covers of `picture`, at the rect's shape and shrunk by `factor` (at most 1): the
-// part on the picture, with clear pixels where the rect lies beyond it; empty when they do not
-// meet. It is saved at one pixel a point, whatever the picture's scale.
-Bitmap framed(const Bitmap& picture, PixelRect rect, double factor) {
+// `top` laid over `bottom`, as the screen draws a view over what lies behind it (colours are not
+// premultiplied).
+Pixel over(Pixel top, Pixel bottom) {
+    if (top.alpha == 255 || bottom.alpha == 0) {
+        return top;
+    }
+    const double alpha = top.alpha / 255.0;
+    const double below = bottom.alpha / 255.0 * (1 - alpha);
+    const double total = alpha + below;
+    if (total <= 0) {
+        return {};
+    }
+    const auto mix = [&](std::uint8_t upper, std::uint8_t lower) {
+        return static_cast<std::uint8_t>(std::lround((upper * alpha + lower * below) / total));
+    };
+    return {mix(top.red, bottom.red), mix(top.green, bottom.green), mix(top.blue, bottom.blue),
+            static_cast<std::uint8_t>(std::lround(total * 255))};
+}
+
+// What `rect` covers of `picture`, at the rect's shape and shrunk by `factor` (at most 1), laid over
+// `backdrop` where the rect lies beyond the picture or the picture is clear; empty when they do
+// not meet. It is saved at one pixel a point, whatever the picture's scale.
+Bitmap framed(const Bitmap& picture, PixelRect rect, double factor, Pixel backdrop) {
     const auto shrunk = [factor](long long length) { return static_cast<int>(std::lround(length * factor)); };
     const Bitmap part = picture.cropped(rect);
     if (part.isEmpty()) {
         return part;
     }
     Bitmap canvas(shrunk(rect.width), shrunk(rect.height), 1);
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            canvas.setPixel(x, y, backdrop);
+        }
+    }
     const Bitmap drawn =
         factor < 1 ? part.resized(std::max(1, shrunk(part.width())), std::max(1, shrunk(part.height()))) : part;
     const int left = shrunk(std::max<long long>(0, -static_cast<long long>(rect.x)));
     const int top = shrunk(std::max<long long>(0, -static_cast<long long>(rect.y)));
     for (int y = 0; y < drawn.height(); ++y) {
         for (int x = 0; x < drawn.width(); ++x) {
-            canvas.setPixel(left + x, top + y, drawn.pixel(x, y));
+            canvas.setPixel(left + x, top + y, over(drawn.pixel(x, y), backdrop));
         }
     }
     return canvas;
+}
+
+// The colour that shows through the frame where the picture does not cover it: the first
+// background behind the frame that is not clear; clear when there is none or it is a pattern.
+Pixel backdropBehind(const ui::View& frame) {
+    for (auto view = frame.superview(); view; view = view->superview()) {
+        const ui::Color& colour = view->backgroundColor();
+        if (colour.isClear()) {
+            continue;
+        }
+        if (colour.patternImage()) {
+            return {};
+        }
+        const auto channel = [](double value) {
+            return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
+        };
+        return {channel(colour.red()), channel(colour.green()), channel(colour.blue()), channel(colour.alpha())};
+    }
+    return {};
 }
 
 } // namespace
@@ -161,15 +204,16 @@ const std::optional<Bitmap>& ImageCropperView::finishCropping() {
     const Bitmap& source = turned ? *turned : *image_;
     ui::Rect placed = imageView_->frame();
     // The frame's corner and size on the turned picture, in its pixels. What is saved has the
-    // frame's shape, with the frame's clear background where the picture does not reach it, so
-    // it shows as the frame showed it; a picture zoomed far out is saved with at most four times
-    // the pixels it has itself.
+    // frame's shape, with what shows behind the frame where the picture does not reach it, so it
+    // shows as the frame showed it; a picture zoomed far out is saved with at most four times the
+    // pixels it has itself.
     PixelRect rect{pixels(pixelsPerPoint * (-placed.x() / zoom)),
                    pixels(pixelsPerPoint * (-placed.y() / zoom)), pixels(pixelsPerPoint * width),
                    pixels(pixelsPerPoint * height)};
     const double framePixels = static_cast<double>(rect.width) * rect.height;
     const double mostPixels = 4 * std::max(1.0, static_cast<double>(source.width()) * source.height());
-    Bitmap cropped = framed(source, rect, framePixels > mostPixels ? std::sqrt(mostPixels / framePixels) : 1.0);
+    Bitmap cropped = framed(source, rect, framePixels > mostPixels ? std::sqrt(mostPixels / framePixels) : 1.0,
+                            backdropBehind(*this));
     if (!cropped.isEmpty()) {
         croppedImage_ = std::move(cropped);
     }

@@ -29,8 +29,9 @@ class ImageCropperView : public ui::View {
     const std::optional<Bitmap>& image() const { return image_; }
     const std::shared_ptr<ui::ImageView>& imageView() const { return imageView_; }
 
-    // Cuts out what the frame shows; nothing (and `croppedImage` empty) when the picture has been
-    // moved off the frame or there is no picture.
+    // Cuts out what the frame shows, the background behind the frame included where the picture
+    // leaves it uncovered; nothing (and `croppedImage` empty) when the picture has been moved off
+    // the frame or there is no picture.
     const std::optional<Bitmap>& finishCropping();
     const std::optional<Bitmap>& croppedImage() const { return croppedImage_; }
     // Puts the picture back to its unzoomed, unturned, centred place.

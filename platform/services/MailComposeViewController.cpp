@@ -150,10 +150,16 @@ void MailComposeViewController::viewDidLoad() {
                                                                     act(&MailComposeViewController::send)));
     bar->showItems(item, nullptr);
     root.addSubview(bar);
-    auto to = std::make_shared<ui::Label>(ui::Rect{12, 52, 30, 24}, "To:");
-    to->setName("mailToLabel");
-    root.addSubview(to);
-    toField_ = std::make_shared<ui::TextField>(ui::Rect{44, 49, width - 56, 30});
+    // A field's caption on its left, as wide as its text; the field takes the rest of the line.
+    const auto captioned = [&root, width](const char* caption, const char* name, double y) {
+        auto label = std::make_shared<ui::Label>(ui::Rect{12, y + 3, 0, 24}, caption);
+        label->setName(name);
+        label->setFrame({12, y + 3, std::ceil(label->sizeThatFits({}).width), 24});
+        root.addSubview(label);
+        const double x = label->frame().maxX() + 4;
+        return ui::Rect{x, y, width - 12 - x, 30};
+    };
+    toField_ = std::make_shared<ui::TextField>(captioned("To:", "mailToLabel", 49));
     toField_->setName("mailTo");
     toField_->setText(joined(recipients_));
     toField_->setPlaceholder("Recipient's email address");
@@ -161,7 +167,7 @@ void MailComposeViewController::viewDidLoad() {
     toField_->traits().autocapitalization = ui::AutocapitalizationType::None;
     toField_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     root.addSubview(toField_);
-    subjectField_ = std::make_shared<ui::TextField>(ui::Rect{12, 82, width - 24, 30});
+    subjectField_ = std::make_shared<ui::TextField>(captioned("Subject:", "mailSubjectLabel", 82));
     subjectField_->setName("mailSubject");
     subjectField_->setText(subject_);
     subjectField_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);

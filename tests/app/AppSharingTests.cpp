@@ -8,6 +8,7 @@
 #include "platform/services/MailComposeViewController.h"
 #include "platform/services/ShareSheet.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
 // The app sharing screen, reached from the settings: its buttons, the mail it composes, the links
@@ -123,6 +124,15 @@ TEST_F(AppSharingTest, TheMailCarriesTheStorePage) {
     EXPECT_TRUE(composer->toRecipients().empty());
     EXPECT_EQ(composer->messageBody(),
               "\n\nMorvane App for iPhone,iPod,iPad\nhttps://itunes.apple.com/app/morvane\n");
+    // Each field says what it holds, its caption whole beside it.
+    for (const auto& [caption, text, field] : {std::tuple{"mailToLabel", "To:", "mailTo"},
+                                                std::tuple{"mailSubjectLabel", "Subject:", "mailSubject"}}) {
+        const auto label = driver->find<ui::Label>(caption);
+        ASSERT_TRUE(label) << caption;
+        EXPECT_EQ(label->text(), text);
+        EXPECT_EQ(label->textLines(), std::vector<std::string>{text});
+        EXPECT_LE(label->frame().maxX(), driver->find(field)->frame().x()) << caption;
+    }
     // The friend's address is the user's to give: Send waits for it.
     ASSERT_TRUE(driver->tap("Send")) << driver->lastError();
     ASSERT_TRUE(driver->alert());

@@ -255,13 +255,14 @@ TEST_F(KKPasscodeTest, UnlockCountsAttemptsAndTakesAFinger) {
 
 } // namespace
 
-// The field is a number pad of four digits: letters and a fifth digit are refused, and what was
-// refused never counts as an entry.
+// The field is a number pad of four digits, up as soon as the screen shows: letters and a fifth
+// digit are refused, and what was refused never counts as an entry.
 TEST_F(KKPasscodeTest, TheFieldTakesFourDigitsOnly) {
     openPasscodeSettings();
     ASSERT_TRUE(driver->tap("turnPasscode"));
     const auto field = entry()->passcodeField;
     EXPECT_EQ(field->traits().keyboardType, ui::KeyboardType::NumberPad);
+    EXPECT_TRUE(field->isFirstResponder()) << "the pad is up without a tap on the field";
     for (const char* refused : {"ab", "12a", "12345", "1 2"}) {
         SCOPED_TRACE(refused);
         enter(refused);

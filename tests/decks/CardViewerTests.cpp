@@ -7,6 +7,7 @@
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
+#include "decks/UserDecks.h"
 #include "decks/WebTarotCardInterpretationViewController.h"
 #include "platform/foundation/Container.h"
 #include "platform/testing/AppDriver.h"
@@ -104,7 +105,7 @@ TEST_F(CardViewerTest, ShowsTheDayTextWhenAskedAndTheGeneralTextOtherwise) {
 }
 
 // A tap opens the picture full screen, swiping there too; a tap goes back. A bookmark opens its
-// page with the tracking query.
+// page with the tracking query, under its title.
 TEST_F(CardViewerTest, OpensTheFullScreenCardAndTheBookmarkPage) {
     show(TarotCard::initWithCardID(deck(502), 2), false);
     ASSERT_TRUE(driver->tap("cardImageView")) << driver->lastError();
@@ -123,11 +124,33 @@ TEST_F(CardViewerTest, OpensTheFullScreenCardAndTheBookmarkPage) {
     ASSERT_TRUE(driver->tap("bookmarkIcon1")) << driver->lastError();
     const auto page = std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(top());
     ASSERT_TRUE(page);
+    const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(driver->window().frontController());
+    EXPECT_EQ(navigation->navigationBar()->topItem()->title(), "Web Guide") << "the page says what it is";
     EXPECT_EQ(
         page->url,
         "https://example.org/2?utm_source=MorvaneApp&utm_medium=iOSMobileApp&utm_campaign=Morvane_Me_App");
     EXPECT_TRUE(page->loaded);
     EXPECT_FALSE(page->HUD);
+}
+
+// A guide written in the editor shows when the viewer is back, and stays the card's after the ring
+// has been swiped round.
+TEST_F(CardViewerTest, AGuideWrittenInTheEditorShowsOnReturn) {
+    const auto own = deck(502);
+    own->editable = true;
+    show(TarotCard::initWithCardID(own, 2), false);
+    ASSERT_TRUE(driver->tap("Edit")) << driver->lastError();
+    ASSERT_NE(top(), viewer);
+    // What the guide editor does as it goes.
+    ASSERT_TRUE(UserDecks::updateCardGuideText("A guide of my own.", *viewer->viewCard, *own));
+    std::dynamic_pointer_cast<ui::NavigationController>(driver->window().frontController())->popViewController(false);
+    driver->runUntilIdle();
+    ASSERT_EQ(top(), viewer);
+    EXPECT_EQ(viewer->descriptionBox->text(), "A guide of my own.");
+    for (int swipe = 0; swipe < 3; ++swipe) {
+        ASSERT_TRUE(driver->swipe("cardImageView", "left")) << driver->lastError();
+    }
+    EXPECT_EQ(viewer->descriptionBox->text(), "A guide of my own.");
 }
 
 // A bookmark may name a page its deck ships beside its pictures: the viewer opens that file, and

@@ -244,6 +244,9 @@
       el.classList.toggle('line', n.border === 'line' || n.border === 'bezel');
       const input = child(el, 'input-field', 'input');
       input.type = n.secure ? 'password' : n.keyboard === 'email' ? 'email' : 'text';
+      // A number pad has digits only.
+      input.inputMode = n.keyboard === 'number' ? 'numeric' : '';
+      input.dataset.keyboard = n.keyboard;
       input.placeholder = n.placeholder || '';
       input.style.font = fontCSS(n.font);
       input.style.color = n.color || '';
@@ -488,6 +491,9 @@
     }
     $('statusbar').classList.toggle('hidden', screen.statusBarHidden);
     $('keyboard').classList.toggle('hidden', !screen.keyboard);
+    const typingIn = screen.keyboard && elements.get(Number(screen.keyboard.id))?.node;
+    $('keyboard-hint').textContent = typingIn?.keyboard === 'number'
+      ? "Type digits on your computer's keyboard" : "Type on your computer's keyboard";
     $('homescreen').classList.toggle('hidden', screen.appState !== 'background');
     const badge = $('badge');
     badge.textContent = screen.badge;
@@ -749,6 +755,7 @@
     if (!el.dataset.id) return;
     if (el.type === 'range') return send({ type: 'value', id: Number(el.dataset.id), value: Number(el.value) });
     if (el.classList.contains('date-input')) return;
+    if (el.dataset.keyboard === 'number' && /\D/.test(el.value)) el.value = el.value.replace(/\D/g, '');
     clearTimeout(typing.get(el));
     typing.set(el, setTimeout(() => {
       typing.delete(el);

@@ -9,42 +9,21 @@ import { mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import zlib from 'node:zlib';
 
 process.env.MORVANE_APP = 'morvane';
 const { openDevicePage, closeDevicePage, saveScreenshot, findNode, currentScreen, wheelOver } = await import('./support.mjs');
+const { png } = await import('./fixtures.mjs');
 
 const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
 
-// A 300 x 480 PNG with a dark border and a golden sun in the middle, as a photo would come.
+// A 300 x 480 photo with a dark border and a golden sun in the middle.
 function photo() {
-  const width = 300;
-  const height = 480;
-  const rows = [];
-  for (let y = 0; y < height; y++) {
-    const row = Buffer.alloc(1 + width * 3);
-    for (let x = 0; x < width; x++) {
-      const sun = Math.hypot(x - width / 2, y - height / 2) < 90;
-      const edge = x < 12 || y < 12 || x >= width - 12 || y >= height - 12;
-      const [r, g, b] = edge ? [40, 20, 70] : sun ? [245, 190, 40] : [90, 60 + (y / height) * 100, 160];
-      row.set([r, g, b], 1 + x * 3);
-    }
-    rows.push(row);
-  }
-  const chunk = (type, data) => {
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(data.length);
-    const body = Buffer.concat([Buffer.from(type), data]);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(zlib.crc32(body) >>> 0);
-    return Buffer.concat([length, body, crc]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
-    chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))), chunk('IEND', Buffer.alloc(0))]);
+  const [width, height] = [300, 480];
+  return png(width, height, (x, y) => {
+    const sun = Math.hypot(x - width / 2, y - height / 2) < 90;
+    const edge = x < 12 || y < 12 || x >= width - 12 || y >= height - 12;
+    return edge ? [40, 20, 70] : sun ? [245, 190, 40] : [90, 60 + (y / height) * 100, 160];
+  });
 }
 
 async function answerAlert(page, title) {

@@ -10,18 +10,12 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, saveScreenshot, currentScreen, findNode, screenProblems, emptyPanes,
-  swipeToDelete, scrollToRow } = await import('./support.mjs');
+const { openDevicePage, closeDevicePage, saveScreenshot, currentScreen, findNode, swipeToDelete, scrollToRow } =
+  await import('./support.mjs');
+const { assertWhole } = await import('./screen-checks.mjs');
 const session = await import('./service-session.mjs');
 
 const named = (page, name) => page.locator(`[data-name="${name}"]`).first();
-
-// The screen as the page drew it last is whole: nothing cut, nothing off the screen, no pane empty.
-async function assertWhole(page, where) {
-  const screen = await currentScreen(page);
-  assert.deepEqual([...screenProblems(screen), ...emptyPanes(screen)], [], `on ${where}`);
-  return screen;
-}
 
 // Runs `walk(page)` on a fresh container on `device`; a failure leaves a screenshot behind.
 async function onDevice(device, args, walk) {

@@ -5,13 +5,9 @@
 // card's web guide opens from its card.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
-const { startPrinting, stopProcess, startApp, stopApp, openBrowser, saveScreenshot, currentScreen, findNode, wheelOver } =
-  await import('./support.mjs');
+const { walkFreshApp, openBrowser, saveScreenshot, currentScreen, findNode, wheelOver } = await import('./support.mjs');
 const { assertFinished } = await import('./screen-checks.mjs');
 const { closeGuide, drawSpread } = await import('./ordering.mjs');
 
@@ -27,32 +23,12 @@ after(async () => {
 
 // The app started on a fresh container for `device` (beside a stand-in service whose packages take
 // `deliverySeconds` to send, when given), its page open; `walk(page)` runs, then all is stopped.
-async function withApp(device, walk, { deliverySeconds, args = [] } = {}) {
-  const home = await mkdtemp(path.join(tmpdir(), `morvane-e2e-shop-${device}-`));
-  let service;
-  let app;
-  let page;
-  try {
-    const serviceArgs = [];
-    if (deliverySeconds !== undefined) {
-      service = await startPrinting('morvane-service', ['--port', '0', '--database', path.join(home, 'service.sqlite'),
-        '--delivery-seconds', String(deliverySeconds)], /Service: (http:\/\/127\.0\.0\.1:\d+\/)/);
-      serviceArgs.push('--service', service.address);
-    }
-    app = await startApp(['--data', path.join(home, 'data'), '--device', device, ...serviceArgs, ...args]);
-    page = await browser.context.newPage();
-    await page.goto(app.address);
-    await walk(page);
-  } catch (error) {
-    if (page) await saveScreenshot(page, `finished-shop-failure-${device}.png`);
-    throw error;
-  } finally {
-    await page?.close();
-    await stopApp(app);
-    await stopProcess(service?.child);
-    await rm(home, { recursive: true, force: true });
-  }
-}
+const withApp = (device, walk, { deliverySeconds, args = [] } = {}) =>
+  walkFreshApp(browser, device, walk, {
+    label: 'finished-shop',
+    appArgs: args,
+    serviceArgs: deliverySeconds === undefined ? undefined : ['--delivery-seconds', String(deliverySeconds)],
+  });
 
 const named = (page, name) => page.locator(`[data-name="${name}"]`).first();
 

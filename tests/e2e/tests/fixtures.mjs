@@ -10,6 +10,7 @@ import { promisify } from 'node:util';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const bundle = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'), 'Morvane.bundle');
+import zlib from 'node:zlib';
 
 export const bundleID = 'com.morvane.Morvane';
 export const appGroup = 'group.Morvane.TodayForecasting';
@@ -91,4 +92,29 @@ export async function deliverShopDeck(data, productID, id, name) {
   }
   await promisify(execFile)('sqlite3', [path.join(folder, 'tarotdeck.sqlite'),
     `UPDATE meta SET id=${id}, name='${name}', productID='${productID}', author='Ann Example'`]);
+}
+
+// A PNG picture of width x height pixels whose colour at (x, y) is `colourAt(x, y)`, [r, g, b], as a
+// photo picked from the library would come.
+export function png(width, height, colourAt) {
+  const rows = [];
+  for (let y = 0; y < height; y++) {
+    const row = Buffer.alloc(1 + width * 3);
+    for (let x = 0; x < width; x++) row.set(colourAt(x, y), 1 + x * 3);
+    rows.push(row);
+  }
+  const chunk = (type, data) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(type), data]);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32(body) >>> 0);
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))), chunk('IEND', Buffer.alloc(0))]);
 }

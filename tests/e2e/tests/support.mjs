@@ -94,6 +94,40 @@ export async function openDevicePage(args = []) {
   return { app, browser, page };
 }
 
+// Starts the app on a fresh container for `device`, beside a stand-in service when `serviceArgs`
+// are given (the service's own options), with `appArgs`; opens its page in `browser` and runs
+// `walk(page, data, home)` with the container's folder and the folder holding it. A failing walk
+// leaves the screenshot "<label>-failure-<device>.png"; the programs are stopped and the folder
+// removed in any case.
+export async function walkFreshApp(browser, device, walk, { label, serviceArgs, appArgs = [] }) {
+  const home = await mkdtemp(path.join(tmpdir(), `morvane-e2e-${label}-${device}-`));
+  const data = path.join(home, 'data');
+  let service;
+  let app;
+  let page;
+  try {
+    const withService = [];
+    if (serviceArgs) {
+      service = await startPrinting('morvane-service',
+        ['--port', '0', '--database', path.join(home, 'service.sqlite'), ...serviceArgs],
+        /Service: (http:\/\/127\.0\.0\.1:\d+\/)/);
+      withService.push('--service', service.address);
+    }
+    app = await startApp(['--data', data, '--device', device, ...withService, ...appArgs]);
+    page = await browser.context.newPage();
+    await page.goto(app.address);
+    await walk(page, data, home);
+  } catch (error) {
+    if (page) await saveScreenshot(page, `${label}-failure-${device}.png`);
+    throw error;
+  } finally {
+    await page?.close();
+    await stopApp(app);
+    await stopProcess(service?.child);
+    await rm(home, { recursive: true, force: true });
+  }
+}
+
 export async function closeDevicePage(session) {
   await session?.browser?.close();
   await stopApp(session?.app);

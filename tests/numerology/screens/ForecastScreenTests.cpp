@@ -266,6 +266,34 @@ TEST_F(ForecastScreenTest, AsksForTheNameForThePeriod) {
     EXPECT_EQ(detail->heading, "1st Period: " + number);
 }
 
+// The period row reads like the other number rows: titles and numbers at 18 points and whole; only
+// a period title too long for the row at 18 points shrinks, as little as it must, in the iPhone's
+// table and the iPad's master pane alike.
+TEST_F(ForecastScreenTest, NumberRowsShareOneFontAndShowTheirTitlesWhole) {
+    for (const auto device : {ui::DeviceKind::IPhone4, ui::DeviceKind::IPad}) {
+        // Periods ending in July and September, and none without a name.
+        for (const auto& [birth, name] : {std::pair{localDate(1980, 3, 15), "May"},
+                                          std::pair{localDate(1975, 1, 28), "Wilhelmina Ashcroft"},
+                                          std::pair{localDate(1990, 9, 30), ""}}) {
+            showForecast(false, birth, name, device);
+            for (std::size_t row = 0; row < 4; ++row) {
+                const auto cell = rowCell(2, row);
+                ASSERT_TRUE(cell);
+                cell->layoutIfNeeded();
+                for (const auto* label : {cell->textLabel().get(), cell->detailTextLabel().get()}) {
+                    SCOPED_TRACE(label->text());
+                    const bool longPeriod = label->text().find(" Period until ") != std::string::npos;
+                    const double size = label->effectiveFont().size();
+                    EXPECT_TRUE(longPeriod ? size >= 16 && size <= 18 : size == 18) << size;
+                    const auto lines = label->textLines();
+                    ASSERT_EQ(lines.size(), 1u);
+                    EXPECT_EQ(lines.front(), label->text());
+                }
+            }
+        }
+    }
+}
+
 // A personal number opens its text with the explanation of its kind.
 TEST_F(ForecastScreenTest, NumbersOpenTheirTexts) {
     const auto birth = localDate(1982, 11, 29);

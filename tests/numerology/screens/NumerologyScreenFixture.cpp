@@ -80,13 +80,17 @@ std::shared_ptr<ui::TableView> NumerologyScreenFixture::table() const {
     return nullptr;
 }
 
+std::shared_ptr<ui::TableViewCell> NumerologyScreenFixture::rowCell(std::size_t section, std::size_t row) const {
+    return table() ? cellAt(*table(), section, row) : nullptr;
+}
+
 std::string NumerologyScreenFixture::rowTitle(std::size_t section, std::size_t row) const {
-    const auto cell = table() ? cellAt(*table(), section, row) : nullptr;
+    const auto cell = rowCell(section, row);
     return cell ? cell->textLabel()->text() : "<no row>";
 }
 
 std::string NumerologyScreenFixture::rowDetail(std::size_t section, std::size_t row) const {
-    const auto cell = table() ? cellAt(*table(), section, row) : nullptr;
+    const auto cell = rowCell(section, row);
     return cell && cell->detailTextLabel() ? cell->detailTextLabel()->text() : "<no detail>";
 }
 

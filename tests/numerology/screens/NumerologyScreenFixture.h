@@ -32,6 +32,8 @@ class NumerologyScreenFixture : public ::testing::Test {
     }
     // The title and detail text of a row of the first table shown.
     std::shared_ptr<ui::TableView> table() const;
+    // The cell of a row of the first table shown, scrolled into view; null without one.
+    std::shared_ptr<ui::TableViewCell> rowCell(std::size_t section, std::size_t row) const;
     std::string rowTitle(std::size_t section, std::size_t row) const;
     std::string rowDetail(std::size_t section, std::size_t row) const;
     std::string headerTitle(std::size_t section) const;

@@ -57,7 +57,8 @@ std::shared_ptr<ImageCropperView> cropperWithPicture() {
 }
 
 // What is saved has the frame's shape at the picture's resolution: where the picture does not
-// reach the frame's edge, the saved picture is clear there too, so it shows as the frame showed it.
+// reach the frame's edge and nothing lies behind the frame, the saved picture is clear there too,
+// so it shows as the frame showed it.
 TEST(ImageCropperTest, CutsOutWhatTheFrameShowsAtThePicturesResolution) {
     struct Case {
         const char* label;
@@ -110,6 +111,39 @@ TEST(ImageCropperTest, CutsOutWhatTheFrameShowsAtThePicturesResolution) {
             EXPECT_EQ(cropped->pixel(test.at.x, test.at.y - 1).alpha, 0) << "the frame beyond the picture";
         }
     }
+}
+
+// Where the picture does not cover the frame, what shows behind the frame is saved: the white of
+// the screen it lies on, also in the corners a turned picture leaves; a pattern behind it leaves
+// them clear.
+TEST(ImageCropperTest, TheBackgroundBehindTheFrameFillsWhatThePictureLeavesUncovered) {
+    const Pixel white{255, 255, 255, 255};
+    auto screen = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 480});
+    screen->setBackgroundColor(ui::Color::whiteColor());
+    auto holder = std::make_shared<ui::View>(ui::Rect{10, 10, 200, 300});
+    screen->addSubview(holder);
+    auto cropper = cropperWithPicture();
+    holder->addSubview(cropper);
+
+    auto cropped = cropper->finishCropping();
+    ASSERT_TRUE(cropped);
+    EXPECT_EQ(cropped->pixel(0, 29), white) << "above the picture";
+    EXPECT_EQ(sourceOf(*cropped, 0, 30), (Place{0, 0}));
+    EXPECT_EQ(cropped->pixel(0, 30).alpha, 255);
+
+    gesture(*cropper, ui::GestureKind::Rotation, {{}, {}, {}, 1, std::numbers::pi / 8});
+    cropped = cropper->finishCropping();
+    ASSERT_TRUE(cropped);
+    for (const Place corner : {Place{0, 0}, Place{199, 0}, Place{0, 299}, Place{199, 299}}) {
+        EXPECT_EQ(cropped->pixel(corner.x, corner.y), white) << corner.x << "," << corner.y;
+    }
+    const Pixel middle = cropped->pixel(100, 150);
+    EXPECT_EQ(middle.alpha, 255);
+    EXPECT_NE(middle, white);
+
+    holder->setBackgroundColor(ui::Color::pattern(ImageCropperView::imageFromBitmap(coordinates(2, 2))));
+    cropper->reset();
+    EXPECT_EQ(cropper->finishCropping()->pixel(0, 29).alpha, 0) << "a pattern cannot be saved";
 }
 
 // A picture zoomed far out is saved at the frame's shape with at most four times its pixels.
