@@ -7,10 +7,10 @@ import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
+import zlib from 'node:zlib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const bundle = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'), 'Morvane.bundle');
-import zlib from 'node:zlib';
 
 export const bundleID = 'com.morvane.Morvane';
 export const appGroup = 'group.Morvane.TodayForecasting';
