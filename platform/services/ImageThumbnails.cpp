@@ -27,12 +27,17 @@ Cache& cache() {
     return shared;
 }
 
-// Halving first averages every source pixel, so a picture shrunk many times keeps its lines.
-Bitmap shrunk(Bitmap bitmap, int width, int height) {
-    while (bitmap.width() >= 2 * width && bitmap.height() >= 2 * height) {
-        bitmap = bitmap.resized(bitmap.width() / 2, bitmap.height() / 2);
+// Halving first averages every source pixel, so a picture shrunk many times keeps its lines; the
+// picture itself is only read, never copied.
+Bitmap shrunk(const Bitmap& picture, int width, int height) {
+    if (picture.width() < 2 * width || picture.height() < 2 * height) {
+        return picture.resized(width, height);
     }
-    return bitmap.resized(width, height);
+    Bitmap halved = picture.halved();
+    while (halved.width() >= 2 * width && halved.height() >= 2 * height) {
+        halved = halved.halved();
+    }
+    return halved.resized(width, height);
 }
 
 bool isOpaque(const Bitmap& bitmap) {
@@ -48,10 +53,13 @@ bool isOpaque(const Bitmap& bitmap) {
 } // namespace
 
 std::shared_ptr<ui::Image> ImageThumbnails::imageForBitmap(const Bitmap& bitmap, ui::Size box) {
-    if (bitmap.isEmpty() || box.width <= 0 || box.height <= 0) {
+    return imageForBitmap(bitmap, box, ui::Screen::main().scale());
+}
+
+std::shared_ptr<ui::Image> ImageThumbnails::imageForBitmap(const Bitmap& bitmap, ui::Size box, double scale) {
+    if (bitmap.isEmpty() || box.width <= 0 || box.height <= 0 || !(scale > 0)) {
         return nullptr;
     }
-    double scale = ui::Screen::main().scale();
     double fit = std::min({1.0, box.width * scale / bitmap.width(), box.height * scale / bitmap.height()});
     int width = std::max(1, static_cast<int>(std::lround(bitmap.width() * fit)));
     int height = std::max(1, static_cast<int>(std::lround(bitmap.height() * fit)));

@@ -16,10 +16,12 @@
 #include "numerology/DailyForecastViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/DropboxSession.h"
+#include "platform/services/ImageCodec.h"
 #include "platform/services/NotificationScheduler.h"
 #include "platform/services/ReviewPrompt.h"
 #include "platform/services/SandboxStore.h"
@@ -36,7 +38,9 @@
 #include "spreads/TarotEventTimingViewController.h"
 #include "tests/TestPaths.h"
 
+#include <future>
 #include <sys/stat.h>
+#include <thread>
 
 using foundation::Json;
 
@@ -601,6 +605,60 @@ TEST_F(AppDelegateTest, TypedTextIsSavedWhenTheAppGoesAway) {
             }
             EXPECT_EQ(editor.stored(deck), typed);
         }
+    }
+}
+
+// A card picture whose Save was answered is on disk, whole, once the app has ended: the end waits
+// for the picture being cut out and written, and until then the old picture stays whole.
+TEST_F(AppDelegateTest, ACardPictureBeingSavedIsWrittenWholeBeforeTheAppEnds) {
+    start();
+    const auto folder = UserDecks::createUserTarotDeck("Picture Garden");
+    ASSERT_TRUE(folder);
+    const auto deck = TarotDecks::getInstance().installUserDeck(*folder);
+    ASSERT_TRUE(deck);
+    UserDecks::prepopulateUserDeck(deck);
+    launch();
+    ASSERT_TRUE(homeShows());
+    auto editor = std::make_shared<DeckCardEditorViewController>();
+    editor->setUserDeck(deck);
+    editor->setSuite(deck->suites.front());
+    editor->setCard(TarotCard::initFromSuite(deck, 5, 1));
+    front()->presentViewController(std::make_shared<ui::NavigationController>(editor), false);
+    driver->runUntilIdle();
+    const auto file = editor->card->picturePath();
+    const auto old = foundation::FileManager::readFile(file);
+    ASSERT_TRUE(old);
+
+    ASSERT_TRUE(driver->tap("tarotCardImage"));
+    ASSERT_TRUE(driver->answerAlert("Photos"));
+    services::Bitmap photo(600, 960);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            photo.setPixel(x, y, {200, static_cast<std::uint8_t>(x % 256), 40, 255});
+        }
+    }
+    ASSERT_TRUE(driver->upload("pictureChooser", services::ImageCodec::encode(photo, services::ImageFormat::PNG).value()));
+    // The writer is held up past the tap, so the end comes while the picture is being saved.
+    std::promise<void> writerFree;
+    DeckPictureEditorViewController::pictureQueue().async([busy = writerFree.get_future().share()] { busy.wait(); });
+    // Tapped as the page taps, without waiting for the held-up writer.
+    driver->screen();
+    const auto save = driver->find("Save");
+    ASSERT_TRUE(save);
+    EXPECT_EQ(driver->events().tap(*save), "");
+    EXPECT_EQ(foundation::FileManager::readFile(file), old) << "the old picture stays whole meanwhile";
+    std::thread freeLater([&writerFree] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        writerFree.set_value();
+    });
+    application().terminate();
+    const auto saved = services::ImageCodec::readFile(file);
+    freeLater.join();
+    ASSERT_TRUE(saved) << "the new picture is whole";
+    EXPECT_EQ(saved->width(), 600);
+    EXPECT_NEAR(saved->pixel(300, 100).red, 200, 4);
+    for (const auto& name : foundation::FileManager::contentsOfDirectory(file.parent_path())) {
+        EXPECT_NE(name.front(), '.') << "no half-written file is left behind: " << name;
     }
 }
 
