@@ -98,6 +98,25 @@ class AppDelegateTest : public AppShellTest {
         foundation::Preferences::ubiquitous().setString(mirroredFullNameKey(), "Ada Lovelace");
         return files;
     }
+    // Started and launched with a user deck of that name whose every card has a picture, so the
+    // card editor asks for none; nullptr when the deck or the home screen is missing.
+    std::shared_ptr<TarotDeck> launchWithCompleteDeck(const std::string& name) {
+        start();
+        const auto folder = UserDecks::createUserTarotDeck(name);
+        const auto deck = folder ? TarotDecks::getInstance().installUserDeck(*folder) : nullptr;
+        if (deck) {
+            UserDecks::prepopulateUserDeck(deck);
+        }
+        launch();
+        return homeShows() ? deck : nullptr;
+    }
+    static std::shared_ptr<DeckCardEditorViewController> firstCardEditor(const std::shared_ptr<TarotDeck>& deck) {
+        auto card = std::make_shared<DeckCardEditorViewController>();
+        card->setUserDeck(deck);
+        card->setSuite(deck->suites.front());
+        card->setCard(TarotCard::initFromSuite(deck, 5, 1));
+        return card;
+    }
     // No house-ad invitation gets in the way of tests that move the clock.
     static void declineHouseAds() { UserDefaults::saveUserPromptedVantorelDownload(true); }
 };
@@ -556,14 +575,7 @@ TEST_F(AppDelegateTest, TypedTextIsSavedWhenTheAppGoesAway) {
              return guide;
          },
          [&](const auto& deck) { return firstCard(reread(deck))->interp_general; }},
-        {"card name", "cardNameTextBox",
-         [&](const auto& deck) {
-             auto card = std::make_shared<DeckCardEditorViewController>();
-             card->setUserDeck(deck);
-             card->setSuite(deck->suites.front());
-             card->setCard(firstCard(deck));
-             return card;
-         },
+        {"card name", "cardNameTextBox", [](const auto& deck) { return firstCardEditor(deck); },
          [&](const auto& deck) { return firstCard(reread(deck))->name; }},
         {"suite name", "suiteNameField",
          [&](const auto& deck) {
@@ -584,15 +596,8 @@ TEST_F(AppDelegateTest, TypedTextIsSavedWhenTheAppGoesAway) {
     for (const bool terminating : {false, true}) {
         for (const auto& editor : editors) {
             SCOPED_TRACE(std::string(editor.what) + (terminating ? " on terminate" : " on background"));
-            start();
-            const auto folder = UserDecks::createUserTarotDeck("Night Garden");
-            ASSERT_TRUE(folder);
-            const auto deck = TarotDecks::getInstance().installUserDeck(*folder);
+            const auto deck = launchWithCompleteDeck("Night Garden");
             ASSERT_TRUE(deck);
-            // Every card has a picture, so the card editor asks for none.
-            UserDecks::prepopulateUserDeck(deck);
-            launch();
-            ASSERT_TRUE(homeShows());
             front()->presentViewController(std::make_shared<ui::NavigationController>(editor.make(deck)), false);
             driver->runUntilIdle();
             // Names are unique among the decks the registry knows, which outlives each start.
@@ -611,18 +616,9 @@ TEST_F(AppDelegateTest, TypedTextIsSavedWhenTheAppGoesAway) {
 // A card picture whose Save was answered is on disk, whole, once the app has ended: the end waits
 // for the picture being cut out and written, and until then the old picture stays whole.
 TEST_F(AppDelegateTest, ACardPictureBeingSavedIsWrittenWholeBeforeTheAppEnds) {
-    start();
-    const auto folder = UserDecks::createUserTarotDeck("Picture Garden");
-    ASSERT_TRUE(folder);
-    const auto deck = TarotDecks::getInstance().installUserDeck(*folder);
+    const auto deck = launchWithCompleteDeck("Picture Garden");
     ASSERT_TRUE(deck);
-    UserDecks::prepopulateUserDeck(deck);
-    launch();
-    ASSERT_TRUE(homeShows());
-    auto editor = std::make_shared<DeckCardEditorViewController>();
-    editor->setUserDeck(deck);
-    editor->setSuite(deck->suites.front());
-    editor->setCard(TarotCard::initFromSuite(deck, 5, 1));
+    const auto editor = firstCardEditor(deck);
     front()->presentViewController(std::make_shared<ui::NavigationController>(editor), false);
     driver->runUntilIdle();
     const auto file = editor->card->picturePath();
