@@ -118,7 +118,7 @@ void ReadingPhotoViewController::openPicker(services::ImagePickerSourceType sour
 }
 
 void ReadingPhotoViewController::imagePickerControllerDidFinishPickingImage(
-    services::ImagePickerController& chooser, const services::Bitmap& image) {
+    services::ImagePickerController& chooser, services::Bitmap image) {
     didFinishPickingPicture(image);
     chooser.dismissViewController(true);
     picker.reset();

@@ -37,7 +37,7 @@ class ReadingPhotoViewController final : public ui::ViewController,
     // A picture taken or chosen: shown for approval with "Submit" and "Retake".
     void didFinishPickingPicture(services::Bitmap picture);
     void imagePickerControllerDidFinishPickingImage(services::ImagePickerController& chooser,
-                                                    const services::Bitmap& image) override;
+                                                    services::Bitmap image) override;
     void imagePickerControllerDidCancel(services::ImagePickerController& chooser) override;
     void submitReadingPhoto();
     // Pops the screen, or takes it away when it was presented on its own.

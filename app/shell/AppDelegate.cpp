@@ -35,6 +35,7 @@
 #include "service/marketplace/SpreadReadersCounter.h"
 #include "service/marketplace/TarotReader.h"
 #include "shop/MorvaneStoreManager.h"
+#include "shop/editor/DeckPictureEditorViewController.h"
 #include "spreads/SpreadStorage.h"
 #include "spreads/SpreadStoreLinks.h"
 #include "spreads/TarotSpreads.h"
@@ -440,9 +441,11 @@ void AppDelegate::didEnterBackground(ui::Application&) {
 }
 
 // Files still being read for the saved-spread list would hold the process up: they are left unread.
+// A deck picture the user saved is finished instead, so the Save they saw answered is kept.
 void AppDelegate::willTerminate(ui::Application&) {
     OpenEditors::requestSave();
     TarotSpreads::cancelLoading();
+    DeckPictureEditorViewController::finishWritingPictures();
 }
 
 void AppDelegate::willEnterForeground(ui::Application&) {

@@ -1,18 +1,19 @@
-// The deck editor's card picture with a photograph of 1.4 MB, driven as the device page drives it:
-// the chosen file's upload answered with the cropper showing it, then the crop's Save answered
-// while the picture is written off the main thread, and the time until the card shows it.
+// The deck editor's card picture with a photograph of 1.4 MB, driven over HTTP as the device page
+// drives it: the chosen file's upload, the cropper showing it, the crop's Save, and the card
+// showing the saved picture, while a second client asks for the screen all along, as a tap at any
+// moment would be answered. Only what the page sees is timed: the main loop runs as in the app.
 #include "app/HelpPopUpViewController.h"
 #include "bench/common/Goals.h"
-#include "bench/common/PageAnswer.h"
 #include "bench/common/Timing.h"
 #include "decks/TarotCard.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/Bitmap.h"
 #include "platform/services/ImageCodec.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/testing/SingleScreenDelegate.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/web/DeviceServer.h"
 #include "shop/editor/DeckCardEditorViewController.h"
 #include "shop/editor/DeckCreatorHomeTableViewController.h"
 #include "shop/editor/DeckEditHomeTableViewController.h"
@@ -21,10 +22,16 @@
 #include "tests/TestPaths.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <httplib.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -90,44 +97,209 @@ class CardEditorOnScreen final {
     std::shared_ptr<DeckCardEditorViewController> editor;
 };
 
-// Goals: the upload and the Save each answered within 50 ms; the writing is off the main thread,
-// and written_ms says when the card shows the new picture.
+// The first node of the screen, at any depth, for which `matches` holds.
+const foundation::Json* findNode(const foundation::Json& node, const std::function<bool(const foundation::Json&)>& matches) {
+    if (node.is_object() && matches(node)) {
+        return &node;
+    }
+    if (!node.is_object() && !node.is_array()) {
+        return nullptr;
+    }
+    for (const auto& child : node) {
+        if (const auto* found = findNode(child, matches)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+const foundation::Json* named(const foundation::Json& screen, const std::string& name) {
+    return findNode(screen, [&](const foundation::Json& node) { return node.value("name", "") == name; });
+}
+
+bool showsPicture(const foundation::Json* node) {
+    return node && node->contains("image") && !node->value("hidden", false);
+}
+
+// The device page's requests, as its script sends them; each answer is checked and parsed.
+class PageClient final {
+  public:
+    explicit PageClient(const ui::DeviceServer& server)
+        : http("127.0.0.1", server.port()),
+          headers{{"X-Morvane-Token", server.token()}, {"Host", "127.0.0.1:" + std::to_string(server.port())}} {
+        http.set_keep_alive(true);
+        http.set_tcp_nodelay(true);
+        // A long poll may wait for the screen for as long as the server lets it.
+        http.set_read_timeout(30, 0);
+    }
+
+    foundation::Json post(const std::string& path, const std::string& body, const std::string& type) {
+        return answer(http.Post(path, headers, body, type), path);
+    }
+    foundation::Json get(const std::string& path) { return answer(http.Get(path, headers), path); }
+
+    // The screen once it has changed past `screen` and `until` holds for it, as the page's long
+    // poll brings it.
+    foundation::Json waitFor(foundation::Json screen, const std::function<bool(const foundation::Json&)>& until) {
+        while (!until(screen)) {
+            screen = get("/api/screen?since=" + std::to_string(screen.value("version", 0LL)));
+        }
+        return screen;
+    }
+
+  private:
+    static foundation::Json answer(const httplib::Result& result, const std::string& path) {
+        if (!result || result->status != 200) {
+            throw std::runtime_error(path + " was not answered: " + (result ? result->body : "no answer (" + httplib::to_string(result.error()) + ")"));
+        }
+        return foundation::parseJson(result->body).value();
+    }
+
+    httplib::Client http;
+    httplib::Headers headers;
+};
+
+// The longest wait of the screen's requests sent one after another, a few milliseconds apart, from
+// start() until the returned figure is asked for: what a tap at any moment would wait.
+class LongestWait final {
+  public:
+    explicit LongestWait(const ui::DeviceServer& server) : server_(server) {}
+    LongestWait(const LongestWait&) = delete;
+    LongestWait& operator=(const LongestWait&) = delete;
+    // A page that failed leaves the probe to end here.
+    ~LongestWait() { stop_ = true; }
+
+    void start() {
+        stop_ = false;
+        probe_ = std::async(std::launch::async, [this] {
+            PageClient page(server_);
+            double longest = 0;
+            while (!stop_) {
+                const BenchClock::time_point sent = BenchClock::now();
+                page.get("/api/screen");
+                longest = std::max(longest, millisecondsSince(sent));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return longest;
+        });
+    }
+    double finish() {
+        stop_ = true;
+        return probe_.get();
+    }
+
+  private:
+    const ui::DeviceServer& server_;
+    std::atomic<bool> stop_ = false;
+    std::future<double> probe_;
+};
+
+struct PictureTimes {
+    double upload = 0;
+    double shown = 0;
+    double saveTap = 0;
+    double written = 0;
+    double longestWait = 0;
+};
+
+// One picture from upload to the card, from the page's side; the main loop runs meanwhile.
+PictureTimes pictureOverThePage(ui::DeviceServer& server, std::uint64_t chooserID, const std::string& photo) {
+    LongestWait waits(server);
+    auto page = std::async(std::launch::async, [&] {
+        PageClient client(server);
+        PictureTimes times;
+        // The page shows the chooser before the file is chosen.
+        client.get("/api/screen");
+        const BenchClock::time_point chosen = BenchClock::now();
+        auto screen =
+            client.post("/api/upload/" + std::to_string(chooserID), photo, "application/octet-stream");
+        times.upload = millisecondsSince(chosen);
+        screen = client.waitFor(screen, [](const auto& shown) { return showsPicture(named(shown, "cropperImage")); });
+        times.shown = millisecondsSince(chosen);
+        const auto* save =
+            findNode(screen, [](const foundation::Json& node) { return node.value("title", "") == "Save"; });
+        if (!save) {
+            throw std::runtime_error("no Save button while cropping");
+        }
+        const foundation::Json tap{{"type", "tap"}, {"id", save->at("id")}};
+        const BenchClock::time_point tapped = BenchClock::now();
+        screen = client.post("/api/event", tap.dump(), "application/json");
+        times.saveTap = millisecondsSince(tapped);
+        client.waitFor(screen, [](const auto& shown) {
+            const auto* spinner = named(shown, "savingIndicator");
+            return spinner && !spinner->value("animating", false) && showsPicture(named(shown, "tarotCardImage"));
+        });
+        times.written = millisecondsSince(tapped);
+        return times;
+    });
+    waits.start();
+    // The probe's last request is answered by the main loop, so the loop stops only after it.
+    auto& loop = foundation::RunLoop::main();
+    std::future<double> longestWait = std::async(std::launch::async, [&] {
+        page.wait();
+        double longest = 0;
+        std::exception_ptr failed;
+        try {
+            longest = waits.finish();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        loop.post([&loop] { loop.stop(); });
+        if (failed) {
+            std::rethrow_exception(failed);
+        }
+        return longest;
+    });
+    loop.run();
+    const double longest = longestWait.get();
+    PictureTimes times = page.get();
+    times.longestWait = longest;
+    return times;
+}
+
+// Goals: the upload, the Save and a tap at any moment during either each answered within 50 ms;
+// shown_ms and written_ms say when the cropper and then the card show the picture.
 void BM_DeckEditorCardPictureSave(benchmark::State& state) {
     const std::string photo = photograph();
-    std::vector<double> uploads;
-    std::vector<double> saves;
-    std::vector<double> written;
+    std::vector<PictureTimes> runs;
     try {
         CardEditorOnScreen screen(fs::temp_directory_path() / "morvane-deck-editor-bench");
+        ui::DeviceServer server(screen.driver->application(), {});
+        if (!server.start()) {
+            throw std::runtime_error("the device page did not start");
+        }
         for (auto _ : state) {
             screen.choosePhotos();
             const auto chooser = screen.driver->find("pictureChooser");
             if (!chooser) {
                 throw std::runtime_error("no file chooser");
             }
-            uploads.push_back(answeredAsThePage(*screen.driver, [&](ui::EventDispatcher& app) {
-                return app.upload(chooser->viewID(), photo);
-            }));
-            screen.driver->runUntilIdle();
-            screen.driver->screen();
-            const BenchClock::time_point tapped = BenchClock::now();
-            saves.push_back(tapAnsweredAsThePage(*screen.driver, "Save"));
-            screen.driver->runUntilIdle();
-            written.push_back(millisecondsSince(tapped));
-            if (screen.editor->savingIndicator->isAnimating() || !screen.editor->tarotCardImage->image()) {
-                throw std::runtime_error("the saved picture is not shown");
-            }
-            state.SetIterationTime(saves.back() / 1000);
+            runs.push_back(pictureOverThePage(server, chooser->viewID(), photo));
+            state.SetIterationTime(runs.back().saveTap / 1000);
         }
+        server.stop();
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
         return;
     }
+    const auto figures = [&runs](double PictureTimes::*figure) {
+        std::vector<double> values;
+        for (const auto& run : runs) {
+            values.push_back(run.*figure);
+        }
+        return values;
+    };
+    const auto longest = [&figures](double PictureTimes::*figure) {
+        const auto values = figures(figure);
+        return *std::max_element(values.begin(), values.end());
+    };
     state.counters["file_kb"] = static_cast<double>(photo.size()) / 1024;
-    state.counters["written_ms"] = medianOf(written);
+    state.counters["shown_ms"] = medianOf(figures(&PictureTimes::shown));
+    state.counters["written_ms"] = medianOf(figures(&PictureTimes::written));
     Goals goals(state);
-    goals.add("upload_ms", *std::max_element(uploads.begin(), uploads.end()), 50);
-    goals.add("save_tap_ms", *std::max_element(saves.begin(), saves.end()), 50);
+    goals.add("upload_ms", longest(&PictureTimes::upload), 50);
+    goals.add("save_tap_ms", longest(&PictureTimes::saveTap), 50);
+    goals.add("tap_anytime_ms", longest(&PictureTimes::longestWait), 50);
 }
 BENCHMARK(BM_DeckEditorCardPictureSave)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -149,10 +149,20 @@ Pixel Bitmap::sample(double x, double y) const {
 }
 
 void Bitmap::copyFrom(const Bitmap& source, int x, int y) {
-    for (int row = 0; row < source.pixelHeight; ++row) {
-        for (int column = 0; column < source.pixelWidth; ++column) {
-            setPixel(x + column, y + row, source.pixel(column, row));
-        }
+    // Clipped in 64 bits: a far-off corner must not overflow.
+    const long long left = std::max<long long>(0, -static_cast<long long>(x));
+    const long long top = std::max<long long>(0, -static_cast<long long>(y));
+    const long long right = std::min<long long>(source.pixelWidth, static_cast<long long>(pixelWidth) - x);
+    const long long bottom = std::min<long long>(source.pixelHeight, static_cast<long long>(pixelHeight) - y);
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    const auto rowBytes = static_cast<std::ptrdiff_t>(right - left) * 4;
+    for (auto row = top; row < bottom; ++row) {
+        auto from = source.rgba.begin() +
+                    static_cast<std::ptrdiff_t>(source.offset(static_cast<int>(left), static_cast<int>(row)));
+        std::copy_n(from, rowBytes,
+                    rgba.begin() + static_cast<std::ptrdiff_t>(offset(static_cast<int>(x + left), static_cast<int>(y + row))));
     }
 }
 
@@ -240,13 +250,11 @@ Bitmap Bitmap::rotatedByRadians(double radians) const {
     if (std::abs(quarters - std::round(quarters)) < 1e-9) {
         return rotated(static_cast<int>(std::fmod(std::round(quarters), 4.0)));
     }
+    const PixelRect bounds = boundsRotatedByRadians(radians);
+    const int width = bounds.width;
+    const int height = bounds.height;
     double cosine = std::cos(radians);
     double sine = std::sin(radians);
-    // The bounding box of the turned picture; a hair is taken off so that rounding noise adds no row.
-    int width =
-        static_cast<int>(std::ceil(std::abs(pixelWidth * cosine) + std::abs(pixelHeight * sine) - 1e-6));
-    int height =
-        static_cast<int>(std::ceil(std::abs(pixelWidth * sine) + std::abs(pixelHeight * cosine) - 1e-6));
     Bitmap result(width, height, pixelScale);
     double centreX = width / 2.0;
     double centreY = height / 2.0;
@@ -261,6 +269,21 @@ Bitmap Bitmap::rotatedByRadians(double radians) const {
         }
     }
     return result;
+}
+
+PixelRect Bitmap::boundsRotatedByRadians(double radians) const {
+    constexpr double quarter = std::numbers::pi / 2;
+    const double quarters = radians / quarter;
+    if (isEmpty() || !std::isfinite(radians) || std::abs(quarters - std::round(quarters)) < 1e-9) {
+        const bool sideways = std::isfinite(radians) && std::fmod(std::abs(std::round(quarters)), 2.0) == 1.0;
+        return {0, 0, sideways ? pixelHeight : pixelWidth, sideways ? pixelWidth : pixelHeight};
+    }
+    const double cosine = std::cos(radians);
+    const double sine = std::sin(radians);
+    // The bounding box of the turned picture; a hair is taken off so that rounding noise adds no row.
+    return {0, 0,
+            static_cast<int>(std::ceil(std::abs(pixelWidth * cosine) + std::abs(pixelHeight * sine) - 1e-6)),
+            static_cast<int>(std::ceil(std::abs(pixelWidth * sine) + std::abs(pixelHeight * cosine) - 1e-6))};
 }
 
 Bitmap Bitmap::scaledToSizeKeepAspect(int width, int height) const {

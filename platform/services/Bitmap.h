@@ -48,9 +48,15 @@ public:
     // Turned about its centre by `radians` (clockwise on screen, as a view's rotation turns it) on a
     // transparent canvas just large enough to hold it. Quarter turns are exact.
     Bitmap rotatedByRadians(double radians) const;
+    // The width and height (x and y 0) of what rotatedByRadians answers, without turning anything.
+    PixelRect boundsRotatedByRadians(double radians) const;
     // A bitmap of exactly width x height pixels (scale 1, transparent) with this one drawn
     // aspect-fit and centred in it; empty for a size that is not positive.
     Bitmap scaledToSizeKeepAspect(int width, int height) const;
+
+    // Copies `source` onto this bitmap with its top-left corner at (x, y), clipped, row by row;
+    // (x, y) may lie anywhere, so a part of a large picture can be copied without cutting it out.
+    void copyFrom(const Bitmap& source, int x, int y);
 
     bool operator==(const Bitmap&) const = default;
 
@@ -59,8 +65,6 @@ private:
     // Bilinear sample at a point in pixel coordinates (pixel centres at .5), on premultiplied
     // colour; pixels outside the bitmap count as transparent.
     Pixel sample(double x, double y) const;
-    // Copies `source` onto this bitmap with its top-left corner at (x, y), clipped.
-    void copyFrom(const Bitmap& source, int x, int y);
 
     int pixelWidth = 0;
     int pixelHeight = 0;

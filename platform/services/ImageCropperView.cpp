@@ -1,10 +1,13 @@
 #include "platform/services/ImageCropperView.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/services/ImageCodec.h"
 #include "platform/services/ImageThumbnails.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,50 +27,10 @@ int pixels(double value) {
     return static_cast<int>(std::clamp(std::trunc(value), -1e9, 1e9));
 }
 
-// `top` laid over `bottom`, as the screen draws a view over what lies behind it (colours are not
-// premultiplied).
-Pixel over(Pixel top, Pixel bottom) {
-    if (top.alpha == 255 || bottom.alpha == 0) {
-        return top;
-    }
-    const double alpha = top.alpha / 255.0;
-    const double below = bottom.alpha / 255.0 * (1 - alpha);
-    const double total = alpha + below;
-    if (total <= 0) {
-        return {};
-    }
-    const auto mix = [&](std::uint8_t upper, std::uint8_t lower) {
-        return static_cast<std::uint8_t>(std::lround((upper * alpha + lower * below) / total));
-    };
-    return {mix(top.red, bottom.red), mix(top.green, bottom.green), mix(top.blue, bottom.blue),
-            static_cast<std::uint8_t>(std::lround(total * 255))};
-}
-
-// What `rect` covers of `picture`, at the rect's shape and shrunk by `factor` (at most 1), laid over
-// `backdrop` where the rect lies beyond the picture or the picture is clear; empty when they do
-// not meet. It is saved at one pixel a point, whatever the picture's scale.
-Bitmap framed(const Bitmap& picture, PixelRect rect, double factor, Pixel backdrop) {
-    const auto shrunk = [factor](long long length) { return static_cast<int>(std::lround(length * factor)); };
-    const Bitmap part = picture.cropped(rect);
-    if (part.isEmpty()) {
-        return part;
-    }
-    Bitmap canvas(shrunk(rect.width), shrunk(rect.height), 1);
-    for (int y = 0; y < canvas.height(); ++y) {
-        for (int x = 0; x < canvas.width(); ++x) {
-            canvas.setPixel(x, y, backdrop);
-        }
-    }
-    const Bitmap drawn =
-        factor < 1 ? part.resized(std::max(1, shrunk(part.width())), std::max(1, shrunk(part.height()))) : part;
-    const int left = shrunk(std::max<long long>(0, -static_cast<long long>(rect.x)));
-    const int top = shrunk(std::max<long long>(0, -static_cast<long long>(rect.y)));
-    for (int y = 0; y < drawn.height(); ++y) {
-        for (int x = 0; x < drawn.width(); ++x) {
-            canvas.setPixel(left + x, top + y, over(drawn.pixel(x, y), backdrop));
-        }
-    }
-    return canvas;
+// Pictures for the cropping frame are shrunk one after the other, away from the screens.
+foundation::DispatchQueue& shrinkingQueue() {
+    static foundation::DispatchQueue queue(foundation::Bundle::main().identifier() + ".cropperPictures");
+    return queue;
 }
 
 // The colour that shows through the frame where the picture does not cover it: the first
@@ -125,7 +88,7 @@ void ImageCropperView::setup() {
 }
 
 void ImageCropperView::setImage(std::optional<Bitmap> image) {
-    image_ = std::move(image);
+    image_ = image ? std::make_shared<const Bitmap>(std::move(*image)) : nullptr;
     if (!imageView_) {
         return;
     }
@@ -136,10 +99,30 @@ void ImageCropperView::setImage(std::optional<Bitmap> image) {
     imageView_->setTransform(ui::Transform::identity());
     baseSize_ = {factor * width, factor * height};
     imageView_->setFrame({0, 0, baseSize_.width, baseSize_.height});
-    // Shown at the size it is drawn; the crop is taken from the bitmap itself.
-    imageView_->setImage(image_ ? ImageThumbnails::imageForBitmap(*image_, baseSize_) : nullptr);
+    imageView_->setImage(nullptr);
     imageView_->setCenter(bounds().center());
     imageView_->setTransform(kept);
+    showShrunkPicture();
+}
+
+// Shown at the size it is drawn; the crop is taken from the bitmap itself. A newer picture or a
+// newer image view by the time the shrunk one is ready wins.
+void ImageCropperView::showShrunkPicture() {
+    if (!image_) {
+        return;
+    }
+    std::weak_ptr<View> weak = weak_from_this();
+    shrinkingQueue().async([weak, picture = image_, shownIn = std::weak_ptr<ui::ImageView>(imageView_),
+                            box = baseSize_, scale = ui::Screen::main().scale()] {
+        auto shrunk = ImageThumbnails::imageForBitmap(*picture, box, scale);
+        foundation::DispatchQueue::main([weak, picture, shownIn, shrunk = std::move(shrunk)] {
+            auto self = std::dynamic_pointer_cast<ImageCropperView>(weak.lock());
+            auto view = shownIn.lock();
+            if (self && view && self->image_ == picture && self->imageView_ == view) {
+                view->setImage(shrunk);
+            }
+        });
+    });
 }
 
 void ImageCropperView::moveImage(ui::GestureRecognizer& recognizer) {
@@ -182,10 +165,9 @@ void ImageCropperView::rotateImage(ui::GestureRecognizer& recognizer) {
     lastRotation_ = recognizer.rotation();
 }
 
-const std::optional<Bitmap>& ImageCropperView::finishCropping() {
-    croppedImage_.reset();
+std::optional<ImageCrop> ImageCropperView::cropInFrame() const {
     if (!image_ || image_->isEmpty() || !imageView_) {
-        return croppedImage_;
+        return std::nullopt;
     }
     const ui::Transform& transform = imageView_->transform();
     double zoom = std::hypot(transform.a, transform.b);
@@ -196,26 +178,19 @@ const std::optional<Bitmap>& ImageCropperView::finishCropping() {
     double pixelsPerPoint = baseSize_.width != 0 ? image_->width() / baseSize_.width : 1;
     double width = evenedUp(bounds().width() / zoom);
     double height = evenedUp(bounds().height() / zoom);
-    // An unturned picture is cut straight from the bitmap, with no copy of it.
-    std::optional<Bitmap> turned;
-    if (std::abs(rotation) > 1e-9) {
-        turned = image_->rotatedByRadians(rotation);
-    }
-    const Bitmap& source = turned ? *turned : *image_;
     ui::Rect placed = imageView_->frame();
     // The frame's corner and size on the turned picture, in its pixels. What is saved has the
     // frame's shape, with what shows behind the frame where the picture does not reach it, so it
-    // shows as the frame showed it; a picture zoomed far out is saved with at most four times the
-    // pixels it has itself.
-    PixelRect rect{pixels(pixelsPerPoint * (-placed.x() / zoom)),
-                   pixels(pixelsPerPoint * (-placed.y() / zoom)), pixels(pixelsPerPoint * width),
-                   pixels(pixelsPerPoint * height)};
-    const double framePixels = static_cast<double>(rect.width) * rect.height;
-    const double mostPixels = 4 * std::max(1.0, static_cast<double>(source.width()) * source.height());
-    Bitmap cropped = framed(source, rect, framePixels > mostPixels ? std::sqrt(mostPixels / framePixels) : 1.0,
-                            backdropBehind(*this));
-    if (!cropped.isEmpty()) {
-        croppedImage_ = std::move(cropped);
+    // shows as the frame showed it.
+    PixelRect rect{pixels(pixelsPerPoint * (-placed.x() / zoom)), pixels(pixelsPerPoint * (-placed.y() / zoom)),
+                   pixels(pixelsPerPoint * width), pixels(pixelsPerPoint * height)};
+    return ImageCrop::inFrame(image_, rotation, rect, backdropBehind(*this));
+}
+
+const std::optional<Bitmap>& ImageCropperView::finishCropping() {
+    croppedImage_.reset();
+    if (auto crop = cropInFrame()) {
+        croppedImage_ = crop->take();
     }
     return croppedImage_;
 }

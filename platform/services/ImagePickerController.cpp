@@ -175,15 +175,15 @@ void ImagePickerController::decodeOffMainThread(std::function<std::optional<std:
     decodingQueue().async([weak, read = std::move(read)] {
         const auto bytes = read();
         auto image = bytes ? ImageCodec::decodeUntrusted(*bytes) : std::nullopt;
-        foundation::DispatchQueue::main([weak, image = std::move(image)] {
+        foundation::DispatchQueue::main([weak, image = std::move(image)]() mutable {
             if (auto self = std::dynamic_pointer_cast<ImagePickerController>(weak.lock())) {
-                self->pictureDecoded(image);
+                self->pictureDecoded(std::move(image));
             }
         });
     });
 }
 
-void ImagePickerController::pictureDecoded(const std::optional<Bitmap>& image) {
+void ImagePickerController::pictureDecoded(std::optional<Bitmap> image) {
     auto keepAlive = shared_from_this();
     decoding_ = false;
     if (spinner_) {
@@ -194,7 +194,7 @@ void ImagePickerController::pictureDecoded(const std::optional<Bitmap>& image) {
         return;
     }
     if (auto listener = delegate.lock()) {
-        listener->imagePickerControllerDidFinishPickingImage(*this, *image);
+        listener->imagePickerControllerDidFinishPickingImage(*this, std::move(*image));
     }
 }
 

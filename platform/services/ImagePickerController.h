@@ -27,9 +27,9 @@ enum class ImagePickerSourceType { Camera, PhotoLibrary };
 class ImagePickerControllerDelegate {
   public:
     virtual ~ImagePickerControllerDelegate() = default;
-    // The picture, decoded, upright, at its full size.
-    virtual void imagePickerControllerDidFinishPickingImage(ImagePickerController& picker,
-                                                            const Bitmap& image) = 0;
+    // The picture, decoded, upright, at its full size; handed over, so that a large one is never
+    // copied on the main thread.
+    virtual void imagePickerControllerDidFinishPickingImage(ImagePickerController& picker, Bitmap image) = 0;
     virtual void imagePickerControllerDidCancel(ImagePickerController& picker);
 };
 
@@ -69,7 +69,7 @@ class ImagePickerController : public ui::ViewController {
   private:
     // Runs `read` and decodes what it answers on the decoding queue; none means unreadable.
     void decodeOffMainThread(std::function<std::optional<std::string>()> read);
-    void pictureDecoded(const std::optional<Bitmap>& image);
+    void pictureDecoded(std::optional<Bitmap> image);
     void refuse();
     void addLibraryTable(double top);
 

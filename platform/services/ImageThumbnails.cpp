@@ -40,10 +40,13 @@ bool isOpaque(const Bitmap& bitmap) {
 } // namespace
 
 std::shared_ptr<ui::Image> ImageThumbnails::imageForBitmap(const Bitmap& bitmap, ui::Size box) {
-    if (bitmap.isEmpty() || box.width <= 0 || box.height <= 0) {
+    return imageForBitmap(bitmap, box, ui::Screen::main().scale());
+}
+
+std::shared_ptr<ui::Image> ImageThumbnails::imageForBitmap(const Bitmap& bitmap, ui::Size box, double scale) {
+    if (bitmap.isEmpty() || box.width <= 0 || box.height <= 0 || !(scale > 0)) {
         return nullptr;
     }
-    double scale = ui::Screen::main().scale();
     double fit = std::min({1.0, box.width * scale / bitmap.width(), box.height * scale / bitmap.height()});
     int width = std::max(1, static_cast<int>(std::lround(bitmap.width() * fit)));
     int height = std::max(1, static_cast<int>(std::lround(bitmap.height() * fit)));

@@ -25,6 +25,9 @@ class ImageThumbnails {
     static std::shared_ptr<ui::Image> imageForFile(const std::filesystem::path& file, ui::Size box);
     // A bitmap fitted the same way, not kept.
     static std::shared_ptr<ui::Image> imageForBitmap(const Bitmap& bitmap, ui::Size box);
+    // The same for a screen of `screenScale` pixels a point; any thread, so that a large picture
+    // can be shrunk away from the screens.
+    static std::shared_ptr<ui::Image> imageForBitmap(const Bitmap& bitmap, ui::Size box, double screenScale);
 };
 
 } // namespace services

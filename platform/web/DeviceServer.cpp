@@ -388,11 +388,13 @@ void DeviceServer::installRoutes()
                          [event = *event](EventDispatcher& app) { return DeviceControls::dispatch(event, app); });
     });
 
-    // The bytes of a file chosen in a file chooser's dialog, for the chooser with that view id.
+    // The bytes of a file chosen in a file chooser's dialog, for the chooser with that view id. They
+    // are copied here and handed over on the main thread, where a copy of a photo would hold up taps.
     server_->Post(R"(/api/upload/(\d+))", [state](const httplib::Request& req, httplib::Response& res) {
         const auto id = std::strtoull(req.matches[1].str().c_str(), nullptr, 10);
-        answerUserAction(state, res,
-                         [id, bytes = req.body](EventDispatcher& app) { return app.upload(id, bytes); });
+        answerUserAction(state, res, [id, bytes = req.body](EventDispatcher& app) mutable {
+            return app.upload(id, std::move(bytes));
+        });
     });
 
     server_->Get(R"(/api/image/(\d+))", [state](const httplib::Request& req, httplib::Response& res) {

@@ -121,8 +121,8 @@ void DeckCardEditorViewController::setPictureHidden(bool hidden) {
 }
 
 void DeckCardEditorViewController::saveButtonPressed() {
-    auto cropped = takeCrop();
-    if (!cropped) {
+    auto crop = cropToSave();
+    if (!crop) {
         return;
     }
     endCropping();
@@ -134,8 +134,8 @@ void DeckCardEditorViewController::saveButtonPressed() {
     // The old picture stays under a spinner until the new one is written.
     savingIndicator->startAnimating();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    writePicture(std::move(*cropped), file, [weak, file, deck = userDeck, shown = card](bool written) {
-        if (written) {
+    writePicture(std::move(*crop), file, [weak, deck = userDeck, shown = card](std::shared_ptr<ui::Image> picture) {
+        if (picture) {
             TarotDecks::getInstance().userDeckUpdated(deck);
         }
         auto self = std::dynamic_pointer_cast<DeckCardEditorViewController>(weak.lock());
@@ -143,11 +143,11 @@ void DeckCardEditorViewController::saveButtonPressed() {
             return;
         }
         self->savingIndicator->stopAnimating();
-        if (!written || self->card != shown) {
+        if (!picture || self->card != shown) {
             self->showPicture();
             return;
         }
-        self->tarotCardImage->setImage(ui::Image::fromFile(file));
+        self->tarotCardImage->setImage(std::move(picture));
         self->announceChange();
     });
 }

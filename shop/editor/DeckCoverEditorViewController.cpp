@@ -51,8 +51,8 @@ void DeckCoverEditorViewController::setPictureHidden(bool hidden) {
 }
 
 void DeckCoverEditorViewController::saveButtonPressed() {
-    auto cropped = takeCrop();
-    if (!cropped) {
+    auto crop = cropToSave();
+    if (!crop) {
         return;
     }
     endCropping();
@@ -61,12 +61,12 @@ void DeckCoverEditorViewController::saveButtonPressed() {
         return;
     }
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    writePicture(std::move(*cropped), file, [weak, file](bool written) {
-        if (!written) {
+    writePicture(std::move(*crop), file, [weak](std::shared_ptr<ui::Image> picture) {
+        if (!picture) {
             return;
         }
         if (auto self = std::dynamic_pointer_cast<DeckCoverEditorViewController>(weak.lock())) {
-            self->coverImage->setImage(ui::Image::fromFile(file));
+            self->coverImage->setImage(std::move(picture));
         }
         if (DeckBrowserScreens::isPad()) {
             foundation::NotificationCenter::defaultCenter().post(deckCoverEditComplete);

@@ -6,6 +6,7 @@
 #include "platform/services/ImageCodec.h"
 #include "platform/services/ImageCropperView.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "shop/editor/DeckEditorScreens.h"
@@ -82,9 +83,9 @@ void DeckPictureEditorViewController::presentPicker(services::ImagePickerSourceT
 }
 
 void DeckPictureEditorViewController::imagePickerControllerDidFinishPickingImage(
-    services::ImagePickerController& picker, const services::Bitmap& image) {
+    services::ImagePickerController& picker, services::Bitmap image) {
     picker.dismissViewController(true);
-    pictureReceived(image);
+    pictureReceived(std::move(image));
 }
 
 void DeckPictureEditorViewController::imagePickerControllerDidCancel(
@@ -92,11 +93,11 @@ void DeckPictureEditorViewController::imagePickerControllerDidCancel(
     picker.dismissViewController(true);
 }
 
-void DeckPictureEditorViewController::pictureReceived(const services::Bitmap& image) {
-    cropImageWithTarotCardBounds(image);
+void DeckPictureEditorViewController::pictureReceived(services::Bitmap image) {
+    cropImageWithTarotCardBounds(std::move(image));
 }
 
-void DeckPictureEditorViewController::cropImageWithTarotCardBounds(const services::Bitmap& image) {
+void DeckPictureEditorViewController::cropImageWithTarotCardBounds(services::Bitmap image) {
     if (!cropper) {
         return;
     }
@@ -106,7 +107,7 @@ void DeckPictureEditorViewController::cropImageWithTarotCardBounds(const service
     cropper->layer().borderColor = ui::Color::rgb(1, 0, 0);
     cropper->layer().borderWidth = 1;
     cropper->setup();
-    cropper->setImage(image);
+    cropper->setImage(std::move(image));
 }
 
 void DeckPictureEditorViewController::showCroppingButtons() {
@@ -116,16 +117,18 @@ void DeckPictureEditorViewController::showCroppingButtons() {
         systemButton(ui::BarButtonSystemItem::Cancel, &DeckPictureEditorViewController::cancelButtonPressed));
 }
 
-std::optional<services::Bitmap> DeckPictureEditorViewController::takeCrop() {
-    if (!cropper) {
-        return std::nullopt;
-    }
-    auto cropped = cropper->finishCropping();
-    if (!cropped) {
+std::optional<services::ImageCrop> DeckPictureEditorViewController::cropToSave() {
+    auto crop = cropper ? cropper->cropInFrame() : std::nullopt;
+    if (cropper && !crop) {
         tell("Nothing Cropped",
              "The picture lies outside the frame. Move it back into the frame and try again.");
     }
-    return cropped;
+    return crop;
+}
+
+std::optional<services::Bitmap> DeckPictureEditorViewController::takeCrop() {
+    auto crop = cropToSave();
+    return crop ? std::optional(crop->take()) : std::nullopt;
 }
 
 void DeckPictureEditorViewController::endCropping() {
@@ -144,13 +147,18 @@ foundation::DispatchQueue& DeckPictureEditorViewController::pictureQueue() {
     return queue;
 }
 
-void DeckPictureEditorViewController::writePicture(services::Bitmap picture, std::filesystem::path file,
-                                                   std::function<void(bool)> done) {
+void DeckPictureEditorViewController::writePicture(services::ImageCrop crop, std::filesystem::path file,
+                                                   std::function<void(std::shared_ptr<ui::Image>)> done) {
     // Full quality: the picture is the user's own artwork, cropped once.
-    pictureQueue().async([picture = std::move(picture), file = std::move(file), done = std::move(done)] {
-        const bool written = services::ImageCodec::writeFile(file, picture, services::ImageFormat::JPEG, 100);
-        foundation::DispatchQueue::main([done, written] { done(written); });
+    pictureQueue().async([crop = std::move(crop), file = std::move(file), done = std::move(done)] {
+        const bool written = services::ImageCodec::writeFile(file, crop.take(), services::ImageFormat::JPEG, 100);
+        auto picture = written ? ui::Image::fromFile(file) : nullptr;
+        foundation::DispatchQueue::main([done, picture = std::move(picture)] { done(picture); });
     });
+}
+
+void DeckPictureEditorViewController::finishWritingPictures() {
+    pictureQueue().sync([] {});
 }
 
 void DeckPictureEditorViewController::leaveEditor() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/Bitmap.h"
+#include "platform/services/ImageCrop.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/BarButtonItem.h"
@@ -21,7 +22,8 @@ class ImageCropperView;
 }
 namespace ui {
 class AlertView;
-}
+class Image;
+} // namespace ui
 
 // What the card, card back, cover and cloth editors share: asking for the picture's source
 // (camera, photo library or Dropbox), the photo chooser, and cropping the picture in the frame of
@@ -48,23 +50,31 @@ class DeckPictureEditorViewController : public ui::ViewController, public ui::De
     // Every screen of the deck editor is work in progress.
     ui::ScreenUse screenUse() const override { return ui::ScreenUse::Working; }
     void imagePickerControllerDidFinishPickingImage(services::ImagePickerController& picker,
-                                                    const services::Bitmap& image) override;
+                                                    services::Bitmap image) override;
     void imagePickerControllerDidCancel(services::ImagePickerController& picker) override;
     void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, long buttonIndex) override;
 
     // Starts cropping `image`: the cropper is shown with a red border over the picture area.
-    void cropImageWithTarotCardBounds(const services::Bitmap& image);
-    // Takes the crop; nothing, after telling the user, when the picture was moved off the frame.
+    void cropImageWithTarotCardBounds(services::Bitmap image);
+    // What the frame shows, to be cut out off the main thread; nothing, after telling the user,
+    // when the picture was moved off the frame.
+    std::optional<services::ImageCrop> cropToSave();
+    // The same, cut out at once.
     std::optional<services::Bitmap> takeCrop();
     // Takes the cropping bar buttons away, hides the cropper, forgets its picture and shows the
     // editor's picture again.
     void endCropping();
 
-    // Where the editors write their pictures, one at a time and in the order saved.
+    // Where the editors cut out and write their pictures, one at a time and in the order saved.
     static foundation::DispatchQueue& pictureQueue();
-    // Writes `picture` to `file` as the deck's JPEG on the picture queue, so Save answers at once;
-    // `done` runs on the main thread afterwards with whether the file was written.
-    static void writePicture(services::Bitmap picture, std::filesystem::path file, std::function<void(bool)> done);
+    // Cuts out `crop` and writes it to `file` as the deck's JPEG on the picture queue, so Save
+    // answers at once; `done` runs on the main thread afterwards with the written picture, read
+    // back there too, or nullptr when it could not be written. The file is replaced whole or not
+    // at all.
+    static void writePicture(services::ImageCrop crop, std::filesystem::path file,
+                             std::function<void(std::shared_ptr<ui::Image>)> done);
+    // Waits for the pictures being cut out and written: the app ends only once they are on disk.
+    static void finishWritingPictures();
 
   protected:
     // Makes `cropper` in `frame` of the screen's view, hidden until a picture comes.
@@ -72,7 +82,7 @@ class DeckPictureEditorViewController : public ui::ViewController, public ui::De
     // The prompt's "Cancel": by default the editor leaves.
     virtual void imageSourceCancelled();
     // A picked picture: by default it goes to the cropper.
-    virtual void pictureReceived(const services::Bitmap& image);
+    virtual void pictureReceived(services::Bitmap image);
     // An alert of the subclass's own (any tag but imageSourceTag).
     virtual void otherAlertDismissed(ui::AlertView&, long) {}
     // The bar buttons while cropping: Save on the left and Cancel on the right unless overridden.

@@ -192,7 +192,7 @@ void DeckTableClothEditorViewController::imageSourceCancelled() {
     popNewCloth();
 }
 
-void DeckTableClothEditorViewController::pictureReceived(const services::Bitmap& image) {
+void DeckTableClothEditorViewController::pictureReceived(services::Bitmap image) {
     clothStatus = ChoosingPicture;
     userClothImage = image;
     newImageReceivedForEvaluation(image);

@@ -73,7 +73,7 @@ class DeckTableClothEditorViewController : public DeckPictureEditorViewControlle
 
   protected:
     void imageSourceCancelled() override;
-    void pictureReceived(const services::Bitmap& image) override;
+    void pictureReceived(services::Bitmap image) override;
     void showCroppingButtons() override;
     void setPictureHidden(bool hidden) override;
     void otherAlertDismissed(ui::AlertView& alert, long buttonIndex) override;

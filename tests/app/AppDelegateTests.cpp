@@ -16,10 +16,12 @@
 #include "numerology/DailyForecastViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/DropboxSession.h"
+#include "platform/services/ImageCodec.h"
 #include "platform/services/NotificationScheduler.h"
 #include "platform/services/ReviewPrompt.h"
 #include "platform/services/SandboxStore.h"
@@ -37,7 +39,9 @@
 #include "tests/TestPaths.h"
 
 #include <chrono>
+#include <future>
 #include <sys/stat.h>
+#include <thread>
 
 using foundation::Json;
 
@@ -94,6 +98,25 @@ class AppDelegateTest : public AppShellTest {
         files.push_back(deck.value_or(documents));
         foundation::Preferences::ubiquitous().setString(mirroredFullNameKey(), "Ada Lovelace");
         return files;
+    }
+    // Started and launched with a user deck of that name whose every card has a picture, so the
+    // card editor asks for none; nullptr when the deck or the home screen is missing.
+    std::shared_ptr<TarotDeck> launchWithCompleteDeck(const std::string& name) {
+        start();
+        const auto folder = UserDecks::createUserTarotDeck(name);
+        const auto deck = folder ? TarotDecks::getInstance().installUserDeck(*folder) : nullptr;
+        if (deck) {
+            UserDecks::prepopulateUserDeck(deck);
+        }
+        launch();
+        return homeShows() ? deck : nullptr;
+    }
+    static std::shared_ptr<DeckCardEditorViewController> firstCardEditor(const std::shared_ptr<TarotDeck>& deck) {
+        auto card = std::make_shared<DeckCardEditorViewController>();
+        card->setUserDeck(deck);
+        card->setSuite(deck->suites.front());
+        card->setCard(TarotCard::initFromSuite(deck, 5, 1));
+        return card;
     }
     // No house-ad invitation gets in the way of tests that move the clock.
     static void declineHouseAds() { UserDefaults::saveUserPromptedVantorelDownload(true); }
@@ -559,14 +582,7 @@ TEST_F(AppDelegateTest, TypedTextIsSavedWhenTheAppGoesAway) {
              return guide;
          },
          [&](const auto& deck) { return firstCard(reread(deck))->interp_general; }},
-        {"card name", "cardNameTextBox",
-         [&](const auto& deck) {
-             auto card = std::make_shared<DeckCardEditorViewController>();
-             card->setUserDeck(deck);
-             card->setSuite(deck->suites.front());
-             card->setCard(firstCard(deck));
-             return card;
-         },
+        {"card name", "cardNameTextBox", [](const auto& deck) { return firstCardEditor(deck); },
          [&](const auto& deck) { return firstCard(reread(deck))->name; }},
         {"suite name", "suiteNameField",
          [&](const auto& deck) {
@@ -587,15 +603,8 @@ TEST_F(AppDelegateTest, TypedTextIsSavedWhenTheAppGoesAway) {
     for (const bool terminating : {false, true}) {
         for (const auto& editor : editors) {
             SCOPED_TRACE(std::string(editor.what) + (terminating ? " on terminate" : " on background"));
-            start();
-            const auto folder = UserDecks::createUserTarotDeck("Night Garden");
-            ASSERT_TRUE(folder);
-            const auto deck = TarotDecks::getInstance().installUserDeck(*folder);
+            const auto deck = launchWithCompleteDeck("Night Garden");
             ASSERT_TRUE(deck);
-            // Every card has a picture, so the card editor asks for none.
-            UserDecks::prepopulateUserDeck(deck);
-            launch();
-            ASSERT_TRUE(homeShows());
             front()->presentViewController(std::make_shared<ui::NavigationController>(editor.make(deck)), false);
             driver->runUntilIdle();
             // Names are unique among the decks the registry knows, which outlives each start.
@@ -608,6 +617,51 @@ TEST_F(AppDelegateTest, TypedTextIsSavedWhenTheAppGoesAway) {
             }
             EXPECT_EQ(editor.stored(deck), typed);
         }
+    }
+}
+
+// A card picture whose Save was answered is on disk, whole, once the app has ended: the end waits
+// for the picture being cut out and written, and until then the old picture stays whole.
+TEST_F(AppDelegateTest, ACardPictureBeingSavedIsWrittenWholeBeforeTheAppEnds) {
+    const auto deck = launchWithCompleteDeck("Picture Garden");
+    ASSERT_TRUE(deck);
+    const auto editor = firstCardEditor(deck);
+    front()->presentViewController(std::make_shared<ui::NavigationController>(editor), false);
+    driver->runUntilIdle();
+    const auto file = editor->card->picturePath();
+    const auto old = foundation::FileManager::readFile(file);
+    ASSERT_TRUE(old);
+
+    ASSERT_TRUE(driver->tap("tarotCardImage"));
+    ASSERT_TRUE(driver->answerAlert("Photos"));
+    services::Bitmap photo(600, 960);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            photo.setPixel(x, y, {200, static_cast<std::uint8_t>(x % 256), 40, 255});
+        }
+    }
+    ASSERT_TRUE(driver->upload("pictureChooser", services::ImageCodec::encode(photo, services::ImageFormat::PNG).value()));
+    // The writer is held up past the tap, so the end comes while the picture is being saved.
+    std::promise<void> writerFree;
+    DeckPictureEditorViewController::pictureQueue().async([busy = writerFree.get_future().share()] { busy.wait(); });
+    // Tapped as the page taps, without waiting for the held-up writer.
+    driver->screen();
+    const auto save = driver->find("Save");
+    ASSERT_TRUE(save);
+    EXPECT_EQ(driver->events().tap(*save), "");
+    EXPECT_EQ(foundation::FileManager::readFile(file), old) << "the old picture stays whole meanwhile";
+    std::thread freeLater([&writerFree] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        writerFree.set_value();
+    });
+    application().terminate();
+    const auto saved = services::ImageCodec::readFile(file);
+    freeLater.join();
+    ASSERT_TRUE(saved) << "the new picture is whole";
+    EXPECT_EQ(saved->width(), 600);
+    EXPECT_NEAR(saved->pixel(300, 100).red, 200, 4);
+    for (const auto& name : foundation::FileManager::contentsOfDirectory(file.parent_path())) {
+        EXPECT_NE(name.front(), '.') << "no half-written file is left behind: " << name;
     }
 }
 

@@ -154,8 +154,15 @@ test('iPhone 4: the card editor crops a picture and the cloth editor picks a col
     await page.getByText('Ace of Cups', { exact: true }).first().click();
     await uploadPicture(page, 'Camera', picture);
     await saveScreenshot(page, 'editor-cropper-iphone4.png');
+    const placeholder = findNode((await currentScreen(page)).root, 'tarotCardImage').image;
     await page.getByText('Save', { exact: true }).click();
     await node(page, 'cropperImage').waitFor({ state: 'hidden' });
+    // Save answers at once; the card shows the picture once it has been written.
+    await page.waitForFunction((before) => {
+      const find = (node) => (node.name === 'tarotCardImage' ? node : (node.children || []).map(find).find(Boolean));
+      const card = find(window.devicePage.screen.root);
+      return card && !card.hidden && card.image && card.image !== before;
+    }, placeholder, { timeout: 10000 });
     await saveScreenshot(page, 'editor-card-iphone4.png');
 
     await node(page, 'backButton').click();

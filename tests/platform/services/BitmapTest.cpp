@@ -228,6 +228,52 @@ TEST(BitmapTest, RotatesByAnyAngleOnACanvasThatHoldsTheTurnedPicture) {
     EXPECT_EQ(turned.pixel(5, 5), red);
     EXPECT_EQ(turned.pixel(10, 10), blue);
     EXPECT_TRUE(Bitmap().rotatedByRadians(1).isEmpty());
+
+    // The canvas's size is known without turning anything.
+    for (const double radians : {0.0, 0.3, std::numbers::pi / 2, -std::numbers::pi / 2, 2.5, -7.0, 3 * std::numbers::pi}) {
+        SCOPED_TRACE(radians);
+        const Bitmap turnedFixture = fixture().rotatedByRadians(radians);
+        EXPECT_EQ(fixture().boundsRotatedByRadians(radians),
+                  (PixelRect{0, 0, turnedFixture.width(), turnedFixture.height()}));
+    }
+}
+
+TEST(BitmapTest, ReducingToHalfTheSizeAveragesAsResizingDoes) {
+    // Noise with every kind of alpha, clear pixels among them, so premultiplying and rounding count.
+    Bitmap noise(14, 10, 2);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const auto byte = [&seed](int shift) { return static_cast<std::uint8_t>(seed >> shift); };
+            noise.setPixel(x, y, {byte(24), byte(16), byte(8), (seed & 3) == 0 ? std::uint8_t{0} : byte(4)});
+        }
+    }
+    EXPECT_EQ(rows(noise.reduced(7, 5)), rows(noise.resized(7, 5)));
+    EXPECT_EQ(noise.reduced(7, 5).scale(), 2);
+}
+
+TEST(BitmapTest, CopiesOntoAnotherClippedWhereverItLands) {
+    // The fixture's corner far outside, partly outside on each side, and wholly inside.
+    struct Case {
+        int x;
+        int y;
+        std::vector<std::vector<Pixel>> expected;
+    };
+    const Pixel none{};
+    const std::vector<Case> cases = {
+        {-2, -1, {{clear, none}, {none, none}}},
+        {-1, 0, {{green, blue}, {halfBlack, clear}}},
+        {1, 1, {{none, none}, {none, red}}},
+        {0, 0, {{red, green}, {white, halfBlack}}},
+        {-1000000000, 2000000000, {{none, none}, {none, none}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        Bitmap canvas(2, 2);
+        canvas.copyFrom(fixture(), c.x, c.y);
+        EXPECT_EQ(rows(canvas), c.expected);
+    }
 }
 
 TEST(BitmapTest, ScalesIntoASizeKeepingItsAspect) {

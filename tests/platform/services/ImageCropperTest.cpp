@@ -1,7 +1,10 @@
 #include "platform/services/ImageCropperView.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
+#include <future>
 #include <gtest/gtest.h>
 #include <numbers>
 
@@ -194,6 +197,43 @@ TEST(ImageCropperTest, ResetAndASecondSetupStartAfresh) {
     cropper->setImage(coordinates(50, 50));
     EXPECT_EQ(cropper->subviews().size(), 1u);
     EXPECT_EQ(cropper->imageView()->frame(), (ui::Rect{0, 25, 100, 100}));
+}
+
+// Save answers at once: the crop is worked out on the main thread and cut out on another, from the
+// picture as it was when Save was tapped, whatever the cropper shows by then.
+TEST(ImageCropperTest, ACropWorkedOutNowIsCutOutAlikeOnAnotherThreadLater) {
+    auto cropper = cropperWithPicture();
+    gesture(*cropper, ui::GestureKind::Pinch, {{}, {}, {}, 1.7, 0});
+    gesture(*cropper, ui::GestureKind::Rotation, {{}, {}, {}, 1, 0.4});
+    gesture(*cropper, ui::GestureKind::Pan, {{}, {}, {-12, 30}, 1, 0});
+    const Bitmap expected = cropper->finishCropping().value();
+    auto crop = cropper->cropInFrame();
+    ASSERT_TRUE(crop);
+    cropper->setImage(coordinates(30, 30));
+    EXPECT_EQ(std::async(std::launch::async, [&crop] { return crop->take(); }).get(), expected);
+
+    gesture(*cropper, ui::GestureKind::Pan, {{}, {}, {500, 0}, 1, 0});
+    EXPECT_FALSE(cropper->cropInFrame()) << "nothing to save is known before any cutting";
+}
+
+// The picture is placed at once and drawn, shrunk to the frame, when that is done off the main
+// thread; a picture taken away meanwhile is not brought back by its late shrinking.
+TEST(ImageCropperTest, ThePictureIsDrawnShrunkToTheFrameOnceReady) {
+    foundation::RunLoop::main().reset();
+    auto cropper = std::make_shared<ImageCropperView>(ui::Rect{0, 0, 100, 150});
+    cropper->setup();
+    cropper->setImage(coordinates(1000, 1200));
+    EXPECT_EQ(cropper->imageView()->frame(), (ui::Rect{0, 15, 100, 120}));
+    foundation::RunLoop::main().runUntilIdle();
+    const auto shown = cropper->imageView()->image();
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(shown->size().width, 100, 0.5);
+    EXPECT_NEAR(shown->size().height, 120, 0.5);
+
+    cropper->setImage(coordinates(200, 240));
+    cropper->setImage(std::nullopt);
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(cropper->imageView()->image());
 }
 
 } // namespace

@@ -28,9 +28,8 @@ class PickerHost : public ViewController, public services::ImagePickerController
         picker->delegate = std::dynamic_pointer_cast<PickerHost>(shared_from_this());
         presentViewController(picker, false);
     }
-    void imagePickerControllerDidFinishPickingImage(ImagePickerController& chooser,
-                                                    const Bitmap& image) override {
-        picked.push_back(image);
+    void imagePickerControllerDidFinishPickingImage(ImagePickerController& chooser, Bitmap image) override {
+        picked.push_back(std::move(image));
         chooser.dismissViewController(false);
     }
     void imagePickerControllerDidCancel(ImagePickerController& chooser) override {
