@@ -255,7 +255,8 @@ std::string registryDirectory(const std::filesystem::path& folder) {
 } // namespace
 
 std::optional<TarotDecks::FolderRead> TarotDecks::cachedDeckFolder(const std::filesystem::path& folder,
-                                                                   bool userDeck, const DeckRegistryCache& cache) {
+                                                                   bool userDeck,
+                                                                   const DeckRegistryCache& cache) {
     if (userDeck) {
         // Pictures the deck editor was writing when the app stopped leave temporaries behind, and
         // a database write it was making leaves its journal; both go before the folder is stamped.

@@ -383,7 +383,8 @@ bool applyValue(Json& domain, const std::string& key, const Json& value) {
     // The kind of number too: 1 and 1.0 compare equal but are stored apart. A whole number read
     // back from the file is unsigned where the app set it signed; that is the same value.
     const bool sameKind =
-        found != domain.end() && (found->type() == value.type() || (found->is_number_integer() && value.is_number_integer()));
+        found != domain.end() &&
+        (found->type() == value.type() || (found->is_number_integer() && value.is_number_integer()));
     if (sameKind && *found == value) {
         return false;
     }

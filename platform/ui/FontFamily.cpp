@@ -5,7 +5,8 @@ namespace ui {
 FontFamily::FontFamily(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 const Typeface& FontFamily::typeface(FontWeight weight) const {
-    static const char* files[] = {"Inter-Light.otf", "Inter-Regular.otf", "Inter-Medium.otf", "Inter-Bold.otf"};
+    static const char* files[] = {"Inter-Light.otf", "Inter-Regular.otf", "Inter-Medium.otf",
+                                  "Inter-Bold.otf"};
     const auto index = static_cast<std::size_t>(weight);
     std::call_once(loads_[index], [&] { faces_[index].emplace(Typeface::load(folder_ / files[index])); });
     return *faces_[index];

@@ -85,9 +85,9 @@ TEST_F(RunLoopTest, IdleBlocksRunOnceNothingElseIsLeft) {
     loop.postWhenIdle(note("idle3"));
     loop.postAfter(1, note("later timer"));
     loop.runUntilIdle();
-    EXPECT_EQ(fired, (std::vector<std::string>{"first", at("posted by first", 0), at("due timer", 0),
-                                               at("idle1", 0), "idle2", at("posted by idle2", 0),
-                                               at("idle3", 0)}));
+    EXPECT_EQ(fired,
+              (std::vector<std::string>{"first", at("posted by first", 0), at("due timer", 0), at("idle1", 0),
+                                        "idle2", at("posted by idle2", 0), at("idle3", 0)}));
 
     fired.clear();
     loop.postWhenIdle([&] { loop.stop(); });
