@@ -188,13 +188,27 @@ void TarotDecks::build() {
     const std::size_t firstUserFolder = folders.size();
     folders.insert(folders.end(), userFolders.begin(), userFolders.end());
     // Reading a deck is mostly SQLite compiling its schema and statements, each deck on a
-    // connection of its own: decks unchanged since the last launch come from the cache instead, and
-    // the others are read a few at once.
+    // connection of its own: decks unchanged since the last launch come from the cache instead,
+    // here, and the others are read a few at once. Threads are started only for those: a launch
+    // whose decks are all cached starts none.
     DeckRegistryCache cache(DeckRegistryCache::defaultFile());
-    const std::vector<FolderRead> read =
-        foundation::concurrentMap(folders.size(), decksPerThread, [&](std::size_t index) {
+    std::vector<FolderRead> read(folders.size());
+    std::vector<std::size_t> unread;
+    for (std::size_t index = 0; index < folders.size(); ++index) {
+        if (auto cached = cachedDeckFolder(folders[index], index >= firstUserFolder, cache)) {
+            read[index] = std::move(*cached);
+        } else {
+            unread.push_back(index);
+        }
+    }
+    std::vector<FolderRead> fresh =
+        foundation::concurrentMap(unread.size(), decksPerThread, [&](std::size_t position) {
+            const std::size_t index = unread[position];
             return readDeckFolder(folders[index], index >= firstUserFolder, cache);
         });
+    for (std::size_t position = 0; position < unread.size(); ++position) {
+        read[unread[position]] = std::move(fresh[position]);
+    }
     cache.save();
     // In folder order: where two folders hold one product, the first sets its defaults.
     for (const FolderRead& folder : read) {
@@ -232,19 +246,37 @@ std::vector<std::filesystem::path> TarotDecks::deckFoldersIn(const std::filesyst
     return folders;
 }
 
-TarotDecks::FolderRead TarotDecks::readDeckFolder(const std::filesystem::path& folder, bool userDeck,
-                                                  DeckRegistryCache& cache) {
+namespace {
+
+std::string registryDirectory(const std::filesystem::path& folder) {
+    return std::filesystem::absolute(folder).lexically_normal().string();
+}
+
+} // namespace
+
+std::optional<TarotDecks::FolderRead> TarotDecks::cachedDeckFolder(const std::filesystem::path& folder,
+                                                                   bool userDeck,
+                                                                   const DeckRegistryCache& cache) {
     if (userDeck) {
         // Pictures the deck editor was writing when the app stopped leave temporaries behind, and
         // a database write it was making leaves its journal; both go before the folder is stamped.
         FileManager::removeStaleTemporariesIn(folder);
         UserDecks::recoverInterruptedWrite(folder);
     }
-    const std::string directory = std::filesystem::absolute(folder).lexically_normal().string();
+    const std::string directory = registryDirectory(folder);
     const auto stamp = DeckRegistryCache::stampOf(directory, userDeck);
     if (const auto cached = stamp ? cache.find(directory, *stamp) : std::nullopt) {
-        return {cached->deck, cached->complete};
+        return FolderRead{cached->deck, cached->complete};
     }
+    return std::nullopt;
+}
+
+TarotDecks::FolderRead TarotDecks::readDeckFolder(const std::filesystem::path& folder, bool userDeck,
+                                                  DeckRegistryCache& cache) {
+    const std::string directory = registryDirectory(folder);
+    // Stamped before the read: a change made while it reads leaves the kept stamp behind, and the
+    // next launch reads the deck again.
+    const auto stamp = DeckRegistryCache::stampOf(directory, userDeck);
     FolderRead read = userDeck ? readUserDeckFolder(folder) : FolderRead{readTarotDeck(folder)};
     if (read.deck && stamp) {
         cache.store(directory, *stamp, *read.deck, read.complete);

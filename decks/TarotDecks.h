@@ -118,7 +118,11 @@ class TarotDecks final {
     // Reads as `loadTarotDeck` does but changes no setting, so decks can be read on several threads.
     static std::shared_ptr<TarotDeck> readTarotDeck(const std::filesystem::path& directory);
     static FolderRead readUserDeckFolder(const std::filesystem::path& directory);
-    // A deck folder at launch: from the cache when it is unchanged since it was last read.
+    // A deck folder at launch, made ready to be stamped, from the cache when it is unchanged since
+    // it was last read; nothing when it has to be read.
+    static std::optional<FolderRead> cachedDeckFolder(const std::filesystem::path& folder, bool userDeck,
+                                                      const DeckRegistryCache& cache);
+    // A deck folder the cache does not hold, read and kept in the cache.
     static FolderRead readDeckFolder(const std::filesystem::path& folder, bool userDeck, DeckRegistryCache& cache);
     static std::vector<std::filesystem::path> deckFoldersIn(const std::filesystem::path& root);
     bool hasInstalledID(unsigned deckID) const; // caller holds the lock

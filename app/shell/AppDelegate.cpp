@@ -178,7 +178,9 @@ void AppDelegate::offerWhatsNew() {
 }
 
 // The first launch that has iCloud asks where saved spreads live; later launches preload them off
-// the main thread. The launch that asks builds the store on first use instead.
+// the main thread once the first screen is up, so that reading them (and the forecasts they lead
+// to) does not take the processor from the home screen while it is built. The launch that asks
+// builds the store on first use instead, as does any screen that wants it earlier.
 void AppDelegate::chooseStorage() {
     if (UserDefaults::getIsFirstiCloudLaunch()) {
         if (!MorvaneUtilities::iCloudContainer()) {
@@ -190,7 +192,7 @@ void AppDelegate::chooseStorage() {
         UserDefaults::saveIsFirstiCloudLaunch(false);
         return;
     }
-    TarotSpreads::preloadAtLaunch();
+    foundation::RunLoop::main().postWhenIdle([] { TarotSpreads::preloadAtLaunch(); });
 }
 
 void AppDelegate::alertViewDidDismissWithButtonIndex(ui::AlertView&, long buttonIndex) {

@@ -8,6 +8,7 @@
 #include "bench/common/Goals.h"
 #include "bench/common/PageAnswer.h"
 #include "bench/common/Timing.h"
+#include "platform/services/NotificationScheduler.h"
 #include "platform/services/SandboxStore.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/ui/ImageRegistry.h"
@@ -32,17 +33,43 @@ bool homeShows(ui::AppDriver& driver) {
     return front && std::dynamic_pointer_cast<iPhoneHomeScreenViewController>(front->topViewController());
 }
 
-// The app launched in this process on `root`, at the real time of day (the container's records
-// are dated from it).
-std::unique_ptr<ui::AppDriver> launchedOn(const fs::path& root) {
+// The app in this process on `root`, at the real time of day (the container's records are dated
+// from it), not launched yet.
+std::unique_ptr<ui::AppDriver> appOn(const fs::path& root) {
     ui::DriverOptions options;
     options.container = root;
     options.bundle = test_paths::bundleDir();
     options.now = foundation::Date(
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
-    auto driver = std::make_unique<ui::AppDriver>(std::make_shared<AppDelegate>(), options);
+    return std::make_unique<ui::AppDriver>(std::make_shared<AppDelegate>(), options);
+}
+
+// The app launched on `root` and left until every queue has finished what the launch gave it.
+std::unique_ptr<ui::AppDriver> launchedOn(const fs::path& root) {
+    auto driver = appOn(root);
     driver->launch();
     return driver;
+}
+
+// Launches the app as the device page meets it: the page's requests for the screen wait on the
+// main queue behind what the launch queued there, and the first that finds the home screen takes
+// it. What the launch left to its queues and to the idle main loop goes on beside, and nobody
+// waits for it.
+void launchUntilHomeShows(ui::AppDriver& driver) {
+    services::NotificationScheduler::shared().start();
+    driver.application().launch();
+    auto& loop = foundation::RunLoop::main();
+    const BenchClock::time_point start = BenchClock::now();
+    std::function<void()> askForTheScreen = [&] {
+        // A launch that never gets there is reported by the caller, which finds no home screen.
+        if (homeShows(driver) || millisecondsSince(start) > 20000) {
+            loop.stop();
+            return;
+        }
+        loop.post(askForTheScreen);
+    };
+    loop.post(askForTheScreen);
+    loop.run();
 }
 
 // The full container of a well-used install, made once, then launched twice and left to settle
@@ -73,9 +100,9 @@ const SettledContainer& settledFullContainer() {
 }
 
 // From a new app on the full container to the home screen encoded as the device page receives it,
-// each iteration in a fresh process: the deck registry, the stores and the statistics read as a
-// launch reads them, the launch steps, the boot screen's segue and the first screen read. Goal:
-// 40 ms.
+// each iteration in a fresh process: the deck registry and the stores read as a launch reads them,
+// the launch steps, the boot screen's segue and the first screen read, while the loads the launch
+// leaves to its queues run beside it as in the app. Goal: 40 ms.
 void BM_StartupToFirstEncodedHomeScreen(benchmark::State& state) {
     const SettledContainer& container = settledFullContainer();
     if (!container.failure.empty()) {
@@ -86,7 +113,8 @@ void BM_StartupToFirstEncodedHomeScreen(benchmark::State& state) {
     for (auto _ : state) {
         const auto launch = inFreshProcess([&] {
             const BenchClock::time_point start = BenchClock::now();
-            auto driver = launchedOn(container.root);
+            auto driver = appOn(container.root);
+            launchUntilHomeShows(*driver);
             encodeScreenForThePage(*driver);
             const double elapsed = millisecondsSince(start);
             if (!homeShows(*driver)) {

@@ -381,8 +381,12 @@ bool applyValue(Json& domain, const std::string& key, const Json& value) {
         return domain.erase(key) > 0;
     }
     auto found = domain.find(key);
-    // The type too: 1 and 1.0 compare equal but are stored apart.
-    if (found != domain.end() && found->type() == value.type() && *found == value) {
+    // The kind of number too: 1 and 1.0 compare equal but are stored apart. A whole number read
+    // back from the file is unsigned where the app set it signed; that is the same value.
+    const bool sameKind =
+        found != domain.end() &&
+        (found->type() == value.type() || (found->is_number_integer() && value.is_number_integer()));
+    if (sameKind && *found == value) {
         return false;
     }
     domain[key] = value;

@@ -49,9 +49,11 @@ bool RunLoop::isMainThread() const {
 
 void RunLoop::reset() {
     std::deque<std::function<void()>> droppedBlocks;
+    std::deque<std::function<void()>> droppedIdleBlocks;
     std::map<TimerKey, std::function<void()>> droppedTimers;
     std::lock_guard lock(mutex);
     droppedBlocks.swap(blocks);
+    droppedIdleBlocks.swap(idleBlocks);
     droppedTimers.swap(timers);
     timerDates.clear();
     stopRequested = false;
@@ -61,6 +63,14 @@ void RunLoop::post(std::function<void()> block) {
     {
         std::lock_guard lock(mutex);
         blocks.push_back(std::move(block));
+    }
+    wake.notify_all();
+}
+
+void RunLoop::postWhenIdle(std::function<void()> block) {
+    {
+        std::lock_guard lock(mutex);
+        idleBlocks.push_back(std::move(block));
     }
     wake.notify_all();
 }
@@ -126,6 +136,20 @@ bool RunLoop::runNextBlock() {
     return true;
 }
 
+bool RunLoop::runIdleBlock() {
+    std::function<void()> block;
+    {
+        std::lock_guard lock(mutex);
+        if (idleBlocks.empty()) {
+            return false;
+        }
+        block = std::move(idleBlocks.front());
+        idleBlocks.pop_front();
+    }
+    perform(block);
+    return true;
+}
+
 bool RunLoop::fireNextDueTimer(Date now) {
     std::function<void()> block;
     {
@@ -152,11 +176,11 @@ void RunLoop::run() {
                 return;
             }
         }
-        if (runNextBlock() || fireNextDueTimer(Date::now())) {
+        if (runNextBlock() || fireNextDueTimer(Date::now()) || runIdleBlock()) {
             continue;
         }
         std::unique_lock lock(mutex);
-        if (!blocks.empty() || stopRequested) {
+        if (!blocks.empty() || !idleBlocks.empty() || stopRequested) {
             continue;
         }
         double sleep = longestSleep;
@@ -179,18 +203,18 @@ void RunLoop::stop() {
 void RunLoop::runUntilIdle() {
     adoptCurrentThread();
     for (;;) {
-        if (runNextBlock() || fireNextDueTimer(Date::now())) {
+        if (runNextBlock() || fireNextDueTimer(Date::now()) || runIdleBlock()) {
             continue;
         }
         std::unique_lock lock(mutex);
-        if (!blocks.empty()) {
+        if (!blocks.empty() || !idleBlocks.empty()) {
             continue;
         }
         if (pendingQueueWork == 0) {
             return;
         }
         // A queue still works; it may hand a result back to the main queue before it finishes.
-        wake.wait(lock, [this] { return !blocks.empty() || pendingQueueWork == 0; });
+        wake.wait(lock, [this] { return !blocks.empty() || !idleBlocks.empty() || pendingQueueWork == 0; });
     }
 }
 

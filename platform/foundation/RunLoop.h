@@ -29,12 +29,16 @@ class RunLoop {
 
     void post(std::function<void()> block);
     void postAfter(double seconds, std::function<void()> block);
+    // Runs `block` once the loop has nothing else to do: no block queued and no timer due. Work a
+    // launch can leave until its first screen is up goes here, so it does not hold that screen up.
+    void postWhenIdle(std::function<void()> block);
 
     // Runs blocks and timers until stop(); sleeps while there is nothing to do.
     void run();
     // Makes run() return after the block in progress; a stop() before run() makes it return at once.
     void stop();
-    // Runs queued blocks and due timers, waiting for busy DispatchQueues, until nothing is left.
+    // Runs queued blocks, due timers and then the idle blocks, waiting for busy DispatchQueues,
+    // until nothing is left.
     // Timers that are not yet due stay scheduled.
     void runUntilIdle();
     // Moves the clock on by `seconds`, stopping at every timer date on the way to fire it in order.
@@ -63,6 +67,7 @@ class RunLoop {
     ~RunLoop();
     void adoptCurrentThread();
     bool runNextBlock();
+    bool runIdleBlock();
     bool fireNextDueTimer(Date now);
     void queueCreated(DispatchQueue& queue);
     void queueDestroyed(DispatchQueue& queue);
@@ -71,6 +76,7 @@ class RunLoop {
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::function<void()>> blocks;
+    std::deque<std::function<void()>> idleBlocks;
     std::map<TimerKey, std::function<void()>> timers;
     std::unordered_map<TimerID, double> timerDates;
     TimerID lastTimer = 0;

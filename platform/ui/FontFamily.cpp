@@ -2,19 +2,15 @@
 
 namespace ui {
 
-namespace {
+FontFamily::FontFamily(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-Typeface loadWeight(const std::filesystem::path& folder, FontWeight weight) {
+const Typeface& FontFamily::typeface(FontWeight weight) const {
     static const char* files[] = {"Inter-Light.otf", "Inter-Regular.otf", "Inter-Medium.otf",
                                   "Inter-Bold.otf"};
-    return Typeface::load(folder / files[static_cast<std::size_t>(weight)]);
+    const auto index = static_cast<std::size_t>(weight);
+    std::call_once(loads_[index], [&] { faces_[index].emplace(Typeface::load(folder_ / files[index])); });
+    return *faces_[index];
 }
-
-} // namespace
-
-FontFamily::FontFamily(const std::filesystem::path& folder)
-    : faces_{loadWeight(folder, FontWeight::Light), loadWeight(folder, FontWeight::Regular),
-             loadWeight(folder, FontWeight::Medium), loadWeight(folder, FontWeight::Bold)} {}
 
 const FontFamily& FontFamily::system() {
     // The build finds the installed font package and names its folder.

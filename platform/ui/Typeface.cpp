@@ -41,6 +41,7 @@ bool Typeface::readMetrics() {
         return static_cast<double>(units) / em;
     };
     missingAdvance_ = advanceOf(0);
+    advances_.reserve(static_cast<std::size_t>(face->num_glyphs));
     FT_UInt glyph = 0;
     for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0;
          code = FT_Get_Next_Char(face, code, &glyph))

@@ -14,6 +14,7 @@
 #include "decks/TarotDecks.h"
 #include "decks/UserDecks.h"
 #include "numerology/DailyForecastViewController.h"
+#include "numerology/ForecastSpreadSource.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -36,6 +37,7 @@
 #include "shop/editor/DeckEditHomeTableViewController.h"
 #include "shop/editor/DeckSuiteEditTableViewController.h"
 #include "spreads/TarotEventTimingViewController.h"
+#include "spreads/TarotSpreads.h"
 #include "tests/TestPaths.h"
 
 #include <chrono>
@@ -183,6 +185,25 @@ TEST_F(AppDelegateTest, LaunchRunsEveryStep) {
     EXPECT_FALSE(delegate->passcodeScreenShowing);
     EXPECT_TRUE(homeShows());
     EXPECT_TRUE(std::dynamic_pointer_cast<iPhoneBootViewController>(driver->window().rootViewController()));
+}
+
+// The saved spreads are read on their queue once the home screen is up, not beside it: a block
+// queued there as the launch returns finds the store not yet built, and it is built by the time
+// the launch has settled.
+TEST_F(AppDelegateTest, SavedSpreadsAreReadOnceTheFirstScreenIsUp) {
+    start();
+    UserDefaults::saveIsFirstiCloudLaunch(false);
+    std::promise<void> gate;
+    auto& queue = TarotSpreads::initFilesQueue();
+    queue.async([opened = gate.get_future().share()] { opened.wait(); });
+    application().launch();
+    bool builtAtLaunch = true;
+    queue.async([&builtAtLaunch] { builtAtLaunch = ForecastSpreadSource::shared() != nullptr; });
+    gate.set_value();
+    driver->runUntilIdle();
+    EXPECT_FALSE(builtAtLaunch);
+    EXPECT_TRUE(ForecastSpreadSource::shared());
+    EXPECT_TRUE(homeShows());
 }
 
 // The first launch of a version with news shows them in a grid over the first screen, once; the

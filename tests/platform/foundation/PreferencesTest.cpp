@@ -97,6 +97,27 @@ TEST_F(PreferencesTest, OnlyChangesAreWrittenAndSeveralKeysGoInOneWrite) {
     EXPECT_EQ(inodeOf(defaults.file()), batch);
 }
 
+// The next launch reads whole numbers back from the file and then sets the same counts again
+// (the saved spreads, the statistics logs): that must cost no write, or every launch and stop
+// waits on one.
+TEST_F(PreferencesTest, AWholeNumberSetAgainAfterTheFileWasReadIsNotWritten) {
+    Preferences& defaults = Preferences::standard();
+    defaults.setInteger("count", 100);
+    defaults.setObject("negative", -3);
+    ASSERT_TRUE(defaults.flush());
+
+    Preferences nextLaunch(defaults.file());
+    ASSERT_EQ(nextLaunch.integerForKey("count"), 100);
+    const ino_t written = inodeOf(defaults.file());
+    nextLaunch.setInteger("count", 100);
+    nextLaunch.setInteger("negative", -3);
+    ASSERT_TRUE(nextLaunch.flush());
+    EXPECT_EQ(inodeOf(defaults.file()), written);
+    nextLaunch.setDouble("count", 100);
+    ASSERT_TRUE(nextLaunch.flush());
+    EXPECT_NE(inodeOf(defaults.file()), written) << "100.0 is still stored apart from 100";
+}
+
 TEST_F(PreferencesTest, RemovingKeysAndDomains) {
     Preferences& defaults = Preferences::standard();
     defaults.setString("a", "1");

@@ -69,6 +69,33 @@ TEST_F(RunLoopTest, MainQueueRunsBlocksInOrderFromAnyThread) {
     }
 }
 
+// Idle blocks wait for the queued blocks, those they post and the due timers, in both ways of
+// running the loop; a block posted by an idle block still comes before the next idle one.
+TEST_F(RunLoopTest, IdleBlocksRunOnceNothingElseIsLeft) {
+    loop.postWhenIdle(note("idle1"));
+    loop.post([&] {
+        fired.push_back("first");
+        loop.post(note("posted by first"));
+    });
+    loop.postAfter(0, note("due timer"));
+    loop.postWhenIdle([&] {
+        fired.push_back("idle2");
+        loop.post(note("posted by idle2"));
+    });
+    loop.postWhenIdle(note("idle3"));
+    loop.postAfter(1, note("later timer"));
+    loop.runUntilIdle();
+    EXPECT_EQ(fired,
+              (std::vector<std::string>{"first", at("posted by first", 0), at("due timer", 0), at("idle1", 0),
+                                        "idle2", at("posted by idle2", 0), at("idle3", 0)}));
+
+    fired.clear();
+    loop.postWhenIdle([&] { loop.stop(); });
+    loop.post(note("before"));
+    loop.run();
+    EXPECT_EQ(fired, std::vector<std::string>{at("before", 0)});
+}
+
 TEST_F(RunLoopTest, AdvanceFiresTimersInDateOrderAtTheirDates) {
     loop.postAfter(5, note("c"));
     loop.postAfter(1, note("a"));

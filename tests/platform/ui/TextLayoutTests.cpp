@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace ui;
@@ -57,6 +58,21 @@ TEST(TextMetrics, AreTheServedFontFilesOwnAsChromiumDrawsThem) {
         EXPECT_EQ(font.lineHeight(), c.lineHeight) << c.text;
     }
     EXPECT_GT(Font::boldSystem(17).widthOfText(paragraph), Font("X-Light", 17).widthOfText(paragraph));
+}
+
+// Each weight is read on its first use, which may come from several threads at once (the main
+// thread laying out, the server answering the page, a snapshot): all of them get the one file.
+TEST(TextMetrics, AWeightAskedForOnSeveralThreadsAtOnceIsReadOnce) {
+    std::vector<const Typeface*> seen(8);
+    std::vector<std::thread> askers;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        askers.emplace_back([&seen, i] { seen[i] = &FontFamily::system().typeface(FontWeight::Medium); });
+    for (auto& asker : askers)
+        asker.join();
+    for (const Typeface* face : seen) {
+        EXPECT_EQ(face, seen.front());
+        EXPECT_GT(face->advance(U'W'), face->advance(U'i'));
+    }
 }
 
 TEST(TextMetrics, NamesGiveTheWeight) {
