@@ -119,8 +119,11 @@ void ReadingPopUpViewController::cancelClientNewReadingQuestion() {
 }
 
 ui::Rect ReadingPopUpViewController::chatFrame() {
+    // The sheet's bar is not laid out yet when the chat is first built: its height is then the
+    // bar's standing 44 points, not the 0 of a bar never sized.
     const auto navigation = navigationController();
-    const double barHeight = navigation ? navigation->navigationBar()->frame().height() : 44;
+    const double laidOut = navigation ? navigation->navigationBar()->frame().height() : 0;
+    const double barHeight = laidOut > 0 ? laidOut : 44;
     const ui::Rect bounds = view()->bounds();
     if (isPad()) {
         return {0, 0, padWidth, padHeight - barHeight - 10};

@@ -503,6 +503,37 @@ TEST_F(ReadingScreensTest, ThePhotoScreenFitsThePopUpsSheetOnIPad) {
     }
 }
 
+// On iPad the closing answer that arrives while the pop-up is open is brought whole into view inside
+// the form sheet, however long the conversation above it.
+TEST_F(ReadingScreensTest, TheClosingAnswerShowsWholeInThePopUpOnIPad) {
+    std::string question;
+    for (int sentence = 0; sentence < 12; ++sentence) {
+        question += "Dear Nora, the shop on Harbour Street has a bright year ahead. ";
+    }
+    const long long id = serviceReading(2, {{"preamble", question}});
+    showApp(ui::DeviceKind::IPad);
+    auto popUp = std::make_shared<ReadingPopUpViewController>();
+    popUp->setReading(TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id)));
+    const auto sheet = std::make_shared<ui::NavigationController>(popUp);
+    sheet->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    navigation->presentViewController(sheet, false);
+    runUntilIdle();
+    service.changeReadings([&](StandInReadings& readings) {
+        readings.changeReading(id, {{"status", 7},
+                                    {"interpretation", "Sundays in summer only, Nora. Good luck with the shop and "
+                                                       "with the new window you spoke of."}});
+    });
+    TarotReadings::getInstance().checkForReadingUpdates(popUp->getReading());
+    runUntilIdle();
+    driver->screen();
+    const auto& table = *popUp->bubbleTable;
+    const std::size_t last = table.numberOfSections() - 1;
+    const ui::Rect row = table.rectForRowAtIndexPath({last, table.numberOfRowsInSection(last) - 1});
+    EXPECT_GE(row.minY(), table.contentOffset().y);
+    EXPECT_LE(row.maxY(), table.contentOffset().y + table.bounds().height());
+    EXPECT_LE(table.windowRect().maxY(), sheet->view()->windowRect().maxY()) << "the chat ends inside the sheet";
+}
+
 // On iPad the conversation sits in the narrow master pane: a picture tapped there opens over the
 // whole screen, a photo larger than the screen shows whole, and Done brings the conversation back.
 TEST_F(ReadingScreensTest, APictureOpensOverTheWholeScreenOnIPad) {
