@@ -62,6 +62,17 @@ class ReadingScreensTest : public ServiceTest {
         runUntilIdle();
         return conversation;
     }
+    // The reading's pop-up in a form sheet, as the iPad shows it.
+    std::pair<std::shared_ptr<ReadingPopUpViewController>, std::shared_ptr<ui::NavigationController>>
+    presentPopUpSheet(long long id) {
+        auto popUp = std::make_shared<ReadingPopUpViewController>();
+        popUp->setReading(TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id)));
+        auto sheet = std::make_shared<ui::NavigationController>(popUp);
+        sheet->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+        navigation->presentViewController(sheet, false);
+        runUntilIdle();
+        return {popUp, sheet};
+    }
     std::shared_ptr<ui::ViewController> top() const { return navigation->topViewController(); }
     // Taps as a person would: on the screen as the page draws it, laid out after the last change.
     bool tap(std::string_view key) {
@@ -483,12 +494,7 @@ TEST_F(ReadingScreensTest, ThePhotoRequestOpensFromTheConversationAndCanBeLeftWi
 TEST_F(ReadingScreensTest, ThePhotoScreenFitsThePopUpsSheetOnIPad) {
     const long long id = serviceReading(8, {{"rup", "1"}});
     showApp(ui::DeviceKind::IPad);
-    auto popUp = std::make_shared<ReadingPopUpViewController>();
-    popUp->setReading(TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id)));
-    const auto sheet = std::make_shared<ui::NavigationController>(popUp);
-    sheet->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
-    navigation->presentViewController(sheet, false);
-    runUntilIdle();
+    const auto [popUp, sheet] = presentPopUpSheet(id);
     ASSERT_TRUE(tap("Photo")) << driver->lastError();
     runUntilIdle();
     driver->screen();
@@ -512,12 +518,7 @@ TEST_F(ReadingScreensTest, TheClosingAnswerShowsWholeInThePopUpOnIPad) {
     }
     const long long id = serviceReading(2, {{"preamble", question}});
     showApp(ui::DeviceKind::IPad);
-    auto popUp = std::make_shared<ReadingPopUpViewController>();
-    popUp->setReading(TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id)));
-    const auto sheet = std::make_shared<ui::NavigationController>(popUp);
-    sheet->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
-    navigation->presentViewController(sheet, false);
-    runUntilIdle();
+    const auto [popUp, sheet] = presentPopUpSheet(id);
     service.changeReadings([&](StandInReadings& readings) {
         readings.changeReading(id, {{"status", 7},
                                     {"interpretation", "Sundays in summer only, Nora. Good luck with the shop and "
