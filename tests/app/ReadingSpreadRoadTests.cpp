@@ -25,6 +25,8 @@
 #include "standin/StandInReadings.h"
 #include "standin/StandInService.h"
 
+#include <optional>
+
 namespace {
 
 using foundation::Json;
@@ -101,6 +103,18 @@ class ReadingSpreadRoad : public DrawingRoadTest {
             }
         }
         return found;
+    }
+    // The one new spread sent to the service, which names reading `id`.
+    std::optional<StandInRequest> onlySpreadSentFor(long long id) const {
+        const auto sent = addSpreadRequests();
+        if (sent.size() != 1) {
+            ADD_FAILURE() << sent.size() << " spreads sent, not one";
+            return std::nullopt;
+        }
+        const auto field = sent[0].fields.find("reading");
+        EXPECT_TRUE(field != sent[0].fields.end() && field->second == std::to_string(id))
+            << "the spread names reading " << id;
+        return sent[0];
     }
 
     StandInService service{{":memory:", PasswordHash::Cost::Interactive, StandInOptions::Journal::Kept}};
@@ -219,13 +233,10 @@ TEST_P(ReadingSpreadEntry, TheNewSpreadAReaderAsksForIsDrawnAndSent) {
     ASSERT_NE(drawn->userSpread, first->userSpread);
     driver->runUntilIdle();
 
-    const auto sent = addSpreadRequests();
-    ASSERT_EQ(sent.size(), 1u);
-    const auto field = sent[0].fields.find("reading");
-    ASSERT_NE(field, sent[0].fields.end());
-    EXPECT_EQ(field->second, std::to_string(id));
-    const auto spread = sent[0].fields.find("spread");
-    ASSERT_NE(spread, sent[0].fields.end());
+    const auto sent = onlySpreadSentFor(id);
+    ASSERT_TRUE(sent);
+    const auto spread = sent->fields.find("spread");
+    ASSERT_NE(spread, sent->fields.end());
     const auto record = foundation::parseJson(spread->second).value_or(Json::object());
     EXPECT_EQ(record["cards"], drawn->userSpread->savedObject->cards);
     EXPECT_EQ(record["readings"], std::to_string(id));
@@ -276,11 +287,8 @@ TEST_P(IPadReadingSpreadEntry, TheNewSpreadIsDrawnBesideItsMasterAndSent) {
     EXPECT_EQ(picker->userSpread->type, first->userSpread->type);
     drawThreeCards();
     driver->runUntilIdle();
-    const auto sent = addSpreadRequests();
-    ASSERT_EQ(sent.size(), 1u);
-    const auto field = sent[0].fields.find("reading");
-    ASSERT_NE(field, sent[0].fields.end());
-    EXPECT_EQ(field->second, std::to_string(id));
+    const auto sent = onlySpreadSentFor(id);
+    ASSERT_TRUE(sent);
     EXPECT_EQ(reading->status, 1u) << "the reading goes back to the reader";
 
     ASSERT_TRUE(master<SpreadMasterViewController>());
