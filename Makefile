@@ -52,7 +52,8 @@ E2E_SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:log_path=$(REPOR
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(REPORTS)/ubsan
 
 test-build: deps
-	$(call configure_into,$(TEST_BUILD),-DMORVANE_SANITIZE=$(SANITIZERS) -DMORVANE_UNITY_BUILD=ON -DMORVANE_BENCHMARKS=OFF)
+	$(call configure_into,$(TEST_BUILD),-DMORVANE_SANITIZE=$(SANITIZERS) -DMORVANE_UNITY_BUILD=ON -DMORVANE_BENCHMARKS=OFF \
+	  -DMORVANE_SHARED_LIBRARIES=ON)
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 
 unit: test-build

@@ -64,11 +64,16 @@ macro(morvane_write_batch)
   set(batch)
 endmacro()
 
-# morvane_library(name SOURCES ... DEPS ...): a static library of one layer or subsystem.
+# morvane_library(name SOURCES ... DEPS ...): the library of one layer or subsystem, static unless
+# MORVANE_SHARED_LIBRARIES makes it shared.
 function(morvane_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   morvane_batched_sources(sources ${name} ${ARG_SOURCES})
-  add_library(${name} STATIC ${sources})
+  if(MORVANE_SHARED_LIBRARIES)
+    add_library(${name} SHARED ${sources})
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
   target_include_directories(${name} PUBLIC ${MORVANE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
