@@ -186,7 +186,9 @@ std::vector<double> figuresOf(const Screenful& screen) {
 
 Screenful screenfulFrom(const double* figures) {
     const auto count = [](double figure) { return static_cast<std::size_t>(figure); };
-    return {{count(figures[0]), count(figures[1]), count(figures[2]), figures[3]}, count(figures[4]), count(figures[5])};
+    return {{count(figures[0]), count(figures[1]), count(figures[2]), figures[3]},
+            count(figures[4]),
+            count(figures[5])};
 }
 
 // The Saved Spreads screen over the newest 100 of 1,000 spreads, opened by turning it from grouped
