@@ -7,6 +7,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/services/ImageThumbnails.h"
 #include "platform/services/NotificationScheduler.h"
 #include "readings/ClientAssignments.h"
 #include "readings/TarotReadings.h"
@@ -35,9 +36,11 @@ bool eraseUserDecks() {
     for (const auto& deck : decks.created()) {
         decks.uninstallTarotDeck(deck);
     }
-    // The registry's cache of what it read at launch names each user deck and its artist.
+    // The registry's cache of what it read at launch names each user deck and its artist, and the
+    // list thumbnails hold the user's own card pictures.
     const bool cacheErased = removeStored(DeckRegistryCache::defaultFile(), "deck cache");
-    return removeStored(UserDecks::userTarotDecksDirectory(), "user decks") && cacheErased;
+    const bool thumbnailsErased = removeStored(services::ImageThumbnails::cacheFolder(), "picture thumbnails");
+    return removeStored(UserDecks::userTarotDecksDirectory(), "user decks") && cacheErased && thumbnailsErased;
 }
 
 } // namespace

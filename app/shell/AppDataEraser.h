@@ -4,8 +4,8 @@
 // "Erase Data" on: the service account, the reader's desk database, the local settings, the iCloud
 // key-value store and documents, the app group's forecasts and pictures, the scheduled
 // notifications, the local saved spreads, the statistics, the reading files and the user's own
-// decks with the deck registry's cache, which names them; the stores that hold them in memory read
-// again. Main thread.
+// decks with the deck registry's cache, which names them, and the list thumbnails of their
+// pictures; the stores that hold them in memory read again. Main thread.
 class AppDataEraser final {
   public:
     AppDataEraser() = delete;

@@ -1,6 +1,8 @@
 #include "platform/services/ImageThumbnails.h"
 
+#include "platform/foundation/Container.h"
 #include "platform/services/ImageCodec.h"
+#include "platform/services/ThumbnailFileCache.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
@@ -8,23 +10,60 @@
 #include <cmath>
 #include <list>
 #include <map>
-#include <system_error>
-#include <tuple>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
 
 namespace services {
 
 namespace {
 
-using Key = std::tuple<std::string, int, int, std::filesystem::file_time_type>;
-
 struct Cache {
-    std::map<Key, std::shared_ptr<ui::Image>> images;
-    std::list<Key> order; // least recently used first
+    // The container's, as set when the cache started.
+    unsigned long long generation = 0;
+    std::map<std::string, std::shared_ptr<ui::Image>> images;
+    std::list<std::string> order; // least recently used first
+    ThumbnailFileCache files;
 };
 
 Cache& cache() {
-    static Cache shared;
-    return shared;
+    static std::optional<Cache> shared;
+    const unsigned long long generation = foundation::Container::shared().generation();
+    if (!shared || shared->generation != generation) {
+        shared.emplace(Cache{generation, {}, {}, ThumbnailFileCache(ImageThumbnails::cacheFolder())});
+    }
+    return *shared;
+}
+
+// What tells one version of a picture file from the next: its device and inode (a picture saved
+// anew is a new file put in its place), size and last change of its contents to the nanosecond.
+// Unlike FileManager::changeStamp, a change of permissions alone leaves it as it was. Empty when
+// the file is not there.
+std::string versionOf(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        return {};
+    }
+    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + ":" +
+           std::to_string(status.st_size) + ":" + std::to_string(status.st_mtim.tv_sec) + "." +
+           std::to_string(status.st_mtim.tv_nsec);
+}
+
+// The version, the box in pixels and the scale (in hundredths), each without spaces, then the
+// path, which may hold any character: no two thumbnails share a key.
+std::string keyOf(const std::filesystem::path& file, const std::string& version, ui::Size box, double scale) {
+    const auto hundredths = [](double value) { return std::to_string(std::llround(value * 100)); };
+    return version + " " + hundredths(box.width * scale) + "x" + hundredths(box.height * scale) + "@" +
+           hundredths(scale) + " " + file.string();
+}
+
+void remember(Cache& shared, const std::string& key, const std::shared_ptr<ui::Image>& image) {
+    if (shared.images.size() >= ImageThumbnails::cacheLimit) {
+        shared.images.erase(shared.order.front());
+        shared.order.pop_front();
+    }
+    shared.images.emplace(key, image);
+    shared.order.push_back(key);
 }
 
 bool isOpaque(const Bitmap& bitmap) {
@@ -58,31 +97,33 @@ std::shared_ptr<ui::Image> ImageThumbnails::imageForBitmap(const Bitmap& bitmap,
     return bytes ? ui::Image::fromData(std::move(*bytes), fit < 1 ? scale : bitmap.scale()) : nullptr;
 }
 
+std::filesystem::path ImageThumbnails::cacheFolder() {
+    return foundation::Container::shared().caches() / "Thumbnails";
+}
+
 std::shared_ptr<ui::Image> ImageThumbnails::imageForFile(const std::filesystem::path& file, ui::Size box) {
-    std::error_code error;
-    auto changed = std::filesystem::last_write_time(file, error);
-    if (error || box.width <= 0 || box.height <= 0) {
+    const std::string version = versionOf(file);
+    const double scale = ui::Screen::main().scale();
+    if (version.empty() || box.width <= 0 || box.height <= 0 || !(scale > 0)) {
         return nullptr;
     }
-    Key key{file.string(), static_cast<int>(std::lround(box.width * 100)),
-            static_cast<int>(std::lround(box.height * 100)), changed};
+    const std::string key = keyOf(file, version, box, scale);
     Cache& shared = cache();
     if (auto found = shared.images.find(key); found != shared.images.end()) {
         shared.order.remove(key);
         shared.order.push_back(key);
         return found->second;
     }
-    auto bitmap = ImageCodec::readFile(file);
-    auto image = bitmap ? imageForBitmap(*bitmap, box) : nullptr;
+    auto image = shared.files.find(key);
     if (!image) {
-        return nullptr;
+        const auto bitmap = ImageCodec::readFile(file);
+        image = bitmap ? imageForBitmap(*bitmap, box, scale) : nullptr;
+        if (!image) {
+            return nullptr;
+        }
+        shared.files.store(key, *image);
     }
-    if (shared.images.size() >= cacheLimit) {
-        shared.images.erase(shared.order.front());
-        shared.order.pop_front();
-    }
-    shared.images.emplace(key, image);
-    shared.order.push_back(key);
+    remember(shared, key, image);
     return image;
 }
 

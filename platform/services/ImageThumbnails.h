@@ -13,12 +13,18 @@ class Image;
 namespace services {
 
 // Picture files as a list row draws them: decoded once, shrunk to the pixels of the box they are
-// drawn in on this screen, and kept by file, box and the file's last change, so a row that comes
-// back on screen costs nothing and the page is sent a small picture instead of the whole file.
-// Main thread only.
+// drawn in on this screen, and kept by file, box, scale and the file's last change, so a row that
+// comes back on screen costs nothing and the page is sent a small picture instead of the whole
+// file. Kept in memory for the launch, and in the app's caches for later launches, which then
+// decode nothing. The memory starts over when the container is set anew. Main thread only.
 class ImageThumbnails {
   public:
+    // Thumbnails kept in memory.
     static constexpr std::size_t cacheLimit = 256;
+
+    // Where thumbnails are kept between launches: Library/Caches/Thumbnails. A user deck's
+    // pictures are the user's, so erasing the user's data removes it.
+    static std::filesystem::path cacheFolder();
 
     // The picture of `file` fitted, aspect kept, into `box` points: its size in points is the size
     // it is drawn at. nullptr when the file is not a picture we can read.

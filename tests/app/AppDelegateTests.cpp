@@ -23,6 +23,7 @@
 #include "platform/services/CrashReporter.h"
 #include "platform/services/DropboxSession.h"
 #include "platform/services/ImageCodec.h"
+#include "platform/services/ImageThumbnails.h"
 #include "platform/services/NotificationScheduler.h"
 #include "platform/services/ReviewPrompt.h"
 #include "platform/services/SandboxStore.h"
@@ -503,6 +504,10 @@ TEST_F(AppDelegateTest, EraseLeavesNothingPersonalAnywhere) {
     UserDefaults::saveDailyTarotCard(true);
     UserDefaults::saveUsersFullName("Ada Lovelace");
     const auto userData = keepUserData();
+    // A list row drew one of the user deck's pictures, which keeps its thumbnail for later launches.
+    const auto picture = userData[4] / "card.png";
+    ASSERT_TRUE(services::ImageCodec::writeFile(picture, services::Bitmap(40, 60), services::ImageFormat::PNG));
+    ASSERT_TRUE(services::ImageThumbnails::imageForFile(picture, {44, 44}));
     // Made well before the launch, so the deck registry, when the launch builds it, always keeps
     // the deck with its artist's name in its cache: a deck changed just before is not kept.
     const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
@@ -536,6 +541,7 @@ TEST_F(AppDelegateTest, EraseLeavesNothingPersonalAnywhere) {
         {"desk database", userData[3]},
         {"desk journal", deskJournal},
         {"user decks", UserDecks::userTarotDecksDirectory()},
+        {"picture thumbnails", services::ImageThumbnails::cacheFolder()},
     };
     for (const auto& [place, path] : places) {
         const bool holdsAFile = foundation::FileManager::isDirectory(path)
