@@ -292,8 +292,5 @@ void ReadingPopUpViewController::startAnimation(const std::string& label) {
 }
 
 void ReadingPopUpViewController::stopAnimation() {
-    if (isViewLoaded()) {
-        PopUps::stopAnimation(HUD, *view());
-    }
-    HUD.reset();
+    PopUps::stopAnimation(HUD, *this);
 }

@@ -293,7 +293,5 @@ void UserAccountDefaultScreenViewController::startAnimation(const std::string& l
 }
 
 void UserAccountDefaultScreenViewController::stopAnimation() {
-    if (isViewLoaded()) {
-        PopUps::stopAnimation(HUD, *view());
-    }
+    PopUps::stopAnimation(HUD, *this);
 }
