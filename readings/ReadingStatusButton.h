@@ -11,8 +11,9 @@ class TarotReading;
 // The right-hand bar button of a screen that shows its client one reading (the conversation, and
 // the pop-up over any screen): what the reading's status asks of the client (a reply, a photo, a new
 // spread) with the guide that explains it the first time, or what the screen offers while the
-// reader works and once the reading is complete. Each such screen owns one and gives it its own
-// buttons, so the statuses read the same on every screen. Main thread only.
+// reader works and once the reading is complete; and the refresh, during which the bar offers
+// nothing. Each such screen owns one and gives it its own buttons, so the statuses read the same on
+// every screen. Main thread only.
 class ReadingStatusButton final {
   public:
     // A screen's buttons; where one is null the bar's right side stays empty for its statuses.
@@ -24,18 +25,10 @@ class ReadingStatusButton final {
         std::shared_ptr<ui::BarButtonItem> readerAtWork;
         std::shared_ptr<ui::BarButtonItem> complete;
     };
-    // The button a status shows and the help page of its first-time guide ("" for none).
-    struct Choice {
-        std::shared_ptr<ui::BarButtonItem> button;
-        std::string guide;
-    };
-
     // The "Reply", "Photo" and tarot-icon buttons, each running the screen's own action.
     static std::shared_ptr<ui::BarButtonItem> makeReplyButton(ui::BarButtonItem::Action action);
     static std::shared_ptr<ui::BarButtonItem> makePhotoButton(ui::BarButtonItem::Action action);
     static std::shared_ptr<ui::BarButtonItem> makeTarotButton(ui::BarButtonItem::Action action);
-
-    static Choice choose(unsigned status, const Buttons& buttons);
 
     // Puts the status's button on the right of `screen`'s bar, and its guide over the screen when
     // the screen is on view.
@@ -53,5 +46,12 @@ class ReadingStatusButton final {
     static void loginRequired();
 
   private:
+    // The button a status shows and the help page of its first-time guide ("" for none).
+    struct Choice {
+        std::shared_ptr<ui::BarButtonItem> button;
+        std::string guide;
+    };
+    static Choice choose(unsigned status, const Buttons& buttons);
+
     std::string guide;
 };
