@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ViewController.h"
 
 namespace {
 
@@ -84,6 +85,13 @@ void PopUps::startAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::V
 
 void PopUps::stopAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::View& view) {
     ui::ProgressOverlay::hideAllOn(view, true);
+    current.reset();
+}
+
+void PopUps::stopAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::ViewController& screen) {
+    if (screen.isViewLoaded()) {
+        ui::ProgressOverlay::hideAllOn(*screen.view(), true);
+    }
     current.reset();
 }
 

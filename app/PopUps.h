@@ -34,6 +34,8 @@ class PopUps final {
     static void startAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::View& view,
                                const std::string& label, const std::string& body);
     static void stopAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::View& view);
+    // The same over `screen`'s view, which is not loaded only to be cleared.
+    static void stopAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::ViewController& screen);
 
     // Overlays with a picture and the message that hide themselves after completeOverlaySeconds.
     static std::shared_ptr<ui::ProgressOverlay> showHUDCompleteWithMessage(const std::string& message);

@@ -1,6 +1,7 @@
 #include "readings/DeskEditorViewController.h"
 
 #include "app/OpenEditors.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -117,4 +118,11 @@ void DeskEditorViewController::pop() {
     if (auto navigation = navigationController()) {
         navigation->popViewController(true);
     }
+}
+
+void DeskEditorViewController::handOverToSend(const char* notification) {
+    // Carried apart from the interpretation draft, which it must never replace.
+    assignment->outgoingMessage = text();
+    foundation::NotificationCenter::defaultCenter().post(notification);
+    pop();
 }

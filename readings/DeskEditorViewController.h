@@ -48,6 +48,9 @@ class DeskEditorViewController : public ui::ViewController {
     virtual std::string initialText() const = 0;
     virtual Action rightAction() const = 0;
     void pop();
+    // Send: the text goes to the reading screen as the reading's outgoing message, named by
+    // `notification`, and the editor leaves.
+    void handOverToSend(const char* notification);
 
   private:
     void saveOnLeaving();

@@ -1,6 +1,5 @@
 #include "readings/QuestionRequestViewController.h"
 
-#include "platform/foundation/NotificationCenter.h"
 #include "readings/ClientAssignment.h"
 
 void QuestionRequestViewController::viewDidLoad() {
@@ -14,8 +13,5 @@ std::string QuestionRequestViewController::initialText() const {
 }
 
 void QuestionRequestViewController::sendButton() {
-    // Carried apart from the interpretation draft, which it must never replace.
-    assignment->outgoingMessage = text();
-    foundation::NotificationCenter::defaultCenter().post(SendSpreadQuestion);
-    pop();
+    handOverToSend(SendSpreadQuestion);
 }

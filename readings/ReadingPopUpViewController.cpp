@@ -1,6 +1,5 @@
 #include "readings/ReadingPopUpViewController.h"
 
-#include "app/HelpPopUpViewController.h"
 #include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -42,13 +41,11 @@ void ReadingPopUpViewController::makeButtons() {
     };
     doneButton = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Done,
                                                      action(&ReadingPopUpViewController::closePopUpWindow));
-    replyButton = std::make_shared<ui::BarButtonItem>("Reply", ui::BarButtonItemStyle::Plain,
-                                                      action(&ReadingPopUpViewController::openReplyView));
-    cameraButton = std::make_shared<ui::BarButtonItem>(
-        "Photo", ui::BarButtonItemStyle::Plain, action(&ReadingPopUpViewController::cameraSelectedAction));
+    replyButton = ReadingStatusButton::makeReplyButton(action(&ReadingPopUpViewController::openReplyView));
+    cameraButton =
+        ReadingStatusButton::makePhotoButton(action(&ReadingPopUpViewController::cameraSelectedAction));
     tarotButton =
-        std::make_shared<ui::BarButtonItem>(ui::Image::named("Tarot-icon.png"), ui::BarButtonItemStyle::Plain,
-                                            action(&ReadingPopUpViewController::tarotSpreadAction));
+        ReadingStatusButton::makeTarotButton(action(&ReadingPopUpViewController::tarotSpreadAction));
 }
 
 void ReadingPopUpViewController::viewDidLoad() {
@@ -143,43 +140,10 @@ void ReadingPopUpViewController::displayChatwindow() {
     view()->addSubview(bubbleTable);
 }
 
+// While the reader has the reading the tarot button shows its page; a complete one offers nothing.
 void ReadingPopUpViewController::readingStateSubViewsNeeded() {
-    const auto item = navigationItem();
-    item->setRightBarButtonItem(nullptr);
-    item->setLeftBarButtonItem(doneButton);
-    statusGuide.clear();
-    switch (reading->status) {
-    case ReadingStatus::Assigned:
-    case ReadingStatus::InProgress:
-    case ReadingStatus::Replied:
-        item->setRightBarButtonItem(tarotButton);
-        break;
-    case ReadingStatus::QuestionRequired:
-    case ReadingStatus::Read:
-    case ReadingStatus::AdditionalInformation:
-        item->setRightBarButtonItem(replyButton);
-        statusGuide = "ReplyInReading";
-        break;
-    case ReadingStatus::MediaRequired:
-        item->setRightBarButtonItem(cameraButton);
-        statusGuide = "PhotoForReading";
-        break;
-    case ReadingStatus::NewSpreadRequested:
-        item->setRightBarButtonItem(tarotButton);
-        statusGuide = "NewSpreadForReading";
-        break;
-    default:
-        break;
-    }
-    showStatusGuide();
-}
-
-// The status's first-time guide, once the screen is on view: presented earlier it would not show,
-// and it must not count as seen until it has.
-void ReadingPopUpViewController::showStatusGuide() {
-    if (!statusGuide.empty()) {
-        HelpPopUpViewController::presentPageHelper(statusGuide, false, *this);
-    }
+    navigationItem()->setLeftBarButtonItem(doneButton);
+    statusButton.show(*this, reading->status, {replyButton, cameraButton, tarotButton, tarotButton, nullptr});
 }
 
 void ReadingPopUpViewController::closePopUpWindow() {
@@ -228,11 +192,10 @@ void ReadingPopUpViewController::prepareForSegue(ui::StoryboardSegue& segue, con
 }
 
 void ReadingPopUpViewController::refreshReadingAction() {
-    if (!TarotReadings::getInstance().checkForReadingUpdates(reading)) {
-        PopUps::popUpWithTitle("Login Required", "To receive updates you must be logged in.");
+    if (!ReadingStatusButton::requestUpdate(*this, reading)) {
+        ReadingStatusButton::loginRequired();
         return;
     }
-    navigationItem()->setRightBarButtonItem(nullptr);
     startAnimation("Checking For Update", "Contacting Server");
 }
 
@@ -248,7 +211,7 @@ void ReadingPopUpViewController::viewDidAppear(bool animated) {
         readingStateSubViewsNeeded();
         lastState = reading->status;
     }
-    showStatusGuide();
+    statusButton.showGuide(*this);
 }
 
 void ReadingPopUpViewController::viewWillDisappear(bool animated) {
@@ -329,8 +292,5 @@ void ReadingPopUpViewController::startAnimation(const std::string& label) {
 }
 
 void ReadingPopUpViewController::stopAnimation() {
-    if (isViewLoaded()) {
-        PopUps::stopAnimation(HUD, *view());
-    }
-    HUD.reset();
+    PopUps::stopAnimation(HUD, *this);
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 #include "readings/ReadingBubbles.h"
+#include "readings/ReadingStatusButton.h"
 #include "readings/TarotReadingObserver.h"
 #include "readings/UIBubbleTableView.h"
 
@@ -55,7 +56,6 @@ class ReadingPopUpViewController final : public ui::ViewController,
     void tarotSpreadAction();
     void refreshReadingAction();
     void readingStateSubViewsNeeded();
-    void showStatusGuide();
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -90,6 +90,5 @@ class ReadingPopUpViewController final : public ui::ViewController,
     bool webLoaded = false;
     bool questionCancelled = false;
     unsigned lastState = 0;
-    // The help page of the status on show ("" for none).
-    std::string statusGuide;
+    ReadingStatusButton statusButton;
 };

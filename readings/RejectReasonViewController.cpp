@@ -1,6 +1,5 @@
 #include "readings/RejectReasonViewController.h"
 
-#include "platform/foundation/NotificationCenter.h"
 #include "readings/ClientAssignment.h"
 
 std::string RejectReasonViewController::initialText() const {
@@ -11,8 +10,5 @@ std::string RejectReasonViewController::initialText() const {
 }
 
 void RejectReasonViewController::sendButton() {
-    // Carried apart from the interpretation draft, which it must never replace.
-    assignment->outgoingMessage = text();
-    foundation::NotificationCenter::defaultCenter().post(SendReadingRejection);
-    pop();
+    handOverToSend(SendReadingRejection);
 }

@@ -88,9 +88,7 @@ void TarotClientsViewController::startAnimation(const std::string& label, const 
 
 // The list comes down from a pull once the download has answered.
 void TarotClientsViewController::stopAnimation() {
-    if (isViewLoaded()) {
-        PopUps::stopAnimation(HUD, *view());
-    }
+    PopUps::stopAnimation(HUD, *this);
     if (refreshControl) {
         refreshControl->endRefreshing();
     }

@@ -160,8 +160,5 @@ void TarotReadingResponseViewController::startAnimation(const std::string& label
 }
 
 void TarotReadingResponseViewController::stopAnimation() {
-    if (isViewLoaded()) {
-        PopUps::stopAnimation(HUD, *view());
-    }
-    HUD.reset();
+    PopUps::stopAnimation(HUD, *this);
 }

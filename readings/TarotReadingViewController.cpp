@@ -1,6 +1,5 @@
 #include "readings/TarotReadingViewController.h"
 
-#include "app/HelpPopUpViewController.h"
 #include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -22,10 +21,6 @@ namespace {
 
 using ui::isPad;
 
-void loginRequired() {
-    PopUps::popUpWithTitle("Login Required", "To receive updates you must be logged in.");
-}
-
 } // namespace
 
 void TarotReadingViewController::makeButtons() {
@@ -38,19 +33,17 @@ void TarotReadingViewController::makeButtons() {
             }
         };
     };
-    replyButton = std::make_shared<ui::BarButtonItem>("Reply", ui::BarButtonItemStyle::Plain,
-                                                      [weakSelf](ui::BarButtonItem&) {
-                                                          if (const auto self = weakSelf.lock()) {
-                                                              self->performSegue(toClientResponseView);
-                                                          }
-                                                      });
+    replyButton = ReadingStatusButton::makeReplyButton([weakSelf](ui::BarButtonItem&) {
+        if (const auto self = weakSelf.lock()) {
+            self->performSegue(toClientResponseView);
+        }
+    });
     refreshButton = std::make_shared<ui::BarButtonItem>(
         ui::BarButtonSystemItem::Refresh, action(&TarotReadingViewController::refreshReadingAction));
-    cameraButton = std::make_shared<ui::BarButtonItem>(
-        "Photo", ui::BarButtonItemStyle::Plain, action(&TarotReadingViewController::cameraSelectedAction));
+    cameraButton =
+        ReadingStatusButton::makePhotoButton(action(&TarotReadingViewController::cameraSelectedAction));
     tarotButton =
-        std::make_shared<ui::BarButtonItem>(ui::Image::named("Tarot-icon.png"), ui::BarButtonItemStyle::Plain,
-                                            action(&TarotReadingViewController::tarotSpreadAction));
+        ReadingStatusButton::makeTarotButton(action(&TarotReadingViewController::tarotSpreadAction));
 }
 
 void TarotReadingViewController::viewDidLoad() {
@@ -76,7 +69,7 @@ void TarotReadingViewController::viewDidLoad() {
     readingStateSubViewsNeeded();
     bubbleTable->reloadData();
     if (reading->isReadingStillActive() && !requestRefresh(false)) {
-        loginRequired();
+        ReadingStatusButton::loginRequired();
     }
     bubbleTable->scrollToLastMessage();
     if (TarotReadings::getInstance().isSampleReading(*reading)) {
@@ -117,10 +110,9 @@ void TarotReadingViewController::viewWillDisappear(bool animated) {
 }
 
 bool TarotReadingViewController::requestRefresh(bool withOverlay) {
-    if (!TarotReadings::getInstance().checkForReadingUpdates(reading)) {
+    if (!ReadingStatusButton::requestUpdate(*this, reading)) {
         return false;
     }
-    navigationItem()->setRightBarButtonItem(nullptr);
     if (withOverlay) {
         HUD = PopUps::startAnimation("Checking For Update", "Contacting Server");
     }
@@ -132,61 +124,31 @@ void TarotReadingViewController::stopOverlay() {
     HUD.reset();
 }
 
-// An inactive reading has nothing to refresh, so no refresh button offers it.
+// While the reader has the reading, and once it is complete, the iPhone's tarot button opens the
+// reading's page; the iPad, which shows the page beside the conversation, offers a refresh while
+// the reader has it and nothing once it is complete: an inactive reading has nothing to refresh.
 void TarotReadingViewController::readingStateSubViewsNeeded() {
-    const auto item = navigationItem();
-    item->setRightBarButtonItem(nullptr);
-    statusGuide.clear();
     if (!reading) {
+        statusButton.clear(*this);
         return;
     }
-    switch (reading->status) {
-    case ReadingStatus::QuestionRequired:
-    case ReadingStatus::Read:
-    case ReadingStatus::AdditionalInformation:
-        item->setRightBarButtonItem(replyButton);
-        statusGuide = "ReplyInReading";
-        break;
-    case ReadingStatus::MediaRequired:
-        item->setRightBarButtonItem(cameraButton);
-        statusGuide = "PhotoForReading";
-        break;
-    case ReadingStatus::NewSpreadRequested:
-        item->setRightBarButtonItem(tarotButton);
-        statusGuide = "NewSpreadForReading";
-        break;
-    case ReadingStatus::Assigned:
-    case ReadingStatus::InProgress:
-    case ReadingStatus::Replied:
-        item->setRightBarButtonItem(isPad() ? refreshButton : tarotButton);
-        break;
-    case ReadingStatus::Complete:
-        if (!isPad()) {
-            item->setRightBarButtonItem(tarotButton);
-        }
-        break;
-    default:
-        break;
+    if (isPad()) {
+        statusButton.show(*this, reading->status,
+                          {replyButton, cameraButton, tarotButton, refreshButton, nullptr});
+        return;
     }
-    showStatusGuide();
-}
-
-// The status's first-time guide, once the screen is on view: presented earlier it would not show,
-// and it must not count as seen until it has.
-void TarotReadingViewController::showStatusGuide() {
-    if (!statusGuide.empty()) {
-        HelpPopUpViewController::presentPageHelper(statusGuide, false, *this);
-    }
+    statusButton.show(*this, reading->status,
+                      {replyButton, cameraButton, tarotButton, tarotButton, tarotButton});
 }
 
 void TarotReadingViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
-    showStatusGuide();
+    statusButton.showGuide(*this);
 }
 
 void TarotReadingViewController::refreshReadingAction() {
     if (!requestRefresh(true)) {
-        loginRequired();
+        ReadingStatusButton::loginRequired();
     }
 }
 

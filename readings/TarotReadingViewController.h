@@ -5,6 +5,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ViewController.h"
 #include "readings/ReadingBubbles.h"
+#include "readings/ReadingStatusButton.h"
 #include "readings/TarotReadingObserver.h"
 #include "readings/UIBubbleTableView.h"
 
@@ -39,7 +40,6 @@ class TarotReadingViewController final : public ui::ViewController, public Tarot
     void tarotSpreadAction();
     // The right-hand button (and its guide, shown once) for the reading's status.
     void readingStateSubViewsNeeded();
-    void showStatusGuide();
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -61,8 +61,7 @@ class TarotReadingViewController final : public ui::ViewController, public Tarot
     std::shared_ptr<TarotReading> reading;
     std::weak_ptr<ui::ProgressOverlay> HUD;
     unsigned lastState = 0;
-    // The help page of the status on show ("" for none).
-    std::string statusGuide;
+    ReadingStatusButton statusButton;
     bool iPhoneSpreadSubView = false;
     std::optional<foundation::ObserverToken> photoClosedToken;
 };

@@ -38,12 +38,7 @@ void ReaderIntroTestimonialsViewController::viewDidLoad() {
 }
 
 void ReaderIntroTestimonialsViewController::viewDidAppear(bool) {
-    const std::string videoID = profile ? ReaderVideo::videoIDOf(*profile) : std::string();
-    if (videoID.empty()) {
-        navigationItem()->setRightBarButtonItem(nullptr);
-        return;
-    }
-    if (ReaderVideo::takeFirstShowing(videoID)) {
+    if (!ReaderVideo::toPlayOnAppearing(profile, *this).empty()) {
         displayPopOverVideoWindow();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/MorvaneUtilities.h"
 #include "app/UserDefaults.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/VideoPlayerView.h"
 #include "service/marketplace/TarotReader.h"
 
@@ -19,4 +20,14 @@ bool ReaderVideo::takeFirstShowing(const std::string& videoID) {
     }
     UserDefaults::setReadersVideoHasBeenSeen(videoID);
     return true;
+}
+
+std::string ReaderVideo::toPlayOnAppearing(const std::shared_ptr<TarotReader>& reader,
+                                           ui::ViewController& screen) {
+    const std::string videoID = reader ? videoIDOf(*reader) : std::string();
+    if (videoID.empty()) {
+        screen.navigationItem()->setRightBarButtonItem(nullptr);
+        return {};
+    }
+    return takeFirstShowing(videoID) ? videoID : std::string();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/ui/ViewController.h"
+
+#include <memory>
 #include <string>
 
 class TarotReader;
@@ -12,6 +15,12 @@ class ReaderVideo final {
 
     // The id, or "" when the reader has no video or its address gives no usable id.
     static std::string videoIDOf(const TarotReader& reader);
+    // For the screen of `reader` as it appears: the id of the video when it is to play by itself,
+    // else ""; the screen of a reader without a usable video loses its video button.
+    static std::string toPlayOnAppearing(const std::shared_ptr<TarotReader>& reader,
+                                         ui::ViewController& screen);
+
+  private:
     // True once per id and device: the id is then remembered as seen.
     static bool takeFirstShowing(const std::string& videoID);
 };

@@ -26,12 +26,8 @@ void TarotReaderIntroViewController::viewDidLoad() {
 }
 
 void TarotReaderIntroViewController::viewDidAppear(bool) {
-    const std::string videoID = profile ? ReaderVideo::videoIDOf(*profile) : std::string();
-    if (videoID.empty()) {
-        navigationItem()->setRightBarButtonItem(nullptr);
-        return;
-    }
-    if (ReaderVideo::takeFirstShowing(videoID)) {
+    const std::string videoID = ReaderVideo::toPlayOnAppearing(profile, *this);
+    if (!videoID.empty()) {
         displayReaderYouTubeVideo(videoID);
     }
 }

@@ -10,6 +10,7 @@
 #include "service/AccountAlerts.h"
 #include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
+#include "service/screens/MarketplaceScreens.h"
 #include "spreads/TarotSpreads.h"
 
 #include <cstdlib>
@@ -184,17 +185,7 @@ void UserAccountDefaultScreenViewController::loginButtonAction() {
         logoutAlert->show();
         return;
     }
-    loginAlert = std::make_shared<ui::AlertView>("Login", "Enter Email and Password:", delegate, "Cancel",
-                                                 std::vector<std::string>{"Login"});
-    loginAlert->setAlertViewStyle(ui::AlertViewStyle::LoginAndPasswordInput);
-    const auto emailField = loginAlert->textFieldAtIndex(0);
-    emailField->traits().keyboardType = ui::KeyboardType::EmailAddress;
-    if (emailaddr.empty()) {
-        emailField->setPlaceholder("Email Address / Username");
-    } else {
-        emailField->setText(emailaddr);
-    }
-    loginAlert->show();
+    loginAlert = MarketplaceScreens::showLoginDialog(delegate);
 }
 
 void UserAccountDefaultScreenViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert,
@@ -302,7 +293,5 @@ void UserAccountDefaultScreenViewController::startAnimation(const std::string& l
 }
 
 void UserAccountDefaultScreenViewController::stopAnimation() {
-    if (isViewLoaded()) {
-        PopUps::stopAnimation(HUD, *view());
-    }
+    PopUps::stopAnimation(HUD, *this);
 }

@@ -123,4 +123,21 @@ TEST_F(PopUpsTest, AScreensOwnOverlayIsShownOnceUntilStopped) {
     EXPECT_EQ(held->labelText(), "Again");
 }
 
+// Stopped through its screen, the overlay goes with every other one on the screen's view; a screen
+// whose view was never loaded is not loaded for it.
+TEST_F(PopUpsTest, AnOverlayStoppedThroughItsScreenLeavesAnUnloadedViewAlone) {
+    startAndLaunch();
+    const auto shown = presentScreen();
+    std::shared_ptr<ui::ProgressOverlay> held;
+    PopUps::startAnimation(held, *shown->view(), "Syncing", "Please wait");
+    ui::ProgressOverlay::showOn(*shown->view(), false);
+    PopUps::stopAnimation(held, *shown);
+    EXPECT_FALSE(held);
+    EXPECT_EQ(overlaysOn(shown), 0u);
+
+    const auto unloaded = std::make_shared<ui::ViewController>();
+    PopUps::stopAnimation(held, *unloaded);
+    EXPECT_FALSE(unloaded->isViewLoaded());
+}
+
 } // namespace

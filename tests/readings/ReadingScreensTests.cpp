@@ -130,6 +130,26 @@ TEST_F(ReadingScreensTest, TheRightButtonFollowsTheStatusOnEachDevice) {
     }
 }
 
+// The pop-up asks for what the conversation asks for, offers the reading's page while the reader has
+// it, and closes on Done whatever the status.
+TEST_F(ReadingScreensTest, ThePopUpsRightButtonFollowsTheStatus) {
+    const std::pair<unsigned, const char*> cases[] = {{1, "tarot"}, {2, "Reply"},  {3, "tarot"}, {4, "Reply"},
+                                                      {5, "tarot"}, {6, "Reply"},  {7, "none"},  {8, "Photo"},
+                                                      {9, "tarot"}, {10, "none"}, {12, "none"}};
+    std::map<unsigned, long long> ids;
+    for (const auto& [status, button] : cases) {
+        ids[status] = serviceReading(status);
+    }
+    showApp(ui::DeviceKind::IPad);
+    for (const auto& [status, button] : cases) {
+        const auto popUp = presentPopUpSheet(ids[status]).first;
+        EXPECT_EQ(rightButton(*popUp), button) << "status " << status;
+        ASSERT_TRUE(tap("Done")) << "status " << status << ": " << driver->lastError();
+        runUntilIdle();
+        EXPECT_FALSE(navigation->presentedViewController()) << "status " << status;
+    }
+}
+
 TEST_F(ReadingScreensTest, TheConversationShowsTheReadersAnswerAndRedrawsOnAnUpdate) {
     const long long id = serviceReading(2, {{"preamble", "Which city are you moving to?"}});
     showApp();

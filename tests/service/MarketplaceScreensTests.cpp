@@ -16,11 +16,13 @@
 #include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
 #include "service/marketplace/ReadingPackages.h"
+#include "service/marketplace/TarotReader.h"
 #include "service/marketplace/TarotReaders.h"
 #include "service/screens/AccountStoryboard.h"
 #include "service/screens/MarketplaceStoryboard.h"
 #include "service/screens/PackageViewController.h"
 #include "service/screens/PackagesViewController.h"
+#include "service/screens/ReaderIntroTestimonialsViewController.h"
 #include "service/screens/SortPackagesViewController.h"
 #include "service/screens/SpreadReaderProfileViewController.h"
 #include "service/screens/SpreadWithReadingsViewController.h"
@@ -269,6 +271,52 @@ TEST_F(MarketplaceScreensTest, AReaderProfileLeadsToTheIntroductionWhoseVideoPla
     runUntilIdle();
     EXPECT_TRUE(std::dynamic_pointer_cast<TarotReaderIntroViewController>(navigation->topViewController()))
         << "seen once, it plays only on request";
+}
+
+// A reader's introduction, on iPhone and beside the testimonials on iPad, keeps its Video button
+// only for a video address with a usable id, and plays that video by itself on its first showing.
+TEST_F(MarketplaceScreensTest, TheIntroductionsVideoNeedsAUsableAddressAndPlaysByItselfOnce) {
+    struct Case {
+        const char* address;
+        bool usable;
+    };
+    const Case cases[] = {{"", false},
+                          {"https://www.youtube.com/watch?v=not%20an%20id", false},
+                          {"https://www.youtube.com/watch?v=ora-intro-", true}};
+    for (const auto device : {ui::DeviceKind::IPhone5, ui::DeviceKind::IPad}) {
+        const bool pad = device == ui::DeviceKind::IPad;
+        auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        show(navigation, device);
+        for (const Case& c : cases) {
+            auto reader = std::make_shared<TarotReader>();
+            reader->name = "Ora Vell";
+            reader->bio = "Twenty years of readings by the sea.";
+            // Each device's own video: a first showing on one is not one on the other.
+            reader->video = c.address + std::string(c.usable ? (pad ? "ipad" : "iphone") : "");
+            for (const bool first : {true, false}) {
+                const auto testimonials = std::make_shared<ReaderIntroTestimonialsViewController>();
+                const auto intro = pad ? std::shared_ptr<ui::ViewController>(testimonials)
+                                       : std::make_shared<TarotReaderIntroViewController>();
+                std::dynamic_pointer_cast<ReaderReceiver>(intro)->setProfile(reader);
+                navigation->pushViewController(intro, false);
+                runUntilIdle();
+                const bool played =
+                    pad ? testimonials->popoverVC && testimonials->popoverVC->isPopoverVisible()
+                        : bool(std::dynamic_pointer_cast<YouTubeVideoViewController>(
+                              navigation->topViewController()));
+                const std::string where = std::string(pad ? "iPad " : "iPhone ") +
+                                          (*c.address ? c.address : "no address") +
+                                          (first ? " first showing" : " again");
+                EXPECT_EQ(bool(intro->navigationItem()->rightBarButtonItem()), c.usable) << where;
+                EXPECT_EQ(played, c.usable && first) << where;
+                if (testimonials->popoverVC) {
+                    testimonials->popoverVC->dismiss(false);
+                }
+                navigation->popToRootViewController(false);
+                runUntilIdle();
+            }
+        }
+    }
 }
 
 TEST_F(MarketplaceScreensTest, ADrawnSpreadIsOrderedFromAReaderWhoHasNotReadItYet) {
