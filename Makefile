@@ -9,13 +9,18 @@ TEST_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 ARGS       ?=
+DATA       ?=
 GENERATOR  ?= Ninja
 CMAKE_FLAGS ?= -DMORVANE_WERROR=ON
 
-.PHONY: deps configure build run test test-build unit e2e bench sanitize tsan clean
+.PHONY: deps run-deps configure build run-build run test test-build unit e2e bench sanitize tsan clean
 
 deps:
 	@scripts/install-deps.sh
+
+# What building and running the app need, without the browser tests' browser and npm packages.
+run-deps:
+	@scripts/install-deps.sh --run
 
 # configure_into(folder, extra flags): a folder configured before keeps the generator it has.
 define configure_into
@@ -28,8 +33,19 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@scripts/run.sh $(BUILD)/bin $(ARGS)
+# `make run` builds only the programs it starts and the bundle. Copies started at once in one
+# clone take turns at the build folder (flock), then run side by side; DATA=DIR gives a copy its
+# own container and stand-in database (scripts/run.sh).
+RUN_TARGETS = morvane morvane-service forecaster morvane_bundle
+run-build: run-deps
+	@mkdir -p $(BUILD)
+	@echo "run: configuring the optimised build in $(BUILD)/"
+	@flock $(BUILD)/.run-lock sh -c 'cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-G $(GENERATOR)) \
+	  $(CMAKE_FLAGS) >/dev/null && echo "run: building morvane, morvane-service, forecaster and the bundle" && \
+	  cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)'
+
+run: run-build
+	@DATA="$(DATA)" scripts/run.sh $(BUILD)/bin $(ARGS)
 
 # Every benchmark program in one run, each writing its results beside the console's; the summary
 # then sets each goal beside its measured figure. BENCH_ARGS passes options on (a filter, say).

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Installs every package the project needs on a fresh Debian machine; quiet and quick when all is there.
+# With --run, only what building and running the app need: no browser and no npm packages, which
+# only the browser tests use.
+# Usage: scripts/install-deps.sh [--run]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+for_run=0
+[ "${1:-}" == "--run" ] && for_run=1
 
 DEBIAN_PACKAGES=(
   build-essential cmake make ninja-build ccache pkg-config
@@ -15,8 +20,9 @@ DEBIAN_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata
   ffmpeg
-  chromium nodejs npm
 )
+BROWSER_TEST_PACKAGES=(chromium nodejs npm)
+[ "$for_run" -eq 0 ] && DEBIAN_PACKAGES+=("${BROWSER_TEST_PACKAGES[@]}")
 
 missing=()
 for p in "${DEBIAN_PACKAGES[@]}"; do
@@ -30,7 +36,7 @@ if command -v node >/dev/null && command -v npm >/dev/null; then
 fi
 read -r -a missing <<<"${missing[*]}"
 if [ "${#missing[@]}" -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
+  echo "Installing: ${missing[*]} (Debian packages; this can take several minutes)"
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
@@ -38,7 +44,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # Browser tests drive Debian's chromium through playwright-core (no browser download).
-if [ -f tests/e2e/package.json ] && [ ! -d tests/e2e/node_modules/playwright-core ]; then
+if [ "$for_run" -eq 0 ] && [ -f tests/e2e/package.json ] && [ ! -d tests/e2e/node_modules/playwright-core ]; then
   echo "Installing npm packages for the browser tests"
   (cd tests/e2e && npm install --no-audit --no-fund --silent)
 fi

@@ -1,48 +1,115 @@
 #!/usr/bin/env bash
-# Runs the app beside the stand-in web service: starts morvane-service on a free loopback port and
-# gives its address to morvane, unless the arguments name a --service already. Stopping the app
-# (Ctrl-C, or SIGTERM to this script) stops the service too.
-# Usage: scripts/run.sh BIN_DIR [morvane options...]
+# Runs the app as a newcomer meets it: starts morvane-service (the stand-in web service) on a free
+# loopback port, the Today widget (forecaster) on the same container, and morvane with the
+# service's address and the widget's page beside the phone. Arguments the app is given decide what
+# is left out: a --service of their own starts no stand-in, a --widget-page of their own no widget,
+# --help only prints the app's options. Stopping the app (Ctrl-C, or SIGTERM to this script) stops
+# the others too.
+#
+# DATA=DIR (in the environment) keeps this copy's data apart from every other's: the app's
+# container is DIR/container and the stand-in's database DIR/service.sqlite. Without it the app and
+# the widget use the default container and the stand-in its default database, which every copy
+# started without DATA shares.
+# Usage: [DATA=DIR] scripts/run.sh BIN_DIR [morvane options...]
 set -uo pipefail
 bin="$1"
 shift
 
-for argument in "$@"; do
-  if [[ "$argument" == --service || "$argument" == --service=* ]]; then
-    exec "$bin/morvane" "$@"
-  fi
-done
+# The values of the options the helpers need too ("--name value" and "--name=value" alike).
+option_value() {
+  local name="$1" found="" previous=""
+  shift
+  for argument in "$@"; do
+    [ "$previous" == "$name" ] && found="$argument"
+    [[ "$argument" == "$name="* ]] && found="${argument#"$name="}"
+    previous="$argument"
+  done
+  printf '%s' "$found"
+}
+has_option() {
+  local name="$1"
+  shift
+  for argument in "$@"; do
+    [[ "$argument" == "$name" || "$argument" == "$name="* ]] && return 0
+  done
+  return 1
+}
 
-address_file="$(mktemp)"
+if has_option --help "$@" || has_option -h "$@"; then
+  exec "$bin/morvane" --help
+fi
+
+app_arguments=()
+service_arguments=(--port 0)
+data="$(option_value --data "$@")"
+if [ -n "${DATA:-}" ]; then
+  mkdir -p "$DATA" || exit 1
+  service_arguments+=(--database "$DATA/service.sqlite")
+  if [ -z "$data" ]; then
+    data="$DATA/container"
+    app_arguments+=(--data "$data")
+  fi
+fi
+
+work="$(mktemp -d)"
 service=""
+widget=""
 app=""
 stop_all() {
-  [ -n "$app" ] && kill -TERM "$app" 2>/dev/null
-  [ -n "$service" ] && kill -TERM "$service" 2>/dev/null
+  for process in "$app" "$widget" "$service"; do
+    [ -n "$process" ] && kill -TERM "$process" 2>/dev/null
+  done
 }
 trap stop_all INT TERM
-trap 'stop_all; wait 2>/dev/null; rm -f "$address_file"' EXIT
+trap 'stop_all; wait 2>/dev/null; rm -rf "$work"' EXIT
 
-"$bin/morvane-service" --port 0 >"$address_file" &
-service=$!
-url=""
-for _ in $(seq 100); do
-  url="$(sed -n 's/^Service: //p' "$address_file")"
-  [ -n "$url" ] && break
-  if ! kill -0 "$service" 2>/dev/null; then
-    echo "run: the stand-in web service did not start" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-if [ -z "$url" ]; then
-  echo "run: the stand-in web service printed no address" >&2
-  exit 1
+# start_helper(name, output file, address prefix, command...): starts a program in the background
+# and waits until it prints its address; the address is left in $address, the process in $started.
+start_helper() {
+  local name="$1" output="$2" prefix="$3"
+  shift 3
+  "$@" >"$output" 2>"$output.errors" &
+  started=$!
+  address=""
+  for _ in $(seq 300); do
+    address="$(sed -n "s|^$prefix||p" "$output")"
+    [ -n "$address" ] && return 0
+    if ! kill -0 "$started" 2>/dev/null; then
+      echo "run: $name did not start:" >&2
+      cat "$output.errors" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  echo "run: $name printed no address" >&2
+  return 1
+}
+
+if ! has_option --service "$@"; then
+  echo "run: starting the stand-in web service"
+  start_helper "the stand-in web service" "$work/service" "Service: " \
+    "$bin/morvane-service" "${service_arguments[@]}" || exit 1
+  service=$started
+  app_arguments+=(--service "$address")
+  echo "Web service (local stand-in): $address"
 fi
-echo "Web service (local stand-in): $url"
 
-# In the background so that this script hears Ctrl-C and stops both.
-"$bin/morvane" --service "$url" "$@" &
+if ! has_option --widget-page "$@"; then
+  widget_arguments=(--port 0)
+  [ -n "$data" ] && widget_arguments+=(--data "$data")
+  now="$(option_value --now "$@")"
+  [ -n "$now" ] && widget_arguments+=(--now "$now")
+  echo "run: starting the Today widget"
+  start_helper "the Today widget" "$work/widget" "Forecaster device page: " \
+    "$bin/forecaster" "${widget_arguments[@]}" || exit 1
+  widget=$started
+  app_arguments+=(--widget-page "$address")
+fi
+
+echo "run: starting the app"
+# In the background so that this script hears Ctrl-C and stops all of them. The app's own
+# arguments come last, so that they win over those given here.
+"$bin/morvane" "${app_arguments[@]}" "$@" &
 app=$!
 wait "$app"
 status=$?

@@ -111,12 +111,12 @@ CREATE TABLE IF NOT EXISTS decks (
 const std::string_view demo = R"SQL(
 INSERT INTO readers (id, name, alias, status, paid_spreads, decks, reversed_cards, attributes, experience,
   specialities, languages, bio, intro, video, response_time, member_since, testimonials) VALUES
-(1, 'Isolde Marrow', 'isolde', 3, '301,305,312,317,318,321,328,375,371', '1', 1, 'Clairvoyant, Empath', 14,
+(1, 'Isolde Marrow', 'isolde', 3, '301,304,305,312,317,318,321,328,375,371', '1', 1, 'Clairvoyant, Empath', 14,
  'Love and relationships, life purpose', 'English, French',
  'Isolde grew up on the Breton coast, where her grandmother read cards at the kitchen table. She has read professionally for fourteen years and is known for gentle, practical readings that leave you with something to do rather than something to fear.',
  'Gentle, practical readings about love and the path ahead.', 'https://www.youtube.com/watch?v=isolde-intro&t=2', 180, '2012-04-16 09:30:00',
  'Isolde saw straight to the heart of what was worrying me. - Marianne|Kind, honest and clear. I booked again the next month. - Theo'),
-(2, 'Casimir Vale', 'casimir', 3, '301,302,305,306,313,321,322,323,325,326', '1', 0, 'Analytical, Direct', 9,
+(2, 'Casimir Vale', 'casimir', 3, '301,302,304,305,306,312,313,321,322,323,325,326', '1', 0, 'Analytical, Direct', 9,
  'Career, money and decisions', 'English, German',
  'Casimir came to the cards from twenty years in engineering. He reads upright cards only and treats a spread like a map: where you stand, what is in the way, and the best road through.',
  'Straight answers for decisions about work and money.', 'https://youtu.be/casimir-intro', 90, '2015-09-02 14:00:00',
