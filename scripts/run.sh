@@ -104,6 +104,7 @@ if ! has_option --widget-page "$@"; then
     "$bin/forecaster" "${widget_arguments[@]}" || exit 1
   widget=$started
   app_arguments+=(--widget-page "$address")
+  echo "Today widget (also shown beside the phone): $address"
 fi
 
 echo "run: starting the app"

@@ -1,5 +1,6 @@
 #include "platform/web/DeviceServer.h"
 
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -73,6 +74,7 @@ void answerJson(httplib::Response& res, int status, const Json& body)
 struct DeviceServer::State {
     Application* application = nullptr;
     std::string widgetPage; // empty: none
+    DevicePanel panel = DevicePanel::Device;
     bool alive = true; // main thread only
     ImageRegistry images;
     std::mutex mutex;
@@ -90,10 +92,21 @@ struct DeviceServer::State {
     std::string lastScreen;
     long long version = 0;
 
+    // The widget goes by the day on the device clock (set by --now), which need not be the
+    // browser's; the day alone, so the screen's version moves once a day, not every second.
+    static void addWidgetPanel(Json& screen)
+    {
+        screen["panel"] = "widget";
+        screen["today"] = foundation::DateFormatter("EEEE, MMMM d, y").stringFromDate(foundation::Date::now());
+    }
+
     Json encodeScreen()
     {
         Json screen = ScreenEncoder::encode(*application, &images);
-        screen.update(DeviceControls::state());
+        if (panel == DevicePanel::Widget)
+            addWidgetPanel(screen);
+        else
+            screen.update(DeviceControls::state());
         if (!widgetPage.empty())
             screen["widgetPage"] = widgetPage;
         std::string text = screen.dump();
@@ -251,6 +264,7 @@ DeviceServer::DeviceServer(Application& application, DeviceServerOptions options
     : state_(std::make_shared<State>()), server_(std::make_unique<LoopbackHttpServer>()),
       token_(options.token.empty() ? randomToken() : options.token), requestedPort_(options.port) {
     state_->application = &application;
+    state_->panel = options.panel;
 }
 
 DeviceServer::~DeviceServer()

@@ -11,9 +11,14 @@ namespace ui {
 class Application;
 class LoopbackHttpServer;
 
+// What the page's panel offers: the controls of a phone or tablet (rotate, Home, iCloud, pushes...),
+// or none for a Today widget, which only shows its screen and acts through its own views.
+enum class DevicePanel { Device, Widget };
+
 struct DeviceServerOptions {
     int port = 0; // 0 picks a free port
     std::string token; // empty: a random one
+    DevicePanel panel = DevicePanel::Device;
 };
 
 // Serves the device page and its /api on 127.0.0.1 for one application. Every request must carry

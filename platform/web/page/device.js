@@ -92,8 +92,9 @@
     const [, , width, height] = root.frame;
     const pad = screen.device === 'ipad';
     const landscape = width > height;
-    const side = bare ? 0 : pad ? 56 : 24;
-    const end = bare ? 0 : pad ? 76 : 100;
+    const frameless = bare || widgetPage(screen);
+    const side = frameless ? 0 : pad ? 56 : 24;
+    const end = frameless ? 0 : pad ? 76 : 100;
     const padX = landscape ? end : side;
     const padY = landscape ? side : end;
     const device = $('device');
@@ -116,6 +117,16 @@
     const area = device.parentElement.getBoundingClientRect();
     const scale = Math.min(1.5, (area.width - 20) / (width + 2 * padX), (area.height - 20) / (height + 2 * padY));
     device.style.transform = `scale(${Math.max(0.2, scale)})`;
+  }
+
+  // A widget's own page has no device around its screen, no status bar and none of the device's
+  // controls: only the day on its clock, by which it chooses what to show.
+  const widgetPage = (screen) => screen.panel === 'widget';
+  function showPanelFor(screen) {
+    const widget = widgetPage(screen);
+    document.documentElement.classList.toggle('widget-page', widget);
+    $('panel-title').textContent = widget ? 'Widget' : 'Device';
+    $('widget-today').textContent = screen.today || '';
   }
 
   // The page framing the bare view sizes its frame to the screen; the size is no secret.
@@ -479,6 +490,7 @@
     if (screen.version < version) return;
     version = screen.version;
     current = screen;
+    showPanelFor(screen);
     layoutDevice(screen);
     const seen = new Set();
     const root = render(screen.root, null, seen);
@@ -489,7 +501,7 @@
         elements.delete(id);
       }
     }
-    $('statusbar').classList.toggle('hidden', screen.statusBarHidden);
+    $('statusbar').classList.toggle('hidden', screen.statusBarHidden || widgetPage(screen));
     $('keyboard').classList.toggle('hidden', !screen.keyboard);
     const typingIn = screen.keyboard && elements.get(Number(screen.keyboard.id))?.node;
     $('keyboard-hint').textContent = typingIn?.keyboard === 'number'
@@ -839,7 +851,9 @@
     $('push-error').textContent = '';
     send({ type: 'push', payload }, false);
   });
-  window.addEventListener('resize', () => current && layoutDevice(current));
+  // The device is scaled to its area, which changes with the window and also when the widget's
+  // page shows beside it or takes its size.
+  new ResizeObserver(() => current && layoutDevice(current)).observe(document.querySelector('.device-area'));
   const tick = () => {
     const now = new Date();
     $('clock').textContent = now.toLocaleTimeString([], { hour: 'numeric', minute: '2-digit' });
