@@ -10,6 +10,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 DATA       ?=
+WIDGET     ?=
 GENERATOR  ?= Ninja
 CMAKE_FLAGS ?= -DMORVANE_WERROR=ON
 
@@ -35,7 +36,7 @@ build: configure
 
 # `make run` builds only the programs it starts and the bundle. Copies started at once in one
 # clone take turns at the build folder (flock), then run side by side; DATA=DIR gives a copy its
-# own container and stand-in database (scripts/run.sh).
+# own container and stand-in database, WIDGET=no leaves the widget out (scripts/run.sh).
 RUN_TARGETS = morvane morvane-service forecaster morvane_bundle
 run-build: run-deps
 	@mkdir -p $(BUILD)
@@ -45,7 +46,7 @@ run-build: run-deps
 	  cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)'
 
 run: run-build
-	@DATA="$(DATA)" scripts/run.sh $(BUILD)/bin $(ARGS)
+	@DATA="$(DATA)" WIDGET="$(WIDGET)" scripts/run.sh $(BUILD)/bin $(ARGS)
 
 # Every benchmark program in one run, each writing its results beside the console's; the summary
 # then sets each goal beside its measured figure. BENCH_ARGS passes options on (a filter, say).

@@ -9,8 +9,8 @@
 # DATA=DIR (in the environment) keeps this copy's data apart from every other's: the app's
 # container is DIR/container and the stand-in's database DIR/service.sqlite. Without it the app and
 # the widget use the default container and the stand-in its default database, which every copy
-# started without DATA shares.
-# Usage: [DATA=DIR] scripts/run.sh BIN_DIR [morvane options...]
+# started without DATA shares. WIDGET=no starts the app without the widget beside it.
+# Usage: [DATA=DIR] [WIDGET=no] scripts/run.sh BIN_DIR [morvane options...]
 set -uo pipefail
 bin="$1"
 shift
@@ -68,6 +68,7 @@ trap 'stop_all; wait 2>/dev/null; rm -rf "$work"' EXIT
 start_helper() {
   local name="$1" output="$2" prefix="$3"
   shift 3
+  : >"$output"
   "$@" >"$output" 2>"$output.errors" &
   started=$!
   address=""
@@ -94,7 +95,7 @@ if ! has_option --service "$@"; then
   echo "Web service (local stand-in): $address"
 fi
 
-if ! has_option --widget-page "$@"; then
+if [ "${WIDGET:-}" != no ] && ! has_option --widget-page "$@"; then
   widget_arguments=(--port 0)
   [ -n "$data" ] && widget_arguments+=(--data "$data")
   now="$(option_value --now "$@")"

@@ -188,14 +188,13 @@ export async function scrollToRow(page, table, name, screenHeight) {
 
 const runScript = path.resolve(here, '..', '..', '..', 'scripts', 'run.sh');
 
-// Starts the app beside the stand-in web service the way `make run` does (the service keeps its
-// database under `serviceHome`); resolves with { run, service, device }, the process and the two
-// addresses it prints.
-export function startRun(args, serviceHome) {
-  const run = spawn(runScript, [binDir, '--port', '0', ...args], {
-    env: { ...process.env, XDG_DATA_HOME: serviceHome },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
+// Starts the app beside the stand-in web service the way `make run` does, without the widget unless
+// `environment` asks for it; the service keeps its database under `serviceHome` when given, else
+// where `environment` says (DATA). Resolves with { run, service, device, widget }, the process and
+// the addresses it prints (widget: undefined when left out).
+export function startRun(args, serviceHome, environment = {}) {
+  const env = { ...process.env, WIDGET: 'no', ...(serviceHome ? { XDG_DATA_HOME: serviceHome } : {}), ...environment };
+  const run = spawn(runScript, [binDir, '--port', '0', ...args], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`no addresses printed: ${output}`)), 20000);
@@ -203,9 +202,10 @@ export function startRun(args, serviceHome) {
       output += chunk;
       const service = /Web service \(local stand-in\): (http:\/\/127\.0\.0\.1:\d+\/)/.exec(output);
       const device = /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/.exec(output);
+      const widget = /Today widget .*: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/.exec(output);
       if (service && device) {
         clearTimeout(timer);
-        resolve({ run, service: service[1], device: device[1] });
+        resolve({ run, service: service[1], device: device[1], widget: widget?.[1] });
       }
     });
     run.on('exit', (code) => reject(new Error(`make run's script exited (${code}): ${output}`)));
