@@ -131,12 +131,16 @@ test('the widget steps fill today on a Wednesday and on a Sunday, each copy on i
 
 test('beside the widget the phone fits a 1,100-point window, and the widget\'s own page offers only the widget', async () => {
   const copy = copies[1];
-  await copy.page.setViewportSize({ width: 1100, height: 900 });
-  await copy.page.waitForFunction(() => {
+  const narrow = await browser.context.newPage();
+  await narrow.setViewportSize({ width: 1100, height: 900 });
+  await narrow.goto(copy.device);
+  await narrow.frameLocator('#widget-frame').locator('[data-name="tarotText"]').waitFor();
+  await narrow.waitForFunction(() => {
     const phone = document.getElementById('device').getBoundingClientRect();
     return phone.left >= 0 && phone.right <= document.getElementById('widget-area').getBoundingClientRect().left;
-  });
-  await saveScreenshot(copy.page, 'first-steps-narrow-window.png');
+  }, null, { timeout: 5000 });
+  await saveScreenshot(narrow, 'first-steps-narrow-window.png');
+  await narrow.close();
 
   const page = await browser.context.newPage();
   await page.goto(copy.widget);

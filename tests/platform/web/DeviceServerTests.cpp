@@ -355,6 +355,23 @@ TEST_F(DeviceServerTest, HandsTheWidgetPageToThePageOnlyWhenItIsALoopbackAddress
     }
 }
 
+// A widget's page goes without the device's controls, which mean nothing to a widget, and carries
+// the day on the widget's clock (the driver's, 10 June 2026), which need not be the browser's.
+TEST_F(DeviceServerTest, AWidgetsPageCarriesTheDayOnItsClockInsteadOfTheDevicesControls)
+{
+    DeviceServer widgetServer{driver.application(), DeviceServerOptions{0, "widget-token", DevicePanel::Widget}};
+    Json widget = widgetServer.screen();
+    EXPECT_EQ(foundation::jsonText(widget["panel"]), "widget");
+    EXPECT_EQ(foundation::jsonText(widget["today"]), "Wednesday, June 10, 2026");
+    EXPECT_FALSE(widget.contains("iCloudSignedIn"));
+    EXPECT_FALSE(widget.contains("biometricEnrolled"));
+
+    Json device = server.screen();
+    EXPECT_FALSE(device.contains("panel"));
+    EXPECT_FALSE(device.contains("today"));
+    EXPECT_TRUE(device.contains("iCloudSignedIn"));
+}
+
 // Open pages waiting for the screen, and local processes that send their requests slowly, must not
 // leave the page without an answer.
 TEST_F(DeviceServerTest, AnswersWhileSlowSendersAndManyLongPollsHoldConnections) {
