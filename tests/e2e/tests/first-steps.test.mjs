@@ -137,7 +137,8 @@ test('beside the widget the phone fits a 1,100-point window, and the widget\'s o
   await narrow.frameLocator('#widget-frame').locator('[data-name="tarotText"]').waitFor();
   await narrow.waitForFunction(() => {
     const phone = document.getElementById('device').getBoundingClientRect();
-    return phone.left >= 0 && phone.right <= document.getElementById('widget-area').getBoundingClientRect().left;
+    const area = document.querySelector('.device-area').getBoundingClientRect();
+    return phone.left >= area.left && phone.right <= area.right;
   }, null, { timeout: 5000 });
   await saveScreenshot(narrow, 'first-steps-narrow-window.png');
   await narrow.close();
