@@ -3,7 +3,8 @@
 // Sunday. In each, the widget steps (name and birth date, Forecast's "+", "Card for Today only",
 // Save) fill the widget with today's card; the first copy then walks the README's first steps
 // (statistics, the demo client's order screen for Yes or No, the deck shop, the deck editor, the
-// reader's desk). Neither copy sees the other's data.
+// reader's desk). Neither copy sees the other's data. Beside the widget the phone fits a narrow
+// window, and the widget's own page offers nothing but the widget.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -11,13 +12,15 @@ import { existsSync } from 'node:fs';
 import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { openBrowser, saveScreenshot, scrollToRow, startRun, stopRun } from './support.mjs';
 import { answerAlert, named, type } from './service-session.mjs';
 import { clientAccount, closeGuideIfShown, logIn, readerAccount, selectRow } from './two-devices.mjs';
 
 process.env.TZ = 'Europe/London';
-const bin = path.resolve(process.env.MORVANE_BIN || '../../build/bin');
+const here = path.dirname(fileURLToPath(import.meta.url));
+const bin = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'));
 const screenHeight = 568;
 
 const copies = [
