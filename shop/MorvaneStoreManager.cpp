@@ -80,8 +80,11 @@ MorvaneStoreManager& MorvaneStoreManager::defaultStore() {
 void MorvaneStoreManager::start() {
     services::SandboxStore::shared().setContentObserver(weak_from_this());
     std::weak_ptr<MorvaneStoreManager> self = weak_from_this();
+    // A fresh catalogue answers before getInstance returns, and that answer goes on to price the
+    // decks: it must find the catalogue already known here, or it would start all over again.
+    deckStore = &StoreInventory::getInstance();
     inventoryRequested = true;
-    deckStore = &StoreInventory::getInstance(
+    StoreInventory::getInstance(
         [self](const StoreInventory::DeckList& deckList) {
             if (auto store = self.lock()) {
                 store->inventoryRequested = false;
