@@ -55,6 +55,7 @@ void TarotReadings::createInstanceData() {
     auto previous = std::move(readings);
     readings.clear();
     readingKeys.clear();
+    sampleReading.reset();
     loadSavedReadings();
     readingResponses.clear();
     if (!UserDefaults::getSampleReadingDeleted()) {
@@ -104,22 +105,13 @@ void TarotReadings::loadSavedReadings() {
     }
 }
 
-// A reading of the account that has the sample's id wins over the sample.
 void TarotReadings::loadSampleReading() {
     const auto resource = foundation::Bundle::main().pathForResource(sampleReadingName);
-    const auto sample = resource ? TarotReading::parseSavedReadingFile(*resource) : nullptr;
-    if (!sample) {
-        return;
-    }
-    if (const auto stored = readings.find(readingKey(sample->webid));
-        stored != readings.end() && !isSampleReading(*stored->second)) {
-        return;
-    }
-    addReadingToLists(sample);
+    sampleReading = resource ? TarotReading::parseSavedReadingFile(*resource) : nullptr;
 }
 
 bool TarotReadings::isSampleReading(const TarotReading& reading) const {
-    return reading.filename.filename() == sampleReadingName;
+    return &reading == sampleReading.get();
 }
 
 void TarotReadings::addReadingToLists(const std::shared_ptr<TarotReading>& reading) {
@@ -188,14 +180,15 @@ void TarotReadings::deleteReading(const std::shared_ptr<TarotReading>& reading) 
     if (!reading) {
         return;
     }
+    if (isSampleReading(*reading)) {
+        sampleReading.reset();
+        UserDefaults::setSampleReadingDeleted();
+        return;
+    }
     const std::string key = readingKey(reading->webid);
     readings.erase(key);
     readingKeys.erase(key);
     readingResponses.erase(reading->webid);
-    if (isSampleReading(*reading)) {
-        UserDefaults::setSampleReadingDeleted();
-        return;
-    }
     reading->keepReply("");
     if (foundation::FileManager::fileExists(reading->filename)) {
         foundation::FileManager::removeItem(reading->filename);
@@ -216,6 +209,9 @@ TarotReadings::ReadingList TarotReadings::sortedReadingsList() const {
     ReadingList list;
     for (const auto& [key, reading] : readings) {
         list.push_back(reading);
+    }
+    if (sampleReading) {
+        list.push_back(sampleReading);
     }
     return sortReadingList(std::move(list));
 }

@@ -545,27 +545,30 @@ void MorvaneStoreManager::tellOpenSpread(UserSpread& spread, unsigned spreadID, 
 
 // Balance refresh.
 
-void MorvaneStoreManager::loginUserUpdateCreditBalance() {
+void MorvaneStoreManager::loginUserUpdateCreditBalance(std::function<void(LoginCheck)> answered) {
     if (!ServiceRequest::hasCredentials()) {
-        if (auto listener = observer()) {
-            listener->userLoginCredentialsChecked(false);
+        if (answered) {
+            answered(LoginCheck::Refused);
         }
         return;
     }
     ServiceRequest request("private", "credits");
     auto self = shared_from_this();
     request.send(
-        [self, request](const foundation::Json& answer) { self->parseLoginResponse(request, answer); },
-        [self](const services::HttpError&) {
+        [self, request, answered](const foundation::Json& answer) {
+            self->parseLoginResponse(request, answer, answered);
+        },
+        [self, answered](const services::HttpError&) {
             // Unlike a refusal, this says nothing of the password: the user is told so, not asked again.
             self->popUpAlertMessage("Connection Error", serviceUnreachable);
-            if (auto listener = self->observer()) {
-                listener->userLoginCheckFailed();
+            if (answered) {
+                answered(LoginCheck::Unreachable);
             }
         });
 }
 
-void MorvaneStoreManager::parseLoginResponse(const ServiceRequest& request, const foundation::Json& answer) {
+void MorvaneStoreManager::parseLoginResponse(const ServiceRequest& request, const foundation::Json& answer,
+                                             const std::function<void(LoginCheck)>& answered) {
     const bool accepted = request.succeeded(answer);
     if (accepted) {
         if (const std::string email = jsonText(jsonMember(answer, "email")); !email.empty()) {
@@ -579,8 +582,8 @@ void MorvaneStoreManager::parseLoginResponse(const ServiceRequest& request, cons
         }
         UserAccount::setMorvaneUserGroups(jsonText(jsonMember(answer, "groups")));
     }
-    if (auto listener = observer()) {
-        listener->userLoginCredentialsChecked(accepted);
+    if (answered) {
+        answered(accepted ? LoginCheck::Accepted : LoginCheck::Refused);
     }
 }
 

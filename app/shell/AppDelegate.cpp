@@ -107,6 +107,7 @@ void AppDelegate::linkStores() {
     links.getSpreadReadings = [](const std::string& readingIDs) {
         return TarotReadings::getInstance().getSpreadReadings(readingIDs);
     };
+    links.getSampleReading = [] { return TarotReadings::getInstance().getSampleReading(); };
     links.anyIncompleteReadingsInList = [](const std::vector<std::shared_ptr<TarotReading>>& readings) {
         return TarotReadings::anyIncompleteReadingsInList(readings);
     };
