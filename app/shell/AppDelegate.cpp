@@ -432,10 +432,14 @@ void AppDelegate::displayReadingFromURL(const std::shared_ptr<TarotReading>& rea
 
 void AppDelegate::didEnterBackground(ui::Application&) {
     OpenEditors::requestSave();
-    if (readingPopUp && readingPopUp->isViewLoaded() && readingPopUp->view()->window()) {
-        readingPopUp->dismissViewController(false);
-        readingPopUp.reset();
+    // The pop-up's own view leaves the window while its reply or photo screen is pushed over it:
+    // what counts is whether its navigation is still presented, with whatever lies above it.
+    if (const auto presenter =
+            popUpReadingNavControl ? popUpReadingNavControl->presentingViewController() : nullptr) {
+        presenter->dismissViewController(false);
     }
+    readingPopUp.reset();
+    popUpReadingNavControl.reset();
     launchWindowsPending = true;
     checkIfScreenLockRequired();
     if (vtAdPopupTimer) {
