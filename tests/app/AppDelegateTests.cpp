@@ -4,6 +4,7 @@
 #include "app/PreferenceKeys.h"
 #include "app/UserDefaults.h"
 #include "app/shell/AppVersionChangeMonitor.h"
+#include "app/shell/HomePageViewController.h"
 #include "app/shell/KKKeychain.h"
 #include "app/shell/KKPasscodeLock.h"
 #include "app/shell/KKPasscodeViewController.h"
@@ -564,6 +565,46 @@ TEST_F(AppDelegateTest, EraseLeavesNothingPersonalAnywhere) {
     EXPECT_FALSE(dailyPopUpShows()) << "the erased forecast must not pop up";
     backgroundAndReturn();
     EXPECT_FALSE(dailyPopUpShows());
+}
+
+// An erase closes whatever was open (screens, modals, alerts) and starts over from a fresh home: a
+// screen left open would still show what was erased, and its save would bring it back.
+TEST_F(AppDelegateTest, EraseClosesEveryScreenAndStartsOverFromHome) {
+    for (const auto device : {ui::DeviceKind::IPhone5, ui::DeviceKind::IPad}) {
+        SCOPED_TRACE(device == ui::DeviceKind::IPad ? "iPad" : "iPhone");
+        start(device);
+        lockWithPasscode("1111", true);
+        const auto folder = UserDecks::createUserTarotDeck("Erased Garden");
+        const auto deck = folder ? TarotDecks::getInstance().installUserDeck(*folder) : nullptr;
+        ASSERT_TRUE(deck);
+        UserDecks::prepopulateUserDeck(deck);
+        launch();
+        ASSERT_TRUE(enterPasscode("1111"));
+        driver->runUntilIdle();
+        const auto home = frontScreen();
+        auto editing = firstCardEditor(deck);
+        front()->presentViewController(std::make_shared<ui::NavigationController>(editing), false);
+        driver->runUntilIdle();
+        ASSERT_TRUE(driver->type("cardNameTextBox", "Typed by Ada")) << driver->lastError();
+        const std::weak_ptr<ui::ViewController> editor = editing;
+        editing.reset();
+        std::make_shared<ui::AlertView>("Left open", "", std::weak_ptr<ui::AlertViewDelegate>(), "OK",
+                                        std::vector<std::string>{})
+            ->show();
+
+        backgroundAndReturn();
+        ASSERT_TRUE(passcodeShows());
+        enterWrongPasscodesUntilTheLastAttempt();
+        ASSERT_TRUE(enterPasscode("0000"));
+        EXPECT_EQ(driver->window().alerts().size(), 1u) << "the erase's notice alone";
+        ASSERT_TRUE(driver->answerAlert("OK"));
+        driver->runUntilIdle();
+        EXPECT_TRUE(editor.expired()) << "the editor and the card it showed are gone";
+        EXPECT_TRUE(homeShows() || std::dynamic_pointer_cast<HomePageViewController>(frontScreen()));
+        EXPECT_NE(frontScreen(), home) << "a fresh home";
+        driver->background();
+        EXPECT_FALSE(foundation::FileManager::fileExists(*folder)) << "nothing wrote the deck back";
+    }
 }
 
 // What the user makes is the user's alone: the container and its folders are closed to others,
