@@ -7,6 +7,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PersonalDataPlaces.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
 #include "service/ServiceRequest.h"
@@ -26,6 +27,10 @@ constexpr char sampleReadingName[] = "sample.reading";
 std::string readingKey(unsigned readingID) {
     return std::to_string(readingID);
 }
+
+// The client's reading conversations, one file each.
+[[maybe_unused]] const bool readingsArePersonal =
+    foundation::PersonalDataPlaces::add("reading files", &TarotReadings::tarotReadingsDirectory);
 
 } // namespace
 
