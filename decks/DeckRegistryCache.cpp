@@ -4,6 +4,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PersonalDataPlaces.h"
 
 #include <algorithm>
 #include <chrono>
@@ -111,6 +112,10 @@ bool wellFormed(const Json& entry) {
     return deck.is_object() && rows("suites", 4) && rows("cardBacks", 3) && rows("tablecloths", 4) &&
            !listOf(deck, "suites").empty();
 }
+
+// Names each user deck and its artist.
+[[maybe_unused]] const bool cacheIsPersonal =
+    foundation::PersonalDataPlaces::add("deck cache", &DeckRegistryCache::defaultFile);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PersonalDataPlaces.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -82,6 +83,11 @@ std::optional<std::vector<std::string>> suitePictures(unsigned suite, const std:
     }
     return pictures;
 }
+// The user's own decks, and one being made.
+[[maybe_unused]] const bool userDecksArePersonal =
+    foundation::PersonalDataPlaces::add("user decks", &UserDecks::userTarotDecksDirectory) &&
+    foundation::PersonalDataPlaces::add("user deck being made", &UserDecks::creationStagingDirectory);
+
 } // namespace
 
 std::filesystem::path UserDecks::userTarotDecksDirectory() {

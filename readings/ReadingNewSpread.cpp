@@ -80,6 +80,10 @@ std::shared_ptr<UserSpread> ReadingNewSpread::spreadToDraw(const std::shared_ptr
     const auto webIDs = UserSpreads::commaSeparatedItems(reading->spreads);
     const auto readingID = std::to_string(reading->webid);
     const auto belongs = [&](const TarotSpread& saved) {
+        // The sample spread names the sample reading's id, which a real reading may have too.
+        if (saved.isSample()) {
+            return false;
+        }
         const auto ids = UserSpreads::commaSeparatedItems(saved.readings.value_or(""));
         return std::ranges::find(ids, readingID) != ids.end() ||
                (saved.webid != 0 && std::ranges::find(webIDs, std::to_string(saved.webid)) != webIDs.end());

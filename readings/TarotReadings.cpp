@@ -7,6 +7,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PersonalDataPlaces.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
 #include "service/ServiceRequest.h"
@@ -26,6 +27,10 @@ constexpr char sampleReadingName[] = "sample.reading";
 std::string readingKey(unsigned readingID) {
     return std::to_string(readingID);
 }
+
+// The client's reading conversations, one file each.
+[[maybe_unused]] const bool readingsArePersonal =
+    foundation::PersonalDataPlaces::add("reading files", &TarotReadings::tarotReadingsDirectory);
 
 } // namespace
 
@@ -55,6 +60,7 @@ void TarotReadings::createInstanceData() {
     auto previous = std::move(readings);
     readings.clear();
     readingKeys.clear();
+    sampleReading.reset();
     loadSavedReadings();
     readingResponses.clear();
     if (!UserDefaults::getSampleReadingDeleted()) {
@@ -104,22 +110,13 @@ void TarotReadings::loadSavedReadings() {
     }
 }
 
-// A reading of the account that has the sample's id wins over the sample.
 void TarotReadings::loadSampleReading() {
     const auto resource = foundation::Bundle::main().pathForResource(sampleReadingName);
-    const auto sample = resource ? TarotReading::parseSavedReadingFile(*resource) : nullptr;
-    if (!sample) {
-        return;
-    }
-    if (const auto stored = readings.find(readingKey(sample->webid));
-        stored != readings.end() && !isSampleReading(*stored->second)) {
-        return;
-    }
-    addReadingToLists(sample);
+    sampleReading = resource ? TarotReading::parseSavedReadingFile(*resource) : nullptr;
 }
 
 bool TarotReadings::isSampleReading(const TarotReading& reading) const {
-    return reading.filename.filename() == sampleReadingName;
+    return &reading == sampleReading.get();
 }
 
 void TarotReadings::addReadingToLists(const std::shared_ptr<TarotReading>& reading) {
@@ -188,14 +185,15 @@ void TarotReadings::deleteReading(const std::shared_ptr<TarotReading>& reading) 
     if (!reading) {
         return;
     }
+    if (isSampleReading(*reading)) {
+        sampleReading.reset();
+        UserDefaults::setSampleReadingDeleted();
+        return;
+    }
     const std::string key = readingKey(reading->webid);
     readings.erase(key);
     readingKeys.erase(key);
     readingResponses.erase(reading->webid);
-    if (isSampleReading(*reading)) {
-        UserDefaults::setSampleReadingDeleted();
-        return;
-    }
     reading->keepReply("");
     if (foundation::FileManager::fileExists(reading->filename)) {
         foundation::FileManager::removeItem(reading->filename);
@@ -216,6 +214,9 @@ TarotReadings::ReadingList TarotReadings::sortedReadingsList() const {
     ReadingList list;
     for (const auto& [key, reading] : readings) {
         list.push_back(reading);
+    }
+    if (sampleReading) {
+        list.push_back(sampleReading);
     }
     return sortReadingList(std::move(list));
 }

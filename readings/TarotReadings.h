@@ -53,6 +53,7 @@ class TarotReadings final {
     void loadSavedReadings();
     void loadSampleReading();
     bool isSampleReading(const TarotReading& reading) const;
+    std::shared_ptr<TarotReading> getSampleReading() const { return sampleReading; }
 
     // The readings of a saved spread's id list; empty unless every id not deleted is stored.
     ReadingList getSpreadReadings(const std::string& readingIDs) const;
@@ -99,8 +100,11 @@ class TarotReadings final {
     // The ids of a comma-separated list less the deleted ones.
     std::vector<std::string> remainingIDs(const std::string& readingIDs) const;
 
+    // The account's readings by their service id. The bundled sample carries an id too, one the
+    // service may give a real reading, so it is kept apart and never answers for an id.
     std::map<std::string, std::shared_ptr<TarotReading>> readings;
     std::set<std::string> readingKeys;
+    std::shared_ptr<TarotReading> sampleReading;
     std::set<unsigned> readingResponses;
     std::weak_ptr<TarotReadingObserver> readingObserver;
     unsigned long long containerGeneration = 0;

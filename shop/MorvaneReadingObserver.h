@@ -14,6 +14,10 @@ enum ReadingAssignmentState : long {
     ReadingAssignmentSubmitted = 7,
 };
 
+// How the service answered a check of the stored credentials: refused means a wrong e-mail or
+// password; unreachable says nothing of them (the store manager has told the user so).
+enum class LoginCheck { Accepted, Refused, Unreachable };
+
 // What the store manager tells the one screen that follows an order; every method is optional.
 class MorvaneReadingObserver {
   public:
@@ -22,10 +26,6 @@ class MorvaneReadingObserver {
     // 7: the reader cannot take the order.
     virtual void readerStateChanged(long /*state*/) {}
     virtual void displayPriceUpdatedForUserSpread(const std::shared_ptr<UserSpread>& /*spread*/) {}
-    // The service checked the stored credentials: accepted, or refused (a wrong e-mail or password).
-    virtual void userLoginCredentialsChecked(bool /*valid*/) {}
-    // The service could not be reached to check them; the store manager has said so.
-    virtual void userLoginCheckFailed() {}
     virtual void packageAvailabilityResponse(bool /*available*/) {}
     // A reading that needs the client's action (a photo, a new spread); false when the observer
     // does not take it, and the store manager shows the standard alert instead.

@@ -80,8 +80,11 @@ MorvaneStoreManager& MorvaneStoreManager::defaultStore() {
 void MorvaneStoreManager::start() {
     services::SandboxStore::shared().setContentObserver(weak_from_this());
     std::weak_ptr<MorvaneStoreManager> self = weak_from_this();
+    // A fresh catalogue answers before getInstance returns, and that answer goes on to price the
+    // decks: it must find the catalogue already known here, or it would start all over again.
+    deckStore = &StoreInventory::getInstance();
     inventoryRequested = true;
-    deckStore = &StoreInventory::getInstance(
+    StoreInventory::getInstance(
         [self](const StoreInventory::DeckList& deckList) {
             if (auto store = self.lock()) {
                 store->inventoryRequested = false;
@@ -542,27 +545,30 @@ void MorvaneStoreManager::tellOpenSpread(UserSpread& spread, unsigned spreadID, 
 
 // Balance refresh.
 
-void MorvaneStoreManager::loginUserUpdateCreditBalance() {
+void MorvaneStoreManager::loginUserUpdateCreditBalance(std::function<void(LoginCheck)> answered) {
     if (!ServiceRequest::hasCredentials()) {
-        if (auto listener = observer()) {
-            listener->userLoginCredentialsChecked(false);
+        if (answered) {
+            answered(LoginCheck::Refused);
         }
         return;
     }
     ServiceRequest request("private", "credits");
     auto self = shared_from_this();
     request.send(
-        [self, request](const foundation::Json& answer) { self->parseLoginResponse(request, answer); },
-        [self](const services::HttpError&) {
+        [self, request, answered](const foundation::Json& answer) {
+            self->parseLoginResponse(request, answer, answered);
+        },
+        [self, answered](const services::HttpError&) {
             // Unlike a refusal, this says nothing of the password: the user is told so, not asked again.
             self->popUpAlertMessage("Connection Error", serviceUnreachable);
-            if (auto listener = self->observer()) {
-                listener->userLoginCheckFailed();
+            if (answered) {
+                answered(LoginCheck::Unreachable);
             }
         });
 }
 
-void MorvaneStoreManager::parseLoginResponse(const ServiceRequest& request, const foundation::Json& answer) {
+void MorvaneStoreManager::parseLoginResponse(const ServiceRequest& request, const foundation::Json& answer,
+                                             const std::function<void(LoginCheck)>& answered) {
     const bool accepted = request.succeeded(answer);
     if (accepted) {
         if (const std::string email = jsonText(jsonMember(answer, "email")); !email.empty()) {
@@ -576,8 +582,8 @@ void MorvaneStoreManager::parseLoginResponse(const ServiceRequest& request, cons
         }
         UserAccount::setMorvaneUserGroups(jsonText(jsonMember(answer, "groups")));
     }
-    if (auto listener = observer()) {
-        listener->userLoginCredentialsChecked(accepted);
+    if (answered) {
+        answered(accepted ? LoginCheck::Accepted : LoginCheck::Refused);
     }
 }
 

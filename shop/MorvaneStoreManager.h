@@ -68,9 +68,10 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
                                    const std::string& medium);
     void purchaseReadingForSpread(const std::shared_ptr<UserSpread>& spread, unsigned reader,
                                   const std::string& question);
-    // Asks the service for the account's balance and groups; the observer hears whether the
-    // stored credentials were accepted.
-    void loginUserUpdateCreditBalance();
+    // Asks the service for the account's balance and groups. Only the caller hears how the stored
+    // credentials fared (through `answered`): the app refreshes the balance on its own while a
+    // screen may be waiting for the answer to its login dialog, and must not answer for it.
+    void loginUserUpdateCreditBalance(std::function<void(LoginCheck)> answered = {});
     void changeReadingAssignmentStatus(long state);
 
     static void popUpAlertMessage(const std::string& title, const std::string& message);
@@ -152,7 +153,8 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
     void parseSpreadReadingSubmissionResponse(const ServiceRequest& request, const foundation::Json& answer);
     static void tellOpenSpread(UserSpread& spread, unsigned spreadID, const std::string& reference,
                                const std::shared_ptr<TarotReading>& reading);
-    void parseLoginResponse(const ServiceRequest& request, const foundation::Json& answer);
+    void parseLoginResponse(const ServiceRequest& request, const foundation::Json& answer,
+                            const std::function<void(LoginCheck)>& answered);
 
     // Sends the request; transport failures retry `attempt` after 2, 4 and 6 s, then run `givenUp`.
     void sendOrderRequest(const ServiceRequest& request,

@@ -22,6 +22,9 @@ struct SpreadStoreLinks {
     std::function<void()> loadSampleReading;
     std::function<std::vector<std::shared_ptr<TarotReading>>(const std::string& readingIDs)>
         getSpreadReadings;
+    // The sample reading, which belongs to the sample spread alone: its id is one a real reading
+    // of the account may have. Null once the user deleted it.
+    std::function<std::shared_ptr<TarotReading>()> getSampleReading;
     // The readings store: whether any of the readings is still active (a request not yet complete).
     std::function<bool(const std::vector<std::shared_ptr<TarotReading>>& readings)>
         anyIncompleteReadingsInList;

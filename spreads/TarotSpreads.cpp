@@ -11,6 +11,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PersonalDataPlaces.h"
 #include "platform/services/CloudDocument.h"
 #include "platform/services/CloudDocumentStore.h"
 #include "spreads/SpreadStorage.h"
@@ -148,6 +149,10 @@ void saveAttribute(const std::shared_ptr<TarotSpread>& spread, const char* key, 
     spread->dictionary()[key] = std::move(value);
     TarotSpreads::saveEdits(spread);
 }
+
+// The spreads the user drew, with their questions and notes.
+[[maybe_unused]] const bool savedSpreadsArePersonal =
+    foundation::PersonalDataPlaces::add("saved spreads", &TarotSpreads::tarotSpreadsDirectory);
 
 } // namespace
 

@@ -266,6 +266,8 @@ std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateTrendingCard() {
     auto page = std::make_shared<TrendsTarotCardViewController>();
     page->addSegue(TrendsTarotCardViewController::fullScreenSegue, push,
                    [] { return std::make_shared<CardFullScreenViewController>(); });
+    page->addSegue(TrendsTarotCardViewController::bookmarkSegue, push,
+                   &DeckStoryboard::instantiateBookmarkPage);
     return page;
 }
 

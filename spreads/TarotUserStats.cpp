@@ -10,14 +10,15 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PersonalDataPlaces.h"
 #include "platform/services/CloudDocument.h"
 #include "platform/services/CloudDocumentStore.h"
 #include "spreads/SpreadStorage.h"
 #include "spreads/SpreadStoreLinks.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -69,6 +70,11 @@ std::optional<std::string> takeContents(const std::shared_ptr<services::CloudDoc
     SpreadStorage::cloudDocuments().closeDocument(document);
     return contents;
 }
+
+// The cards the user drew, and the counts folded from them.
+[[maybe_unused]] const bool statisticsArePersonal =
+    foundation::PersonalDataPlaces::add("statistics", &TarotUserStats::tarotStatsDirectory) &&
+    foundation::PersonalDataPlaces::add("statistics fold", &TarotUserStats::foldFile);
 
 } // namespace
 

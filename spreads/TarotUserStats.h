@@ -66,6 +66,8 @@ class TarotUserStats final {
     static bool iCloudSavedRecords();
     // Whether `left` is listed before `right`: more appearances, then seen later.
     static bool sortCardStatsObject(const TarotCardStats& left, const TarotCardStats& right);
+    // Where the counts of the last local load are kept (see the fold below).
+    static std::filesystem::path foldFile();
 
   private:
     struct Tables {
@@ -88,7 +90,6 @@ class TarotUserStats final {
         std::string historyStamp;
     };
     using Fold = std::pair<Tables, std::set<std::string>>;
-    static std::filesystem::path foldFile();
     static std::optional<Fold> readFold(const FoldKey& key, const std::vector<std::string>& logs);
     static void writeFold(const FoldKey& key, const Tables& tables, const std::set<std::string>& counted);
     enum class HistoryRead { Count, NamesOnly };

@@ -134,12 +134,20 @@ void TrendingCardsViewController::didSelectRowAtIndexPath(ui::TableView&, ui::In
     performSegue(twin.cardSegue);
 }
 
-void TrendingCardsViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any&) {
-    if (segue.identifier() == twin.cardSegue) {
-        auto page =
-            std::dynamic_pointer_cast<TrendsTarotCardViewController>(segue.destinationViewController());
-        if (page && selectedStats) {
+// The pane's bookmark page and full-screen picture are those of the card whose page is open.
+void TrendingCardsViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
+    const auto& destination = segue.destinationViewController();
+    if (auto page = std::dynamic_pointer_cast<TrendsTarotCardViewController>(destination)) {
+        if (selectedStats) {
             page->setCardStats(*selectedStats);
         }
+    } else if (auto bookmark =
+                   std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(destination)) {
+        if (const auto* address = std::any_cast<std::string>(&sender)) {
+            bookmark->setUrl(*address);
+        }
+        bookmark->setViewCard(selectedCard);
+    } else if (auto fullScreen = std::dynamic_pointer_cast<CardFullScreenViewController>(destination)) {
+        fullScreen->setViewCard(selectedCard);
     }
 }

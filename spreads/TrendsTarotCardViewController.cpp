@@ -1,12 +1,13 @@
 #include "spreads/TrendsTarotCardViewController.h"
 
 #include "app/UserDefaults.h"
-#include "decks/CardFullScreenViewController.h"
 #include "decks/CardDetailViewController.h"
+#include "decks/CardFullScreenViewController.h"
 #include "decks/CardViewerNotifications.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
+#include "decks/WebTarotCardInterpretationViewController.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
@@ -146,19 +147,28 @@ void TrendsTarotCardViewController::handleSingleTap() {
                                                          card);
 }
 
-void TrendsTarotCardViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any&) {
-    if (auto fullScreen =
-            std::dynamic_pointer_cast<CardFullScreenViewController>(segue.destinationViewController())) {
+void TrendsTarotCardViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
+    const auto& destination = segue.destinationViewController();
+    if (auto fullScreen = std::dynamic_pointer_cast<CardFullScreenViewController>(destination)) {
         fullScreen->setViewCard(card);
+    } else if (auto page = std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(destination)) {
+        if (const auto* address = std::any_cast<std::string>(&sender)) {
+            page->setUrl(*address);
+        }
+        page->setViewCard(card);
     }
 }
 
 void TrendsTarotCardViewController::bookmarkButton(int number) {
-    if (!card || !DrawingScreens::isPad()) {
+    if (!card) {
         return;
     }
     const auto address = CardDetailViewController::bookmarkAddress(bookmarkOf(*card, number), card->tarotDeck.get());
     if (!address) {
+        return;
+    }
+    if (!DrawingScreens::isPad()) {
+        performSegue(bookmarkSegue, *address);
         return;
     }
     foundation::NotificationCenter::defaultCenter().post(CardViewerNotifications::CardBookmarkRequested, *address);

@@ -22,6 +22,8 @@ class TextView;
 class TrendsTarotCardViewController final : public ui::ViewController {
   public:
     static constexpr const char* fullScreenSegue = "toCardFullScreenForecast";
+    // On iPhone a bookmark opens its page over the card page, as in the card viewer.
+    static constexpr const char* bookmarkSegue = "toCardInterpWebView";
 
     TarotCardStats cardStats;
     std::shared_ptr<TarotCard> card;

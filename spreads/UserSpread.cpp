@@ -51,7 +51,12 @@ std::shared_ptr<UserSpread> UserSpread::initWithSavedSpread(const std::shared_pt
     }
     spread->timescale = saved->timescale;
     spread->webid = saved->webid;
-    if (saved->readings && !saved->readings->empty()) {
+    if (saved->isSample()) {
+        const auto& sampleReading = SpreadStoreLinks::current().getSampleReading;
+        if (const auto reading = sampleReading ? sampleReading() : nullptr) {
+            spread->readings = std::vector<std::shared_ptr<TarotReading>>{reading};
+        }
+    } else if (saved->readings && !saved->readings->empty()) {
         auto lookUp = SpreadStoreLinks::current().getSpreadReadings;
         spread->readings = lookUp ? lookUp(*saved->readings) : std::vector<std::shared_ptr<TarotReading>>();
     }

@@ -86,7 +86,7 @@ StandInReadings::Json StandInReadings::readingRecord(const Json& row) const {
 }
 
 long long StandInReadings::nextReadingID() {
-    const Json row = database.queryRow("SELECT MAX(COALESCE(MAX(id) + 1, 0), 1001) AS next FROM readings");
+    const Json row = database.queryRow("SELECT COALESCE(MAX(id) + 1, 1) AS next FROM readings");
     return row["next"].get<long long>();
 }
 

@@ -19,7 +19,7 @@ class StandInReadings final {
     StandInReadings(ServiceDatabase& database, std::function<std::string()> baseURL);
 
     Json readingRecord(const Json& row) const;
-    // Reading ids start at 1001: the app keeps its sample reading under id 1.
+    // Reading ids start at 1, as on a fresh service.
     long long nextReadingID();
 
     Json upload(const Json& account);

@@ -2,10 +2,9 @@
 
 // Erases what the user keeps in the app, when the passcode was entered wrongly too often with
 // "Erase Data" on: the service account, the reader's desk database, the local settings, the iCloud
-// key-value store and documents, the app group's forecasts and pictures, the scheduled
-// notifications, the local saved spreads, the statistics, the reading files and the user's own
-// decks with the deck registry's cache, which names them, and the list thumbnails of their
-// pictures; the stores that hold them in memory read again. Main thread.
+// key-value store, the app group's forecasts and pictures, the scheduled notifications, the user's
+// own decks, and every place a store registered as holding personal data (foundation::
+// PersonalDataPlaces); the stores that hold them in memory read again. Main thread.
 class AppDataEraser final {
   public:
     AppDataEraser() = delete;

@@ -41,6 +41,7 @@
 #include "spreads/TarotSpreads.h"
 
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -107,6 +108,7 @@ void AppDelegate::linkStores() {
     links.getSpreadReadings = [](const std::string& readingIDs) {
         return TarotReadings::getInstance().getSpreadReadings(readingIDs);
     };
+    links.getSampleReading = [] { return TarotReadings::getInstance().getSampleReading(); };
     links.anyIncompleteReadingsInList = [](const std::vector<std::shared_ptr<TarotReading>>& readings) {
         return TarotReadings::anyIncompleteReadingsInList(readings);
     };
@@ -253,6 +255,10 @@ void AppDelegate::didPasscodeEnteredCorrectly(KKPasscodeViewController&) {
     passcodeScreenShowing = false;
     const auto container = passcodeLockNavControl;
     if (!container) {
+        // Gone with every other screen in an erase: a lock that stays gets a fresh screen.
+        if (std::exchange(lockStaysAfterErase, false)) {
+            checkIfScreenLockRequired();
+        }
         return;
     }
     if (lockStaysAfterErase) {
@@ -295,6 +301,11 @@ void AppDelegate::leaveBootScreen() {
 
 void AppDelegate::shouldEraseApplicationData(KKPasscodeViewController&) {
     passcodeScreenShowing = false;
+    // Every screen goes before the files do: one left open would still show what was erased, and
+    // its save on leaving or on the next background would write it back. The passcode screen,
+    // whose call this is, is kept alive until that call has returned.
+    foundation::RunLoop::main().post([passcodeScreen = std::exchange(passcodeLockNavControl, nullptr)] {});
+    startOverFromHome();
     // The lock comes off only once everything is gone; otherwise a fresh lock screen follows.
     lockStaysAfterErase = !AppDataEraser::eraseApplicationData() ||
                           !KKKeychain::setString("NO", KKPasscodeLock::passcodeOnKey) ||
@@ -307,6 +318,30 @@ void AppDelegate::shouldEraseApplicationData(KKPasscodeViewController&) {
             : "You have entered an incorrect passcode too many times. All account data in this app has been "
               "deleted.",
         weak_from_this(), "OK");
+}
+
+void AppDelegate::startOverFromHome() {
+    const auto shownWindow = window.lock();
+    if (!shownWindow) {
+        return;
+    }
+    // Alerts and pop-overs go unanswered: the screens that asked are going.
+    for (const auto alerts = shownWindow->alerts(); const auto& alert : alerts) {
+        shownWindow->removeAlert(*alert);
+    }
+    for (const auto popovers = shownWindow->popovers(); const auto& popover : popovers) {
+        shownWindow->removePopover(*popover);
+    }
+    if (const auto root = shownWindow->rootViewController(); root && root->presentedViewController()) {
+        root->dismissViewController(false);
+    }
+    readingPopUp.reset();
+    popUpReadingNavControl.reset();
+    launchInProgress = false;
+    shownWindow->setRootViewController(MainStoryboard::instantiateInitialViewController());
+    if (isPhone()) {
+        shownWindow->rootViewController()->performSegue(MainStoryboard::bootSegue, std::any(this));
+    }
 }
 
 std::shared_ptr<ui::ViewController>
@@ -431,10 +466,14 @@ void AppDelegate::displayReadingFromURL(const std::shared_ptr<TarotReading>& rea
 
 void AppDelegate::didEnterBackground(ui::Application&) {
     OpenEditors::requestSave();
-    if (readingPopUp && readingPopUp->isViewLoaded() && readingPopUp->view()->window()) {
-        readingPopUp->dismissViewController(false);
-        readingPopUp.reset();
+    // The pop-up's own view leaves the window while its reply or photo screen is pushed over it:
+    // what counts is whether its navigation is still presented, with whatever lies above it.
+    if (const auto presenter =
+            popUpReadingNavControl ? popUpReadingNavControl->presentingViewController() : nullptr) {
+        presenter->dismissViewController(false);
     }
+    readingPopUp.reset();
+    popUpReadingNavControl.reset();
     launchWindowsPending = true;
     checkIfScreenLockRequired();
     if (vtAdPopupTimer) {

@@ -106,6 +106,8 @@ class AppDelegate final : public ui::ApplicationDelegate,
     void chooseStorage();
     void presentPasscodeScreen(const std::shared_ptr<KKPasscodeViewController>& passcode);
     void leaveBootScreen();
+    // Closes every screen, pop-up and modal and shows a fresh first screen.
+    void startOverFromHome();
     void startAdPopupTimer(double delay);
 
     const PlatformKeys keys;

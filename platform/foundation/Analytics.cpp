@@ -4,6 +4,7 @@
 #include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PersonalDataPlaces.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,6 +28,13 @@ Json lineFor(const AnalyticsRecord& hit) {
     line["value"] = hit.value;
     return line;
 }
+
+std::filesystem::path logFile() {
+    return Container::shared().caches() / "analytics.jsonl";
+}
+
+// The events name the user's own decks and cards.
+[[maybe_unused]] const bool logIsPersonal = PersonalDataPlaces::add("analytics log", &logFile);
 
 } // namespace
 
@@ -57,7 +65,7 @@ void Analytics::record(AnalyticsRecord hit) {
     std::lock_guard lock(mutex);
     hits.push_back(std::move(hit));
     // One write per line on a file opened for appending keeps lines whole.
-    std::filesystem::path file = Container::shared().caches() / "analytics.jsonl";
+    const std::filesystem::path file = logFile();
     FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
     if (!fd.isValid() || ::write(fd.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
         Log::message("Analytics: could not append to " + file.string());

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PersonalDataPlaces.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -26,6 +27,10 @@ Container::path defaultBundle() {
     Container::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     return (error ? Container::path(".") : executable.parent_path()) / "Morvane.bundle";
 }
+
+// The iCloud container's documents and key-value store are the user's, signed in or not.
+[[maybe_unused]] const bool iCloudIsPersonal =
+    PersonalDataPlaces::add("iCloud documents", [] { return Container::shared().iCloudStorage(); });
 
 } // namespace
 

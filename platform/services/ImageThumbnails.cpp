@@ -1,6 +1,7 @@
 #include "platform/services/ImageThumbnails.h"
 
 #include "platform/foundation/Container.h"
+#include "platform/foundation/PersonalDataPlaces.h"
 #include "platform/services/ImageCodec.h"
 #include "platform/services/ThumbnailFileCache.h"
 #include "platform/ui/Image.h"
@@ -75,6 +76,10 @@ bool isOpaque(const Bitmap& bitmap) {
     }
     return true;
 }
+
+// Small copies of the user's own card pictures.
+[[maybe_unused]] const bool thumbnailsArePersonal =
+    foundation::PersonalDataPlaces::add("picture thumbnails", &ImageThumbnails::cacheFolder);
 
 } // namespace
 

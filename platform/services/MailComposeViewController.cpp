@@ -5,6 +5,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PersonalDataPlaces.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -86,6 +87,11 @@ std::string attachmentName(const std::string& name) {
             safe += c;
     return safe.empty() || safe == "." || safe == ".." ? "attachment" : safe;
 }
+
+// The mails hold what the user typed into them.
+[[maybe_unused]] const bool outboxIsPersonal = foundation::PersonalDataPlaces::add("outgoing mail", [] {
+    return foundation::Container::shared().root() / MailComposeViewController::outboxFolder;
+});
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PersonalDataPlaces.h"
 #include "platform/services/PngCodec.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -26,6 +27,10 @@ std::shared_ptr<ui::Label> addLine(ui::View& root, ui::Rect frame, const std::st
     root.addSubview(label);
     return label;
 }
+
+// What the user shared: a picture of their spread, or a link with its title.
+[[maybe_unused]] const bool sharedItemsArePersonal = foundation::PersonalDataPlaces::add(
+    "shared items", [] { return foundation::Container::shared().root() / ShareSheet::folderName; });
 
 } // namespace
 

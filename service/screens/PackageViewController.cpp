@@ -16,6 +16,8 @@
 #include "service/screens/ProfileTableViewCell.h"
 #include "shop/MorvaneStoreManager.h"
 
+#include <utility>
+
 namespace {
 
 const ui::Color mediumsColour = ui::Color::rgb(22 / 255.0, 147 / 255.0, 13 / 255.0);
@@ -136,6 +138,7 @@ void PackageViewController::viewWillDisappear(bool) {
 void PackageViewController::purchaseAction() {
     if (UserAccount::isUserLoggedIn()) {
         offerOrder(false);
+        availabilityAsked = true;
         MorvaneStoreManager::defaultStore().checkAvailabilityForPackage(package);
         return;
     }
@@ -257,6 +260,9 @@ void PackageViewController::userLoginCredentialsChecked(bool valid) {
 // A refusal (too few credits, the reader away) leaves the order button for another try.
 void PackageViewController::packageAvailabilityResponse(bool available) {
     stopAnimation();
+    if (!std::exchange(availabilityAsked, false)) {
+        return;
+    }
     offerOrder(!available);
     if (!available) {
         return;

@@ -30,6 +30,9 @@ class PackageViewController final : public ReadingOrderViewController {
     std::shared_ptr<TarotReading> reading;
     std::map<std::string, std::string> mediumMatch;
     bool purchasePending = false;
+    // This screen asked whether its package can be ordered and waits for the answer; an answer to
+    // another screen's question (one left before it came) is not this screen's.
+    bool availabilityAsked = false;
     std::shared_ptr<ui::Label> titleLabel;
     std::shared_ptr<ui::Label> readerLabel;
     std::shared_ptr<ui::ImageView> readerPhoto;

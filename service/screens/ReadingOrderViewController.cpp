@@ -78,8 +78,20 @@ void ReadingOrderViewController::checkTypedCredentials(const ui::AlertView& logi
     if (!MarketplaceScreens::storeTypedCredentials(loginDialog)) {
         return;
     }
-    MorvaneStoreManager::defaultStore().loginUserUpdateCreditBalance();
     startAnimation("Checking login credentials");
+    std::weak_ptr<ReadingOrderViewController> weak =
+        std::static_pointer_cast<ReadingOrderViewController>(shared_from_this());
+    MorvaneStoreManager::defaultStore().loginUserUpdateCreditBalance([weak](LoginCheck check) {
+        const auto screen = weak.lock();
+        if (!screen) {
+            return;
+        }
+        if (check == LoginCheck::Unreachable) {
+            screen->stopAnimation();
+            return;
+        }
+        screen->userLoginCredentialsChecked(check == LoginCheck::Accepted);
+    });
 }
 
 void ReadingOrderViewController::observeQuestionPopUp() {

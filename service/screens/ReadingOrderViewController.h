@@ -29,9 +29,9 @@ class ReadingOrderViewController : public ui::ViewController,
     // The client finished the question pop-up, or left it without asking.
     virtual void questionWindowclosed() = 0;
     virtual void questionWindowCancelled() = 0;
-    // The login could not be checked (the service is out of reach, as an alert says): the step's
-    // overlay ends and the order can be tried again.
-    void userLoginCheckFailed() override { stopAnimation(); }
+    // The service checked what this screen's login dialog stored. When it could not be reached
+    // (as an alert says), the step's overlay ends instead and the order can be tried again.
+    virtual void userLoginCredentialsChecked(bool valid) = 0;
 
   protected:
     // Makes this screen the one the store manager tells of the order.

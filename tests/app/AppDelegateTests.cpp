@@ -4,6 +4,7 @@
 #include "app/PreferenceKeys.h"
 #include "app/UserDefaults.h"
 #include "app/shell/AppVersionChangeMonitor.h"
+#include "app/shell/HomePageViewController.h"
 #include "app/shell/KKKeychain.h"
 #include "app/shell/KKPasscodeLock.h"
 #include "app/shell/KKPasscodeViewController.h"
@@ -24,9 +25,11 @@
 #include "platform/services/DropboxSession.h"
 #include "platform/services/ImageCodec.h"
 #include "platform/services/ImageThumbnails.h"
+#include "platform/services/MailComposeViewController.h"
 #include "platform/services/NotificationScheduler.h"
 #include "platform/services/ReviewPrompt.h"
 #include "platform/services/SandboxStore.h"
+#include "platform/services/ShareSheet.h"
 #include "platform/services/SharingKit.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -39,6 +42,7 @@
 #include "shop/editor/DeckSuiteEditTableViewController.h"
 #include "spreads/TarotEventTimingViewController.h"
 #include "spreads/TarotSpreads.h"
+#include "spreads/TarotUserStats.h"
 #include "tests/TestPaths.h"
 
 #include <chrono>
@@ -496,7 +500,8 @@ TEST_F(AppDelegateTest, EraseAfterTooManyWrongPasscodes) {
     EXPECT_TRUE(homeShows());
 }
 
-// After the erase nothing personal is left in any place the app or the widget keeps it, no
+// After the erase nothing personal is left in any place the app or the widget keeps it (what the
+// user typed into a mail, shared, or did, as the analytics log records it, included), no
 // notification fires, turning iCloud on again brings nothing back, and no daily forecast pops up.
 TEST_F(AppDelegateTest, EraseLeavesNothingPersonalAnywhere) {
     start();
@@ -528,6 +533,28 @@ TEST_F(AppDelegateTest, EraseLeavesNothingPersonalAnywhere) {
     services::NotificationScheduler::shared().schedule(reminder);
     launch();
     ASSERT_TRUE(passcodeShows());
+    foundation::Analytics::shared().event("Decks", "Opened", "Ada's Night Garden");
+    const auto mail = std::make_shared<services::MailComposeViewController>();
+    mail->setToRecipients({"friend@example.com"});
+    mail->setMessageBody("Ada's question to support");
+    mail->send();
+    ASSERT_FALSE(mail->sentFile().empty());
+    // Shared from a screen the lock screen covers.
+    const auto sharer = std::make_shared<ui::ViewController>();
+    const auto sharedLink = services::ShareSheet::present(
+        *sharer, services::ShareItem::link("https://example.com", "Ada's link"), "");
+    const auto sharedPicture =
+        services::ShareSheet::present(*sharer, services::ShareItem::image(services::Bitmap(8, 8), ""), "");
+    ASSERT_FALSE(sharedLink.empty());
+    ASSERT_FALSE(sharedPicture.empty());
+    // A card drawn: the statistics count it, and keep their counts in a fold.
+    ASSERT_TRUE(foundation::FileManager::writeFileAtomically(
+        userData[1],
+        R"([{"cardID": "5", "deckID": "1", "suite": "5", "suiteID": "1", "timestamp": "1781000000"}])"));
+    TarotUserStats::getInstance().reset();
+    driver->runUntilIdle();
+    const auto statsFold = foundation::FileManager::readFile(TarotUserStats::foldFile());
+    ASSERT_TRUE(statsFold);
     enterWrongPasscodesUntilTheLastAttempt();
     ASSERT_TRUE(enterPasscode("0000"));
     ASSERT_TRUE(driver->answerAlert("OK"));
@@ -542,6 +569,9 @@ TEST_F(AppDelegateTest, EraseLeavesNothingPersonalAnywhere) {
         {"desk journal", deskJournal},
         {"user decks", UserDecks::userTarotDecksDirectory()},
         {"picture thumbnails", services::ImageThumbnails::cacheFolder()},
+        {"mail", mail->sentFile()},
+        {"shared link", sharedLink},
+        {"shared picture", sharedPicture},
     };
     for (const auto& [place, path] : places) {
         const bool holdsAFile = foundation::FileManager::isDirectory(path)
@@ -553,10 +583,17 @@ TEST_F(AppDelegateTest, EraseLeavesNothingPersonalAnywhere) {
     // Nor is anything left elsewhere: the settings, the keychain, the logs.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(container.root())) {
         const auto bytes = entry.is_regular_file() ? foundation::FileManager::readFile(entry.path()) : std::nullopt;
-        for (const char* personal : {"Ada Lovelace", "Personal forecast", "Your forecast for Ada"}) {
+        for (const char* personal : {"Ada Lovelace", "Personal forecast", "Your forecast for Ada",
+                                     "Ada's Night Garden", "Ada's question to support", "Ada's link"}) {
             EXPECT_EQ(bytes.value_or("").find(personal), std::string::npos) << personal << " in " << entry.path();
         }
     }
+    // The statistics read again count nothing, and their fold is of that reading.
+    EXPECT_NE(foundation::FileManager::readFile(TarotUserStats::foldFile()), statsFold);
+    EXPECT_TRUE(TarotUserStats::getInstance()
+                    .getAllTimeTrendingCards(0)
+                    .value_or(std::vector<TarotCardStats>())
+                    .empty());
     EXPECT_TRUE(services::NotificationScheduler::shared().scheduledNotifications().empty());
     EXPECT_TRUE(UserDefaults::getAllDailyForecasts().empty());
     EXPECT_TRUE(foundation::Preferences::ubiquitous().dictionaryRepresentation().empty());
@@ -564,6 +601,46 @@ TEST_F(AppDelegateTest, EraseLeavesNothingPersonalAnywhere) {
     EXPECT_FALSE(dailyPopUpShows()) << "the erased forecast must not pop up";
     backgroundAndReturn();
     EXPECT_FALSE(dailyPopUpShows());
+}
+
+// An erase closes whatever was open (screens, modals, alerts) and starts over from a fresh home: a
+// screen left open would still show what was erased, and its save would bring it back.
+TEST_F(AppDelegateTest, EraseClosesEveryScreenAndStartsOverFromHome) {
+    for (const auto device : {ui::DeviceKind::IPhone5, ui::DeviceKind::IPad}) {
+        SCOPED_TRACE(device == ui::DeviceKind::IPad ? "iPad" : "iPhone");
+        start(device);
+        lockWithPasscode("1111", true);
+        const auto folder = UserDecks::createUserTarotDeck("Erased Garden");
+        const auto deck = folder ? TarotDecks::getInstance().installUserDeck(*folder) : nullptr;
+        ASSERT_TRUE(deck);
+        UserDecks::prepopulateUserDeck(deck);
+        launch();
+        ASSERT_TRUE(enterPasscode("1111"));
+        driver->runUntilIdle();
+        const auto home = frontScreen();
+        auto editing = firstCardEditor(deck);
+        front()->presentViewController(std::make_shared<ui::NavigationController>(editing), false);
+        driver->runUntilIdle();
+        ASSERT_TRUE(driver->type("cardNameTextBox", "Typed by Ada")) << driver->lastError();
+        const std::weak_ptr<ui::ViewController> editor = editing;
+        editing.reset();
+        std::make_shared<ui::AlertView>("Left open", "", std::weak_ptr<ui::AlertViewDelegate>(), "OK",
+                                        std::vector<std::string>{})
+            ->show();
+
+        backgroundAndReturn();
+        ASSERT_TRUE(passcodeShows());
+        enterWrongPasscodesUntilTheLastAttempt();
+        ASSERT_TRUE(enterPasscode("0000"));
+        EXPECT_EQ(driver->window().alerts().size(), 1u) << "the erase's notice alone";
+        ASSERT_TRUE(driver->answerAlert("OK"));
+        driver->runUntilIdle();
+        EXPECT_TRUE(editor.expired()) << "the editor and the card it showed are gone";
+        EXPECT_TRUE(homeShows() || std::dynamic_pointer_cast<HomePageViewController>(frontScreen()));
+        EXPECT_NE(frontScreen(), home) << "a fresh home";
+        driver->background();
+        EXPECT_FALSE(foundation::FileManager::fileExists(*folder)) << "nothing wrote the deck back";
+    }
 }
 
 // What the user makes is the user's alone: the container and its folders are closed to others,

@@ -143,6 +143,32 @@ TEST_F(AppServiceTest, AReadingURLWaitsForTheReadingThenOpensIt) {
     EXPECT_FALSE(delegate->pendingAppURL);
 }
 
+// The reply editor pushed inside the pop-up hides the pop-up's own view; the pop-up still closes
+// when the app goes to the background, so the next reading's pop-up opens alone.
+TEST_F(AppServiceTest, AReadingPopUpWithItsReplyOpenClosesOnBackground) {
+    const long long first = readingOnService();
+    const long long second = readingOnService();
+    startLoggedIn();
+    driver->push({{"url", "morvane://tarot/reading?task=question&id=" + std::to_string(first)}});
+    backgroundAndReturn();
+    driver->runUntilIdle();
+    const auto popUp = readingPopUp();
+    ASSERT_TRUE(popUp);
+    const auto popUpNavigation = popUp->navigationController();
+    popUp->openReplyView();
+    driver->runUntilIdle();
+    ASSERT_NE(popUpNavigation->topViewController(), popUp) << "the reply editor is open";
+
+    driver->push({{"url", "morvane://tarot/reading?task=question&id=" + std::to_string(second)}});
+    backgroundAndReturn();
+    driver->runUntilIdle();
+    EXPECT_FALSE(popUpNavigation->presentingViewController()) << "the first pop-up and its editor are gone";
+    const auto next = readingPopUp();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->getReading()->webid, second);
+    EXPECT_EQ(next->navigationController()->viewControllers().size(), 1u);
+}
+
 TEST_F(AppServiceTest, AStoredReadingFromAPushOpensOnceThePasscodeIsEntered) {
     const long long id = readingOnService();
     start();

@@ -60,15 +60,41 @@ class ReadingsStoreTest : public ServiceTest {
 };
 
 TEST_F(ReadingsStoreTest, TheSampleReadingIsThereUntilTheUserDeletesIt) {
-    const auto sample = store().getReadingWithID(1);
-    ASSERT_TRUE(sample);
+    const auto list = store().sortedReadingsList();
+    ASSERT_EQ(list.size(), 1u);
+    const auto sample = list.front();
     EXPECT_TRUE(store().isSampleReading(*sample));
     store().deleteReading(sample);
     EXPECT_TRUE(UserDefaults::getSampleReadingDeleted());
     EXPECT_TRUE(UserDefaults::getListOfDeletedReadings().empty());
     store().reset();
-    EXPECT_FALSE(store().getReadingWithID(1));
+    EXPECT_TRUE(store().sortedReadingsList().empty());
     EXPECT_TRUE(service.journal().empty()) << "without an account nothing is fetched";
+}
+
+// The sample carries an id of its own, which the service gives its first real reading.
+TEST_F(ReadingsStoreTest, TheSampleNeverAnswersForARealReadingOfItsID) {
+    logInAsClient();
+    const long long id = serviceReading({{"question", "Is it mine?"}});
+    const auto sample = store().sortedReadingsList().front();
+    ASSERT_EQ(sample->webid, static_cast<unsigned>(id)) << "the case this test is about";
+
+    EXPECT_FALSE(store().getReadingWithID(sample->webid)) << "the real reading is not stored yet";
+    runUntilIdle();
+    EXPECT_EQ(requests("reading", "fetch").size(), 1u);
+    const auto real = store().getReadingWithID(sample->webid);
+    ASSERT_TRUE(real);
+    EXPECT_EQ(real->question, "Is it mine?");
+    EXPECT_FALSE(store().isSampleReading(*real));
+    EXPECT_EQ(store().sortedReadingsList().size(), 2u) << "the sample is listed beside it";
+
+    // Deleting either leaves the other.
+    store().deleteReading(sample);
+    EXPECT_EQ(store().getReadingWithID(sample->webid), real);
+    store().deleteReading(real);
+    store().reset();
+    EXPECT_FALSE(store().getReadingWithID(sample->webid));
+    EXPECT_TRUE(store().sortedReadingsList().empty());
 }
 
 TEST_F(ReadingsStoreTest, UploadWritesEveryReadingOfTheAccount) {
@@ -84,7 +110,7 @@ TEST_F(ReadingsStoreTest, UploadWritesEveryReadingOfTheAccount) {
     const auto list = store().sortedReadingsList();
     ASSERT_EQ(list.size(), 3u) << "two readings and the sample";
     EXPECT_EQ(list[0]->webid, second) << "the newest first";
-    EXPECT_EQ(list[2]->webid, 1u);
+    EXPECT_TRUE(store().isSampleReading(*list[2]));
 }
 
 TEST_F(ReadingsStoreTest, DownloadedListsAreWrittenOnlyUnderWholeIds) {
@@ -244,9 +270,10 @@ TEST_F(ReadingsStoreTest, TransportFailuresReachTheObserverAsNoUpdate) {
 
 TEST_F(ReadingsStoreTest, SpreadReadingsNeedEveryIdOnTheDevice) {
     const long long id = serviceReading();
+    const long long other = serviceReading({{"status", 7}});
     const auto reading = downloaded(id);
     const std::string known = std::to_string(id);
-    EXPECT_EQ(store().getSpreadReadings(known + ",1").size(), 2u);
+    EXPECT_EQ(store().getSpreadReadings(known + "," + std::to_string(other)).size(), 2u);
     EXPECT_TRUE(store().getSpreadReadings(known + ",777").empty());
     UserDefaults::saveListOfDeletedReadings({"777"});
     EXPECT_EQ(store().getSpreadReadings(known + ",777").size(), 1u) << "deleted ids are left out";
@@ -257,7 +284,7 @@ TEST_F(ReadingsStoreTest, SpreadReadingsNeedEveryIdOnTheDevice) {
     runUntilIdle();
     EXPECT_EQ(requests("reading", "upload").size(), 1u);
     EXPECT_TRUE(TarotReadings::anyIncompleteReadingsInList({reading}));
-    EXPECT_FALSE(TarotReadings::anyIncompleteReadingsInList({store().getReadingWithID(1)}));
+    EXPECT_FALSE(TarotReadings::anyIncompleteReadingsInList({store().getReadingWithID(other)}));
     EXPECT_FALSE(TarotReadings::anyIncompleteReadingsInList({}));
 }
 

@@ -225,6 +225,48 @@ TEST_F(MarketplaceScreensTest, ACancelledQuestionOrdersNothing) {
     EXPECT_FALSE(screen->purchaseButton->isHidden()) << "the package can be ordered again";
 }
 
+// The app refreshes the balance on its own (an account URL, a push); an order screen left idle
+// takes neither answer for the one to its login dialog.
+TEST_F(MarketplaceScreensTest, TheAppsBalanceRefreshStartsNoOrderOnAnIdlePackage) {
+    auto navigation = showPackages([this] {
+        logInAsClient();
+        UserAccount::setMorvaneUserCredits(5000); // no news of the balance to tell
+    });
+    ASSERT_TRUE(driver->selectRow("packagesTable", 0, 0));
+    runUntilIdle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<PackageViewController>(top(*navigation)));
+    for (const char* account : {"accepted", "signed out"}) {
+        SCOPED_TRACE(account);
+        MorvaneStoreManager::defaultStore().loginUserUpdateCreditBalance();
+        runUntilIdle();
+        EXPECT_EQ(alertTitle(), "");
+        EXPECT_FALSE(driver->window().frontController()->presentingViewController());
+        EXPECT_TRUE(requests("packages", "enquire").empty());
+        UserAccount::setMorvaneUserAccountPassword("");
+    }
+    EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000);
+}
+
+// A package left before the answer to its Request came: the package opened next hears the answer
+// but did not ask, and starts no order of its own.
+TEST_F(MarketplaceScreensTest, AnAvailabilityAnswerGoesOnlyToThePackageThatAsked) {
+    auto navigation = showPackages([this] {
+        logInAsClient();
+        UserAccount::setMorvaneUserCredits(5000);
+    });
+    ASSERT_TRUE(driver->selectRow("packagesTable", 0, 0));
+    const auto asking = std::dynamic_pointer_cast<PackageViewController>(top(*navigation));
+    ASSERT_TRUE(asking);
+    asking->purchaseAction();
+    navigation->popViewController(false);
+    ASSERT_TRUE(driver->selectRow("packagesTable", 0, 1));
+    runUntilIdle();
+    ASSERT_EQ(requests("packages", "enquire").size(), 1u);
+    ASSERT_NE(top(*navigation), asking);
+    EXPECT_EQ(alertTitle(), "");
+    EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000);
+}
+
 TEST_F(MarketplaceScreensTest, TheSortScreenChoosesOrderAndMedium) {
     auto navigation = showPackages();
     ASSERT_TRUE(driver->tap("Sort"));

@@ -138,6 +138,21 @@ TEST_F(DeckShopTest, TheCatalogueIsReusedForADayAndFetchedAgainAfter) {
     EXPECT_EQ(StoreInventory::getInstance().deckList.size(), 3u) << "the second answer adds no entry twice";
 }
 
+// The store manager is made on first use (ctest runs each test in its own process); a catalogue
+// that is still fresh then answers before the manager has finished starting.
+TEST_F(DeckShopTest, AStoreManagerMadeOnAFreshCatalogueTakesItAtOnce) {
+    show();
+    StoreInventory::getInstance([](const StoreInventory::DeckList&) {});
+    runUntilIdle();
+    ASSERT_EQ(StoreInventory::getInstance().deckList.size(), 3u);
+
+    auto& store = MorvaneStoreManager::defaultStore();
+    runUntilIdle();
+    EXPECT_EQ(store.deckStore, &StoreInventory::getInstance());
+    EXPECT_EQ(requests("decks", "all").size(), 1u);
+    EXPECT_EQ(store.availableDecks.size(), 3u);
+}
+
 TEST_F(DeckShopTest, CatalogueRecordsAreReadToleratingTheirShapes) {
     show();
     StoreInventory& inventory = StoreInventory::getInstance();

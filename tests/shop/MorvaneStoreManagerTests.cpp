@@ -16,8 +16,6 @@ class RecordingObserver final : public MorvaneReadingObserver {
   public:
     void readingAssignmentStateChanged(long state) override { states.push_back(state); }
     void readerStateChanged(long state) override { readerStates.push_back(state); }
-    void userLoginCredentialsChecked(bool valid) override { credentials.push_back(valid); }
-    void userLoginCheckFailed() override { ++unreachable; }
     void packageAvailabilityResponse(bool available) override { availability.push_back(available); }
     bool actionRequiredForReading(const std::shared_ptr<TarotReading>& reading) override {
         actions.push_back(reading);
@@ -26,8 +24,6 @@ class RecordingObserver final : public MorvaneReadingObserver {
 
     std::vector<long> states;
     std::vector<long> readerStates;
-    std::vector<bool> credentials;
-    int unreachable = 0;
     std::vector<bool> availability;
     std::vector<std::shared_ptr<TarotReading>> actions;
     bool takesActions = false;
@@ -69,6 +65,12 @@ class MorvaneStoreManagerTest : public ServiceTest {
         return spread;
     }
     MorvaneStoreManager& store() { return MorvaneStoreManager::defaultStore(); }
+    // Asks for the balance as a screen's login dialog does, keeping the answers.
+    void checkLogin() {
+        store().loginUserUpdateCreditBalance([this](LoginCheck check) { checks.push_back(check); });
+    }
+
+    std::vector<LoginCheck> checks;
 
     std::shared_ptr<RecordingObserver> observer = std::make_shared<RecordingObserver>();
 };
@@ -221,10 +223,9 @@ TEST_F(MorvaneStoreManagerTest, TheOrderedSpreadLearnsItsWebIDReferenceAndReadin
 
 TEST_F(MorvaneStoreManagerTest, AnUnreachableServiceIsNotTakenForAWrongPassword) {
     service.addFault("private", "credits", {StandInFault::Kind::DropConnection});
-    store().loginUserUpdateCreditBalance();
+    checkLogin();
     runUntilIdle();
-    EXPECT_TRUE(observer->credentials.empty()) << "the login is not asked for again";
-    EXPECT_EQ(observer->unreachable, 1);
+    EXPECT_EQ(checks, std::vector<LoginCheck>{LoginCheck::Unreachable}) << "the login is not asked for again";
     EXPECT_EQ(alertTitle(), "Connection Error");
     EXPECT_EQ(UserAccount::getMorvaneUserAccountPassword(), StandInService::demoClientPassword);
 }
@@ -233,23 +234,23 @@ TEST_F(MorvaneStoreManagerTest, NoOrderStartsWithoutCredentials) {
     UserAccount::setMorvaneUserAccountPassword("");
     store().checkAvailabilityForPackage(heartQuestions());
     store().purchaseReadingForSpread(drawnSpread(), 1, "");
-    store().loginUserUpdateCreditBalance();
+    checkLogin();
     runUntilIdle();
     EXPECT_TRUE(service.journal().empty());
     EXPECT_EQ(observer->states, (std::vector<long>{0, 0}));
-    EXPECT_EQ(observer->credentials, std::vector<bool>{false});
+    EXPECT_EQ(checks, std::vector<LoginCheck>{LoginCheck::Refused});
 }
 
 TEST_F(MorvaneStoreManagerTest, TheBalanceRefreshTellsOfANewBalance) {
     UserAccount::setMorvaneUserCredits(5000);
-    store().loginUserUpdateCreditBalance();
+    checkLogin();
     runUntilIdle();
     EXPECT_EQ(alertTitle(), "") << "an unchanged balance says nothing";
     UserAccount::setMorvaneUserCredits(10);
     store().loginUserUpdateCreditBalance();
     runUntilIdle();
     EXPECT_EQ(alertMessage(), "Your balance is now 5000 credits");
-    EXPECT_EQ(observer->credentials, (std::vector<bool>{true, true}));
+    EXPECT_EQ(checks, std::vector<LoginCheck>{LoginCheck::Accepted}) << "only the caller hears the answer";
     EXPECT_EQ(UserAccount::getMorvaneUserGroups(), (std::set<std::string>{"2"}));
 }
 

@@ -1,7 +1,10 @@
 #include "app/UserDefaults.h"
+#include "decks/CardFullScreenViewController.h"
+#include "decks/DeckStoryboard.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
+#include "decks/WebTarotCardInterpretationViewController.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -16,6 +19,7 @@
 #include "spreads/AllTimeTrendsViewController.h"
 #include "spreads/CurrentTrendingCardsViewController.h"
 #include "spreads/FilterCardStatsViewController.h"
+#include "spreads/TarotStoryboard.h"
 #include "spreads/TarotUserStats.h"
 #include "spreads/TrendsTarotCardViewController.h"
 #include "tests/spreads/SpreadStoreFixture.h"
@@ -193,31 +197,53 @@ TEST_F(TrendListsTest, ARowOpensItsCardPageWithTheEntryShown) {
     }
 }
 
-// Stands for a page the list opens, remembering what it was handed.
+// Stands for a page the list opens.
 class TitledPage : public ui::ViewController {
   public:
     explicit TitledPage(std::string title) { setTitle(std::move(title)); }
 };
 
+const char testBookmark[] = "https://bookmarks.morvane.test/card";
+
+// On iPad the page's picture and bookmarks ask the list beside it, which fills the detail pane
+// (pushed here) with the bookmark page or the full-screen picture of the card whose page is open.
 TEST_F(TrendListsTest, OnIPadTheCardViewerNotificationsReplaceTheDetailBesideTheList) {
     auto list = std::make_shared<AllTimeTrendsViewController>();
     list->addSegue("toAllTimeTrendsTarotCard", ui::SegueKind::Push,
                    [] { return std::make_shared<TrendsTarotCardViewController>(); });
-    for (const char* segue : {"toCardFullScreenAllTrends", "toAllTrendsBookmarkWebsite"}) {
-        list->addSegue(segue, ui::SegueKind::Push, [segue] { return std::make_shared<TitledPage>(segue); });
-    }
+    list->addSegue("toCardFullScreenAllTrends", ui::SegueKind::Push,
+                   [] { return std::make_shared<CardFullScreenViewController>(); });
+    list->addSegue("toAllTrendsBookmarkWebsite", ui::SegueKind::Push,
+                   &DeckStoryboard::instantiateBookmarkPage);
     show(list, ui::DeviceKind::IPad);
     ASSERT_TRUE(driver->selectRow("trendsTable", 0, 0));
     auto page = std::dynamic_pointer_cast<TrendsTarotCardViewController>(navigation->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->iPadNavBar->title(), cardName(60));
+    page->card->bookmark3 = testBookmark;
 
     // The list observes while it is shown, as it is beside the detail pane on iPad.
     navigation->popToRootViewController(false);
     driver->runUntilIdle();
     page->handleSingleTap();
     driver->runUntilIdle();
-    EXPECT_EQ(navigation->topViewController()->title(), "toCardFullScreenAllTrends");
+    const auto fullScreen =
+        std::dynamic_pointer_cast<CardFullScreenViewController>(navigation->topViewController());
+    ASSERT_TRUE(fullScreen);
+    ASSERT_TRUE(fullScreen->viewCard) << "the picture has its card, and with it its Done";
+    EXPECT_EQ(fullScreen->viewCard->cardID, 60u);
+
+    navigation->popToRootViewController(false);
+    driver->runUntilIdle();
+    page->bookmarkButton(3);
+    driver->runUntilIdle();
+    const auto bookmark =
+        std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(navigation->topViewController());
+    ASSERT_TRUE(bookmark);
+    EXPECT_TRUE(bookmark->url.starts_with(testBookmark)) << bookmark->url;
+    ASSERT_TRUE(bookmark->viewCard);
+    EXPECT_EQ(bookmark->viewCard->cardID, 60u);
+
     navigation->popToRootViewController(false);
     driver->runUntilIdle();
     foundation::NotificationCenter::defaultCenter().post("CardFullScreenClose");
@@ -225,6 +251,29 @@ TEST_F(TrendListsTest, OnIPadTheCardViewerNotificationsReplaceTheDetailBesideThe
     auto again = std::dynamic_pointer_cast<TrendsTarotCardViewController>(navigation->topViewController());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->card->cardID, 60u) << "the page of the chosen entry again";
+}
+
+// On iPhone a bookmark the page shows opens its page, as the card viewer's do.
+TEST_F(TrendListsTest, OnIPhoneABookmarkOpensItsPageOverTheCardPage) {
+    auto tarot = std::make_shared<TarotStoryboard>(
+        [](const std::string& title) { return std::make_shared<TitledPage>(title); },
+        [] { return std::make_shared<ui::ViewController>(); });
+    auto list = std::make_shared<AllTimeTrendsViewController>();
+    list->addSegue("toAllTimeTrendsTarotCard", ui::SegueKind::Push,
+                   [tarot] { return tarot->instantiateTrendingCard(); });
+    show(list);
+    ASSERT_TRUE(driver->selectRow("trendsTable", 0, 0));
+    auto page = std::dynamic_pointer_cast<TrendsTarotCardViewController>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    page->card->bookmark1 = testBookmark;
+    page->bookmarkButton(1);
+    driver->runUntilIdle();
+    const auto bookmark =
+        std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(navigation->topViewController());
+    ASSERT_TRUE(bookmark);
+    EXPECT_TRUE(bookmark->url.starts_with(testBookmark)) << bookmark->url;
+    ASSERT_TRUE(bookmark->viewCard);
+    EXPECT_EQ(bookmark->viewCard->cardID, 60u);
 }
 
 TEST_F(TrendListsTest, OnIPhoneTheListIgnoresTheCardViewerNotifications) {

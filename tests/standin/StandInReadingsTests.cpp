@@ -42,10 +42,6 @@ class StandInReadingsTest : public ::testing::Test {
 
 const std::string jpegBytes = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(64, 'x');
 
-TEST_F(StandInReadingsTest, ReadingIdsNeverMeetTheAppsSampleReading) {
-    EXPECT_GE(reading(1), 1001);
-}
-
 TEST_F(StandInReadingsTest, APhotoIsTakenOnlyWhenAskedForAndOnlyAsJPEG) {
     const long long asked = reading(8);
     const long long notAsked = reading(3);
