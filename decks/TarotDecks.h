@@ -65,8 +65,9 @@ class TarotDecks final {
     std::shared_ptr<TarotDeck> installUserDeck(const std::filesystem::path& directory);
     // Promotes a user deck that has become complete into the installed decks.
     void userDeckUpdated(const std::shared_ptr<TarotDeck>& deck);
-    // Deletes a shop or user deck's folder and forgets the deck. Refuses (false) any deck whose
-    // folder is not directly inside Documents/TarotDecks or Documents/UserTarotDecks.
+    // Deletes a shop or user deck's folder, whole or not at all, and forgets the deck. Refuses
+    // (false) any deck whose folder is not directly inside Documents/TarotDecks or
+    // Documents/UserTarotDecks, and keeps a deck whose folder cannot be removed.
     bool uninstallTarotDeck(const std::shared_ptr<TarotDeck>& deck);
 
     // Reads one deck directory and keeps its first card back and table cloth as the defaults where
