@@ -70,7 +70,8 @@ bool KilledWriter::killAtFirstChangeOf(const std::filesystem::path& item, const 
         return false;
     }
     alignas(inotify_event) std::array<char, 64 * 1024> buffer{};
-    for (;;) {
+    // A child stuck for a minute is ended too, so a test never hangs.
+    for (int step = 0; step < 6000; ++step) {
         pollfd ready{watch.get(), POLLIN, 0};
         // Polled in short steps, as a child that ends without a change sends no event.
         if (::poll(&ready, 1, 10) > 0) {
@@ -84,6 +85,9 @@ bool KilledWriter::killAtFirstChangeOf(const std::filesystem::path& item, const 
             return false;
         }
     }
+    ::kill(child, SIGKILL);
+    reap(child);
+    return false;
 }
 
 } // namespace ui
