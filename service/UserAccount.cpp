@@ -80,8 +80,8 @@ void UserAccount::setMorvaneUserAccountCredentials(const std::string& email, con
     changeEntries({{emailKey, email}, {passwordKey, password}});
 }
 
-void UserAccount::setMorvaneUserAccountLogin(const std::string& email, const std::string& password, long credits,
-                                             const std::string& groups) {
+void UserAccount::setMorvaneUserAccountLogin(const std::string& email, const std::string& password,
+                                             long credits, const std::string& groups) {
     changeEntries({{emailKey, email},
                    {passwordKey, password},
                    {creditsKey, std::to_string(credits)},

@@ -25,8 +25,8 @@ class UserAccount final {
     static void setMorvaneUserAccountCredentials(const std::string& email, const std::string& password);
     // A login the service accepted: the credentials with the balance and groups it answered, in one
     // write (empty groups remove the entry), so no account is left with another's groups either.
-    static void setMorvaneUserAccountLogin(const std::string& email, const std::string& password, long credits,
-                                           const std::string& groups);
+    static void setMorvaneUserAccountLogin(const std::string& email, const std::string& password,
+                                           long credits, const std::string& groups);
 
     // The stored decimal text (a fraction is cut off); 0 when missing, empty or not a number.
     static long getMorvaneUserCredits();

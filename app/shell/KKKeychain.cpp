@@ -21,7 +21,8 @@ bool KKKeychain::setStrings(const std::vector<std::pair<std::string, std::string
     for (const auto& [key, string] : items) {
         changes.emplace_back(accountForKey(key), string);
     }
-    return foundation::Keychain::shared().setPasswords(keychainService, changes) == foundation::KeychainStatus::Ok;
+    return foundation::Keychain::shared().setPasswords(keychainService, changes) ==
+           foundation::KeychainStatus::Ok;
 }
 
 std::optional<std::string> KKKeychain::getStringForKey(const std::string& key) {

@@ -230,7 +230,8 @@ void KKPasscodeViewController::cancel() {
 }
 
 bool KKPasscodeViewController::storeNewPasscode(const std::string& passcode) const {
-    return KKKeychain::setStrings({{KKPasscodeLock::passcodeKey, passcode}, {KKPasscodeLock::passcodeOnKey, "YES"}});
+    return KKKeychain::setStrings(
+        {{KKPasscodeLock::passcodeKey, passcode}, {KKPasscodeLock::passcodeOnKey, "YES"}});
 }
 
 bool KKPasscodeViewController::storeLockOff() const {

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <csignal>
-#include <string>
 #include <poll.h>
+#include <string>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>

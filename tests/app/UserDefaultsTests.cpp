@@ -332,8 +332,9 @@ TEST_F(DailyForecastTest, AWriterKilledRightAfterItReturnsLeftWhatItWrote) {
         return Preferences(Preferences::suite(morvaneAppGroupIdentifier).file()).dictionaryRepresentation();
     };
     ui::KilledWriter::killAfter([] {
-        UserDefaults::saveDailyForecasts({{TemporaryContainer::localDate(2017, 6, 14, 8, 0), record("today.png")},
-                                          {TemporaryContainer::localDate(2017, 6, 12, 8, 0), record("old.png")}});
+        UserDefaults::saveDailyForecasts(
+            {{TemporaryContainer::localDate(2017, 6, 14, 8, 0), record("today.png")},
+             {TemporaryContainer::localDate(2017, 6, 12, 8, 0), record("old.png")}});
     });
     EXPECT_EQ(recordsOnDisk()["kMorvaneDailyForecastForDate_14-06-2017"], record("today.png"));
     EXPECT_EQ(recordsOnDisk()["kMorvaneDailyForecastForDate_12-06-2017"], record("old.png"));

@@ -120,9 +120,9 @@ TEST_F(AccountScreensDeathTest, ALoginKilledAsItStoresKeepsEMailAndPasswordToget
             const std::string email = UserAccount::getMorvaneUserAccountEmailAddr().value_or("");
             const std::string password = UserAccount::getMorvaneUserAccountPassword().value_or("");
             std::cerr << (killed ? "killed" : "not killed") << ", stored " << email << " with "
-                      << (password.empty() ? "no password" : password == StandInService::demoClientPassword
-                                                                 ? "its password"
-                                                                 : "another password");
+                      << (password.empty()                                 ? "no password"
+                          : password == StandInService::demoClientPassword ? "its password"
+                                                                           : "another password");
             std::exit(killed && email == StandInService::demoClientEmail &&
                               password == StandInService::demoClientPassword
                           ? 0

@@ -59,8 +59,9 @@ TEST_F(KeychainTest, ItemsThatBelongTogetherAreSetAndRemovedTogether) {
     EXPECT_EQ(keychain.passwordStatus("Morvane", "MorvaneGroups"), KeychainStatus::NotFound);
 
     // Removing every item of a service leaves no trace of it.
-    EXPECT_EQ(keychain.setPasswords("Morvane", {{"MorvaneEmail", std::nullopt}, {"MorvanePassword", std::nullopt}}),
-              KeychainStatus::Ok);
+    EXPECT_EQ(
+        keychain.setPasswords("Morvane", {{"MorvaneEmail", std::nullopt}, {"MorvanePassword", std::nullopt}}),
+        KeychainStatus::Ok);
     EXPECT_EQ(FileManager::readFile(Container::shared().keychainFile()), "{}");
 }
 
