@@ -679,7 +679,7 @@ void TarotDecks::saveListOfDecksAlreadyInStore(const std::set<std::string>& deck
         preferences.setObject(announcedDecksKey,
                               foundation::Json(std::vector<std::string>(deckIDs.begin(), deckIDs.end())));
     }
-    preferences.synchronize();
+    preferences.flush();
 }
 
 std::filesystem::path TarotDecks::tarotDecksDirectory() {

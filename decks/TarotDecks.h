@@ -95,6 +95,7 @@ class TarotDecks final {
 
     // The shop's announced decks: deck id texts kept under "kStoreTarotDecksInventoy".
     static std::set<std::string> getListOfDecksAlreadyInStore();
+    // Stores the set, or removes the key for an empty one, and returns once it is on disk.
     static void saveListOfDecksAlreadyInStore(const std::set<std::string>& deckIDs);
 
     // Documents/TarotDecks.

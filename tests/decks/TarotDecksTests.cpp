@@ -370,6 +370,11 @@ TEST(TarotDecks, TheAnnouncedDecksListIsASetThatEmptiesToNoKey) {
     TarotDecks::saveListOfDecksAlreadyInStore({});
     EXPECT_FALSE(foundation::Preferences::standard().objectForKey("kStoreTarotDecksInventoy"));
     EXPECT_TRUE(TarotDecks::getListOfDecksAlreadyInStore().empty());
+
+    // The list is on disk once saved: an app killed right after still has it at its next launch.
+    ui::KilledWriter::killAfter([] { TarotDecks::saveListOfDecksAlreadyInStore({"31"}); });
+    foundation::Preferences onDisk(foundation::Preferences::standard().file());
+    EXPECT_EQ(onDisk.objectForKey("kStoreTarotDecksInventoy"), foundation::Json::array({"31"}));
 }
 
 TEST(TarotDecks, NamesReduceToLettersAndDigitsOfAnyScript) {
