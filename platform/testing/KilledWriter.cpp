@@ -61,8 +61,6 @@ bool KilledWriter::killAtFirstChangeOf(const std::filesystem::path& item, const 
     }
     const pid_t child = ::fork();
     if (child == 0) {
-        // At the lowest priority, so the kill lands close after the change under a busy machine too.
-        [[maybe_unused]] const int niceness = ::nice(19);
         work();
         ::_exit(0);
     }
