@@ -706,7 +706,7 @@ std::optional<UserDefaults::DailyForecastRecord> UserDefaults::getDailyForecastF
 
 void UserDefaults::saveDailyForecastForDate(Date date, const DailyForecastRecord& record) {
     appGroup().setObject(dailyForecastKey(date), record);
-    appGroup().synchronize();
+    appGroup().flush();
 }
 
 void UserDefaults::saveDailyForecasts(const std::vector<std::pair<Date, DailyForecastRecord>>& records) {
@@ -715,7 +715,7 @@ void UserDefaults::saveDailyForecasts(const std::vector<std::pair<Date, DailyFor
         byDay[dailyForecastKey(day)] = record;
     }
     appGroup().setObjects({byDay.begin(), byDay.end()});
-    appGroup().synchronize();
+    appGroup().flush();
 }
 
 void UserDefaults::cleanUpDailyForecasts() {
@@ -741,6 +741,9 @@ void UserDefaults::cleanUpDailyForecasts() {
         }
     }
 
+    if (!removedPictures.empty() && !suite.flush()) {
+        return; // the records stay on disk: so do their pictures
+    }
     // Records of different days may name one picture: it goes with the last record naming it.
     const auto folder = foundation::Container::shared().appGroup(morvaneAppGroupIdentifier);
     for (const auto& picture : removedPictures) {

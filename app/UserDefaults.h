@@ -163,10 +163,12 @@ class UserDefaults final {
     // The app group's daily forecast records, one per local day.
     static std::vector<DailyForecastRecord> getAllDailyForecasts();
     static std::optional<DailyForecastRecord> getDailyForecastForDate(Date date);
+    // The widget reads the records from its own process: the savers return once they are on disk.
     static void saveDailyForecastForDate(Date date, const DailyForecastRecord& record);
     // The records of several days in one write of the suite; the last record given for a day wins.
     static void saveDailyForecasts(const std::vector<std::pair<Date, DailyForecastRecord>>& records);
-    // Removes the records of days before today, and the card pictures no remaining record names.
+    // Removes the records of days before today, then the card pictures no remaining record names,
+    // so no record on disk ever names a picture already gone.
     static void cleanUpDailyForecasts();
     static void debugDisplayDailyForecasts();
 

@@ -84,8 +84,7 @@ std::optional<std::string> CardDetailViewController::bookmarkAddress(const std::
     if (!deck || bookmark.size() <= page.size() || !bookmark.ends_with(page)) {
         return std::nullopt;
     }
-    const std::filesystem::path file = deck->existingPicturePath(bookmark);
-    return file.empty() ? std::nullopt : std::optional(ui::WebView::fileURL(file));
+    return deck->directory.empty() ? std::nullopt : ui::WebView::pageFileURL(deck->directory, bookmark);
 }
 
 void CardDetailViewController::buildViews() {

@@ -125,6 +125,11 @@ std::filesystem::path installStagingDirectory() {
     return foundation::Container::shared().documents() / ".TarotDecksInstalling";
 }
 
+// Where an uninstalled deck's folder is moved, whole, before its files are deleted.
+std::filesystem::path removalStagingDirectory() {
+    return foundation::Container::shared().documents() / ".TarotDecksRemoving";
+}
+
 bool isLetterOrDigit(wchar_t c) {
     static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
     if (c < 0x80 || !unicode) {
@@ -176,8 +181,10 @@ TarotDecks::TarotDecks() {
 }
 
 void TarotDecks::build() {
-    // Copies that installs and creations interrupted by the end of the app left half made.
+    // Copies that installs and creations interrupted by the end of the app left half made, and
+    // folders of uninstalled decks it left half deleted.
     FileManager::removeItem(installStagingDirectory());
+    FileManager::removeItem(removalStagingDirectory());
     UserDecks::removeInterruptedCreations();
     const std::filesystem::path resources = foundation::Container::shared().bundleResources();
     const std::vector<std::filesystem::path> shopFolders = deckFoldersIn(tarotDecksDirectory());
@@ -570,7 +577,13 @@ bool TarotDecks::uninstallTarotDeck(const std::shared_ptr<TarotDeck>& deck) {
                                  deck ? deck->directory.c_str() : "(none)"));
         return false;
     }
-    FileManager::removeItem(deck->directory);
+    // Deleted in place, a folder cut short by the end of the app would read as the deck with
+    // pictures missing at the next launch.
+    if (FileManager::fileExists(deck->directory) &&
+        !FileManager::removeItemThroughTrash(deck->directory, removalStagingDirectory())) {
+        Log::message(Log::format("ERROR: the deck in %s could not be removed", deck->directory.c_str()));
+        return false;
+    }
     std::lock_guard guard(lock);
     std::erase(installedDecks, deck);
     std::erase(createdDecks, deck);
@@ -666,7 +679,7 @@ void TarotDecks::saveListOfDecksAlreadyInStore(const std::set<std::string>& deck
         preferences.setObject(announcedDecksKey,
                               foundation::Json(std::vector<std::string>(deckIDs.begin(), deckIDs.end())));
     }
-    preferences.synchronize();
+    preferences.flush();
 }
 
 std::filesystem::path TarotDecks::tarotDecksDirectory() {

@@ -65,8 +65,9 @@ class TarotDecks final {
     std::shared_ptr<TarotDeck> installUserDeck(const std::filesystem::path& directory);
     // Promotes a user deck that has become complete into the installed decks.
     void userDeckUpdated(const std::shared_ptr<TarotDeck>& deck);
-    // Deletes a shop or user deck's folder and forgets the deck. Refuses (false) any deck whose
-    // folder is not directly inside Documents/TarotDecks or Documents/UserTarotDecks.
+    // Deletes a shop or user deck's folder, whole or not at all, and forgets the deck. Refuses
+    // (false) any deck whose folder is not directly inside Documents/TarotDecks or
+    // Documents/UserTarotDecks, and keeps a deck whose folder cannot be removed.
     bool uninstallTarotDeck(const std::shared_ptr<TarotDeck>& deck);
 
     // Reads one deck directory and keeps its first card back and table cloth as the defaults where
@@ -94,6 +95,7 @@ class TarotDecks final {
 
     // The shop's announced decks: deck id texts kept under "kStoreTarotDecksInventoy".
     static std::set<std::string> getListOfDecksAlreadyInStore();
+    // Stores the set, or removes the key for an empty one, and returns once it is on disk.
     static void saveListOfDecksAlreadyInStore(const std::set<std::string>& deckIDs);
 
     // Documents/TarotDecks.

@@ -5,6 +5,7 @@
 #include "platform/foundation/Preferences.h"
 
 #include <charconv>
+#include <vector>
 
 namespace {
 
@@ -30,8 +31,13 @@ void setEntry(const char* key, const std::string& value) {
     foundation::Keychain::shared().setPassword(service(), key, value);
 }
 
-void removeEntry(const char* key) {
-    foundation::Keychain::shared().removePassword(service(), key);
+// Entries that belong together, changed in one write.
+void changeEntries(const std::vector<foundation::Keychain::ItemChange>& changes) {
+    foundation::Keychain::shared().setPasswords(service(), changes);
+}
+
+std::optional<std::string> groupsEntry(const std::string& groups) {
+    return groups.empty() ? std::nullopt : std::optional(groups);
 }
 
 void saveCount(const char* key, long long count) {
@@ -47,9 +53,11 @@ bool UserAccount::isUserLoggedIn() {
 }
 
 void UserAccount::deleteMorvaneUserAccount() {
-    for (const char* key : {emailKey, passwordKey, creditsKey, legacyGroupKey, groupsKey}) {
-        removeEntry(key);
-    }
+    changeEntries({{emailKey, std::nullopt},
+                   {passwordKey, std::nullopt},
+                   {creditsKey, std::nullopt},
+                   {legacyGroupKey, std::nullopt},
+                   {groupsKey, std::nullopt}});
 }
 
 std::optional<std::string> UserAccount::getMorvaneUserAccountEmailAddr() {
@@ -66,6 +74,18 @@ std::optional<std::string> UserAccount::getMorvaneUserAccountPassword() {
 
 void UserAccount::setMorvaneUserAccountPassword(const std::string& password) {
     setEntry(passwordKey, password);
+}
+
+void UserAccount::setMorvaneUserAccountCredentials(const std::string& email, const std::string& password) {
+    changeEntries({{emailKey, email}, {passwordKey, password}});
+}
+
+void UserAccount::setMorvaneUserAccountLogin(const std::string& email, const std::string& password,
+                                             long credits, const std::string& groups) {
+    changeEntries({{emailKey, email},
+                   {passwordKey, password},
+                   {creditsKey, std::to_string(credits)},
+                   {groupsKey, groupsEntry(groups)}});
 }
 
 long UserAccount::getMorvaneUserCredits() {
@@ -103,11 +123,7 @@ std::optional<std::set<std::string>> UserAccount::getMorvaneUserGroups() {
 }
 
 void UserAccount::setMorvaneUserGroups(const std::string& groups) {
-    if (groups.empty()) {
-        removeEntry(groupsKey);
-        return;
-    }
-    setEntry(groupsKey, groups);
+    changeEntries({{groupsKey, groupsEntry(groups)}});
 }
 
 bool UserAccount::isUserInGroup(const std::string& groupID) {

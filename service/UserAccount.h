@@ -19,6 +19,14 @@ class UserAccount final {
     static void setMorvaneUserAccountEmailAddr(const std::string& email);
     static std::optional<std::string> getMorvaneUserAccountPassword();
     static void setMorvaneUserAccountPassword(const std::string& password);
+    // The e-mail and password of a login, stored in one write of the keychain, so that the end of
+    // the app keeps the account before it or after it, never the one's e-mail with the other's
+    // password.
+    static void setMorvaneUserAccountCredentials(const std::string& email, const std::string& password);
+    // A login the service accepted: the credentials with the balance and groups it answered, in one
+    // write (empty groups remove the entry), so no account is left with another's groups either.
+    static void setMorvaneUserAccountLogin(const std::string& email, const std::string& password,
+                                           long credits, const std::string& groups);
 
     // The stored decimal text (a fraction is cut off); 0 when missing, empty or not a number.
     static long getMorvaneUserCredits();

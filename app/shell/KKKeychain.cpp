@@ -13,7 +13,15 @@ std::string accountForKey(const std::string& key) {
 } // namespace
 
 bool KKKeychain::setString(const std::string& string, const std::string& key) {
-    return foundation::Keychain::shared().setPassword(keychainService, accountForKey(key), string) ==
+    return setStrings({{key, string}});
+}
+
+bool KKKeychain::setStrings(const std::vector<std::pair<std::string, std::string>>& items) {
+    std::vector<foundation::Keychain::ItemChange> changes;
+    for (const auto& [key, string] : items) {
+        changes.emplace_back(accountForKey(key), string);
+    }
+    return foundation::Keychain::shared().setPasswords(keychainService, changes) ==
            foundation::KeychainStatus::Ok;
 }
 

@@ -230,13 +230,12 @@ void KKPasscodeViewController::cancel() {
 }
 
 bool KKPasscodeViewController::storeNewPasscode(const std::string& passcode) const {
-    return KKKeychain::setString(passcode, KKPasscodeLock::passcodeKey) &&
-           KKKeychain::setString("YES", KKPasscodeLock::passcodeOnKey);
+    return KKKeychain::setStrings(
+        {{KKPasscodeLock::passcodeKey, passcode}, {KKPasscodeLock::passcodeOnKey, "YES"}});
 }
 
 bool KKPasscodeViewController::storeLockOff() const {
-    return KKKeychain::setString("NO", KKPasscodeLock::passcodeOnKey) &&
-           KKKeychain::setString("", KKPasscodeLock::passcodeKey);
+    return KKKeychain::setStrings({{KKPasscodeLock::passcodeOnKey, "NO"}, {KKPasscodeLock::passcodeKey, ""}});
 }
 
 // Whatever reached the keychain is reported to the delegate, which re-reads the lock's state; a

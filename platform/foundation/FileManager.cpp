@@ -212,6 +212,20 @@ bool FileManager::removeItem(const path& item) {
     return fs::remove_all(item, error) > 0 && !error;
 }
 
+bool FileManager::removeItemThroughTrash(const path& item, const path& trash) {
+    if (!fileExists(item) || !createDirectories(trash)) {
+        return false;
+    }
+    std::string aside = (trash / "removing-XXXXXX").string();
+    if (::mkdtemp(aside.data()) == nullptr) {
+        return false;
+    }
+    // A rename, never moveItem's copy: across file systems the item would go piece by piece.
+    const bool moved = ::rename(item.c_str(), (path(aside) / "item").c_str()) == 0;
+    removeItem(aside);
+    return moved;
+}
+
 bool FileManager::fileExists(const path& item) {
     std::error_code error;
     return fs::exists(fs::symlink_status(item, error));

@@ -43,6 +43,11 @@ class FileManager {
     static constexpr int staleTemporaryAge = 60;
     // Removes a file or a whole folder; false when nothing was there or it could not be removed.
     static bool removeItem(const path& item);
+    // Removes a folder whole or not at all, as far as its readers can tell: one rename takes it
+    // into a fresh folder inside `trash` (on the same file system), then it is removed there. An
+    // end of the app in between leaves it in `trash`, which its owner empties at launch. False,
+    // with the item left where it was, when it could not be moved.
+    static bool removeItemThroughTrash(const path& item, const path& trash);
     static bool fileExists(const path& item);
     static bool isDirectory(const path& item);
     // What tells one version of an item from the next (device, inode, size, modification and change

@@ -74,13 +74,27 @@ KeychainStatus Keychain::lookupLocked(const std::string& service, const std::str
 
 KeychainStatus Keychain::setPassword(const std::string& service, const std::string& account,
                                      const std::string& value) {
+    return setPasswords(service, {{account, value}});
+}
+
+KeychainStatus Keychain::setPasswords(const std::string& service, const std::vector<ItemChange>& changes) {
     std::lock_guard lock(mutex);
     Json items;
     bool unreadable = loadLocked(items) == KeychainStatus::Failure;
     if (!items[service].is_object()) {
         items[service] = Json::object();
     }
-    items[service][account] = value;
+    Json& group = items[service];
+    for (const auto& [account, value] : changes) {
+        if (value) {
+            group[account] = *value;
+        } else {
+            group.erase(account);
+        }
+    }
+    if (group.empty()) {
+        items.erase(service);
+    }
     return saveLocked(items, unreadable);
 }
 

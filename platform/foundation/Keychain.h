@@ -6,6 +6,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace foundation {
 
@@ -21,6 +23,10 @@ class Keychain {
     // Adds the item or replaces its value.
     KeychainStatus setPassword(const std::string& service, const std::string& account,
                                const std::string& value);
+    // Items of one service that belong together changed in one write: an end of the app keeps all
+    // of the changes or none. A value adds or replaces its item; none removes it.
+    using ItemChange = std::pair<std::string, std::optional<std::string>>;
+    KeychainStatus setPasswords(const std::string& service, const std::vector<ItemChange>& changes);
     std::optional<std::string> password(const std::string& service, const std::string& account) const;
     // Ok when the item exists, NotFound when it does not, Failure when the keychain cannot be read.
     KeychainStatus passwordStatus(const std::string& service, const std::string& account) const;

@@ -3,6 +3,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 #include <charconv>
@@ -87,7 +88,7 @@ std::optional<ThumbnailEntry> entryIn(std::string_view contents) {
     std::size_t pictureLength = 0;
     std::uint64_t checksum = 0;
     if (!readField(header, entry.scale) || !readField(header, keyLength) || !readField(header, pictureLength) ||
-        !readField(header, checksum, 16) || !header.empty() || !(entry.scale > 0) || keyLength > body.size() ||
+        !readField(header, checksum, 16) || !header.empty() || !ui::Screen::isScreenScale(entry.scale) || keyLength > body.size() ||
         pictureLength != body.size() - keyLength || fingerprintOf(body) != checksum) {
         return std::nullopt;
     }

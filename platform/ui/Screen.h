@@ -34,6 +34,9 @@ public:
     // Portrait size of the device in points.
     static Size portraitSize(DeviceKind device);
     double scale() const { return 2.0; }
+    // The pixels a point that screens come in (1, 2 or 3); anything else read from outside, a
+    // picture would be drawn at a size no screen has.
+    static bool isScreenScale(double scale) { return scale == 1.0 || scale == 2.0 || scale == 3.0; }
 
     // "iphone4", "iphone5", "ipad" and back.
     static std::string deviceName(DeviceKind device);

@@ -23,19 +23,32 @@ bool showable(const std::string& url)
     return false;
 }
 
+// The page file `name` in `folder`, resolved, when it can be shown: a regular file (links
+// followed) that lies inside `folder` and is not too large to send to the device page.
+std::optional<std::filesystem::path> showablePageFile(const std::filesystem::path& folder, const std::string& name)
+{
+    const std::optional<std::filesystem::path> named = foundation::FileManager::childPath(folder, name);
+    std::error_code error;
+    const std::filesystem::path file = named ? std::filesystem::canonical(*named, error) : std::filesystem::path();
+    if (file.empty() || error || !foundation::FileManager::isInside(folder, file))
+        return std::nullopt;
+    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) > largestPageFile
+        || error)
+        return std::nullopt;
+    return file;
+}
+
 // The text of the page file a file address names (its query and fragment ignored): none unless it
-// is a readable regular file of reasonable size.
+// passes the check its address was made with, in its own folder.
 std::optional<std::string> pageFileText(std::string_view url)
 {
     url.remove_prefix(fileScheme.size());
     std::optional<std::string> path = foundation::PercentEncoding::decode(url.substr(0, url.find_first_of("?#")));
     if (!path || path->empty() || path->front() != '/' || path->find('\0') != std::string::npos)
         return std::nullopt;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(*path, error) || std::filesystem::file_size(*path, error) > largestPageFile
-        || error)
-        return std::nullopt;
-    return foundation::FileManager::readFile(*path);
+    const std::filesystem::path named(*path);
+    const auto file = showablePageFile(named.parent_path(), named.filename().string());
+    return file ? foundation::FileManager::readFile(*file) : std::nullopt;
 }
 
 } // namespace
@@ -43,6 +56,12 @@ std::optional<std::string> pageFileText(std::string_view url)
 std::string WebView::fileURL(const std::filesystem::path& file)
 {
     return std::string(fileScheme) + foundation::PercentEncoding::encode(file.string(), "/");
+}
+
+std::optional<std::string> WebView::pageFileURL(const std::filesystem::path& folder, const std::string& name)
+{
+    const auto file = showablePageFile(folder, name);
+    return file ? std::optional(fileURL(*file)) : std::nullopt;
 }
 
 WebView::WebView(Rect frame) : View(frame)

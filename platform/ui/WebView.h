@@ -21,6 +21,10 @@ public:
 
     // The file address of `file`, its path percent-encoded.
     static std::string fileURL(const std::filesystem::path& file);
+    // The address of the page file `name` in `folder` when this view can show it: once links are
+    // resolved, a regular file inside `folder` of at most 1 MB; none otherwise. Loading a file
+    // address makes the same check of the file in its own folder, so an address given here loads.
+    static std::optional<std::string> pageFileURL(const std::filesystem::path& folder, const std::string& name);
 
     void loadHTMLString(std::string html, std::string baseURL);
     void loadRequest(std::string url);

@@ -71,8 +71,7 @@ bool MarketplaceScreens::storeTypedCredentials(const ui::AlertView& loginDialog)
     if (email.empty() || password.empty()) {
         return false;
     }
-    UserAccount::setMorvaneUserAccountEmailAddr(email);
-    UserAccount::setMorvaneUserAccountPassword(password);
+    UserAccount::setMorvaneUserAccountCredentials(email, password);
     return true;
 }
 

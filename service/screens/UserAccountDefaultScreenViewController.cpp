@@ -232,11 +232,9 @@ void UserAccountDefaultScreenViewController::parseLoginResponse(const foundation
     }
     const std::string email = foundation::jsonText(foundation::jsonMember(answer, "email"));
     emailaddr = email.empty() ? emailaddr : email;
-    UserAccount::setMorvaneUserAccountEmailAddr(emailaddr);
-    UserAccount::setMorvaneUserAccountPassword(password);
     credits = static_cast<long>(foundation::jsonInteger(foundation::jsonMember(answer, "credits")));
-    UserAccount::setMorvaneUserCredits(credits);
-    UserAccount::setMorvaneUserGroups(foundation::jsonText(foundation::jsonMember(answer, "groups")));
+    UserAccount::setMorvaneUserAccountLogin(emailaddr, password, credits,
+                                            foundation::jsonText(foundation::jsonMember(answer, "groups")));
     reloadTable();
 }
 

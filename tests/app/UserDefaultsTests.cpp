@@ -5,6 +5,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/testing/KilledWriter.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -320,6 +321,35 @@ TEST_F(DailyForecastTest, CleanUpKeepsTodayAndPicturesStillNamed) {
     }
     EXPECT_TRUE(FileManager::fileExists(outside)) << "a picture name never leaves the app group";
     EXPECT_EQ(UserDefaults::getAllDailyForecasts().size(), 3u);
+}
+
+// The widget reads the app group from its own process, so what the app wrote counts only once it
+// is on disk: a writer killed at once after it returns has left every record it wrote, and no
+// record naming a picture that the clean-up deleted.
+TEST_F(DailyForecastTest, AWriterKilledRightAfterItReturnsLeftWhatItWrote) {
+    // The clock stands at 2017-06-14 10:00.
+    const auto recordsOnDisk = [] {
+        return Preferences(Preferences::suite(morvaneAppGroupIdentifier).file()).dictionaryRepresentation();
+    };
+    ui::KilledWriter::killAfter([] {
+        UserDefaults::saveDailyForecasts(
+            {{TemporaryContainer::localDate(2017, 6, 14, 8, 0), record("today.png")},
+             {TemporaryContainer::localDate(2017, 6, 12, 8, 0), record("old.png")}});
+    });
+    EXPECT_EQ(recordsOnDisk()["kMorvaneDailyForecastForDate_14-06-2017"], record("today.png"));
+    EXPECT_EQ(recordsOnDisk()["kMorvaneDailyForecastForDate_12-06-2017"], record("old.png"));
+
+    auto& suite = Preferences::suite(morvaneAppGroupIdentifier);
+    suite.setObject("kMorvaneDailyForecastForDate_12-06-2017", record("old.png"));
+    suite.setObject("kMorvaneDailyForecastForDate_14-06-2017", record("today.png"));
+    ASSERT_TRUE(suite.flush());
+    addPicture(group() / "today.png");
+    addPicture(group() / "old.png");
+    ui::KilledWriter::killAfter([] { UserDefaults::cleanUpDailyForecasts(); });
+    EXPECT_FALSE(recordsOnDisk().contains("kMorvaneDailyForecastForDate_12-06-2017"));
+    EXPECT_FALSE(FileManager::fileExists(group() / "old.png"));
+    EXPECT_TRUE(recordsOnDisk().contains("kMorvaneDailyForecastForDate_14-06-2017"));
+    EXPECT_TRUE(FileManager::fileExists(group() / "today.png"));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 // The card viewer and the full-screen card over three installed decks: the swipe ring's order and
 // wrap, the reversed picture turned until the first swipe, day and general texts, bookmarks opened
@@ -154,10 +155,21 @@ TEST_F(CardViewerTest, AGuideWrittenInTheEditorShowsOnReturn) {
 }
 
 // A bookmark may name a page its deck ships beside its pictures: the viewer opens that file, and
-// offers no button for a page the deck does not hold.
+// offers no button for a page the deck does not hold, or one the page could not show. What is
+// offered is what loads: a regular file, inside the deck's folder once links are resolved, of at
+// most 1 MB.
 TEST_F(CardViewerTest, ABookmarkNamingAPageOfItsDeckOpensThatPage) {
+    namespace fs = std::filesystem;
     const auto directory = folder.shopFolder("shop.beta");
     DeckTestFolder::writeFile(directory / "guide-2.html", "<h1>The second card</h1>");
+    DeckTestFolder::writeFile(folder.root() / "private.html", "not the deck's");
+    fs::create_symlink(folder.root() / "private.html", directory / "outside.html");
+    fs::create_symlink(directory / "gone.html", directory / "dangling.html");
+    fs::create_symlink("guide-2.html", directory / "alias.html");
+    fs::create_directory(directory / "folder.html");
+    ASSERT_EQ(::mkfifo((directory / "fifo.html").c_str(), 0600), 0);
+    DeckTestFolder::writeFile(directory / "largest.html", std::string(1 << 20, 'a'));
+    DeckTestFolder::writeFile(directory / "large.html", std::string((1 << 20) + 1, 'a'));
     {
         Database db;
         ASSERT_TRUE(db.openDB((directory / "tarotdeck.sqlite").string()));
@@ -167,10 +179,23 @@ TEST_F(CardViewerTest, ABookmarkNamingAPageOfItsDeckOpensThatPage) {
     const std::pair<const char*, bool> cases[] = {
         {"guide-2.html", true},      {"guide-none.html", false}, {"../shop.beta/guide-2.html", false},
         {"tarotdeck.sqlite", false}, {".html", false},           {"/guide-2.html", false},
+        {"outside.html", false},     {"dangling.html", false},   {"alias.html", true},
+        {"folder.html", false},      {"fifo.html", false},       {"largest.html", true},
+        {"large.html", false},
     };
     for (const auto& [bookmark, opened] : cases) {
-        EXPECT_EQ(CardDetailViewController::bookmarkAddress(bookmark, beta).has_value(), opened) << bookmark;
+        const auto address = CardDetailViewController::bookmarkAddress(bookmark, beta);
+        EXPECT_EQ(address.has_value(), opened) << bookmark;
+        if (address) {
+            const auto page = std::make_shared<ui::WebView>();
+            page->loadRequest(*address);
+            EXPECT_FALSE(page->html().empty()) << bookmark << " is offered but does not load";
+        }
     }
+    // Nor does the page itself show a file through a link leading out of its folder.
+    const auto linkedPage = std::make_shared<ui::WebView>();
+    linkedPage->loadRequest(ui::WebView::fileURL(directory / "outside.html"));
+    EXPECT_TRUE(linkedPage->html().empty());
     EXPECT_FALSE(CardDetailViewController::bookmarkAddress("guide-2.html").has_value()) << "a page needs its deck";
 
     show(TarotCard::initWithCardID(deck(502), 2), false);

@@ -9,7 +9,9 @@
 #include "decks/UserDecks.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/testing/KilledWriter.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -296,6 +298,46 @@ TEST(TarotDecks, UninstallDeletesOnlyShopAndUserDeckFolders) {
     EXPECT_EQ(decks.installed().size(), 1u) << "the built-in deck stays";
 }
 
+// An uninstall killed at its first change to the deck's folder leaves no deck half there: the next
+// launch lists it whole or not at all, and clears what the uninstall had set aside.
+TEST(TarotDecks, AnUninstallKilledMidwayLeavesNoHalfDeck) {
+    struct Case {
+        const char* name;
+        std::filesystem::path directory;
+        unsigned deckID;
+        std::string productID;
+    };
+    DeckTestFolder folder;
+    const Case cases[] = {
+        {"a shop deck", folder.shopFolder("p.whole"), 70, "p.whole"},
+        {"a user deck", folder.userFolder("Mine"), 100000070, "userDeck"},
+    };
+    for (const auto& deck : cases) {
+        SCOPED_TRACE(deck.name);
+        // Tried again in the rare round where the uninstall ends before the kill lands.
+        bool killed = false;
+        for (int round = 0; round < 5 && !killed; ++round) {
+            // A full deck's worth of pictures, so the removal of its files takes a while.
+            DeckTestFolder::makeDatabase(deck.directory,
+                                         DeckTestFolder::deckSQL(deck.deckID, deck.name, deck.productID, 14));
+            DeckTestFolder::addPictures(deck.directory, 14);
+            TarotDecks decks;
+            const auto registered = decks.getDeckWithName(deck.name);
+            ASSERT_TRUE(registered);
+            killed = ui::KilledWriter::killAtFirstChangeOf(deck.directory,
+                                                           [&] { decks.uninstallTarotDeck(registered); });
+        }
+        ASSERT_TRUE(killed);
+
+        TarotDecks relaunched;
+        EXPECT_FALSE(relaunched.getDeckWithName(deck.name));
+        EXPECT_FALSE(std::filesystem::exists(deck.directory));
+        for (const auto& entry : foundation::FileManager::contentsOfDirectory(folder.documents())) {
+            EXPECT_TRUE(entry == "TarotDecks" || entry == "UserTarotDecks") << entry << " is left";
+        }
+    }
+}
+
 TEST(TarotDecks, UserDecksAreRegisteredOnceAndPromotedWhenComplete) {
     DeckTestFolder folder;
     TarotDecks decks;
@@ -328,6 +370,11 @@ TEST(TarotDecks, TheAnnouncedDecksListIsASetThatEmptiesToNoKey) {
     TarotDecks::saveListOfDecksAlreadyInStore({});
     EXPECT_FALSE(foundation::Preferences::standard().objectForKey("kStoreTarotDecksInventoy"));
     EXPECT_TRUE(TarotDecks::getListOfDecksAlreadyInStore().empty());
+
+    // The list is on disk once saved: an app killed right after still has it at its next launch.
+    ui::KilledWriter::killAfter([] { TarotDecks::saveListOfDecksAlreadyInStore({"31"}); });
+    foundation::Preferences onDisk(foundation::Preferences::standard().file());
+    EXPECT_EQ(onDisk.objectForKey("kStoreTarotDecksInventoy"), foundation::Json::array({"31"}));
 }
 
 TEST(TarotDecks, NamesReduceToLettersAndDigitsOfAnyScript) {

@@ -1,6 +1,7 @@
 #include "platform/foundation/Keychain.h"
 
 #include "FoundationTestSupport.h"
+#include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 
@@ -45,6 +46,23 @@ TEST_F(KeychainTest, AddUpdateReadAndDelete) {
     EXPECT_EQ(keychain.password("Passcode", "passcode_on"), "NO");
     EXPECT_EQ(keychain.setPassword("Passcode", "empty", ""), KeychainStatus::Ok);
     EXPECT_EQ(keychain.passwordStatus("Passcode", "empty"), KeychainStatus::Ok);
+}
+
+TEST_F(KeychainTest, ItemsThatBelongTogetherAreSetAndRemovedTogether) {
+    ASSERT_EQ(keychain.setPassword("Morvane", "MorvaneGroups", "2,10"), KeychainStatus::Ok);
+    EXPECT_EQ(keychain.setPasswords("Morvane", {{"MorvaneEmail", "ada@example.org"},
+                                                {"MorvanePassword", "s3cret"},
+                                                {"MorvaneGroups", std::nullopt}}),
+              KeychainStatus::Ok);
+    EXPECT_EQ(keychain.password("Morvane", "MorvaneEmail"), "ada@example.org");
+    EXPECT_EQ(keychain.password("Morvane", "MorvanePassword"), "s3cret");
+    EXPECT_EQ(keychain.passwordStatus("Morvane", "MorvaneGroups"), KeychainStatus::NotFound);
+
+    // Removing every item of a service leaves no trace of it.
+    EXPECT_EQ(
+        keychain.setPasswords("Morvane", {{"MorvaneEmail", std::nullopt}, {"MorvanePassword", std::nullopt}}),
+        KeychainStatus::Ok);
+    EXPECT_EQ(FileManager::readFile(Container::shared().keychainFile()), "{}");
 }
 
 TEST_F(KeychainTest, FileIsOwnerOnlyAndValuesAreNeverLogged) {

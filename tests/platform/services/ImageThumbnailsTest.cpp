@@ -132,11 +132,20 @@ TEST_F(ImageThumbnailsTest, DamagedKeptFileIsIgnoredAndWrittenAnew) {
     };
     std::string lastByteChanged = whole;
     lastByteChanged.back() = static_cast<char>(lastByteChanged.back() ^ 0x5a);
+    // The header's scale (its third field) replaced; the checksum covers only the key and picture.
+    const auto withScale = [&whole](const std::string& scale) {
+        const std::size_t start = whole.find(' ', whole.find(' ') + 1) + 1;
+        return whole.substr(0, start) + scale + whole.substr(whole.find(' ', start));
+    };
+    ASSERT_EQ(withScale("2"), whole);
     const Damage damages[] = {
         {"cut short", whole.substr(0, whole.size() / 2)},
         {"a byte of the picture changed", lastByteChanged},
         {"empty", ""},
         {"not a thumbnail", "\x89PNG\r\n\x1a\n and then nothing"},
+        {"an infinite scale", withScale("inf")},
+        {"a vanishing scale", withScale("1e-320")},
+        {"a scale no screen has", withScale("0.5")},
     };
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -145,6 +154,7 @@ TEST_F(ImageThumbnailsTest, DamagedKeptFileIsIgnoredAndWrittenAnew) {
         const auto shown = ImageThumbnails::imageForFile(card, box);
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->data(), made->data());
+        EXPECT_EQ(shown->size(), made->size());
         EXPECT_EQ(FileManager::readFile(kept), whole);
     }
 }
