@@ -20,6 +20,12 @@ ServiceDatabase::ServiceDatabase(const std::string& path) {
         throw std::runtime_error("cannot open " + path + ": " + message);
     }
     sqlite3_busy_timeout(connection, 2000);
+    try {
+        executeScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+    } catch (...) {
+        sqlite3_close(connection);
+        throw;
+    }
 }
 
 ServiceDatabase::~ServiceDatabase() {
@@ -96,4 +102,15 @@ ServiceDatabase::Value ServiceDatabase::queryRow(const std::string& sql,
 
 long long ServiceDatabase::lastInsertRowID() const {
     return sqlite3_last_insert_rowid(connection);
+}
+
+void ServiceDatabase::transaction(const std::function<void()>& work) {
+    execute("BEGIN");
+    try {
+        work();
+    } catch (...) {
+        execute("ROLLBACK");
+        throw;
+    }
+    execute("COMMIT");
 }

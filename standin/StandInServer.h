@@ -27,8 +27,8 @@ struct ServerLimits {
 
 // cpp-httplib's server serving every connection within `ServerLimits`: a fixed pool of workers,
 // a cap on open connections (admitted in the order they arrive), a deadline for each whole request
-// and for its answer, a bounded body, keep-alive. Connections let go as soon as the server stops (stopServing(), from any thread).
-// Handlers run on the workers, as with the plain server.
+// and for its answer, a bounded body, keep-alive. Connections let go as soon as the server stops
+// (stopServing(), from any thread). Handlers run on the workers, as with the plain server.
 class StandInServer final : public httplib::Server {
   public:
     explicit StandInServer(ServerLimits limits);

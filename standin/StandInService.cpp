@@ -103,6 +103,11 @@ struct StandInService::Call {
     PasswordCheck::Outcome credentials = PasswordCheck::Outcome::Wrong;
     long long accountID = 0;
     Json account;
+    // What a route works out before the service's lock is taken (a parsed form, a new password's
+    // hash), and the refusal that ends the request when that fails.
+    Json prepared;
+    std::string newHash;
+    Json refusal;
 
     std::string field(const std::string& name) const {
         const auto found = fields.find(name);
@@ -112,6 +117,22 @@ struct StandInService::Call {
         const auto part = parts.find(name);
         return part == parts.end() ? std::string() : part->second;
     }
+};
+
+// One request of the endpoint and who may send it.
+struct StandInService::Route {
+    enum class Access {
+        Anyone,
+        SignedIn,
+        // Anyone, and the account's credentials when the request carries a password.
+        AnyoneOrSignedIn,
+    };
+    const char* view;
+    const char* task;
+    Access access;
+    Json (StandInService::*handler)(Call&);
+    // Slow work of the request that needs no database, done before the service's lock is taken.
+    void (StandInService::*prepare)(Call&, const std::string& address) = nullptr;
 };
 
 StandInService::StandInService(StandInOptions options)
@@ -335,6 +356,9 @@ void StandInService::serveEndpoint(const httplib::Request& request, httplib::Res
     }
     const Route* route = findRoute(call);
     signIn(call, route, request.remote_addr);
+    if (route && route->prepare) {
+        (this->*route->prepare)(call, request.remote_addr);
+    }
     Json body;
     {
         std::lock_guard lock(mutex);
@@ -354,28 +378,14 @@ void StandInService::serveEndpoint(const httplib::Request& request, httplib::Res
     response.set_content(jsonText(body), wrongType ? "text/html" : "application/json; charset=utf-8");
 }
 
-// One request of the endpoint and who may send it.
-struct StandInService::Route {
-    enum class Access {
-        Anyone,
-        SignedIn,
-        // Anyone, and the account's credentials when the request carries a password.
-        AnyoneOrSignedIn,
-    };
-    const char* view;
-    const char* task;
-    Access access;
-    Json (StandInService::*handler)(Call&);
-};
-
 const StandInService::Route* StandInService::findRoute(const Call& call) {
     constexpr auto anyone = Route::Access::Anyone;
     constexpr auto signedIn = Route::Access::SignedIn;
     static const Route routes[] = {
         {"register", "notifications", Route::Access::AnyoneOrSignedIn, &StandInService::registerDevice},
         {"private", "credits", signedIn, &StandInService::credits},
-        {"private", "sync", signedIn, &StandInService::sync},
-        {"accounts", "register", anyone, &StandInService::registerAccount},
+        {"private", "sync", signedIn, &StandInService::sync, &StandInService::readSyncedSpreads},
+        {"accounts", "register", anyone, &StandInService::registerAccount, &StandInService::hashNewPassword},
         {"accounts", "recover", anyone, &StandInService::recover},
         {"tarotreaders", "listall", anyone, &StandInService::listReaders},
         {"tarotreaders", "guideprice", anyone, &StandInService::guidePrice},
@@ -459,6 +469,9 @@ StandInService::Json StandInService::answer(Call& call, const Route* route) {
     if (route->access == Route::Access::AnyoneOrSignedIn) {
         loadAccount(call);
     }
+    if (!call.refusal.is_null()) {
+        return call.refusal;
+    }
     return (this->*route->handler)(call);
 }
 
@@ -467,12 +480,16 @@ StandInService::Json StandInService::registerDevice(Call& call) {
     if (token.empty() || token.size() > 200) {
         return ServiceFields::failure("Error", "No device token.");
     }
-    // A device is linked to the account whose credentials it sends; without them (or with wrong
-    // ones) it still registers, and keeps the account it had, so nobody can unlink another's device.
+    // A device is linked to the account whose credentials it sends, unless another account holds
+    // it: it moves only with the credentials of the account it is linked to, or once that account
+    // has logged out on it, which the device says by registering without credentials. With wrong
+    // credentials it still registers and keeps the account it had.
     const Json linked = database->queryRow("SELECT account_id FROM devices WHERE token = ?", {token});
-    const Json account = !call.account.is_null() ? call.account["id"]
-                         : linked.is_null()      ? Json()
-                                                 : linked["account_id"];
+    const Json holder = linked.is_null() ? Json() : linked["account_id"];
+    const bool anonymous = call.field("email").empty() && call.field("password").empty();
+    const Json account = call.account.is_null() ? (anonymous ? Json() : holder)
+                         : holder.is_null()     ? call.account["id"]
+                                                : holder;
     database->execute("INSERT OR REPLACE INTO devices (token, device, decks, account_id, registered) VALUES "
                       "(?, ?, ?, ?, ?)",
                       {token, ServiceFields::decimal(call.field("device")).value_or(10),
@@ -488,25 +505,34 @@ StandInService::Json StandInService::credits(Call& call) {
             {"groups", call.account["groups"]}};
 }
 
+void StandInService::readSyncedSpreads(Call& call, const std::string&) {
+    call.prepared = ServiceFields::parseJson(call.field("spreads"));
+    if (!call.prepared.is_array()) {
+        call.refusal = ServiceFields::failure("Sync Error", "The saved spreads could not be read.");
+    } else if (call.prepared.size() > largestSync) {
+        call.refusal =
+            ServiceFields::failure("Sync Error", "At most " + std::to_string(largestSync) +
+                                                     " saved spreads can be synchronised at once.");
+    }
+}
+
 StandInService::Json StandInService::sync(Call& call) {
-    const Json spreads = Json::parse(call.field("spreads"), nullptr, false);
-    if (!spreads.is_array()) {
-        return ServiceFields::failure("Sync Error", "The saved spreads could not be read.");
-    }
     const Json accountID = call.account["id"];
-    for (const Json& spread : spreads) {
-        if (!spread.is_object() || !spread.contains("created")) {
-            continue;
+    database->transaction([&] {
+        for (const Json& spread : call.prepared) {
+            if (!spread.is_object() || !spread.contains("created")) {
+                continue;
+            }
+            const Json& created = spread["created"];
+            database->execute("INSERT OR REPLACE INTO spreads (account_id, created, record) VALUES (?, ?, ?)",
+                              {accountID, created.is_string() ? created.get<std::string>() : created.dump(),
+                               spread.dump()});
         }
-        const Json& created = spread["created"];
-        database->execute(
-            "INSERT OR REPLACE INTO spreads (account_id, created, record) VALUES (?, ?, ?)",
-            {accountID, created.is_string() ? created.get<std::string>() : created.dump(), spread.dump()});
-    }
+    });
     Json stored = Json::array();
     for (const Json& row :
          database->query("SELECT record FROM spreads WHERE account_id = ? ORDER BY created", {accountID})) {
-        stored.push_back(Json::parse(row["record"].get<std::string>(), nullptr, false));
+        stored.push_back(ServiceFields::parseJson(row["record"].get<std::string>()));
     }
     Json readings = Json::array();
     for (const Json& row :
@@ -516,7 +542,26 @@ StandInService::Json StandInService::sync(Call& call) {
     return {{"status", "ok"}, {"spreads", stored}, {"readings", readings}};
 }
 
-StandInService::Json StandInService::registerAccount(Call& call) {
+// The form's checks and the new password's slow hash, without the lock; the handler then only
+// looks for an account with the address and adds the new one.
+void StandInService::hashNewPassword(Call& call, const std::string& address) {
+    call.refusal = registrationRefusal(call);
+    if (!call.refusal.is_null()) {
+        return;
+    }
+    const PasswordCheck::NewHash made = passwords.hashNew(address, call.field("password"), options.hashCost);
+    if (made.throttled) {
+        call.refusal = ServiceFields::failure(
+            "Too Many Attempts", "Too many accounts were registered from here lately: please try "
+                                 "again later.");
+    } else if (made.hash.empty()) {
+        call.refusal = ServiceFields::failure("Registration Error",
+                                              "The account could not be created. Please try again later.");
+    }
+    call.newHash = made.hash;
+}
+
+StandInService::Json StandInService::registrationRefusal(const Call& call) {
     const std::string email = call.field("email");
     const std::string password = call.field("password");
     const auto at = email.find('@');
@@ -534,6 +579,11 @@ StandInService::Json StandInService::registerAccount(Call& call) {
     if (call.field("name").find_first_not_of(' ') == std::string::npos) {
         return ServiceFields::failure("Registration Error", "Please give your name.");
     }
+    return nullptr;
+}
+
+StandInService::Json StandInService::registerAccount(Call& call) {
+    const std::string email = call.field("email");
     std::string username = call.field("username");
     if (username.empty()) {
         username = email;
@@ -546,16 +596,11 @@ StandInService::Json StandInService::registerAccount(Call& call) {
         return ServiceFields::failure("Registration Error",
                                       "An account with this email address already exists.");
     }
-    const std::string hash = PasswordHash::hash(password, options.hashCost);
-    if (hash.empty()) {
-        return ServiceFields::failure("Registration Error",
-                                      "The account could not be created. Please try again later.");
-    }
     const std::string dob = call.field("DOB");
     database->execute(
         "INSERT INTO accounts (username, email, firstname, name, password_hash, credits, groups, "
         "newsletter, dob) VALUES (?, ?, ?, ?, ?, 0, '2', ?, ?)",
-        {username, email, call.field("firstname"), call.field("name"), hash,
+        {username, email, call.field("firstname"), call.field("name"), call.newHash,
          call.field("newsletter") == "1" ? 1 : 0, dob.empty() ? Json() : Json(dob)});
     return {{"status", "OK"},
             {"message", "Thank you for registering. Log in with your email address and password."}};
@@ -655,6 +700,7 @@ StandInService::Json StandInService::enquirePackage(Call& call) {
         !refusal.is_null()) {
         return refusal;
     }
+    endResendWindow("package|" + call.account["id"].dump() + "|" + std::to_string(*id) + "|");
     const std::string product = package["skproductid"].get<std::string>();
     return {{"status", "ok"},
             {"credits", call.account["credits"]},
@@ -662,12 +708,20 @@ StandInService::Json StandInService::enquirePackage(Call& call) {
 }
 
 // A submission sent again after its answer was lost comes within minutes, while the reading it
-// made still waits for its reader; the same order any later, or once the reader has answered, is
-// the client asking again and gets a reading of its own.
+// made still waits for its reader, and without an enquiry of its own; the same order any later,
+// after a new enquiry, or once the reader has answered, is the client asking again and gets a
+// reading of its own.
 StandInService::Json StandInService::resentOrder(const std::string& orderKey) {
     return database->queryRow("SELECT * FROM readings WHERE order_key = ? AND status IN (1, 8, 9) AND "
                               "started >= datetime('now', ?)",
                               {orderKey, "-" + std::to_string(resendWindowMinutes) + " minutes"});
+}
+
+// A genuine order always enquires first, so an enquiry ends the resend window of the orders whose
+// keys start with `keyPrefix` (an account's orders of one package or one spread).
+void StandInService::endResendWindow(const std::string& keyPrefix) {
+    database->execute("UPDATE readings SET order_key = NULL WHERE substr(order_key, 1, ?) = ?",
+                      {static_cast<long long>(keyPrefix.size()), keyPrefix});
 }
 
 StandInService::Json StandInService::placeReading(const Json& account, const Json& reader,
@@ -679,18 +733,20 @@ StandInService::Json StandInService::placeReading(const Json& account, const Jso
         return existing;
     }
     const std::string now = ServiceFields::nowText();
-    database->execute("BEGIN");
-    // The earlier reading of the same order stays as it is, no longer the one a resend finds.
-    database->execute("UPDATE readings SET order_key = NULL WHERE order_key = ?", {orderKey});
-    database->execute("UPDATE accounts SET credits = credits - ? WHERE id = ?", {price, account["id"]});
-    database->execute(
-        "INSERT INTO readings (id, account_id, reader_id, package, title, status, format, spreads, question, "
-        "credits, started, statechanged, order_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {conversations->nextReadingID(), account["id"], reader["id"], reading["package"], reading["title"],
-         reading["status"], reading["format"], reading["spreads"], reading["question"], price, now, now,
-         orderKey});
-    const long long id = database->lastInsertRowID();
-    database->execute("COMMIT");
+    long long id = 0;
+    database->transaction([&] {
+        // The earlier reading of the same order stays as it is, no longer the one a resend finds.
+        database->execute("UPDATE readings SET order_key = NULL WHERE order_key = ?", {orderKey});
+        database->execute("UPDATE accounts SET credits = credits - ? WHERE id = ?", {price, account["id"]});
+        database->execute(
+            "INSERT INTO readings (id, account_id, reader_id, package, title, status, format, spreads, "
+            "question, credits, started, statechanged, order_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?)",
+            {conversations->nextReadingID(), account["id"], reader["id"], reading["package"],
+             reading["title"], reading["status"], reading["format"], reading["spreads"], reading["question"],
+             price, now, now, orderKey});
+        id = database->lastInsertRowID();
+    });
     return database->queryRow("SELECT * FROM readings WHERE id = ?", {id});
 }
 
@@ -727,7 +783,7 @@ StandInService::Json StandInService::orderPackage(Call& call) {
     return {{"status", "ok"}, {"credits", balance["credits"]}, {"reading", readingRecord(row)}};
 }
 
-StandInService::Json StandInService::enquireSpread(Call& call) {
+StandInService::Json StandInService::spreadRefusal(const Call& call) {
     const auto spread = ServiceFields::decimal(call.field("spread"));
     const auto readerID = ServiceFields::decimal(call.field("reader"));
     const Json reader =
@@ -735,23 +791,29 @@ StandInService::Json StandInService::enquireSpread(Call& call) {
     const Json price =
         spread ? database->queryRow("SELECT * FROM prices WHERE spread = ?", {*spread}) : Json();
     if (price.is_null() ||
-        (!reader.is_null() && !ServiceFields::listHas(reader["paid_spreads"].get<std::string>(), std::to_string(*spread)))) {
+        (!reader.is_null() &&
+         !ServiceFields::listHas(reader["paid_spreads"].get<std::string>(), std::to_string(*spread)))) {
         return ServiceFields::failure("Error", "This reader does not read this spread.");
     }
-    if (Json refusal = orderRefusal(call.account, reader, price["credits"].get<long long>());
-        !refusal.is_null()) {
+    return orderRefusal(call.account, reader, price["credits"].get<long long>());
+}
+
+StandInService::Json StandInService::enquireSpread(Call& call) {
+    if (Json refusal = spreadRefusal(call); !refusal.is_null()) {
         return refusal;
     }
+    const std::string spread = call.field("spread");
+    endResendWindow("spread|" + call.account["id"].dump() + "|" + spread + "|");
     return {{"status", "ok"},
             {"email", call.account["email"]},
             {"credits", call.account["credits"]},
-            {"productID", price["productID"]}};
+            {"productID",
+             database->queryRow("SELECT productID FROM prices WHERE spread = ?", {spread})["productID"]}};
 }
 
 StandInService::Json StandInService::orderSpread(Call& call) {
-    Json enquiry = enquireSpread(call);
-    if (enquiry["status"] != "ok") {
-        return enquiry;
+    if (Json refusal = spreadRefusal(call); !refusal.is_null()) {
+        return refusal;
     }
     const long long spread = *ServiceFields::decimal(call.field("spread"));
     const Json reader = database->queryRow("SELECT * FROM readers WHERE id = ?",

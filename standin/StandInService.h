@@ -75,6 +75,8 @@ class StandInService final {
     static constexpr std::size_t largestMessage = 512 * 1024;
     static constexpr std::size_t largestForm = 4 * largestMessage;
     static std::string tooLargeText() { return "A message can be at most 512 KB long."; }
+    // The most saved spreads one sync takes; a larger sync is refused whole.
+    static constexpr std::size_t largestSync = 5000;
 
     explicit StandInService(StandInOptions options = {});
     ~StandInService();
@@ -127,7 +129,10 @@ class StandInService final {
 
     Json registerDevice(Call& call);
     Json credits(Call& call);
+    void readSyncedSpreads(Call& call, const std::string& address);
     Json sync(Call& call);
+    void hashNewPassword(Call& call, const std::string& address);
+    static Json registrationRefusal(const Call& call);
     Json registerAccount(Call& call);
     Json recover(Call& call);
     Json listReaders(Call& call);
@@ -135,6 +140,7 @@ class StandInService final {
     Json packages(Call& call);
     Json enquirePackage(Call& call);
     Json orderPackage(Call& call);
+    Json spreadRefusal(const Call& call);
     Json enquireSpread(Call& call);
     Json orderSpread(Call& call);
     Json uploadReadings(Call& call);
@@ -154,6 +160,7 @@ class StandInService final {
     long long ownSpread(const Json& account, const std::string& pid) const;
     // The reading an order made when this order is a resend of it, else null.
     Json resentOrder(const std::string& orderKey);
+    void endResendWindow(const std::string& keyPrefix);
     Json placeReading(const Json& account, const Json& reader, const Json& reading, long long price,
                       const std::string& orderKey);
     std::string imageURL(const std::string& name) const;

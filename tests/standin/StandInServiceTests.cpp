@@ -259,22 +259,32 @@ TEST_F(StandInServiceTest, AnOrderNamesAMediumThePackageOffers) {
         << "without a medium the package's first";
 }
 
-TEST_F(StandInServiceTest, ADeviceIsUnlinkedOnlyWithCredentials) {
+TEST_F(StandInServiceTest, ADeviceMovesOnlyWithItsAccountsCredentialsOrAfterItsLogout) {
     const httplib::Params device{{"token", "a1b2c3"}, {"device", "1"}, {"decks", "0"}};
-    EXPECT_EQ(asClient("register", "notifications", device)["status"], "ok");
-    EXPECT_EQ(service.deviceAccount("a1b2c3"), StandInService::demoClientEmail);
-    auto wrongPassword = device;
-    wrongPassword.emplace("email", StandInService::demoReaderEmail);
-    wrongPassword.emplace("password", "guess");
-    for (const httplib::Params& anonymous : {device, wrongPassword}) {
-        EXPECT_EQ(post("register", "notifications", anonymous)["status"], "ok");
-        EXPECT_EQ(service.deviceAccount("a1b2c3"), StandInService::demoClientEmail);
+    const auto with = [&](const std::string& email, const std::string& password) {
+        auto fields = device;
+        fields.emplace("email", email);
+        fields.emplace("password", password);
+        return fields;
+    };
+    const std::string client = StandInService::demoClientEmail;
+    const std::string reader = StandInService::demoReaderEmail;
+    const struct {
+        const char* step;
+        httplib::Params fields;
+        std::string linkedAfter;
+    } steps[] = {
+        {"the client signs in on the device", with(client, StandInService::demoClientPassword), client},
+        {"a wrong password", with(reader, "guess"), client},
+        {"another account's credentials", with(reader, StandInService::demoReaderPassword), client},
+        {"the client's own credentials", with(client, StandInService::demoClientPassword), client},
+        {"the device after the client's logout", device, ""},
+        {"the reader signs in on it", with(reader, StandInService::demoReaderPassword), reader},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(post("register", "notifications", step.fields)["status"], "ok") << step.step;
+        EXPECT_EQ(service.deviceAccount("a1b2c3"), step.linkedAfter) << step.step;
     }
-    auto reader = device;
-    reader.emplace("email", StandInService::demoReaderEmail);
-    reader.emplace("password", StandInService::demoReaderPassword);
-    EXPECT_EQ(post("register", "notifications", reader)["status"], "ok");
-    EXPECT_EQ(service.deviceAccount("a1b2c3"), StandInService::demoReaderEmail);
 }
 
 TEST_F(StandInServiceTest, TheDeckCatalogueGivesVersionsAsText) {
@@ -365,6 +375,48 @@ TEST_F(StandInServiceTest, AnOrderResentWhileUnansweredIsChargedOnceAndALaterOne
     EXPECT_NE(redrawn["spreadID"], drawn["spreadID"]);
 }
 
+TEST_F(StandInServiceTest, AGenuineSecondOrderEnquiresAgainAndIsChargedWhileAResendIsNot) {
+    const struct {
+        const char* kind;
+        const char* enquiry;
+        httplib::Params enquire;
+        const char* submission;
+        httplib::Params order;
+    } orders[] = {
+        {"package",
+         "enquire",
+         {{"package", "1"}},
+         "reading",
+         {{"package", "1"}, {"question", "Will we move this year?"}, {"medium", "1"}}},
+        {"spread",
+         "enquire",
+         {{"spread", "305"}, {"reader", "1"}},
+         "spreadreading",
+         {{"spread", "305"}, {"reader", "1"}, {"cards", "12,-47,3"}, {"deck", "1"}}},
+    };
+    for (const auto& order : orders) {
+        const std::string view = order.kind == std::string("package") ? "packages" : "reading";
+        const long long before = service.credits(StandInService::demoClientEmail);
+        ASSERT_EQ(asClient(view, order.enquiry, order.enquire)["status"], "ok") << order.kind;
+        const Json first = asClient(view, order.submission, order.order);
+        ASSERT_EQ(first["status"], "ok") << order.kind << first.dump();
+        const long long price = before - first["credits"].get<long long>();
+        EXPECT_GT(price, 0) << order.kind;
+        const Json resent = asClient(view, order.submission, order.order);
+        EXPECT_EQ(resent["reading"]["id"], first["reading"]["id"]) << order.kind << ": a resend";
+        EXPECT_EQ(service.credits(StandInService::demoClientEmail), before - price) << order.kind;
+
+        ASSERT_EQ(asClient(view, order.enquiry, order.enquire)["status"], "ok") << order.kind;
+        const Json second = asClient(view, order.submission, order.order);
+        ASSERT_EQ(second["status"], "ok") << order.kind;
+        EXPECT_NE(second["reading"]["id"], first["reading"]["id"])
+            << order.kind << ": a genuine second order";
+        EXPECT_EQ(service.credits(StandInService::demoClientEmail), before - 2 * price) << order.kind;
+        EXPECT_EQ(asClient(view, order.submission, order.order)["reading"]["id"], second["reading"]["id"])
+            << order.kind << ": the second order's own resend";
+    }
+}
+
 TEST_F(StandInServiceTest, OrdersAreRefusedForUnavailableReadersAndShortBalances) {
     const Json unavailable = asClient("reading", "enquire", {{"spread", "305"}, {"reader", "4"}});
     EXPECT_EQ(unavailable["reader"], "Unavailable");
@@ -388,12 +440,13 @@ TEST_F(StandInServiceTest, NoClientSpreadGetsTheDemonstrationSpreadsWebID) {
     EXPECT_GT(first["spreadID"].get<long long>(), 1) << "web id 1 is the demonstration spread";
 
     service.createAccount("new@example.com", "new-pass", 5000, "2");
-    const Json other = post("reading", "spreadreading", {{"email", "new@example.com"},
-                                                         {"password", "new-pass"},
-                                                         {"spread", "305"},
-                                                         {"reader", "2"},
-                                                         {"cards", "1,2,3"},
-                                                         {"deck", "1"}});
+    const Json other = post("reading", "spreadreading",
+                            {{"email", "new@example.com"},
+                             {"password", "new-pass"},
+                             {"spread", "305"},
+                             {"reader", "2"},
+                             {"cards", "1,2,3"},
+                             {"deck", "1"}});
     ASSERT_EQ(other["status"], "ok");
     EXPECT_GT(other["spreadID"].get<long long>(), first["spreadID"].get<long long>());
 }
@@ -470,6 +523,36 @@ TEST_F(StandInServiceTest, SyncKeepsTheAccountsSpreads) {
     EXPECT_EQ(answer["status"], "ok");
     ASSERT_EQ(answer["spreads"].size(), 1u);
     EXPECT_EQ(answer["spreads"][0]["type"], 305);
+}
+
+TEST_F(StandInServiceTest, SyncTakesAtMostItsLimitOfSpreadsAndNoDeepNesting) {
+    const auto sync = [&](const std::string& spreads) {
+        httplib::MultipartFormDataItems parts = {{"format", "raw", "", ""},
+                                                 {"option", "com_mobileapp", "", ""},
+                                                 {"view", "private", "", ""},
+                                                 {"task", "sync", "", ""},
+                                                 {"email", StandInService::demoClientEmail, "", ""},
+                                                 {"password", StandInService::demoClientPassword, "", ""},
+                                                 {"spreads", spreads, "", ""}};
+        auto result = client.Post("/index.php", parts);
+        return result ? Json::parse(result->body, nullptr, false) : Json();
+    };
+    const auto spreads = [](std::size_t count) {
+        Json list = Json::array();
+        for (std::size_t i = 0; i < count; ++i) {
+            list.push_back({{"created", std::to_string(1700000000 + i)}, {"type", 305}});
+        }
+        return list.dump();
+    };
+    const Json full = sync(spreads(StandInService::largestSync));
+    EXPECT_EQ(full["status"], "ok");
+    EXPECT_EQ(full["spreads"].size(), StandInService::largestSync);
+    const Json over = sync(spreads(StandInService::largestSync + 1));
+    EXPECT_EQ(over["status"], "Sync Error");
+    const std::string deep =
+        "[{\"created\":\"1\",\"x\":" + std::string(70000, '[') + std::string(70000, ']') + "}]";
+    EXPECT_EQ(sync(deep)["status"], "Sync Error");
+    EXPECT_EQ(asClient("private", "credits")["status"], "ok") << "the service is alive";
 }
 
 TEST_F(StandInServiceTest, PagesEscapeWhatTheyShow) {
