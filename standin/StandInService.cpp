@@ -1,5 +1,6 @@
 #include "standin/StandInService.h"
 
+#include "standin/FormDecoder.h"
 #include "standin/ServiceContent.h"
 #include "standin/ServiceFields.h"
 #include "standin/ServicePictures.h"
@@ -17,30 +18,57 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The request as the endpoint reads it: the HTTP library refuses form bodies over 8 KB by itself,
-// far less than a person writes in a reading, so the endpoint reads its body itself, up to
-// `largestForm` for a form. False when the body is larger or breaks off.
-bool readBody(const httplib::Request& request, const httplib::ContentReader& reader, httplib::Request& read) {
-    read = request;
+// The endpoint reads its body itself: the HTTP library refuses form bodies over 8 KB by itself, far
+// less than a person writes in a reading, and would keep the form twice (the body and its fields).
+// A form of up to `largestForm` bytes is decoded into the request's fields as it arrives, a multipart
+// body into its fields and files; at most `largestFieldCount` fields either way. The refusal's
+// text when the body is larger, has more fields or breaks off; empty when it was read.
+std::string readForm(const httplib::Request& request, const httplib::ContentReader& reader,
+                     std::multimap<std::string, std::string>& fields,
+                     std::map<std::string, std::string>& files,
+                     std::map<std::string, std::string>& fileNames) {
+    const std::string tooManyFields = "The request has too many fields.";
+    std::size_t count = 0;
     if (request.is_multipart_form_data()) {
-        auto current = read.files.end();
-        return reader(
+        std::string* current = nullptr;
+        const bool whole = reader(
             [&](const httplib::MultipartFormData& part) {
-                current = read.files.emplace(part.name, part);
+                if (++count > StandInService::largestFieldCount) {
+                    return false;
+                }
+                if (part.filename.empty()) {
+                    current = &fields.emplace(part.name, std::string())->second;
+                } else {
+                    fileNames[part.name] = part.filename;
+                    current = &(files[part.name] = std::string());
+                }
                 return true;
             },
             [&](const char* data, std::size_t length) {
-                current->second.content.append(data, length);
+                current->append(data, length);
                 return true;
             });
+        return whole                                       ? std::string()
+               : count > StandInService::largestFieldCount ? tooManyFields
+                                                           : StandInService::tooLargeText();
     }
-    std::string body;
-    const bool complete = reader([&](const char* data, std::size_t length) {
-        body.append(data, length);
-        return body.size() <= StandInService::largestForm;
+    const auto declared = ServiceFields::decimal(request.get_header_value("Content-Length"));
+    FormDecoder form(fields, StandInService::largestFieldCount,
+                     std::min<std::size_t>(declared.value_or(0), StandInService::largestForm));
+    std::size_t read = 0;
+    bool tooMany = false;
+    const bool whole = reader([&](const char* data, std::size_t length) {
+        read += length;
+        tooMany = !form.take({data, length});
+        return !tooMany && read <= StandInService::largestForm;
     });
-    httplib::detail::parse_query_text(body, read.params);
-    return complete;
+    if (tooMany || (whole && !form.finish())) {
+        return tooManyFields;
+    }
+    if (!whole) {
+        return StandInService::tooLargeText();
+    }
+    return {};
 }
 
 std::string htmlEscape(const std::string& text) {
@@ -188,8 +216,7 @@ std::string StandInService::deviceAccount(const std::string& token) {
 }
 
 int StandInService::start(int wanted) {
-    port = wanted == 0 ? server->bind_to_any_port("127.0.0.1")
-                       : (server->bind_to_port("127.0.0.1", wanted) ? wanted : -1);
+    port = server->bindLoopback(wanted);
     if (port <= 0) {
         throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(wanted));
     }
@@ -267,14 +294,15 @@ void StandInService::route() {
         });
     server->Post("/index.php", [this](const httplib::Request& request, httplib::Response& response,
                                       const httplib::ContentReader& reader) {
-        httplib::Request read;
-        if (!readBody(request, reader, read)) {
+        Call call;
+        std::map<std::string, std::string> fileNames;
+        if (const std::string refusal = readForm(request, reader, call.fields, call.parts, fileNames);
+            !refusal.empty()) {
             response.status = 413;
-            response.set_content(ServiceFields::failure("Too Large", tooLargeText()).dump(),
-                                 "application/json");
+            response.set_content(ServiceFields::failure("Too Large", refusal).dump(), "application/json");
             return;
         }
-        serveEndpoint(read, response);
+        serveEndpoint(call, fileNames, request.remote_addr, response);
     });
     server->Get("/index.php", [this](const httplib::Request& request, httplib::Response& response) {
         servePage(request, response);
@@ -300,28 +328,13 @@ void StandInService::route() {
     store->route(*server);
 }
 
-void StandInService::serveEndpoint(const httplib::Request& request, httplib::Response& response) {
-    Call call;
-    StandInRequest logged;
-    for (const auto& [name, value] : request.params) {
-        call.fields.emplace(name, value);
-    }
-    for (const auto& [name, part] : request.files) {
-        if (part.filename.empty()) {
-            call.fields.emplace(name, part.content);
-        } else {
-            call.parts[name] = part.content;
-            logged.files[name] = part.filename;
-        }
-    }
+void StandInService::serveEndpoint(Call& call, const std::map<std::string, std::string>& fileNames,
+                                   const std::string& address, httplib::Response& response) {
     call.view = call.field("view");
     call.task = call.field("task");
     if (options.journal == StandInOptions::Journal::Kept) {
-        logged.view = call.view;
-        logged.task = call.task;
-        logged.fields = call.fields;
         std::lock_guard lock(mutex);
-        requests.push_back(std::move(logged));
+        requests.push_back({call.view, call.task, call.fields, fileNames});
     }
     if (call.field("format") != "raw" || call.field("option") != "com_mobileapp") {
         response.status = 400;
@@ -355,9 +368,9 @@ void StandInService::serveEndpoint(const httplib::Request& request, httplib::Res
         return;
     }
     const Route* route = findRoute(call);
-    signIn(call, route, request.remote_addr);
+    signIn(call, route, address);
     if (route && route->prepare) {
-        (this->*route->prepare)(call, request.remote_addr);
+        (this->*route->prepare)(call, address);
     }
     Json body;
     {

@@ -74,6 +74,8 @@ class StandInService final {
     // UTF-8, and the largest form body, which carries it percent-encoded.
     static constexpr std::size_t largestMessage = 512 * 1024;
     static constexpr std::size_t largestForm = 4 * largestMessage;
+    // The most fields (or multipart parts) a request may have: the app's forms have a dozen or two.
+    static constexpr std::size_t largestFieldCount = 100;
     static std::string tooLargeText() { return "A message can be at most 512 KB long."; }
     // The most saved spreads one sync takes; a larger sync is refused whole.
     static constexpr std::size_t largestSync = 5000;
@@ -118,7 +120,8 @@ class StandInService final {
 
     void createDatabase();
     void route();
-    void serveEndpoint(const httplib::Request& request, httplib::Response& response);
+    void serveEndpoint(Call& call, const std::map<std::string, std::string>& fileNames,
+                       const std::string& address, httplib::Response& response);
     void servePage(const httplib::Request& request, httplib::Response& response);
     void servePicture(const std::string& name, httplib::Response& response);
     std::optional<StandInFault> takeFault(const std::string& view, const std::string& task);

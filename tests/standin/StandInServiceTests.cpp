@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +53,14 @@ class RawConnection {
     bool connected = false;
     bool closed = false;
 };
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
 
 // A request head that never ends, as a slow client trickles it.
 const std::string unfinishedHead = "POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
@@ -170,7 +179,7 @@ TEST(StandInServerLimits, AConnectionMustSendItsRequestWithinTheDeadline) {
     // machine under the sanitizers.
     options.limits.requestDeadline = std::chrono::milliseconds(1500);
     options.limits.connections = 2;
-    options.limits.workers = 4;
+    options.limits.waiting = 0;
     StandInService service(options);
     const int port = service.start();
 
@@ -184,6 +193,72 @@ TEST(StandInServerLimits, AConnectionMustSendItsRequestWithinTheDeadline) {
         trickling.receive(1);
     }
     EXPECT_TRUE(trickling.closed) << "a request that does not arrive in time is cut off";
+}
+
+TEST(StandInServerLimits, ARequestPastItsDeadlineIsAnsweredOnceAndEndsItsConnection) {
+    StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+    options.limits.requestDeadline = std::chrono::milliseconds(500);
+    StandInService service(options);
+    RawConnection dribbling(service.start());
+    dribbling.send("POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    std::string answers;
+    for (int line = 0; line < 12 && !dribbling.closed; ++line) {
+        dribbling.send("X-Slow: " + std::to_string(line) + "\r\n");
+        answers += dribbling.receive(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    answers += dribbling.receive(1);
+    EXPECT_TRUE(dribbling.closed);
+    EXPECT_EQ(occurrences(answers, "HTTP/1.1 "), 1u) << "the lines after the deadline are no new requests";
+}
+
+TEST(StandInServerLimits, SlowAndIdleConnectionsGiveWayToWaitingOnes) {
+    StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+    options.limits.connections = 4;
+    options.limits.waiting = 8;
+    options.limits.giveWayAfter = std::chrono::milliseconds(200);
+    StandInService service(options);
+    const int port = service.start();
+    std::vector<std::unique_ptr<RawConnection>> holding;
+    for (int i = 0; i < 4; ++i) {
+        holding.push_back(std::make_unique<RawConnection>(port));
+        if (i % 2 == 0) {
+            holding.back()->send(unfinishedHead);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    httplib::Client app("127.0.0.1", port);
+    app.set_read_timeout(3, 0);
+    const auto answer = app.Post("/index.php", httplib::Params{{"format", "raw"},
+                                                               {"option", "com_mobileapp"},
+                                                               {"view", "tarotreaders"},
+                                                               {"task", "guideprice"},
+                                                               {"spread", "305"}});
+    ASSERT_TRUE(answer) << "all four threads stay held";
+    EXPECT_EQ(answer->status, 200);
+}
+
+TEST(StandInServerLimits, PipelinedRequestsAreAllAnsweredBeforeTheConnectionCloses) {
+    StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+    StandInService service(options);
+    RawConnection pipelining(service.start());
+    const std::string form = "format=raw&option=com_mobileapp&view=tarotreaders&task=guideprice&spread=305";
+    // Large enough that the requests past the last one served are still in the socket, unread.
+    const std::string padding = "X-Padding: " + std::string(5000, 'p') + "\r\n";
+    const std::string request = "POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\n" + padding +
+                                "Content-Type: "
+                                "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                std::to_string(form.size()) + "\r\n\r\n" + form;
+    std::string all;
+    for (std::size_t i = 0; i < options.limits.requestsPerConnection + 5; ++i) {
+        all += request;
+    }
+    // Read as they come, as a client does, while the rest is still being sent.
+    std::thread sender([&] { pipelining.send(all); });
+    const std::string answers = pipelining.receive(5);
+    sender.join();
+    EXPECT_EQ(occurrences(answers, "HTTP/1.1 200"), options.limits.requestsPerConnection);
+    EXPECT_TRUE(pipelining.closed);
 }
 
 TEST(StandInServerLimits, ABodyOverTheLimitIsRefusedBeforeItIsRead) {
