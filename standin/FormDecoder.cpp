@@ -41,7 +41,7 @@ bool FormDecoder::take(std::string_view piece) {
         } else if (c == '=' && !inValue) {
             inValue = true;
         } else if (c == '%') {
-            escape = "%";
+            escape.assign(1, '%');
         } else {
             put(c == '+' ? ' ' : c);
         }
