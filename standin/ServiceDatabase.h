@@ -24,6 +24,8 @@ class ServiceDatabase final {
     // Throws std::runtime_error with SQLite's message on failure.
     void executeScript(const std::string& sql);
     void execute(const std::string& sql, const std::vector<Value>& parameters = {});
+    // Runs one statement once for each list of parameters, prepared once.
+    void executeEach(const std::string& sql, const std::vector<std::vector<Value>>& parameterLists);
     std::vector<Value> query(const std::string& sql, const std::vector<Value>& parameters = {});
     // The first row, or null.
     Value queryRow(const std::string& sql, const std::vector<Value>& parameters = {});
@@ -33,5 +35,7 @@ class ServiceDatabase final {
     void transaction(const std::function<void()>& work);
 
   private:
+    std::vector<Value> run(sqlite3_stmt* statement, const std::vector<Value>& parameters);
+
     sqlite3* connection = nullptr;
 };

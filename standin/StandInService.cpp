@@ -518,29 +518,38 @@ StandInService::Json StandInService::credits(Call& call) {
             {"groups", call.account["groups"]}};
 }
 
+// Reads the spreads into the rows they are stored as (created, record), without the lock.
 void StandInService::readSyncedSpreads(Call& call, const std::string&) {
-    call.prepared = ServiceFields::parseJson(call.field("spreads"));
-    if (!call.prepared.is_array()) {
+    const Json spreads = ServiceFields::parseJson(call.field("spreads"));
+    if (!spreads.is_array()) {
         call.refusal = ServiceFields::failure("Sync Error", "The saved spreads could not be read.");
-    } else if (call.prepared.size() > largestSync) {
+        return;
+    }
+    if (spreads.size() > largestSync) {
         call.refusal =
             ServiceFields::failure("Sync Error", "At most " + std::to_string(largestSync) +
                                                      " saved spreads can be synchronised at once.");
+        return;
+    }
+    call.prepared = Json::array();
+    for (const Json& spread : spreads) {
+        if (spread.is_object() && spread.contains("created")) {
+            const Json& created = spread["created"];
+            call.prepared.push_back(
+                {created.is_string() ? created.get<std::string>() : created.dump(), spread.dump()});
+        }
     }
 }
 
 StandInService::Json StandInService::sync(Call& call) {
     const Json accountID = call.account["id"];
+    std::vector<std::vector<Json>> rows;
+    for (const Json& row : call.prepared) {
+        rows.push_back({accountID, row[0], row[1]});
+    }
     database->transaction([&] {
-        for (const Json& spread : call.prepared) {
-            if (!spread.is_object() || !spread.contains("created")) {
-                continue;
-            }
-            const Json& created = spread["created"];
-            database->execute("INSERT OR REPLACE INTO spreads (account_id, created, record) VALUES (?, ?, ?)",
-                              {accountID, created.is_string() ? created.get<std::string>() : created.dump(),
-                               spread.dump()});
-        }
+        database->executeEach("INSERT OR REPLACE INTO spreads (account_id, created, record) VALUES (?, ?, ?)",
+                              rows);
     });
     Json stored = Json::array();
     for (const Json& row :
