@@ -24,7 +24,7 @@ struct ServerLimits {
     std::chrono::milliseconds requestDeadline{20000};
     // The answer fails when the client takes none of it for `answerStall`, or when it has not left
     // whole within `answerDeadline` of its first byte (long enough for a deck package on a slow link).
-    std::chrono::milliseconds answerStall{20000};
+    std::chrono::milliseconds answerStall{60000};
     std::chrono::milliseconds answerDeadline{600000};
     // The largest body of a request; a longer one is answered 413 before it is read.
     std::size_t largestBody = 10u * 1024 * 1024;

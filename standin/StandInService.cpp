@@ -369,7 +369,8 @@ void StandInService::serveEndpoint(Call& call, const std::map<std::string, std::
     }
     const Route* route = findRoute(call);
     signIn(call, route, address);
-    if (route && route->prepare) {
+    // Nothing is worked out for a request whose credentials failed.
+    if (route && route->prepare && (route->access != Route::Access::SignedIn || call.accountID != 0)) {
         (this->*route->prepare)(call, address);
     }
     Json body;
