@@ -1,7 +1,5 @@
 #include "standin/PasswordCheck.h"
 
-#include "standin/PasswordHash.h"
-
 #include <algorithm>
 #include <cctype>
 #include <sodium.h>
@@ -63,6 +61,24 @@ PasswordCheck::Outcome PasswordCheck::check(const std::string& login, const std:
     return Outcome::Verified;
 }
 
+PasswordCheck::NewHash PasswordCheck::hashNew(const std::string& address, const std::string& password,
+                                              PasswordHash::Cost cost) {
+    const std::string from = "registered " + address;
+    {
+        std::lock_guard guard(lock);
+        if (throttled(from, registrationsPerAddress, registrationWindow)) {
+            return {.throttled = true, .hash = {}};
+        }
+        // Counted before the hash is made, so parallel registrations cannot pass the limit together.
+        forget();
+        recordFailure(from);
+    }
+    slots.acquire();
+    NewHash made{.hash = PasswordHash::hash(password, cost)};
+    slots.release();
+    return made;
+}
+
 // Tied to the account and its stored hash, so a record never vouches for another account or for a
 // password that has since changed.
 PasswordCheck::Digest PasswordCheck::digest(long long accountID, const std::string& hash,
@@ -87,13 +103,13 @@ bool PasswordCheck::recentlyVerified(long long accountID, const Digest& given) c
            sodium_memcmp(found->second.first.data(), given.data(), given.size()) == 0;
 }
 
-bool PasswordCheck::throttled(const std::string& key, int allowed) {
+bool PasswordCheck::throttled(const std::string& key, int allowed, std::chrono::seconds window) {
     const auto found = failures.find(key);
     if (found == failures.end()) {
         return false;
     }
     auto& times = found->second;
-    while (!times.empty() && times.front() + failureWindow < Clock::now()) {
+    while (!times.empty() && times.front() + window < Clock::now()) {
         times.pop_front();
     }
     return static_cast<int>(times.size()) >= allowed;
@@ -107,7 +123,7 @@ void PasswordCheck::forget() {
     const auto now = Clock::now();
     if (failures.size() > rememberedKeys) {
         std::erase_if(failures, [&](const auto& entry) {
-            return entry.second.empty() || entry.second.back() + failureWindow < now;
+            return entry.second.empty() || entry.second.back() + registrationWindow < now;
         });
     }
     if (verified.size() > rememberedKeys) {

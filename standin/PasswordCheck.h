@@ -1,5 +1,7 @@
 #pragma once
 
+#include "standin/PasswordHash.h"
+
 #include <array>
 #include <chrono>
 #include <deque>
@@ -22,12 +24,23 @@ class PasswordCheck final {
     static constexpr std::chrono::seconds failureWindow{60};
     // How long a verified password is taken without a full check.
     static constexpr std::chrono::seconds verifiedFor{300};
+    // New accounts one address may register within `registrationWindow`.
+    static constexpr int registrationsPerAddress = 10;
+    static constexpr std::chrono::seconds registrationWindow{600};
+
+    // A new password's hash, made within the same bound as the checks; empty when it failed.
+    struct NewHash {
+        bool throttled = false;
+        std::string hash;
+    };
 
     PasswordCheck();
 
     // `login` as the request gave it, `accountID` 0 and `hash` empty when no account has it.
     Outcome check(const std::string& login, const std::string& address, long long accountID,
                   const std::string& hash, const std::string& password);
+    // Throttled, without hashing, once the address has registered its share of accounts.
+    NewHash hashNew(const std::string& address, const std::string& password, PasswordHash::Cost cost);
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -36,12 +49,13 @@ class PasswordCheck final {
     Digest digest(long long accountID, const std::string& hash, const std::string& password) const;
     // Under `lock`.
     bool recentlyVerified(long long accountID, const Digest& digest) const;
-    bool throttled(const std::string& key, int allowed);
+    bool throttled(const std::string& key, int allowed, std::chrono::seconds window = failureWindow);
     void recordFailure(const std::string& key);
     void forget();
 
     Digest key{};
     std::mutex lock;
+    // Failures by account and address, and registrations by address ("registered <address>").
     std::map<std::string, std::deque<Clock::time_point>> failures;
     std::map<long long, std::pair<Digest, Clock::time_point>> verified;
     std::counting_semaphore<16> slots{4};

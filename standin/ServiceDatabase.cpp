@@ -20,6 +20,12 @@ ServiceDatabase::ServiceDatabase(const std::string& path) {
         throw std::runtime_error("cannot open " + path + ": " + message);
     }
     sqlite3_busy_timeout(connection, 2000);
+    try {
+        executeScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+    } catch (...) {
+        sqlite3_close(connection);
+        throw;
+    }
 }
 
 ServiceDatabase::~ServiceDatabase() {
@@ -46,6 +52,25 @@ std::vector<ServiceDatabase::Value> ServiceDatabase::query(const std::string& sq
         throw std::runtime_error(sqlite3_errmsg(connection));
     }
     Statement statement(raw);
+    return run(raw, parameters);
+}
+
+void ServiceDatabase::executeEach(const std::string& sql,
+                                  const std::vector<std::vector<Value>>& parameterLists) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+        throw std::runtime_error(sqlite3_errmsg(connection));
+    }
+    Statement statement(raw);
+    for (const auto& parameters : parameterLists) {
+        run(raw, parameters);
+        sqlite3_reset(raw);
+        sqlite3_clear_bindings(raw);
+    }
+}
+
+std::vector<ServiceDatabase::Value> ServiceDatabase::run(sqlite3_stmt* raw,
+                                                         const std::vector<Value>& parameters) {
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         const Value& value = parameters[i];
         const int index = static_cast<int>(i) + 1;
@@ -96,4 +121,15 @@ ServiceDatabase::Value ServiceDatabase::queryRow(const std::string& sql,
 
 long long ServiceDatabase::lastInsertRowID() const {
     return sqlite3_last_insert_rowid(connection);
+}
+
+void ServiceDatabase::transaction(const std::function<void()>& work) {
+    execute("BEGIN");
+    try {
+        work();
+    } catch (...) {
+        execute("ROLLBACK");
+        throw;
+    }
+    execute("COMMIT");
 }

@@ -1,5 +1,7 @@
 #include "standin/ServiceFields.h"
 
+#include "platform/foundation/Json.h"
+
 #include <algorithm>
 #include <ctime>
 #include <sstream>
@@ -52,10 +54,14 @@ std::optional<long long> ServiceFields::decimal(const std::string& text) {
     return std::stoll(text);
 }
 
+nlohmann::json ServiceFields::parseJson(std::string_view text) {
+    return foundation::parseJson(text).value_or(nlohmann::json(nlohmann::json::value_t::discarded));
+}
+
 std::string ServiceFields::appendMessage(const std::string& arrayText, const std::string& message) {
     nlohmann::json messages = nlohmann::json::array();
     if (!arrayText.empty()) {
-        nlohmann::json parsed = nlohmann::json::parse(arrayText, nullptr, false);
+        nlohmann::json parsed = parseJson(arrayText);
         messages = parsed.is_array() ? parsed : nlohmann::json::array({arrayText});
     }
     messages.push_back(message);

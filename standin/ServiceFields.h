@@ -19,6 +19,10 @@ class ServiceFields final {
     static bool isUtf8(std::string_view text);
     // Whole decimal numbers only; anything else is no id.
     static std::optional<long long> decimal(const std::string& text);
+    // JSON text from a request or the database, refused unread (a discarded value, as a malformed
+    // text parses) when it nests deeper than the app allows: copying or writing a deeper value
+    // recurses once per level and would overflow the stack.
+    static nlohmann::json parseJson(std::string_view text);
     // The message list with one more message; a plain text that is not a list counts as one message.
     static std::string appendMessage(const std::string& arrayText, const std::string& message);
     // Whether a comma-separated list ("2,10") holds the item.

@@ -16,7 +16,8 @@ long long nowSeconds() {
 
 bool isReader(const Json& account) {
     const std::string groups = account["groups"].get<std::string>();
-    return !account["reader_id"].is_null() && (ServiceFields::listHas(groups, "10") || ServiceFields::listHas(groups, "8"));
+    return !account["reader_id"].is_null() &&
+           (ServiceFields::listHas(groups, "10") || ServiceFields::listHas(groups, "8"));
 }
 
 // What each answer of the reader does: the states it may leave, the text it writes and the state
@@ -108,7 +109,7 @@ StandInDesk::Json StandInDesk::spreadlist(const std::string& spreads, long long 
         if (row.is_null()) {
             continue;
         }
-        const Json record = Json::parse(row["record"].get<std::string>(), nullptr, false);
+        const Json record = ServiceFields::parseJson(row["record"].get<std::string>());
         const auto value = [&](const char* key) {
             if (!record.is_object() || !record.contains(key)) {
                 return std::string();

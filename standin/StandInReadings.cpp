@@ -59,7 +59,7 @@ StandInReadings::Json StandInReadings::readingRecord(const Json& row) const {
         database.queryRow("SELECT rup, attachments FROM reading_requests WHERE reading_id = ?", {row["id"]});
     const Json attachments = requests.is_null()
                                  ? Json::object()
-                                 : Json::parse(requests["attachments"].get<std::string>(), nullptr, false);
+                                 : ServiceFields::parseJson(requests["attachments"].get<std::string>());
     return {{"id", row["id"]},
             {"package", row["package"]},
             {"title", row["title"]},
@@ -185,7 +185,7 @@ std::optional<std::string> StandInReadings::attachPicture(long long readingID, c
         database.queryRow("SELECT attachments FROM reading_requests WHERE reading_id = ?", {readingID});
     Json attachments = requests.is_null()
                            ? Json::object()
-                           : Json::parse(requests["attachments"].get<std::string>(), nullptr, false);
+                           : ServiceFields::parseJson(requests["attachments"].get<std::string>());
     if (!attachments.is_object()) {
         attachments = Json::object();
     }
@@ -212,7 +212,7 @@ StandInReadings::Json StandInReadings::addSpread(const Json& account, const std:
     if (row["status"].get<long long>() != 9) {
         return stateError("Your reader has not asked for a new spread.");
     }
-    Json spread = Json::parse(spreadText, nullptr, false);
+    Json spread = ServiceFields::parseJson(spreadText);
     if (!spread.is_object()) {
         return ServiceFields::failure("Error", "The spread could not be read.");
     }

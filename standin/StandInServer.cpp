@@ -1,7 +1,9 @@
 #include "standin/StandInServer.h"
 
+#include "platform/web/ConnectionPool.h"
 #include "platform/web/ConnectionStream.h"
 
+#include <arpa/inet.h>
 #include <cstdint>
 #include <functional>
 #include <netinet/in.h>
@@ -21,31 +23,12 @@ constexpr std::size_t largestHead = 64 * 1024;
 
 const char tooLargeBody[] = R"({"status":"Error","error":"The request is too large."})";
 
-// Set on a worker while a request is refused before its body was read: its connection then ends.
+// Set on a thread while a request is refused before its body was read: its connection then ends.
 thread_local bool bodyLeftUnread = false;
-// Set on a worker for the connection it is handed: whether it came within the connection limit.
-thread_local bool admitted = false;
-
-// The workers, handed each connection with the decision whether it is served, taken as the listen
-// loop hands it over: connections are admitted in the order they arrived, not in the order the
-// workers happen to take them up.
-class AdmittingPool final : public httplib::TaskQueue {
-  public:
-    AdmittingPool(std::size_t workers, std::function<bool()> admit)
-        : pool(workers), admit(std::move(admit)) {}
-
-    void enqueue(std::function<void()> job) override {
-        pool.enqueue([job = std::move(job), within = admit()] {
-            admitted = within;
-            job();
-        });
-    }
-    void shutdown() override { pool.shutdown(); }
-
-  private:
-    httplib::ThreadPool pool;
-    std::function<bool()> admit;
-};
+// Set on a thread for the connection it is handed: when the connection was accepted.
+thread_local Clock::time_point accepted;
+// Set on the listen thread while it refuses a connection itself.
+thread_local bool refusing = false;
 
 std::size_t declaredLength(const httplib::Request& request) {
     const std::string text = request.get_header_value("Content-Length");
@@ -53,12 +36,6 @@ std::size_t declaredLength(const httplib::Request& request) {
         return text.empty() ? 0 : SIZE_MAX;
     }
     return std::stoull(text);
-}
-
-std::string busyAnswer() {
-    const std::string body = R"({"status":"Busy","error":"The service is busy."})";
-    return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 // A refusal of a body that was not read: the connection ends after it.
@@ -69,8 +46,24 @@ void refuseBody(httplib::Response& response) {
     bodyLeftUnread = true;
 }
 
+// Answers 503 without waiting for anything: what the client sent already is read and dropped, so
+// that the close does not reset the connection before the client has read the answer.
+void refuseAtOnce(socket_t sock) {
+    const std::string body = R"({"status":"Busy","error":"The service is busy."})";
+    const std::string answer =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    // A new connection's send buffer is empty, so the answer leaves whole.
+    ::send(sock, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::shutdown(sock, SHUT_WR);
+    char scrap[16384];
+    while (::recv(sock, scrap, sizeof scrap, MSG_DONTWAIT) > 0) {
+    }
+    ::close(sock);
+}
+
 // Reads and drops what the client is still sending, until it closes its side or for a short while,
-// so that the refusal written before is not lost to the reset a close with unread data sends.
+// so that the answers written before are not lost to the reset a close with unread data sends.
 void closeGently(socket_t sock) {
     ::shutdown(sock, SHUT_WR);
     char scrap[16384];
@@ -90,12 +83,46 @@ void closeGently(socket_t sock) {
     }
 }
 
+// Whether the client sent more than the server read: pipelined requests left unanswered.
+bool unreadBytesWaiting(const ui::ConnectionStream& stream, socket_t sock) {
+    pollfd watched{sock, POLLIN, 0};
+    return stream.hasBufferedBytes() || (::poll(&watched, 1, 0) > 0 && (watched.revents & POLLIN) != 0);
+}
+
 } // namespace
+
+// The connections' threads: connections wait for one in the order they arrived; past the waiting
+// limit the listen loop refuses them itself, so a flood of connections costs no thread.
+class StandInServer::GivingWayPool final : public httplib::TaskQueue {
+  public:
+    explicit GivingWayPool(const ServerLimits& limits)
+        : threads(limits.connections), waitingLimit(limits.waiting) {}
+
+    void enqueue(std::function<void()> job) override {
+        if (threads.waiting(1) > waitingLimit) {
+            refusing = true;
+            job();
+            refusing = false;
+            return;
+        }
+        threads.enqueue([job = std::move(job), at = Clock::now()] {
+            accepted = at;
+            job();
+        });
+    }
+    void shutdown() override { threads.shutdown(); }
+    bool crowded() const { return threads.waiting() > 0; }
+
+  private:
+    ui::ConnectionPool threads;
+    std::size_t waitingLimit;
+};
 
 StandInServer::StandInServer(ServerLimits limits) : limits(limits), stopSignal(::eventfd(0, EFD_CLOEXEC)) {
     new_task_queue = [this] {
-        return new AdmittingPool(this->limits.workers,
-                                 [this] { return open.fetch_add(1) < this->limits.connections; });
+        auto* made = new GivingWayPool(this->limits);
+        pool = made;
+        return made;
     };
     set_keep_alive_timeout(limits.keepAlive.count());
     set_keep_alive_max_count(limits.requestsPerConnection);
@@ -118,6 +145,17 @@ StandInServer::StandInServer(ServerLimits limits) : limits(limits), stopSignal(:
         });
 }
 
+int StandInServer::bindLoopback(int port) {
+    const int bound =
+        port == 0 ? bind_to_any_port("127.0.0.1") : (bind_to_port("127.0.0.1", port) ? port : 0);
+    // The library listens with a backlog of 5, which a burst of connections overflows: the kernel
+    // then drops their handshakes and the clients wait seconds to try again.
+    if (bound > 0 && ::listen(svr_sock_, limits.backlog) != 0) {
+        return 0;
+    }
+    return bound > 0 ? bound : 0;
+}
+
 void StandInServer::stopServing() {
     if (stopSignal.isValid()) {
         const std::uint64_t one = 1;
@@ -128,34 +166,38 @@ void StandInServer::stopServing() {
 }
 
 bool StandInServer::process_and_close_socket(socket_t sock) {
+    if (refusing) {
+        refuseAtOnce(sock);
+        return false;
+    }
     const int on = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     // Each write leaves at once: a package's pieces are paced so that the app shows its progress.
     ui::ConnectionStream stream(sock, stopSignal.get(),
                                 {.requestTime = limits.requestDeadline,
                                  .requestBytes = limits.largestBody + largestHead,
-                                 .answerStall = limits.answerDeadline,
+                                 .answerStall = limits.answerStall,
                                  .answerTime = limits.answerDeadline,
                                  .gatherBytes = 0});
+    const auto openSince = accepted;
+    GivingWayPool* threads = pool;
+    const auto giveWay = [this, openSince, threads] {
+        return Clock::now() - openSince >= limits.giveWayAfter && threads->crowded();
+    };
+    stream.giveWayWhen(giveWay);
     bool served = false;
     bodyLeftUnread = false;
-    if (admitted) {
-        for (std::size_t left = limits.requestsPerConnection;
-             left > 0 && stream.awaitRequest(limits.keepAlive); --left) {
-            stream.beginRequest();
-            bool closed = false;
-            served = process_request(stream, left == 1, closed, nullptr);
-            if (!served || closed || bodyLeftUnread) {
-                break;
-            }
+    for (std::size_t left = limits.requestsPerConnection;
+         left > 0 && stream.awaitRequest(limits.keepAlive, giveWay); --left) {
+        stream.beginRequest();
+        bool closed = false;
+        served = process_request(stream, left == 1, closed, nullptr);
+        // A request that did not arrive whole was answered 400: what follows it is no request.
+        if (!served || closed || bodyLeftUnread || stream.readFailed()) {
+            break;
         }
-    } else {
-        const std::string answer = busyAnswer();
-        stream.write(answer.data(), answer.size());
-        bodyLeftUnread = true;
     }
-    open.fetch_sub(1);
-    if (bodyLeftUnread) {
+    if (bodyLeftUnread || unreadBytesWaiting(stream, sock)) {
         closeGently(sock);
     }
     ::shutdown(sock, SHUT_RDWR);

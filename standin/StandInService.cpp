@@ -1,5 +1,6 @@
 #include "standin/StandInService.h"
 
+#include "standin/FormDecoder.h"
 #include "standin/ServiceContent.h"
 #include "standin/ServiceFields.h"
 #include "standin/ServicePictures.h"
@@ -17,30 +18,57 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The request as the endpoint reads it: the HTTP library refuses form bodies over 8 KB by itself,
-// far less than a person writes in a reading, so the endpoint reads its body itself, up to
-// `largestForm` for a form. False when the body is larger or breaks off.
-bool readBody(const httplib::Request& request, const httplib::ContentReader& reader, httplib::Request& read) {
-    read = request;
+// The endpoint reads its body itself: the HTTP library refuses form bodies over 8 KB by itself, far
+// less than a person writes in a reading, and would keep the form twice (the body and its fields).
+// A form of up to `largestForm` bytes is decoded into the request's fields as it arrives, a multipart
+// body into its fields and files; at most `largestFieldCount` fields either way. The refusal's
+// text when the body is larger, has more fields or breaks off; empty when it was read.
+std::string readForm(const httplib::Request& request, const httplib::ContentReader& reader,
+                     std::multimap<std::string, std::string>& fields,
+                     std::map<std::string, std::string>& files,
+                     std::map<std::string, std::string>& fileNames) {
+    const std::string tooManyFields = "The request has too many fields.";
+    std::size_t count = 0;
     if (request.is_multipart_form_data()) {
-        auto current = read.files.end();
-        return reader(
+        std::string* current = nullptr;
+        const bool whole = reader(
             [&](const httplib::MultipartFormData& part) {
-                current = read.files.emplace(part.name, part);
+                if (++count > StandInService::largestFieldCount) {
+                    return false;
+                }
+                if (part.filename.empty()) {
+                    current = &fields.emplace(part.name, std::string())->second;
+                } else {
+                    fileNames[part.name] = part.filename;
+                    current = &(files[part.name] = std::string());
+                }
                 return true;
             },
             [&](const char* data, std::size_t length) {
-                current->second.content.append(data, length);
+                current->append(data, length);
                 return true;
             });
+        return whole                                       ? std::string()
+               : count > StandInService::largestFieldCount ? tooManyFields
+                                                           : StandInService::tooLargeText();
     }
-    std::string body;
-    const bool complete = reader([&](const char* data, std::size_t length) {
-        body.append(data, length);
-        return body.size() <= StandInService::largestForm;
+    const auto declared = ServiceFields::decimal(request.get_header_value("Content-Length"));
+    FormDecoder form(fields, StandInService::largestFieldCount,
+                     std::min<std::size_t>(declared.value_or(0), StandInService::largestForm));
+    std::size_t read = 0;
+    bool tooMany = false;
+    const bool whole = reader([&](const char* data, std::size_t length) {
+        read += length;
+        tooMany = !form.take({data, length});
+        return !tooMany && read <= StandInService::largestForm;
     });
-    httplib::detail::parse_query_text(body, read.params);
-    return complete;
+    if (tooMany || (whole && !form.finish())) {
+        return tooManyFields;
+    }
+    if (!whole) {
+        return StandInService::tooLargeText();
+    }
+    return {};
 }
 
 std::string htmlEscape(const std::string& text) {
@@ -103,6 +131,11 @@ struct StandInService::Call {
     PasswordCheck::Outcome credentials = PasswordCheck::Outcome::Wrong;
     long long accountID = 0;
     Json account;
+    // What a route works out before the service's lock is taken (a parsed form, a new password's
+    // hash), and the refusal that ends the request when that fails.
+    Json prepared;
+    std::string newHash;
+    Json refusal;
 
     std::string field(const std::string& name) const {
         const auto found = fields.find(name);
@@ -112,6 +145,22 @@ struct StandInService::Call {
         const auto part = parts.find(name);
         return part == parts.end() ? std::string() : part->second;
     }
+};
+
+// One request of the endpoint and who may send it.
+struct StandInService::Route {
+    enum class Access {
+        Anyone,
+        SignedIn,
+        // Anyone, and the account's credentials when the request carries a password.
+        AnyoneOrSignedIn,
+    };
+    const char* view;
+    const char* task;
+    Access access;
+    Json (StandInService::*handler)(Call&);
+    // Slow work of the request that needs no database, done before the service's lock is taken.
+    void (StandInService::*prepare)(Call&, const std::string& address) = nullptr;
 };
 
 StandInService::StandInService(StandInOptions options)
@@ -167,8 +216,7 @@ std::string StandInService::deviceAccount(const std::string& token) {
 }
 
 int StandInService::start(int wanted) {
-    port = wanted == 0 ? server->bind_to_any_port("127.0.0.1")
-                       : (server->bind_to_port("127.0.0.1", wanted) ? wanted : -1);
+    port = server->bindLoopback(wanted);
     if (port <= 0) {
         throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(wanted));
     }
@@ -246,14 +294,15 @@ void StandInService::route() {
         });
     server->Post("/index.php", [this](const httplib::Request& request, httplib::Response& response,
                                       const httplib::ContentReader& reader) {
-        httplib::Request read;
-        if (!readBody(request, reader, read)) {
+        Call call;
+        std::map<std::string, std::string> fileNames;
+        if (const std::string refusal = readForm(request, reader, call.fields, call.parts, fileNames);
+            !refusal.empty()) {
             response.status = 413;
-            response.set_content(ServiceFields::failure("Too Large", tooLargeText()).dump(),
-                                 "application/json");
+            response.set_content(ServiceFields::failure("Too Large", refusal).dump(), "application/json");
             return;
         }
-        serveEndpoint(read, response);
+        serveEndpoint(call, fileNames, request.remote_addr, response);
     });
     server->Get("/index.php", [this](const httplib::Request& request, httplib::Response& response) {
         servePage(request, response);
@@ -279,28 +328,13 @@ void StandInService::route() {
     store->route(*server);
 }
 
-void StandInService::serveEndpoint(const httplib::Request& request, httplib::Response& response) {
-    Call call;
-    StandInRequest logged;
-    for (const auto& [name, value] : request.params) {
-        call.fields.emplace(name, value);
-    }
-    for (const auto& [name, part] : request.files) {
-        if (part.filename.empty()) {
-            call.fields.emplace(name, part.content);
-        } else {
-            call.parts[name] = part.content;
-            logged.files[name] = part.filename;
-        }
-    }
+void StandInService::serveEndpoint(Call& call, const std::map<std::string, std::string>& fileNames,
+                                   const std::string& address, httplib::Response& response) {
     call.view = call.field("view");
     call.task = call.field("task");
     if (options.journal == StandInOptions::Journal::Kept) {
-        logged.view = call.view;
-        logged.task = call.task;
-        logged.fields = call.fields;
         std::lock_guard lock(mutex);
-        requests.push_back(std::move(logged));
+        requests.push_back({call.view, call.task, call.fields, fileNames});
     }
     if (call.field("format") != "raw" || call.field("option") != "com_mobileapp") {
         response.status = 400;
@@ -334,7 +368,11 @@ void StandInService::serveEndpoint(const httplib::Request& request, httplib::Res
         return;
     }
     const Route* route = findRoute(call);
-    signIn(call, route, request.remote_addr);
+    signIn(call, route, address);
+    // Nothing is worked out for a request whose credentials failed.
+    if (route && route->prepare && (route->access != Route::Access::SignedIn || call.accountID != 0)) {
+        (this->*route->prepare)(call, address);
+    }
     Json body;
     {
         std::lock_guard lock(mutex);
@@ -354,28 +392,14 @@ void StandInService::serveEndpoint(const httplib::Request& request, httplib::Res
     response.set_content(jsonText(body), wrongType ? "text/html" : "application/json; charset=utf-8");
 }
 
-// One request of the endpoint and who may send it.
-struct StandInService::Route {
-    enum class Access {
-        Anyone,
-        SignedIn,
-        // Anyone, and the account's credentials when the request carries a password.
-        AnyoneOrSignedIn,
-    };
-    const char* view;
-    const char* task;
-    Access access;
-    Json (StandInService::*handler)(Call&);
-};
-
 const StandInService::Route* StandInService::findRoute(const Call& call) {
     constexpr auto anyone = Route::Access::Anyone;
     constexpr auto signedIn = Route::Access::SignedIn;
     static const Route routes[] = {
         {"register", "notifications", Route::Access::AnyoneOrSignedIn, &StandInService::registerDevice},
         {"private", "credits", signedIn, &StandInService::credits},
-        {"private", "sync", signedIn, &StandInService::sync},
-        {"accounts", "register", anyone, &StandInService::registerAccount},
+        {"private", "sync", signedIn, &StandInService::sync, &StandInService::readSyncedSpreads},
+        {"accounts", "register", anyone, &StandInService::registerAccount, &StandInService::hashNewPassword},
         {"accounts", "recover", anyone, &StandInService::recover},
         {"tarotreaders", "listall", anyone, &StandInService::listReaders},
         {"tarotreaders", "guideprice", anyone, &StandInService::guidePrice},
@@ -459,6 +483,9 @@ StandInService::Json StandInService::answer(Call& call, const Route* route) {
     if (route->access == Route::Access::AnyoneOrSignedIn) {
         loadAccount(call);
     }
+    if (!call.refusal.is_null()) {
+        return call.refusal;
+    }
     return (this->*route->handler)(call);
 }
 
@@ -467,12 +494,16 @@ StandInService::Json StandInService::registerDevice(Call& call) {
     if (token.empty() || token.size() > 200) {
         return ServiceFields::failure("Error", "No device token.");
     }
-    // A device is linked to the account whose credentials it sends; without them (or with wrong
-    // ones) it still registers, and keeps the account it had, so nobody can unlink another's device.
+    // A device is linked to the account whose credentials it sends, unless another account holds
+    // it: it moves only with the credentials of the account it is linked to, or once that account
+    // has logged out on it, which the device says by registering without credentials. With wrong
+    // credentials it still registers and keeps the account it had.
     const Json linked = database->queryRow("SELECT account_id FROM devices WHERE token = ?", {token});
-    const Json account = !call.account.is_null() ? call.account["id"]
-                         : linked.is_null()      ? Json()
-                                                 : linked["account_id"];
+    const Json holder = linked.is_null() ? Json() : linked["account_id"];
+    const bool anonymous = call.field("email").empty() && call.field("password").empty();
+    const Json account = call.account.is_null() ? (anonymous ? Json() : holder)
+                         : holder.is_null()     ? call.account["id"]
+                                                : holder;
     database->execute("INSERT OR REPLACE INTO devices (token, device, decks, account_id, registered) VALUES "
                       "(?, ?, ?, ?, ?)",
                       {token, ServiceFields::decimal(call.field("device")).value_or(10),
@@ -488,25 +519,43 @@ StandInService::Json StandInService::credits(Call& call) {
             {"groups", call.account["groups"]}};
 }
 
-StandInService::Json StandInService::sync(Call& call) {
-    const Json spreads = Json::parse(call.field("spreads"), nullptr, false);
+// Reads the spreads into the rows they are stored as (created, record), without the lock.
+void StandInService::readSyncedSpreads(Call& call, const std::string&) {
+    const Json spreads = ServiceFields::parseJson(call.field("spreads"));
     if (!spreads.is_array()) {
-        return ServiceFields::failure("Sync Error", "The saved spreads could not be read.");
+        call.refusal = ServiceFields::failure("Sync Error", "The saved spreads could not be read.");
+        return;
     }
-    const Json accountID = call.account["id"];
+    if (spreads.size() > largestSync) {
+        call.refusal =
+            ServiceFields::failure("Sync Error", "At most " + std::to_string(largestSync) +
+                                                     " saved spreads can be synchronised at once.");
+        return;
+    }
+    call.prepared = Json::array();
     for (const Json& spread : spreads) {
-        if (!spread.is_object() || !spread.contains("created")) {
-            continue;
+        if (spread.is_object() && spread.contains("created")) {
+            const Json& created = spread["created"];
+            call.prepared.push_back(
+                {created.is_string() ? created.get<std::string>() : created.dump(), spread.dump()});
         }
-        const Json& created = spread["created"];
-        database->execute(
-            "INSERT OR REPLACE INTO spreads (account_id, created, record) VALUES (?, ?, ?)",
-            {accountID, created.is_string() ? created.get<std::string>() : created.dump(), spread.dump()});
     }
+}
+
+StandInService::Json StandInService::sync(Call& call) {
+    const Json accountID = call.account["id"];
+    std::vector<std::vector<Json>> rows;
+    for (const Json& row : call.prepared) {
+        rows.push_back({accountID, row[0], row[1]});
+    }
+    database->transaction([&] {
+        database->executeEach("INSERT OR REPLACE INTO spreads (account_id, created, record) VALUES (?, ?, ?)",
+                              rows);
+    });
     Json stored = Json::array();
     for (const Json& row :
          database->query("SELECT record FROM spreads WHERE account_id = ? ORDER BY created", {accountID})) {
-        stored.push_back(Json::parse(row["record"].get<std::string>(), nullptr, false));
+        stored.push_back(ServiceFields::parseJson(row["record"].get<std::string>()));
     }
     Json readings = Json::array();
     for (const Json& row :
@@ -516,7 +565,26 @@ StandInService::Json StandInService::sync(Call& call) {
     return {{"status", "ok"}, {"spreads", stored}, {"readings", readings}};
 }
 
-StandInService::Json StandInService::registerAccount(Call& call) {
+// The form's checks and the new password's slow hash, without the lock; the handler then only
+// looks for an account with the address and adds the new one.
+void StandInService::hashNewPassword(Call& call, const std::string& address) {
+    call.refusal = registrationRefusal(call);
+    if (!call.refusal.is_null()) {
+        return;
+    }
+    const PasswordCheck::NewHash made = passwords.hashNew(address, call.field("password"), options.hashCost);
+    if (made.throttled) {
+        call.refusal = ServiceFields::failure(
+            "Too Many Attempts", "Too many accounts were registered from here lately: please try "
+                                 "again later.");
+    } else if (made.hash.empty()) {
+        call.refusal = ServiceFields::failure("Registration Error",
+                                              "The account could not be created. Please try again later.");
+    }
+    call.newHash = made.hash;
+}
+
+StandInService::Json StandInService::registrationRefusal(const Call& call) {
     const std::string email = call.field("email");
     const std::string password = call.field("password");
     const auto at = email.find('@');
@@ -534,6 +602,11 @@ StandInService::Json StandInService::registerAccount(Call& call) {
     if (call.field("name").find_first_not_of(' ') == std::string::npos) {
         return ServiceFields::failure("Registration Error", "Please give your name.");
     }
+    return nullptr;
+}
+
+StandInService::Json StandInService::registerAccount(Call& call) {
+    const std::string email = call.field("email");
     std::string username = call.field("username");
     if (username.empty()) {
         username = email;
@@ -546,16 +619,11 @@ StandInService::Json StandInService::registerAccount(Call& call) {
         return ServiceFields::failure("Registration Error",
                                       "An account with this email address already exists.");
     }
-    const std::string hash = PasswordHash::hash(password, options.hashCost);
-    if (hash.empty()) {
-        return ServiceFields::failure("Registration Error",
-                                      "The account could not be created. Please try again later.");
-    }
     const std::string dob = call.field("DOB");
     database->execute(
         "INSERT INTO accounts (username, email, firstname, name, password_hash, credits, groups, "
         "newsletter, dob) VALUES (?, ?, ?, ?, ?, 0, '2', ?, ?)",
-        {username, email, call.field("firstname"), call.field("name"), hash,
+        {username, email, call.field("firstname"), call.field("name"), call.newHash,
          call.field("newsletter") == "1" ? 1 : 0, dob.empty() ? Json() : Json(dob)});
     return {{"status", "OK"},
             {"message", "Thank you for registering. Log in with your email address and password."}};
@@ -655,6 +723,7 @@ StandInService::Json StandInService::enquirePackage(Call& call) {
         !refusal.is_null()) {
         return refusal;
     }
+    endResendWindow("package|" + call.account["id"].dump() + "|" + std::to_string(*id) + "|");
     const std::string product = package["skproductid"].get<std::string>();
     return {{"status", "ok"},
             {"credits", call.account["credits"]},
@@ -662,12 +731,20 @@ StandInService::Json StandInService::enquirePackage(Call& call) {
 }
 
 // A submission sent again after its answer was lost comes within minutes, while the reading it
-// made still waits for its reader; the same order any later, or once the reader has answered, is
-// the client asking again and gets a reading of its own.
+// made still waits for its reader, and without an enquiry of its own; the same order any later,
+// after a new enquiry, or once the reader has answered, is the client asking again and gets a
+// reading of its own.
 StandInService::Json StandInService::resentOrder(const std::string& orderKey) {
     return database->queryRow("SELECT * FROM readings WHERE order_key = ? AND status IN (1, 8, 9) AND "
                               "started >= datetime('now', ?)",
                               {orderKey, "-" + std::to_string(resendWindowMinutes) + " minutes"});
+}
+
+// A genuine order always enquires first, so an enquiry ends the resend window of the orders whose
+// keys start with `keyPrefix` (an account's orders of one package or one spread).
+void StandInService::endResendWindow(const std::string& keyPrefix) {
+    database->execute("UPDATE readings SET order_key = NULL WHERE substr(order_key, 1, ?) = ?",
+                      {static_cast<long long>(keyPrefix.size()), keyPrefix});
 }
 
 StandInService::Json StandInService::placeReading(const Json& account, const Json& reader,
@@ -679,18 +756,20 @@ StandInService::Json StandInService::placeReading(const Json& account, const Jso
         return existing;
     }
     const std::string now = ServiceFields::nowText();
-    database->execute("BEGIN");
-    // The earlier reading of the same order stays as it is, no longer the one a resend finds.
-    database->execute("UPDATE readings SET order_key = NULL WHERE order_key = ?", {orderKey});
-    database->execute("UPDATE accounts SET credits = credits - ? WHERE id = ?", {price, account["id"]});
-    database->execute(
-        "INSERT INTO readings (id, account_id, reader_id, package, title, status, format, spreads, question, "
-        "credits, started, statechanged, order_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {conversations->nextReadingID(), account["id"], reader["id"], reading["package"], reading["title"],
-         reading["status"], reading["format"], reading["spreads"], reading["question"], price, now, now,
-         orderKey});
-    const long long id = database->lastInsertRowID();
-    database->execute("COMMIT");
+    long long id = 0;
+    database->transaction([&] {
+        // The earlier reading of the same order stays as it is, no longer the one a resend finds.
+        database->execute("UPDATE readings SET order_key = NULL WHERE order_key = ?", {orderKey});
+        database->execute("UPDATE accounts SET credits = credits - ? WHERE id = ?", {price, account["id"]});
+        database->execute(
+            "INSERT INTO readings (id, account_id, reader_id, package, title, status, format, spreads, "
+            "question, credits, started, statechanged, order_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?)",
+            {conversations->nextReadingID(), account["id"], reader["id"], reading["package"],
+             reading["title"], reading["status"], reading["format"], reading["spreads"], reading["question"],
+             price, now, now, orderKey});
+        id = database->lastInsertRowID();
+    });
     return database->queryRow("SELECT * FROM readings WHERE id = ?", {id});
 }
 
@@ -727,7 +806,7 @@ StandInService::Json StandInService::orderPackage(Call& call) {
     return {{"status", "ok"}, {"credits", balance["credits"]}, {"reading", readingRecord(row)}};
 }
 
-StandInService::Json StandInService::enquireSpread(Call& call) {
+StandInService::Json StandInService::spreadRefusal(const Call& call) {
     const auto spread = ServiceFields::decimal(call.field("spread"));
     const auto readerID = ServiceFields::decimal(call.field("reader"));
     const Json reader =
@@ -735,23 +814,29 @@ StandInService::Json StandInService::enquireSpread(Call& call) {
     const Json price =
         spread ? database->queryRow("SELECT * FROM prices WHERE spread = ?", {*spread}) : Json();
     if (price.is_null() ||
-        (!reader.is_null() && !ServiceFields::listHas(reader["paid_spreads"].get<std::string>(), std::to_string(*spread)))) {
+        (!reader.is_null() &&
+         !ServiceFields::listHas(reader["paid_spreads"].get<std::string>(), std::to_string(*spread)))) {
         return ServiceFields::failure("Error", "This reader does not read this spread.");
     }
-    if (Json refusal = orderRefusal(call.account, reader, price["credits"].get<long long>());
-        !refusal.is_null()) {
+    return orderRefusal(call.account, reader, price["credits"].get<long long>());
+}
+
+StandInService::Json StandInService::enquireSpread(Call& call) {
+    if (Json refusal = spreadRefusal(call); !refusal.is_null()) {
         return refusal;
     }
+    const std::string spread = call.field("spread");
+    endResendWindow("spread|" + call.account["id"].dump() + "|" + spread + "|");
     return {{"status", "ok"},
             {"email", call.account["email"]},
             {"credits", call.account["credits"]},
-            {"productID", price["productID"]}};
+            {"productID",
+             database->queryRow("SELECT productID FROM prices WHERE spread = ?", {spread})["productID"]}};
 }
 
 StandInService::Json StandInService::orderSpread(Call& call) {
-    Json enquiry = enquireSpread(call);
-    if (enquiry["status"] != "ok") {
-        return enquiry;
+    if (Json refusal = spreadRefusal(call); !refusal.is_null()) {
+        return refusal;
     }
     const long long spread = *ServiceFields::decimal(call.field("spread"));
     const Json reader = database->queryRow("SELECT * FROM readers WHERE id = ?",

@@ -74,7 +74,11 @@ class StandInService final {
     // UTF-8, and the largest form body, which carries it percent-encoded.
     static constexpr std::size_t largestMessage = 512 * 1024;
     static constexpr std::size_t largestForm = 4 * largestMessage;
+    // The most fields (or multipart parts) a request may have: the app's forms have a dozen or two.
+    static constexpr std::size_t largestFieldCount = 100;
     static std::string tooLargeText() { return "A message can be at most 512 KB long."; }
+    // The most saved spreads one sync takes; a larger sync is refused whole.
+    static constexpr std::size_t largestSync = 5000;
 
     explicit StandInService(StandInOptions options = {});
     ~StandInService();
@@ -116,7 +120,8 @@ class StandInService final {
 
     void createDatabase();
     void route();
-    void serveEndpoint(const httplib::Request& request, httplib::Response& response);
+    void serveEndpoint(Call& call, const std::map<std::string, std::string>& fileNames,
+                       const std::string& address, httplib::Response& response);
     void servePage(const httplib::Request& request, httplib::Response& response);
     void servePicture(const std::string& name, httplib::Response& response);
     std::optional<StandInFault> takeFault(const std::string& view, const std::string& task);
@@ -127,7 +132,10 @@ class StandInService final {
 
     Json registerDevice(Call& call);
     Json credits(Call& call);
+    void readSyncedSpreads(Call& call, const std::string& address);
     Json sync(Call& call);
+    void hashNewPassword(Call& call, const std::string& address);
+    static Json registrationRefusal(const Call& call);
     Json registerAccount(Call& call);
     Json recover(Call& call);
     Json listReaders(Call& call);
@@ -135,6 +143,7 @@ class StandInService final {
     Json packages(Call& call);
     Json enquirePackage(Call& call);
     Json orderPackage(Call& call);
+    Json spreadRefusal(const Call& call);
     Json enquireSpread(Call& call);
     Json orderSpread(Call& call);
     Json uploadReadings(Call& call);
@@ -154,6 +163,7 @@ class StandInService final {
     long long ownSpread(const Json& account, const std::string& pid) const;
     // The reading an order made when this order is a resend of it, else null.
     Json resentOrder(const std::string& orderKey);
+    void endResendWindow(const std::string& keyPrefix);
     Json placeReading(const Json& account, const Json& reader, const Json& reading, long long price,
                       const std::string& orderKey);
     std::string imageURL(const std::string& name) const;

@@ -16,7 +16,7 @@ const char usage[] = "usage: morvane-service [--port N] [--database FILE] [--del
                      "  --database FILE  the service's SQLite database, created with demo content when new\n"
                      "                   (default $XDG_DATA_HOME/morvane-service/service.sqlite)\n"
                      "  --delivery-seconds S\n"
-                     "                   how long a deck package takes to send, 0 to 60 (default 2)\n";
+                     "                   how long a deck package takes to send, 0 to 600 (default 2)\n";
 
 std::filesystem::path defaultDatabase() {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
             const std::string value = arguments[++i];
             char* end = nullptr;
             deliverySeconds = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !(deliverySeconds >= 0 && deliverySeconds <= 60)) {
+            if (value.empty() || *end != '\0' || !(deliverySeconds >= 0 && deliverySeconds <= 600)) {
                 std::cerr << "morvane-service: not a delivery time: " << value << "\n";
                 return 2;
             }

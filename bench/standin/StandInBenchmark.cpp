@@ -1,44 +1,91 @@
-// The stand-in service under eight keep-alive clients, as eight apps use it: requests without
-// credentials beside a minimal cpp-httplib server answering the same number of requests in the same
-// iteration, and signed-in requests as a rate.
+// The stand-in service as its clients see it: `morvane-service` runs as a process of its own and
+// eight keep-alive clients of this process send their requests over the loopback, as eight apps
+// do. Requests without credentials are timed beside a minimal cpp-httplib server, also in a process
+// of its own, answering the same number of requests in the same iteration; signed-in requests are
+// given as a rate.
 #include "bench/common/BaselineComparison.h"
-#include "standin/StandInService.h"
+#include "bench/common/ChildProgram.h"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <csignal>
+#include <filesystem>
 #include <httplib.h>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int clientCount = 8;
 constexpr int requestsPerClient = 50;
 
-// The least a cpp-httplib server does for a form POST: parse it and answer a small JSON object.
+// The stand-in with its demo content on a fresh database, for the whole benchmark run; its port.
+int standInPort() {
+    static const fs::path folder = [] {
+        const fs::path made = fs::temp_directory_path() / "morvane-bench-standin";
+        fs::remove_all(made);
+        fs::create_directories(made);
+        return made;
+    }();
+    static ChildProgram service(
+        {(fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "morvane-service")
+             .string(),
+         "--database", (folder / "service.sqlite").string()});
+    static const int port = [] {
+        const std::string url = service.printedAfter("Service: ").value_or("");
+        const auto colon = url.rfind(':');
+        return colon == std::string::npos ? 0 : std::atoi(url.c_str() + colon + 1);
+    }();
+    return port;
+}
+
+// The least a cpp-httplib server does for a form POST (parse it and answer a small JSON object),
+// in a child process forked before this one starts any thread; killed when it goes.
 class MinimalServer {
   public:
     MinimalServer() {
-        // Its answers leave as they are written, as the stand-in's do.
-        server.set_tcp_nodelay(true);
-        server.Post("/index.php", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(R"({"status":"ok","spread":305,"credits":900})", "application/json");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) {
+            return;
         }
+        child = ::fork();
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            httplib::Server server;
+            // Its answers leave as they are written, as the stand-in's do.
+            server.set_tcp_nodelay(true);
+            server.Post("/index.php", [](const httplib::Request&, httplib::Response& response) {
+                response.set_content(R"({"status":"ok","spread":305,"credits":900})", "application/json");
+            });
+            const int bound = server.bind_to_any_port("127.0.0.1");
+            [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &bound, sizeof bound);
+            ::close(pipeEnds[1]);
+            server.listen_after_bind();
+            ::_exit(0);
+        }
+        ::close(pipeEnds[1]);
+        if (child < 0 || ::read(pipeEnds[0], &port, sizeof port) != static_cast<ssize_t>(sizeof port)) {
+            port = 0;
+        }
+        ::close(pipeEnds[0]);
     }
     ~MinimalServer() {
-        server.stop();
-        thread.join();
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
     }
+    MinimalServer(const MinimalServer&) = delete;
+    MinimalServer& operator=(const MinimalServer&) = delete;
 
-    httplib::Server server;
+    pid_t child = -1;
     int port = 0;
-    std::thread thread;
 };
 
 // Eight keep-alive connections to one server, each sending its requests one after another.
@@ -83,9 +130,14 @@ httplib::Params form(const std::string& view, const std::string& task) {
 }
 
 void BM_UnauthenticatedRequestsBesideMinimalServer(benchmark::State& state) {
-    StandInService service;
-    Clients standIn(service.start());
+    // Forked first, while this process runs no thread of its own.
     MinimalServer minimal;
+    const int port = standInPort();
+    if (minimal.port == 0 || port == 0) {
+        state.SkipWithError("a server did not start");
+        return;
+    }
+    Clients standIn(port);
     Clients plain(minimal.port);
     const auto guidePrice = [](int) {
         auto fields = form("tarotreaders", "guideprice");
@@ -110,23 +162,35 @@ BENCHMARK(BM_UnauthenticatedRequestsBesideMinimalServer)->UseManualTime()->Unit(
 
 // Eight accounts signed in on every request, as the app sends its credentials each time.
 void BM_SignedInRequests(benchmark::State& state) {
-    StandInService service;
-    std::vector<std::string> emails;
-    for (int i = 0; i < clientCount; ++i) {
-        emails.push_back("client" + std::to_string(i) + "@bench.test");
-        service.createAccount(emails.back(), "bench-password-" + std::to_string(i), 5000, "2");
-    }
-    Clients clients(service.start());
-    const auto credits = [&](int i) {
+    Clients clients(standInPort());
+    const auto credentials = [](int i) {
+        return std::pair{"client" + std::to_string(i) + "@bench.test", "bench-password-" + std::to_string(i)};
+    };
+    // Registered once per run (a run that repeats this benchmark finds them there).
+    static const bool registered = [&] {
+        httplib::Client once("127.0.0.1", standInPort());
+        for (int i = 0; i < clientCount; ++i) {
+            auto fields = form("accounts", "register");
+            const auto [email, password] = credentials(i);
+            fields.emplace("email", email);
+            fields.emplace("name", "Bench");
+            fields.emplace("password", password);
+            fields.emplace("password2", password);
+            once.Post("/index.php", fields);
+        }
+        return true;
+    }();
+    const auto signedIn = [&](int i) {
         auto fields = form("private", "credits");
-        fields.emplace("email", emails[static_cast<std::size_t>(i)]);
-        fields.emplace("password", "bench-password-" + std::to_string(i));
+        const auto [email, password] = credentials(i);
+        fields.emplace("email", email);
+        fields.emplace("password", password);
         return fields;
     };
     // Each app signs in once (a full Argon2id check) before the requests that carry the credentials.
-    clients.send(credits);
+    clients.send(signedIn);
     for (auto _ : state) {
-        if (!clients.send(credits)) {
+        if (!registered || !clients.send(signedIn)) {
             state.SkipWithError("a request failed");
             break;
         }

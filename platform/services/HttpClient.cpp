@@ -53,6 +53,11 @@ struct HttpClient::Transfer {
     std::size_t maximumBytes = largestJsonAnswer;
     bool tooLarge = false;
     int redirectsLeft = 0;
+    // A download: limited by its stalls instead of its total time, and taken up again when it breaks off.
+    bool stallLimited = false;
+    int resumesLeft = 0;
+    // Where the current attempt of a download that was taken up again starts in the answer.
+    std::size_t resumedAt = 0;
     Progress progress;
     double reported = -1;
     JsonSuccess jsonSuccess;
@@ -78,7 +83,9 @@ int reportProgress(void* transfer, curl_off_t total, curl_off_t received, curl_o
     if (total <= 0 || !into.progress) {
         return 0;
     }
-    const double fraction = std::min(1.0, static_cast<double>(received) / static_cast<double>(total));
+    const auto before = static_cast<double>(into.resumedAt);
+    const double fraction =
+        std::min(1.0, (before + static_cast<double>(received)) / (before + static_cast<double>(total)));
     if (fraction - into.reported >= 0.01 || (fraction == 1.0 && into.reported < 1.0)) {
         into.reported = fraction;
         foundation::RunLoop::main().post([progress = into.progress, fraction] { progress(fraction); });
@@ -123,6 +130,8 @@ bool followRedirect(HttpClient::Transfer& transfer) {
     --transfer.redirectsLeft;
     transfer.url = location;
     transfer.answer.clear();
+    transfer.resumedAt = 0;
+    curl().easySetopt(transfer.easy, CURLOPT_RESUME_FROM_LARGE, curl_off_t{0});
     curl().easySetopt(transfer.easy, CURLOPT_URL, transfer.url.c_str());
     return true;
 }
@@ -182,7 +191,7 @@ void HttpClient::postForm(const std::string& url, const HttpFields& fields, Json
     transfer->failure = std::move(failure);
     curl().easySetopt(transfer->easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
     curl().easySetopt(transfer->easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(transfer->requestBody.size()));
+                      static_cast<curl_off_t>(transfer->requestBody.size()));
     start(std::move(transfer));
 }
 
@@ -212,6 +221,16 @@ void HttpClient::postMultipart(const std::string& url, const HttpFields& fields,
     start(std::move(transfer));
 }
 
+void HttpClient::setTimeLimits(const HttpTimeLimits& wanted) {
+    std::lock_guard lock(mutex);
+    limits = wanted;
+}
+
+HttpTimeLimits HttpClient::timeLimits() {
+    std::lock_guard lock(mutex);
+    return limits;
+}
+
 void HttpClient::get(const std::string& url, std::size_t maximumBytes, ResponseSuccess success,
                      Failure failure) {
     auto transfer = std::make_unique<Transfer>();
@@ -231,10 +250,18 @@ void HttpClient::download(const std::string& url, std::size_t maximumBytes, Prog
     transfer->url = url;
     transfer->kind = AnswerKind::AnyBody;
     transfer->maximumBytes = maximumBytes;
+    transfer->redirectsLeft = largestRedirectCount;
     transfer->progress = std::move(progress);
     transfer->responseSuccess = std::move(success);
     transfer->failure = std::move(failure);
+    const HttpTimeLimits now = timeLimits();
+    transfer->stallLimited = true;
+    transfer->resumesLeft = now.resumes;
     curl().easySetopt(transfer->easy, CURLOPT_HTTPGET, 1L);
+    // Under a byte a second for the stall time: nothing arrives.
+    curl().easySetopt(transfer->easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl().easySetopt(transfer->easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(now.stallTime.count()));
+    curl().easySetopt(transfer->easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(now.answerTime.count()));
     curl().easySetopt(transfer->easy, CURLOPT_NOPROGRESS, 0L);
     curl().easySetopt(transfer->easy, CURLOPT_XFERINFOFUNCTION, &reportProgress);
     curl().easySetopt(transfer->easy, CURLOPT_XFERINFODATA, transfer.get());
@@ -249,7 +276,9 @@ void HttpClient::start(std::unique_ptr<Transfer> transfer) {
     curl().easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->maximumBytes));
     curl().easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl().easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl().easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
+    if (!transfer->stallLimited) {
+        curl().easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeLimits().answerTime.count()));
+    }
     curl().easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl().easySetopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
     curl().easySetopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
@@ -290,7 +319,8 @@ void HttpClient::work() {
             CURL* easy = message->easy_handle;
             const int result = message->data.result;
             curl().multiRemoveHandle(multi, easy);
-            if (result == CURLE_OK && followRedirect(*running.at(easy))) {
+            if ((result == CURLE_OK && followRedirect(*running.at(easy))) ||
+                resume(*running.at(easy), result)) {
                 curl().multiAddHandle(multi, easy);
                 continue;
             }
@@ -309,6 +339,34 @@ void HttpClient::work() {
         foundation::RunLoop::main().queueWorkDone();
     }
     incoming.clear();
+}
+
+// A download that broke off after part of its answer asks for the rest; one whose server cannot
+// send a part (the answer to the asking is not partial) starts over from nothing.
+bool HttpClient::resume(Transfer& transfer, int curlResult) {
+    const bool brokeOff = curlResult == CURLE_OPERATION_TIMEDOUT || curlResult == CURLE_PARTIAL_FILE ||
+                          curlResult == CURLE_RECV_ERROR || curlResult == CURLE_GOT_NOTHING;
+    const bool partRefused = curlResult == CURLE_RANGE_ERROR;
+    if (!transfer.stallLimited || transfer.tooLarge) {
+        return false;
+    }
+    long status = 0;
+    curl().easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (partRefused && transfer.resumedAt > 0) {
+        // Starting over is part of the taking up that asked for the rest, and happens once for it.
+        transfer.answer.clear();
+        transfer.reported = -1;
+    } else if (brokeOff && (status == 200 || status == 206) && transfer.resumesLeft > 0) {
+        --transfer.resumesLeft;
+    } else {
+        return false;
+    }
+    transfer.resumedAt = transfer.answer.size();
+    curl().easySetopt(transfer.easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(transfer.resumedAt));
+    // The size limit counts the whole answer, of which the rest is what is still allowed.
+    curl().easySetopt(transfer.easy, CURLOPT_MAXFILESIZE_LARGE,
+                      static_cast<curl_off_t>(transfer.maximumBytes - transfer.resumedAt));
+    return true;
 }
 
 void HttpClient::finish(Transfer& transfer, int curlResult) {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -39,14 +40,27 @@ struct HttpError {
     long statusCode = 0;
 };
 
+// How long the client waits. Tests shorten them.
+struct HttpTimeLimits {
+    // A request other than a download gives up after this long in all: its answer is small.
+    std::chrono::milliseconds answerTime{60000};
+    // A download has no total limit, as a large package takes long on a slow link, but gives up
+    // when no byte arrives for this long, and when it cannot connect within `answerTime`.
+    std::chrono::seconds stallTime{30};
+    // How often a download that broke off is taken up again where it stopped.
+    int resumes = 3;
+};
+
 // The app's HTTP client on libcurl: form and multipart POSTs that answer a JSON object, and plain
 // GETs. Any number of requests run at once on one worker thread; every handler runs on the main
 // queue, and the main run loop counts requests in flight as outside work, so tests that run the
 // loop until idle see their answers. Certificates are checked for https; only http and https are
-// spoken; a request gives up after `timeoutSeconds`. Every answer has a size limit, and one over
-// it fails without more than the limit being kept. A GET follows a redirect only within the server
-// it was sent to (same scheme, host and port); any other redirect fails. Requests are never
-// retried here. One shared instance; start requests from any thread.
+// spoken; a request gives up as `HttpTimeLimits` say. Every answer has a size limit, and one over
+// it fails without more than the limit being kept. A GET (a download too) follows a redirect only
+// within the server it was sent to (same scheme, host and port); any other redirect fails.
+// Requests are never retried here, except that a download that broke off (stalled or cut) asks for
+// the rest of its answer, or for all of it again when the server cannot send a part, a few times
+// before it fails. One shared instance; start requests from any thread.
 class HttpClient {
   public:
     using JsonSuccess = std::function<void(const foundation::Json& answer)>;
@@ -55,7 +69,6 @@ class HttpClient {
     // The share of the answer received so far, 0 to 1; only reported when the size is announced.
     using Progress = std::function<void(double fraction)>;
 
-    static constexpr double timeoutSeconds = 60;
     // The largest JSON answer of a POST: a heavy user's synchronised readings and spreads.
     static constexpr std::size_t largestJsonAnswer = 32u * 1024 * 1024;
     // The largest picture a GET is expected to bring.
@@ -81,6 +94,10 @@ class HttpClient {
     void download(const std::string& url, std::size_t maximumBytes, Progress progress,
                   ResponseSuccess success, Failure failure);
 
+    // For requests started from now on.
+    void setTimeLimits(const HttpTimeLimits& limits);
+    HttpTimeLimits timeLimits();
+
     static bool isJsonContentType(std::string_view mediaType);
     // application/x-www-form-urlencoded text of the fields, UTF-8 percent-encoded.
     static std::string formEncode(const HttpFields& fields);
@@ -93,11 +110,13 @@ class HttpClient {
     void start(std::unique_ptr<Transfer> transfer);
     void work();
     void finish(Transfer& transfer, int curlResult);
+    static bool resume(Transfer& transfer, int curlResult);
 
     void* multi = nullptr;
     std::mutex mutex;
     std::deque<std::unique_ptr<Transfer>> incoming;
     bool stopping = false;
+    HttpTimeLimits limits;
     std::thread worker;
 };
 

@@ -33,6 +33,12 @@ bool ConnectionPool::crowded() const {
     return jobs_.size() > idle_;
 }
 
+std::size_t ConnectionPool::waiting(std::size_t more) const {
+    std::lock_guard lock(mutex_);
+    const std::size_t room = idle_ + (maxThreads_ - threads_.size());
+    return jobs_.size() + more > room ? jobs_.size() + more - room : 0;
+}
+
 void ConnectionPool::work() {
     std::unique_lock lock(mutex_);
     while (true) {

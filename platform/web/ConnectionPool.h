@@ -28,6 +28,9 @@ class ConnectionPool final : public httplib::TaskQueue {
     void shutdown() override;
     // Whether a connection is waiting for a thread: idle connections then make room.
     bool crowded() const;
+    // How many connections wait for a thread to finish (none while a thread is idle or can be
+    // made), or would wait with `more` connections besides.
+    std::size_t waiting(std::size_t more = 0) const;
 
   private:
     void work();

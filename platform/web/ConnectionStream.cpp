@@ -76,6 +76,16 @@ bool ConnectionStream::awaitRequest(Clock::duration idleLimit, const std::functi
     }
 }
 
+ConnectionStream::Ready ConnectionStream::waitForRequestBytes() const {
+    if (!giveWay_)
+        return waitFor(POLLIN, readDeadline_);
+    while (true) {
+        const Ready ready = waitFor(POLLIN, std::min(readDeadline_, Clock::now() + roomCheck));
+        if (ready != Ready::TimedOut || Clock::now() >= readDeadline_ || giveWay_())
+            return ready;
+    }
+}
+
 void ConnectionStream::beginRequest() {
     readDeadline_ = fromNow(limits_.requestTime);
     readEnd_ =
@@ -89,7 +99,7 @@ bool ConnectionStream::fill() {
     if (!writeBuffer_.empty() && !flush())
         return false;
     // A client that trickles its request byte by byte ends here too, not only one that stalls.
-    readFailed_ = Clock::now() >= readDeadline_ || waitFor(POLLIN, readDeadline_) != Ready::Socket;
+    readFailed_ = Clock::now() >= readDeadline_ || waitForRequestBytes() != Ready::Socket;
     if (readFailed_)
         return false;
     readBuffer_.resize(readChunk);

@@ -41,8 +41,14 @@ class ConnectionStream final : public httplib::Stream {
     // Waits for the first byte of the next request, at most `idleLimit`; gives up early when the
     // server stops or `makeRoom` (when given) says another connection needs the thread.
     bool awaitRequest(Clock::duration idleLimit, const std::function<bool()>& makeRoom = {});
+    // While a request is still arriving, gives it up (as a read that failed) as soon as
+    // `giveWay` says so at a pause in its bytes: a slow client then makes room for others.
+    void giveWayWhen(std::function<bool()> giveWay) { giveWay_ = std::move(giveWay); }
     // Starts the limits of the next request and its answer.
     void beginRequest();
+    // Whether bytes the client sent wait in the stream's buffer, read from the socket but not yet
+    // taken: the start of a pipelined request.
+    bool hasBufferedBytes() const { return readOffset_ < readBuffer_.size(); }
     // How many bytes the reader has taken so far.
     std::uint64_t consumed() const { return consumed_; }
     // Whether a read failed: the request did not arrive whole in time, or the client left.
@@ -61,6 +67,7 @@ class ConnectionStream final : public httplib::Stream {
   private:
     enum class Ready { Socket, Stopped, TimedOut };
     Ready waitFor(short events, Clock::time_point until) const;
+    Ready waitForRequestBytes() const;
     bool fill();
 
     int socket_;
@@ -74,6 +81,7 @@ class ConnectionStream final : public httplib::Stream {
     std::size_t readOffset_ = 0;
     std::uint64_t consumed_ = 0;
     std::string writeBuffer_;
+    std::function<bool()> giveWay_;
     bool readFailed_ = false;
     bool broken_ = false;
 };

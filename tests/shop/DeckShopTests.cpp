@@ -6,6 +6,7 @@
 #include "decks/browser/TarotDeckViewController.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/services/HttpClient.h"
 #include "platform/services/SandboxStore.h"
 #include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/AlertView.h"
@@ -307,6 +308,26 @@ TEST_F(DeckShopTest, TheHelpGuideShowsOnceAndOnAShake) {
 }
 
 // Delivery.
+
+// A package that takes longer to arrive than any JSON answer may take is installed all the same,
+// as long as its bytes keep coming: the limits here are shortened, the rule is the same as at a
+// minute's answer time on a slow link.
+TEST_F(DeckShopTest, ADeckDeliveredOverLongerThanTheAnswerTimeIsInstalled) {
+    auto& client = services::HttpClient::shared();
+    const services::HttpTimeLimits usual = client.timeLimits();
+    client.setTimeLimits({.answerTime = std::chrono::milliseconds(1000),
+                          .stallTime = std::chrono::seconds(2),
+                          .resumes = usual.resumes});
+    service.shop().setDeliverySeconds(3);
+    openShop();
+    auto page = openDeckPage("Lantern Tarot");
+    ASSERT_TRUE(page);
+    getDeck();
+    client.setTimeLimits(usual);
+    EXPECT_EQ(alertTitle(), "");
+    EXPECT_TRUE(TarotDecks::getInstance().getDeckWithProductID("deck.lantern"));
+    EXPECT_EQ(actionRow(*page), "Installed");
+}
 
 TEST_F(DeckShopTest, AFreeDeckIsDownloadedAndInstalled) {
     openShop();

@@ -1,5 +1,7 @@
-// The stand-in service as its own process under hostile load: slow connections must leave room for
-// the app, and bodies over the limit must be refused before they are read, leaving memory as it was.
+// The stand-in service as its own process under hostile and heavy load: slow connections, large
+// syncs and registrations must leave room for the app; bodies over the limit must be refused before
+// they are read, leaving memory as it was; many large forms at once stay within the service's
+// memory bound; deep nesting is refused; an order is charged once per genuine order.
 // Run by CTest (MORVANE_BIN names the build's bin folder); every step is bounded in time.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -44,19 +46,23 @@ after(async () => {
   if (folder) await rm(folder, { recursive: true, force: true });
 });
 
+const client = { email: 'client@morvane.test', password: 'moonlight-demo' };
+// What the service may keep resident while 64 clients send it 2 MB forms at once.
+const memoryBoundKilobytes = 300 * 1024;
+
 // One form request of the app's protocol on a fresh connection; resolves with status and body.
-function post(fields) {
+function post(fields, timeout = 5000) {
   const body = new URLSearchParams({ format: 'raw', option: 'com_mobileapp', ...fields }).toString();
   return new Promise((resolve, reject) => {
     const request = http.request({
-      host: '127.0.0.1', port, path: '/index.php', method: 'POST', agent: false, timeout: 5000,
+      host: '127.0.0.1', port, path: '/index.php', method: 'POST', agent: false, timeout,
       headers: { 'Content-Type': 'application/x-www-form-urlencoded', 'Content-Length': Buffer.byteLength(body) },
     }, (response) => {
       let text = '';
       response.on('data', (chunk) => { text += chunk; });
       response.on('end', () => resolve({ status: response.statusCode, body: text }));
     });
-    request.on('timeout', () => request.destroy(new Error('no answer in 5 s')));
+    request.on('timeout', () => request.destroy(new Error(`no answer in ${timeout} ms`)));
     request.on('error', reject);
     request.end(body);
   });
@@ -74,9 +80,24 @@ async function residentKilobytes() {
   return Number(/VmRSS:\s+(\d+) kB/.exec(status)[1]);
 }
 
-test('a normal request is answered within a second while 50 slow connections are open', { timeout: 30000 }, async () => {
+// Sends anonymous requests one after another while `work` runs; resolves with the slowest answer's
+// time in milliseconds and what `work` resolved with.
+async function slowestAnswerDuring(work) {
+  let done = false;
+  const running = work().finally(() => { done = true; });
+  let slowest = 0;
+  do {
+    const started = process.hrtime.bigint();
+    const answer = await post({ view: 'tarotreaders', task: 'listall' });
+    assert.equal(answer.status, 200);
+    slowest = Math.max(slowest, Number(process.hrtime.bigint() - started) / 1e6);
+  } while (!done);
+  return { slowest, result: await running };
+}
+
+test('a normal request is answered within a second while 200 slow connections are open', { timeout: 30000 }, async () => {
   const slow = [];
-  for (let i = 0; i < 50; i += 1) {
+  for (let i = 0; i < 200; i += 1) {
     const socket = await connect();
     socket.on('error', () => {});
     socket.write('POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ');
@@ -90,7 +111,7 @@ test('a normal request is answered within a second while 50 slow connections are
       const answer = await post({ view: 'tarotreaders', task: 'listall' });
       const milliseconds = Number(process.hrtime.bigint() - started) / 1e6;
       assert.equal(answer.status, 200);
-      assert.ok(JSON.parse(answer.body).r1, 'the readers are listed');
+      assert.ok(Object.keys(JSON.parse(answer.body)).length > 0, 'the readers are listed');
       assert.ok(milliseconds < 1000, `answered in ${milliseconds} ms`);
     }
   } finally {
@@ -125,4 +146,83 @@ test('bodies over the limit are refused with 413 and leave memory as it was', { 
   const afterwards = await residentKilobytes();
   assert.ok(afterwards <= before * 1.1, `resident memory went from ${before} kB to ${afterwards} kB`);
   assert.equal((await post({ view: 'decks', task: 'all' })).status, 200, 'the service still answers');
+});
+
+test('64 parallel 2 MB forms keep the service within its memory bound', { timeout: 60000 }, async () => {
+  const head = 'format=raw&option=com_mobileapp&view=tarotreaders&task=listall';
+  // Half of them 200,000 tiny fields, half one field as large as a form may carry.
+  const bodies = [
+    `${head}&${Array.from({ length: 200000 }, (_, i) => `f${i % 100}=${i % 10}`).join('&')}`,
+    `${head}&padding=${'a'.repeat(2 * 1024 * 1024 - head.length - 9)}`,
+  ];
+  const form = (body) => new Promise((resolve, reject) => {
+    const request = http.request({
+      host: '127.0.0.1', port, path: '/index.php', method: 'POST', agent: false, timeout: 30000,
+      headers: { 'Content-Type': 'application/x-www-form-urlencoded', 'Content-Length': Buffer.byteLength(body) },
+    }, (response) => { response.resume(); response.on('end', () => resolve(response.statusCode)); });
+    request.on('timeout', () => request.destroy(new Error('no answer in 30 s')));
+    request.on('error', reject);
+    request.end(body);
+  });
+  let peak = await residentKilobytes();
+  const sampling = setInterval(async () => { peak = Math.max(peak, await residentKilobytes()); }, 10);
+  try {
+    const statuses = await Promise.all(Array.from({ length: 64 }, (_, i) => form(bodies[i % 2])));
+    statuses.forEach((status, i) => assert.equal(status, i % 2 ? 200 : 413, `form ${i}`));
+  } finally {
+    clearInterval(sampling);
+  }
+  peak = Math.max(peak, await residentKilobytes());
+  assert.ok(peak <= memoryBoundKilobytes, `the service held ${peak} kB`);
+  assert.equal((await post({ view: 'decks', task: 'all' })).status, 200, 'the service still answers');
+});
+
+test('a deeply nested spread is refused and the service stays up', { timeout: 30000 }, async () => {
+  const nested = `[{"created":"1","cards":${'['.repeat(70000)}${']'.repeat(70000)}}]`;
+  for (const fields of [{ view: 'private', task: 'sync', spreads: nested }, { view: 'reading', task: 'addspread', reading: '1', spread: nested }]) {
+    const answer = await post({ ...client, ...fields });
+    assert.notEqual(JSON.parse(answer.body).status, 'ok', `${fields.view}/${fields.task}`);
+  }
+  assert.equal(JSON.parse((await post({ ...client, view: 'private', task: 'credits' })).body).status, 'ok');
+});
+
+test('a sync of 5,000 spreads does not hold another client past a second', { timeout: 60000 }, async () => {
+  const spreads = JSON.stringify(Array.from({ length: 5000 }, (_, i) => ({ created: `${1700000000 + i}`, type: 305, cards: '1,2,3' })));
+  const { slowest, result } = await slowestAnswerDuring(() => post({ ...client, view: 'private', task: 'sync', spreads }, 30000));
+  assert.equal(JSON.parse(result.body).status, 'ok');
+  assert.ok(slowest < 1000, `another client waited ${slowest} ms`);
+});
+
+test('registrations in a loop do not hold an anonymous request past a second', { timeout: 60000 }, async () => {
+  let next = 0;
+  const register = async () => {
+    const until = Date.now() + 3000;
+    while (Date.now() < until) {
+      next += 1;
+      const email = `loop${next}@load.test`;
+      await post({ view: 'accounts', task: 'register', name: 'Loop', email, password: 'tarot-loop', password2: 'tarot-loop' }, 30000);
+    }
+  };
+  const { slowest } = await slowestAnswerDuring(() => Promise.all(Array.from({ length: 4 }, register)));
+  assert.ok(slowest < 1000, `an anonymous request waited ${slowest} ms`);
+});
+
+test('a genuine second order is charged, a resend of the first is not', { timeout: 30000 }, async () => {
+  const ask = async (fields) => JSON.parse((await post({ ...client, ...fields })).body);
+  const { packages } = await ask({ view: 'public', task: 'packages' });
+  const offered = packages.find((entry) => String(entry.formats || '').length > 0) || packages[0];
+  const order = { view: 'packages', task: 'reading', package: String(offered.id), question: 'Shall I stay?', medium: String(offered.formats).split(',')[0] };
+  const balance = async () => (await ask({ view: 'private', task: 'credits' })).credits;
+  const start = await balance();
+  assert.equal((await ask({ view: 'packages', task: 'enquire', package: String(offered.id) })).status, 'ok');
+  const first = await ask(order);
+  assert.equal(first.status, 'ok');
+  const resent = await ask(order);
+  assert.equal(resent.reading.id, first.reading.id, 'the resend finds the first order');
+  const price = start - await balance();
+  assert.ok(price > 0, 'the order was charged');
+  assert.equal((await ask({ view: 'packages', task: 'enquire', package: String(offered.id) })).status, 'ok');
+  const second = await ask(order);
+  assert.notEqual(second.reading.id, first.reading.id, 'the second order is a reading of its own');
+  assert.equal(await balance(), start - 2 * price, 'and is charged');
 });

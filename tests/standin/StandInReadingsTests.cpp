@@ -104,7 +104,10 @@ TEST_F(StandInReadingsTest, APhotoAsLargeAsAllowedFitsInARequest) {
 
 TEST_F(StandInReadingsTest, ANewSpreadJoinsTheReadingItWasAskedFor) {
     const long long id = reading(9);
-    EXPECT_EQ(upload("addspread", std::to_string(id), "spread", "not json")["status"], "Error");
+    for (const std::string& unreadable :
+         {std::string("not json"), std::string(70000, '[') + std::string(70000, ']')}) {
+        EXPECT_EQ(upload("addspread", std::to_string(id), "spread", unreadable)["status"], "Error");
+    }
     const Json answer =
         upload("addspread", std::to_string(id), "spread", R"({"created":"2026-12-14 10:00:00","type":312})");
     ASSERT_EQ(answer["status"], "ok");
@@ -185,7 +188,8 @@ TEST_F(StandInReadingsTest, LongMessagesAreTakenUpToTheLimitAndRefusedBeyondIt) 
     const auto [status, answer] = reply(longReply);
     EXPECT_EQ(status, 200);
     ASSERT_EQ(answer["status"], "ok");
-    EXPECT_TRUE(answer["reading"]["feedback"] == Json::array({longReply}).dump()) << "the whole reply is kept";
+    EXPECT_TRUE(answer["reading"]["feedback"] == Json::array({longReply}).dump())
+        << "the whole reply is kept";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +53,14 @@ class RawConnection {
     bool connected = false;
     bool closed = false;
 };
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
 
 // A request head that never ends, as a slow client trickles it.
 const std::string unfinishedHead = "POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
@@ -170,7 +179,7 @@ TEST(StandInServerLimits, AConnectionMustSendItsRequestWithinTheDeadline) {
     // machine under the sanitizers.
     options.limits.requestDeadline = std::chrono::milliseconds(1500);
     options.limits.connections = 2;
-    options.limits.workers = 4;
+    options.limits.waiting = 0;
     StandInService service(options);
     const int port = service.start();
 
@@ -184,6 +193,72 @@ TEST(StandInServerLimits, AConnectionMustSendItsRequestWithinTheDeadline) {
         trickling.receive(1);
     }
     EXPECT_TRUE(trickling.closed) << "a request that does not arrive in time is cut off";
+}
+
+TEST(StandInServerLimits, ARequestPastItsDeadlineIsAnsweredOnceAndEndsItsConnection) {
+    StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+    options.limits.requestDeadline = std::chrono::milliseconds(500);
+    StandInService service(options);
+    RawConnection dribbling(service.start());
+    dribbling.send("POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    std::string answers;
+    for (int line = 0; line < 12 && !dribbling.closed; ++line) {
+        dribbling.send("X-Slow: " + std::to_string(line) + "\r\n");
+        answers += dribbling.receive(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    answers += dribbling.receive(1);
+    EXPECT_TRUE(dribbling.closed);
+    EXPECT_EQ(occurrences(answers, "HTTP/1.1 "), 1u) << "the lines after the deadline are no new requests";
+}
+
+TEST(StandInServerLimits, SlowAndIdleConnectionsGiveWayToWaitingOnes) {
+    StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+    options.limits.connections = 4;
+    options.limits.waiting = 8;
+    options.limits.giveWayAfter = std::chrono::milliseconds(200);
+    StandInService service(options);
+    const int port = service.start();
+    std::vector<std::unique_ptr<RawConnection>> holding;
+    for (int i = 0; i < 4; ++i) {
+        holding.push_back(std::make_unique<RawConnection>(port));
+        if (i % 2 == 0) {
+            holding.back()->send(unfinishedHead);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    httplib::Client app("127.0.0.1", port);
+    app.set_read_timeout(3, 0);
+    const auto answer = app.Post("/index.php", httplib::Params{{"format", "raw"},
+                                                               {"option", "com_mobileapp"},
+                                                               {"view", "tarotreaders"},
+                                                               {"task", "guideprice"},
+                                                               {"spread", "305"}});
+    ASSERT_TRUE(answer) << "all four threads stay held";
+    EXPECT_EQ(answer->status, 200);
+}
+
+TEST(StandInServerLimits, PipelinedRequestsAreAllAnsweredBeforeTheConnectionCloses) {
+    StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+    StandInService service(options);
+    RawConnection pipelining(service.start());
+    const std::string form = "format=raw&option=com_mobileapp&view=tarotreaders&task=guideprice&spread=305";
+    // Large enough that the requests past the last one served are still in the socket, unread.
+    const std::string padding = "X-Padding: " + std::string(5000, 'p') + "\r\n";
+    const std::string request = "POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\n" + padding +
+                                "Content-Type: "
+                                "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                std::to_string(form.size()) + "\r\n\r\n" + form;
+    std::string all;
+    for (std::size_t i = 0; i < options.limits.requestsPerConnection + 5; ++i) {
+        all += request;
+    }
+    // Read as they come, as a client does, while the rest is still being sent.
+    std::thread sender([&] { pipelining.send(all); });
+    const std::string answers = pipelining.receive(5);
+    sender.join();
+    EXPECT_EQ(occurrences(answers, "HTTP/1.1 200"), options.limits.requestsPerConnection);
+    EXPECT_TRUE(pipelining.closed);
 }
 
 TEST(StandInServerLimits, ABodyOverTheLimitIsRefusedBeforeItIsRead) {
@@ -259,22 +334,32 @@ TEST_F(StandInServiceTest, AnOrderNamesAMediumThePackageOffers) {
         << "without a medium the package's first";
 }
 
-TEST_F(StandInServiceTest, ADeviceIsUnlinkedOnlyWithCredentials) {
+TEST_F(StandInServiceTest, ADeviceMovesOnlyWithItsAccountsCredentialsOrAfterItsLogout) {
     const httplib::Params device{{"token", "a1b2c3"}, {"device", "1"}, {"decks", "0"}};
-    EXPECT_EQ(asClient("register", "notifications", device)["status"], "ok");
-    EXPECT_EQ(service.deviceAccount("a1b2c3"), StandInService::demoClientEmail);
-    auto wrongPassword = device;
-    wrongPassword.emplace("email", StandInService::demoReaderEmail);
-    wrongPassword.emplace("password", "guess");
-    for (const httplib::Params& anonymous : {device, wrongPassword}) {
-        EXPECT_EQ(post("register", "notifications", anonymous)["status"], "ok");
-        EXPECT_EQ(service.deviceAccount("a1b2c3"), StandInService::demoClientEmail);
+    const auto with = [&](const std::string& email, const std::string& password) {
+        auto fields = device;
+        fields.emplace("email", email);
+        fields.emplace("password", password);
+        return fields;
+    };
+    const std::string client = StandInService::demoClientEmail;
+    const std::string reader = StandInService::demoReaderEmail;
+    const struct {
+        const char* step;
+        httplib::Params fields;
+        std::string linkedAfter;
+    } steps[] = {
+        {"the client signs in on the device", with(client, StandInService::demoClientPassword), client},
+        {"a wrong password", with(reader, "guess"), client},
+        {"another account's credentials", with(reader, StandInService::demoReaderPassword), client},
+        {"the client's own credentials", with(client, StandInService::demoClientPassword), client},
+        {"the device after the client's logout", device, ""},
+        {"the reader signs in on it", with(reader, StandInService::demoReaderPassword), reader},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(post("register", "notifications", step.fields)["status"], "ok") << step.step;
+        EXPECT_EQ(service.deviceAccount("a1b2c3"), step.linkedAfter) << step.step;
     }
-    auto reader = device;
-    reader.emplace("email", StandInService::demoReaderEmail);
-    reader.emplace("password", StandInService::demoReaderPassword);
-    EXPECT_EQ(post("register", "notifications", reader)["status"], "ok");
-    EXPECT_EQ(service.deviceAccount("a1b2c3"), StandInService::demoReaderEmail);
 }
 
 TEST_F(StandInServiceTest, TheDeckCatalogueGivesVersionsAsText) {
@@ -365,6 +450,48 @@ TEST_F(StandInServiceTest, AnOrderResentWhileUnansweredIsChargedOnceAndALaterOne
     EXPECT_NE(redrawn["spreadID"], drawn["spreadID"]);
 }
 
+TEST_F(StandInServiceTest, AGenuineSecondOrderEnquiresAgainAndIsChargedWhileAResendIsNot) {
+    const struct {
+        const char* kind;
+        const char* enquiry;
+        httplib::Params enquire;
+        const char* submission;
+        httplib::Params order;
+    } orders[] = {
+        {"package",
+         "enquire",
+         {{"package", "1"}},
+         "reading",
+         {{"package", "1"}, {"question", "Will we move this year?"}, {"medium", "1"}}},
+        {"spread",
+         "enquire",
+         {{"spread", "305"}, {"reader", "1"}},
+         "spreadreading",
+         {{"spread", "305"}, {"reader", "1"}, {"cards", "12,-47,3"}, {"deck", "1"}}},
+    };
+    for (const auto& order : orders) {
+        const std::string view = order.kind == std::string("package") ? "packages" : "reading";
+        const long long before = service.credits(StandInService::demoClientEmail);
+        ASSERT_EQ(asClient(view, order.enquiry, order.enquire)["status"], "ok") << order.kind;
+        const Json first = asClient(view, order.submission, order.order);
+        ASSERT_EQ(first["status"], "ok") << order.kind << first.dump();
+        const long long price = before - first["credits"].get<long long>();
+        EXPECT_GT(price, 0) << order.kind;
+        const Json resent = asClient(view, order.submission, order.order);
+        EXPECT_EQ(resent["reading"]["id"], first["reading"]["id"]) << order.kind << ": a resend";
+        EXPECT_EQ(service.credits(StandInService::demoClientEmail), before - price) << order.kind;
+
+        ASSERT_EQ(asClient(view, order.enquiry, order.enquire)["status"], "ok") << order.kind;
+        const Json second = asClient(view, order.submission, order.order);
+        ASSERT_EQ(second["status"], "ok") << order.kind;
+        EXPECT_NE(second["reading"]["id"], first["reading"]["id"])
+            << order.kind << ": a genuine second order";
+        EXPECT_EQ(service.credits(StandInService::demoClientEmail), before - 2 * price) << order.kind;
+        EXPECT_EQ(asClient(view, order.submission, order.order)["reading"]["id"], second["reading"]["id"])
+            << order.kind << ": the second order's own resend";
+    }
+}
+
 TEST_F(StandInServiceTest, OrdersAreRefusedForUnavailableReadersAndShortBalances) {
     const Json unavailable = asClient("reading", "enquire", {{"spread", "305"}, {"reader", "4"}});
     EXPECT_EQ(unavailable["reader"], "Unavailable");
@@ -388,12 +515,13 @@ TEST_F(StandInServiceTest, NoClientSpreadGetsTheDemonstrationSpreadsWebID) {
     EXPECT_GT(first["spreadID"].get<long long>(), 1) << "web id 1 is the demonstration spread";
 
     service.createAccount("new@example.com", "new-pass", 5000, "2");
-    const Json other = post("reading", "spreadreading", {{"email", "new@example.com"},
-                                                         {"password", "new-pass"},
-                                                         {"spread", "305"},
-                                                         {"reader", "2"},
-                                                         {"cards", "1,2,3"},
-                                                         {"deck", "1"}});
+    const Json other = post("reading", "spreadreading",
+                            {{"email", "new@example.com"},
+                             {"password", "new-pass"},
+                             {"spread", "305"},
+                             {"reader", "2"},
+                             {"cards", "1,2,3"},
+                             {"deck", "1"}});
     ASSERT_EQ(other["status"], "ok");
     EXPECT_GT(other["spreadID"].get<long long>(), first["spreadID"].get<long long>());
 }
@@ -470,6 +598,36 @@ TEST_F(StandInServiceTest, SyncKeepsTheAccountsSpreads) {
     EXPECT_EQ(answer["status"], "ok");
     ASSERT_EQ(answer["spreads"].size(), 1u);
     EXPECT_EQ(answer["spreads"][0]["type"], 305);
+}
+
+TEST_F(StandInServiceTest, SyncTakesAtMostItsLimitOfSpreadsAndNoDeepNesting) {
+    const auto sync = [&](const std::string& spreads) {
+        httplib::MultipartFormDataItems parts = {{"format", "raw", "", ""},
+                                                 {"option", "com_mobileapp", "", ""},
+                                                 {"view", "private", "", ""},
+                                                 {"task", "sync", "", ""},
+                                                 {"email", StandInService::demoClientEmail, "", ""},
+                                                 {"password", StandInService::demoClientPassword, "", ""},
+                                                 {"spreads", spreads, "", ""}};
+        auto result = client.Post("/index.php", parts);
+        return result ? Json::parse(result->body, nullptr, false) : Json();
+    };
+    const auto spreads = [](std::size_t count) {
+        Json list = Json::array();
+        for (std::size_t i = 0; i < count; ++i) {
+            list.push_back({{"created", std::to_string(1700000000 + i)}, {"type", 305}});
+        }
+        return list.dump();
+    };
+    const Json full = sync(spreads(StandInService::largestSync));
+    EXPECT_EQ(full["status"], "ok");
+    EXPECT_EQ(full["spreads"].size(), StandInService::largestSync);
+    const Json over = sync(spreads(StandInService::largestSync + 1));
+    EXPECT_EQ(over["status"], "Sync Error");
+    const std::string deep =
+        "[{\"created\":\"1\",\"x\":" + std::string(70000, '[') + std::string(70000, ']') + "}]";
+    EXPECT_EQ(sync(deep)["status"], "Sync Error");
+    EXPECT_EQ(asClient("private", "credits")["status"], "ok") << "the service is alive";
 }
 
 TEST_F(StandInServiceTest, PagesEscapeWhatTheyShow) {

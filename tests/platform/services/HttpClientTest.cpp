@@ -6,9 +6,12 @@
 #include "platform/ui/ImageView.h"
 #include "tests/platform/services/ServicesTestSupport.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -240,19 +243,131 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheSameServer) {
         const char* path;
         const char* body;
     };
-    for (const Case c : {Case{"/moved", "here"}, Case{"/away", nullptr}, Case{"/other-host", nullptr},
-                         Case{"/loop", nullptr}}) {
+    using Success = HttpClient::ResponseSuccess;
+    using Failure = HttpClient::Failure;
+    const std::pair<const char*, std::function<void(const std::string&, Success, Failure)>> gets[] = {
+        {"get",
+         [](const std::string& url, Success success, Failure failure) {
+             HttpClient::shared().get(url, HttpClient::largestPicture, std::move(success),
+                                      std::move(failure));
+         }},
+        {"download",
+         [](const std::string& url, Success success, Failure failure) {
+             HttpClient::shared().download(url, HttpClient::largestPicture, {}, std::move(success),
+                                           std::move(failure));
+         }},
+    };
+    for (const auto& [kind, get] : gets) {
+        for (const Case c : {Case{"/moved", "here"}, Case{"/away", nullptr}, Case{"/other-host", nullptr},
+                             Case{"/loop", nullptr}}) {
+            std::string body;
+            HttpError failure;
+            get(
+                loopback.url(c.path), [&](const services::HttpResponse& response) { body = response.body; },
+                [&](const HttpError& error) { failure = error; });
+            foundation::RunLoop::main().runUntilIdle();
+            EXPECT_EQ(body, c.body ? c.body : "") << kind << " " << c.path;
+            EXPECT_EQ(failure.description.empty(), c.body != nullptr) << kind << " " << c.path;
+        }
+    }
+    EXPECT_EQ(fetchedElsewhere, 0);
+}
+
+// Short limits for one test, the usual ones again after it.
+class ShortTimeLimits {
+  public:
+    explicit ShortTimeLimits(services::HttpTimeLimits limits) : saved(HttpClient::shared().timeLimits()) {
+        HttpClient::shared().setTimeLimits(limits);
+    }
+    ~ShortTimeLimits() { HttpClient::shared().setTimeLimits(saved); }
+
+  private:
+    services::HttpTimeLimits saved;
+};
+
+TEST_F(HttpClientTest, ADownloadEndsOnlyWhenItStallsAndTakesUpWhereItBrokeOff) {
+    ShortTimeLimits limits(
+        {.answerTime = std::chrono::milliseconds(1000), .stallTime = std::chrono::seconds(1), .resumes = 1});
+    std::string package;
+    for (int i = 0; package.size() < 64 * 1024; ++i) {
+        package += std::to_string(i) + ",";
+    }
+    const std::size_t piece = package.size() / 8;
+    // Each attempt of a path: the first of "/stalls-once" and "/no-parts" stops halfway.
+    std::map<std::string, int> attempts;
+    std::mutex attemptsMutex;
+    const auto attempt = [&](const httplib::Request& request) {
+        std::lock_guard lock(attemptsMutex);
+        return ++attempts[request.path];
+    };
+    const auto stall = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
+    // Longer in all than the answer time, but never a second without a byte.
+    loopback.server.Get("/steady", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(package.size(), "application/x-tar",
+                                      [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                                          return sink.write(package.data() + offset,
+                                                            std::min(piece, package.size() - offset));
+                                      });
+    });
+    // Ranges are served: the second attempt asks for the rest only.
+    loopback.server.Get("/stalls-once", [&](const httplib::Request& request, httplib::Response& response) {
+        const bool first = attempt(request) == 1;
+        response.set_content_provider(package.size(), "application/x-tar",
+                                      [&, first](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          if (first && offset >= package.size() / 2) {
+                                              stall();
+                                              return false;
+                                          }
+                                          return sink.write(package.data() + offset,
+                                                            std::min(piece, package.size() - offset));
+                                      });
+    });
+    // No ranges: every attempt gets the whole package from its start.
+    loopback.server.Get("/no-parts", [&](const httplib::Request& request, httplib::Response& response) {
+        const bool first = attempt(request) == 1;
+        response.set_chunked_content_provider(
+            "application/x-tar", [&, first](std::size_t offset, httplib::DataSink& sink) {
+                if (first && offset >= package.size() / 2) {
+                    stall();
+                    return false;
+                }
+                if (offset >= package.size()) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(package.data() + offset, std::min(piece, package.size() - offset));
+            });
+    });
+    loopback.server.Get("/always-stalls", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(package.size(), "application/x-tar",
+                                      [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          if (offset > 0) {
+                                              stall();
+                                              return false;
+                                          }
+                                          return sink.write(package.data(), piece);
+                                      });
+    });
+    for (const char* path : {"/steady", "/stalls-once", "/no-parts", "/always-stalls"}) {
+        const bool completes = std::string(path) != "/always-stalls";
         std::string body;
         HttpError failure;
-        HttpClient::shared().get(
-            loopback.url(c.path), HttpClient::largestPicture,
+        std::vector<double> reported;
+        HttpClient::shared().download(
+            loopback.url(path), HttpClient::largestPicture,
+            [&](double fraction) { reported.push_back(fraction); },
             [&](const services::HttpResponse& response) { body = response.body; },
             [&](const HttpError& error) { failure = error; });
         foundation::RunLoop::main().runUntilIdle();
-        EXPECT_EQ(body, c.body ? c.body : "") << c.path;
-        EXPECT_EQ(failure.description.empty(), c.body != nullptr) << c.path;
+        EXPECT_EQ(body == package, completes) << path << ": " << failure.description;
+        EXPECT_EQ(failure.description.empty(), completes) << path;
+        if (completes && std::string(path) != "/no-parts") {
+            EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end())) << path;
+            ASSERT_FALSE(reported.empty()) << path;
+            EXPECT_EQ(reported.back(), 1.0) << path;
+        }
     }
-    EXPECT_EQ(fetchedElsewhere, 0);
 }
 
 TEST_F(HttpClientTest, NoServerIsATransportFailure) {
