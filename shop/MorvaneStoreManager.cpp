@@ -81,7 +81,9 @@ void MorvaneStoreManager::start() {
     services::SandboxStore::shared().setContentObserver(weak_from_this());
     std::weak_ptr<MorvaneStoreManager> self = weak_from_this();
     inventoryRequested = true;
-    deckStore = &StoreInventory::getInstance(
+    // Known before the fetch: a catalogue still fresh answers at once, and its pass must find it.
+    deckStore = &StoreInventory::getInstance();
+    StoreInventory::getInstance(
         [self](const StoreInventory::DeckList& deckList) {
             if (auto store = self.lock()) {
                 store->inventoryRequested = false;

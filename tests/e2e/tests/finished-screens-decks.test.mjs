@@ -223,7 +223,7 @@ for (const device of ['iphone4', 'iphone5']) {
 }
 
 for (const device of ['iphone4', 'ipad']) {
-  test(`${device}: the feedback page and the support mail are reached from Settings, and the mail gives the locale`, () =>
+  test(`${device}: the feedback page and the support mail are reached from Settings, and the mail gives the locale and the device's system`, () =>
     withApp(device, async (page) => {
       await named(page, 'settingsButton').click();
       await named(page, 'settingsTable').waitFor();
@@ -246,6 +246,7 @@ for (const device of ['iphone4', 'ipad']) {
       await named(page, 'mailBody').waitFor();
       const mail = await assertWhole(page, `${device}, the support mail`);
       assert.match(findNode(mail.root, 'mailBody').text, /\nLocale: fr_FR\n/);
+      assert.match(findNode(mail.root, 'mailBody').text, /\nOSVersion: 8\.4\.1\n/, 'the simulated device\'s system');
       assert.equal(findNode(mail.root, 'mailTo').text, 'support@morvane.app');
       await saveScreenshot(page, `finished-decks-support-mail-${device}.png`);
     }, { service: true, env: { LC_ALL: 'fr_FR.UTF-8' } }));
