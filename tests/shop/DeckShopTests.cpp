@@ -270,6 +270,25 @@ TEST_F(DeckShopTest, AnEmptyShopListSaysWhy) {
     EXPECT_EQ(hint->text(), "No deck in the shop matches your choice.\nTap Sort to choose again.");
 }
 
+// Once every deck of the catalogue is installed the shop says so, and does not wait for an answer
+// that will not come.
+TEST_F(DeckShopTest, AShopWithEveryDeckInstalledSaysSo) {
+    openShop();
+    auto& manager = MorvaneStoreManager::defaultStore();
+    for (const char* product : {"deck.lantern", "deck.tidewater", "deck.orchard"}) {
+        manager.productPurchasedInstalled(product);
+    }
+    EXPECT_TRUE(manager.deckProductIDs.empty()) << "no installed deck waits for a price";
+    ASSERT_TRUE(driver->tap("Sort")) << driver->lastError();
+    ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
+    runUntilIdle();
+    EXPECT_TRUE(shopRows().empty());
+    EXPECT_FALSE(shop()->HUD) << "nothing more is coming";
+    auto hint = driver->find<ui::Label>("emptyHint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "Every deck in the shop is installed.\nYou find them all on the Decks home.");
+}
+
 TEST_F(DeckShopTest, OpeningTheShopAsksForTheCatalogueAndThePricesOnce) {
     openShop();
     EXPECT_EQ(shopRows().size(), 3u);
