@@ -1,6 +1,6 @@
 // Finished screens that used to say nothing or to cut their titles, walked as a person would on an
 // iPhone 4, an iPhone 5 and an iPad: with the reading service out of reach, the Readers, Specialized
-// and Deck Shop lists say so on the list; on iPad the panes beside the readers and the readings
+// and Deck Shop lists say so on the list; an emptied category of saved spreads says so; on iPad the panes beside the readers and the readings
 // lists say what they are for and the numerology pane has its title; a drawn Celtic Cross keeps its
 // whole title between Save, Share and Delete, with its position labels apart; the card picker's
 // carousel shows the last cards left of the first. On each screen no label is cut, no control lies
@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, saveScreenshot, currentScreen, findNode, scrollToRow } =
+const { openDevicePage, closeDevicePage, saveScreenshot, currentScreen, findNode, scrollToRow, swipeToDelete } =
   await import('./support.mjs');
 const { assertWhole } = await import('./screen-checks.mjs');
 const { drawSpread } = await import('./ordering.mjs');
@@ -86,6 +86,21 @@ for (const device of ['iphone4', 'iphone5', 'ipad']) {
       await assertSays(page, `${device}, the Deck Shop`,
         'The Deck Shop cannot be reached just now.\nCheck your connection, then open the shop again.');
       await saveScreenshot(page, `hints-shop-${device}.png`);
+      await back(page);
+
+      // A category of saved spreads emptied of its last spread says so.
+      await named(page, 'Saved').click();
+      await named(page, 'savedSpreadsTable').getByText('Classic Spreads', { exact: true }).click();
+      await closeGuide(page);
+      const saved = page.locator('[data-name="savedSpreadsTable"]').last();
+      const sample = saved.locator('.v.cell').first();
+      await sample.waitFor();
+      await page.locator('.v.navigationBar').getByText('Edit', { exact: true }).first().click();
+      await swipeToDelete(page, sample);
+      await assertSays(page, `${device}, an emptied category of saved spreads`,
+        'You have no saved spreads here.\nDraw a spread and tap Save to keep it in this list.');
+      await saveScreenshot(page, `hints-saved-empty-${device}.png`);
+      await named(page, 'backButton').click();
       await back(page);
 
       await menuRow(page, 'Specialized');
