@@ -386,7 +386,7 @@ for (const device of ['iphone4', 'ipad']) {
         await named(page, 'backButton').click();
         await named(page, 'shopTable').waitFor();
         await named(page, 'backButton').click();
-        await page.locator('.v.progressOverlay').getByText('Downloading 1 Decks', { exact: true }).waitFor();
+        await page.locator('.v.progressOverlay').getByText('Downloading 1 Deck', { exact: true }).waitFor();
       };
       await download();
       const port = Number(new URL(context.service.address).port);
