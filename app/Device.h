@@ -19,6 +19,9 @@ class Device final {
     static std::string hardwareString();
     static unsigned hardware();
     static std::string hardwareSimpleDescription();
+    // The version of the system the device runs, as the support mail quotes it. Every device this
+    // app is simulated on runs the same system; the host's kernel is not that system.
+    static std::string systemVersion() { return "8.4.1"; }
 
     // Pure forms of the two above, for an identifier given.
     static unsigned hardwareFamily(const std::string& identifier);

@@ -102,16 +102,26 @@ ui::Color TarotTableCloth::layTheTableCloth(ui::View& view, const TarotDeck& dec
 }
 
 std::shared_ptr<ui::Image> TarotTableCloth::createTableCellIconForCloth(const TarotTableCloth& cloth) {
-    if (getClothImageFilename(cloth)) {
-        const std::filesystem::path picture = cloth.picturePath();
-        return picture.empty() ? nullptr : ui::Image::fromFile(picture);
-    }
     const std::shared_ptr<ui::Image> base = ui::Image::named("TabelCellImage.png");
+    if (getClothImageFilename(cloth)) {
+        return pictureIcon(cloth.picturePath(), base ? base->size().width : 0);
+    }
     if (!base) {
         return nullptr;
     }
     const std::optional<ui::Color> colour = colourOfTableCloth(cloth);
     return imageByDrawingCircleOnImage(*base, colour.value_or(neutralColour()));
+}
+
+// A cloth's own picture drawn as an icon `width` points wide, the size of the painted ones, so that
+// every row of the list shows its icon alike; a picture that is not square keeps its proportions.
+std::shared_ptr<ui::Image> TarotTableCloth::pictureIcon(const std::filesystem::path& picture, double width) {
+    std::optional<std::string> bytes = picture.empty() ? std::nullopt : foundation::FileManager::readFile(picture);
+    const auto header = bytes ? ui::Image::readHeader(*bytes) : std::nullopt;
+    if (!header || header->width <= 0) {
+        return nullptr;
+    }
+    return ui::Image::fromData(std::move(*bytes), width > 0 ? header->width / width : 1.0);
 }
 
 std::shared_ptr<ui::Image> TarotTableCloth::imageByDrawingCircleOnImage(const ui::Image& image, const ui::Color& colour) {

@@ -44,6 +44,7 @@ public:
     // "TabelCellImage.png" with a disc of the cloth's colour.
     static std::shared_ptr<ui::Image> createTableCellIconForCloth(const TarotTableCloth& cloth);
     static std::shared_ptr<ui::Image> imageByDrawingCircleOnImage(const ui::Image& image, const ui::Color& colour);
+    static std::shared_ptr<ui::Image> pictureIcon(const std::filesystem::path& picture, double width);
 
     // The texts the savers write: "rgb:R,G,B,A" and "R,G,B,A", each component times 255, truncated.
     static std::string rgbAttributes(const ui::Color& colour);

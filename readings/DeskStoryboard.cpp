@@ -16,10 +16,7 @@ using ui::SegueKind;
 
 // The detail pane beside the desk's lists on iPad while it holds no spread, with a word on why.
 std::shared_ptr<ui::ViewController> hintPane(const std::string& hint) {
-    auto detail = std::make_shared<ui::ViewController>();
-    detail->setTitle("Reader's Desk");
-    ui::PaneHeading::add(*detail->view(), detail->title(), hint);
-    return detail;
+    return ui::PaneHeading::hintPane("Reader's Desk", hint);
 }
 
 std::shared_ptr<ui::ViewController> defaultDetail() {

@@ -3,6 +3,8 @@
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PaneHeading.h"
+#include "platform/ui/SplitViewController.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "readings/ReadingPopUpViewController.h"
 #include "readings/ReadingTableViewCell.h"
@@ -19,6 +21,7 @@ void UserTarotReadingsViewController::viewDidLoad() {
     tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     root->addSubview(tableView);
+    tableView->setEmptyHint("You have no readings yet.\nAsk a reader from Readers or Specialized Readings.");
     navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
         ui::BarButtonSystemItem::Edit, [weak = std::weak_ptr(self)](ui::BarButtonItem& item) {
             if (const auto screen = weak.lock()) {
@@ -33,6 +36,11 @@ void UserTarotReadingsViewController::viewDidLoad() {
 
 void UserTarotReadingsViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
+    // On iPad the pane beside the list would still show the screen that opened it.
+    if (const auto split = splitViewController()) {
+        split->showDetailViewController(ui::PaneHeading::hintPane(
+            title(), "Choose a reading in the list to follow its conversation with your reader."));
+    }
     readingsListUpdated();
 }
 

@@ -94,6 +94,7 @@ void MorvaneStoreManager::start() {
         [self] {
             if (auto store = self.lock()) {
                 store->inventoryRequested = false;
+                store->tellDeckStoreObserver();
             }
         });
 }
@@ -598,8 +599,10 @@ void MorvaneStoreManager::updateStoreTarotDeckInventory(const StoreInventory::De
             announced.insert(std::to_string(deck->deckID));
         }
         if (decks.isDeckInstalled(deck->deckID)) {
+            // An installed deck waits for no price: left pending, it would keep the shop asking.
             deck->status = DeckShopStatusInstalled;
             std::erase(availableDecks, deck);
+            deckProductIDs.erase(deck->productID);
             continue;
         }
         // An entry offered by an earlier pass is already in the list: it is not added twice.
@@ -627,8 +630,27 @@ void MorvaneStoreManager::updateStoreTarotDeckInventory(const StoreInventory::De
     if (firstRun && !announced.empty()) {
         TarotDecks::saveListOfDecksAlreadyInStore(announced);
     }
-    if (!deckProductIDs.empty()) {
-        refreshDeckStoreInventory();
+    // Without an offering pass to follow, the list hears now that the catalogue is in.
+    if (deckProductIDs.empty() || !refreshDeckStoreInventory()) {
+        tellDeckStoreObserver();
+    }
+}
+
+MorvaneStoreManager::NothingOffered MorvaneStoreManager::whyNothingIsOffered() const {
+    if (inventoryRequested || productsRequested) {
+        return NothingOffered::Waiting;
+    }
+    if (!deckStore || deckStore->deckList.empty()) {
+        return NothingOffered::Unreachable;
+    }
+    const bool allInstalled = std::ranges::all_of(
+        deckStore->deckList, [](const auto& deck) { return deck->status == DeckShopStatusInstalled; });
+    return allInstalled ? NothingOffered::AllInstalled : NothingOffered::Unreachable;
+}
+
+void MorvaneStoreManager::tellDeckStoreObserver() {
+    if (auto observer = deckStoreObserver.lock()) {
+        observer->deckStoreInventoryUpdated();
     }
 }
 
@@ -678,9 +700,7 @@ void MorvaneStoreManager::offerPricedDecks(const std::vector<services::StoreProd
             checkIfDeckIsNewInStore(deck);
         }
     }
-    if (auto observer = deckStoreObserver.lock()) {
-        observer->deckStoreInventoryUpdated();
-    }
+    tellDeckStoreObserver();
 }
 
 void MorvaneStoreManager::checkIfDeckIsNewInStore(const std::shared_ptr<StoreItemDeck>& deck) {
@@ -707,6 +727,7 @@ void MorvaneStoreManager::productPurchasedInstalled(const std::string& productID
     if (const auto deck = deckStore ? deckStore->getDeckSKUWithProductID(productID) : nullptr) {
         deck->status = DeckShopStatusInstalled;
         std::erase(availableDecks, deck);
+        deckProductIDs.erase(productID);
     }
 }
 
@@ -791,7 +812,7 @@ void MorvaneStoreManager::contentDownloadCancelled(const std::string& productID)
 }
 
 void MorvaneStoreManager::deckDownloadUpdated(const std::string& productID, float progress) {
-    runningDownloads.insert(productID);
+    runningDownloads[productID] = progress;
     if (auto observer = downloadObserver.lock()) {
         observer->deckDownloadUpdated(productID, progress);
     }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -89,6 +90,11 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
     bool isDeckDownloadRunning(const std::string& productID) const {
         return runningDownloads.contains(productID);
     }
+    // The fraction (0-1) a running download of that product reported last; 0 before its first report.
+    float deckDownloadProgress(const std::string& productID) const {
+        const auto found = runningDownloads.find(productID);
+        return found == runningDownloads.end() ? 0 : found->second;
+    }
 
     // Removes an installed shop deck from the registry and its folder and offers it again; false
     // when it was refused.
@@ -107,6 +113,10 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
     void updateStoreTarotDeckInventory(const StoreInventory::DeckList& deckList);
     // True when an offering pass was started (it ends when the store has priced the decks).
     bool refreshDeckStoreInventory();
+    // Why the shop offers no deck: the catalogue or the prices are on their way, the shop did not
+    // answer (no catalogue, or none of its waiting decks priced), or every deck is installed.
+    enum class NothingOffered { Waiting, Unreachable, AllInstalled };
+    NothingOffered whyNothingIsOffered() const;
     // Announces a deck the first time it is offered on this device.
     void checkIfDeckIsNewInStore(const std::shared_ptr<StoreItemDeck>& deck);
     void productPurchasedInstalled(const std::string& productID);
@@ -128,6 +138,7 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
     // Registers for content events and starts the catalogue fetch.
     void start();
     void offerPricedDecks(const std::vector<services::StoreProduct>& products);
+    void tellDeckStoreObserver();
     // Why delivered content is not a deck this shop may install; nothing when it is one.
     static std::optional<std::string> refusalOfDeckContent(const std::filesystem::path& contents,
                                                            const std::string& productID);
@@ -172,5 +183,6 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
 
     std::weak_ptr<MorvaneDownloadObserver> downloadObserver;
     std::weak_ptr<MorvaneDeckStoreObserver> deckStoreObserver;
-    std::set<std::string> runningDownloads;
+    // Each running download's product id and the fraction it reported last.
+    std::map<std::string, float> runningDownloads;
 };

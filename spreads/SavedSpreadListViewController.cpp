@@ -1,5 +1,6 @@
 #include "spreads/SavedSpreadListViewController.h"
 
+#include "app/MorvaneUtilities.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
@@ -58,6 +59,7 @@ void SavedSpreadListViewController::viewDidLoad() {
     }
     auto self = std::dynamic_pointer_cast<SavedSpreadListViewController>(shared_from_this());
     tableView = ui::TableView::addTo(*view(), "savedSpreadsTable", ui::TableViewStyle::Plain, self, self);
+    tableView->setEmptyHint("You have no saved spreads here.\nDraw a spread and tap Save to keep it in this list.");
 }
 
 void SavedSpreadListViewController::viewWillAppear(bool animated) {
@@ -102,9 +104,11 @@ SavedSpreadListViewController::spreadCell(ui::TableView& table, const TarotSprea
     if (!cell) {
         cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "Cell");
     }
-    const std::string title = spread.question.empty()
+    // A question of blanks only says nothing: the spread's own name stands in for it.
+    const std::string question = MorvaneUtilities::trimmedBlanks(spread.question);
+    const std::string title = question.empty()
                                   ? SpreadTemplates::getInstance().getTemplateName(spread.type).value_or("")
-                                  : spread.question;
+                                  : question;
     cell->textLabel()->setText(title);
     cell->imageView()->setImage(firstCardPicture(tarotDecks->getDeckWithID(spread.deck), spread, table.rowHeight()));
     const auto dayFormat =

@@ -1,5 +1,6 @@
 #include "spreads/ShuffledDeckMasterViewController.h"
 
+#include "app/MorvaneUtilities.h"
 #include "app/UserDefaults.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
@@ -11,6 +12,7 @@
 #include "spreads/UserSpread.h"
 
 void ShuffledDeckMasterViewController::viewDidLoad() {
+    setTitle("Draw Cards");
     const auto spreadTemplate =
         userSpread ? SpreadTemplate::initWithDeck(userSpread->type, userSpread->deck) : nullptr;
     using Cell = ui::StaticTable;
@@ -19,9 +21,13 @@ void ShuffledDeckMasterViewController::viewDidLoad() {
     numberOfCardsCell = Cell::makeCell(ui::TableViewCellStyle::Value1, "Cards", false, "numberOfCardsCell");
     numberOfCardsCell->detailTextLabel()->setText(spreadTemplate ? std::to_string(spreadTemplate->numcards)
                                                                  : "");
-    questionCell = Cell::makeCell(ui::TableViewCellStyle::Default, userSpread ? userSpread->question : "",
+    const std::string question = MorvaneUtilities::trimmedBlanks(userSpread ? userSpread->question : "");
+    questionCell = Cell::makeCell(ui::TableViewCellStyle::Default, question.empty() ? "No question asked" : question,
                                   false, "questionCell");
     questionCell->textLabel()->setNumberOfLines(3);
+    if (question.empty()) {
+        questionCell->textLabel()->setTextColor(ui::Color::grayColor());
+    }
     rows->sections = {{"Spread", {{spreadTypeCell, {}}, {numberOfCardsCell, {}}}},
                       {"Question", {{questionCell, {}}}}};
     addTable("cardPickingMasterTable");

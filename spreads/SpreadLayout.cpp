@@ -75,9 +75,12 @@ std::optional<ui::Rect> SpreadLayout::united(const std::optional<ui::Rect>& one,
 
 SpreadLayout::Block SpreadLayout::Block::placed(double scale, ui::Point offset) const {
     const auto rounded = [](double value) { return static_cast<unsigned>(std::lround(std::max(0.0, value))); };
+    // Sizes round down: frames that touched before scaling (a crossing's labels stacked one under
+    // the other) must not overlap once their places are rounded each on its own.
+    const auto roundedDown = [](double value) { return static_cast<unsigned>(std::floor(std::max(0.0, value))); };
     Block moved = *this;
-    moved.width = rounded(width * scale);
-    moved.height = rounded(height * scale);
+    moved.width = roundedDown(width * scale);
+    moved.height = roundedDown(height * scale);
     moved.fontsize = rounded(fontsize * scale);
     for (Coordinate& place : moved.coordinates) {
         place.X = rounded(place.X * scale + offset.x);

@@ -93,6 +93,10 @@ std::shared_ptr<ui::Label> SpreadLayoutRenderer::makePositionLabel(const ui::Rec
     label->setFont(ui::Font::system(fontsize));
     label->setLineBreakMode(ui::LineBreakMode::WordWrap);
     label->setNumberOfLines(0);
+    // A layout scaled down to leave room for the bars rounds its sizes down: the name shrinks a
+    // little rather than lose a line.
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.75);
     label->setTransform(rotation(R));
     return label;
 }

@@ -220,6 +220,7 @@ void TarotEventTimingViewController::showTimeScalePicker() {
                                                                    screen->cancelButtonSelected();
                                                                }
                                                            });
+        cancelButton->setTintColor(ui::Color::systemRed());
         controlItem->setLeftBarButtonItem(cancelButton);
     }
     controlBar->showItems(controlItem, nullptr);

@@ -13,14 +13,8 @@
 #include "platform/ui/Label.h"
 #include "service/UserAccount.h"
 
-#include <sys/utsname.h>
 
 namespace {
-
-std::string systemVersion() {
-    utsname names{};
-    return uname(&names) == 0 ? names.release : "unknown";
-}
 
 std::string filesLine(bool limit) {
     const std::string limitText = limit ? "ON" : "OFF";
@@ -49,7 +43,7 @@ std::string ContactMeViewController::supportMailBody() {
                                    "AppVersion: " + bundle.shortVersion(),
                                    "Locale: " + foundation::Locale::currentIdentifier(),
                                    "Platform: " + Device::hardwareSimpleDescription(),
-                                   "OSVersion: " + systemVersion(),
+                                   "OSVersion: " + Device::systemVersion(),
                                    std::string("iCloud Storage: ") +
                                        (UserDefaults::getIsiCloudOn() ? "On" : "Off")};
     if (const std::string files = filesLine(UserDefaults::getTarotLimitSpreadSavedList()); !files.empty()) {

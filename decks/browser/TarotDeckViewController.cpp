@@ -185,6 +185,7 @@ void TarotDeckViewController::fillCell(ui::TableViewCell& cell, std::size_t kind
     const auto checkmarkIf = [&cell](bool chosen) {
         cell.setAccessoryType(chosen ? ui::TableViewCellAccessoryType::Checkmark
                                      : ui::TableViewCellAccessoryType::None);
+        cell.setKeepsAccessoryRoom(true);
     };
     switch (kind) {
     case Status: {

@@ -141,7 +141,9 @@ void TarotDecksViewController::startDownloadAnimation() {
         return;
     }
     HUD = ui::ProgressOverlay::showProgressOn(
-        *view(), "Downloading " + std::to_string(activeDownloads.size()) + " Decks", downloadProgress());
+        *view(),
+        "Downloading " + std::to_string(activeDownloads.size()) + (activeDownloads.size() == 1 ? " Deck" : " Decks"),
+        downloadProgress());
     std::weak_ptr<TarotDecksViewController> weak =
         std::dynamic_pointer_cast<TarotDecksViewController>(shared_from_this());
     progressTimer =

@@ -17,4 +17,18 @@ void NumerologyGuideViewController::viewDidLoad() {
     const std::string html =
         path ? foundation::FileManager::readFile(*path).value_or(std::string()) : std::string();
     htmlBox->loadHTMLString(html, foundation::Container::shared().bundleResources().string());
+    // The bar above the page names it as the page names itself.
+    if (title().empty()) {
+        setTitle(titleOfPage(html));
+    }
+}
+
+std::string NumerologyGuideViewController::titleOfPage(const std::string& html) {
+    constexpr std::string_view open = "<title>";
+    const auto start = html.find(open);
+    const auto end = start == std::string::npos ? start : html.find("</title>", start);
+    if (end == std::string::npos) {
+        return "";
+    }
+    return html.substr(start + open.size(), end - start - open.size());
 }

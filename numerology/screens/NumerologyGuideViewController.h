@@ -16,4 +16,7 @@ class NumerologyGuideViewController : public ui::ViewController {
 
     void viewDidLoad() override;
     bool prefersStatusBarHidden() const override { return true; }
+
+    // The text of the page's title element; empty when it has none.
+    static std::string titleOfPage(const std::string& html);
 };

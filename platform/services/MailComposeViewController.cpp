@@ -93,6 +93,25 @@ std::string attachmentName(const std::string& name) {
     return foundation::Container::shared().root() / MailComposeViewController::outboxFolder;
 });
 
+// The line under a mail's body that says what travels with it: the first file's name, how many
+// more, and the size of them all.
+std::string attachmentLine(const std::vector<MailComposeViewController::Attachment>& files) {
+    std::size_t bytes = 0;
+    for (const auto& file : files)
+        bytes += file.data.size();
+    std::string line = "Attached: " + attachmentName(files.front().fileName);
+    if (files.size() == 2)
+        line += " and 1 more file";
+    else if (files.size() > 2)
+        line += " and " + std::to_string(files.size() - 1) + " more files";
+    char size[32];
+    if (bytes >= 1024 * 1024)
+        std::snprintf(size, sizeof size, "%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
+    else
+        std::snprintf(size, sizeof size, "%zu KB", (bytes + 1023) / 1024);
+    return line + " (" + size + ")";
+}
+
 } // namespace
 
 MailComposeViewController::MailComposeViewController() {
@@ -178,12 +197,23 @@ void MailComposeViewController::viewDidLoad() {
     subjectField_->setText(subject_);
     subjectField_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     root.addSubview(subjectField_);
-    bodyView_ = std::make_shared<ui::TextView>(ui::Rect{12, 120, width - 24, root.bounds().height() - 132});
+    const double height = root.bounds().height();
+    const double attachmentsHeight = attachments_.empty() ? 0 : 32;
+    bodyView_ = std::make_shared<ui::TextView>(ui::Rect{12, 120, width - 24, height - 132 - attachmentsHeight});
     bodyView_->setName("mailBody");
     bodyView_->setFont(ui::Font::system(14));
     bodyView_->setText(body_);
     bodyView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     root.addSubview(bodyView_);
+    if (attachments_.empty())
+        return;
+    auto attached = std::make_shared<ui::Label>(ui::Rect{12, height - 12 - 24, width - 24, 24},
+                                                attachmentLine(attachments_));
+    attached->setName("mailAttachments");
+    attached->setFont(ui::Font::system(13));
+    attached->setTextColor(ui::Color::darkGrayColor());
+    attached->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
+    root.addSubview(attached);
 }
 
 void MailComposeViewController::send() {

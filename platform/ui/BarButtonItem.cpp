@@ -73,11 +73,19 @@ void BarButtonItem::setEnabled(bool enabled)
     refreshButton();
 }
 
+void BarButtonItem::setTintColor(const Color& color)
+{
+    tint_ = color;
+    refreshButton();
+}
+
 void BarButtonItem::refreshButton()
 {
     if (!button_)
         return;
     button_->setTitle(title_);
+    if (tint_)
+        button_->setTintColor(*tint_);
     button_->setImage(image_);
     button_->setEnabled(enabled_);
     button_->setFont(style_ == BarButtonItemStyle::Done ? Font::boldSystem(17) : Font::system(17));

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/Button.h"
@@ -40,6 +41,8 @@ public:
     double width() const { return width_; }
     void setWidth(double width) { width_ = width; }
     void setAction(Action action) { action_ = std::move(action); }
+    // The colour the item's title is drawn in; the bar's tint unless set.
+    void setTintColor(const Color& color);
     const std::shared_ptr<View>& customView() const { return customView_; }
 
     bool isSpace() const { return systemItem_ == BarButtonSystemItem::FlexibleSpace || systemItem_ == BarButtonSystemItem::FixedSpace; }
@@ -60,6 +63,7 @@ private:
     Action action_;
     std::shared_ptr<View> customView_;
     std::shared_ptr<Button> button_;
+    std::optional<Color> tint_;
     bool enabled_ = true;
     int tag_ = 0;
     double width_ = 0;

@@ -116,7 +116,8 @@ bool CarouselView::handleSwipe(unsigned direction)
     return true;
 }
 
-// Places each item by its offset from the current one; cover flow turns and stacks the side items
+// Places each item by its offset from the current one (the shorter way round when the carousel
+// wraps); cover flow turns and stacks the side items
 // (the page draws the turn from the tilt encoded per item), and items past the fade limits fade.
 void CarouselView::layoutSubviews()
 {
@@ -130,10 +131,16 @@ void CarouselView::layoutSubviews()
     double fadeMax = option(CarouselOption::FadeMax, INFINITY);
     double fadeRange = option(CarouselOption::FadeRange, 1.0);
     double fadeMinAlpha = option(CarouselOption::FadeMinAlpha, 0.0);
+    // A carousel that wraps is a ring: each item stands on the nearer side of the current one, so
+    // the last items show left of the first.
+    const bool wrap = option(CarouselOption::Wrap, 0) != 0;
+    const double count = static_cast<double>(containers_.size());
     itemTilt_.assign(containers_.size(), 0.0);
     std::vector<std::pair<double, std::size_t>> depth;
     for (std::size_t i = 0; i < containers_.size(); ++i) {
         double offset = static_cast<double>(i) - static_cast<double>(current_);
+        if (wrap)
+            offset -= count * std::round(offset / count);
         double x = offset * spacing * itemWidth;
         if (coverFlow) {
             double clamped = std::clamp(offset, -1.0, 1.0);

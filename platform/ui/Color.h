@@ -26,6 +26,7 @@ public:
     static Color redColor() { return rgb(1, 0, 0); }
     // The tint of system buttons and bar items.
     static Color systemTint() { return rgb(0, 122 / 255.0, 1); }
+    static Color systemRed() { return rgb(1, 59 / 255.0, 48 / 255.0); }
 
     double red() const { return r_; }
     double green() const { return g_; }

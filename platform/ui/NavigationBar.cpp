@@ -3,24 +3,50 @@
 #include "platform/ui/ViewEncoder.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
 namespace {
 
-// The back button keeps the title of the screen below while that leaves `title` (the width the
-// screen's title needs) its room, as the platform does; else it says "Back", and when even that
-// is too long only its chevron shows. Answers the button's width.
-double fitBackButton(Button& button, const NavigationItem& below, double title, double room) {
+// A title is drawn at its full size on one line while it fits; then shrunk, down to the smallest
+// one-line size; then on two smaller lines, the second cut only when even that is too little.
+constexpr double titleSize = 17;
+constexpr double smallestOneLineSize = 12;
+constexpr double twoLineSize = 13;
+constexpr double smallestTwoLineSize = 11;
+
+// The least width `text` can be drawn in, in the title's font: on one line at the smallest size,
+// or, when that would take more than `room`, half of it on each of two lines at the smallest size.
+double leastTitleWidth(const Font& font, const std::string& text, double room) {
+    const double oneLine = std::ceil(font.withSize(smallestOneLineSize).widthOfText(text));
+    if (oneLine <= room)
+        return oneLine;
+    return std::min(room, std::ceil(font.withSize(smallestTwoLineSize).widthOfText(text) / 2));
+}
+
+// The back button keeps the title of the screen below while that leaves the screen's title its
+// full room (`title`, the width it takes at its full size), as the platform does; else it says
+// "Back", with the title at full size or, failing that, shrunk (`leastTitle`, the least width it
+// can be drawn in); only when even that is too long does the chevron show alone. Answers the
+// button's width.
+double fitBackButton(Button& button, const NavigationItem& below, double title, double leastTitle,
+                     double room) {
     constexpr double longest = 110;
     constexpr double gap = 8;
     const std::string belowTitle = below.backButtonTitle().empty() ? below.title() : below.backButtonTitle();
-    const std::string candidates[] = {belowTitle.empty() ? std::string("Back") : belowTitle, "Back", ""};
+    const struct {
+        std::string caption;
+        double title;
+    } candidates[] = {{belowTitle.empty() ? std::string("Back") : belowTitle, title},
+                      {"Back", title},
+                      {"Back", leastTitle},
+                      {"", 0}};
     double width = 0;
     for (const auto& candidate : candidates) {
-        button.setTitle(candidate.empty() ? std::string("\u2039") : "\u2039 " + candidate);
+        button.setTitle(candidate.caption.empty() ? std::string("\u2039") : "\u2039 " + candidate.caption);
         width = button.sizeThatFits({}).width;
-        if (width <= longest && width + gap + title <= room)
+        if (candidate.caption.empty() || (width <= longest && width + gap + candidate.title <= room))
             return width;
     }
     return width;
@@ -116,32 +142,46 @@ void NavigationBar::layoutSubviews() {
             right -= margin;
     }
     if (backButton_->superview().get() == this) {
-        const double title =
-            top_->titleView() ? top_->titleView()->frame().width() : titleLabel_->sizeThatFits({}).width;
-        double width = fitBackButton(*backButton_, *below_, title, right - left - margin);
+        const Font font = titleLabel_->font().withSize(titleSize);
+        const double title = top_->titleView() ? top_->titleView()->frame().width()
+                                               : std::ceil(font.widthOfText(top_->title()));
+        const double leastTitle =
+            top_->titleView() ? title : leastTitleWidth(font, top_->title(), right - left);
+        double width = fitBackButton(*backButton_, *below_, title, leastTitle, right - left - margin);
         backButton_->setFrame({left, 0, width, height});
         left += width + margin;
     }
-    // The title stays centred on the bar while it clears the items on both sides; a title too long
-    // for that moves off centre into the room between the items before it is cut.
-    double side = std::max(left, bounds().width() - right);
-    double width = std::max(0.0, bounds().width() - 2 * side);
-    auto title = top_->titleView() ? top_->titleView() : std::static_pointer_cast<View>(titleLabel_);
     if (top_->titleView()) {
-        Rect f = title->frame();
-        title->setFrame(
+        Rect f = top_->titleView()->frame();
+        top_->titleView()->setFrame(
             {(bounds().width() - f.width()) / 2, (height - f.height()) / 2, f.width(), f.height()});
         return;
     }
-    const double needed = titleLabel_->sizeThatFits({}).width;
-    if (needed <= width) {
-        title->setFrame({side, 0, width, height});
+    placeTitle(left, right);
+}
+
+// The title stays centred on the bar while it clears the items on both sides; a title too long
+// for that moves off centre into the room between the items, then shrinks, then takes two lines.
+void NavigationBar::placeTitle(double left, double right) {
+    const double height = bounds().height();
+    const double room = std::max(0.0, right - left);
+    const Font font = titleLabel_->font().withSize(titleSize);
+    const std::string& text = titleLabel_->text();
+    const bool oneLine = std::ceil(font.withSize(smallestOneLineSize).widthOfText(text)) <= room;
+    titleLabel_->setFont(oneLine ? font : font.withSize(twoLineSize));
+    titleLabel_->setNumberOfLines(oneLine ? 1 : 2);
+    titleLabel_->setAdjustsFontSizeToFitWidth(true);
+    titleLabel_->setMinimumScaleFactor(oneLine ? smallestOneLineSize / titleSize
+                                               : smallestTwoLineSize / twoLineSize);
+    const double needed = oneLine ? std::min(room, std::ceil(font.widthOfText(text))) : room;
+    const double side = std::max(left, bounds().width() - right);
+    const double centredRoom = std::max(0.0, bounds().width() - 2 * side);
+    if (needed <= centredRoom) {
+        titleLabel_->setFrame({side, 0, centredRoom, height});
         return;
     }
-    const double room = std::max(0.0, right - left);
-    const double shown = std::min(needed, room);
-    const double centred = (bounds().width() - shown) / 2;
-    title->setFrame({std::clamp(centred, left, right - shown), 0, shown, height});
+    const double centred = (bounds().width() - needed) / 2;
+    titleLabel_->setFrame({std::clamp(centred, left, right - needed), 0, needed, height});
 }
 
 void NavigationBar::encode(ViewEncoder& e) const {

@@ -26,6 +26,7 @@ public:
 
 private:
     void placeItems();
+    void placeTitle(double left, double right);
 
     std::vector<std::shared_ptr<View>> placed_;
     std::shared_ptr<NavigationItem> top_;

@@ -3,6 +3,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ViewController.h"
 
 namespace ui {
 
@@ -27,6 +28,14 @@ double PaneHeading::add(View& pane, const std::string& title, const std::string&
     line->setAutoresizingMask(AutoresizingFlexibleWidth);
     pane.addSubview(line);
     return line->frame().maxY() + 10;
+}
+
+std::shared_ptr<ViewController> PaneHeading::hintPane(const std::string& title, const std::string& hint)
+{
+    auto pane = std::make_shared<ViewController>();
+    pane->setTitle(title);
+    add(*pane->view(), title, hint);
+    return pane;
 }
 
 } // namespace ui

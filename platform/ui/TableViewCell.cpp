@@ -80,6 +80,7 @@ TableViewCell::LayoutInputs TableViewCell::currentLayoutInputs() const
     inputs.accessory = accessoryType_;
     if (accessoryView_)
         inputs.accessorySize = accessoryView_->bounds().size;
+    inputs.keepsAccessoryRoom = keepsAccessoryRoom_;
     return inputs;
 }
 
@@ -97,7 +98,7 @@ void TableViewCell::layoutSubviews()
         Size size = accessoryView_->bounds().size;
         right -= size.width + margin;
         accessoryView_->setFrame({right, (b.height() - size.height) / 2, size.width, size.height});
-    } else if (accessoryType_ != TableViewCellAccessoryType::None) {
+    } else if (accessoryType_ != TableViewCellAccessoryType::None || keepsAccessoryRoom_) {
         right -= accessoryWidth;
     }
     contentView_->setFrame({0, 0, right, b.height()});

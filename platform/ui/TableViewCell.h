@@ -34,6 +34,9 @@ public:
 
     TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
     void setAccessoryType(TableViewCellAccessoryType type) { accessoryType_ = type; }
+    // A row of a list where one row at a time carries a checkmark keeps the mark's room when it
+    // has none, so that its text stands where the marked row's does.
+    void setKeepsAccessoryRoom(bool keeps) { keepsAccessoryRoom_ = keeps; }
     const std::shared_ptr<View>& accessoryView() const { return accessoryView_; }
     void setAccessoryView(std::shared_ptr<View> view);
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
@@ -65,6 +68,7 @@ private:
         double detailSize = 0;
         TableViewCellAccessoryType accessory = TableViewCellAccessoryType::None;
         Size accessorySize;
+        bool keepsAccessoryRoom = false;
         bool operator==(const LayoutInputs&) const = default;
     };
     LayoutInputs currentLayoutInputs() const;
@@ -79,6 +83,7 @@ private:
     std::shared_ptr<ImageView> imageView_;
     std::shared_ptr<View> accessoryView_;
     TableViewCellAccessoryType accessoryType_ = TableViewCellAccessoryType::None;
+    bool keepsAccessoryRoom_ = false;
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Default;
     TableViewCellEditingStyle editingStyle_ = TableViewCellEditingStyle::None;
     bool selected_ = false;

@@ -40,6 +40,11 @@ class MarketplaceScreens final {
                                                    });
     }
 
+    // What a list of the service's offers says while the service has not answered it; the list
+    // loads again each time it is opened.
+    static constexpr const char* unreachableHint =
+        "The reading service cannot be reached just now.\nCheck your connection, then open this list again.";
+
     // A square overlay with `label` and "Please wait" over `view`.
     static std::shared_ptr<ui::ProgressOverlay> showLoading(ui::View& view, const std::string& label);
     // A text-only notice over `view` that hides itself after `seconds`.

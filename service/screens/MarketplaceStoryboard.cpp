@@ -1,7 +1,7 @@
 #include "service/screens/MarketplaceStoryboard.h"
 
-#include "app/GuideInHTMLViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PaneHeading.h"
 #include "platform/ui/SplitViewController.h"
 #include "readings/ReadingsStoryboard.h"
 #include "readings/TarotReadingViewController.h"
@@ -56,12 +56,10 @@ ui::ViewController::DestinationFactory titled(const MarketplaceStoryboard::Stand
     return [standIn, title] { return standIn(title); };
 }
 
-// The tarot welcome guide, the readers list's detail pane on iPad.
+// The readers list's detail pane on iPad, until a reader is chosen.
 std::shared_ptr<ui::ViewController> readersGuide() {
-    auto guide = std::make_shared<GuideInHTMLViewController>();
-    guide->setGuideTitle("Tarot");
-    guide->setGuideFile("TarotHome");
-    return std::make_shared<ui::NavigationController>(guide);
+    return ui::PaneHeading::hintPane(
+        "Readers", "Tap a reader to see their profile, the spreads they read, their decks and their readings.");
 }
 
 // What both kinds of reader profile lead to: the reader's introduction (by the profile's own

@@ -96,11 +96,15 @@ void PackagesViewController::sortButtonSelected() {
 void PackagesViewController::packagesUpdate(const std::vector<ReadingPackage>* list) {
     ui::ProgressOverlay::hideAndForget(HUD);
     packages = list ? rowsFor(*list, reader.get(), *choice) : std::vector<ReadingPackage>{};
+    tableView->setEmptyHint("No reading is offered just now.");
     tableView->reloadData();
 }
 
 void PackagesViewController::packagesUpdateFailed() {
     ui::ProgressOverlay::hideAndForget(HUD);
+    if (packages.empty()) {
+        tableView->setEmptyHint(MarketplaceScreens::unreachableHint);
+    }
 }
 
 std::shared_ptr<ui::TableViewCell> PackagesViewController::cellForRowAtIndexPath(ui::TableView&,

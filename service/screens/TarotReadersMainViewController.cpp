@@ -58,11 +58,15 @@ void TarotReadersMainViewController::tarotReadersUpdatedAvailability(
     const std::vector<std::shared_ptr<TarotReader>>* list) {
     ui::ProgressOverlay::hideAndForget(HUD);
     readers = list ? *list : std::vector<std::shared_ptr<TarotReader>>{};
+    tableView->setEmptyHint("No reader is available just now.");
     tableView->reloadData();
 }
 
 void TarotReadersMainViewController::tarotReadersUpdateFailed() {
     ui::ProgressOverlay::hideAndForget(HUD);
+    if (readers.empty()) {
+        tableView->setEmptyHint(MarketplaceScreens::unreachableHint);
+    }
     MarketplaceScreens::showNotice(*view(), "Connection Failed", "Please try again later...", 3.0);
 }
 

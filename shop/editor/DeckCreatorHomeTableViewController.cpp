@@ -4,8 +4,11 @@
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
 #include "decks/UserDecks.h"
+#include "decks/browser/DeckDetailViewController.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PaneHeading.h"
+#include "platform/ui/SplitViewController.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TableView.h"
 #include "shop/editor/DeckEditHomeTableViewController.h"
@@ -50,6 +53,20 @@ void DeckCreatorHomeTableViewController::deleteItem(std::size_t index) {
     auto deck = userCreatedDecks[index];
     userCreatedDecks.erase(userCreatedDecks.begin() + static_cast<std::ptrdiff_t>(index));
     decksManager->uninstallTarotDeck(deck);
+    clearPaneOf(*deck);
+}
+
+// On iPad the pane beside the list may still show the deck just deleted, with buttons that lead
+// nowhere now: it gives way to a word on what the list is for.
+void DeckCreatorHomeTableViewController::clearPaneOf(const TarotDeck& deleted) {
+    const auto split = splitViewController();
+    const auto pane = split ? std::dynamic_pointer_cast<DeckDetailViewController>(split->detailViewController())
+                            : nullptr;
+    if (!pane || !pane->deck || pane->deck->deckID != deleted.deckID) {
+        return;
+    }
+    split->showDetailViewController(
+        ui::PaneHeading::hintPane(title(), "Tap a deck in the list to edit it, or tap Edit, then Create New Deck."));
 }
 
 void DeckCreatorHomeTableViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {

@@ -32,4 +32,7 @@ class DeckCreatorHomeTableViewController : public DeckEditorListViewController {
     void configureItemCell(ui::TableViewCell& cell, std::size_t index) override;
     void openItem(std::optional<std::size_t> index) override;
     void deleteItem(std::size_t index) override;
+
+  private:
+    void clearPaneOf(const TarotDeck& deleted);
 };

@@ -67,8 +67,12 @@ void DeckInfoMasterViewController::buildSections() {
 
 void DeckInfoMasterViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
-    MorvaneStoreManager::defaultStore().setDownloadObserver(
-        std::dynamic_pointer_cast<DeckInfoMasterViewController>(shared_from_this()));
+    auto& store = MorvaneStoreManager::defaultStore();
+    store.setDownloadObserver(std::dynamic_pointer_cast<DeckInfoMasterViewController>(shared_from_this()));
+    // A page opened again while its deck downloads draws the bar where the download is.
+    if (deck && store.isDeckDownloadRunning(deck->productID)) {
+        downloadProgress = store.deckDownloadProgress(deck->productID);
+    }
     tableView->reloadData();
 }
 

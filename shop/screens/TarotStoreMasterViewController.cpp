@@ -92,10 +92,13 @@ void TarotStoreMasterViewController::viewWillAppear(bool animated) {
 void TarotStoreMasterViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     auto& store = MorvaneStoreManager::defaultStore();
-    if (store.availableDecks.empty() && !store.refreshDeckStoreInventory() && !HUD) {
+    // Only while the catalogue is on its way: with every deck installed nothing more will come.
+    if (store.availableDecks.empty() && !store.refreshDeckStoreInventory() &&
+        store.whyNothingIsOffered() == MorvaneStoreManager::NothingOffered::Waiting && !HUD) {
         HUD = ui::ProgressOverlay::showWaitingOn(
             *view(), "Contacting iTunes", "Requesting Deck Shop inventory from iTunes. Please wait...");
     }
+    showWhyEmpty();
     if (DeckBrowserScreens::isPad()) {
         std::weak_ptr<TarotStoreMasterViewController> weak =
             std::dynamic_pointer_cast<TarotStoreMasterViewController>(shared_from_this());
@@ -128,7 +131,27 @@ unsigned TarotStoreMasterViewController::supportedInterfaceOrientations() const 
 void TarotStoreMasterViewController::reloadDeckList() {
     deckList = MorvaneStoreManager::defaultStore().availableDecks;
     sortFilterDeckList();
+    showWhyEmpty();
     tableView->reloadData();
+}
+
+void TarotStoreMasterViewController::showWhyEmpty() {
+    tableView->setEmptyHint(emptyListHint(MorvaneStoreManager::defaultStore()));
+}
+
+std::string TarotStoreMasterViewController::emptyListHint(const MorvaneStoreManager& store) {
+    if (!store.availableDecks.empty()) {
+        return "No deck in the shop matches your choice.\nTap Sort to choose again.";
+    }
+    switch (store.whyNothingIsOffered()) {
+    case MorvaneStoreManager::NothingOffered::Waiting:
+        return "";
+    case MorvaneStoreManager::NothingOffered::AllInstalled:
+        return "Every deck in the shop is installed.\nYou find them all on the Decks home.";
+    case MorvaneStoreManager::NothingOffered::Unreachable:
+        break;
+    }
+    return "The Deck Shop cannot be reached just now.\nCheck your connection, then open the shop again.";
 }
 
 void TarotStoreMasterViewController::deckStoreInventoryUpdated() {

@@ -8,9 +8,11 @@
 #include "shop/StoreItemDeck.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class DeckSortTableViewController;
+class MorvaneStoreManager;
 class StoreInventory;
 namespace ui {
 class ProgressOverlay;
@@ -72,7 +74,11 @@ class TarotStoreMasterViewController : public ui::ViewController,
     double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
+    // What the list says while it shows no deck; nothing while the shop's answer is on its way.
+    static std::string emptyListHint(const MorvaneStoreManager& store);
+
   private:
     void reloadDeckList();
+    void showWhyEmpty();
     foundation::ObserverToken shelfRequests;
 };

@@ -106,6 +106,13 @@ TEST_P(ForecastRoad, TheForecastScreenLeadsToEventTiming) {
     const auto timing = page<TarotEventTimingViewController>();
     ASSERT_TRUE(timing);
     ASSERT_TRUE(timing->timeScalePicker);
+    if (!pad()) {
+        // The way out of the timescale bar is drawn red, apart from Begin.
+        ASSERT_TRUE(timing->cancelButton);
+        const auto cancel = std::dynamic_pointer_cast<ui::Button>(timing->cancelButton->view());
+        ASSERT_TRUE(cancel);
+        EXPECT_EQ(cancel->titleColor(ui::ControlState::Normal), ui::Color::systemRed());
+    }
     ASSERT_TRUE(driver->tap("Begin")) << driver->lastError();
     EXPECT_FALSE(timing->timeScalePicker);
     driver->advance(2);

@@ -259,6 +259,52 @@ TEST_F(DeckShopTest, TheShopOffersEveryDeckNotInstalledWithItsPrice) {
     EXPECT_EQ(TarotDecks::getListOfDecksAlreadyInStore(), (std::set<std::string>{"2", "3", "4"}));
 }
 
+// A shop that lists no deck says why, and waits under its overlay only while an answer is coming.
+TEST_F(DeckShopTest, AnEmptyShopListSaysWhy) {
+    service.addFault("decks", "all", {StandInFault::Kind::DropConnection});
+    openShop();
+    EXPECT_TRUE(shopRows().empty());
+    EXPECT_FALSE(shop()->HUD) << "no answer is coming";
+    auto hint = driver->find<ui::Label>("emptyHint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "The Deck Shop cannot be reached just now.\nCheck your connection, then open the shop again.");
+
+    // Back on the list with the service answering, the decks fill it; a filter that keeps none
+    // says so.
+    service.clearFaults();
+    ASSERT_TRUE(driver->tap("Sort")) << driver->lastError();
+    ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
+    runUntilIdle();
+    ASSERT_EQ(shopRows().size(), 3u);
+    EXPECT_FALSE(driver->find("emptyHint"));
+    shop()->genre = 99;
+    ASSERT_TRUE(driver->tap("Sort")) << driver->lastError();
+    ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
+    EXPECT_TRUE(shopRows().empty());
+    hint = driver->find<ui::Label>("emptyHint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "No deck in the shop matches your choice.\nTap Sort to choose again.");
+}
+
+// Once every deck of the catalogue is installed the shop says so, and does not wait for an answer
+// that will not come.
+TEST_F(DeckShopTest, AShopWithEveryDeckInstalledSaysSo) {
+    openShop();
+    auto& manager = MorvaneStoreManager::defaultStore();
+    for (const char* product : {"deck.lantern", "deck.tidewater", "deck.orchard"}) {
+        manager.productPurchasedInstalled(product);
+    }
+    EXPECT_TRUE(manager.deckProductIDs.empty()) << "no installed deck waits for a price";
+    ASSERT_TRUE(driver->tap("Sort")) << driver->lastError();
+    ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
+    runUntilIdle();
+    EXPECT_TRUE(shopRows().empty());
+    EXPECT_FALSE(shop()->HUD) << "nothing more is coming";
+    auto hint = driver->find<ui::Label>("emptyHint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "Every deck in the shop is installed.\nYou find them all on the Decks home.");
+}
+
 TEST_F(DeckShopTest, OpeningTheShopAsksForTheCatalogueAndThePricesOnce) {
     openShop();
     EXPECT_EQ(shopRows().size(), 3u);
@@ -460,6 +506,7 @@ TEST_F(DeckShopTest, ADownloadReportsProgressToThePageAndItsOverlay) {
     page = openDeckPage("Orchard Tarot");
     ASSERT_TRUE(page);
     EXPECT_EQ(actionRow(*page), "<progress>");
+    EXPECT_NEAR(page->downloadProgress, 0.6, 1e-6) << "the bar stands where the download is";
     EXPECT_TRUE(page->HUD);
 
     manager.contentDownloadCancelled("deck.orchard");

@@ -99,6 +99,25 @@ TEST_F(SavedSpreadListsTest, GroupedRowsCountEachCategoryAndUngroupedRowsListEve
     EXPECT_TRUE(screen->tableView->cellForRowAtIndexPath({0, 0})->imageView()->image());
 }
 
+// A question of blanks says nothing, so the row is named by the spread's template; once its last
+// spread is deleted the list says why it is empty.
+TEST_F(SavedSpreadListsTest, ABlankQuestionIsNamedByItsTemplateAndAnEmptiedListSaysSo) {
+    writeSpread(spreadsFolder(), localDate("2017-05-31 09:00:00"), {{"category", 1}, {"question", "  \t "}});
+    freshStore();
+    auto screen = std::make_shared<SuperSaveSpreadsViewController>();
+    auto driver = show(screen);
+    screen->groupingButtonSelected();
+    EXPECT_EQ(rowTexts(*screen->tableView),
+              (std::vector<std::string>{SpreadTemplates::getInstance().getTemplateName(312).value_or("?") +
+                                        " | May 31, 2017"}));
+    EXPECT_FALSE(driver->findByName("emptyHint"));
+
+    ASSERT_TRUE(driver->deleteRow("savedSpreadsTable", 0, 0));
+    auto hint = std::dynamic_pointer_cast<ui::Label>(driver->findByName("emptyHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "You have no saved spreads here.\nDraw a spread and tap Save to keep it in this list.");
+}
+
 // The card beside a row reaches the page in the pixels of the box it is drawn in, not the file's.
 TEST_F(SavedSpreadListsTest, ARowsPictureIsSentAtTheSizeItIsDrawn) {
     writeSpreads(2);

@@ -186,7 +186,7 @@ TEST_F(DeckBrowserTest, DownloadOverlayShowsTheMeanProgressOfRunningDownloads) {
     installShopDeck(503, "Arrived Deck", "shop.a");
     store.deckDownloadComplete("shop.a");
     ASSERT_TRUE(home->HUD);
-    EXPECT_EQ(home->HUD->labelText(), "Downloading 1 Decks");
+    EXPECT_EQ(home->HUD->labelText(), "Downloading 1 Deck");
     EXPECT_EQ(sectionRows("decksTable", 3), std::vector<std::string>{"Arrived Deck"});
     store.deckDownloadUpdated("shop.b", 0.8f);
     driver->advance(0.05);

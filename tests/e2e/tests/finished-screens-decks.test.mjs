@@ -92,10 +92,11 @@ async function openTarotMenu(page) {
 
 // Turns the wheel over the table named `table` until the foot of its view named `name` shows (the
 // deck cover's row is taller than an iPhone 4's screen).
-async function scrollToBottomOf(page, table, name) {
+async function scrollToBottomOf(page, table, name, seen = () => {}) {
   await named(page, table).waitFor();
   for (let turn = 0; turn < 20; turn += 1) {
     const screen = await currentScreen(page);
+    seen(screen);
     const view = findNode(screen.root, name);
     if (view && view.frame[1] + view.frame[3] <= screen.root.frame[3]) return;
     await wheelOver(page, table, 200);
@@ -104,6 +105,23 @@ async function scrollToBottomOf(page, table, name) {
 }
 
 const screenHeight = async (page) => (await currentScreen(page)).root.frame[3];
+
+// In each section of the deck page where one row carries a checkmark (its card backs, its table
+// cloths), every row's text stands where the others' does, and the rows' pictures are alike in size;
+// `names` must be among those rows.
+function assertChoiceRowsAlike(rows, names) {
+  const all = [...rows.values()];
+  const sections = new Set(all.filter((row) => row.accessory === 'checkmark').map((row) => row.section));
+  for (const section of sections) {
+    const inSection = all.filter((row) => row.section === section && row.text);
+    const [first] = inSection;
+    for (const row of inSection) {
+      assert.deepEqual(row.text, first.text, `"${row.name}" stands where "${first.name}" does`);
+      assert.deepEqual(row.icon, first.icon, `"${row.name}"'s picture is the size of "${first.name}"'s`);
+    }
+  }
+  for (const name of names) assert.ok(all.some((row) => row.name === name), `the page lists ${name}`);
+}
 
 for (const device of ['iphone4', 'ipad']) {
   test(`${device}: each Tarot Tip from the tarot menu shows its page`, () =>
@@ -157,7 +175,7 @@ function assertCoversShown(screen, names, where) {
 }
 
 for (const device of ['iphone4', 'ipad']) {
-  test(`${device}: a deck page shows its cover, and a deck set for spreads keeps its cover on the Decks home`, () =>
+  test(`${device}: a deck page shows its cover and its choices alike, and a deck set for spreads keeps its cover on the Decks home`, () =>
     withApp(device, async (page) => {
       await openDecksHome(page);
       assertCoversShown(await assertWhole(page, `${device}, the Decks home`), ['Orvellan Tarot', 'Ember Tarot'],
@@ -167,7 +185,17 @@ for (const device of ['iphone4', 'ipad']) {
       await named(page, 'decksTable').getByText('Orvellan Tarot', { exact: true }).click();
       await named(page, 'deckTable').waitFor();
       await closeGuideIfShown(page);
-      await scrollToBottomOf(page, 'deckTable', 'deckCover');
+      // Each row met on the way, by section and row: where its text and its picture are drawn.
+      const rows = new Map();
+      await scrollToBottomOf(page, 'deckTable', 'deckCover', (screen) => {
+        for (const cell of collect(findNode(screen.root, 'deckTable'), (n) => n.type === 'cell')) {
+          const text = collect(cell, (n) => n.type === 'label' && n.text)[0];
+          const icon = collect(cell, (n) => n.type === 'imageView' && n.image)[0];
+          rows.set(`${cell.section}/${cell.row}`, { section: cell.section, accessory: cell.accessory, name: cell.name,
+            text: text && [text.frame[0], text.frame[2]], icon: icon && [icon.frame[2], icon.frame[3]] });
+        }
+      });
+      assertChoiceRowsAlike(rows, ['Amethyst']);
       const deckPage = await assertWhole(page, `${device}, the deck page's cover`);
       const cover = findNode(deckPage.root, 'deckCover');
       const [x, , w, h] = cover.frame;
@@ -223,7 +251,7 @@ for (const device of ['iphone4', 'iphone5']) {
 }
 
 for (const device of ['iphone4', 'ipad']) {
-  test(`${device}: the feedback page and the support mail are reached from Settings, and the mail gives the locale`, () =>
+  test(`${device}: the feedback page and the support mail are reached from Settings, and the mail gives the locale and the device's system`, () =>
     withApp(device, async (page) => {
       await named(page, 'settingsButton').click();
       await named(page, 'settingsTable').waitFor();
@@ -246,6 +274,7 @@ for (const device of ['iphone4', 'ipad']) {
       await named(page, 'mailBody').waitFor();
       const mail = await assertWhole(page, `${device}, the support mail`);
       assert.match(findNode(mail.root, 'mailBody').text, /\nLocale: fr_FR\n/);
+      assert.match(findNode(mail.root, 'mailBody').text, /\nOSVersion: 8\.4\.1\n/, 'the simulated device\'s system');
       assert.equal(findNode(mail.root, 'mailTo').text, 'support@morvane.app');
       await saveScreenshot(page, `finished-decks-support-mail-${device}.png`);
     }, { service: true, env: { LC_ALL: 'fr_FR.UTF-8' } }));
@@ -357,7 +386,7 @@ for (const device of ['iphone4', 'ipad']) {
         await named(page, 'backButton').click();
         await named(page, 'shopTable').waitFor();
         await named(page, 'backButton').click();
-        await page.locator('.v.progressOverlay').getByText('Downloading 1 Decks', { exact: true }).waitFor();
+        await page.locator('.v.progressOverlay').getByText('Downloading 1 Deck', { exact: true }).waitFor();
       };
       await download();
       const port = Number(new URL(context.service.address).port);

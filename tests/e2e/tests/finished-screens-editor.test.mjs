@@ -15,7 +15,7 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 
 process.env.MORVANE_APP = 'morvane';
-const { walkFreshApp, openBrowser, saveScreenshot, currentScreen, findNode, wheelOver } = await import('./support.mjs');
+const { walkFreshApp, openBrowser, saveScreenshot, currentScreen, findNode, wheelOver, swipeToDelete } = await import('./support.mjs');
 const { assertWhole } = await import('./screen-checks.mjs');
 const { png } = await import('./fixtures.mjs');
 
@@ -174,8 +174,29 @@ for (const device of ['iphone4', 'ipad']) {
         [white, 'below the picture']].forEach(([colour, what], i) => assertColour(colours[i], colour, what));
       const folders = await readdir(path.join(data, 'Documents', 'UserTarotDecks'));
       assert.deepEqual(folders, ['Moon Garden Deck']);
+
     }));
 }
+
+test('ipad: a deck deleted from My Decks leaves the pane beside the list', () =>
+  withApp('ipad', async (page) => {
+    await createDeck(page, 'Moon Garden Deck');
+    await named(page, 'minorButton0').waitFor();
+    await named(page, 'backButton').click();
+    const list = named(page, 'userDecks');
+    await list.getByText('Moon Garden Deck', { exact: true }).waitFor();
+    // The list comes back in editing mode, as it was left.
+    const edit = bar(page).getByText('Edit', { exact: true }).first();
+    if (await edit.isVisible()) await edit.click();
+    await swipeToDelete(page, list.locator('.v.cell').filter({ hasText: 'Moon Garden Deck' }));
+    await list.getByText('Moon Garden Deck', { exact: true }).waitFor({ state: 'detached' });
+    await named(page, 'paneHint').waitFor();
+    const emptied = await assertWhole(page, 'My Decks after the delete');
+    assert.equal(findNode(emptied.root, 'paneHint').text,
+      'Tap a deck in the list to edit it, or tap Edit, then Create New Deck.');
+    assert.ok(!findNode(emptied.root, 'minorButton0'), 'the deleted deck\'s suites are gone');
+    await saveScreenshot(page, 'finished-editor-deleted-ipad.png');
+  }));
 
 for (const device of ['iphone4', 'ipad']) {
   test(`${device}: the passcode is typed on a number pad of four digits, and Tell a Friend's mail needs a recipient`, () =>

@@ -120,7 +120,7 @@ for (const device of ['iphone4', 'ipad']) {
       assert.equal(await page.locator('.v.progressOverlay').count(), 0, 'the page took its overlay along');
       await named(page, 'backButton').click();
       await named(page, 'decksTable').waitFor();
-      await page.locator('.v.progressOverlay').getByText('Downloading 1 Decks', { exact: true }).waitFor();
+      await page.locator('.v.progressOverlay').getByText('Downloading 1 Deck', { exact: true }).waitFor();
       await saveScreenshot(page, `finished-shop-decks-home-downloading-${device}.png`);
       await named(page, 'decksTable').getByText('Orchard Tarot', { exact: true }).waitFor({ timeout: 30000 });
       await page.locator('.v.progressOverlay').waitFor({ state: 'detached' });

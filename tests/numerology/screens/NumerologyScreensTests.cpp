@@ -330,6 +330,7 @@ TEST_F(NumerologyScreensTest, EssenceGuideOpensTheGuidePage) {
     ASSERT_TRUE(guide);
     EXPECT_EQ(guide->guide, "EssenceExplained");
     EXPECT_NE(guide->htmlBox->html().find("Essence"), std::string::npos);
+    EXPECT_EQ(guide->title(), "The Essence Explained") << "the bar names the page as the page names itself";
 }
 
 // On iPad the section is a split view: the menu's screens stack on the left, the texts open in

@@ -18,6 +18,7 @@ namespace {
 class Items : public CarouselDataSource, public CarouselDelegate, public PickerViewDataSource, public PickerViewDelegate {
 public:
     std::vector<std::size_t> selected;
+    bool wraps = false;
     std::size_t numberOfItemsInCarousel(CarouselView&) override { return 5; }
     std::shared_ptr<View> viewForItemAtIndex(CarouselView&, std::size_t, std::shared_ptr<View> reusing) override
     {
@@ -32,6 +33,8 @@ public:
             return 2.5;
         if (option == CarouselOption::FadeMinAlpha)
             return 0.1;
+        if (option == CarouselOption::Wrap)
+            return wraps ? 1 : 0;
         return value;
     }
     std::size_t numberOfComponentsInPickerView(PickerView&) override { return 2; }
@@ -72,6 +75,36 @@ TEST(Controls, CarouselCentresFadesAndMovesWithoutWrapping)
     EXPECT_TRUE(c.driver.send({{"type", "select"}, {"id", carousel->viewID()}, {"row", 3}}));
     EXPECT_EQ(carousel->currentItemIndex(), 3u);
     EXPECT_EQ(items->selected, std::vector<std::size_t>{3});
+}
+
+// A carousel that wraps is a ring: swiped past either end it goes on round, and the items of the
+// far end stand beside the current one on the near side, not beyond the other end.
+TEST(Controls, AWrappingCarouselShowsItsLastItemsLeftOfTheFirst)
+{
+    Controls c;
+    auto items = std::make_shared<Items>();
+    items->wraps = true;
+    auto carousel = c.add(std::make_shared<CarouselView>(Rect{0, 0, 320, 200}), "carousel");
+    carousel->setDataSource(items);
+    carousel->setDelegate(items);
+    carousel->reloadData();
+    const auto x = [&](std::size_t index) { return carousel->itemViewAtIndex(index)->superview()->frame().x(); };
+    const struct {
+        const char* swipe;
+        std::size_t current;
+        std::size_t left;
+        std::size_t right;
+    } steps[] = {{nullptr, 0, 4, 1}, {"right", 4, 3, 0}, {"left", 0, 4, 1}, {"left", 1, 0, 2}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.current);
+        if (step.swipe) {
+            EXPECT_TRUE(c.driver.swipe("carousel", step.swipe));
+        }
+        EXPECT_EQ(carousel->currentItemIndex(), step.current);
+        EXPECT_DOUBLE_EQ(x(step.current), 110);
+        EXPECT_DOUBLE_EQ(x(step.left), 10) << "one item to the left";
+        EXPECT_DOUBLE_EQ(x(step.right), 210) << "one item to the right";
+    }
 }
 
 TEST(Controls, ValuesChosenOnThePage)

@@ -415,6 +415,65 @@ TEST(Controllers, ABackTitleGivesWayToTheScreensTitle)
     }
 }
 
+// On an iPhone's bar a title too long for its room shrinks, then takes two smaller lines, before
+// any of it is cut; a back title stays while the shrunk title leaves it room.
+TEST(Controllers, ALongBarTitleShrinksBeforeItIsCut)
+{
+    auto journal = uitest::makeJournal();
+    const struct {
+        const char* below;
+        const char* title;
+        std::vector<const char*> right;
+        int lines;
+        const char* back;
+    } cases[] = {
+        // Save takes the back button's place; Delete and Share stand on the right.
+        {"Spreads", "Celtic Cross", {"Delete", "Share"}, 1, nullptr},
+        {"Specialized", "Tarot consultation with Isolde Marrow", {}, 1, "\u2039 Back"},
+        {"Tarot consultation with Isolde Marrow", "Isolde Marrow's Bio", {"Videos"}, 1, "\u2039 Back"},
+        {"My Readings", "Sample Reading: Where is my creative work taking me?", {"Cards"}, 2, "\u2039"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.title);
+        auto first = std::make_shared<RecordingController>(item.below, journal);
+        auto nav = std::make_shared<NavigationController>(first);
+        Harness h(nav);
+        auto next = std::make_shared<RecordingController>(item.title, journal);
+        std::vector<std::shared_ptr<BarButtonItem>> buttons;
+        for (const char* caption : item.right) {
+            buttons.push_back(std::make_shared<BarButtonItem>(caption, BarButtonItemStyle::Plain, [](BarButtonItem&) {}));
+            buttons.push_back(BarButtonItem::fixedSpace(12));
+        }
+        next->navigationItem()->setRightBarButtonItems(buttons);
+        if (!item.back) {
+            next->navigationItem()->setLeftBarButtonItem(
+                std::make_shared<BarButtonItem>("Save", BarButtonItemStyle::Plain, [](BarButtonItem&) {}));
+        }
+        nav->pushViewController(next, false);
+        h.driver->runUntilIdle();
+        auto title = h.driver->find<Label>(item.title);
+        ASSERT_TRUE(title);
+        const auto lines = title->textLines();
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(item.lines)) << "drawn at " << title->effectiveFont().size();
+        EXPECT_FALSE(lines.back().ends_with("\u2026")) << lines.back();
+        double left = 0;
+        if (item.back) {
+            auto back = h.driver->find<Button>("backButton");
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->title(), item.back);
+            left = back->frame().maxX();
+        } else {
+            left = next->navigationItem()->leftBarButtonItems().front()->view()->frame().maxX();
+        }
+        EXPECT_GE(title->frame().x(), left);
+        for (const auto& button : buttons) {
+            if (!button->isSpace()) {
+                EXPECT_LE(title->frame().maxX(), button->view()->frame().x());
+            }
+        }
+    }
+}
+
 // A bar button whose title changes while shown is sized again for the new title, on a navigation
 // bar and on a toolbar.
 TEST(Controllers, ABarButtonRetitledWhileShownKeepsItsWholeTitle)

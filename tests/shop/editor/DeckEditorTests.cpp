@@ -533,6 +533,11 @@ TEST_F(DeckEditorTest, PublishingMailsTheDeckWithItsPictures) {
     ASSERT_EQ(mail->attachments().size(), 79u);
     EXPECT_EQ(mail->attachments()[0].fileName, "tarotdeck.sqlite");
     EXPECT_EQ(mail->attachments()[0].mimeType, "application/x-sqlite3");
+    // The sheet says what travels with the mail, under the message.
+    auto attached = driver->find<ui::Label>("mailAttachments");
+    ASSERT_TRUE(attached) << driver->screenText();
+    EXPECT_TRUE(attached->text().starts_with("Attached: tarotdeck.sqlite and 78 more files (")) << attached->text();
+    EXPECT_GE(attached->frame().y(), driver->find("mailBody")->frame().maxY());
     ASSERT_TRUE(driver->tap("Send"));
     auto outbox = foundation::Container::shared().root() / services::MailComposeViewController::outboxFolder;
     auto files = foundation::FileManager::contentsOfDirectory(outbox);
