@@ -496,15 +496,17 @@ bool showsTrendRows(const std::string& screen) {
 // The first open of the lunar cycle's Trends list in a launch, from the forecast screen, as a
 // person who goes there first comes to it, from the home screen without a pause: from the tap
 // until the rows are on the page (rows_max_ms, the longest of the launches, goal 16 ms), on the
-// full container with a year of draws.
+// full container with a year of draws, or on a restored copy of it when the argument says.
 void BM_TrendsFirstOpen(benchmark::State& state) {
     const auto& shape = container(1000, true);
+    const bool restored = state.range(0) != 0;
     warmUp(shape.root());
     warmUp(shape.root());
     std::vector<double> rows;
     for (auto _ : state) {
+        const auto copy = restored ? std::make_unique<test_support::RestoredCopy>(shape.root()) : nullptr;
         const Launch app = launchApp(
-            shape.root(),
+            copy ? copy->root() : shape.root(),
             [&](const Served& served) {
                 if (std::string failure = walk(served, {{"forecastButton", Step("forecastTable", toTheEnd)}},
                                                nullptr, Ending::Anywhere);
@@ -539,6 +541,12 @@ void BM_TrendsFirstOpen(benchmark::State& state) {
     Goals goals(state);
     goals.add("rows_max_ms", *std::max_element(rows.begin(), rows.end()), 16);
 }
-BENCHMARK(BM_TrendsFirstOpen)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrendsFirstOpen)
+    ->ArgNames({"restored"})
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
