@@ -15,19 +15,24 @@ class RestoredCopy final {
     explicit RestoredCopy(const std::filesystem::path& original) : folder(besideOf(original)) {
         namespace fs = std::filesystem;
         fs::remove_all(folder);
-        fs::copy(original, folder, fs::copy_options::recursive);
+        fs::create_directories(folder);
         // Folders after their files, as writing the files changed the folders' times.
         std::vector<std::pair<fs::path, fs::path>> folders{{original, folder}};
-        for (const auto& entry : fs::recursive_directory_iterator(original)) {
-            const fs::path copy = folder / entry.path().lexically_relative(original);
-            if (entry.is_directory()) {
-                folders.emplace_back(entry.path(), copy);
-            } else {
-                fs::last_write_time(copy, entry.last_write_time());
+        std::error_code error;
+        for (fs::recursive_directory_iterator entry(original, error), end; !error && entry != end;
+             entry.increment(error)) {
+            const fs::path copy = folder / entry->path().lexically_relative(original);
+            // A file that goes while the folder is copied (a temporary of a write) is left out.
+            std::error_code gone;
+            if (entry->is_directory(gone)) {
+                fs::create_directory(copy, gone);
+                folders.emplace_back(entry->path(), copy);
+            } else if (fs::copy_file(entry->path(), copy, gone)) {
+                keepTime(entry->path(), copy);
             }
         }
         for (const auto& [from, to] : folders) {
-            fs::last_write_time(to, fs::last_write_time(from));
+            keepTime(from, to);
         }
     }
     ~RestoredCopy() {
@@ -40,6 +45,14 @@ class RestoredCopy final {
     const std::filesystem::path& root() const { return folder; }
 
   private:
+    static void keepTime(const std::filesystem::path& from, const std::filesystem::path& to) {
+        std::error_code gone;
+        const auto time = std::filesystem::last_write_time(from, gone);
+        if (!gone) {
+            std::filesystem::last_write_time(to, time, gone);
+        }
+    }
+
     static std::filesystem::path besideOf(std::filesystem::path original) {
         original = original.lexically_normal();
         if (!original.has_filename()) {
