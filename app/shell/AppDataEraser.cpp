@@ -39,6 +39,8 @@ bool eraseUserDecks() {
     // The registry's cache of what it read at launch names each user deck and its artist, and the
     // list thumbnails hold the user's own card pictures.
     const bool cacheErased = removeStored(DeckRegistryCache::defaultFile(), "deck cache");
+    // One being made would write the folder again.
+    services::ImageThumbnails::abandonPendingWork();
     const bool thumbnailsErased = removeStored(services::ImageThumbnails::cacheFolder(), "picture thumbnails");
     return removeStored(UserDecks::userTarotDecksDirectory(), "user decks") && cacheErased && thumbnailsErased;
 }

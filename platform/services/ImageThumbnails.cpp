@@ -60,6 +60,8 @@ foundation::DispatchQueue& thumbnailQueue() {
 
 // Bumped by abandonPendingWork: work queued before then is skipped.
 std::atomic<unsigned long long> abandonments{0};
+// Whether any work was queued: a stop that finds none starts no queue to wait on.
+std::atomic<bool> queueStarted{false};
 
 // One thumbnail asked for: its key, and what it is made from.
 struct Request {
@@ -216,6 +218,7 @@ void ImageThumbnails::showImageForFile(const std::shared_ptr<ui::ImageView>& vie
     if (waiting.size() > 1) {
         return; // on the queue already
     }
+    queueStarted = true;
     thumbnailQueue().async([kept = shared.kept, generation = shared.generation, asked = abandonments.load(),
                             request = *request] {
         const auto image = abandonments.load() == asked ? readOrMake(*kept, request) : nullptr;
@@ -226,6 +229,9 @@ void ImageThumbnails::showImageForFile(const std::shared_ptr<ui::ImageView>& vie
 
 void ImageThumbnails::abandonPendingWork() {
     ++abandonments;
+    if (queueStarted) {
+        thumbnailQueue().sync([] {});
+    }
 }
 
 } // namespace services

@@ -37,8 +37,8 @@ class ImageThumbnails {
     // given another file since (or none: an empty path) keeps that one.
     static void showImageForFile(const std::shared_ptr<ui::ImageView>& view,
                                  const std::filesystem::path& file, ui::Size box);
-    // Leaves the pictures asked for and not yet begun unmade, so that the app's stop does not
-    // wait for them.
+    // Leaves the pictures asked for and not yet begun unmade and waits for the one being made, so
+    // that the app's stop does not wait for the others and nothing is kept after an erase.
     static void abandonPendingWork();
     // A bitmap fitted the same way, not kept.
     static std::shared_ptr<ui::Image> imageForBitmap(const Bitmap& bitmap, ui::Size box);

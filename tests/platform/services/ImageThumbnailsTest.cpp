@@ -149,6 +149,20 @@ TEST_F(ImageThumbnailsTest, ShownImageArrivesAfterTheRowUnlessTheViewWasGivenAno
     EXPECT_TRUE(view->image());
 }
 
+// The thumbnails erased while a list's picture is being made stay erased.
+TEST_F(ImageThumbnailsTest, AbandonedWorkKeepsNothingInTheCachesErasedAfterIt) {
+    // A few times, as the picture may be made before, during or after the erase.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        launchAgain();
+        const auto view = std::make_shared<ui::ImageView>();
+        ImageThumbnails::showImageForFile(view, card, box);
+        ImageThumbnails::abandonPendingWork();
+        fs::remove_all(ImageThumbnails::cacheFolder());
+        foundation::RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(fs::exists(ImageThumbnails::cacheFolder()));
+    }
+}
+
 TEST_F(ImageThumbnailsTest, ChangedPictureGivesANewThumbnail) {
     const std::string wide = ImageCodec::encode(stripedPicture(450, 300), ImageFormat::JPEG).value_or("");
     struct Change {
