@@ -27,6 +27,11 @@ bool changedJustNow(const std::filesystem::path& item) {
     return error || std::filesystem::file_time_type::clock::now() - changed < std::chrono::milliseconds(100);
 }
 
+// Folders are named as the container's caches name them, so a copied container finds them.
+std::string keyOf(const std::string& directory) {
+    return foundation::Container::shared().cacheKeyFor(directory);
+}
+
 Json jsonTextList(const std::vector<std::string>& list) {
     return Json(list);
 }
@@ -150,13 +155,14 @@ std::optional<DeckRegistryCache::Stamp> DeckRegistryCache::stampOf(const std::fi
 
 std::optional<DeckRegistryCache::Entry> DeckRegistryCache::find(const std::string& directory,
                                                                 const Stamp& stamp) const {
-    const auto found = entries.find(directory);
+    const std::string key = keyOf(directory);
+    const auto found = entries.find(key);
     if (found == entries.end() || jsonMember(found->second, "stamp") != stamp.values) {
         return std::nullopt;
     }
     {
         std::lock_guard guard(lock);
-        kept[directory] = found->second;
+        kept[key] = found->second;
     }
     return Entry{deckFromRecord(directory, jsonMember(found->second, "deck")),
                  foundation::jsonBool(jsonMember(found->second, "complete"))};
@@ -165,7 +171,7 @@ std::optional<DeckRegistryCache::Entry> DeckRegistryCache::find(const std::strin
 void DeckRegistryCache::store(const std::string& directory, const Stamp& stamp, const TarotDeck& deck,
                               bool complete) {
     std::lock_guard guard(lock);
-    kept[directory] = {{"stamp", stamp.values}, {"deck", deckRecord(deck)}, {"complete", complete}};
+    kept[keyOf(directory)] = {{"stamp", stamp.values}, {"deck", deckRecord(deck)}, {"complete", complete}};
 }
 
 void DeckRegistryCache::save() {
@@ -174,8 +180,8 @@ void DeckRegistryCache::save() {
         return;
     }
     Json folders = Json::object();
-    for (const auto& [directory, entry] : kept) {
-        folders[directory] = entry;
+    for (const auto& [key, entry] : kept) {
+        folders[key] = entry;
     }
     // A cache: when it cannot be written the next launch reads the decks again.
     if (!foundation::FileManager::writeFileAtomically(

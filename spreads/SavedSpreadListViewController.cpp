@@ -7,7 +7,6 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/ImageThumbnails.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -36,16 +35,14 @@ std::optional<long long> firstCardID(const std::string& cards) {
     return id;
 }
 
-// The picture drawn beside a row: a square of the row's height holds it.
-std::shared_ptr<ui::Image> firstCardPicture(const std::shared_ptr<TarotDeck>& deck, const TarotSpread& spread,
-                                            double rowHeight) {
+// The picture drawn beside a row; none without its deck.
+std::filesystem::path firstCardPicture(const std::shared_ptr<TarotDeck>& deck, const TarotSpread& spread) {
     if (!deck) {
-        return nullptr;
+        return {};
     }
     const auto cardID = firstCardID(spread.cards);
     const auto card = cardID ? TarotCard::initWithCardID(deck, *cardID) : nullptr;
-    const auto path = card ? card->picturePath() : deck->picturePath(deck->cover);
-    return path.empty() ? nullptr : services::ImageThumbnails::imageForFile(path, {rowHeight, rowHeight});
+    return card ? card->picturePath() : deck->picturePath(deck->cover);
 }
 
 } // namespace
@@ -110,7 +107,10 @@ SavedSpreadListViewController::spreadCell(ui::TableView& table, const TarotSprea
                                   ? SpreadTemplates::getInstance().getTemplateName(spread.type).value_or("")
                                   : question;
     cell->textLabel()->setText(title);
-    cell->imageView()->setImage(firstCardPicture(tarotDecks->getDeckWithID(spread.deck), spread, table.rowHeight()));
+    // A square of the row's height holds the picture, which arrives after the row when it is new.
+    const double side = table.rowHeight();
+    services::ImageThumbnails::showImageForFile(
+        cell->imageView(), firstCardPicture(tarotDecks->getDeckWithID(spread.deck), spread), {side, side});
     const auto dayFormat =
         foundation::DateFormatter::withStyles(foundation::DateStyle::Medium, foundation::DateStyle::None);
     cell->detailTextLabel()->setText(dayFormat.stringFromDate(spread.created));

@@ -1,6 +1,7 @@
 #include "spreads/SuperSaveSpreadsViewController.h"
 
 #include "app/UserDefaults.h"
+#include "platform/services/ImageThumbnails.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -72,7 +73,9 @@ SuperSaveSpreadsViewController::cellForRowAtIndexPath(ui::TableView& table, ui::
     const auto count = counts.find(category);
     const unsigned spreads = count == counts.end() ? 0 : count->second;
     cell->detailTextLabel()->setText(spreads == 1 ? "1 Spread" : std::to_string(spreads) + " Spreads");
-    cell->imageView()->setImage(nullptr);
+    // Through the thumbnails, so that a picture still being made for the row this cell showed
+    // before does not land on the group.
+    services::ImageThumbnails::showImageForFile(cell->imageView(), {}, {});
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     return cell;

@@ -200,6 +200,12 @@ std::optional<std::vector<TarotCardStats>> TarotUserStats::trending(const StatsT
     return entries;
 }
 
+void TarotUserStats::preload() {
+    if (!tables) {
+        loadSavedStats();
+    }
+}
+
 TarotUserStats& TarotUserStats::reset() {
     tables.reset();
     cloudHistoryFile.reset();
@@ -254,6 +260,12 @@ void TarotUserStats::sendStatsUpdatedNotificaion() {
     });
 }
 
+// A load ends a wait, not a burst of changes: a list open meanwhile shows its rows at once.
+void TarotUserStats::announceLoadedStats() {
+    delayedStatsUpdateNotificationTimer.cancel();
+    foundation::NotificationCenter::defaultCenter().post(updateNotification);
+}
+
 // Loading
 
 void TarotUserStats::checkForLunarCycleTrendsChangeOver() {
@@ -285,7 +297,7 @@ void TarotUserStats::loadSavedStats() {
         DispatchQueue::main([this, generation, loaded = readLocalStats(startPoint, byDeck)]() mutable {
             if (generation == loadGeneration) {
                 tables = std::move(loaded);
-                sendStatsUpdatedNotificaion();
+                announceLoadedStats();
             }
         });
     });
@@ -301,7 +313,8 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
     std::vector<std::string> logs =
         SpreadStorage::filesWithExtension(FileManager::removeStaleTemporariesIn(*folder), logExtension);
     storeLogFileCount(logs.size());
-    const FoldKey key{folder->string(), startPoint, byDeck, FileManager::changeStamp(historyFile)};
+    const FoldKey key{foundation::Container::shared().cacheKeyFor(*folder), startPoint, byDeck,
+                      FileManager::changeStamp(historyFile)};
     std::set<std::string> counted;
     const auto fold = readFold(key, logs);
     if (!fold) {

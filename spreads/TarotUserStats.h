@@ -21,7 +21,7 @@ class TarotCard;
 // Every draw writes one log "<second>.clog" (a JSON array of its cards); the draws of past cycles
 // are folded into the history "tarotcard.stats". The files lie in Documents/TarotStats or, while
 // the user keeps data in iCloud, in the app's iCloud container. Changes are announced by
-// "TarotUserStatsUpdate", 1.0 s after the last of a burst.
+// "TarotUserStatsUpdate", 1.0 s after the last of a burst; a finished load at once.
 //
 // One instance, made on first use and never released. Its tables are read and replaced on the
 // main thread only: local files are read, folded and written on the ".stats.filehandler" queue,
@@ -52,6 +52,9 @@ class TarotUserStats final {
     // load and "TarotUserStatsUpdate" follows.
     std::optional<std::vector<TarotCardStats>> getCurrentCycleTrendingCards(unsigned suit);
     std::optional<std::vector<TarotCardStats>> getAllTimeTrendingCards(unsigned suit);
+    // Starts reading the statistics when they are not read yet, so the first list of them opened
+    // finds its rows (the app does so once its first screen is up).
+    void preload();
     // Reads everything again from the storage chosen now.
     TarotUserStats& reset();
     // Deletes every log, and the history too when `all`, then resets.
@@ -115,6 +118,7 @@ class TarotUserStats final {
     static std::string freeLogName(foundation::Date now, bool cloud, const std::filesystem::path& folder);
     void countDrawnRecords(const foundation::Json& records);
     void sendStatsUpdatedNotificaion();
+    void announceLoadedStats();
 
     // iCloud storage.
     void startCloudLoad();

@@ -119,7 +119,8 @@ TrendingCardsViewController::cellForRowAtIndexPath(ui::TableView& table, ui::Ind
         cell->detailTextLabel()->setText(appearances + (entry.appearances == 1 ? " Appearance" : " Appearances"));
     }
     const ui::Size drawn{table.rowHeight(), table.rowHeight()};
-    cell->imageView()->setImage(card ? services::ImageThumbnails::imageForFile(card->picturePath(), drawn) : nullptr);
+    services::ImageThumbnails::showImageForFile(cell->imageView(),
+                                                card ? card->picturePath() : std::filesystem::path(), drawn);
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
     return cell;

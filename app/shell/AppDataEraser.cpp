@@ -6,6 +6,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PersonalDataPlaces.h"
+#include "platform/services/ImageThumbnails.h"
 #include "platform/services/NotificationScheduler.h"
 #include "readings/ClientAssignments.h"
 #include "readings/TarotReadings.h"
@@ -51,6 +52,8 @@ bool AppDataEraser::eraseApplicationData() {
     erased = UserDefaults::deleteSharedStores() && erased;
     services::NotificationScheduler::shared().cancelAll();
     uninstallUserDecks();
+    // A thumbnail being made would write its folder again after the erase.
+    services::ImageThumbnails::abandonPendingWork();
     for (const auto& place : foundation::PersonalDataPlaces::all()) {
         erased = removeStored(place.locate(), place.what) && erased;
     }

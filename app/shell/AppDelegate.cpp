@@ -20,6 +20,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/DropboxSession.h"
+#include "platform/services/ImageThumbnails.h"
 #include "platform/services/ReviewPrompt.h"
 #include "platform/services/SharingKit.h"
 #include "platform/services/WhatsNew.h"
@@ -39,6 +40,7 @@
 #include "spreads/SpreadStorage.h"
 #include "spreads/SpreadStoreLinks.h"
 #include "spreads/TarotSpreads.h"
+#include "spreads/TarotUserStats.h"
 
 #include <typeinfo>
 #include <utility>
@@ -179,10 +181,11 @@ void AppDelegate::offerWhatsNew() {
         });
 }
 
-// The first launch that has iCloud asks where saved spreads live; later launches preload them off
-// the main thread once the first screen is up, so that reading them (and the forecasts they lead
-// to) does not take the processor from the home screen while it is built. The launch that asks
-// builds the store on first use instead, as does any screen that wants it earlier.
+// The first launch that has iCloud asks where saved spreads live; later launches preload them and
+// the card statistics off the main thread once the first screen is up, so that reading them (and
+// the forecasts they lead to) does not take the processor from the home screen while it is built,
+// and the first list of them opened shows its rows. The launch that asks builds the stores on
+// first use instead, as does any screen that wants them earlier.
 void AppDelegate::chooseStorage() {
     if (UserDefaults::getIsFirstiCloudLaunch()) {
         if (!MorvaneUtilities::iCloudContainer()) {
@@ -194,7 +197,10 @@ void AppDelegate::chooseStorage() {
         UserDefaults::saveIsFirstiCloudLaunch(false);
         return;
     }
-    foundation::RunLoop::main().postWhenIdle([] { TarotSpreads::preloadAtLaunch(); });
+    foundation::RunLoop::main().postWhenIdle([] {
+        TarotSpreads::preloadAtLaunch();
+        TarotUserStats::getInstance().preload();
+    });
 }
 
 void AppDelegate::alertViewDidDismissWithButtonIndex(ui::AlertView&, long buttonIndex) {
@@ -481,11 +487,13 @@ void AppDelegate::didEnterBackground(ui::Application&) {
     }
 }
 
-// Files still being read for the saved-spread list would hold the process up: they are left unread.
-// A deck picture the user saved is finished instead, so the Save they saw answered is kept.
+// Files still being read for the saved-spread list, and list thumbnails not yet made, would hold
+// the process up: they are left. A deck picture the user saved is finished instead, so the Save
+// they saw answered is kept.
 void AppDelegate::willTerminate(ui::Application&) {
     OpenEditors::requestSave();
     TarotSpreads::cancelLoading();
+    services::ImageThumbnails::abandonPendingWork();
     DeckPictureEditorViewController::finishWritingPictures();
 }
 

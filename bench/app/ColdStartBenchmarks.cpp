@@ -1,28 +1,37 @@
-// The app as a user meets it, one fresh process per iteration: from starting `morvane` on a full
+// The app as a user meets it, fresh processes each iteration: from starting `morvane` on a full
 // container to the first home screen served on its device page, then five screens visited as the
-// page sends taps, then from the stop signal to the end of the process. In the same iteration the
-// `device_page_demo` is started and stopped alike, the baseline of the start. Nothing is kept
-// across iterations but the container on disk.
+// page sends taps, then from the stop signal to the end of the process; and in another launch,
+// until the work the launch queued is done. In the same iteration the `device_page_demo` is
+// started and stopped alike, the baseline of the start. Nothing is kept across iterations but the
+// container on disk; a restored container is a copy of a settled one, as a backup brought back or
+// a new phone has it. Beside them, on the same containers: the taps of a walk through the real
+// screens as the page sends them, and the first open of a Trends list until its rows are on the
+// page.
 #include "FullContainer.h"
 
 #include "bench/common/ChildProgram.h"
 #include "bench/common/Goals.h"
 #include "bench/common/Timing.h"
+#include "tests/RestoredCopy.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <sys/socket.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -143,10 +152,41 @@ bool holdsAlert(const nlohmann::json& node) {
            std::any_of(node.begin(), node.end(), [](const nlohmann::json& child) { return holdsAlert(child); });
 }
 
-// Taps the view named or showing `key` once it shows, answering the alerts over it with their
-// first button as a reader of them would, and waits for the screen to change; why not, or "" when
-// done.
-std::string tapWhenShown(const Served& served, const std::string& key) {
+// The id of the first view named or showing one of `keys` ("Grouped|Ungrouped": either).
+std::optional<long long> viewIDOfAny(const nlohmann::json& node, const std::string& keys) {
+    for (std::size_t start = 0; start <= keys.size();) {
+        const std::size_t end = std::min(keys.find('|', start), keys.size());
+        if (const auto found = viewID(node, keys.substr(start, end - start))) {
+            return found;
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// One step of a walk, as the page sends it: a tap on the view named or showing `key`, or another
+// event for it (the choice of a table's row, a scroll).
+struct Step {
+    std::string key;
+    nlohmann::json event = {{"type", "tap"}};
+
+    Step(const char* view) : key(view) {}
+    Step(const char* view, nlohmann::json sent) : key(view), event(std::move(sent)) {}
+
+    nlohmann::json eventFor(long long id) const {
+        nlohmann::json sent = event;
+        sent["id"] = id;
+        return sent;
+    }
+};
+
+const nlohmann::json firstRow = {{"type", "select"}, {"section", 0}, {"row", 0}};
+const nlohmann::json toTheEnd = {{"type", "scroll"}, {"x", 0}, {"y", 100000}};
+
+// Takes the step once its view shows, answering the alerts over it with their first button as a
+// reader of them would, and waits for the screen to change; why not, or "" when done. The time
+// the page waited for the step's answer goes in `answers` when given.
+std::string takeWhenShown(const Served& served, const Step& step, std::vector<double>* answers = nullptr) {
     const std::string dismiss = nlohmann::json{{"type", "alert"}, {"index", 0}}.dump();
     std::optional<long long> id;
     std::string before;
@@ -156,43 +196,100 @@ std::string tapWhenShown(const Served& served, const std::string& key) {
                 request(served.port, "POST", "/api/event", dismiss);
                 return false;
             }
-            id = parsed.is_discarded() ? std::nullopt : viewID(parsed, key);
+            id = parsed.is_discarded() ? std::nullopt : viewIDOfAny(parsed, step.key);
             before = screen;
             return id.has_value();
         })) {
-        return "did not show " + key;
+        return "did not show " + step.key;
     }
-    const std::string tap = nlohmann::json{{"type", "tap"}, {"id", *id}}.dump();
-    const std::string answer = request(served.port, "POST", "/api/event", tap);
+    const BenchClock::time_point sent = BenchClock::now();
+    const std::string answer = request(served.port, "POST", "/api/event", step.eventFor(*id).dump());
+    if (answers) {
+        answers->push_back(millisecondsSince(sent));
+    }
     if (contains(answer, "\"error\"")) {
-        return "refused the tap on " + key + ": " + answer;
+        return "refused the step on " + step.key + ": " + answer;
     }
     return waitForScreen(served, [&](const std::string& screen) { return screen != before; })
                ? ""
-               : "did not change its screen on the tap on " + key;
+               : "did not change its screen on the step on " + step.key;
+}
+
+enum class Ending { AtHome, Anywhere };
+
+// Takes the steps of each road from the home screen and, unless told otherwise, comes back to it.
+std::string walk(const Served& served, const std::vector<std::vector<Step>>& roads,
+                 std::vector<double>* answers = nullptr, Ending ending = Ending::AtHome) {
+    for (const auto& road : roads) {
+        for (const auto& step : road) {
+            if (std::string failure = takeWhenShown(served, step, answers); !failure.empty()) {
+                return failure;
+            }
+        }
+    }
+    return ending == Ending::Anywhere || waitForScreen(served, showsHome)
+               ? ""
+               : "did not come back to its home screen";
 }
 
 // The five screens: the tarot menu and its saved spreads, numerology, settings and the forecast,
 // each left through its back button.
 std::string visitFiveScreens(const Served& served) {
-    const std::vector<std::vector<std::string>> roads = {
-        {"tarotButton", "Saved", "backButton", "backButton"},
+    return walk(served, {
+                            {"tarotButton", "Saved", "backButton", "backButton"},
+                            {"numerologyButton", "backButton"},
+                            {"settingsButton", "backButton"},
+                            {"forecastButton", "backButton"},
+                        });
+}
+
+// Every screen of the main roads, the lists' first opens among them: the saved spreads grouped,
+// ungrouped and one group, the numerology and settings screens, the forecast and its two Trends
+// lists.
+const std::vector<std::vector<Step>>& realScreens() {
+    static const std::vector<std::vector<Step>> roads = {
+        {"tarotButton", "Saved", "Grouped|Ungrouped", "Grouped|Ungrouped",
+         Step("savedSpreadsTable", firstRow), "backButton", "backButton", "backButton"},
         {"numerologyButton", "backButton"},
         {"settingsButton", "backButton"},
-        {"forecastButton", "backButton"},
+        {"forecastButton", Step("forecastTable", toTheEnd), "TarotCurrentTrendsCell", "backButton",
+         "TarotAllTimeTrendsCell", "backButton", "backButton"},
     };
-    for (const auto& road : roads) {
-        for (const auto& key : road) {
-            if (std::string failure = tapWhenShown(served, key); !failure.empty()) {
-                return failure;
-            }
+    return roads;
+}
+
+// Milliseconds from the start until the program last worked, once it then stays idle (less than
+// a fifth of a processor) for a quarter of a second: by then what its launch queued (preloads,
+// caches written, forecasts) is done. None when it never settles.
+std::optional<double> launchWorkDone(const Served& served) {
+    constexpr double quietMilliseconds = 250;
+    constexpr double busyShare = 0.2;
+    auto before = served.program->threadProcessorMilliseconds();
+    double sampled = millisecondsSince(served.started);
+    double lastBusy = sampled;
+    while (sampled < patienceMilliseconds) {
+        ::usleep(2000);
+        const auto now = served.program->threadProcessorMilliseconds();
+        const double at = millisecondsSince(served.started);
+        double worked = 0;
+        for (const auto& [thread, used] : now) {
+            const auto was = before.find(thread);
+            worked += used - (was == before.end() ? 0 : was->second);
         }
+        if (worked > busyShare * (at - sampled)) {
+            lastBusy = at;
+        } else if (at - lastBusy >= quietMilliseconds) {
+            return lastBusy;
+        }
+        before = now;
+        sampled = at;
     }
-    return waitForScreen(served, showsHome) ? "" : "did not come back to its home screen";
+    return std::nullopt;
 }
 
 struct Launch {
     double toHome = 0;
+    double toLaunchWorkDone = 0;
     double toStopped = 0;
     double processor = 0;
     // Empty when every step went well, else the step that failed.
@@ -205,9 +302,15 @@ Launch failed(std::string step) {
     return launch;
 }
 
+// Whether the visits wait for the work the launch queued, as a person who looks at the first
+// screen a moment does, or begin as soon as it shows.
+enum class Visits { AfterLaunchWork, AtOnce };
+
 // One launch of `arguments` up to the screen `shows`, the visits, then the stop.
-Launch launchAndStop(const std::vector<std::string>& arguments, const std::function<bool(const std::string&)>& shows,
-                     const std::function<std::string(const Served&)>& visit) {
+Launch launchAndStop(const std::vector<std::string>& arguments,
+                     const std::function<bool(const std::string&)>& shows,
+                     const std::function<std::string(const Served&)>& visit,
+                     Visits when = Visits::AfterLaunchWork) {
     auto served = serve(arguments);
     if (!served) {
         return failed("did not print its device page's address");
@@ -217,6 +320,11 @@ Launch launchAndStop(const std::vector<std::string>& arguments, const std::funct
     }
     Launch launch;
     launch.toHome = millisecondsSince(served->started);
+    const auto settled = when == Visits::AfterLaunchWork ? launchWorkDone(*served) : launch.toHome;
+    if (!settled) {
+        return failed("did not finish the work of its launch");
+    }
+    launch.toLaunchWorkDone = *settled;
     if (std::string failure = visit(*served); !failure.empty()) {
         return failed(failure);
     }
@@ -229,8 +337,10 @@ Launch launchAndStop(const std::vector<std::string>& arguments, const std::funct
     return launch;
 }
 
-Launch launchApp(const fs::path& root) {
-    return launchAndStop({appPath(), "--data", root.string()}, showsHome, visitFiveScreens);
+Launch launchApp(const fs::path& root,
+                 const std::function<std::string(const Served&)>& visit = visitFiveScreens,
+                 Visits when = Visits::AfterLaunchWork) {
+    return launchAndStop({appPath(), "--data", root.string()}, showsHome, visit, when);
 }
 
 Launch launchDemo() {
@@ -241,16 +351,17 @@ Launch launchDemo() {
 }
 
 // One container per shape, built once for all the benchmarks that use it.
-const FullContainer& container(std::size_t savedSpreads, bool limitOn) {
-    static std::map<std::pair<std::size_t, bool>, std::unique_ptr<FullContainer>> built;
-    auto& slot = built[{savedSpreads, limitOn}];
+const FullContainer& container(std::size_t savedSpreads, bool limitOn, std::size_t forecasts = 8) {
+    static std::map<std::tuple<std::size_t, bool, std::size_t>, std::unique_ptr<FullContainer>> built;
+    auto& slot = built[{savedSpreads, limitOn, forecasts}];
     if (!slot) {
         FullContainer::Contents contents;
         contents.savedSpreads = savedSpreads;
         contents.limitSavedSpreads = limitOn;
+        contents.forecastSpreads = forecasts;
         const fs::path root =
-            fs::temp_directory_path() /
-            ("morvane-coldstart-" + std::to_string(savedSpreads) + (limitOn ? "-limit" : "-all"));
+            fs::temp_directory_path() / ("morvane-coldstart-" + std::to_string(savedSpreads) +
+                                         (limitOn ? "-limit" : "-all") + "-" + std::to_string(forecasts));
         slot = std::make_unique<FullContainer>(root, contents);
     }
     return *slot;
@@ -265,49 +376,177 @@ void warmUp(const fs::path& root) {
     }
 }
 
-// Arguments: saved spreads, and whether the limit of 100 loaded spreads is on. Goals: the start
-// to the home screen within 1.3 times the demo's start to its screen, and the stop after five
-// screens within 50 ms.
+// Arguments: saved spreads, whether the limit of 100 loaded spreads is on, forecast spreads among
+// them, and whether each launch is on a restored copy of the container. Goals: the start to the
+// home screen within 1.3 times the demo's start to its screen, and the stop after five screens,
+// visited as soon as the home screen shows, within 50 ms. launch_work_ms: in a launch of its own,
+// from the start until the work the launch queued is done.
 void BM_ColdStartToHomeScreenThenStop(benchmark::State& state) {
-    const auto& shape = container(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+    const auto& shape = container(static_cast<std::size_t>(state.range(0)), state.range(1) != 0,
+                                  static_cast<std::size_t>(state.range(2)));
+    const bool restored = state.range(3) != 0;
     // The first launch after the container was made writes the day's forecasts, and the next shows
     // the day's forecast over the home screen, once a day; the launches after those are measured.
     warmUp(shape.root());
     warmUp(shape.root());
     std::vector<double> homes;
     std::vector<double> demoHomes;
+    std::vector<double> launchWork;
     std::vector<double> stops;
     std::vector<double> processor;
+    // Each launch on a copy of its own when restored: a launch leaves its caches behind.
+    const auto launchOn = [&](const std::function<std::string(const Served&)>& visit, Visits when) {
+        const auto copy = restored ? std::make_unique<test_support::RestoredCopy>(shape.root()) : nullptr;
+        return launchApp(copy ? copy->root() : shape.root(), visit, when);
+    };
     for (auto _ : state) {
         const Launch demo = launchDemo();
-        const Launch app = launchApp(shape.root());
-        if (!demo.failure.empty() || !app.failure.empty()) {
-            state.SkipWithError(("the " + std::string(demo.failure.empty() ? "app " + app.failure
-                                                                           : "demo " + demo.failure))
-                                    .c_str());
-            return;
+        // A person who goes at once through five screens, and one who waits on the home screen.
+        const Launch app = launchOn(visitFiveScreens, Visits::AtOnce);
+        const Launch waiting = launchOn([](const Served&) { return std::string(); }, Visits::AfterLaunchWork);
+        for (const auto& [who, launch] :
+             {std::pair{"demo ", &demo}, {"app ", &app}, {"app waiting ", &waiting}}) {
+            if (!launch->failure.empty()) {
+                state.SkipWithError(("the " + std::string(who) + launch->failure).c_str());
+                return;
+            }
         }
         demoHomes.push_back(demo.toHome);
         homes.push_back(app.toHome);
+        launchWork.push_back(waiting.toLaunchWorkDone);
         stops.push_back(app.toStopped);
         processor.push_back(app.processor);
         state.SetIterationTime(app.toHome / 1000);
     }
     state.counters["home_ms"] = medianOf(homes);
     state.counters["demo_home_ms"] = medianOf(demoHomes);
+    state.counters["launch_work_ms"] = medianOf(launchWork);
     state.counters["cpu_ms"] = medianOf(processor);
     Goals goals(state);
     goals.add("home_to_demo", medianOf(homes) / medianOf(demoHomes), 1.3);
     goals.add("stop_ms", medianOf(stops), 50);
 }
 BENCHMARK(BM_ColdStartToHomeScreenThenStop)
-    ->ArgNames({"spreads", "limit"})
-    ->Args({1000, 1})
-    ->Args({10, 0})
-    ->Args({10000, 0})
-    ->Args({10000, 1})
+    ->ArgNames({"spreads", "limit", "forecasts", "restored"})
+    ->Args({1000, 1, 8, 0})
+    ->Args({1000, 1, 8, 1})
+    ->Args({1000, 1, 365, 0})
+    ->Args({10, 0, 8, 0})
+    ->Args({10000, 0, 8, 0})
+    ->Args({10000, 1, 8, 0})
     ->UseManualTime()
     ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
+
+// The percentile `share` (0.99: p99) of `values`, the nearest rank.
+double percentileOf(std::vector<double> values, double share) {
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+// The taps of a walk through the real screens, over the page's wire, on the full container: the
+// first walk of each launch meets every list for the first time (first_open_max_ms, goal 16 ms:
+// pictures may come after the rows), the later walks as the screens are again (p50_ms; p99_ms,
+// goal 8 ms). Each iteration is a launch of its own, restored from a copy when the argument says.
+void BM_TapsOnRealScreens(benchmark::State& state) {
+    constexpr int walksPerLaunch = 4;
+    const auto& shape = container(1000, true);
+    const bool restored = state.range(0) != 0;
+    warmUp(shape.root());
+    warmUp(shape.root());
+    std::vector<double> firstOpens;
+    std::vector<double> later;
+    for (auto _ : state) {
+        const auto copy = restored ? std::make_unique<test_support::RestoredCopy>(shape.root()) : nullptr;
+        const Launch app = launchApp(copy ? copy->root() : shape.root(), [&](const Served& served) {
+            for (int round = 0; round < walksPerLaunch; ++round) {
+                if (std::string failure = walk(served, realScreens(), round == 0 ? &firstOpens : &later);
+                    !failure.empty()) {
+                    return failure;
+                }
+            }
+            return std::string();
+        });
+        if (!app.failure.empty()) {
+            state.SkipWithError(("the app " + app.failure).c_str());
+            return;
+        }
+        state.SetIterationTime(app.toHome / 1000);
+    }
+    state.counters["taps"] = static_cast<double>(firstOpens.size() + later.size());
+    state.counters["p50_ms"] = medianOf(later);
+    Goals goals(state);
+    goals.add("first_open_max_ms", *std::max_element(firstOpens.begin(), firstOpens.end()), 16);
+    goals.add("p99_ms", percentileOf(later, 0.99), 8);
+}
+BENCHMARK(BM_TapsOnRealScreens)
+    ->ArgNames({"restored"})
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// Whether the screen shows a Trends list with its rows: each row tells a card's appearances.
+bool showsTrendRows(const std::string& screen) {
+    return contains(screen, "\"trendsTable\"") && contains(screen, " Appearance");
+}
+
+// The first open of the lunar cycle's Trends list in a launch, from the forecast screen, as a
+// person who goes there first comes to it, from the home screen without a pause: from the tap
+// until the rows are on the page (rows_max_ms, the longest of the launches, goal 16 ms), on the
+// full container with a year of draws, or on a restored copy of it when the argument says.
+void BM_TrendsFirstOpen(benchmark::State& state) {
+    const auto& shape = container(1000, true);
+    const bool restored = state.range(0) != 0;
+    warmUp(shape.root());
+    warmUp(shape.root());
+    std::vector<double> rows;
+    for (auto _ : state) {
+        const auto copy = restored ? std::make_unique<test_support::RestoredCopy>(shape.root()) : nullptr;
+        const Launch app = launchApp(
+            copy ? copy->root() : shape.root(),
+            [&](const Served& served) {
+                if (std::string failure = walk(served, {{"forecastButton", Step("forecastTable", toTheEnd)}},
+                                               nullptr, Ending::Anywhere);
+                    !failure.empty()) {
+                    return failure;
+                }
+                std::optional<long long> id;
+                if (!waitForScreen(served, [&](const std::string& screen) {
+                        const auto parsed = nlohmann::json::parse(screen, nullptr, false);
+                        id = parsed.is_discarded() ? std::nullopt : viewID(parsed, "TarotCurrentTrendsCell");
+                        return id.has_value();
+                    })) {
+                    return std::string("did not show its Trends lists");
+                }
+                const BenchClock::time_point tapped = BenchClock::now();
+                request(served.port, "POST", "/api/event",
+                        nlohmann::json{{"type", "tap"}, {"id", *id}}.dump());
+                if (!waitForScreen(served, showsTrendRows)) {
+                    return std::string("did not show the rows of its Trends list");
+                }
+                rows.push_back(millisecondsSince(tapped));
+                return walk(served, {{"backButton", "backButton"}});
+            },
+            Visits::AtOnce);
+        if (!app.failure.empty()) {
+            state.SkipWithError(("the app " + app.failure).c_str());
+            return;
+        }
+        state.SetIterationTime(rows.back() / 1000);
+    }
+    state.counters["rows_median_ms"] = medianOf(rows);
+    Goals goals(state);
+    goals.add("rows_max_ms", *std::max_element(rows.begin(), rows.end()), 16);
+}
+BENCHMARK(BM_TrendsFirstOpen)
+    ->ArgNames({"restored"})
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

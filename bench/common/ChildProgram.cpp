@@ -1,10 +1,13 @@
 #include "ChildProgram.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <spawn.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,4 +82,22 @@ bool ChildProgram::stop() {
              : WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
                                    : "exited with status " + std::to_string(WEXITSTATUS(status));
     return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::map<int, double> ChildProgram::threadProcessorMilliseconds() const {
+    std::map<int, double> threads;
+    if (pid <= 0) {
+        return threads;
+    }
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        // The first figure is the time on the processor, in nanoseconds.
+        std::ifstream schedule(task.path() / "schedstat");
+        double nanoseconds = 0;
+        if (schedule >> nanoseconds) {
+            threads[std::atoi(task.path().filename().c_str())] = nanoseconds / 1e6;
+        }
+    }
+    return threads;
 }

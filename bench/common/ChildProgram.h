@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -27,6 +28,10 @@ class ChildProgram final {
     // The processor time the program used over its whole life, all threads, once it has stopped:
     // unlike the wall times, it hardly moves when other work shares the machine.
     double processorMilliseconds = 0;
+
+    // The processor time each of its threads has used so far, by thread id, to the nanosecond as
+    // the scheduler counts it; empty once it has ended. A thread that ended is no longer listed.
+    std::map<int, double> threadProcessorMilliseconds() const;
 
   private:
     pid_t pid = -1;

@@ -70,13 +70,21 @@ TarotSpread forecastSpread(unsigned type, Date start, Date created) {
     return spread;
 }
 
-// Every `forecasts`-th of the newest: alternately a week ahead (this week, next week) and a day
-// (yesterday, today, tomorrow...).
+// The newest `forecasts`: alternately a week ahead and a day. The first eight lie around today
+// (this week, next week; yesterday, today, tomorrow...), the rest go back a week or a day each, as
+// a user who makes a forecast every day has them after a year.
 TarotSpread newestForecast(std::size_t index, Date now, Date created) {
     const bool week = index % 2 == 0;
+    const int step = static_cast<int>(index / 2);
     const auto calendar = foundation::Calendar::current();
-    const Date start = week ? calendar.dateByAddingDays(mondayOf(now), 7 * static_cast<int>(index / 2 % 2))
-                            : calendar.dateByAddingDays(now, static_cast<int>(index / 2) - 1);
+    Date start;
+    if (index < 8) {
+        start = week ? calendar.dateByAddingDays(mondayOf(now), 7 * (step % 2))
+                     : calendar.dateByAddingDays(now, step - 1);
+    } else {
+        start = week ? calendar.dateByAddingDays(mondayOf(now), -7 * (step - 3))
+                     : calendar.dateByAddingDays(now, 2 - step);
+    }
     return forecastSpread(week ? ForecastTemplates::weekAhead : ForecastTemplates::aDay, start, created);
 }
 

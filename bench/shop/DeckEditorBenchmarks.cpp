@@ -1,6 +1,6 @@
-// The deck editor's card picture with a photograph of 1.4 MB, driven over HTTP as the device page
-// drives it: the chosen file's upload, the cropper showing it, the crop's Save, and the card
-// showing the saved picture, while a second client asks for the screen all along, as a tap at any
+// The deck editor's card picture with a photograph (1.4 MB, 12 MP) or a large PNG, driven over
+// HTTP as the device page drives it: the chosen file's upload, the cropper showing it, the crop's
+// Save, and the card showing the saved picture, while a second client asks for the screen all along, as a tap at any
 // moment would be answered. Only what the page sees is timed: the main loop runs as in the app.
 #include "app/HelpPopUpViewController.h"
 #include "bench/common/Goals.h"
@@ -39,25 +39,40 @@ namespace {
 namespace fs = std::filesystem;
 using services::Bitmap;
 
-// A 2000 x 2600 photograph with fine grain, as a phone's camera takes it: about 1.4 MB as JPEG.
-std::string photograph() {
-    Bitmap photo(2000, 2600);
+// A photograph of `width` x `height` with fine grain, as a phone's camera takes it, in `format`:
+// 2000 x 2600 is about 1.4 MB as JPEG, 4000 x 3000 (12 MP) about 4 MB, and as PNG 1900 x 1400
+// about 5.6 MB.
+std::string photograph(int width, int height, services::ImageFormat format) {
+    Bitmap photo(width, height);
     std::uint32_t noise = 12345;
     for (int y = 0; y < photo.height(); ++y) {
         for (int x = 0; x < photo.width(); ++x) {
             noise = noise * 1664525u + 1013904223u;
-            photo.setPixel(x, y, {static_cast<std::uint8_t>(x * 255 / 2000 + (noise >> 28)),
-                                  static_cast<std::uint8_t>(y * 255 / 2600 + (noise >> 29)),
-                                  static_cast<std::uint8_t>((noise >> 24) & 0x3f), 255});
+            photo.setPixel(x, y,
+                           {static_cast<std::uint8_t>(x * 255 / width + (noise >> 28)),
+                            static_cast<std::uint8_t>(y * 255 / height + (noise >> 29)),
+                            static_cast<std::uint8_t>((noise >> 24) & 0x3f), 255});
         }
     }
-    return services::ImageCodec::encode(photo, services::ImageFormat::JPEG, 90).value();
+    return services::ImageCodec::encode(photo, format, 90).value();
 }
 
-// The card editor of the first card of a new deck, on a fresh container.
+// The pictures the benchmark's argument names: a photograph, a 12 MP one, and a large PNG.
+std::string pictureNumbered(std::int64_t number) {
+    switch (number) {
+    case 1:
+        return photograph(4000, 3000, services::ImageFormat::JPEG);
+    case 2:
+        return photograph(1900, 1400, services::ImageFormat::PNG);
+    default:
+        return photograph(2000, 2600, services::ImageFormat::JPEG);
+    }
+}
+
+// The card editor of the first card of a new deck named `deckName`, on a fresh container.
 class CardEditorOnScreen final {
   public:
-    explicit CardEditorOnScreen(const fs::path& root) {
+    CardEditorOnScreen(const fs::path& root, const std::string& deckName) {
         fs::remove_all(root);
         ui::DriverOptions options;
         options.container = root;
@@ -70,7 +85,7 @@ class CardEditorOnScreen final {
         driver->launch();
         creator->setEditing(true, false);
         const bool opened = driver->selectRow("userDecks", 0, creator->userCreatedDecks.size()) &&
-                            driver->type("deckNameBox", "Pictures") && driver->pressReturn("deckNameBox") &&
+                            driver->type("deckNameBox", deckName) && driver->pressReturn("deckNameBox") &&
                             driver->selectRow("deckEditTable", DeckEditHomeTableViewController::Cards, 0) &&
                             driver->selectRow("suiteEditTable", DeckSuiteEditTableViewController::Cards, 0);
         editor = std::dynamic_pointer_cast<DeckCardEditorViewController>(
@@ -257,13 +272,16 @@ PictureTimes pictureOverThePage(ui::DeviceServer& server, std::uint64_t chooserI
     return times;
 }
 
-// Goals: the upload, the Save and a tap at any moment during either each answered within 50 ms;
-// shown_ms and written_ms say when the cropper and then the card show the picture.
+// Argument: the picture (0: a 1.4 MB photograph, 1: a 12 MP one, 2: a large PNG). Goals: the
+// upload, the Save and a tap at any moment during either each answered within 50 ms; shown_ms and
+// written_ms say when the cropper and then the card show the picture.
 void BM_DeckEditorCardPictureSave(benchmark::State& state) {
-    const std::string photo = photograph();
+    const std::string photo = pictureNumbered(state.range(0));
     std::vector<PictureTimes> runs;
     try {
-        CardEditorOnScreen screen(fs::temp_directory_path() / "morvane-deck-editor-bench");
+        // Decks stay known to the process: each run makes one of another name.
+        const std::string run = "Pictures " + std::to_string(state.range(0));
+        CardEditorOnScreen screen(fs::temp_directory_path() / "morvane-deck-editor-bench", run);
         ui::DeviceServer server(screen.driver->application(), {});
         if (!server.start()) {
             throw std::runtime_error("the device page did not start");
@@ -301,6 +319,11 @@ void BM_DeckEditorCardPictureSave(benchmark::State& state) {
     goals.add("save_tap_ms", longest(&PictureTimes::saveTap), 50);
     goals.add("tap_anytime_ms", longest(&PictureTimes::longestWait), 50);
 }
-BENCHMARK(BM_DeckEditorCardPictureSave)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeckEditorCardPictureSave)
+    ->ArgName("picture")
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -82,6 +82,20 @@ Container::path Container::root() const {
     return folder({});
 }
 
+std::string Container::cacheKeyFor(const path& item) const {
+    path base;
+    {
+        std::lock_guard lock(mutex);
+        base = rootPath;
+    }
+    const path inside = item.lexically_normal().lexically_relative(base.lexically_normal());
+    if (base.empty() || inside.empty() || *inside.begin() == "..") {
+        return item.string();
+    }
+    // No path given whole starts with a quote, so the two kinds of key never meet.
+    return "\"" + inside.string();
+}
+
 Container::path Container::documents() const {
     return folder("Documents");
 }

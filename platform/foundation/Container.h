@@ -34,6 +34,10 @@ class Container {
     // AppGroup/<groupID>/; an unsafe group id answers a folder that holds nothing.
     path appGroup(const std::string& groupID) const;
     path bundleResources() const;
+    // How a cache names `item`: the path within the container after a quote when inside it, else
+    // as given. A copy of the container, or a backup brought back elsewhere, then finds
+    // the entries its caches made still naming its own files.
+    std::string cacheKeyFor(const path& item) const;
     path keychainFile() const;
     std::optional<path> iCloudContainer() const;
     // Where the iCloud container's documents and key-value store are kept, signed in or not; not made.

@@ -108,9 +108,7 @@ std::string FileManager::changeStamp(const path& item) {
         return {};
     }
     const auto nanoseconds = [](const timespec& time) { return time.tv_sec * 1000000000LL + time.tv_nsec; };
-    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + ":" +
-           std::to_string(status.st_size) + ":" + std::to_string(nanoseconds(status.st_mtim)) + ":" +
-           std::to_string(nanoseconds(status.st_ctim));
+    return std::to_string(status.st_size) + ":" + std::to_string(nanoseconds(status.st_mtim));
 }
 
 bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, unsigned mode) {

@@ -50,9 +50,10 @@ class FileManager {
     static bool removeItemThroughTrash(const path& item, const path& trash);
     static bool fileExists(const path& item);
     static bool isDirectory(const path& item);
-    // What tells one version of an item from the next (device, inode, size, modification and change
-    // times); empty when it does not exist. Caches keep it to know that what they were made from is
-    // unchanged.
+    // What tells one version of an item from the next: its size and modification time to the
+    // nanosecond, which a copy or a restored backup of the container keeps (device, inode and
+    // change time it does not), so caches made from the original stay valid for the copy. A file
+    // saved anew gets a new modification time. Empty when it does not exist.
     static std::string changeStamp(const path& item);
     // Makes the folder and its missing parents, each owner-only.
     static bool createDirectories(const path& folder);

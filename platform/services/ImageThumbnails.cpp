@@ -1,70 +1,155 @@
 #include "platform/services/ImageThumbnails.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/PersonalDataPlaces.h"
 #include "platform/services/ImageCodec.h"
 #include "platform/services/ThumbnailFileCache.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <list>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
+#include <vector>
 
 namespace services {
 
 namespace {
+
+// The kept files, shared with the work on the thumbnails' queue: one thread at a time.
+struct KeptFiles {
+    explicit KeptFiles(std::filesystem::path folder) : files(std::move(folder)) {}
+    std::mutex lock;
+    ThumbnailFileCache files;
+};
 
 struct Cache {
     // The container's, as set when the cache started.
     unsigned long long generation = 0;
     std::map<std::string, std::shared_ptr<ui::Image>> images;
     std::list<std::string> order; // least recently used first
-    ThumbnailFileCache files;
+    std::shared_ptr<KeptFiles> kept;
+    // The views waiting for each thumbnail on the queue, and the thumbnail each view waits for.
+    std::map<std::string, std::vector<std::weak_ptr<ui::ImageView>>> making;
+    std::map<std::weak_ptr<ui::ImageView>, std::string, std::owner_less<>> awaited;
 };
 
 Cache& cache() {
     static std::optional<Cache> shared;
     const unsigned long long generation = foundation::Container::shared().generation();
     if (!shared || shared->generation != generation) {
-        shared.emplace(Cache{generation, {}, {}, ThumbnailFileCache(ImageThumbnails::cacheFolder())});
+        shared.emplace();
+        shared->generation = generation;
+        shared->kept = std::make_shared<KeptFiles>(ImageThumbnails::cacheFolder());
     }
     return *shared;
 }
 
-// What tells one version of a picture file from the next: its device and inode (a picture saved
-// anew is a new file put in its place), size and last change of its contents to the nanosecond.
-// Unlike FileManager::changeStamp, a change of permissions alone leaves it as it was. Empty when
-// the file is not there.
-std::string versionOf(const std::filesystem::path& file) {
-    struct stat status {};
-    if (::stat(file.c_str(), &status) != 0) {
-        return {};
-    }
-    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + ":" +
-           std::to_string(status.st_size) + ":" + std::to_string(status.st_mtim.tv_sec) + "." +
-           std::to_string(status.st_mtim.tv_nsec);
+foundation::DispatchQueue& thumbnailQueue() {
+    static foundation::DispatchQueue queue(foundation::Bundle::main().identifier() + ".thumbnails");
+    return queue;
 }
 
-// The version, the box in pixels and the scale (in hundredths), each without spaces, then the
-// path, which may hold any character: no two thumbnails share a key.
-std::string keyOf(const std::filesystem::path& file, const std::string& version, ui::Size box, double scale) {
+// Bumped by abandonPendingWork: work queued before then is skipped.
+std::atomic<unsigned long long> abandonments{0};
+// Whether any work was queued: a stop that finds none starts no queue to wait on.
+std::atomic<bool> queueStarted{false};
+
+// One thumbnail asked for: its key, and what it is made from.
+struct Request {
+    std::string key;
+    std::filesystem::path file;
+    ui::Size box;
+    double scale = 1;
+};
+
+// The file's version (what a copy of the container keeps, so its kept thumbnails stay valid),
+// the box in pixels and the scale (in hundredths), each without spaces, then the path as the
+// container's caches name it, which may hold any character: no two thumbnails share a key. None
+// when the file is not there or the box is empty.
+std::optional<Request> requestFor(const std::filesystem::path& file, ui::Size box) {
+    const std::string version = foundation::FileManager::changeStamp(file);
+    const double scale = ui::Screen::main().scale();
+    if (version.empty() || box.width <= 0 || box.height <= 0 || !(scale > 0)) {
+        return std::nullopt;
+    }
     const auto hundredths = [](double value) { return std::to_string(std::llround(value * 100)); };
-    return version + " " + hundredths(box.width * scale) + "x" + hundredths(box.height * scale) + "@" +
-           hundredths(scale) + " " + file.string();
+    std::string key = version + " " + hundredths(box.width * scale) + "x" + hundredths(box.height * scale) +
+                      "@" + hundredths(scale) + " " + foundation::Container::shared().cacheKeyFor(file);
+    return Request{std::move(key), file, box, scale};
+}
+
+std::shared_ptr<ui::Image> recall(Cache& shared, const std::string& key) {
+    const auto found = shared.images.find(key);
+    if (found == shared.images.end()) {
+        return nullptr;
+    }
+    shared.order.remove(key);
+    shared.order.push_back(key);
+    return found->second;
 }
 
 void remember(Cache& shared, const std::string& key, const std::shared_ptr<ui::Image>& image) {
+    if (shared.images.contains(key)) {
+        return;
+    }
     if (shared.images.size() >= ImageThumbnails::cacheLimit) {
         shared.images.erase(shared.order.front());
         shared.order.pop_front();
     }
     shared.images.emplace(key, image);
     shared.order.push_back(key);
+}
+
+// The thumbnail kept on disk, else made from the picture file and kept; any thread.
+std::shared_ptr<ui::Image> readOrMake(KeptFiles& kept, const Request& request) {
+    {
+        std::lock_guard guard(kept.lock);
+        if (auto image = kept.files.find(request.key)) {
+            return image;
+        }
+    }
+    const auto bitmap = ImageCodec::readFile(request.file);
+    auto image = bitmap ? ImageThumbnails::imageForBitmap(*bitmap, request.box, request.scale) : nullptr;
+    if (image) {
+        std::lock_guard guard(kept.lock);
+        kept.files.store(request.key, *image);
+    }
+    return image;
+}
+
+// Hands a thumbnail made on the queue to the views still waiting for it.
+void deliver(unsigned long long generation, const std::string& key, const std::shared_ptr<ui::Image>& image) {
+    Cache& shared = cache();
+    if (shared.generation != generation) {
+        return; // made for a container since left
+    }
+    auto waiting = shared.making.extract(key);
+    if (image) {
+        remember(shared, key, image);
+    }
+    if (!waiting) {
+        return;
+    }
+    for (const auto& weak : waiting.mapped()) {
+        const auto awaited = shared.awaited.find(weak);
+        if (awaited == shared.awaited.end() || awaited->second != key) {
+            continue;
+        }
+        shared.awaited.erase(awaited);
+        if (const auto view = weak.lock()) {
+            view->setImage(image);
+        }
+    }
 }
 
 bool isOpaque(const Bitmap& bitmap) {
@@ -107,29 +192,51 @@ std::filesystem::path ImageThumbnails::cacheFolder() {
 }
 
 std::shared_ptr<ui::Image> ImageThumbnails::imageForFile(const std::filesystem::path& file, ui::Size box) {
-    const std::string version = versionOf(file);
-    const double scale = ui::Screen::main().scale();
-    if (version.empty() || box.width <= 0 || box.height <= 0 || !(scale > 0)) {
+    const auto request = requestFor(file, box);
+    if (!request) {
         return nullptr;
     }
-    const std::string key = keyOf(file, version, box, scale);
     Cache& shared = cache();
-    if (auto found = shared.images.find(key); found != shared.images.end()) {
-        shared.order.remove(key);
-        shared.order.push_back(key);
-        return found->second;
+    if (auto image = recall(shared, request->key)) {
+        return image;
     }
-    auto image = shared.files.find(key);
-    if (!image) {
-        const auto bitmap = ImageCodec::readFile(file);
-        image = bitmap ? imageForBitmap(*bitmap, box, scale) : nullptr;
-        if (!image) {
-            return nullptr;
-        }
-        shared.files.store(key, *image);
+    auto image = readOrMake(*shared.kept, *request);
+    if (image) {
+        remember(shared, request->key, image);
     }
-    remember(shared, key, image);
     return image;
+}
+
+void ImageThumbnails::showImageForFile(const std::shared_ptr<ui::ImageView>& view,
+                                       const std::filesystem::path& file, ui::Size box) {
+    Cache& shared = cache();
+    shared.awaited.erase(view);
+    const auto request = file.empty() ? std::nullopt : requestFor(file, box);
+    const auto image = request ? recall(shared, request->key) : nullptr;
+    view->setImage(image);
+    if (!request || image) {
+        return;
+    }
+    shared.awaited[view] = request->key;
+    auto& waiting = shared.making[request->key];
+    waiting.push_back(view);
+    if (waiting.size() > 1) {
+        return; // on the queue already
+    }
+    queueStarted = true;
+    thumbnailQueue().async([kept = shared.kept, generation = shared.generation, asked = abandonments.load(),
+                            request = *request] {
+        const auto image = abandonments.load() == asked ? readOrMake(*kept, request) : nullptr;
+        foundation::DispatchQueue::main(
+            [generation, key = request.key, image] { deliver(generation, key, image); });
+    });
+}
+
+void ImageThumbnails::abandonPendingWork() {
+    ++abandonments;
+    if (queueStarted) {
+        thumbnailQueue().sync([] {});
+    }
 }
 
 } // namespace services

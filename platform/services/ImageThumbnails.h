@@ -8,7 +8,8 @@
 
 namespace ui {
 class Image;
-}
+class ImageView;
+} // namespace ui
 
 namespace services {
 
@@ -16,7 +17,8 @@ namespace services {
 // drawn in on this screen, and kept by file, box, scale and the file's last change, so a row that
 // comes back on screen costs nothing and the page is sent a small picture instead of the whole
 // file. Kept in memory for the launch, and in the app's caches for later launches, which then
-// decode nothing. The memory starts over when the container is set anew. Main thread only.
+// decode nothing. The memory starts over when the container is set anew. Main thread only; the
+// pictures a list asks for are read and made on a queue of their own.
 class ImageThumbnails {
   public:
     // Thumbnails kept in memory.
@@ -29,6 +31,15 @@ class ImageThumbnails {
     // The picture of `file` fitted, aspect kept, into `box` points: its size in points is the size
     // it is drawn at. nullptr when the file is not a picture we can read.
     static std::shared_ptr<ui::Image> imageForFile(const std::filesystem::path& file, ui::Size box);
+    // Shows the picture of `file` fitted into `box` in `view`: at once when it is kept in memory,
+    // else the view is left empty and given the picture once it is read from the caches or made
+    // off the main thread, so a list shows its rows without waiting for their pictures. A view
+    // given another file since (or none: an empty path) keeps that one.
+    static void showImageForFile(const std::shared_ptr<ui::ImageView>& view,
+                                 const std::filesystem::path& file, ui::Size box);
+    // Leaves the pictures asked for and not yet begun unmade and waits for the one being made, so
+    // that the app's stop does not wait for the others and nothing is kept after an erase.
+    static void abandonPendingWork();
     // A bitmap fitted the same way, not kept.
     static std::shared_ptr<ui::Image> imageForBitmap(const Bitmap& bitmap, ui::Size box);
     // The same for a screen of `screenScale` pixels a point; any thread, so that a large picture

@@ -19,8 +19,8 @@ namespace services {
 // checksum and the picture: a file made for another key, damaged or cut short reads as missing
 // and is written anew. Written without flushing, as a cache is remade when lost. Kept within a
 // number of files and of bytes: past either, the files written longest ago go, down to three
-// quarters of the limits so that not every write lists the folder. Owned by ImageThumbnails;
-// main thread only.
+// quarters of the limits so that not every write lists the folder. Owned by ImageThumbnails,
+// which lets one thread at a time use it.
 class ThumbnailFileCache {
   public:
     struct Limits {

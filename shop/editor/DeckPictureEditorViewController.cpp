@@ -11,6 +11,8 @@
 #include "platform/ui/NavigationItem.h"
 #include "shop/editor/DeckEditorScreens.h"
 
+#include <atomic>
+
 using DeckEditorScreens::tell;
 
 void DeckPictureEditorViewController::addCropper(const ui::Rect& frame) {
@@ -142,6 +144,13 @@ void DeckPictureEditorViewController::endCropping() {
     setPictureHidden(false);
 }
 
+namespace {
+
+// Whether a picture was ever given to the queue: a stop that finds none starts no queue to wait on.
+std::atomic<bool> picturesWritten{false};
+
+} // namespace
+
 foundation::DispatchQueue& DeckPictureEditorViewController::pictureQueue() {
     static foundation::DispatchQueue queue(foundation::Bundle::main().identifier() + ".deckPictures");
     return queue;
@@ -150,6 +159,7 @@ foundation::DispatchQueue& DeckPictureEditorViewController::pictureQueue() {
 void DeckPictureEditorViewController::writePicture(services::ImageCrop crop, std::filesystem::path file,
                                                    std::function<void(std::shared_ptr<ui::Image>)> done) {
     // Full quality: the picture is the user's own artwork, cropped once.
+    picturesWritten = true;
     pictureQueue().async([crop = std::move(crop), file = std::move(file), done = std::move(done)] {
         const bool written = services::ImageCodec::writeFile(file, crop.take(), services::ImageFormat::JPEG, 100);
         auto picture = written ? ui::Image::fromFile(file) : nullptr;
@@ -158,7 +168,9 @@ void DeckPictureEditorViewController::writePicture(services::ImageCrop crop, std
 }
 
 void DeckPictureEditorViewController::finishWritingPictures() {
-    pictureQueue().sync([] {});
+    if (picturesWritten) {
+        pictureQueue().sync([] {});
+    }
 }
 
 void DeckPictureEditorViewController::leaveEditor() {

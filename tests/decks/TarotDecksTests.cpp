@@ -1,6 +1,5 @@
 // The registry: its build from the deck folders, lookups and fallbacks, shop installs and uninstalls.
 #include "DeckTestFolder.h"
-
 #include "app/Database.h"
 #include "app/UserDefaults.h"
 #include "decks/TarotCard.h"
@@ -12,13 +11,15 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/testing/KilledWriter.h"
+#include "tests/RestoredCopy.h"
+#include "tests/TestPaths.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -580,4 +581,31 @@ TEST(TarotDecks, DecksFromTheLaunchCacheAreTheDecksTheDatabasesHold) {
         EXPECT_EQ(launched, fullRead());
         EXPECT_NE(launched, read);
     }
+}
+
+// A backup brought back, or the container copied to a new phone, keeps its files' contents and
+// modification times but not their inodes, change times or paths: its first launch takes the decks
+// from the cache the original left, each in the copy's own folder.
+TEST(TarotDecks, RestoredCopyOfTheContainerLaunchesFromTheCache) {
+    DeckTestFolder folder;
+    DeckTestFolder::makeDatabase(folder.shopFolder("a.shop"), DeckTestFolder::deckSQL(10, "Alpha", "a.shop"));
+    const auto complete = folder.userFolder("Mine");
+    DeckTestFolder::makeDatabase(complete, DeckTestFolder::deckSQL(100000001, "Mine", "userDeck", 1));
+    DeckTestFolder::addPictures(complete, 1);
+    // Only what has not changed within the last moment is kept.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    TarotDecks{};
+    const test_support::RestoredCopy copy(foundation::Container::shared().root());
+    foundation::Container::setShared(copy.root(), test_paths::bundleDir());
+
+    std::string launched;
+    {
+        TarotDecks fromCache;
+        EXPECT_EQ(openDeckDatabases(), 0) << "no database is opened at launch";
+        launched = describeRegistry(fromCache);
+    }
+    EXPECT_NE(launched.find(folder.shopFolder("a.shop").string()), std::string::npos);
+    std::filesystem::remove(foundation::Container::shared().caches() / "TarotDecks.cache");
+    EXPECT_EQ(launched, describeRegistry(TarotDecks()));
+    foundation::Container::setShared(folder.root() / "data", test_paths::bundleDir());
 }

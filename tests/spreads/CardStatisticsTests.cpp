@@ -123,11 +123,25 @@ TEST_F(CardStatisticsTest, TheFirstQueryStartsTheLoadAndTheAnswerFollows) {
     settle();
     EXPECT_EQ(current(stats), "");
     EXPECT_EQ(allTime(stats), "");
-    advance(0.9);
-    EXPECT_EQ(postsOf(TarotUserStats::updateNotification), 0);
-    advance(0.2);
+    EXPECT_EQ(postsOf(TarotUserStats::updateNotification), 1) << "a finished load is announced at once";
+    advance(TarotUserStats::announcementDelay + 0.1);
     EXPECT_EQ(postsOf(TarotUserStats::updateNotification), 1);
     EXPECT_EQ(filesIn(statsFolder()), std::vector<std::string>{}) << "no draws, no history";
+}
+
+// The app reads the statistics once its first screen is up, so that the first query finds them.
+TEST_F(CardStatisticsTest, APreloadReadsTheStatisticsOnceForTheQueriesThatFollow) {
+    FileManager::createDirectories(statsFolder());
+    writeLog(statsFolder(), thisCycle, Json::array({record(5, 2, thisCycle)}));
+    TarotUserStats stats;
+    stats.preload();
+    settle();
+    EXPECT_EQ(current(stats), "5/1x1");
+    writeLog(statsFolder(), "2017-06-11 12:00:00", Json::array({record(9, 2, "2017-06-11 12:00:00")}));
+    stats.preload();
+    settle();
+    EXPECT_EQ(allTime(stats), "5/1x1") << "loaded already: not read again";
+    EXPECT_EQ(postsOf(TarotUserStats::updateNotification), 1);
 }
 
 TEST_F(CardStatisticsTest, DrawsCountPerCardOrPerCardAndDeck) {

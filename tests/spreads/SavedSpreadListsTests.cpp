@@ -96,6 +96,7 @@ TEST_F(SavedSpreadListsTest, GroupedRowsCountEachCategoryAndUngroupedRowsListEve
     EXPECT_EQ(rows[0], "Q? | Jun 1, 2017");
     // A spread without a question is named by its template.
     EXPECT_EQ(rows[3], names.getTemplateName(312).value_or("?") + " | May 31, 2017");
+    driver->runUntilIdle();
     EXPECT_TRUE(screen->tableView->cellForRowAtIndexPath({0, 0})->imageView()->image());
 }
 
@@ -116,6 +117,33 @@ TEST_F(SavedSpreadListsTest, ABlankQuestionIsNamedByItsTemplateAndAnEmptiedListS
     auto hint = std::dynamic_pointer_cast<ui::Label>(driver->findByName("emptyHint"));
     ASSERT_TRUE(hint);
     EXPECT_EQ(hint->text(), "You have no saved spreads here.\nDraw a spread and tap Save to keep it in this list.");
+}
+
+// The rows of a list whose pictures were never made show at once; each picture follows once made
+// off the main thread, and lands only on a row that still shows its spread: the cells of a list
+// grouped again before then show their groups without it.
+TEST_F(SavedSpreadListsTest, RowsShowAtOnceAndTheirPicturesFollowOnlyWhereTheirSpreadsStillShow) {
+    for (const bool groupedAgain : {false, true}) {
+        SCOPED_TRACE(groupedAgain ? "grouped again before the pictures are made" : "left ungrouped");
+        UserDefaults::saveSavedSpreadsGroupingPref(true);
+        // Cards of their own each time, whose pictures nothing made before.
+        fs::remove_all(spreadsFolder());
+        writeSpreads(3, {{"category", 3}, {"cards", groupedAgain ? "11,12,13" : "7,8,9"}});
+        freshStore();
+        auto screen = std::make_shared<SuperSaveSpreadsViewController>();
+        auto driver = show(screen);
+        screen->groupingButtonSelected();
+        ASSERT_EQ(rowTexts(*screen->tableView).size(), 3u);
+        EXPECT_FALSE(screen->tableView->cellForRowAtIndexPath({0, 0})->imageView()->image());
+        if (groupedAgain) {
+            screen->groupingButtonSelected();
+        }
+        driver->runUntilIdle();
+        for (std::size_t row = 0; row < screen->tableView->numberOfRowsInSection(0); ++row) {
+            const auto shown = screen->tableView->cellForRowAtIndexPath({0, row});
+            EXPECT_EQ(shown->imageView()->image() != nullptr, !groupedAgain) << "row " << row;
+        }
+    }
 }
 
 // The card beside a row reaches the page in the pixels of the box it is drawn in, not the file's.

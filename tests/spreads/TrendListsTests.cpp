@@ -141,6 +141,18 @@ INSTANTIATE_TEST_SUITE_P(Suits, TrendFilterTest,
                                     std::to_string(info.param.suite);
                          });
 
+// A list opened while the statistics are still being read shows their rows as soon as they are
+// read, not after the pause that gathers a burst of changes into one announcement.
+TEST_F(TrendListsTest, AListOpenWhileTheStatisticsAreReadShowsTheirRowsOnceRead) {
+    show(std::make_shared<ui::ViewController>());
+    TarotUserStats::getInstance().reset();
+    const auto list = std::make_shared<CurrentTrendingCardsViewController>();
+    navigation->pushViewController(list, false);
+    ASSERT_EQ(rows(*list->tableView), std::vector<std::string>{}) << "opened while the statistics are read";
+    settle();
+    EXPECT_EQ(rows(*list->tableView), (std::vector<std::string>{row(5, 2), row(60, 1)}));
+}
+
 TEST_F(TrendListsTest, TheFilterMarksItsChoiceAndANewDrawRefreshesTheListWithTheFilterKept) {
     auto list = std::make_shared<CurrentTrendingCardsViewController>();
     show(list);

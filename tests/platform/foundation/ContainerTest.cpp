@@ -42,6 +42,27 @@ TEST_F(ContainerTest, FoldersOfTheSandbox) {
     }
 }
 
+// A cache names what lies in the container by its place within it, so a copy of the container
+// elsewhere finds the same names; anything else keeps its whole path.
+TEST_F(ContainerTest, CacheKeysNameTheContainersFilesByTheirPlaceInIt) {
+    const std::string inside = sandbox.cacheKeyFor(root / "Documents" / "TarotDecks" / "a.shop");
+    EXPECT_EQ(inside, sandbox.cacheKeyFor(root / "Documents" / "." / "TarotDecks" / "a.shop"));
+    const fs::path elsewhere = root.string() + "-copy";
+    Container::setShared(elsewhere, elsewhere / "Bundle");
+    EXPECT_EQ(sandbox.cacheKeyFor(elsewhere / "Documents" / "TarotDecks" / "a.shop"), inside);
+    const fs::path outside[] = {
+        "/usr/share/pictures/card.png",
+        elsewhere.string() + "-sibling/Documents/card.png",
+        elsewhere / ".." / "card.png",
+    };
+    for (const auto& path : outside) {
+        EXPECT_EQ(sandbox.cacheKeyFor(path), path.string());
+        EXPECT_NE(sandbox.cacheKeyFor(path), inside);
+    }
+    Container::setShared(root, root / "Bundle");
+    std::filesystem::remove_all(elsewhere);
+}
+
 TEST_F(ContainerTest, ICloudContainerExistsOnlyWhileSignedInAndStaysSignedIn) {
     EXPECT_FALSE(sandbox.isICloudSignedIn());
     EXPECT_FALSE(sandbox.iCloudContainer());

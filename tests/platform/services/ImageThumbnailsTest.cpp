@@ -1,13 +1,18 @@
 #include "platform/services/ImageThumbnails.h"
+
 #include "ServicesTestSupport.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/ImageCodec.h"
 #include "platform/services/ThumbnailFileCache.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "tests/RestoredCopy.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +92,75 @@ TEST_F(ImageThumbnailsTest, LaterLaunchShowsTheKeptThumbnailWithoutDecodingThePi
     EXPECT_EQ(later->size(), first->size());
     EXPECT_EQ(later->scale(), first->scale());
     EXPECT_FALSE(ImageThumbnails::imageForFile(card, {30, 30})) << "another box needs the picture decoded";
+}
+
+// A backup brought back, or the container copied to a new phone, keeps its files' contents and
+// modification times but not their inodes, change times or paths: its kept thumbnails still show.
+TEST_F(ImageThumbnailsTest, RestoredCopyOfTheContainerShowsTheKeptThumbnailWithoutDecoding) {
+    const auto first = ImageThumbnails::imageForFile(card, box);
+    ASSERT_TRUE(first);
+    const test_support::RestoredCopy copy(environment.root());
+    const fs::path copiedCard = copy.root() / card.filename();
+    rewriteInPlace(copiedCard, std::string(fs::file_size(copiedCard), 'x'), fs::last_write_time(copiedCard));
+    ASSERT_FALSE(ImageCodec::readFile(copiedCard));
+    foundation::Container::setShared(copy.root(), copy.root() / "Bundle");
+
+    const auto restored = ImageThumbnails::imageForFile(copiedCard, box);
+    launchAgain();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->data(), first->data());
+}
+
+// A list shows its rows at once: a thumbnail not in memory is read or made off the main thread and
+// shown when it is ready, unless the view was given another picture meanwhile.
+TEST_F(ImageThumbnailsTest, ShownImageArrivesAfterTheRowUnlessTheViewWasGivenAnother) {
+    const fs::path other = environment.root() / "other.jpg";
+    ASSERT_TRUE(ImageCodec::writeFile(other, stripedPicture(450, 300), ImageFormat::JPEG));
+    struct Case {
+        const char* name;
+        fs::path next; // what the view is given before the first picture is ready; empty: none
+        std::optional<ui::Size> shown;
+    };
+    const Case cases[] = {
+        {"left as it is", card, ui::Size{29.5, 44}},
+        {"given another file", other, ui::Size{44, 29.5}},
+        {"given no file", {}, std::nullopt},
+    };
+    for (const auto& next : cases) {
+        SCOPED_TRACE(next.name);
+        launchAgain();
+        fs::remove_all(ImageThumbnails::cacheFolder());
+        const auto view = std::make_shared<ui::ImageView>();
+        view->setImage(ImageThumbnails::imageForBitmap(stripedPicture(10, 10), box));
+        ImageThumbnails::showImageForFile(view, card, box);
+        EXPECT_FALSE(view->image()) << "the row shows before its picture, without the one it showed before";
+        if (next.next != card) {
+            ImageThumbnails::showImageForFile(view, next.next, box);
+        }
+        foundation::RunLoop::main().runUntilIdle();
+        ASSERT_EQ(view->image() != nullptr, next.shown.has_value());
+        if (next.shown) {
+            EXPECT_EQ(view->image()->size(), *next.shown);
+        }
+    }
+    // Kept in memory now: shown at once.
+    const auto view = std::make_shared<ui::ImageView>();
+    ImageThumbnails::showImageForFile(view, card, box);
+    EXPECT_TRUE(view->image());
+}
+
+// The thumbnails erased while a list's picture is being made stay erased.
+TEST_F(ImageThumbnailsTest, AbandonedWorkKeepsNothingInTheCachesErasedAfterIt) {
+    // A few times, as the picture may be made before, during or after the erase.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        launchAgain();
+        const auto view = std::make_shared<ui::ImageView>();
+        ImageThumbnails::showImageForFile(view, card, box);
+        ImageThumbnails::abandonPendingWork();
+        fs::remove_all(ImageThumbnails::cacheFolder());
+        foundation::RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(fs::exists(ImageThumbnails::cacheFolder()));
+    }
 }
 
 TEST_F(ImageThumbnailsTest, ChangedPictureGivesANewThumbnail) {
