@@ -415,18 +415,35 @@ void AppDelegate::displayReadingFromURL(const std::shared_ptr<TarotReading>& rea
     const auto navigation = popUpReadingNavControl;
     if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
         navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
-        if (const auto top = topViewController(shownWindow->rootViewController())) {
-            top->presentViewController(navigation, false);
-        }
+        presentReadingPopUp(navigation);
         return;
     }
     navigation->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
-    foundation::DispatchQueue::main([weakWindow = window, navigation] {
-        const auto shown = weakWindow.lock();
-        if (const auto top = shown ? topViewController(shown->rootViewController()) : nullptr) {
-            top->presentViewController(navigation, false);
+    foundation::DispatchQueue::main([weak = weak_from_this(), navigation] {
+        if (const auto self = weak.lock()) {
+            self->presentReadingPopUp(navigation);
         }
     });
+}
+
+// A reading that arrives while the app is starting (a cold start by its URL or push) may find the
+// boot screen's own presentation under way: the pop-up waits for it to end instead of being lost.
+void AppDelegate::presentReadingPopUp(const std::shared_ptr<ui::NavigationController>& navigation) {
+    const auto shownWindow = window.lock();
+    if (!shownWindow || navigation != popUpReadingNavControl) {
+        return;
+    }
+    if (shownWindow->isTransitioning()) {
+        foundation::RunLoop::main().post([weak = weak_from_this(), navigation] {
+            if (const auto self = weak.lock()) {
+                self->presentReadingPopUp(navigation);
+            }
+        });
+        return;
+    }
+    if (const auto top = topViewController(shownWindow->rootViewController())) {
+        top->presentViewController(navigation, false);
+    }
 }
 
 void AppDelegate::didEnterBackground(ui::Application&) {

@@ -71,6 +71,7 @@ class AppDelegate final : public ui::ApplicationDelegate,
     void processApplicationURL();
     void readingHasUpdate(const std::shared_ptr<TarotReading>& reading) override;
     void displayReadingFromURL(const std::shared_ptr<TarotReading>& reading);
+    void presentReadingPopUp(const std::shared_ptr<ui::NavigationController>& navigation);
     // Tells the service where to send this device's pushes.
     void registerDeviceWithServer(const std::string& deviceToken);
     static void popUpAlertMessage(const std::string& title, const std::string& message);

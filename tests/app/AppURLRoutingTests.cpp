@@ -143,6 +143,23 @@ TEST_F(AppServiceTest, AReadingURLWaitsForTheReadingThenOpensIt) {
     EXPECT_FALSE(delegate->pendingAppURL);
 }
 
+// At a cold start by a reading's URL the reading may arrive while the boot screen's presentation is
+// under way: the pop-up then waits for it instead of being lost.
+TEST_F(AppServiceTest, AReadingPopUpWaitsForAPresentationUnderWay) {
+    const long long id = readingOnService();
+    startLoggedIn();
+    TarotReadings::getInstance().uploadAllReadings();
+    driver->runUntilIdle();
+    const auto reading = TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id));
+    ASSERT_TRUE(reading);
+    delegate->displayReadingFromURL(reading);
+    frontScreen()->presentViewController(std::make_shared<ui::ViewController>(), false);
+    driver->runUntilIdle();
+    const auto popUp = readingPopUp();
+    ASSERT_TRUE(popUp) << "shown once the other presentation has ended";
+    EXPECT_EQ(popUp->getReading()->webid, id);
+}
+
 TEST_F(AppServiceTest, AStoredReadingFromAPushOpensOnceThePasscodeIsEntered) {
     const long long id = readingOnService();
     start();
