@@ -129,11 +129,16 @@
 
   // ---- Drawing views ----------------------------------------------------------------------------
   // Every font is drawn in the app's one text family, whose files the app serves: the lines it
-  // sends were broken with these very files, and each line is drawn as sent.
-  const textFamily = '"DeviceText", sans-serif';
+  // sends were broken with these very files, and each line is drawn as sent. Characters the family
+  // lacks (emoji) come from the colour emoji font the app measured them with.
+  const textFamily = '"DeviceText", "DeviceEmoji", sans-serif';
   const fontWeights = { light: 300, regular: 400, medium: 500, bold: 700 };
   const fontCSS = (font) => `${fontWeights[font.weight] || 400} ${font.size}px/${font.lineHeight}px ${textFamily}`;
   async function loadFonts() {
+    // The emoji font is large and rarely needed at once: text drawn before it arrives is drawn
+    // again with it.
+    const emoji = new FontFace('DeviceEmoji', `url(/api/font/emoji?token=${encodeURIComponent(token)})`);
+    emoji.load().then((face) => document.fonts.add(face), () => {});
     await Promise.all(Object.entries(fontWeights).map(async ([name, weight]) => {
       const face = new FontFace('DeviceText', `url(/api/font/${name}?token=${encodeURIComponent(token)})`,
         { weight: String(weight) });

@@ -325,17 +325,20 @@ TEST_F(DeviceServerTest, ServesTheTextFamilyTheLayerMeasuresWith)
     auto results = whileLoopRuns([&] {
         httplib::Client client("127.0.0.1", server.port());
         std::vector<int> out;
-        for (std::string weight : {"light", "regular", "medium", "bold", "italic", "..%2fregular"}) {
+        for (std::string weight : {"light", "regular", "medium", "bold", "emoji", "italic", "..%2fregular"}) {
             auto res = client.Get("/api/font/" + weight, authorised());
             out.push_back(res ? res->status : -1);
             auto known = fontWeightNamed(weight);
             if (res && known) {
                 EXPECT_EQ(res->body, FontFamily::system().typeface(*known).data()) << weight;
             }
+            if (res && weight == "emoji") {
+                EXPECT_EQ(res->body, FontFamily::system().emoji().data()) << "the font emoji are measured with";
+            }
         }
         return out;
     });
-    EXPECT_EQ(results, (std::vector<int>{200, 200, 200, 200, 404, 404}));
+    EXPECT_EQ(results, (std::vector<int>{200, 200, 200, 200, 200, 404, 404}));
 }
 
 TEST_F(DeviceServerTest, ALongPollReturnsOnceTheScreenChanged)
