@@ -777,7 +777,8 @@
     const table = cell && cell.closest('.v.tableView');
     if (!table) return;
     handle.setPointerCapture(e.pointerId);
-    drag = { cell, table, pointerId: e.pointerId, startY: pointInScreen(e).y, dy: 0 };
+    const start = pointInScreen(e);
+    drag = { cell, table, pointerId: e.pointerId, startX: start.x, startY: start.y, dy: 0 };
     cell.classList.add('dragging');
   }
   screenEl.addEventListener('pointermove', (e) => {
@@ -787,11 +788,16 @@
   });
   const endDrag = (e) => {
     if (!drag || e.pointerId !== drag.pointerId) return;
-    const { cell, table, dy } = drag;
+    const { cell, table, dy, startX } = drag;
     drag = null;
     cell.classList.remove('dragging');
     cell.style.translate = '';
     const n = cell.node;
+    // A finger that runs left from the handle swipes the row, as anywhere else on it.
+    if (pointInScreen(e).x - startX < -40 && Math.abs(dy) < 30) {
+      if (n.editingStyle === 'delete') revealDelete(cell);
+      return;
+    }
     const centre = (node) => node.frame[1] + node.frame[3] / 2;
     const dropped = centre(n) + dy;
     let target = n;
