@@ -171,8 +171,8 @@ std::string LaunchOptions::usage() {
 }
 
 std::vector<std::string> LaunchOptions::arguments() const {
-    std::vector<std::string> list{"--data", data.string(), "--port", std::to_string(port), "--device",
-                                  deviceName()};
+    std::vector<std::string> list{"--data",   data.string(), "--port", std::to_string(port),
+                                  "--device", deviceName()};
     const auto add = [&list](const char* name, const std::string& value) {
         if (!value.empty()) {
             list.insert(list.end(), {name, value});

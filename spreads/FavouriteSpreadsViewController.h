@@ -64,7 +64,9 @@ class FavouriteSpreadsViewController : public ui::ViewController,
     void commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle style,
                             ui::IndexPath indexPath) override;
     // The add row stays last: only favourites carry a reorder handle.
-    bool canMoveRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) override { return !isAddRow(indexPath); }
+    bool canMoveRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) override {
+        return !isAddRow(indexPath);
+    }
     void moveRowAtIndexPath(ui::TableView&, ui::IndexPath from, ui::IndexPath to) override;
     ui::TableViewCellEditingStyle editingStyleForRowAtIndexPath(ui::TableView&,
                                                                 ui::IndexPath indexPath) override;

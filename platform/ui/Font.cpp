@@ -31,9 +31,15 @@ struct Glyph {
     bool emoji = false;
 };
 
-bool isVariationSelector(char32_t c) { return c >= 0xFE00 && c <= 0xFE0F; }
-bool isSkinTone(char32_t c) { return c >= 0x1F3FB && c <= 0x1F3FF; }
-bool isRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
+bool isVariationSelector(char32_t c) {
+    return c >= 0xFE00 && c <= 0xFE0F;
+}
+bool isSkinTone(char32_t c) {
+    return c >= 0x1F3FB && c <= 0x1F3FF;
+}
+bool isRegionalIndicator(char32_t c) {
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
 constexpr char32_t zeroWidthJoiner = 0x200D;
 constexpr char32_t emojiPresentation = 0xFE0F;
 constexpr char32_t combiningKeycap = 0x20E3;
@@ -51,8 +57,8 @@ void joinEmojiSequences(std::vector<Glyph>& glyphs, double size) {
         const char32_t c = glyph.codePoint;
         if (isVariationSelector(c) || c == zeroWidthJoiner) {
             glyph.width = 0;
-            const auto picture = c == emojiPresentation && previous ? emoji.mappedAdvance(previous->codePoint)
-                                                                    : std::nullopt;
+            const auto picture =
+                c == emojiPresentation && previous ? emoji.mappedAdvance(previous->codePoint) : std::nullopt;
             if (picture) {
                 previous->width = *picture * size;
                 previous->emoji = true;
@@ -236,8 +242,8 @@ std::vector<std::string> Font::wrap(const std::string& text, double width, LineB
         if (width <= 0)
             lines.emplace_back(withoutTrailingSpaces(paragraph));
         else
-            wrapParagraph(paragraph, glyphsOf(paragraph, weight(), size_), width, mode != LineBreakMode::CharWrap,
-                          lines);
+            wrapParagraph(paragraph, glyphsOf(paragraph, weight(), size_), width,
+                          mode != LineBreakMode::CharWrap, lines);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
     return lines;

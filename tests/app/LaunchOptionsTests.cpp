@@ -42,9 +42,17 @@ TEST(LaunchOptionsTest, ParsesEveryOption) {
 // or push it is started by): they must read back as the same options.
 TEST(LaunchOptionsTest, ArgumentsReadBackAsTheSameOptions) {
     TemporaryContainer container;
-    const std::vector<std::string> common{"--data",  "/tmp/a box", "--port=8080", "--device", "iphone4",
-                                          "--now",   "2017-03-26T00:30:00", "--service",
-                                          "http://127.0.0.1:9/", "--token", "t0k"};
+    const std::vector<std::string> common{"--data",
+                                          "/tmp/a box",
+                                          "--port=8080",
+                                          "--device",
+                                          "iphone4",
+                                          "--now",
+                                          "2017-03-26T00:30:00",
+                                          "--service",
+                                          "http://127.0.0.1:9/",
+                                          "--token",
+                                          "t0k"};
     const std::vector<std::string> extras[] = {
         {},
         {"--orientation", "landscape", "--open-url", "morvane://reading?id=7&x=a b"},
