@@ -10,6 +10,7 @@
 #include "app/shell/KKPasscodeLock.h"
 #include "app/shell/KKPasscodeViewController.h"
 #include "app/shell/MainStoryboard.h"
+#include "app/shell/iPhoneBootViewController.h"
 #include "app/shell/MorvaneShareConfigurator.h"
 #include "app/shell/WhatsNewViewController.h"
 #include "decks/TarotDecks.h"
@@ -426,22 +427,27 @@ void AppDelegate::displayReadingFromURL(const std::shared_ptr<TarotReading>& rea
     });
 }
 
-// A reading that arrives while the app is starting (a cold start by its URL or push) may find the
-// boot screen's own presentation under way: the pop-up waits for it to end instead of being lost.
-void AppDelegate::presentReadingPopUp(const std::shared_ptr<ui::NavigationController>& navigation) {
+// At a cold start by a reading's URL or push the pop-up may come while the iPhone boot screen is
+// in front or still presenting the home screen: it waits for the home screen, over which it is
+// shown, instead of being refused or keeping the boot screen from moving on (a pop-up over the
+// whole screen leaves the boot screen under it, so it would not try again once the pop-up closed).
+void AppDelegate::presentReadingPopUp(const std::shared_ptr<ui::NavigationController>& navigation,
+                                      int turnsLeft) {
     const auto shownWindow = window.lock();
     if (!shownWindow || navigation != popUpReadingNavControl) {
         return;
     }
-    if (shownWindow->isTransitioning()) {
-        foundation::RunLoop::main().post([weak = weak_from_this(), navigation] {
+    const auto top = topViewController(shownWindow->rootViewController());
+    const bool bootLeaving = isPhone() && std::dynamic_pointer_cast<iPhoneBootViewController>(top);
+    if ((shownWindow->isTransitioning() || bootLeaving) && turnsLeft > 0) {
+        foundation::RunLoop::main().post([weak = weak_from_this(), navigation, turnsLeft] {
             if (const auto self = weak.lock()) {
-                self->presentReadingPopUp(navigation);
+                self->presentReadingPopUp(navigation, turnsLeft - 1);
             }
         });
         return;
     }
-    if (const auto top = topViewController(shownWindow->rootViewController())) {
+    if (top) {
         top->presentViewController(navigation, false);
     }
 }

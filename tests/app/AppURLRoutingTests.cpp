@@ -160,6 +160,24 @@ TEST_F(AppServiceTest, AReadingPopUpWaitsForAPresentationUnderWay) {
     EXPECT_EQ(popUp->getReading()->webid, id);
 }
 
+// Started by a stored reading's URL, the iPhone app shows the reading over its home screen: closing
+// the pop-up leaves the home screen, never the boot screen the app started on.
+TEST_F(AppServiceTest, AColdStartByAStoredReadingsURLLeavesTheHomeScreenBehindThePopUp) {
+    const long long id = readingOnService();
+    start();
+    UserAccount::setMorvaneUserAccountEmailAddr(StandInService::demoClientEmail);
+    UserAccount::setMorvaneUserAccountPassword(StandInService::demoClientPassword);
+    TarotReadings::getInstance().uploadAllReadings();
+    driver->runUntilIdle();
+    ASSERT_TRUE(driver->openURL("morvane://tarot/reading?task=spread&id=" + std::to_string(id)));
+    driver->runUntilIdle();
+    const auto popUp = readingPopUp();
+    ASSERT_TRUE(popUp);
+    popUp->navigationController()->dismissViewController(false);
+    driver->runUntilIdle();
+    EXPECT_TRUE(homeShows());
+}
+
 TEST_F(AppServiceTest, AStoredReadingFromAPushOpensOnceThePasscodeIsEntered) {
     const long long id = readingOnService();
     start();
