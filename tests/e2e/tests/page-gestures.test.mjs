@@ -3,7 +3,7 @@
 // tap on the Add Spread row add a spread, a row dragged by its handle moves, the red delete control
 // and its Delete button remove one), and starting the app by a push or an app URL while it is not
 // running, from the panel's Quit & Deliver and Quit & Open: the app quits, starts again on the same
-// page, and opens the reading the push or the URL names.
+// page, and opens the reading the push or the URL names over its home screen.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -132,5 +132,9 @@ for (const device of ['iphone4', 'ipad']) {
       const screen = await currentScreen(page);
       assert.equal(screen.appState, 'active');
       await saveScreenshot(page, `gestures-cold-url-${device}.png`);
+      // Closed, the pop-up leaves the home screen the app started on.
+      await bar(page).getByText('Done', { exact: true }).first().click();
+      await named(page, 'bubbleTable').waitFor({ state: 'detached' });
+      await named(page, 'tarotButton').waitFor();
     }, { label: 'gestures', serviceArgs: [] }));
 }
