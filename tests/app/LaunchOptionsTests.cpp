@@ -57,6 +57,8 @@ TEST(LaunchOptionsTest, ArgumentsReadBackAsTheSameOptions) {
         {},
         {"--orientation", "landscape", "--open-url", "morvane://reading?id=7&x=a b"},
         {"--push", R"({"aps":{"alert":"A reply ✨"},"url":"morvane://reading?id=7"})"},
+        // A URL that looks like an option stays the URL.
+        {"--open-url", "--data=/elsewhere"},
     };
     for (const auto& extra : extras) {
         auto arguments = common;
