@@ -1,6 +1,7 @@
 #include "app/LaunchOptions.h"
 
 #include "platform/foundation/CommandLine.h"
+#include "platform/foundation/DateFormatter.h"
 
 #include <algorithm>
 #include <string_view>
@@ -91,6 +92,20 @@ std::optional<std::string> apply(LaunchOptions& options, std::string_view name, 
             return "--widget-page needs an http://127.0.0.1:PORT/ address, not '" + value + "'";
         }
         options.widgetPage = value;
+    } else if (name == "--open-url") {
+        if (value.empty() || options.push) {
+            return value.empty() ? "--open-url needs an app URL" : "--open-url and --push cannot go together";
+        }
+        options.openURL = value;
+    } else if (name == "--push") {
+        auto payload = foundation::parseJson(value);
+        if (!payload || !payload->is_object()) {
+            return "--push needs a JSON object, not '" + value + "'";
+        }
+        if (!options.openURL.empty()) {
+            return "--open-url and --push cannot go together";
+        }
+        options.push = std::move(*payload);
     } else if (name == "--token") {
         if (value.empty()) {
             return "--token needs a text";
@@ -149,7 +164,34 @@ std::string LaunchOptions::usage() {
            "  --token T             fix the device page's session token instead of a random one\n"
            "  --widget-page URL     show the widget's device page (the address forecaster prints,\n"
            "                        http://127.0.0.1:PORT/?token=T) beside the phone\n"
+           "  --open-url URL        start the app by this app URL, as when it was not running\n"
+           "  --push JSON           start the app by this push payload (a JSON object), as when it\n"
+           "                        was not running\n"
            "  --help                print these options\n";
+}
+
+std::vector<std::string> LaunchOptions::arguments() const {
+    std::vector<std::string> list{"--data",   data.string(), "--port", std::to_string(port),
+                                  "--device", deviceName()};
+    const auto add = [&list](const char* name, const std::string& value) {
+        if (!value.empty()) {
+            list.insert(list.end(), {name, value});
+        }
+    };
+    if (orientation) {
+        add("--orientation", *orientation == Orientation::Portrait ? "portrait" : "landscape");
+    }
+    if (now) {
+        add("--now", foundation::DateFormatter("yyyy-MM-dd'T'HH:mm:ss").stringFromDate(*now));
+    }
+    add("--service", service);
+    add("--token", token);
+    add("--widget-page", widgetPage);
+    add("--open-url", openURL);
+    if (push) {
+        add("--push", foundation::dumpJson(*push));
+    }
+    return list;
 }
 
 std::string LaunchOptions::modelIdentifier() const {

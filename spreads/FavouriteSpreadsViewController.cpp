@@ -197,7 +197,10 @@ void FavouriteSpreadsViewController::moveRowAtIndexPath(ui::TableView&, ui::Inde
 
 void FavouriteSpreadsViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
     table.deselectRowAtIndexPath(indexPath, true);
-    if (!isAddRow(indexPath) && !table.isEditing()) {
+    // The add row adds on a tap of its text as on a tap of its insert control.
+    if (isAddRow(indexPath)) {
+        displayPickerView();
+    } else if (!table.isEditing()) {
         startSpread(favSpreads[indexPath.row]);
     }
 }

@@ -63,7 +63,10 @@ class FavouriteSpreadsViewController : public ui::ViewController,
     bool canEditRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return true; }
     void commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle style,
                             ui::IndexPath indexPath) override;
-    bool canMoveRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return true; }
+    // The add row stays last: only favourites carry a reorder handle.
+    bool canMoveRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) override {
+        return !isAddRow(indexPath);
+    }
     void moveRowAtIndexPath(ui::TableView&, ui::IndexPath from, ui::IndexPath to) override;
     ui::TableViewCellEditingStyle editingStyleForRowAtIndexPath(ui::TableView&,
                                                                 ui::IndexPath indexPath) override;

@@ -10,6 +10,7 @@
 #include "app/shell/KKPasscodeLock.h"
 #include "app/shell/KKPasscodeViewController.h"
 #include "app/shell/MainStoryboard.h"
+#include "app/shell/iPhoneBootViewController.h"
 #include "app/shell/MorvaneShareConfigurator.h"
 #include "app/shell/WhatsNewViewController.h"
 #include "decks/TarotDecks.h"
@@ -456,18 +457,40 @@ void AppDelegate::displayReadingFromURL(const std::shared_ptr<TarotReading>& rea
     const auto navigation = popUpReadingNavControl;
     if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
         navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
-        if (const auto top = topViewController(shownWindow->rootViewController())) {
-            top->presentViewController(navigation, false);
-        }
+        presentReadingPopUp(navigation);
         return;
     }
     navigation->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
-    foundation::DispatchQueue::main([weakWindow = window, navigation] {
-        const auto shown = weakWindow.lock();
-        if (const auto top = shown ? topViewController(shown->rootViewController()) : nullptr) {
-            top->presentViewController(navigation, false);
+    foundation::DispatchQueue::main([weak = weak_from_this(), navigation] {
+        if (const auto self = weak.lock()) {
+            self->presentReadingPopUp(navigation);
         }
     });
+}
+
+// At a cold start by a reading's URL or push the pop-up may come while the iPhone boot screen is
+// in front or still presenting the home screen: it waits for the home screen, over which it is
+// shown, instead of being refused or keeping the boot screen from moving on (a pop-up over the
+// whole screen leaves the boot screen under it, so it would not try again once the pop-up closed).
+void AppDelegate::presentReadingPopUp(const std::shared_ptr<ui::NavigationController>& navigation,
+                                      int turnsLeft) {
+    const auto shownWindow = window.lock();
+    if (!shownWindow || navigation != popUpReadingNavControl) {
+        return;
+    }
+    const auto top = topViewController(shownWindow->rootViewController());
+    const bool bootLeaving = isPhone() && std::dynamic_pointer_cast<iPhoneBootViewController>(top);
+    if ((shownWindow->isTransitioning() || bootLeaving) && turnsLeft > 0) {
+        foundation::RunLoop::main().post([weak = weak_from_this(), navigation, turnsLeft] {
+            if (const auto self = weak.lock()) {
+                self->presentReadingPopUp(navigation, turnsLeft - 1);
+            }
+        });
+        return;
+    }
+    if (top) {
+        top->presentViewController(navigation, false);
+    }
 }
 
 void AppDelegate::didEnterBackground(ui::Application&) {

@@ -1,6 +1,8 @@
 // The app: reads the command line, sets up the container, the clock and the simulated device,
-// starts delivering local notifications, launches the application, serves its screen as the device page on
-// 127.0.0.1, prints the page's address and runs the main loop until interrupted.
+// starts delivering local notifications, launches the application (by an app URL or a push when
+// the command line names one), serves its screen as the device page on 127.0.0.1, prints the
+// page's address and runs the main loop until interrupted, or until the page asks to quit the app
+// and start it again.
 #include "app/Device.h"
 #include "app/LaunchOptions.h"
 #include "app/shell/AppDelegate.h"
@@ -15,11 +17,14 @@
 #include "platform/web/DeviceServer.h"
 #include "service/ServiceRequest.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +58,43 @@ std::thread stopOnInterrupt() {
         sigwait(&signals, &received);
         foundation::RunLoop::main().stop();
     });
+}
+
+// Launches as the system does for an app that is not running: plainly, or by an app URL or a push,
+// which then reach the delegate as launch options and as their own callbacks.
+void launch(ui::Application& application, const LaunchOptions& options) {
+    if (!options.openURL.empty()) {
+        application.handleOpenURL(options.openURL, "");
+    } else if (options.push) {
+        application.receiveRemoteNotification(*options.push);
+    } else {
+        application.launch();
+    }
+}
+
+// Replaces this process with the app started again by what the page asked for, on the same port
+// with the same token and at the device clock's time; answers only when that fails.
+int startAgain(LaunchOptions options, const ui::DeviceServer& server, const ui::DeviceRelaunch& relaunch) {
+    options.port = server.port();
+    options.token = server.token();
+    if (options.now) {
+        options.now = foundation::Clock::shared().now();
+    }
+    options.openURL = relaunch.url;
+    options.push = relaunch.payload;
+    std::vector<std::string> arguments = options.arguments();
+    arguments.insert(arguments.begin(), "morvane");
+    std::vector<char*> argv;
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    std::cout.flush();
+    // Nothing this process opened is handed on to the next.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    ::execv("/proc/self/exe", argv.data());
+    std::cerr << "morvane: cannot start the app again: " << std::strerror(errno) << "\n";
+    return 1;
 }
 
 } // namespace
@@ -96,7 +138,7 @@ int main(int argc, char** argv) {
     auto& notifications = services::NotificationScheduler::shared();
     notifications.start();
     try {
-        application.launch();
+        launch(application, options);
     } catch (const TarotDecksError& error) {
         std::cerr << "morvane: cannot start: " << error.what() << "\n";
         return 1;
@@ -111,10 +153,15 @@ int main(int argc, char** argv) {
                   << server.startError() << "\n";
         return 3;
     }
+    std::optional<ui::DeviceRelaunch> relaunch;
+    server.setRelaunchHandler([&relaunch](const ui::DeviceRelaunch& asked) {
+        relaunch = asked;
+        foundation::RunLoop::main().stop();
+    });
     std::cout << "Device page: " << server.pageAddress() << std::endl;
     foundation::RunLoop::main().run();
     server.stop();
     notifications.stop();
     application.terminate();
-    return 0;
+    return relaunch ? startAgain(options, server, *relaunch) : 0;
 }

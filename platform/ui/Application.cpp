@@ -56,13 +56,18 @@ void Application::launch(const foundation::Json& launchOptions)
 {
     if (state_ != ApplicationState::NotRunning)
         return;
+    finishLaunching(launchOptions);
+    becomeActive();
+}
+
+void Application::finishLaunching(const foundation::Json& launchOptions)
+{
     state_ = ApplicationState::Inactive;
     if (delegate_)
         window_->setRootViewController(delegate_->makeRootViewController(*this));
     if (delegate_)
         delegate_->didFinishLaunching(*this, launchOptions);
     window_->makeKeyAndVisible();
-    becomeActive();
 }
 
 void Application::becomeActive()
@@ -107,8 +112,12 @@ void Application::terminate()
 
 bool Application::handleOpenURL(const std::string& url, const std::string& sourceApplication)
 {
-    if (state_ == ApplicationState::NotRunning)
-        launch();
+    if (state_ == ApplicationState::NotRunning) {
+        finishLaunching(foundation::Json{{"url", url}, {"sourceApplication", sourceApplication}});
+        const bool handled = delegate_ && delegate_->openURL(*this, url, sourceApplication);
+        becomeActive();
+        return handled;
+    }
     bool handled = false;
     deliverComingForward([&] { handled = delegate_ && delegate_->openURL(*this, url, sourceApplication); });
     return handled;

@@ -43,7 +43,10 @@ public:
     void terminate();
 
     // From outside: an app URL (foreground first when in the background; answers the delegate's
-    // answer), a push payload, a delivered local notification being opened.
+    // answer), a push payload, a delivered local notification being opened. Each launches an app
+    // that is not running, with itself in the launch options ("url" and "sourceApplication",
+    // "remoteNotification", "localNotification"); a URL then reaches the delegate before the app
+    // becomes active, so the activation can act on it.
     bool handleOpenURL(const std::string& url, const std::string& sourceApplication = "");
     void receiveRemoteNotification(const foundation::Json& payload);
     void openLocalNotification(foundation::Json notification);
@@ -86,6 +89,8 @@ public:
 
 private:
     void becomeActive();
+    // Launching up to the window shown; the app is inactive until becomeActive().
+    void finishLaunching(const foundation::Json& launchOptions);
     void deliverComingForward(const std::function<void()>& delivery);
 
     std::shared_ptr<ApplicationDelegate> delegate_;

@@ -22,20 +22,80 @@ bool endsWithAny(const std::string& name, std::initializer_list<std::string_view
     });
 }
 
-// One character of a UTF-8 text with its place in the text and its width in points.
+// One character of a UTF-8 text with its place in the text, its width in points and whether the
+// emoji font draws it.
 struct Glyph {
     std::size_t offset;
     char32_t codePoint;
     double width;
+    bool emoji = false;
 };
 
-std::vector<Glyph> glyphsOf(std::string_view text, const Typeface& face, double size) {
+bool isVariationSelector(char32_t c) {
+    return c >= 0xFE00 && c <= 0xFE0F;
+}
+bool isSkinTone(char32_t c) {
+    return c >= 0x1F3FB && c <= 0x1F3FF;
+}
+bool isRegionalIndicator(char32_t c) {
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+constexpr char32_t zeroWidthJoiner = 0x200D;
+constexpr char32_t emojiPresentation = 0xFE0F;
+constexpr char32_t combiningKeycap = 0x20E3;
+
+// Emoji sequences the emoji font draws as one picture take the room of one: a character asking
+// for emoji presentation (U+FE0F), a skin tone or keycap after an emoji, emoji joined by U+200D, a
+// pair of regional indicators (a flag). Variation selectors and joiners take no room themselves.
+void joinEmojiSequences(std::vector<Glyph>& glyphs, double size) {
+    const Typeface& emoji = FontFamily::system().emoji();
+    bool joinNext = false;
+    bool pairOpen = false;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        Glyph& glyph = glyphs[i];
+        Glyph* previous = i > 0 ? &glyphs[i - 1] : nullptr;
+        const char32_t c = glyph.codePoint;
+        if (isVariationSelector(c) || c == zeroWidthJoiner) {
+            glyph.width = 0;
+            const auto picture =
+                c == emojiPresentation && previous ? emoji.mappedAdvance(previous->codePoint) : std::nullopt;
+            if (picture) {
+                previous->width = *picture * size;
+                previous->emoji = true;
+            }
+            joinNext = c == zeroWidthJoiner && previous && previous->emoji;
+            glyph.emoji = previous && previous->emoji;
+            continue;
+        }
+        const bool merges = previous && previous->emoji && (isSkinTone(c) || c == combiningKeycap);
+        const bool flagEnd = isRegionalIndicator(c) && pairOpen;
+        pairOpen = isRegionalIndicator(c) && !pairOpen;
+        if ((joinNext && glyph.emoji) || merges || flagEnd)
+            glyph.width = 0;
+        if (merges)
+            glyph.emoji = true;
+        joinNext = false;
+    }
+}
+
+std::vector<Glyph> glyphsOf(std::string_view text, FontWeight weight, double size) {
+    const FontFamily& family = FontFamily::system();
+    const Typeface& face = family.typeface(weight);
     std::vector<Glyph> glyphs;
     glyphs.reserve(text.size());
+    bool beyondFamily = false;
     for (std::size_t at = 0, length = 0; at < text.size(); at += length) {
         const char32_t codePoint = codePointAt(text, at, length);
-        glyphs.push_back({at, codePoint, face.advance(codePoint) * size});
+        const auto own = face.mappedAdvance(codePoint);
+        // Plain text never reads the emoji font.
+        const bool lacking = !own && codePoint >= 0x80;
+        const auto picture = lacking ? family.emoji().mappedAdvance(codePoint) : std::nullopt;
+        glyphs.push_back({at, codePoint, own.value_or(picture.value_or(face.missingAdvance())) * size,
+                          picture.has_value()});
+        beyondFamily = beyondFamily || lacking;
     }
+    if (beyondFamily)
+        joinEmojiSequences(glyphs, size);
     return glyphs;
 }
 
@@ -167,12 +227,11 @@ double Font::lineHeight() const {
 }
 
 double Font::widthOfText(std::string_view text) const {
-    const auto glyphs = glyphsOf(text, FontFamily::system().typeface(weight()), size_);
+    const auto glyphs = glyphsOf(text, weight(), size_);
     return widthOf(glyphs, 0, glyphs.size());
 }
 
 std::vector<std::string> Font::wrap(const std::string& text, double width, LineBreakMode mode) const {
-    const Typeface& face = FontFamily::system().typeface(weight());
     std::vector<std::string> lines;
     std::string_view rest(text);
     while (!rest.empty()) {
@@ -183,8 +242,8 @@ std::vector<std::string> Font::wrap(const std::string& text, double width, LineB
         if (width <= 0)
             lines.emplace_back(withoutTrailingSpaces(paragraph));
         else
-            wrapParagraph(paragraph, glyphsOf(paragraph, face, size_), width, mode != LineBreakMode::CharWrap,
-                          lines);
+            wrapParagraph(paragraph, glyphsOf(paragraph, weight(), size_), width,
+                          mode != LineBreakMode::CharWrap, lines);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
     return lines;
@@ -202,7 +261,7 @@ Size Font::sizeOfText(const std::string& text, double width, int maxLines) const
 
 std::string Font::truncated(std::string_view text, double width, LineBreakMode mode,
                             Ellipsis ellipsis) const {
-    const auto glyphs = glyphsOf(text, FontFamily::system().typeface(weight()), size_);
+    const auto glyphs = glyphsOf(text, weight(), size_);
     const bool truncating = truncates(mode);
     if (widthOf(glyphs, 0, glyphs.size()) <= width + tolerance &&
         (ellipsis == Ellipsis::WhenNeeded || !truncating))

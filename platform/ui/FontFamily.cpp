@@ -2,7 +2,8 @@
 
 namespace ui {
 
-FontFamily::FontFamily(std::filesystem::path folder) : folder_(std::move(folder)) {}
+FontFamily::FontFamily(std::filesystem::path folder, std::filesystem::path emojiFile)
+    : folder_(std::move(folder)), emojiFile_(std::move(emojiFile)) {}
 
 const Typeface& FontFamily::typeface(FontWeight weight) const {
     static const char* files[] = {"Inter-Light.otf", "Inter-Regular.otf", "Inter-Medium.otf",
@@ -12,9 +13,14 @@ const Typeface& FontFamily::typeface(FontWeight weight) const {
     return *faces_[index];
 }
 
+const Typeface& FontFamily::emoji() const {
+    std::call_once(emojiLoad_, [&] { emoji_.emplace(Typeface::load(emojiFile_)); });
+    return *emoji_;
+}
+
 const FontFamily& FontFamily::system() {
-    // The build finds the installed font package and names its folder.
-    static const FontFamily family(MORVANE_FONT_DIR);
+    // The build finds the installed font packages and names their files.
+    static const FontFamily family(MORVANE_FONT_DIR, MORVANE_EMOJI_FONT);
     return family;
 }
 

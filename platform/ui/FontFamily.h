@@ -12,21 +12,26 @@ namespace ui {
 
 // The platform's one text family, in which every font of every screen is drawn whatever family
 // the font names: one file per weight, each read once on its first use from where the font package
-// put them (a screen rarely uses every weight, and a launch waits for what it reads). The device
-// server serves the page these same files, so that text measured here breaks into the same lines
-// there. A weight once read is immutable; any thread.
+// put them (a screen rarely uses every weight, and a launch waits for what it reads). Characters
+// the family has no glyph for (emoji) are drawn in a colour emoji font, read only once such a
+// character is measured. The device server serves the page these same files, so that text measured
+// here breaks into the same lines there. A file once read is immutable; any thread.
 class FontFamily {
   public:
     static const FontFamily& system();
 
     const Typeface& typeface(FontWeight weight) const;
+    const Typeface& emoji() const;
 
   private:
-    explicit FontFamily(std::filesystem::path folder);
+    FontFamily(std::filesystem::path folder, std::filesystem::path emojiFile);
 
     std::filesystem::path folder_;
+    std::filesystem::path emojiFile_;
     mutable std::array<std::once_flag, fontWeightCount> loads_;
     mutable std::array<std::optional<Typeface>, fontWeightCount> faces_;
+    mutable std::once_flag emojiLoad_;
+    mutable std::optional<Typeface> emoji_;
 };
 
 } // namespace ui

@@ -1,8 +1,12 @@
 #include "platform/ui/FreeTypeFace.h"
 
+// clang-format off
+#include FT_TRUETYPE_TABLES_H
+// clang-format on
+
 namespace ui {
 
-std::optional<FreeTypeFace> FreeTypeFace::open(std::string_view bytes) {
+std::optional<FreeTypeFace> FreeTypeFace::open(std::string_view bytes, Kind kind) {
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0)
         return std::nullopt;
@@ -12,9 +16,15 @@ std::optional<FreeTypeFace> FreeTypeFace::open(std::string_view bytes) {
                            static_cast<FT_Long>(bytes.size()), 0, &rawFace) != 0)
         return std::nullopt;
     FaceHandle face(rawFace);
-    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0)
+    unsigned unitsPerEm = face->units_per_EM;
+    if (!FT_IS_SCALABLE(face)) {
+        const auto* header = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face.get(), FT_SFNT_HEAD));
+        const bool bitmaps = kind == Kind::ScalableOrBitmap && FT_HAS_FIXED_SIZES(face) && header;
+        unitsPerEm = bitmaps ? header->Units_Per_EM : 0;
+    }
+    if (unitsPerEm == 0)
         return std::nullopt;
-    return FreeTypeFace(std::move(library), std::move(face));
+    return FreeTypeFace(std::move(library), std::move(face), unitsPerEm);
 }
 
 } // namespace ui

@@ -241,7 +241,9 @@ void TableView::showCell(IndexPath path)
             reusable_.erase(it);
             break;
         }
-    cell->placeInTable(std::static_pointer_cast<TableView>(shared_from_this()), path, editingStyleFor(path));
+    const bool movable = editing_ && source && source->canMoveRowAtIndexPath(*this, path);
+    cell->placeInTable(std::static_pointer_cast<TableView>(shared_from_this()), path,
+                       {editingStyleFor(path), editing_, movable});
     cell->setSelected(selected_ == path);
     cell->setFrame({0, sections_[path.section].tops[path.row], bounds().width(), sections_[path.section].heights[path.row]});
     auto next = onScreen_.upper_bound(path);

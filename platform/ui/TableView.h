@@ -24,8 +24,8 @@ enum class TableViewCellSeparatorStyle { SingleLine, None };
 // delegate, both held weakly. Only the rows within the bounds have cells: a reload asks for every
 // row's height but for the cells on screen only, and a scroll hands the cells that leave the
 // screen out again by reuse identifier to the rows that come on, so a list of thousands costs a
-// screenful. Supports selection, swipe to delete and, in editing mode, insertion. A progress
-// overlay added to the table stays in front of the rows. Main thread only.
+// screenful. Supports selection, swipe to delete and, in editing mode, insertion, deletion and
+// moves. A progress overlay added to the table stays in front of the rows. Main thread only.
 class TableView : public ScrollView {
 public:
     static constexpr double standardRowHeight = 44;

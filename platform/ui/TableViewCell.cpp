@@ -10,6 +10,10 @@ namespace ui {
 namespace {
 constexpr double margin = 15;
 constexpr double accessoryWidth = 33;
+// Room the editing control (insert or delete) takes left of the content in editing mode, and the
+// reorder handle right of it.
+constexpr double editingControlWidth = 38;
+constexpr double reorderControlWidth = 38;
 }
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
@@ -51,11 +55,11 @@ void TableViewCell::setSelected(bool selected, bool)
     selected_ = selected;
 }
 
-void TableViewCell::placeInTable(std::weak_ptr<TableView> table, IndexPath indexPath, TableViewCellEditingStyle editing)
+void TableViewCell::placeInTable(std::weak_ptr<TableView> table, IndexPath indexPath, TableViewCellEditing editing)
 {
     table_ = std::move(table);
     indexPath_ = indexPath;
-    editingStyle_ = editing;
+    editing_ = editing;
 }
 
 bool TableViewCell::handleTap(Point)
@@ -81,6 +85,7 @@ TableViewCell::LayoutInputs TableViewCell::currentLayoutInputs() const
     if (accessoryView_)
         inputs.accessorySize = accessoryView_->bounds().size;
     inputs.keepsAccessoryRoom = keepsAccessoryRoom_;
+    inputs.editing = editing_;
     return inputs;
 }
 
@@ -94,14 +99,23 @@ void TableViewCell::layoutSubviews()
     laidOut_ = currentLayoutInputs();
     Rect b = bounds();
     double right = b.width();
-    if (accessoryView_) {
+    // In editing mode the accessory gives way to the reorder handle, and the content moves right
+    // of the editing control.
+    const bool editing = editing_.tableEditing;
+    const double left = editing && editing_.style != TableViewCellEditingStyle::None ? editingControlWidth : 0;
+    if (accessoryView_)
+        accessoryView_->setHidden(editing);
+    if (editing) {
+        if (editing_.movable)
+            right -= reorderControlWidth;
+    } else if (accessoryView_) {
         Size size = accessoryView_->bounds().size;
         right -= size.width + margin;
         accessoryView_->setFrame({right, (b.height() - size.height) / 2, size.width, size.height});
     } else if (accessoryType_ != TableViewCellAccessoryType::None || keepsAccessoryRoom_) {
         right -= accessoryWidth;
     }
-    contentView_->setFrame({0, 0, right, b.height()});
+    contentView_->setFrame({left, 0, right - left, b.height()});
     double x = margin;
     if (auto image = imageView_->image()) {
         Size size = image->size();
@@ -112,7 +126,7 @@ void TableViewCell::layoutSubviews()
     } else {
         imageView_->setFrame({});
     }
-    double width = std::max(0.0, right - x - margin);
+    double width = std::max(0.0, right - left - x - margin);
     if (style_ == TableViewCellStyle::Subtitle) {
         textLabel_->setFrame({x, b.height() / 2 - 21, width, 22});
         detailTextLabel_->setFrame({x, b.height() / 2 + 1, width, 18});
@@ -154,20 +168,27 @@ void TableViewCell::encode(ViewEncoder& e) const
     View::encode(e);
     static const char* accessories[] = {"none", "disclosure", "detailDisclosure", "checkmark"};
     static const char* selections[] = {"none", "blue", "gray", "default"};
-    static const char* editing[] = {"none", "delete", "insert"};
+    static const char* editingStyles[] = {"none", "delete", "insert"};
     e.setType("cell");
     if (indexPath_) {
         e.set("section", indexPath_->section);
         e.set("row", indexPath_->row);
     }
     e.set("text", textLabel_->text());
-    // An accessory view takes the place of the standard mark, as the layout gives it that room.
-    e.set("accessory", accessories[accessoryView_ ? 0 : static_cast<int>(accessoryType_)]);
+    // An accessory view takes the place of the standard mark, as the layout gives it that room;
+    // in editing mode neither shows.
+    const bool editing = editing_.tableEditing;
+    e.set("accessory", accessories[accessoryView_ || editing ? 0 : static_cast<int>(accessoryType_)]);
     e.set("selectionStyle", selections[static_cast<int>(selectionStyle_)]);
     if (selected_)
         e.set("selected", true);
-    if (editingStyle_ != TableViewCellEditingStyle::None)
-        e.set("editingStyle", editing[static_cast<int>(editingStyle_)]);
+    if (editing_.style != TableViewCellEditingStyle::None)
+        e.set("editingStyle", editingStyles[static_cast<int>(editing_.style)]);
+    // The page draws the editing control and the reorder handle in the room the layout left.
+    if (editing)
+        e.set("editing", true);
+    if (editing && editing_.movable)
+        e.set("movable", true);
 }
 
 } // namespace ui

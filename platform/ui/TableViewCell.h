@@ -17,6 +17,15 @@ enum class TableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclos
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
 enum class TableViewCellEditingStyle { None, Delete, Insert };
 
+// How the table shows a row: the row's edit (swiped to delete, or its control in editing mode),
+// whether the table is in editing mode, and whether the row can then be dragged by its handle.
+struct TableViewCellEditing {
+    TableViewCellEditingStyle style = TableViewCellEditingStyle::None;
+    bool tableEditing = false;
+    bool movable = false;
+    bool operator==(const TableViewCellEditing&) const = default;
+};
+
 // One row of a table: a picture, a text and (by style) a detail text, an accessory (a mark or a
 // view such as a switch), and its selection. Tables reuse cells by reuse identifier.
 // Main thread only.
@@ -47,7 +56,7 @@ public:
     virtual void prepareForReuse() {}
 
     // Set by the table that shows the cell.
-    void placeInTable(std::weak_ptr<TableView> table, IndexPath indexPath, TableViewCellEditingStyle editing);
+    void placeInTable(std::weak_ptr<TableView> table, IndexPath indexPath, TableViewCellEditing editing);
     std::optional<IndexPath> indexPath() const { return indexPath_; }
 
     bool handleTap(Point local) override;
@@ -69,6 +78,7 @@ private:
         TableViewCellAccessoryType accessory = TableViewCellAccessoryType::None;
         Size accessorySize;
         bool keepsAccessoryRoom = false;
+        TableViewCellEditing editing;
         bool operator==(const LayoutInputs&) const = default;
     };
     LayoutInputs currentLayoutInputs() const;
@@ -85,7 +95,7 @@ private:
     TableViewCellAccessoryType accessoryType_ = TableViewCellAccessoryType::None;
     bool keepsAccessoryRoom_ = false;
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Default;
-    TableViewCellEditingStyle editingStyle_ = TableViewCellEditingStyle::None;
+    TableViewCellEditing editing_;
     bool selected_ = false;
     std::weak_ptr<TableView> table_;
     std::optional<IndexPath> indexPath_;

@@ -5,6 +5,7 @@
 #include "platform/ui/FreeTypeFace.h"
 
 #include <algorithm>
+#include <cmath>
 
 // clang-format off
 #include FT_ADVANCES_H
@@ -30,15 +31,22 @@ Typeface Typeface::load(const std::filesystem::path& file) {
 
 // Reads everything measuring needs up front, so that no FreeType handle outlives the load.
 bool Typeface::readMetrics() {
-    const auto opened = FreeTypeFace::open(data_);
+    const auto opened = FreeTypeFace::open(data_, FreeTypeFace::Kind::ScalableOrBitmap);
     if (!opened)
         return false;
     const FT_Face face = opened->get();
-    const double em = face->units_per_EM;
+    const double em = opened->unitsPerEm();
+    // A bitmap font's pictures are drawn scaled from their largest strike, whose advances are
+    // whole pixels.
+    double strike = 0;
+    if (!FT_IS_SCALABLE(face))
+        for (FT_Int i = 0; i < face->num_fixed_sizes; ++i)
+            strike = std::max(strike, face->available_sizes[i].x_ppem / 64.0);
     auto advanceOf = [&](FT_UInt glyph) {
         FT_Fixed units = 0;
         FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &units);
-        return static_cast<double>(units) / em;
+        const double ems = static_cast<double>(units) / em;
+        return strike > 0 ? std::round(ems * strike) / strike : ems;
     };
     missingAdvance_ = advanceOf(0);
     advances_.reserve(static_cast<std::size_t>(face->num_glyphs));
@@ -53,8 +61,12 @@ bool Typeface::readMetrics() {
 }
 
 double Typeface::advance(char32_t codePoint) const {
+    return mappedAdvance(codePoint).value_or(missingAdvance_);
+}
+
+std::optional<double> Typeface::mappedAdvance(char32_t codePoint) const {
     auto found = advances_.find(codePoint);
-    return found == advances_.end() ? missingAdvance_ : found->second;
+    return found == advances_.end() ? std::nullopt : std::optional<double>(found->second);
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -17,6 +18,9 @@ class Typeface {
 
     const std::string& data() const { return data_; }
     double advance(char32_t codePoint) const;
+    // The advance of a character the file has a glyph for; nothing for any other.
+    std::optional<double> mappedAdvance(char32_t codePoint) const;
+    double missingAdvance() const { return missingAdvance_; }
     double ascender() const { return ascender_; }
     double descender() const { return descender_; }
     double lineGap() const { return lineGap_; }

@@ -23,6 +23,7 @@
 #include <httplib.h>
 #include <mutex>
 #include <random>
+#include <variant>
 
 namespace ui {
 
@@ -73,8 +74,12 @@ void answerJson(httplib::Response& res, int status, const Json& body)
 // thread, and only while `alive`.
 struct DeviceServer::State {
     Application* application = nullptr;
+    // Tells this process's screens from those of the process a relaunch starts on the same port,
+    // whose versions begin again.
+    const std::string instance = randomToken().substr(0, 12);
     std::string widgetPage; // empty: none
     DevicePanel panel = DevicePanel::Device;
+    std::function<void(const DeviceRelaunch&)> relaunch; // main thread only
     bool alive = true; // main thread only
     ImageRegistry images;
     std::mutex mutex;
@@ -115,6 +120,7 @@ struct DeviceServer::State {
             ++version;
         }
         screen["version"] = version;
+        screen["instance"] = instance;
         noteVersion();
         return screen;
     }
@@ -258,6 +264,46 @@ void answerOnceChanged(const std::shared_ptr<DeviceServer::State>& state, long l
     }
 }
 
+// The page's "relaunch" event: {"url": text} or {"payload": object}, or neither.
+std::variant<DeviceRelaunch, std::string> readRelaunch(const Json& event)
+{
+    constexpr std::size_t urlLimit = 4096;
+    const Json& url = foundation::jsonMember(event, "url");
+    const Json& payload = foundation::jsonMember(event, "payload");
+    DeviceRelaunch relaunch;
+    if (!url.is_null() && !payload.is_null())
+        return std::string("relaunch takes a url or a payload, not both");
+    if (!url.is_null()) {
+        relaunch.url = url.is_string() ? url.get<std::string>() : std::string();
+        const bool plain = std::none_of(relaunch.url.begin(), relaunch.url.end(),
+                                        [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+        if (relaunch.url.empty() || relaunch.url.size() > urlLimit || !plain)
+            return std::string("relaunch needs an app URL of one line");
+    }
+    if (!payload.is_null()) {
+        if (!payload.is_object())
+            return std::string("the push payload must be a JSON object");
+        relaunch.payload = payload;
+    }
+    return relaunch;
+}
+
+// Quits and starts the app again once the event's answer has left: the handler ends this process.
+std::string relaunchFromPage(const std::shared_ptr<DeviceServer::State>& state, const Json& event)
+{
+    constexpr double answerLeaves = 0.3;
+    if (!state->relaunch)
+        return "this device cannot start the app again";
+    auto read = readRelaunch(event);
+    if (const auto* error = std::get_if<std::string>(&read))
+        return *error;
+    foundation::RunLoop::main().postAfter(answerLeaves, [state, relaunch = std::get<DeviceRelaunch>(read)] {
+        if (state->alive && state->relaunch)
+            state->relaunch(relaunch);
+    });
+    return "";
+}
+
 } // namespace
 
 DeviceServer::DeviceServer(Application& application, DeviceServerOptions options)
@@ -296,6 +342,12 @@ bool DeviceServer::isLoopbackPage(const std::string& address)
     std::size_t portEnd = std::min(address.find_first_not_of("0123456789", prefix.size()), address.size());
     std::size_t digits = portEnd - prefix.size();
     return digits > 0 && digits <= 5 && (portEnd == address.size() || address[portEnd] == '/' || address[portEnd] == '?');
+}
+
+void DeviceServer::setRelaunchHandler(std::function<void(const DeviceRelaunch&)> handler)
+{
+    UI_ASSERT_MAIN_THREAD();
+    state_->relaunch = std::move(handler);
 }
 
 Json DeviceServer::screen()
@@ -389,7 +441,9 @@ void DeviceServer::installRoutes()
             auto screen = onMain(state, encode);
             return screen ? answerJson(res, 200, *screen) : answerJson(res, 503, {{"error", "the app is busy"}});
         }
-        answerOnceChanged(state, std::atoll(req.get_param_value("since").c_str()), res);
+        // A page that last saw another process (before a relaunch) takes this one's screen at once.
+        const bool sameInstance = !req.has_param("instance") || req.get_param_value("instance") == state->instance;
+        answerOnceChanged(state, sameInstance ? std::atoll(req.get_param_value("since").c_str()) : -1, res);
     });
 
     server_->Post("/api/event", [state](const httplib::Request& req, httplib::Response& res) {
@@ -398,6 +452,10 @@ void DeviceServer::installRoutes()
         auto event = foundation::parseJson(req.body);
         if (!event || !event->is_object())
             return answerJson(res, 400, {{"error", "the event must be a JSON object"}});
+        if (foundation::jsonText(foundation::jsonMember(*event, "type")) == "relaunch")
+            return answerUserAction(state, res, [state, event = *event](EventDispatcher&) {
+                return relaunchFromPage(state, event);
+            });
         answerUserAction(state, res,
                          [event = *event](EventDispatcher& app) { return DeviceControls::dispatch(event, app); });
     });
@@ -420,13 +478,19 @@ void DeviceServer::installRoutes()
         res.set_content(*bytes, image->mimeType().c_str());
     });
 
-    // The text family's file of one weight: the page draws with the bytes the layer measured.
+    // The text family's file of one weight, or the emoji font: the page draws with the bytes the
+    // layer measured.
     server_->Get(R"(/api/font/([a-z]+))", [](const httplib::Request& req, httplib::Response& res) {
-        auto weight = fontWeightNamed(req.matches[1].str());
-        if (!weight || FontFamily::system().typeface(*weight).data().empty())
+        const std::string name = req.matches[1].str();
+        const bool emoji = name == "emoji";
+        auto weight = fontWeightNamed(name);
+        const std::string* data = emoji ? &FontFamily::system().emoji().data()
+                                  : weight ? &FontFamily::system().typeface(*weight).data()
+                                           : nullptr;
+        if (!data || data->empty())
             return answerJson(res, 404, {{"error", "no such font"}});
         res.set_header("Cache-Control", "private, max-age=3600");
-        res.set_content(FontFamily::system().typeface(*weight).data(), "font/otf");
+        res.set_content(*data, emoji ? "font/ttf" : "font/otf");
     });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,6 +21,13 @@ struct DeviceServerOptions {
     int port = 0; // 0 picks a free port
     std::string token; // empty: a random one
     DevicePanel panel = DevicePanel::Device;
+};
+
+// What the device page asks the app to be started again with, once it has quit: an app URL, a
+// push payload (a JSON object), or neither.
+struct DeviceRelaunch {
+    std::string url;
+    std::optional<foundation::Json> payload;
 };
 
 // Serves the device page and its /api on 127.0.0.1 for one application. Every request must carry
@@ -47,6 +56,11 @@ public:
     bool setWidgetPage(const std::string& address);
     // Whether `address` names a page on the loopback address ("http://127.0.0.1:<port>...").
     static bool isLoopbackPage(const std::string& address);
+
+    // Called on the main thread, shortly after the page's "relaunch" event was answered, to quit
+    // the app and start it again with what the page asked for; without it the event is refused.
+    // The process that starts again keeps the port and the token, so the page finds it again.
+    void setRelaunchHandler(std::function<void(const DeviceRelaunch&)> handler);
 
     // The screen as /api/screen answers it, with its version (main thread).
     foundation::Json screen();

@@ -169,6 +169,41 @@ TEST_F(AppServiceTest, AReadingPopUpWithItsReplyOpenClosesOnBackground) {
     EXPECT_EQ(next->navigationController()->viewControllers().size(), 1u);
 }
 
+// At a cold start by a reading's URL the reading may arrive while the boot screen's presentation is
+// under way: the pop-up then waits for it instead of being lost.
+TEST_F(AppServiceTest, AReadingPopUpWaitsForAPresentationUnderWay) {
+    const long long id = readingOnService();
+    startLoggedIn();
+    TarotReadings::getInstance().uploadAllReadings();
+    driver->runUntilIdle();
+    const auto reading = TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id));
+    ASSERT_TRUE(reading);
+    delegate->displayReadingFromURL(reading);
+    frontScreen()->presentViewController(std::make_shared<ui::ViewController>(), false);
+    driver->runUntilIdle();
+    const auto popUp = readingPopUp();
+    ASSERT_TRUE(popUp) << "shown once the other presentation has ended";
+    EXPECT_EQ(popUp->getReading()->webid, id);
+}
+
+// Started by a stored reading's URL, the iPhone app shows the reading over its home screen: closing
+// the pop-up leaves the home screen, never the boot screen the app started on.
+TEST_F(AppServiceTest, AColdStartByAStoredReadingsURLLeavesTheHomeScreenBehindThePopUp) {
+    const long long id = readingOnService();
+    start();
+    UserAccount::setMorvaneUserAccountEmailAddr(StandInService::demoClientEmail);
+    UserAccount::setMorvaneUserAccountPassword(StandInService::demoClientPassword);
+    TarotReadings::getInstance().uploadAllReadings();
+    driver->runUntilIdle();
+    ASSERT_TRUE(driver->openURL("morvane://tarot/reading?task=spread&id=" + std::to_string(id)));
+    driver->runUntilIdle();
+    const auto popUp = readingPopUp();
+    ASSERT_TRUE(popUp);
+    popUp->navigationController()->dismissViewController(false);
+    driver->runUntilIdle();
+    EXPECT_TRUE(homeShows());
+}
+
 TEST_F(AppServiceTest, AStoredReadingFromAPushOpensOnceThePasscodeIsEntered) {
     const long long id = readingOnService();
     start();

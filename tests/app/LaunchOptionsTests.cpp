@@ -38,6 +38,51 @@ TEST(LaunchOptionsTest, ParsesEveryOption) {
     EXPECT_FALSE(options.help);
 }
 
+// The app starts itself again from arguments() (keeping its page's port and token, adding the URL
+// or push it is started by): they must read back as the same options.
+TEST(LaunchOptionsTest, ArgumentsReadBackAsTheSameOptions) {
+    TemporaryContainer container;
+    const std::vector<std::string> common{"--data",
+                                          "/tmp/a box",
+                                          "--port=8080",
+                                          "--device",
+                                          "iphone4",
+                                          "--now",
+                                          "2017-03-26T00:30:00",
+                                          "--service",
+                                          "http://127.0.0.1:9/",
+                                          "--token",
+                                          "t0k"};
+    const std::vector<std::string> extras[] = {
+        {},
+        {"--orientation", "landscape", "--open-url", "morvane://reading?id=7&x=a b"},
+        {"--push", R"({"aps":{"alert":"A reply ✨"},"url":"morvane://reading?id=7"})"},
+        // A URL that looks like an option stays the URL.
+        {"--open-url", "--data=/elsewhere"},
+    };
+    for (const auto& extra : extras) {
+        auto arguments = common;
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        SCOPED_TRACE(arguments.back());
+        const auto first = LaunchOptions::parse(arguments, nothing);
+        ASSERT_TRUE(std::holds_alternative<LaunchOptions>(first)) << std::get<std::string>(first);
+        const auto& options = std::get<LaunchOptions>(first);
+        const auto again = LaunchOptions::parse(options.arguments(), nothing);
+        ASSERT_TRUE(std::holds_alternative<LaunchOptions>(again)) << std::get<std::string>(again);
+        const auto& read = std::get<LaunchOptions>(again);
+        EXPECT_EQ(read.data, options.data);
+        EXPECT_EQ(read.port, 8080);
+        EXPECT_EQ(read.modelIdentifier(), "iPhone3,1");
+        EXPECT_EQ(read.orientation, options.orientation);
+        ASSERT_TRUE(read.now);
+        EXPECT_EQ(TemporaryContainer::localText(*read.now), "2017-03-26 00:30:00");
+        EXPECT_EQ(read.service, options.service);
+        EXPECT_EQ(read.token, "t0k");
+        EXPECT_EQ(read.openURL, options.openURL);
+        EXPECT_EQ(read.push, options.push);
+    }
+}
+
 TEST(LaunchOptionsTest, DefaultsFollowTheDeviceAndEnvironment) {
     struct Case {
         std::vector<std::string> arguments;
@@ -97,6 +142,11 @@ TEST(LaunchOptionsTest, RefusesBadArguments) {
          "--widget-page needs an http://127.0.0.1:PORT/ address, not 'http://127.0.0.1:80@evil.example/'"},
         {{"--widget-page", "https://127.0.0.1:443/"},
          "--widget-page needs an http://127.0.0.1:PORT/ address, not 'https://127.0.0.1:443/'"},
+        {{"--open-url="}, "--open-url needs an app URL"},
+        {{"--push", "[1]"}, "--push needs a JSON object, not '[1]'"},
+        {{"--push", "{\"aps\":"}, "--push needs a JSON object, not '{\"aps\":'"},
+        {{"--open-url", "morvane://a", "--push", "{}"}, "--open-url and --push cannot go together"},
+        {{"--push", "{}", "--open-url", "morvane://a"}, "--open-url and --push cannot go together"},
         {{"--colour", "red"}, "unknown option '--colour'"},
         {{"stray"}, "unknown option 'stray'"},
     };

@@ -81,8 +81,14 @@ TEST_F(FavouriteSpreadsTest, AFavouriteIsAddedFromThePickerAndStoredWhenEditingE
     EXPECT_EQ(rows(), std::vector<std::string>{name(371)});
     edit(true);
     EXPECT_EQ(rows(), (std::vector<std::string>{name(371), "Add Spread"}));
+    // The add row's insert control and a tap on the row itself both open the picker.
+    ASSERT_TRUE(driver->tap("Add Spread")) << driver->lastError();
+    ASSERT_TRUE(screen->spreadPicker) << "a tap on the add row";
+    screen->cancelButton->trigger();
+    driver->runUntilIdle();
+    ASSERT_FALSE(screen->spreadPicker);
     ASSERT_TRUE(driver->insertRow("favouritesTable", 0, 1)) << driver->lastError();
-    ASSERT_TRUE(screen->spreadPicker);
+    ASSERT_TRUE(screen->spreadPicker) << "the insert control";
     EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->saveButton);
     const unsigned candidate = screen->otherSpreads[2];
     ASSERT_TRUE(driver->selectRow("spreadPicker", 0, 2));
@@ -102,7 +108,7 @@ TEST_F(FavouriteSpreadsTest, FavouritesMoveAmongThemselvesButNotOntoTheAddRow) {
     edit(true);
     ASSERT_TRUE(driver->moveRow("favouritesTable", 0, 2, 0)) << driver->lastError();
     driver->moveRow("favouritesTable", 0, 0, 3);
-    driver->moveRow("favouritesTable", 0, 3, 1);
+    EXPECT_FALSE(driver->moveRow("favouritesTable", 0, 3, 1)) << "the add row has no handle";
     edit(false);
     EXPECT_EQ(UserDefaults::getListOfFavouriteSpreads(), (std::vector<std::string>{"303", "301", "302"}));
 }

@@ -59,7 +59,8 @@
   async function poll() {
     for (;;) {
       try {
-        const response = await api(`/api/screen?since=${version}`);
+        const instance = current ? `&instance=${encodeURIComponent(current.instance)}` : '';
+        const response = await api(`/api/screen?since=${version}${instance}`);
         if (!response.ok) throw new Error(String(response.status));
         apply(await response.json());
         connection(true);
@@ -139,11 +140,16 @@
 
   // ---- Drawing views ----------------------------------------------------------------------------
   // Every font is drawn in the app's one text family, whose files the app serves: the lines it
-  // sends were broken with these very files, and each line is drawn as sent.
-  const textFamily = '"DeviceText", sans-serif';
+  // sends were broken with these very files, and each line is drawn as sent. Characters the family
+  // lacks (emoji) come from the colour emoji font the app measured them with.
+  const textFamily = '"DeviceText", "DeviceEmoji", sans-serif';
   const fontWeights = { light: 300, regular: 400, medium: 500, bold: 700 };
   const fontCSS = (font) => `${fontWeights[font.weight] || 400} ${font.size}px/${font.lineHeight}px ${textFamily}`;
   async function loadFonts() {
+    // The emoji font is large and rarely needed at once: text drawn before it arrives is drawn
+    // again with it.
+    const emoji = new FontFace('DeviceEmoji', `url(/api/font/emoji?token=${encodeURIComponent(token)})`);
+    emoji.load().then((face) => document.fonts.add(face), () => {});
     await Promise.all(Object.entries(fontWeights).map(async ([name, weight]) => {
       const face = new FontFace('DeviceText', `url(/api/font/${name}?token=${encodeURIComponent(token)})`,
         { weight: String(weight) });
@@ -349,6 +355,7 @@
     },
     cell(el, n) {
       el.classList.toggle('selected', !!n.selected && n.selectionStyle !== 'none');
+      editingControls(el, n);
       const mark = { disclosure: '›', detailDisclosure: 'ⓘ ›', checkmark: '✓' }[n.accessory];
       const acc = el.querySelector(':scope > .accessory');
       if (mark) {
@@ -419,6 +426,30 @@
     },
   };
 
+  // In editing mode a row shows, in the room the app left beside its content, a red delete or a
+  // green insert control on the left and, on a row that moves, a reorder handle on the right.
+  function editingControls(el, n) {
+    const style = n.editing ? n.editingStyle : undefined;
+    const control = el.querySelector(':scope > .edit-control');
+    if (style === 'delete' || style === 'insert') {
+      const b = control || document.createElement('button');
+      b.type = 'button';
+      b.className = `edit-control ${style}`;
+      b.setAttribute('aria-label', style === 'delete' ? 'Delete' : 'Insert');
+      Object.assign(b.dataset, { action: style === 'delete' ? 'reveal' : 'insert', section: n.section, row: n.row });
+      if (!control) el.append(b);
+    } else if (control) control.remove();
+    const handle = el.querySelector(':scope > .reorder');
+    if (n.movable && !handle) {
+      const h = document.createElement('div');
+      h.className = 'reorder';
+      h.setAttribute('aria-label', 'Reorder');
+      h.append(document.createElement('i'), document.createElement('i'), document.createElement('i'));
+      el.append(h);
+    } else if (!n.movable && handle) handle.remove();
+    if (!n.editing) el.querySelector(':scope > .edit-control.confirming')?.classList.remove('confirming');
+  }
+
   function place(el, n, parent) {
     const [x, y, w, h] = n.frame;
     const [px, py] = parent ? parent.frame : [0, 0];
@@ -486,7 +517,15 @@
     return null;
   }
 
+  // A relaunched app is another process on the same port, whose screen versions start again:
+  // its screens replace those of the one before, which can no longer come back.
+  const retired = new Set();
   function apply(screen) {
+    if (retired.has(screen.instance)) return;
+    if (current && screen.instance !== current.instance) {
+      retired.add(current.instance);
+      version = 0;
+    }
     if (screen.version < version) return;
     version = screen.version;
     current = screen;
@@ -674,6 +713,9 @@
 
   screenEl.addEventListener('pointerdown', (e) => {
     if (!current || twoFinger || e.target.closest('input, textarea, iframe')) return;
+    if (!e.target.closest('.delete-button, .edit-control.delete')) hideDelete();
+    const handle = e.target.closest('.v.cell > .reorder');
+    if (handle) return startDrag(e, handle);
     const view = nodeAt(e.target);
     touch = { start: pointInScreen(e), time: performance.now(), view, scroll: scrollableAt(e.target), target: e.target };
   });
@@ -711,22 +753,77 @@
 
   function act(el) {
     const d = el.dataset;
-    if (d.action === 'reveal') return revealDelete(el.closest('.v.cell'));
+    if (d.action === 'reveal') return toggleDelete(el.closest('.v.cell'));
     const table = el.closest('.v.tableView');
     const id = d.action === 'select' ? Number(d.id) : Number(table.dataset.id);
     send({ type: d.action, id, section: Number(d.section), row: Number(d.row) });
   }
 
+  // A row's red Delete button, shown by a swipe to the left or by its delete control (which turns
+  // upright meanwhile); a tap anywhere else puts it away, as a second tap on the control does.
   function revealDelete(cell) {
-    if (!cell || cell.querySelector('.delete-button')) return;
+    if (!cell || cell.querySelector(':scope > .delete-button')) return;
+    hideDelete();
     const b = document.createElement('button');
     b.type = 'button';
     b.className = 'delete-button';
     b.textContent = 'Delete';
     Object.assign(b.dataset, { action: 'delete', section: cell.node.section, row: cell.node.row });
     cell.append(b);
-    setTimeout(() => b.remove(), 4000);
+    cell.querySelector(':scope > .edit-control.delete')?.classList.add('confirming');
   }
+  function hideDelete() {
+    screenEl.querySelectorAll('.v.cell > .delete-button').forEach((b) => b.remove());
+    screenEl.querySelectorAll('.v.cell > .edit-control.confirming').forEach((c) => c.classList.remove('confirming'));
+  }
+  function toggleDelete(cell) {
+    if (cell && cell.querySelector(':scope > .delete-button')) return hideDelete();
+    revealDelete(cell);
+  }
+
+  // Dragging a row by its reorder handle: the row follows the pointer within its table and, let go,
+  // moves to the movable row of its section nearest to where it lies.
+  let drag = null;
+  function startDrag(e, handle) {
+    const cell = handle.closest('.v.cell');
+    const table = cell && cell.closest('.v.tableView');
+    if (!table) return;
+    handle.setPointerCapture(e.pointerId);
+    const start = pointInScreen(e);
+    drag = { cell, table, pointerId: e.pointerId, startX: start.x, startY: start.y, dy: 0 };
+    cell.classList.add('dragging');
+  }
+  screenEl.addEventListener('pointermove', (e) => {
+    if (!drag || e.pointerId !== drag.pointerId) return;
+    drag.dy = pointInScreen(e).y - drag.startY;
+    drag.cell.style.translate = `0 ${drag.dy}px`;
+  });
+  const endDrag = (e) => {
+    if (!drag || e.pointerId !== drag.pointerId) return;
+    const { cell, table, dy, startX } = drag;
+    drag = null;
+    cell.classList.remove('dragging');
+    cell.style.translate = '';
+    const n = cell.node;
+    // A finger that runs left from the handle swipes the row, as anywhere else on it.
+    if (pointInScreen(e).x - startX < -40 && Math.abs(dy) < 30) {
+      if (n.editingStyle === 'delete') revealDelete(cell);
+      return;
+    }
+    const centre = (node) => node.frame[1] + node.frame[3] / 2;
+    const dropped = centre(n) + dy;
+    let target = n;
+    for (const other of table.querySelectorAll(':scope > .v.cell')) {
+      const o = other.node;
+      if (!o.movable || o.section !== n.section) continue;
+      if (Math.abs(centre(o) - dropped) < Math.abs(centre(target) - dropped)) target = o;
+    }
+    if (e.type === 'pointerup' && target.row !== n.row) {
+      send({ type: 'move', id: Number(table.dataset.id), section: n.section, row: n.row, toRow: target.row }, false);
+    }
+  };
+  screenEl.addEventListener('pointerup', endDrag);
+  screenEl.addEventListener('pointercancel', endDrag);
 
   function scrollBy(el, dx, dy) {
     const n = el.node;
@@ -840,16 +937,33 @@
       if (ok && waits) toast('The app holds the URL until it next comes to the front.');
     });
   });
-  $('btn-push').addEventListener('click', () => {
-    let payload;
+  // The payload typed on the panel, or nothing (and a word why) when it is not JSON.
+  const typedPayload = () => {
     try {
-      payload = JSON.parse($('push-input').value);
+      const payload = JSON.parse($('push-input').value);
+      $('push-error').textContent = '';
+      return payload;
     } catch (error) {
       $('push-error').textContent = 'Not valid JSON';
-      return;
+      return undefined;
     }
-    $('push-error').textContent = '';
-    send({ type: 'push', payload }, false);
+  };
+  $('btn-push').addEventListener('click', () => {
+    const payload = typedPayload();
+    if (payload !== undefined) send({ type: 'push', payload }, false);
+  });
+  // The cold start: the app quits and its process starts again by the URL or the push, on the same
+  // port with the same token, so this page goes on with the new process once it serves.
+  const relaunch = (fields) => send({ type: 'relaunch', ...fields }, false).then((ok) => {
+    if (ok) toast('The app quits and starts again…');
+  });
+  $('btn-url-cold').addEventListener('click', () => {
+    const url = $('url-input').value.trim();
+    if (url) relaunch({ url });
+  });
+  $('btn-push-cold').addEventListener('click', () => {
+    const payload = typedPayload();
+    if (payload !== undefined) relaunch({ payload });
   });
   // The device is scaled to its area, which changes with the window and also when the widget's
   // page shows beside it or takes its size.

@@ -96,7 +96,8 @@ export async function openDevicePage(args = []) {
 
 // Starts the app on a fresh container for `device`, beside a stand-in service when `serviceArgs`
 // are given (the service's own options), with `appArgs`; opens its page in `browser` and runs
-// `walk(page, data, home)` with the container's folder and the folder holding it. A failing walk
+// `walk(page, data, home, serviceURL)` with the container's folder, the folder holding it and the
+// service's address. A failing walk
 // leaves the screenshot "<label>-failure-<device>.png"; the programs are stopped and the folder
 // removed in any case.
 export async function walkFreshApp(browser, device, walk, { label, serviceArgs, appArgs = [] }) {
@@ -116,7 +117,7 @@ export async function walkFreshApp(browser, device, walk, { label, serviceArgs, 
     app = await startApp(['--data', data, '--device', device, ...withService, ...appArgs]);
     page = await browser.context.newPage();
     await page.goto(app.address);
-    await walk(page, data, home);
+    await walk(page, data, home, service?.address);
   } catch (error) {
     if (page) await saveScreenshot(page, `${label}-failure-${device}.png`);
     throw error;

@@ -557,6 +557,34 @@ TEST(Overlays, HideAfterADelayOnTheClockAndAllAtOnce)
     EXPECT_TRUE(ProgressOverlay::overlaysOn(s.view()).empty());
 }
 
+// An app that is not running is launched by what opens it, which it finds in its launch options;
+// a URL also reaches the delegate, before the app becomes active, as the activation routes it.
+TEST(ApplicationEvents, WhatOpensAnAppThatIsNotRunningLaunchesIt)
+{
+    const struct {
+        foundation::Json event;
+        Lines seen;
+    } cases[] = {
+        {{{"type", "url"}, {"url", "app://open/thing"}},
+         {"app launch {\"sourceApplication\":\"\",\"url\":\"app://open/thing\"}", "app url app://open/thing",
+          "app active"}},
+        {{{"type", "push"}, {"payload", {{"url", "app://x"}}}},
+         {"app launch {\"remoteNotification\":{\"url\":\"app://x\"}}", "app active"}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.event.dump());
+        auto journal = uitest::makeJournal();
+        AppDriver driver(std::make_shared<uitest::TestDelegate>(std::make_shared<RecordingController>("root", journal),
+                                                                journal));
+        ASSERT_TRUE(driver.send(item.event)) << driver.lastError();
+        Lines seen;
+        std::copy_if(journal->begin(), journal->end(), std::back_inserter(seen),
+                     [](const std::string& line) { return line.starts_with("app "); });
+        EXPECT_EQ(seen, item.seen);
+        EXPECT_EQ(driver.application().state(), ApplicationState::Active);
+    }
+}
+
 TEST(ApplicationEvents, LifeCycleAndOutsideEventsInOrder)
 {
     Screen1 s;

@@ -3,6 +3,7 @@
 #include "platform/services/PngCodec.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/ViewEncoder.h"
 
 using namespace ui;
 
@@ -139,5 +140,80 @@ TEST(TableViewLayout, RowsThatShrinkBringTheOffsetBackIntoTheContent)
         table->reloadData();
         table->layoutIfNeeded();
         EXPECT_EQ(table->contentOffset().y, item.offset);
+    }
+}
+
+namespace {
+
+// Rows whose edit, and whether they move, the test sets: a list with an "add" row at its end.
+class EditableRows final : public TableViewDataSource, public TableViewDelegate {
+  public:
+    struct Row {
+        TableViewCellEditingStyle style;
+        bool movable;
+    };
+    std::vector<Row> rows;
+
+    std::size_t numberOfRowsInSection(TableView&, std::size_t) override { return rows.size(); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath) override
+    {
+        auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+        cell->textLabel()->setText("Celtic Cross");
+        cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+        return cell;
+    }
+    bool canEditRowAtIndexPath(TableView&, IndexPath indexPath) override
+    {
+        return rows[indexPath.row].style != TableViewCellEditingStyle::None;
+    }
+    TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, IndexPath indexPath) override
+    {
+        return rows[indexPath.row].style;
+    }
+    bool canMoveRowAtIndexPath(TableView&, IndexPath indexPath) override { return rows[indexPath.row].movable; }
+};
+
+} // namespace
+
+// In editing mode a row's content moves right of its insert or delete control and leaves room for
+// the reorder handle of a row that moves; the disclosure mark gives way. The page draws the
+// controls in that room from what the row encodes.
+TEST(TableViewCellLayout, EditingModeMakesRoomForTheEditingControlAndTheReorderHandle)
+{
+    using Style = TableViewCellEditingStyle;
+    const auto rows = std::make_shared<EditableRows>();
+    rows->rows = {{Style::Delete, true}, {Style::None, true}, {Style::Insert, false}};
+    auto table = std::make_shared<TableView>(Rect{0, 0, 320, 400});
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    const struct {
+        bool editing;
+        std::size_t row;
+        double contentX;
+        double contentWidth;
+        const char* accessory;
+        const char* style;
+        bool movable;
+    } cases[] = {
+        {false, 0, 0, 287, "disclosure", "delete", false}, // swiped to delete, no controls
+        {true, 0, 38, 244, "none", "delete", true},
+        {true, 1, 0, 282, "none", nullptr, true},
+        {true, 2, 38, 282, "none", "insert", false},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(std::to_string(item.row) + (item.editing ? " editing" : ""));
+        table->setEditing(item.editing);
+        table->layoutIfNeeded();
+        auto cell = table->cellForRowAtIndexPath({0, item.row});
+        ASSERT_TRUE(cell);
+        cell->layoutIfNeeded();
+        EXPECT_EQ(cell->contentView()->frame().x(), item.contentX);
+        EXPECT_EQ(cell->contentView()->frame().width(), item.contentWidth);
+        EXPECT_LE(cell->textLabel()->frame().maxX(), cell->contentView()->frame().width());
+        const auto node = ViewEncoder().encodeTree(*cell);
+        EXPECT_EQ(node["accessory"], item.accessory);
+        EXPECT_EQ(node.value("editingStyle", ""), item.style ? item.style : "");
+        EXPECT_EQ(node.value("editing", false), item.editing);
+        EXPECT_EQ(node.value("movable", false), item.movable);
     }
 }

@@ -60,6 +60,34 @@ TEST(TextMetrics, AreTheServedFontFilesOwnAsChromiumDrawsThem) {
     EXPECT_GT(Font::boldSystem(17).widthOfText(paragraph), Font("X-Light", 17).widthOfText(paragraph));
 }
 
+// Emoji, which the text family lacks, are measured in the colour emoji font the page draws them
+// in, a sequence drawn as one picture (a skin tone, a family joined by U+200D, a flag, a heart asked
+// for as an emoji) as one; so a name, a question or a chat bubble holding them is as wide as drawn.
+TEST(TextMetrics, EmojiAreMeasuredAsChromiumDrawsThemInTheEmojiFont) {
+    EXPECT_FALSE(FontFamily::system().emoji().data().empty());
+    // Widths Chromium gave these texts at 17 points in the served files, without kerning.
+    const struct {
+        const char* text;
+        double width;
+    } cases[] = {
+        {"\U0001F600", 21.211},
+        {"Ask the moon \U0001F319\u2728", 157.535},
+        {"\U0001F52E\U0001F52E\U0001F52E", 63.633},
+        {"Love \u2764\uFE0F you", 99.330},
+        {"Hi \U0001F44B\U0001F3FD", 42.606},
+        {"\U0001F469\u200D\U0001F469\u200D\U0001F467", 21.211},
+        {"\U0001F1EC\U0001F1E7", 21.211},
+        {"Star \u2B50", 58.930},
+        {"1\uFE0F\u20E3", 21.211},
+    };
+    const Font font("HelveticaNeue", 17);
+    for (const auto& item : cases)
+        EXPECT_NEAR(font.widthOfText(item.text), item.width, 0.05) << item.text;
+    // Lines of emoji break where the page's would.
+    EXPECT_EQ(font.wrap("\U0001F52E\U0001F52E\U0001F52E\U0001F52E\U0001F52E\U0001F52E", 90, LineBreakMode::CharWrap),
+              (Lines{"\U0001F52E\U0001F52E\U0001F52E\U0001F52E", "\U0001F52E\U0001F52E"}));
+}
+
 // Each weight is read on its first use, which may come from several threads at once (the main
 // thread laying out, the server answering the page, a snapshot): all of them get the one file.
 TEST(TextMetrics, AWeightAskedForOnSeveralThreadsAtOnceIsReadOnce) {

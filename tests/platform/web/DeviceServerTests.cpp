@@ -236,6 +236,68 @@ TEST_F(DeviceServerTest, AnEventIsAnsweredWithTheNewScreen)
     EXPECT_NE(answers[4].second.find("no such view"), std::string::npos);
 }
 
+// The page quits the app and starts it again by a URL or a push: the request is checked, answered,
+// and only then handed to the program, which ends the process.
+TEST_F(DeviceServerTest, ARelaunchIsCheckedAnsweredAndThenHandedOn)
+{
+    const auto post = [&](const std::vector<Json>& events) {
+        return whileLoopRuns([&] {
+            httplib::Client client("127.0.0.1", server.port());
+            std::vector<int> out;
+            for (const auto& event : events) {
+                auto res = client.Post("/api/event", authorised(), event.dump(), "application/json");
+                out.push_back(res ? res->status : -1);
+            }
+            return out;
+        });
+    };
+    EXPECT_EQ(post({{{"type", "relaunch"}}}), std::vector<int>{400}) << "a program that cannot start again";
+
+    std::vector<DeviceRelaunch> asked;
+    server.setRelaunchHandler([&asked](const DeviceRelaunch& relaunch) { asked.push_back(relaunch); });
+    const struct {
+        Json event;
+        int status;
+    } cases[] = {
+        {{{"type", "relaunch"}, {"url", ""}}, 400},
+        {{{"type", "relaunch"}, {"url", "morvane://a\n--data=/"}}, 400},
+        {{{"type", "relaunch"}, {"url", 7}}, 400},
+        {{{"type", "relaunch"}, {"payload", Json::array({1})}}, 400},
+        {{{"type", "relaunch"}, {"url", "morvane://a"}, {"payload", Json::object()}}, 400},
+        {{{"type", "relaunch"}, {"url", "morvane://tarot/reading?task=spread&id=4"}}, 200},
+        {{{"type", "relaunch"}, {"payload", {{"url", "morvane://account/update"}}}}, 200},
+        {{{"type", "relaunch"}}, 200},
+    };
+    std::vector<Json> events;
+    for (const auto& item : cases)
+        events.push_back(item.event);
+    const auto statuses = post(events);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(statuses[i], cases[i].status) << cases[i].event.dump();
+    EXPECT_TRUE(asked.empty()) << "not before the answer has left";
+    driver.advance(1);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].url, "morvane://tarot/reading?task=spread&id=4");
+    EXPECT_FALSE(asked[0].payload);
+    EXPECT_EQ(asked[1].payload, (Json{{"url", "morvane://account/update"}}));
+    EXPECT_TRUE(asked[2].url.empty() && !asked[2].payload);
+}
+
+// A page that last saw the process before a relaunch polls with that process's instance and a
+// version the new one has not reached: it is answered at once, not after the long poll's wait.
+TEST_F(DeviceServerTest, APollFromAnotherInstanceIsAnsweredAtOnce)
+{
+    const Json screenNow = server.screen();
+    ASSERT_TRUE(screenNow["instance"].is_string());
+    const auto polled = whileLoopRuns([&] {
+        httplib::Client client("127.0.0.1", server.port());
+        client.set_read_timeout(5, 0);
+        auto res = client.Get("/api/screen?since=1000000&instance=before", authorised());
+        return res ? foundation::parseJson(res->body).value_or(Json()) : Json();
+    });
+    EXPECT_EQ(polled.value("instance", ""), screenNow["instance"]);
+}
+
 TEST_F(DeviceServerTest, ServesPicturesOnlyByTheIdsTheTreeHandedOut)
 {
     std::string id = std::to_string(screen->picture->image()->id());
@@ -263,17 +325,20 @@ TEST_F(DeviceServerTest, ServesTheTextFamilyTheLayerMeasuresWith)
     auto results = whileLoopRuns([&] {
         httplib::Client client("127.0.0.1", server.port());
         std::vector<int> out;
-        for (std::string weight : {"light", "regular", "medium", "bold", "italic", "..%2fregular"}) {
+        for (std::string weight : {"light", "regular", "medium", "bold", "emoji", "italic", "..%2fregular"}) {
             auto res = client.Get("/api/font/" + weight, authorised());
             out.push_back(res ? res->status : -1);
             auto known = fontWeightNamed(weight);
             if (res && known) {
                 EXPECT_EQ(res->body, FontFamily::system().typeface(*known).data()) << weight;
             }
+            if (res && weight == "emoji") {
+                EXPECT_EQ(res->body, FontFamily::system().emoji().data()) << "the font emoji are measured with";
+            }
         }
         return out;
     });
-    EXPECT_EQ(results, (std::vector<int>{200, 200, 200, 200, 404, 404}));
+    EXPECT_EQ(results, (std::vector<int>{200, 200, 200, 200, 200, 404, 404}));
 }
 
 TEST_F(DeviceServerTest, ALongPollReturnsOnceTheScreenChanged)
