@@ -119,7 +119,8 @@ function controlActions(rng, screen, tried, role) {
     const t = target(nodes, node);
     const key = `${t.type}:${t.name}:${t.label}:${t.nth}`;
     if (node.enabled === false) continue;
-    if (tappable.has(node.type)) add({ do: 'tap', target: t }, key);
+    // A named picture answers touches where the screen made it a card to pick or turn.
+    if (tappable.has(node.type) || (node.type === 'imageView' && node.name)) add({ do: 'tap', target: t }, key);
     if (node.type === 'textField' || node.type === 'textView') {
       add({ do: 'text', target: t, text: textFor(rng, node, role), submit: rng.chance(0.5) }, key);
     }
@@ -159,7 +160,7 @@ function outsideActions(rng, world) {
     [{ do: 'rotate', value: rng.pick(['portrait', 'landscape']) }, 1],
     [{ do: 'shake' }, 0.3],
     [{ do: 'url', url: rng.chance(0.5) ? appURLs[0] : rng.pick(appURLs) }, 1.2],
-    [{ do: 'urlWhileAway', url: rng.chance(0.6) ? appURLs[0] : rng.pick(appURLs.slice(0, 9)) }, 1.2],
+    [{ do: 'urlWhileAway', url: rng.chance(0.6) ? appURLs[0] : rng.pick(appURLs.slice(0, 9)) }, 2],
     [{ do: 'push', payload: rng.pick(pushes) }, 0.6],
     [{ do: 'icloud', signedIn: rng.chance(0.5) }, 0.4],
     [{ do: 'biometric', enrolled: rng.chance(0.7) }, 0.2],

@@ -2,7 +2,7 @@
 // each. The same code plays a random walk and a recorded one, so a replay meets what the walk met.
 import { screenProblems } from '../e2e/tests/support.mjs';
 import { setTimeout as delay } from 'node:timers/promises';
-import { describe, frontModal, resolve, visibleNodes } from './actions.mjs';
+import { describe, frontModal, resolve, screenKey, visibleNodes } from './actions.mjs';
 import { answerBudgetMs, clockAt, eraseArmed, signedIn, userMade } from './world.mjs';
 
 // A failed invariant: `kind` names it (a shrunk replay must fail with the same kind).
@@ -15,7 +15,8 @@ export class Finding extends Error {
 
 const overlayLimitMs = 30000;
 const backLabels = /^(‹.*|Back|Home|Done|Cancel|Close|OK|Dismiss|Not Now|Later|No Thanks|×|✕)$/;
-const backNames = /^(backButton|doneButton|cancelButton|closeButton|dismissButton|passcodeCancel)$|back|close|dismiss|cancel|done/i;
+// The drawn spread's menu button opens its way back to the menus.
+const backNames = /back|close|dismiss|cancel|done|navControl|fullScreen/i;
 const deleteWords = /delet|remov|eras|discard|clear|reset|log ?out|sign ?out/i;
 
 export function isHome(screen) {
@@ -24,6 +25,8 @@ export function isHome(screen) {
 }
 
 const isLocked = (screen) => visibleNodes(screen).some(({ node }) => node.name === 'passcodeField');
+// The card grid of a spread being drawn leads on, not back: its way out is to pick the cards.
+const cardGrid = (screen) => visibleNodes(screen).map(({ node }) => node).filter((node) => /^gridCard\d+$/.test(node.name || ''));
 
 // A control that leads back: an alert's buttons, a back button, or a Done, Cancel or close button.
 function wayBack(screen) {
@@ -34,9 +37,12 @@ function wayBack(screen) {
     return buttons.length ? { do: 'alert', index, label: buttons[index] } : null;
   }
   // The last drawn lies on top: a sheet's Done before the back button of the screen under it.
-  const back = visibleNodes(screen).map(({ node }) => node).reverse()
-    .find((node) => node.type === 'button' && node.enabled !== false
-      && (backLabels.test(node.title || '') || backNames.test(node.name || '')));
+  const nodes = visibleNodes(screen).map(({ node }) => node);
+  const leftOfBar = new Set(nodes.filter((bar) => bar.type === 'navigationBar')
+    .flatMap((bar) => (bar.children || []).filter((item) => item.type === 'button' && item.frame[0] - bar.frame[0] < 20)));
+  const back = nodes.reverse()
+    .find((node) => (node.type === 'button' || /^fullScreen/.test(node.name || '')) && node.enabled !== false
+      && (leftOfBar.has(node) || backLabels.test(node.title || '') || backNames.test(node.name || '')));
   return back ? { do: 'tapId', id: back.id, label: back.title || back.name } : null;
 }
 
@@ -144,22 +150,31 @@ export class Walk {
   // Back, Done, Cancel or close until the home screen shows; a screen with no way back fails.
   async walkHome() {
     const app = this.world.client;
-    for (let turn = 0; turn < 15; turn += 1) {
+    for (let turn = 0; turn < 40; turn += 1) {
       const screen = await app.page.settle();
       if (isHome(screen) || isLocked(screen)) return;
+      const cards = cardGrid(screen);
+      if (cards.length) {
+        await this.send(app, { type: 'tap', id: cards[0].id });
+        continue;
+      }
       const back = wayBack(screen);
-      if (!back) throw new Finding('noWayHome', 'a screen with no back, Done, Cancel or close control');
+      if (!back) {
+        this.fail('noWayHome', `no back, Done, Cancel or close control on ${screenKey(screen)} (${screen.orientation})`);
+        return;
+      }
       this.log(`    walk home: ${back.label}`);
       if (back.do === 'alert') await this.send(app, { type: 'alert', index: back.index });
       else await this.send(app, { type: 'tap', id: back.id });
     }
-    throw new Finding('noWayHome', 'fifteen backs did not reach the home screen');
+    this.fail('noWayHome', `forty steps back did not reach the home screen from ${screenKey(await app.page.settle())}`);
   }
 
-  known(problem) {
-    if (!this.ignore?.test(problem)) return false;
-    if (!this.ignored.includes(problem)) this.ignored.push(problem);
-    return true;
+  // Throws the finding unless it is one of the known ones, which is noted and walked past.
+  fail(kind, message) {
+    const finding = new Finding(kind, message);
+    if (!this.ignore?.test(finding.message)) throw finding;
+    if (!this.ignored.includes(finding.message)) this.ignored.push(finding.message);
   }
 
   async measure() {
@@ -211,11 +226,10 @@ export class Walk {
     if (this.overlaySince && Date.now() - this.overlaySince > overlayLimitMs) {
       throw new Finding('overlay', 'an overlay has stayed on the screen past 30 s while the service answers');
     }
-    if (!isHome(client) && !isLocked(client) && !overlay && !wayBack(client)) {
-      throw new Finding('noWayHome', 'a screen with no back, Done, Cancel or close control');
+    if (!isHome(client) && !isLocked(client) && !overlay && !cardGrid(client).length && !wayBack(client)) {
+      this.fail('noWayHome', `no back, Done, Cancel or close control on ${screenKey(client)} (${client.orientation})`);
     }
-    const problems = screenProblems(client).filter((problem) => !this.known(problem));
-    if (problems.length) throw new Finding('screen', problems.join('; '));
+    for (const problem of screenProblems(client)) this.fail('screen', problem);
 
     const after = await this.measure();
     if (before.credits !== null && after.credits !== null && before.credits !== after.credits && index - this.confirmedAt > 2) {
