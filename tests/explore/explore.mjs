@@ -50,8 +50,18 @@ mkdirSync(sanitizerFolder, { recursive: true });
 process.env.ASAN_OPTIONS = `halt_on_error=1:detect_leaks=1:log_path=${sanitizerFolder}/asan`;
 process.env.UBSAN_OPTIONS = `halt_on_error=1:print_stacktrace=1:log_path=${sanitizerFolder}/ubsan`;
 
+// The world open now, closed (its programs stopped, its folder removed) when the run is stopped.
+let openedWorld = null;
+for (const signal of ['SIGINT', 'SIGTERM']) {
+  process.on(signal, async () => {
+    await openedWorld?.close();
+    process.exit(130);
+  });
+}
+
 async function openWorld(setup) {
   const world = new World({ ...setup, reports: sanitizerFolder });
+  openedWorld = world;
   await world.open();
   return world;
 }

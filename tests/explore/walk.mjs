@@ -25,8 +25,8 @@ export function isHome(screen) {
 }
 
 const isLocked = (screen) => visibleNodes(screen).some(({ node }) => node.name === 'passcodeField');
-// The card grid of a spread being drawn leads on, not back: its way out is to pick the cards.
-const cardGrid = (screen) => visibleNodes(screen).map(({ node }) => node).filter((node) => /^gridCard\d+$/.test(node.name || ''));
+// The card grid (or carousel) of a spread being drawn leads on, not back: its way out is to pick the cards.
+const cardGrid = (screen) => visibleNodes(screen).map(({ node }) => node).filter((node) => /^(grid|carousel)Card\d+$/.test(node.name || ''));
 
 // A control that leads back: an alert's buttons, a back button, or a Done, Cancel or close button.
 function wayBack(screen) {
