@@ -111,7 +111,7 @@ function controlActions(rng, screen, tried, role) {
   const nodes = visibleNodes(screen);
   const modal = frontModal(screen);
   const entries = [];
-  const add = (action, key) => entries.push([{ ...action, on: role }, tried.has(key) ? 1 : 6]);
+  const add = (action, key) => entries.push([{ ...action, on: role }, tried.has(key) ? 1 : 10]);
   if (modal) {
     (modal.buttons || []).forEach((title, index) => add({ do: 'alert', index, label: title }, `alert:${label(modal)}:${index}`));
   }
@@ -168,7 +168,7 @@ function outsideActions(rng, world) {
     [{ do: 'clock', hours: rng.pick([3, 20, 26, 24 * 3, 24 * 9]) }, 0.2],
     [serviceMove, world.serviceUp ? 0.2 : 3],
     [{ do: 'kill' }, 0.25],
-    [{ do: 'walkHome' }, 0.5],
+    [{ do: 'walkHome' }, 0.3],
   ];
 }
 
@@ -180,7 +180,7 @@ export function chooseAction(rng, world, screens, tried) {
   const key = screenKey(screen);
   const triedHere = tried.get(`${role}:${key}`) || new Set();
   const controls = controlActions(rng, screen, triedHere, role);
-  if (onReader || rng.chance(0.88)) {
+  if (onReader || rng.chance(0.9)) {
     if (controls.length) return weighted(rng, controls);
   }
   return weighted(rng, outsideActions(rng, world));

@@ -78,12 +78,12 @@ async function explore(setup, steps, deadline) {
       const action = chooseAction(rng, world, screens, tried);
       markTried(tried, action, screens[action.on || 'client']);
       screens = await walk.step(action, screens);
-      if (index % 40 === 39) screens = await walk.step({ do: 'walkHome' }, screens);
+      if (index % 60 === 59) screens = await walk.step({ do: 'walkHome' }, screens);
     }
-    return { walk, finding: null };
+    return { walk, finding: null, screensSeen: tried.size };
   } catch (error) {
     if (!(error instanceof Finding)) throw error;
-    return { walk, finding: error, world };
+    return { walk, finding: error, screensSeen: tried.size };
   } finally {
     await world.close();
   }
@@ -203,8 +203,11 @@ async function main() {
       const started = Date.now();
       const result = await explore(setup, Number(options.steps), deadline);
       walked += result.walk.steps.length;
+      // Every walk's steps, to see afterwards which roads the walks took.
+      mkdirSync(path.join(options.artifacts, 'walks'), { recursive: true });
+      writeFileSync(path.join(options.artifacts, 'walks', `seed-${seed}-${device}.txt`), result.walk.steps.map(describe).join('\n'));
       for (const problem of result.walk.ignored) console.log(`  known: ${problem}`);
-      console.log(`seed ${seed} ${device} (${setup.container}${setup.reader ? ', reader' : ''}): ${result.walk.steps.length} steps in ${Math.round((Date.now() - started) / 1000)} s${result.finding ? `: ${result.finding.kind}` : ', no failure'}`);
+      console.log(`seed ${seed} ${device} (${setup.container}${setup.reader ? ', reader' : ''}): ${result.walk.steps.length} steps, ${result.screensSeen} screens in ${Math.round((Date.now() - started) / 1000)} s${result.finding ? `: ${result.finding.kind}` : ', no failure'}`);
       if (result.finding) {
         failures += 1;
         await report(setup, result);

@@ -26,7 +26,7 @@ export function isHome(screen) {
 
 const isLocked = (screen) => visibleNodes(screen).some(({ node }) => node.name === 'passcodeField');
 // The card grid (or carousel) of a spread being drawn leads on, not back: its way out is to pick the cards.
-const cardGrid = (screen) => visibleNodes(screen).map(({ node }) => node).filter((node) => /^(grid|carousel)Card\d+$/.test(node.name || ''));
+const cardGrid = (screen) => visibleNodes(screen).map(({ node }) => node).filter((node) => /^(grid|carousel|timing)Card\d+$/.test(node.name || ''));
 
 // A control that leads back: an alert's buttons, a back button, or a Done, Cancel or close button.
 function wayBack(screen) {
@@ -195,10 +195,12 @@ export class Walk {
     this.log(`${String(index + 1).padStart(4)} ${describe(action)}`);
     const screen = screens[action.on || 'client'];
     const modal = frontModal(screen);
-    const confirms = (action.do === 'tap' && action.target.label === 'Done' && visibleNodes(screen).some(({ node }) => node.name === 'questionText'))
-      || (action.do === 'alert' && modal);
+    // An alert's answer, by its index or a tap on its button, is a confirmation; so is the question
+    // pop-up's Done, the order's last step.
+    const answers = Boolean(modal) && (action.do === 'alert' || action.do === 'tap');
+    const confirms = answers || (action.do === 'tap' && action.target.label === 'Done' && visibleNodes(screen).some(({ node }) => node.name === 'questionText'));
     if (confirms) this.confirmedAt = index;
-    const deletes = action.do === 'delete' || (action.do === 'alert' && deleteWords.test(`${modal?.title} ${modal?.message} ${action.label}`))
+    const deletes = action.do === 'delete' || (answers && deleteWords.test(`${modal.title} ${modal.message}`))
       || (action.target && deleteWords.test(`${action.target.label} ${action.target.name}`))
       || (action.do === 'text' && action.target.name === 'passcodeField') || action.do === 'icloud';
     const applied = await this.apply(action, screens);

@@ -68,13 +68,14 @@ class AppProcess {
   constructor(world, role, data, device) {
     Object.assign(this, { world, role, data, device });
     this.token = `explore${role}${world.seed}`;
-    this.now = null;
+    // A fixed start for the clock, so that dates on the screen (and so the walk) are the same on
+    // every day the walk is played.
+    this.now = clockAt(0);
   }
 
   async launch() {
     const args = ['--port', String(this.port || 0), '--data', this.data, '--device', this.device,
-      '--service', this.world.serviceURL, '--token', this.token];
-    if (this.now) args.push('--now', this.now);
+      '--service', this.world.serviceURL, '--token', this.token, '--now', this.now];
     const { child, address } = await startPrinting('morvane', args, pagePattern, 30000);
     this.child = child;
     this.port = Number(new URL(address).port);
