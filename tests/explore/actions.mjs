@@ -180,7 +180,10 @@ export function chooseAction(rng, world, screens, tried) {
   const key = screenKey(screen);
   const triedHere = tried.get(`${role}:${key}`) || new Set();
   const controls = controlActions(rng, screen, triedHere, role);
-  if (onReader || rng.chance(0.9)) {
+  // A screen just reached is interrupted more often than one already played with: every screen
+  // meets the outside events, not only the menus a walk keeps coming back to.
+  const outside = triedHere.size ? 0.1 : 0.3;
+  if (onReader || !rng.chance(outside)) {
     if (controls.length) return weighted(rng, controls);
   }
   return weighted(rng, outsideActions(rng, world));

@@ -43,7 +43,7 @@ function setupFor(seed, device) {
   return { seed, device, container, reader: rng.chance(0.3) };
 }
 
-const ignore = options.ignore ? new RegExp(options.ignore) : null;
+let ignore = options.ignore ? new RegExp(options.ignore) : null;
 const sanitizerFolder = path.resolve(options.reports);
 mkdirSync(sanitizerFolder, { recursive: true });
 // The sanitizers write their reports there (one folder per explorer run, which must stay empty).
@@ -170,7 +170,8 @@ async function report(setup, result) {
   writeFileSync(path.join(folder, 'failure.json'), JSON.stringify({ finding: finding.message, screens: walk.lastScreens }, null, 1));
   const shrunk = await shrink(setup, walk.steps, finding.kind, Number(options.shrink) * 1000);
   const file = path.join(folder, 'replay.json');
-  writeFileSync(file, JSON.stringify({ ...setup, finding: finding.kind, message: finding.message, found: walk.steps.length, steps: shrunk }, null, 1));
+  writeFileSync(file, JSON.stringify({ ...setup, finding: finding.kind, message: finding.message, found: walk.steps.length,
+    ignore: options.ignore, steps: shrunk }, null, 1));
   console.log(`shrunk to ${shrunk.length} steps:`);
   shrunk.forEach((action, index) => console.log(`${String(index + 1).padStart(4)} ${describe(action)}`));
   await recordReplay(setup, shrunk, folder).catch((error) => console.log(`(screenshots failed: ${error.message})`));
@@ -180,7 +181,9 @@ async function report(setup, result) {
 async function main() {
   if (options.replay) {
     const recorded = JSON.parse(readFileSync(options.replay, 'utf8'));
-    const { steps, finding: expected, message: _m, found: _f, ...setup } = recorded;
+    const { steps, finding: expected, message: _m, found: _f, ignore: known, ...setup } = recorded;
+    // The findings the recording walked past are walked past again.
+    if (known && !ignore) ignore = new RegExp(known);
     options.verbose = true;
     const finding = await replay(setup, steps);
     console.log(finding ? `FOUND ${finding.message}` : 'the replay met no failure');

@@ -3,7 +3,7 @@
 import { screenProblems } from '../e2e/tests/support.mjs';
 import { setTimeout as delay } from 'node:timers/promises';
 import { describe, frontModal, resolve, screenKey, visibleNodes } from './actions.mjs';
-import { answerBudgetMs, clockAt, eraseArmed, signedIn, userMade } from './world.mjs';
+import { answerBudgetMs, eraseArmed, signedIn, userMade } from './world.mjs';
 
 // A failed invariant: `kind` names it (a shrunk replay must fail with the same kind).
 export class Finding extends Error {
@@ -58,7 +58,6 @@ export class Walk {
     this.log = log;
     this.steps = [];
     this.history = [];
-    this.clockHours = 0;
     this.overlaySince = null;
     this.confirmedAt = -10;
   }
@@ -131,11 +130,7 @@ export class Walk {
       case 'push': await this.send(world.client, { type: 'push', payload: action.payload }); break;
       case 'icloud': await this.send(world.client, { type: 'icloud', signedIn: action.signedIn }); break;
       case 'biometric': await this.send(world.client, { type: 'biometric', ...('match' in action ? { match: action.match } : { enrolled: action.enrolled }) }); break;
-      case 'clock':
-        this.clockHours += action.hours;
-        world.client.now = clockAt(this.clockHours);
-        await world.client.killAndRelaunch();
-        break;
+      case 'clock': await world.client.killAndRelaunch(action.hours); break;
       case 'kill': await world.client.killAndRelaunch(); break;
       case 'service':
         if (action.up) await world.restartService();
@@ -150,12 +145,14 @@ export class Walk {
   // Back, Done, Cancel or close until the home screen shows; a screen with no way back fails.
   async walkHome() {
     const app = this.world.client;
-    for (let turn = 0; turn < 40; turn += 1) {
+    const picked = new Set();
+    for (let turn = 0; turn < 60; turn += 1) {
       const screen = await app.page.settle();
       if (isHome(screen) || isLocked(screen)) return;
-      const cards = cardGrid(screen);
-      if (cards.length) {
-        await this.send(app, { type: 'tap', id: cards[0].id });
+      const card = cardGrid(screen).find((node) => !picked.has(node.name));
+      if (card) {
+        picked.add(card.name);
+        await this.send(app, { type: 'tap', id: card.id });
         continue;
       }
       const back = wayBack(screen);
@@ -167,7 +164,7 @@ export class Walk {
       if (back.do === 'alert') await this.send(app, { type: 'alert', index: back.index });
       else await this.send(app, { type: 'tap', id: back.id });
     }
-    this.fail('noWayHome', `forty steps back did not reach the home screen from ${screenKey(await app.page.settle())}`);
+    this.fail('noWayHome', `sixty steps back did not reach the home screen from ${screenKey(await app.page.settle())}`);
   }
 
   // Throws the finding unless it is one of the known ones, which is noted and walked past.

@@ -70,13 +70,14 @@ class AppProcess {
     this.token = `explore${role}${world.seed}`;
     // A fixed start for the clock, so that dates on the screen (and so the walk) are the same on
     // every day the walk is played.
-    this.now = clockAt(0);
+    this.now = forecastWeek.now;
   }
 
   async launch() {
     const args = ['--port', String(this.port || 0), '--data', this.data, '--device', this.device,
       '--service', this.world.serviceURL, '--token', this.token, '--now', this.now];
     const { child, address } = await startPrinting('morvane', args, pagePattern, 30000);
+    this.launchedAt = Date.now();
     this.child = child;
     this.port = Number(new URL(address).port);
     this.page = new DevicePage(address);
@@ -88,7 +89,14 @@ class AppProcess {
   }
 
   // kill -9, as the system ends a hung app, and a fresh launch on the same container.
-  async killAndRelaunch() {
+  // The clock runs on from where it stood, `hours` later.
+  moveClock(hours) {
+    const ranMs = Date.now() - this.launchedAt + hours * 3600 * 1000;
+    this.now = new Date(new Date(`${this.now}Z`).getTime() + ranMs).toISOString().slice(0, 19);
+  }
+
+  async killAndRelaunch(hours = 0) {
+    this.moveClock(hours);
     this.world.expectExit(this.child);
     this.child.kill('SIGKILL');
     await new Promise((resolve) => (this.child.exitCode !== null || this.child.signalCode ? resolve() : this.child.once('exit', resolve)));
@@ -245,12 +253,6 @@ export function eraseArmed(data) {
   } catch {
     return false;
   }
-}
-
-// The device clock `hours` after the fixed week the containers were made for.
-export function clockAt(hours) {
-  const start = new Date(`${forecastWeek.now}Z`).getTime() + hours * 3600 * 1000;
-  return new Date(start).toISOString().slice(0, 19);
 }
 
 export { passcode };
