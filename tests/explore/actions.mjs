@@ -70,6 +70,9 @@ export function visibleNodes(screen) {
 
 const label = (node) => String(node.title ?? node.text ?? '').slice(0, 60);
 
+const leadsBack = (action) => action.do === 'tap'
+  && (/^(‹.*|Back|Home|Done|Cancel|Close)$/.test(action.target.label) || action.target.name === 'backButton');
+
 // The recorded name of a node: what a replay looks for on its own screen.
 function target(nodes, node) {
   const same = nodes.filter(({ node: other }) => other.type === node.type && other.name === node.name && label(other) === label(node));
@@ -111,7 +114,9 @@ function controlActions(rng, screen, tried, role) {
   const nodes = visibleNodes(screen);
   const modal = frontModal(screen);
   const entries = [];
-  const add = (action, key) => entries.push([{ ...action, on: role }, tried.has(key) ? 1 : 10]);
+  // Controls that lead back weigh less: the walk goes deep, and the walk home tries the way back.
+  const add = (action, key) => entries.push([{ ...action, on: role },
+    (tried.has(key) ? 1 : 10) * (leadsBack(action) ? 0.25 : 1)]);
   if (modal) {
     (modal.buttons || []).forEach((title, index) => add({ do: 'alert', index, label: title }, `alert:${label(modal)}:${index}`));
   }
