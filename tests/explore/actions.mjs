@@ -126,7 +126,7 @@ function controlActions(rng, screen, tried, role) {
     if (node.enabled === false) continue;
     // A named picture answers touches where the screen made it a card to pick or turn.
     if (tappable.has(node.type) || (node.type === 'imageView' && node.name)) add({ do: 'tap', target: t }, key);
-    if (node.type === 'textField' || node.type === 'textView') {
+    if (node.type === 'textField' || (node.type === 'textView' && node.editable !== false)) {
       add({ do: 'text', target: t, text: textFor(rng, node, role), submit: rng.chance(0.5) }, key);
     }
     if (node.type === 'segmentedControl' && node.segments?.length) {
