@@ -228,7 +228,11 @@ export class Walk {
     if (!isHome(client) && !isLocked(client) && !overlay && !cardGrid(client).length && !wayBack(client)) {
       this.fail('noWayHome', `no back, Done, Cancel or close control on ${screenKey(client)} (${client.orientation})`);
     }
-    for (const problem of screenProblems(client)) this.fail('screen', problem);
+    // What the walk typed may be cut where a line shows it: a list of questions is one line each.
+    const typed = this.steps.filter((step) => step.do === 'text' && step.text.trim().length >= 5).map((step) => step.text.slice(0, 12));
+    for (const problem of screenProblems(client)) {
+      if (!typed.some((text) => problem.includes(`"${text}`))) this.fail('screen', problem);
+    }
 
     const after = await this.measure();
     if (before.credits !== null && after.credits !== null && before.credits !== after.credits && index - this.confirmedAt > 2) {
