@@ -143,7 +143,11 @@ function controlActions(rng, screen, tried, role) {
     if (node.type === 'slider') add({ do: 'value', target: t, value: node.minimum + rng.next() * (node.maximum - node.minimum) }, key);
     if ((node.type === 'tableView' || node.type === 'scrollView') && node.contentSize) {
       const room = Math.max(0, node.contentSize[1] - node.frame[3]);
-      entries.push([{ do: 'scroll', on: role, target: t, y: rng.chance(0.15) ? -80 : Math.round(rng.next() * room) }, 1]);
+      // A list longer than the screen is scrolled as readily as an untried row is tapped: the rows
+      // below the fold lead on too.
+      if (room > 0 || rng.chance(0.15)) {
+        add({ do: 'scroll', target: t, y: rng.chance(0.15) ? -80 : rng.chance(0.5) ? Math.round(room) : Math.round(rng.next() * room) }, `scroll:${key}`);
+      }
       entries.push([{ do: 'swipe', on: role, target: t, direction: rng.pick(['left', 'right', 'up', 'down']) }, 0.4]);
     }
     if (node.type === 'tableView' && rng.chance(0.2)) {

@@ -17,6 +17,8 @@ const overlayLimitMs = 30000;
 const backLabels = /^(‹.*|Back|Home|Done|Cancel|Close|OK|Dismiss|Not Now|Later|No Thanks|×|✕)$/;
 // The drawn spread's menu button opens its way back to the menus.
 const backNames = /back|close|dismiss|cancel|done|navControl|fullScreen/i;
+// The buttons that start an order or a purchase.
+const startsOrder = /purchase|order|request reading|buy/i;
 const deleteWords = /delet|remov|eras|discard|clear|reset|log ?out|sign ?out/i;
 
 export function isHome(screen) {
@@ -60,15 +62,20 @@ export class Walk {
     this.history = [];
     this.overlaySince = null;
     this.confirmedAt = -10;
+    this.orderStartedAt = -1;
   }
 
   app(role) {
     return role === 'reader' ? this.world.readerApp : this.world.client;
   }
 
+  // The screens once the launch has settled (the boot screen gives way to the first screen).
   async screens() {
     const screens = {};
-    for (const app of this.world.apps()) screens[app.role] = await this.read(app);
+    for (const app of this.world.apps()) {
+      await app.page.settle(8000);
+      screens[app.role] = await this.read(app);
+    }
     return screens;
   }
 
@@ -78,17 +85,24 @@ export class Walk {
       try {
         return await app.page.screen(answerBudgetMs);
       } catch (error) {
-        if (!app.alive() || this.world.deaths.length) throw new Finding('crash', this.world.deaths.join('; ') || `the ${app.role}'s app ended`);
+        await this.crashCheck(app);
         if (attempt === 2) throw new Finding('hang', `the ${app.role}'s page did not answer within ${answerBudgetMs} ms (${error.message})`);
       }
     }
+  }
+
+  // A connection cut by a dying app fails before the process has ended: a few seconds decide
+  // between a crash and a hang.
+  async crashCheck(app) {
+    for (let wait = 0; wait < 30 && app.alive() && !this.world.deaths.length; wait += 1) await delay(100);
+    if (!app.alive() || this.world.deaths.length) throw new Finding('crash', this.world.deaths.join('; ') || `the ${app.role}'s app ended`);
   }
 
   async send(app, event) {
     try {
       return await app.page.event(event);
     } catch (error) {
-      if (!app.alive() || this.world.deaths.length) throw new Finding('crash', this.world.deaths.join('; ') || `the ${app.role}'s app ended`);
+      await this.crashCheck(app);
       throw new Finding('hang', `the ${app.role}'s page did not answer ${event.type}: ${error.message}`);
     }
   }
@@ -197,11 +211,17 @@ export class Walk {
     const answers = Boolean(modal) && (action.do === 'alert' || action.do === 'tap');
     const confirms = answers || (action.do === 'tap' && action.target.label === 'Done' && visibleNodes(screen).some(({ node }) => node.name === 'questionText'));
     if (confirms) this.confirmedAt = index;
+    if (action.do === 'tap' && (action.on || 'client') === 'client' && startsOrder.test(`${action.target.name} ${action.target.label}`)) {
+      this.orderStartedAt = index;
+    }
     const deletes = action.do === 'delete' || (answers && deleteWords.test(`${modal.title} ${modal.message}`))
       || (action.target && deleteWords.test(`${action.target.label} ${action.target.name}`))
       || (action.do === 'text' && action.target.name === 'passcodeField') || action.do === 'icloud';
     const applied = await this.apply(action, screens);
+    if (!applied) this.log('       (not on the screen: skipped)');
     const after = await this.check(before, { index, deletes });
+    const titles = visibleNodes(after.client).filter(({ node }) => node.type === 'navigationBar').map(({ node }) => node.title || '');
+    this.log(`       now on: ${titles.join(' / ') || screenKey(after.client).slice(0, 80)}`);
     this.history.push({ action, applied, screens: after });
     if (this.history.length > 8) this.history.shift();
     return after;
@@ -235,8 +255,12 @@ export class Walk {
     }
 
     const after = await this.measure();
-    if (before.credits !== null && after.credits !== null && before.credits !== after.credits && index - this.confirmedAt > 2) {
-      throw new Finding('credits', `the client's credits went from ${before.credits} to ${after.credits} with no order confirmed`);
+    if (before.credits !== null && after.credits !== null && before.credits !== after.credits) {
+      // Money moves on an order (or a purchase) the user started, right after its last confirmation.
+      if (this.orderStartedAt < 0 || index - this.confirmedAt > 2) {
+        throw new Finding('credits', `the client's credits went from ${before.credits} to ${after.credits} with no order ${this.orderStartedAt < 0 ? 'started' : 'confirmed'}`);
+      }
+      this.orderStartedAt = -1;
     }
     const lost = Object.keys(after.made).filter((what) => after.made[what] < before.made[what]);
     if (lost.length && !deletes) {
