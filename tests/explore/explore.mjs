@@ -181,7 +181,7 @@ async function report(setup, result) {
 async function main() {
   if (options.replay) {
     const recorded = JSON.parse(readFileSync(options.replay, 'utf8'));
-    const { steps, finding: expected, message: _m, found: _f, ignore: known, ...setup } = recorded;
+    const { steps, finding: expected, message: _m, found: _f, ignore: known, about: _a, ...setup } = recorded;
     // The findings the recording walked past are walked past again.
     if (known && !ignore) ignore = new RegExp(known);
     options.verbose = true;
