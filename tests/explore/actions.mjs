@@ -81,7 +81,8 @@ function target(nodes, node) {
 
 // The node a recorded target names on this screen, if it shows.
 export function resolve(screen, wanted) {
-  const same = visibleNodes(screen).filter(({ node }) => node.type === wanted.type && (node.name || '') === wanted.name
+  // A target written by hand may leave the name out.
+  const same = visibleNodes(screen).filter(({ node }) => node.type === wanted.type && (wanted.name === undefined || (node.name || '') === wanted.name)
     && label(node) === wanted.label);
   return (same[wanted.nth] || same[0])?.node;
 }
