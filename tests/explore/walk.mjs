@@ -163,13 +163,14 @@ export class Walk {
     for (let turn = 0; turn < 60; turn += 1) {
       const screen = await app.page.settle();
       if (isHome(screen) || isLocked(screen)) return;
-      const card = cardGrid(screen).find((node) => !picked.has(node.name));
+      const back = wayBack(screen);
+      // Only a card grid with no way back beside it must be picked through.
+      const card = !back && cardGrid(screen).find((node) => !picked.has(node.name));
       if (card) {
         picked.add(card.name);
         await this.send(app, { type: 'tap', id: card.id });
         continue;
       }
-      const back = wayBack(screen);
       if (!back) {
         this.fail('noWayHome', `no back, Done, Cancel or close control on ${screenKey(screen)} (${screen.orientation})`);
         return;
