@@ -1,0 +1,229 @@
+// What a person can do on a screen, chosen at random with weights, and recorded in a form that
+// replays the same way on a fresh start: a control is named by its type, outlet name, text and its
+// place among the controls that share those, never by an id (ids change from run to run).
+import { clientAccount, readerAccount, passcode } from './world.mjs';
+
+// Seeded random numbers (mulberry32): a seed gives the same walk on every machine.
+export function random(seed) {
+  let state = seed >>> 0;
+  const next = () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  return {
+    next,
+    below: (n) => Math.floor(next() * n),
+    pick: (items) => items[Math.floor(next() * items.length)],
+    chance: (p) => next() < p,
+  };
+}
+
+// Picks one of `entries` ([item, weight]) in proportion to the weights.
+function weighted(rng, entries) {
+  const total = entries.reduce((sum, [, weight]) => sum + weight, 0);
+  let left = rng.next() * total;
+  for (const [item, weight] of entries) {
+    left -= weight;
+    if (left < 0) return item;
+  }
+  return entries[entries.length - 1][0];
+}
+
+const texts = ['', 'a', 'Will I find love this year?', 'x'.repeat(20) + ' long '.repeat(60), '🔮✨🌙 🃏',
+  'מה צופן לי העתיד? ما الذي ينتظرني', '     ', '1234', '0000', "O'Brien; DROP TABLE accounts;--", '<b>hi</b> & "you"'];
+
+export const appURLs = ['morvane://account/update', 'morvane://tarot/reading?task=rejection',
+  'morvane://tarot/reading?task=cancelled', 'morvane://tarot/reading?task=question&id=1',
+  'morvane://tarot/reading?task=spread&id=1', 'morvane://tarot/reading?task=media&id=2',
+  'morvane://tarot/reading?task=additional&id=1', 'morvane://tarot/reading?task=submitted&id=1',
+  'morvane://tarot/reading?task=receipt&id=3', 'morvane://tarot/reading?task=question&id=99999999999',
+  'morvane://tarot/reading?task=receipt&id=-1', 'morvane://tarot/reading', 'morvane://', 'morvane:account/update',
+  'http://example.invalid/?a=b', 'morvane://tarot/reading?task=question&id=1&id=2&task==x', '%%%', 'x'.repeat(3000)];
+
+const pushes = [{ url: 'morvane://account/update' }, { url: 'morvane://tarot/reading?task=rejection' },
+  { url: 'morvane://tarot/reading?task=cancelled' }, { url: 'morvane://tarot/reading?task=submitted&id=1' },
+  { aps: { alert: 'Your reading is ready', badge: 3 }, url: 'morvane://tarot/reading?task=receipt&id=1' },
+  {}, { url: 42 }, { url: '' }, { aps: 'junk' }, { url: ['morvane://account/update'] }];
+
+const tappable = new Set(['button', 'cell', 'switch']);
+
+// The nodes a person sees: not hidden, not transparent, with some size on the screen. When an alert
+// or action sheet is up, only it: nothing behind it can be touched.
+export function visibleNodes(screen) {
+  const [, , width, height] = screen.root.frame;
+  const found = [];
+  const walk = (node, path) => {
+    if (node.hidden || node.alpha === 0) return;
+    const [x, y, w, h] = node.frame || [0, 0, 0, 0];
+    const onScreen = w > 0 && h > 0 && x < width && y < height && x + w > 0 && y + h > 0;
+    if (onScreen || node.type === 'alert' || node.type === 'actionSheet') found.push({ node, path });
+    (node.children || []).forEach((child, index) => walk(child, `${path}/${index}`));
+  };
+  walk(screen.root, '');
+  const modal = found.filter(({ node }) => node.type === 'alert' || node.type === 'actionSheet').pop();
+  if (!modal) return found;
+  return found.filter(({ path }) => path === modal.path || path.startsWith(`${modal.path}/`));
+}
+
+const label = (node) => String(node.title ?? node.text ?? '').slice(0, 60);
+
+const leadsBack = (action) => action.do === 'tap'
+  && (/^(‹.*|Back|Home|Done|Cancel|Close)$/.test(action.target.label) || action.target.name === 'backButton');
+
+// The recorded name of a node: what a replay looks for on its own screen.
+function target(nodes, node) {
+  const same = nodes.filter(({ node: other }) => other.type === node.type && other.name === node.name && label(other) === label(node));
+  return { type: node.type, name: node.name || '', label: label(node), nth: same.findIndex(({ node: other }) => other === node) };
+}
+
+// The node a recorded target names on this screen, if it shows.
+export function resolve(screen, wanted) {
+  // A target written by hand may leave the name out.
+  const same = visibleNodes(screen).filter(({ node }) => node.type === wanted.type && (wanted.name === undefined || (node.name || '') === wanted.name)
+    && label(node) === wanted.label);
+  return (same[wanted.nth] || same[0])?.node;
+}
+
+// The alert or action sheet in front, if one shows.
+export function frontModal(screen) {
+  return visibleNodes(screen).map(({ node }) => node).find((node) => node.type === 'alert' || node.type === 'actionSheet');
+}
+
+// A key for the screen on show: its navigation titles and the outlet names it shows, so that controls
+// tried on one screen do not count as tried on another.
+export function screenKey(screen) {
+  const names = visibleNodes(screen).map(({ node }) => (node.type === 'navigationBar' || node.type === 'alert' ? label(node) : node.name))
+    .filter(Boolean);
+  return [...new Set(names)].sort().join('|').slice(0, 400);
+}
+
+function textFor(rng, node, role) {
+  const account = role === 'reader' ? readerAccount : clientAccount;
+  const name = node.name || '';
+  if (name === 'passcodeField') return rng.chance(0.5) ? passcode : rng.pick(['1111', '', '12345', '4321']);
+  if (/second|password/i.test(name) && rng.chance(0.7)) return account.password;
+  if (/alertTextField|email|user|login/i.test(name) && rng.chance(0.7)) return account.email;
+  return rng.pick([...texts, account.email, account.password]);
+}
+
+// The things a person could do to the controls on `screen`, each [action, weight]. Controls not yet
+// tried on this screen weigh more, so the walk goes deeper instead of round in circles.
+function controlActions(rng, screen, tried, role) {
+  const nodes = visibleNodes(screen);
+  const modal = frontModal(screen);
+  const entries = [];
+  // Controls that lead back weigh less: the walk goes deep, and the walk home tries the way back.
+  const add = (action, key) => entries.push([{ ...action, on: role },
+    (tried.has(key) ? 1 : 10) * (leadsBack(action) ? 0.25 : 1)]);
+  if (modal) {
+    (modal.buttons || []).forEach((title, index) => add({ do: 'alert', index, label: title }, `alert:${label(modal)}:${index}`));
+  }
+  for (const { node } of nodes) {
+    const t = target(nodes, node);
+    const key = `${t.type}:${t.name}:${t.label}:${t.nth}`;
+    if (node.enabled === false) continue;
+    // A named picture answers touches where the screen made it a card to pick or turn.
+    if (tappable.has(node.type) || (node.type === 'imageView' && node.name)) add({ do: 'tap', target: t }, key);
+    if (node.type === 'textField' || (node.type === 'textView' && node.editable !== false)) {
+      add({ do: 'text', target: t, text: textFor(rng, node, role), submit: rng.chance(0.5) }, key);
+    }
+    if (node.type === 'segmentedControl' && node.segments?.length) {
+      add({ do: 'select', target: t, section: 0, row: rng.below(node.segments.length) }, key);
+    }
+    if (node.type === 'picker' && node.components?.length) {
+      const section = rng.below(node.components.length);
+      const rows = node.components[section];
+      const count = Array.isArray(rows) ? rows.length : Number(rows?.rows?.length ?? rows?.count ?? rows) || 1;
+      add({ do: 'select', target: t, section, row: rng.below(count) }, key);
+    }
+    if (node.type === 'carousel') add({ do: 'select', target: t, section: 0, row: rng.below(8) }, key);
+    if (node.type === 'datePicker') add({ do: 'value', target: t, value: (node.date || 0) + (rng.below(200) - 100) * 3600 }, key);
+    if (node.type === 'slider') add({ do: 'value', target: t, value: node.minimum + rng.next() * (node.maximum - node.minimum) }, key);
+    if ((node.type === 'tableView' || node.type === 'scrollView') && node.contentSize) {
+      const room = Math.max(0, node.contentSize[1] - node.frame[3]);
+      // A list longer than the screen is scrolled as readily as an untried row is tapped: the rows
+      // below the fold lead on too.
+      if (room > 0 || rng.chance(0.15)) {
+        add({ do: 'scroll', target: t, y: rng.chance(0.15) ? -80 : rng.chance(0.5) ? Math.round(room) : Math.round(rng.next() * room) }, `scroll:${key}`);
+      }
+      entries.push([{ do: 'swipe', on: role, target: t, direction: rng.pick(['left', 'right', 'up', 'down']) }, 0.4]);
+    }
+    if (node.type === 'tableView' && rng.chance(0.2)) {
+      const cells = nodes.filter(({ node: cell }) => cell.type === 'cell' && cell.editingStyle === 'delete');
+      if (cells.length) {
+        const cell = rng.pick(cells).node;
+        entries.push([{ do: 'delete', on: role, target: t, section: cell.section, row: cell.row }, 0.5]);
+      }
+    }
+  }
+  return entries;
+}
+
+// Outside events, rarer than touches: the same list on every screen.
+function outsideActions(rng, world) {
+  const serviceMove = world.serviceUp ? { do: 'service', up: false } : { do: 'service', up: true };
+  return [
+    [{ do: 'homeAndReopen' }, 1.5],
+    [{ do: 'rotate', value: rng.pick(['portrait', 'landscape']) }, 1],
+    [{ do: 'shake' }, 0.3],
+    [{ do: 'url', url: rng.chance(0.5) ? appURLs[0] : rng.pick(appURLs) }, 1.2],
+    [{ do: 'urlWhileAway', url: rng.chance(0.6) ? appURLs[0] : rng.pick(appURLs.slice(0, 9)) }, 2],
+    [{ do: 'push', payload: rng.pick(pushes) }, 0.6],
+    [{ do: 'icloud', signedIn: rng.chance(0.5) }, 0.4],
+    [{ do: 'biometric', enrolled: rng.chance(0.7) }, 0.2],
+    [{ do: 'biometric', match: rng.chance(0.5) }, 0.2],
+    [{ do: 'clock', hours: rng.pick([3, 20, 26, 24 * 3, 24 * 9]) }, 0.2],
+    [serviceMove, world.serviceUp ? 0.2 : 3],
+    [{ do: 'kill' }, 0.25],
+    [{ do: 'walkHome' }, 0.3],
+  ];
+}
+
+// One next action for the walk.
+export function chooseAction(rng, world, screens, tried) {
+  const onReader = world.readerApp && rng.chance(0.2);
+  const role = onReader ? 'reader' : 'client';
+  const screen = screens[role];
+  const key = screenKey(screen);
+  const triedHere = tried.get(`${role}:${key}`) || new Set();
+  const controls = controlActions(rng, screen, triedHere, role);
+  // A screen just reached is interrupted more often than one already played with: every screen
+  // meets the outside events, not only the menus a walk keeps coming back to.
+  const outside = triedHere.size ? 0.1 : 0.3;
+  if (onReader || !rng.chance(outside)) {
+    if (controls.length) return weighted(rng, controls);
+  }
+  return weighted(rng, outsideActions(rng, world));
+}
+
+// Remembers that the control an action used was tried on that screen.
+export function markTried(tried, action, screen) {
+  const key = `${action.on}:${screenKey(screen)}`;
+  if (!tried.has(key)) tried.set(key, new Set());
+  const t = action.target;
+  if (action.do === 'alert') tried.get(key).add(`alert:${label(frontModal(screen) || {})}:${action.index}`);
+  else if (t) tried.get(key).add(`${t.type}:${t.name}:${t.label}:${t.nth}`);
+}
+
+// A line that says what a step did, for the printed step list.
+export function describe(action) {
+  const on = action.on === 'reader' ? 'reader: ' : '';
+  const t = action.target ? `${action.target.type} ${action.target.name || ''} "${action.target.label}"${action.target.nth ? ` #${action.target.nth}` : ''}` : '';
+  switch (action.do) {
+    case 'tap': return `${on}tap ${t}`;
+    case 'text': return `${on}type ${JSON.stringify(action.text.slice(0, 40))} into ${t}${action.submit ? ' and Return' : ''}`;
+    case 'alert': return `${on}answer the alert with "${action.label}"`;
+    case 'select': return `${on}pick ${action.section}/${action.row} in ${t}`;
+    case 'scroll': return `${on}scroll ${t} to ${action.y}`;
+    case 'swipe': return `${on}swipe ${action.direction} on ${t}`;
+    case 'delete': return `${on}swipe to delete row ${action.section}/${action.row} of ${t}`;
+    case 'value': return `${on}set ${t} to ${action.value}`;
+    default: {
+      const { do: kind, on: _on, ...rest } = action;
+      return `${kind} ${Object.keys(rest).length ? JSON.stringify(rest) : ''}`.trim();
+    }
+  }
+}

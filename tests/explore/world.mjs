@@ -1,0 +1,258 @@
+// The programs an exploration drives: the stand-in service on its own database, the client's app
+// on its container, and now and then a second app as the reader. Each is reached only through its
+// device page's JSON interface; the stand-in's database is read with the sqlite3 shell.
+import { execFile } from 'node:child_process';
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { setTimeout as delay } from 'node:timers/promises';
+import { promisify } from 'node:util';
+import { bundleID, forecastWeek, makeForecastContainer } from '../e2e/tests/fixtures.mjs';
+import { startPrinting } from '../e2e/tests/support.mjs';
+import { clientAccount, readerAccount } from '../e2e/tests/two-devices.mjs';
+
+export { clientAccount, readerAccount };
+
+const pagePattern = /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/;
+const servicePattern = /Service: (http:\/\/127\.0\.0\.1:\d+\/)/;
+const passcode = '1234';
+
+// A page that does not answer a screen read within this many milliseconds has hung.
+export const answerBudgetMs = 2000;
+// An event may take longer than a read: it runs what it queued before answering.
+const eventBudgetMs = 15000;
+
+// A device page's interface: reads of the screen and events, each with a deadline.
+class DevicePage {
+  constructor(address) {
+    const url = new URL(address);
+    this.origin = url.origin;
+    this.address = address;
+    this.headers = { 'X-Morvane-Token': url.searchParams.get('token'), 'Content-Type': 'application/json' };
+  }
+
+  async screen(budget = answerBudgetMs) {
+    const response = await fetch(`${this.origin}/api/screen`, { headers: this.headers, signal: AbortSignal.timeout(budget) });
+    if (!response.ok) throw new Error(`the screen read answered ${response.status}`);
+    return response.json();
+  }
+
+  // Sends one event; answers { ok, error } (a refused event is no fault: the screen moved on).
+  async event(event) {
+    const response = await fetch(`${this.origin}/api/event`, {
+      method: 'POST', headers: this.headers, body: JSON.stringify(event), signal: AbortSignal.timeout(eventBudgetMs),
+    });
+    const body = await response.json().catch(() => ({}));
+    return response.ok ? { ok: true, screen: body } : { ok: false, error: body.error || String(response.status) };
+  }
+
+  // Waits until the screen stops changing (timers, answers of the service, animations), for at most
+  // `limitMs`; answers the last screen read.
+  async settle(limitMs = 4000) {
+    const start = Date.now();
+    let last = await this.screen(eventBudgetMs);
+    let quiet = 0;
+    while (Date.now() - start < limitMs && quiet < 2) {
+      await delay(150);
+      const next = await this.screen(eventBudgetMs);
+      quiet = next.version === last.version ? quiet + 1 : 0;
+      last = next;
+    }
+    return last;
+  }
+}
+
+// One app process on a container, relaunched on the same container after a kill or a clock move.
+class AppProcess {
+  constructor(world, role, data, device) {
+    Object.assign(this, { world, role, data, device });
+    this.token = `explore${role}${world.seed}`;
+    // A fixed start for the clock, so that dates on the screen (and so the walk) are the same on
+    // every day the walk is played.
+    this.now = forecastWeek.now;
+  }
+
+  async launch() {
+    const args = ['--port', String(this.port || 0), '--data', this.data, '--device', this.device,
+      '--service', this.world.serviceURL, '--token', this.token, '--now', this.now];
+    const { child, address } = await startPrinting('morvane', args, pagePattern, 30000);
+    this.launchedAt = Date.now();
+    this.child = child;
+    this.port = Number(new URL(address).port);
+    this.page = new DevicePage(address);
+    this.world.watch(child, `the ${this.role}'s app`);
+  }
+
+  alive() {
+    return this.child && this.child.exitCode === null && this.child.signalCode === null;
+  }
+
+  // kill -9, as the system ends a hung app, and a fresh launch on the same container.
+  // The clock runs on from where it stood, `hours` later.
+  moveClock(hours) {
+    const ranMs = Date.now() - this.launchedAt + hours * 3600 * 1000;
+    this.now = new Date(new Date(`${this.now}Z`).getTime() + ranMs).toISOString().slice(0, 19);
+  }
+
+  async killAndRelaunch(hours = 0) {
+    this.moveClock(hours);
+    this.world.expectExit(this.child);
+    this.child.kill('SIGKILL');
+    await new Promise((resolve) => (this.child.exitCode !== null || this.child.signalCode ? resolve() : this.child.once('exit', resolve)));
+    await this.launch();
+  }
+}
+
+// The containers an exploration starts from: never launched, launched and signed in as the
+// client (with a saved spread), or locked by a passcode whose failures erase the data.
+export const containerKinds = ['fresh', 'signedIn', 'passcode'];
+
+async function prepareContainer(kind, data) {
+  if (kind === 'fresh') return;
+  const made = await makeForecastContainer();
+  await rm(data, { recursive: true, force: true });
+  await mkdir(path.dirname(data), { recursive: true });
+  await promisify(execFile)('mv', [made, data]);
+  const items = {
+    [bundleID]: { MorvaneEmail: clientAccount.email, MorvanePassword: clientAccount.password },
+    service: kind === 'passcode'
+      ? { 'Morvane - passcode_on': 'YES', 'Morvane - passcode': passcode, 'Morvane - erase_data_on': 'YES' }
+      : { 'Morvane - passcode_on': 'NO', 'Morvane - erase_data_on': 'NO' },
+  };
+  await writeFile(path.join(data, '.keychain'), JSON.stringify(items), { mode: 0o600 });
+}
+
+export class World {
+  // `reports`: the folder the sanitizers write into (it must stay empty).
+  constructor({ seed, device, reader, container, reports }) {
+    Object.assign(this, { seed, device, reader, container, reports });
+    this.deaths = [];
+    this.expected = new Set();
+    this.serviceUp = false;
+  }
+
+  watch(child, what) {
+    child.on('exit', (code, signal) => {
+      if (!this.expected.has(child)) this.deaths.push(`${what} ended (${signal || `status ${code}`})`);
+    });
+  }
+
+  expectExit(child) {
+    if (child) this.expected.add(child);
+  }
+
+  async open() {
+    this.home = await mkdtemp(path.join(tmpdir(), `morvane-explore-${this.seed}-`));
+    this.database = path.join(this.home, 'service.sqlite');
+    await this.startService(0);
+    const clientData = path.join(this.home, 'client');
+    await prepareContainer(this.container, clientData);
+    this.client = new AppProcess(this, 'client', clientData, this.device);
+    await this.client.launch();
+    if (this.reader) {
+      this.readerApp = new AppProcess(this, 'reader', path.join(this.home, 'reader'), 'ipad');
+      await this.readerApp.launch();
+    }
+  }
+
+  apps() {
+    return [this.client, this.readerApp].filter(Boolean);
+  }
+
+  async startService(port) {
+    const { child, address } = await startPrinting('morvane-service',
+      ['--port', String(port), '--database', this.database], servicePattern, 30000);
+    this.service = child;
+    this.serviceURL = address;
+    this.serviceUp = true;
+    this.watch(child, 'the stand-in service');
+  }
+
+  async stopService() {
+    if (!this.serviceUp) return;
+    this.expectExit(this.service);
+    const exited = new Promise((resolve) => this.service.once('exit', resolve));
+    this.service.kill('SIGTERM');
+    await exited;
+    this.serviceUp = false;
+  }
+
+  async restartService() {
+    if (this.serviceUp) return;
+    // The port may linger a moment after the stop; a few tries.
+    for (let attempt = 1; ; attempt += 1) {
+      try {
+        await this.startService(Number(new URL(this.serviceURL).port));
+        return;
+      } catch (error) {
+        if (attempt === 5) throw error;
+        await delay(300);
+      }
+    }
+  }
+
+  // The client's credits on the service, read from the stand-in's database.
+  async clientCredits() {
+    const { stdout } = await promisify(execFile)('sqlite3', ['-readonly', this.database,
+      `SELECT credits FROM accounts WHERE email = '${clientAccount.email}'`]);
+    return Number(stdout.trim());
+  }
+
+  sanitizerReports() {
+    return existsSync(this.reports) ? readdirSync(this.reports).filter((file) => statSync(path.join(this.reports, file)).size > 0) : [];
+  }
+
+  async close() {
+    for (const child of [this.client?.child, this.readerApp?.child, this.service]) {
+      if (!child || child.exitCode !== null || child.signalCode) continue;
+      this.expectExit(child);
+      const exited = new Promise((resolve) => child.once('exit', resolve));
+      child.kill('SIGTERM');
+      await Promise.race([exited, delay(10000)]);
+      if (child.exitCode === null && !child.signalCode) child.kill('SIGKILL');
+    }
+    if (this.home) await rm(this.home, { recursive: true, force: true });
+  }
+}
+
+// What the user made, counted in a container: saved spreads (with notes), user decks and readings,
+// wherever they are kept (the device or its iCloud folder).
+export function userMade(data) {
+  const counts = { spreads: 0, notes: 0, decks: 0, readings: 0 };
+  const files = (folder) => (existsSync(folder) ? readdirSync(folder).filter((name) => !name.startsWith('.')) : []);
+  for (const root of [path.join(data, 'Documents'), path.join(data, 'iCloud')]) {
+    for (const name of files(path.join(root, 'TarotSpreads')).filter((file) => file.endsWith('.spread'))) {
+      counts.spreads += 1;
+      try {
+        if (JSON.parse(readFileSync(path.join(root, 'TarotSpreads', name), 'utf8')).notes) counts.notes += 1;
+      } catch {
+        // A file being written over is read again on the next step.
+      }
+    }
+    counts.decks += files(path.join(root, 'UserTarotDecks')).length;
+    counts.readings += files(path.join(root, 'TarotReadings')).length;
+  }
+  return counts;
+}
+
+// Whether the container still holds the client's account (the keychain's email entry).
+export function signedIn(data) {
+  try {
+    return Boolean(JSON.parse(readFileSync(path.join(data, '.keychain'), 'utf8'))[bundleID]?.MorvaneEmail);
+  } catch {
+    return false;
+  }
+}
+
+// Whether the container's passcode lock is on with Erase Data.
+export function eraseArmed(data) {
+  try {
+    const items = JSON.parse(readFileSync(path.join(data, '.keychain'), 'utf8')).service || {};
+    return items['Morvane - passcode_on'] === 'YES' && items['Morvane - erase_data_on'] === 'YES';
+  } catch {
+    return false;
+  }
+}
+
+export { passcode };
