@@ -34,13 +34,17 @@ class ConnectionPool final : public httplib::TaskQueue {
 
   private:
     void work();
+    std::size_t freeThreads() const; // with mutex_ held
 
     const std::size_t maxThreads_;
     mutable std::mutex mutex_;
     std::condition_variable queued_;
     std::deque<std::function<void()>> jobs_;
     std::vector<std::thread> threads_;
-    std::size_t idle_ = 0;
+    // Threads running a job. A thread counts as free from the moment it is made, not only once it
+    // first waits: counting only those waiting took a thread just made for a queued connection as
+    // missing, so the next connection was told to wait (or refused) although a thread was free.
+    std::size_t busy_ = 0;
     bool shuttingDown_ = false;
 };
 

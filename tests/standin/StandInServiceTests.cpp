@@ -188,6 +188,8 @@ TEST(StandInServerLimits, AConnectionMustSendItsRequestWithinTheDeadline) {
     RawConnection waiting(port);
     RawConnection third(port);
     EXPECT_NE(third.receive(2).find("HTTP/1.1 503"), std::string::npos) << "over the connection limit";
+    EXPECT_EQ(waiting.receive(0).find("HTTP/1.1 503"), std::string::npos)
+        << "within the limit, although its thread was only just made";
     for (int i = 0; i < 6 && !trickling.closed; ++i) {
         trickling.send("x");
         trickling.receive(1);
