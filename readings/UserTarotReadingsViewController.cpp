@@ -48,6 +48,9 @@ void UserTarotReadingsViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     auto& store = TarotReadings::getInstance();
     store.addReadingsObserver(std::static_pointer_cast<UserTarotReadingsViewController>(shared_from_this()));
+    // The list asked for every reading as it loaded; an answer that came while the list slid in
+    // reached no observer, so the list reads the store again now that it listens.
+    readingsListUpdated();
     store.checkAllReadingsForUpdates();
     // A reading's pop-up covers the list without it disappearing, and takes the store's updates
     // while it shows: once it has gone, the list shows what changed and listens again.
