@@ -7,50 +7,24 @@
 // off the screen and no pane is empty.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, saveScreenshot, currentScreen, findNode, scrollToRow, swipeToDelete } =
+const { saveScreenshot, currentScreen, findNode, scrollToRow, swipeToDelete } =
   await import('./support.mjs');
 const { assertWhole } = await import('./screen-checks.mjs');
+const { onFreshDevice, closeGuide, openTarotMenu } = await import('./fresh-walks.mjs');
+// With no service to reach.
+const onDevice = (device, walk) => onFreshDevice('hints', device, [], async (page) => {
+  await named(page, 'tarotButton').waitFor();
+  await walk(page);
+});
 const { drawSpread } = await import('./ordering.mjs');
 
 const named = (page, name) => page.locator(`[data-name="${name}"]`).first();
 const unreachable = 'The reading service cannot be reached just now.\nCheck your connection, then open this list again.';
 
-// Runs `walk(page)` on a fresh container on `device`, with no service to reach; a failure leaves a
-// screenshot behind.
-async function onDevice(device, walk) {
-  const data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-hints-'));
-  const session = await openDevicePage(['--data', data, '--device', device]);
-  try {
-    await named(session.page, 'tarotButton').waitFor();
-    await walk(session.page);
-  } catch (error) {
-    await saveScreenshot(session.page, `hints-failure-${device}.png`);
-    throw error;
-  } finally {
-    await closeDevicePage(session);
-    await rm(data, { recursive: true, force: true });
-  }
-}
 
-// A guide shown the first time a screen opens is read and closed.
-async function closeGuide(page) {
-  const guide = named(page, 'dismissButton');
-  if (await guide.isVisible().catch(() => false)) {
-    await guide.click();
-    await guide.waitFor({ state: 'detached' });
-  }
-}
 
-async function openTarotMenu(page) {
-  await named(page, 'tarotButton').click();
-  await named(page, 'tarotMenuTable').waitFor();
-  await closeGuide(page);
-}
 
 // The screen is whole, and its list says `hint` (and, on iPad, its pane says `pane`).
 async function assertSays(page, where, hint, pane) {

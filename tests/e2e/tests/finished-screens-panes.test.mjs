@@ -5,47 +5,19 @@
 // answer, and a reader's desk with no client waiting. On each, no label is cut, no control lies off the screen and no pane is empty.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, saveScreenshot, currentScreen, findNode, swipeToDelete, scrollToRow } =
+const { saveScreenshot, currentScreen, findNode, swipeToDelete, scrollToRow } =
   await import('./support.mjs');
 const { assertWhole } = await import('./screen-checks.mjs');
+const { onFreshDevice, closeGuide, openTarotMenu } = await import('./fresh-walks.mjs');
+const onDevice = (device, args, walk) => onFreshDevice('panes', device, args, walk);
 const session = await import('./service-session.mjs');
 
 const named = (page, name) => page.locator(`[data-name="${name}"]`).first();
 
-// Runs `walk(page)` on a fresh container on `device`; a failure leaves a screenshot behind.
-async function onDevice(device, args, walk) {
-  const data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-panes-'));
-  const session = await openDevicePage(['--data', data, '--device', device, ...args]);
-  try {
-    await walk(session.page);
-  } catch (error) {
-    await saveScreenshot(session.page, `panes-failure-${device}.png`);
-    throw error;
-  } finally {
-    await closeDevicePage(session);
-    await rm(data, { recursive: true, force: true });
-  }
-}
 
-// A guide shown the first time a screen opens is read and closed.
-async function closeGuide(page) {
-  const guide = named(page, 'dismissButton');
-  if (await guide.isVisible().catch(() => false)) {
-    await guide.click();
-    await guide.waitFor({ state: 'detached' });
-  }
-}
 
-async function openTarotMenu(page) {
-  await named(page, 'tarotButton').click();
-  await named(page, 'tarotMenuTable').waitFor();
-  await closeGuide(page);
-}
 
 // The hint of an empty list lies in view, under whatever the list shows, and says `text`.
 async function assertHint(page, text, where) {
