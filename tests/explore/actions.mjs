@@ -50,19 +50,29 @@ const pushes = [{ url: 'morvane://account/update' }, { url: 'morvane://tarot/rea
 
 const tappable = new Set(['button', 'cell', 'switch']);
 
+// A touch lands at a control's centre: a row half below the fold takes none until it is scrolled up.
+const touchable = ({ node, clip }) => {
+  const [x, y, w, h] = node.frame;
+  const [cx, cy] = [x + w / 2, y + h / 2];
+  return cx > clip[0] && cy > clip[1] && cx < clip[2] && cy < clip[3];
+};
+
 // The nodes a person sees: not hidden, not transparent, with some size on the screen. When an alert
 // or action sheet is up, only it: nothing behind it can be touched.
 export function visibleNodes(screen) {
   const [, , width, height] = screen.root.frame;
   const found = [];
-  const walk = (node, path) => {
+  // `clip`: what the screen and the lists around a node leave of it to touch.
+  const walk = (node, path, clip) => {
     if (node.hidden || node.alpha === 0) return;
     const [x, y, w, h] = node.frame || [0, 0, 0, 0];
     const onScreen = w > 0 && h > 0 && x < width && y < height && x + w > 0 && y + h > 0;
-    if (onScreen || node.type === 'alert' || node.type === 'actionSheet') found.push({ node, path });
-    (node.children || []).forEach((child, index) => walk(child, `${path}/${index}`));
+    if (onScreen || node.type === 'alert' || node.type === 'actionSheet') found.push({ node, path, clip });
+    const inner = node.type === 'tableView' || node.type === 'scrollView'
+      ? [Math.max(clip[0], x), Math.max(clip[1], y), Math.min(clip[2], x + w), Math.min(clip[3], y + h)] : clip;
+    (node.children || []).forEach((child, index) => walk(child, `${path}/${index}`, inner));
   };
-  walk(screen.root, '');
+  walk(screen.root, '', [0, 0, width, height]);
   const modal = found.filter(({ node }) => node.type === 'alert' || node.type === 'actionSheet').pop();
   if (!modal) return found;
   return found.filter(({ path }) => path === modal.path || path.startsWith(`${modal.path}/`));
@@ -110,23 +120,27 @@ function textFor(rng, node, role) {
 }
 
 // The things a person could do to the controls on `screen`, each [action, weight]. Controls not yet
-// tried on this screen weigh more, so the walk goes deeper instead of round in circles.
+// tried on this screen weigh more, and each try makes a control lighter, so the walk goes deeper and
+// takes every way off a menu in turn instead of going round in circles.
+const freshness = (count) => (count ? 2 / count : 10);
+
 function controlActions(rng, screen, tried, role) {
   const nodes = visibleNodes(screen);
   const modal = frontModal(screen);
   const entries = [];
   // Controls that lead back weigh less: the walk goes deep, and the walk home tries the way back.
-  const add = (action, key) => entries.push([{ ...action, on: role },
-    (tried.has(key) ? 1 : 10) * (leadsBack(action) ? 0.25 : 1)]);
+  const add = (action, key, least = 0) => entries.push([{ ...action, on: role },
+    Math.max(least, freshness(tried.get(key) || 0)) * (leadsBack(action) ? 0.25 : 1)]);
   if (modal) {
     (modal.buttons || []).forEach((title, index) => add({ do: 'alert', index, label: title }, `alert:${label(modal)}:${index}`));
   }
-  for (const { node } of nodes) {
+  for (const seen of nodes) {
+    const { node } = seen;
     const t = target(nodes, node);
     const key = `${t.type}:${t.name}:${t.label}:${t.nth}`;
     if (node.enabled === false) continue;
     // A named picture answers touches where the screen made it a card to pick or turn.
-    if (tappable.has(node.type) || (node.type === 'imageView' && node.name)) add({ do: 'tap', target: t }, key);
+    if ((tappable.has(node.type) || (node.type === 'imageView' && node.name)) && (modal || touchable(seen))) add({ do: 'tap', target: t }, key);
     if (node.type === 'textField' || (node.type === 'textView' && node.editable !== false)) {
       add({ do: 'text', target: t, text: textFor(rng, node, role), submit: rng.chance(0.5) }, key);
     }
@@ -144,10 +158,11 @@ function controlActions(rng, screen, tried, role) {
     if (node.type === 'slider') add({ do: 'value', target: t, value: node.minimum + rng.next() * (node.maximum - node.minimum) }, key);
     if ((node.type === 'tableView' || node.type === 'scrollView') && node.contentSize) {
       const room = Math.max(0, node.contentSize[1] - node.frame[3]);
-      // A list longer than the screen is scrolled as readily as an untried row is tapped: the rows
-      // below the fold lead on too.
+      // A list longer than the screen is scrolled first as readily as an untried row is tapped, and
+      // stays worth scrolling: the rows below the fold lead on too.
       if (room > 0 || rng.chance(0.15)) {
-        add({ do: 'scroll', target: t, y: rng.chance(0.15) ? -80 : rng.chance(0.5) ? Math.round(room) : Math.round(rng.next() * room) }, `scroll:${key}`);
+        add({ do: 'scroll', target: t, y: rng.chance(0.15) ? -80 : rng.chance(0.5) ? Math.round(room) : Math.round(rng.next() * room) },
+          `scroll:${key}`, room > 0 ? 3 : 0);
       }
       entries.push([{ do: 'swipe', on: role, target: t, direction: rng.pick(['left', 'right', 'up', 'down']) }, 0.4]);
     }
@@ -169,9 +184,10 @@ function outsideActions(rng, world) {
     [{ do: 'homeAndReopen' }, 1.5],
     [{ do: 'rotate', value: rng.pick(['portrait', 'landscape']) }, 1],
     [{ do: 'shake' }, 0.3],
-    [{ do: 'url', url: rng.chance(0.5) ? appURLs[0] : rng.pick(appURLs) }, 1.2],
-    [{ do: 'urlWhileAway', url: rng.chance(0.6) ? appURLs[0] : rng.pick(appURLs.slice(0, 9)) }, 2],
-    [{ do: 'push', payload: rng.pick(pushes) }, 0.6],
+    [{ do: 'url', url: rng.pick(appURLs) }, 1.2],
+    // Every route's URL, as it comes while the app is away: the common way an app URL arrives.
+    [{ do: 'urlWhileAway', url: rng.pick(appURLs.slice(0, 9)) }, 3],
+    [{ do: 'push', payload: rng.pick(pushes) }, 1.5],
     [{ do: 'icloud', signedIn: rng.chance(0.5) }, 0.4],
     [{ do: 'biometric', enrolled: rng.chance(0.7) }, 0.2],
     [{ do: 'biometric', match: rng.chance(0.5) }, 0.2],
@@ -182,30 +198,37 @@ function outsideActions(rng, world) {
   ];
 }
 
+const nodesNamed = (screen, name) => visibleNodes(screen).some(({ node }) => node.name === name);
+
 // One next action for the walk.
 export function chooseAction(rng, world, screens, tried) {
   const onReader = world.readerApp && rng.chance(0.2);
   const role = onReader ? 'reader' : 'client';
   const screen = screens[role];
   const key = screenKey(screen);
-  const triedHere = tried.get(`${role}:${key}`) || new Set();
+  const triedHere = tried.get(`${role}:${key}`) || new Map();
   const controls = controlActions(rng, screen, triedHere, role);
   // A screen just reached is interrupted more often than one already played with: every screen
   // meets the outside events, not only the menus a walk keeps coming back to.
-  const outside = triedHere.size ? 0.1 : 0.3;
+  // A screen deeper than the menus (one with a way back) meets them often too: apps are left
+  // waiting there, and the events that reach them then are the ones no script plays.
+  const deep = !nodesNamed(screen, 'tarotButton');
+  const outside = triedHere.size ? (deep ? 0.18 : 0.08) : 0.3;
   if (onReader || !rng.chance(outside)) {
     if (controls.length) return weighted(rng, controls);
   }
   return weighted(rng, outsideActions(rng, world));
 }
 
-// Remembers that the control an action used was tried on that screen.
+// Counts a try of the control an action used, on that screen.
 export function markTried(tried, action, screen) {
   const key = `${action.on}:${screenKey(screen)}`;
-  if (!tried.has(key)) tried.set(key, new Set());
+  if (!tried.has(key)) tried.set(key, new Map());
+  const counts = tried.get(key);
   const t = action.target;
-  if (action.do === 'alert') tried.get(key).add(`alert:${label(frontModal(screen) || {})}:${action.index}`);
-  else if (t) tried.get(key).add(`${t.type}:${t.name}:${t.label}:${t.nth}`);
+  const control = action.do === 'alert' ? `alert:${label(frontModal(screen) || {})}:${action.index}`
+    : t && `${action.do === 'scroll' ? 'scroll:' : ''}${t.type}:${t.name}:${t.label}:${t.nth}`;
+  if (control) counts.set(control, (counts.get(control) || 0) + 1);
 }
 
 // A line that says what a step did, for the printed step list.

@@ -78,7 +78,7 @@ async function explore(setup, steps, deadline) {
       const action = chooseAction(rng, world, screens, tried);
       markTried(tried, action, screens[action.on || 'client']);
       screens = await walk.step(action, screens);
-      if (index % 60 === 59) screens = await walk.step({ do: 'walkHome' }, screens);
+      if (index % 45 === 44) screens = await walk.step({ do: 'walkHome' }, screens);
     }
     return { walk, finding: null, screensSeen: tried.size };
   } catch (error) {

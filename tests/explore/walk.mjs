@@ -223,6 +223,8 @@ export class Walk {
     const after = await this.check(before, { index, deletes });
     const titles = visibleNodes(after.client).filter(({ node }) => node.type === 'navigationBar').map(({ node }) => node.title || '');
     this.log(`       now on: ${titles.join(' / ') || screenKey(after.client).slice(0, 80)}`);
+    // Back on the home screen, an order begun before is given up: money may move only on a new one.
+    if (isHome(after.client)) this.orderStartedAt = -1;
     this.history.push({ action, applied, screens: after });
     if (this.history.length > 8) this.history.shift();
     return after;

@@ -17,6 +17,8 @@ export { clientAccount, readerAccount };
 const pagePattern = /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/;
 const servicePattern = /Service: (http:\/\/127\.0\.0\.1:\d+\/)/;
 const passcode = '1234';
+// The client's credits and groups as the stand-in creates its account.
+const clientStartCredits = 5000;
 
 // A page that does not answer a screen read within this many milliseconds has hung.
 export const answerBudgetMs = 2000;
@@ -115,7 +117,9 @@ async function prepareContainer(kind, data) {
   await mkdir(path.dirname(data), { recursive: true });
   await promisify(execFile)('mv', [made, data]);
   const items = {
-    [bundleID]: { MorvaneEmail: clientAccount.email, MorvanePassword: clientAccount.password },
+    // The balance the service holds for the client: a refresh that finds nothing new must be met too.
+    [bundleID]: { MorvaneEmail: clientAccount.email, MorvanePassword: clientAccount.password,
+      MorvaneCredits: String(clientStartCredits), MorvaneGroups: '2' },
     service: kind === 'passcode'
       ? { 'Morvane - passcode_on': 'YES', 'Morvane - passcode': passcode, 'Morvane - erase_data_on': 'YES' }
       : { 'Morvane - passcode_on': 'NO', 'Morvane - erase_data_on': 'NO' },
