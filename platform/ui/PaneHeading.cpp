@@ -3,6 +3,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Orientation.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -30,9 +31,21 @@ double PaneHeading::add(View& pane, const std::string& title, const std::string&
     return line->frame().maxY() + 10;
 }
 
+namespace {
+
+// A split view shows its two panes side by side only while the tablet is held sideways; its
+// placeholder pane keeps it so, as the screens it stands in for do, or the interface would turn
+// upright and hide the list beside it with no way back to it.
+class SidewaysPane final : public ViewController {
+public:
+    unsigned supportedInterfaceOrientations() const override { return OrientationMaskLandscape; }
+};
+
+} // namespace
+
 std::shared_ptr<ViewController> PaneHeading::hintPane(const std::string& title, const std::string& hint)
 {
-    auto pane = std::make_shared<ViewController>();
+    auto pane = std::make_shared<SidewaysPane>();
     pane->setTitle(title);
     add(*pane->view(), title, hint);
     return pane;

@@ -219,6 +219,24 @@ TEST_F(HomeScreenTest, HomeKeepsItsPlacesWhicheverWayTheDeviceIsHeld) {
     }
 }
 
+// On an iPad held upright, a list whose pane beside it only says what the pane is for (My Readings,
+// Readers) keeps the interface sideways: turned upright the split would hide the list, and with it
+// every way back.
+TEST_F(HomeScreenTest, AnIPadListBesideAHintPaneStaysSideways) {
+    startAndLaunch(ui::DeviceKind::IPad, ui::InterfaceOrientation::LandscapeRight);
+    HelpPopUpViewController::setPageHelperHasBeenSeen("Welcome");
+    ASSERT_TRUE(driver->rotate("portrait"));
+    ASSERT_TRUE(driver->tap("tarotButton")) << driver->lastError();
+    for (const char* row : {"My Readings", "Readers"}) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(driver->tap(row)) << driver->lastError();
+        driver->runUntilIdle();
+        EXPECT_TRUE(driver->findByName("paneHint"));
+        EXPECT_EQ(driver->screen()["orientation"], "landscape");
+        ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
+    }
+}
+
 // A screen that allows landscape switches the container on while it is shown; once popped the
 // container is portrait only again.
 TEST_F(HomeScreenTest, LandscapeOnlyWhileAPushedScreenAllowsIt) {
