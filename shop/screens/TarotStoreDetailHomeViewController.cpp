@@ -1,5 +1,6 @@
 #include "shop/screens/TarotStoreDetailHomeViewController.h"
 
+#include "app/MorvaneUtilities.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -18,6 +19,10 @@ constexpr double top = 25;
 constexpr std::size_t perRow = 5;
 
 } // namespace
+
+unsigned TarotStoreDetailHomeViewController::supportedInterfaceOrientations() const {
+    return MorvaneUtilities::fixedInterfaceOrientations();
+}
 
 void TarotStoreDetailHomeViewController::viewDidLoad() {
     setTitle("Deck Shop");

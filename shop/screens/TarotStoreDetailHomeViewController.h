@@ -19,6 +19,8 @@ class TarotStoreDetailHomeViewController final : public ui::ViewController {
     std::vector<std::shared_ptr<StoreItemDeck>> deckInventory;
 
     void viewDidLoad() override;
+    // Sideways only, as the shop's other panes: turned upright the split would hide the list.
+    unsigned supportedInterfaceOrientations() const override;
     void updateStoreShelf(const std::vector<std::shared_ptr<StoreItemDeck>>& decks);
     void handleSingleTap(std::size_t index) const;
 };
