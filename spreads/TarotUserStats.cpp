@@ -17,6 +17,7 @@
 #include "spreads/SpreadStoreLinks.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <iterator>
 #include <utility>
@@ -69,6 +70,57 @@ std::optional<std::string> takeContents(const std::shared_ptr<services::CloudDoc
     std::string contents = document->contents();
     SpreadStorage::cloudDocuments().closeDocument(document);
     return contents;
+}
+
+// The members a record of a log or the history is read from, in the order of StatsRecordField.
+constexpr std::array<std::string_view, 7> statsRecordKeys = {"cardID",      "deckID",    "suite",   "suiteID",
+                                                             "appearances", "timestamp", "lastseen"};
+struct StatsRecordField {
+    enum : std::size_t { Card, Deck, Suite, SuiteID, Appearances, Timestamp, LastSeen };
+};
+// A record's members by StatsRecordField; null where the record has none.
+using StatsRecordFields = std::array<const Json*, statsRecordKeys.size()>;
+
+// A counted record; none when it lacks a card, its deck or its suite.
+std::optional<TarotCardStats> statsRecord(const StatsRecordFields& field) {
+    using Field = StatsRecordField;
+    if (!field[Field::Card] || !field[Field::Deck] || !field[Field::Suite] || !field[Field::SuiteID]) {
+        return std::nullopt;
+    }
+    TarotCardStats record;
+    record.cardID = unsignedValue(*field[Field::Card]);
+    if (record.cardID == 0) {
+        return std::nullopt;
+    }
+    record.deckID = unsignedValue(*field[Field::Deck]);
+    record.suite = unsignedValue(*field[Field::Suite]);
+    record.suiteID = unsignedValue(*field[Field::SuiteID]);
+    record.appearances = field[Field::Appearances] ? unsignedValue(*field[Field::Appearances]) : 1;
+    const Json* seen = field[Field::Timestamp] ? field[Field::Timestamp] : field[Field::LastSeen];
+    record.lastSeen = seen ? secondsValue(*seen) : 0;
+    return record;
+}
+
+// The counted records of a parsed log or history.
+std::vector<TarotCardStats> statsRecords(const Json& records) {
+    std::vector<TarotCardStats> read;
+    if (!records.is_array()) {
+        return read;
+    }
+    for (const Json& item : records) {
+        if (!item.is_object()) {
+            continue;
+        }
+        StatsRecordFields fields{};
+        for (std::size_t index = 0; index < statsRecordKeys.size(); ++index) {
+            const auto found = item.find(statsRecordKeys[index]);
+            fields[index] = found == item.end() ? nullptr : &*found;
+        }
+        if (auto record = statsRecord(fields)) {
+            read.push_back(*record);
+        }
+    }
+    return read;
 }
 
 // The cards the user drew, and the counts folded from them.
@@ -159,11 +211,36 @@ std::string TarotUserStats::freeLogName(Date now, bool cloud, const fs::path& fo
     }
 }
 
+// A year of logs is thousands of small texts: their records are read as they are parsed, without
+// building each text's objects first.
+std::optional<TarotUserStats::LogText> TarotUserStats::readLogText(std::string_view text) {
+    LogText log;
+    std::array<std::optional<Json>, statsRecordKeys.size()> values;
+    const auto elements = foundation::readJsonRecords(
+        text, statsRecordKeys,
+        [&values](std::size_t index, Json&& value) { values[index] = std::move(value); },
+        [&values, &log] {
+            StatsRecordFields fields{};
+            for (std::size_t index = 0; index < values.size(); ++index) {
+                fields[index] = values[index] ? &*values[index] : nullptr;
+            }
+            if (auto record = statsRecord(fields)) {
+                log.records.push_back(*record);
+            }
+            values = {};
+        });
+    if (!elements) {
+        return std::nullopt;
+    }
+    log.elements = *elements;
+    return log;
+}
+
 void TarotUserStats::countDrawnRecords(const Json& records) {
     if (!tables || loadedFromCloud) {
         return;
     }
-    parseCardStatsDictionary(*tables, records, RecordKind::Log, cycleStart, perDeck);
+    countRecords(*tables, statsRecords(records), RecordKind::Log, cycleStart, perDeck);
     sendStatsUpdatedNotificaion();
 }
 
@@ -440,13 +517,13 @@ bool TarotUserStats::readLogs(const fs::path& folder, const std::vector<std::str
         if (!contents) {
             continue;
         }
-        auto json = contents->empty() ? std::nullopt : foundation::parseJson(*contents);
-        if (!json) {
+        const auto text = readLogText(*contents);
+        if (!text && !foundation::parseJson(*contents)) {
             FileManager::removeItem(log);
             continue;
         }
-        if (json->is_array() &&
-            parseCardStatsDictionary(loaded, *json, RecordKind::Log, startPoint, byDeck)) {
+        // Another value than an array holds no draws but is not ours to delete.
+        if (text && countRecords(loaded, text->records, RecordKind::Log, startPoint, byDeck)) {
             expired.push_back(name);
         }
         counted.insert(name);
@@ -484,7 +561,8 @@ bool TarotUserStats::readLocalHistory(const fs::path& file, Tables& into, double
         return true;
     }
     if (auto json = history ? foundation::parseJson(*history) : std::nullopt; json && json->is_object()) {
-        parseCardStatsDictionary(into, jsonMember(*json, "records"), RecordKind::History, startPoint, byDeck);
+        countRecords(into, statsRecords(jsonMember(*json, "records")), RecordKind::History, startPoint,
+                     byDeck);
         folded = foldedLogNames(*json);
         return true;
     }
@@ -508,29 +586,10 @@ std::set<std::string> TarotUserStats::foldedLogNames(const Json& history) {
     return names;
 }
 
-bool TarotUserStats::parseCardStatsDictionary(Tables& into, const Json& records, RecordKind kind,
-                                              double startPoint, bool byDeck) {
-    if (!records.is_array()) {
-        return false;
-    }
+bool TarotUserStats::countRecords(Tables& into, const std::vector<TarotCardStats>& records, RecordKind kind,
+                                  double startPoint, bool byDeck) {
     bool expired = false;
-    for (const Json& item : records) {
-        if (!item.is_object() || !item.contains("cardID") || !item.contains("deckID") ||
-            !item.contains("suite") || !item.contains("suiteID")) {
-            continue;
-        }
-        TarotCardStats record;
-        record.cardID = unsignedValue(item["cardID"]);
-        if (record.cardID == 0) {
-            continue;
-        }
-        record.deckID = unsignedValue(item["deckID"]);
-        record.suite = unsignedValue(item["suite"]);
-        record.suiteID = unsignedValue(item["suiteID"]);
-        record.appearances = item.contains("appearances") ? unsignedValue(item["appearances"]) : 1;
-        record.lastSeen = item.contains("timestamp")  ? secondsValue(item["timestamp"])
-                          : item.contains("lastseen") ? secondsValue(item["lastseen"])
-                                                      : 0;
+    for (const TarotCardStats& record : records) {
         if (kind == RecordKind::Log) {
             if (record.lastSeen < startPoint) {
                 expired = true;
@@ -665,8 +724,8 @@ void TarotUserStats::historyRetrieved(const std::string& contents) {
     if (!json || json->empty()) {
         SpreadStorage::cloudDocuments().deleteDocument(historyFileName); // holds no draws
     } else if (tables) {
-        parseCardStatsDictionary(*tables, jsonMember(*json, "records"), RecordKind::History, cycleStart,
-                                 perDeck);
+        countRecords(*tables, statsRecords(jsonMember(*json, "records")), RecordKind::History, cycleStart,
+                     perDeck);
         if (forgetFoldedCloudLogs(foldedLogNames(*json))) {
             reset(); // a log counted before the history came is held by it: count again without it
             return;
@@ -734,14 +793,14 @@ void TarotUserStats::retrieveLogFilesFromSet(const Names& names) {
 }
 
 void TarotUserStats::logRetrieved(const std::string& name, const std::string& contents) {
-    auto json = contents.empty() ? std::nullopt : foundation::parseJson(contents);
-    if (!json || !json->is_array() || json->empty()) {
+    const auto text = readLogText(contents);
+    if (!text || text->elements == 0) {
         SpreadStorage::cloudDocuments().deleteDocument(name);
         return;
     }
     if (tables) {
         countedCloudLogs.insert(name);
-        if (parseCardStatsDictionary(*tables, *json, RecordKind::Log, cycleStart, perDeck)) {
+        if (countRecords(*tables, text->records, RecordKind::Log, cycleStart, perDeck)) {
             expiredLogs.insert(name);
             flushLastMonthsStatsFromiCloud();
         }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TarotCard;
@@ -105,9 +106,15 @@ class TarotUserStats final {
                          const LogRead& how, std::set<std::string>& counted);
     static bool readLocalHistory(const std::filesystem::path& file, Tables& into, double startPoint,
                                  bool perDeck, std::set<std::string>& folded);
+    // A log's records, and how many elements its array has; none for a text that is not an array.
+    struct LogText {
+        std::vector<TarotCardStats> records;
+        std::size_t elements = 0;
+    };
+    static std::optional<LogText> readLogText(std::string_view text);
     // Counts a log's or the history's records; true when a log record lay before the cycle start.
-    static bool parseCardStatsDictionary(Tables& tables, const foundation::Json& records, RecordKind kind,
-                                         double startPoint, bool perDeck);
+    static bool countRecords(Tables& tables, const std::vector<TarotCardStats>& records, RecordKind kind,
+                             double startPoint, bool perDeck);
     static TarotCardStats& cardStatsFor(StatsTable& table, const TarotCardStats& record, bool perDeck);
     // The history document: the draws before the cycle start, and the names of the logs folded into
     // it ("folded"), so that logs a stopped fold left behind are never counted twice. A history

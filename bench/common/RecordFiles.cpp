@@ -159,7 +159,9 @@ void RecordFiles::writeSavedSpreads(const fs::path& folder, std::size_t count, s
 void RecordFiles::writeStatisticsLogs(const fs::path& folder, std::size_t count, double days, Date now) {
     fs::create_directories(folder);
     const double step = count > 0 ? days * secondsADay / static_cast<double>(count) : secondsADay;
-    for (std::size_t i = 0; i < count; ++i) {
+    // Oldest first, as the draws were made: the order of creation decides where a file system puts
+    // them, and so the cost of reading and removing them in order.
+    for (std::size_t i = count; i-- > 0;) {
         const Date drawn(now.timeIntervalSince1970() - 120 - static_cast<double>(i) * step);
         write(folder / TarotUserStats::fileNameForRecord(drawn), foundation::dumpJson(drawRecords(i, drawn)));
     }

@@ -16,7 +16,7 @@ class RecordFiles final {
     // of them forecast spreads of this week, next week and the days around today.
     static void writeSavedSpreads(const std::filesystem::path& folder, std::size_t count, std::size_t forecasts,
                                   foundation::Date now);
-    // `count` logs into `folder`, evenly over the `days` before `now`.
+    // `count` logs into `folder`, evenly over the `days` before `now`, written oldest first.
     static void writeStatisticsLogs(const std::filesystem::path& folder, std::size_t count, double days,
                                     foundation::Date now);
     // Writes `contents` as the whole of `file`.

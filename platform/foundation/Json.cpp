@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace foundation {
 
@@ -44,15 +45,18 @@ bool nestsDeeperThan(std::string_view text, int limit) {
     return false;
 }
 
-// The events of one object's text, kept only where a named member's value is at hand.
-class MemberReader final : public nlohmann::json_sax<Json> {
+// The events of a text of records (one object, or an array of objects), kept only where a named
+// member of a record is at hand.
+class RecordReader final : public nlohmann::json_sax<Json> {
   public:
-    MemberReader(std::span<const std::string_view> keys,
-                 const std::function<void(std::size_t, Json&&)>& member)
-        : keys(keys), member(member) {}
+    // `recordDepth`: 0 when the text is the record, 1 when it is an array of records.
+    RecordReader(std::span<const std::string_view> keys,
+                 const std::function<void(std::size_t, Json&&)>& member, int recordDepth,
+                 const std::function<void()>* recordEnd)
+        : keys(keys), member(member), recordEnd(recordEnd), recordDepth(recordDepth) {}
 
-    std::size_t members = 0;
-    bool isObject = false;
+    // The record's members, named or not, of a lone record; the array's elements of records.
+    std::size_t count = 0;
 
     bool null() override { return take(Json()); }
     bool boolean(bool value) override { return take(Json(value)); }
@@ -66,8 +70,8 @@ class MemberReader final : public nlohmann::json_sax<Json> {
     bool end_object() override { return close(); }
     bool end_array() override { return close(); }
     bool key(string_t& name) override {
-        if (depth == 1) {
-            ++members;
+        if (inRecord && depth == recordDepth + 1) {
+            count += recordDepth == 0 ? 1 : 0;
             const auto found = std::find(keys.begin(), keys.end(), name);
             named = found == keys.end() ? std::nullopt : std::optional(std::size_t(found - keys.begin()));
         }
@@ -78,32 +82,54 @@ class MemberReader final : public nlohmann::json_sax<Json> {
     }
 
   private:
-    // A value straight inside the object goes to its member; deeper values belong to a nested one.
+    // A value straight inside a record goes to its member; deeper values belong to a nested one.
     bool take(Json&& value) {
-        if (depth == 1 && named) {
+        if (inRecord && depth == recordDepth + 1 && named) {
             member(*named, std::move(value));
         }
+        count += recordDepth == 1 && depth == 1 ? 1 : 0;
         return depth > 0;
     }
     bool open(bool object) {
-        if (depth == 0) {
-            isObject = object;
-        } else if (depth == 1) {
+        if (depth == 0 && object != (recordDepth == 0)) {
+            return false; // not the shape asked for
+        }
+        if (depth == recordDepth) {
+            count += recordDepth == 1 ? 1 : 0;
+            inRecord = object;
+            named.reset();
+        } else if (depth == recordDepth + 1) {
             take(Json::array());
         }
         ++depth;
-        return isObject;
+        return true;
     }
     bool close() {
         --depth;
+        if (depth == recordDepth && std::exchange(inRecord, false) && recordEnd) {
+            (*recordEnd)();
+        }
         return true;
     }
 
     std::span<const std::string_view> keys;
     const std::function<void(std::size_t, Json&&)>& member;
+    const std::function<void()>* recordEnd;
+    int recordDepth;
     int depth = 0;
+    bool inRecord = false;
     std::optional<std::size_t> named;
 };
+
+// Reads a text of records with `reader`; the reader's count, or nullopt for any text parseJson
+// would refuse and for a text of another shape.
+std::optional<std::size_t> readRecords(std::string_view text, RecordReader& reader) {
+    if (nestsDeeperThan(text, maximumJsonDepth) ||
+        !Json::sax_parse(text, &reader, nlohmann::detail::input_format_t::json, true, false)) {
+        return std::nullopt;
+    }
+    return reader.count;
+}
 
 } // namespace
 
@@ -204,15 +230,15 @@ std::optional<Json> parseJson(std::string_view text) {
 
 std::optional<std::size_t> readJsonMembers(std::string_view text, std::span<const std::string_view> keys,
                                            const std::function<void(std::size_t, Json&&)>& member) {
-    if (nestsDeeperThan(text, maximumJsonDepth)) {
-        return std::nullopt;
-    }
-    MemberReader reader(keys, member);
-    if (!Json::sax_parse(text, &reader, nlohmann::detail::input_format_t::json, true, false) ||
-        !reader.isObject) {
-        return std::nullopt;
-    }
-    return reader.members;
+    RecordReader reader(keys, member, 0, nullptr);
+    return readRecords(text, reader);
+}
+
+std::optional<std::size_t> readJsonRecords(std::string_view text, std::span<const std::string_view> keys,
+                                           const std::function<void(std::size_t, Json&&)>& member,
+                                           const std::function<void()>& recordEnd) {
+    RecordReader reader(keys, member, 1, &recordEnd);
+    return readRecords(text, reader);
 }
 
 std::string dumpJson(const Json& value) {

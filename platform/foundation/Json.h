@@ -44,6 +44,13 @@ std::optional<Json> parseJson(std::string_view text);
 std::optional<std::size_t>
 readJsonMembers(std::string_view text, std::span<const std::string_view> keys,
                 const std::function<void(std::size_t index, Json&& value)>& member);
+// Reads the records of an array of objects the same way, one after another: `member` gets the named
+// members of a record, then `recordEnd` is called as the record closes. Elements that are not
+// objects are passed over. The number of the array's elements; nullopt for any text parseJson would
+// refuse and for a value that is not an array.
+std::optional<std::size_t> readJsonRecords(std::string_view text, std::span<const std::string_view> keys,
+                                           const std::function<void(std::size_t index, Json&& value)>& member,
+                                           const std::function<void()>& recordEnd);
 // Compact text; invalid UTF-8 in strings is replaced rather than thrown on.
 std::string dumpJson(const Json& value);
 

@@ -4,6 +4,8 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace foundation {
 namespace {
@@ -117,6 +119,43 @@ TEST(JsonTest, MembersReadWithoutTheObjectMatchTheObject) {
         if (members) {
             EXPECT_EQ(values[0], c.a);
             EXPECT_EQ(values[1], c.b);
+        }
+    }
+}
+
+// Records read one after another must each hold what the array's object holds, none may leak its
+// members into the next, and a text parseJson refuses gives no records at all.
+TEST(JsonTest, RecordsReadWithoutTheArrayMatchTheArray) {
+    constexpr std::string_view keys[] = {"a", "b"};
+    struct Case {
+        std::string text;
+        std::optional<std::size_t> elements;
+        std::vector<std::pair<Json, Json>> records;
+    };
+    const Case cases[] = {
+        {R"([{"a": 1, "b": "two"}, {"b": 3, "c": {"a": 4}}])", 2, {{1, "two"}, {nullptr, 3}}},
+        {R"([7, {"a": [1, {"b": 2}]}, [{"a": 5}], {}])", 4, {{Json::array(), nullptr}, {nullptr, nullptr}}},
+        {R"([{"a": 1, "a": 2}])", 1, {{2, nullptr}}},
+        {"[]", 0, {}},
+        {R"({"a": 1})", std::nullopt, {}},
+        {R"([{"a": 1}, {"a": )", std::nullopt, {}},
+        {"", std::nullopt, {}},
+        {"[" + nestedArrays(maximumJsonDepth) + "]", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        std::pair<Json, Json> values;
+        std::vector<std::pair<Json, Json>> records;
+        const auto elements = readJsonRecords(
+            c.text, keys,
+            [&](std::size_t index, Json&& value) {
+                (index == 0 ? values.first : values.second) = std::move(value);
+            },
+            [&] { records.push_back(std::exchange(values, {})); });
+        EXPECT_EQ(elements, c.elements);
+        EXPECT_EQ(parseJson(c.text).has_value() && parseJson(c.text)->is_array(), c.elements.has_value());
+        if (elements) {
+            EXPECT_EQ(records, c.records);
         }
     }
 }
