@@ -133,17 +133,8 @@ int main(int argc, char** argv) {
     ui::Application application(std::make_shared<AppDelegate>(), deviceKind(options.device),
                                 portrait ? ui::InterfaceOrientation::Portrait
                                          : ui::InterfaceOrientation::LandscapeRight);
-    // Delivery starts before the launch, so what came due while the app was not running waits as
-    // banners, and the launch's rebuild of the schedule finds it delivered.
-    auto& notifications = services::NotificationScheduler::shared();
-    notifications.start();
-    try {
-        launch(application, options);
-    } catch (const TarotDecksError& error) {
-        std::cerr << "morvane: cannot start: " << error.what() << "\n";
-        return 1;
-    }
-
+    // The page is served from before the launch: what it asks meanwhile is answered on the main
+    // loop once the launch is done, so the first screen shows as soon as there is one.
     ui::DeviceServer server(application, {options.port, options.token});
     if (!options.widgetPage.empty()) {
         server.setWidgetPage(options.widgetPage);
@@ -159,6 +150,17 @@ int main(int argc, char** argv) {
         foundation::RunLoop::main().stop();
     });
     std::cout << "Device page: " << server.pageAddress() << std::endl;
+
+    // Delivery starts before the launch, so what came due while the app was not running waits as
+    // banners, and the launch's rebuild of the schedule finds it delivered.
+    auto& notifications = services::NotificationScheduler::shared();
+    notifications.start();
+    try {
+        launch(application, options);
+    } catch (const TarotDecksError& error) {
+        std::cerr << "morvane: cannot start: " << error.what() << "\n";
+        return 1;
+    }
     foundation::RunLoop::main().run();
     server.stop();
     notifications.stop();

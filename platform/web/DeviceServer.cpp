@@ -369,19 +369,20 @@ bool DeviceServer::start()
                                  std::to_string(requestedPort_) + ": " + startError_);
         return false;
     }
+    // The socket listens from here on: a page that connects now waits in its backlog until the
+    // loop takes it, and the start waits for nothing.
     thread_ = std::thread([server = server_.get(), state = state_] {
         server->listen_after_bind();
         state->listenEnded = true;
     });
-    // The server ignores a stop that comes before its loop runs, and would then listen for ever:
-    // once started, it is listening, so stop() always ends it.
-    while (!server_->is_running() && !state_->listenEnded)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
 void DeviceServer::stop()
 {
+    // The server ignores a stop that comes before its loop runs, and would then listen for ever.
+    while (thread_.joinable() && !server_->is_running() && !state_->listenEnded)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     state_->alive = false;
     {
         std::lock_guard lock(state_->mutex);
