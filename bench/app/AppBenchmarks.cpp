@@ -1,9 +1,9 @@
 // The app in this process. The cold launches run each in a process forked from this one, and they
 // come first: this process touches the app only in the benchmarks after them.
 #include "FullContainer.h"
+#include "ServiceStandIn.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/iPhoneHomeScreenViewController.h"
-#include "bench/common/ChildProgram.h"
 #include "bench/common/FreshProcess.h"
 #include "bench/common/Goals.h"
 #include "bench/common/PageAnswer.h"
@@ -133,20 +133,6 @@ void BM_StartupToFirstEncodedHomeScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstEncodedHomeScreen)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
-// The service's stand-in with its demo content, running in a process of its own for the whole
-// benchmark run.
-const std::string& serviceURL() {
-    static const fs::path folder = [] {
-        const fs::path made = fs::temp_directory_path() / "morvane-bench-service";
-        fs::remove_all(made);
-        return made;
-    }();
-    static ChildProgram service({(FullContainer::bundle().parent_path() / "morvane-service").string(), "--database",
-                                 (folder / "service.sqlite").string()});
-    static const std::string url = service.printedAfter("Service: ").value_or("");
-    return url;
-}
-
 struct FirstVisit {
     const char* name;
     // The taps that lead to the entry, not measured.
@@ -160,7 +146,7 @@ struct FirstVisit {
 // process per iteration. Goal: the first visit answered within 16 ms.
 void firstVisit(benchmark::State& state, const FirstVisit& visit) {
     const SettledContainer& container = settledFullContainer();
-    const std::string& url = serviceURL();
+    const std::string& url = ServiceStandIn::url();
     if (!container.failure.empty() || url.empty()) {
         state.SkipWithError(url.empty() ? "the service's stand-in did not start"
                                         : ("the full container: " + container.failure).c_str());

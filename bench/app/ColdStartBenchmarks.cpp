@@ -5,10 +5,10 @@
 // started and stopped alike, the baseline of the start. Nothing is kept across iterations but the
 // container on disk; a restored container is a copy of a settled one, as a backup brought back or
 // a new phone has it. Beside them, on the same containers: the taps of a walk through the real
-// screens as the page sends them, and the first open of a Trends list until its rows are on the
-// page.
+// screens as the page sends them on each device, and the first open of a Trends list until its rows are on
+// the page.
 #include "FullContainer.h"
-
+#include "ServiceStandIn.h"
 #include "bench/common/ChildProgram.h"
 #include "bench/common/Goals.h"
 #include "bench/common/Timing.h"
@@ -52,8 +52,16 @@ std::string appPath() {
     return other && *other ? other : (programsFolder() / "morvane").string();
 }
 
+// The app's command line on the container at `root`, `options` after it.
+std::vector<std::string> appOn(const fs::path& root, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> arguments{appPath(), "--data", root.string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return arguments;
+}
+
 // The body of one request on a connection of its own; empty when the request fails.
-std::string request(int port, const std::string& method, const std::string& target, const std::string& body = "") {
+std::string request(int port, const std::string& method, const std::string& target,
+                    const std::string& body = "") {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return "";
@@ -64,10 +72,10 @@ std::string request(int port, const std::string& method, const std::string& targ
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string response;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string head = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                                 "\r\nX-Morvane-Token: " + token + "\r\nContent-Type: application/json" +
-                                 "\r\nContent-Length: " + std::to_string(body.size()) +
-                                 "\r\nConnection: close\r\n\r\n" + body;
+        const std::string head =
+            method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+            "\r\nX-Morvane-Token: " + token + "\r\nContent-Type: application/json" +
+            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         if (::send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size())) {
             char buffer[65536];
             for (ssize_t count; (count = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
@@ -149,7 +157,8 @@ bool holdsAlert(const nlohmann::json& node) {
         return true;
     }
     return (node.is_object() || node.is_array()) &&
-           std::any_of(node.begin(), node.end(), [](const nlohmann::json& child) { return holdsAlert(child); });
+           std::any_of(node.begin(), node.end(),
+                       [](const nlohmann::json& child) { return holdsAlert(child); });
 }
 
 // The id of the first view named or showing one of `keys` ("Grouped|Ungrouped": either).
@@ -243,19 +252,38 @@ std::string visitFiveScreens(const Served& served) {
                         });
 }
 
+// A device the taps are walked on, with the roads through its screens.
+struct WalkedDevice {
+    const char* option;
+    std::vector<std::vector<Step>> roads;
+};
+
 // Every screen of the main roads, the lists' first opens among them: the saved spreads grouped,
-// ungrouped and one group, the numerology and settings screens, the forecast and its two Trends
-// lists.
-const std::vector<std::vector<Step>>& realScreens() {
-    static const std::vector<std::vector<Step>> roads = {
-        {"tarotButton", "Saved", "Grouped|Ungrouped", "Grouped|Ungrouped",
-         Step("savedSpreadsTable", firstRow), "backButton", "backButton", "backButton"},
-        {"numerologyButton", "backButton"},
-        {"settingsButton", "backButton"},
-        {"forecastButton", Step("forecastTable", toTheEnd), "TarotCurrentTrendsCell", "backButton",
-         "TarotAllTimeTrendsCell", "backButton", "backButton"},
-    };
-    return roads;
+// ungrouped and one group, the deck shop's list and its first deck (the stand-in's demo
+// catalogue begins with Lantern Tarot), the numerology and settings screens, the forecast and its
+// two Trends lists. On iPad the tarot, numerology and forecast sections are split views presented
+// over the home page, left through their Home button; the phones push them.
+const std::vector<WalkedDevice>& walkedDevices() {
+    static const std::vector<WalkedDevice> devices = [] {
+        const auto roadsLeavingSectionsBy = [](const char* leave) -> std::vector<std::vector<Step>> {
+            return {
+                {"tarotButton", "Saved", "Grouped|Ungrouped", "Grouped|Ungrouped",
+                 Step("savedSpreadsTable", firstRow), "backButton", "backButton", leave},
+                {"tarotButton", "Deck Shop", "Lantern Tarot", "backButton", "backButton", leave},
+                {"numerologyButton", leave},
+                {"settingsButton", "backButton"},
+                {"forecastButton", Step("forecastTable", toTheEnd), "TarotCurrentTrendsCell", "backButton",
+                 "TarotAllTimeTrendsCell", "backButton", leave},
+            };
+        };
+        const auto phoneRoads = roadsLeavingSectionsBy("backButton");
+        return std::vector<WalkedDevice>{
+            {"iphone5", phoneRoads},
+            {"iphone4", phoneRoads},
+            {"ipad", roadsLeavingSectionsBy("Home")},
+        };
+    }();
+    return devices;
 }
 
 // Milliseconds from the start until the program last worked, once it then stays idle (less than
@@ -326,7 +354,9 @@ Launch launchAndStop(const std::vector<std::string>& arguments,
     }
     launch.toLaunchWorkDone = *settled;
     if (std::string failure = visit(*served); !failure.empty()) {
-        return failed(failure);
+        // A screen that never showed may be a program that died on the way there.
+        const bool ended = served->program->threadProcessorMilliseconds().empty();
+        return failed(ended ? failure + " (it had ended)" : failure);
     }
     const BenchClock::time_point stopping = BenchClock::now();
     if (!served->program->stop()) {
@@ -340,7 +370,7 @@ Launch launchAndStop(const std::vector<std::string>& arguments,
 Launch launchApp(const fs::path& root,
                  const std::function<std::string(const Served&)>& visit = visitFiveScreens,
                  Visits when = Visits::AfterLaunchWork) {
-    return launchAndStop({appPath(), "--data", root.string()}, showsHome, visit, when);
+    return launchAndStop(appOn(root), showsHome, visit, when);
 }
 
 Launch launchDemo() {
@@ -367,9 +397,10 @@ const FullContainer& container(std::size_t savedSpreads, bool limitOn, std::size
     return *slot;
 }
 
-// A launch left running long enough to finish its loads and writes.
-void warmUp(const fs::path& root) {
-    if (auto served = serve({appPath(), "--data", root.string()})) {
+// A launch left running long enough to finish its loads and writes, with `options` beside the
+// container.
+void warmUp(const fs::path& root, const std::vector<std::string>& options = {}) {
+    if (auto served = serve(appOn(root, options))) {
         waitForScreen(*served, [](const std::string& screen) { return !screen.empty(); });
         ::usleep(1500 * 1000);
         served->program->stop();
@@ -445,31 +476,41 @@ double percentileOf(std::vector<double> values, double share) {
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
-// The taps of a walk through the real screens, over the page's wire, on the full container: the
-// first walk of each launch meets every list for the first time (first_open_max_ms, goal 16 ms:
-// pictures may come after the rows), the later walks as the screens are again (p50_ms; p99_ms,
-// goal 8 ms). Each iteration is a launch of its own, restored from a copy when the argument says.
+// The taps of a walk through the real screens, over the page's wire, on the full container, on a
+// device (0: iPhone 5, 1: iPhone 4, 2: iPad) against the service's stand-in, which offers the
+// shop's decks: the first walk of each launch meets every list for the first time
+// (first_open_max_ms, goal 16 ms: pictures may come after the rows), the later walks as the
+// screens are again (p50_ms; p99_ms, goal 8 ms). Each iteration is a launch of its own, restored
+// from a copy when the argument says.
 void BM_TapsOnRealScreens(benchmark::State& state) {
     constexpr int walksPerLaunch = 4;
     const auto& shape = container(1000, true);
-    const bool restored = state.range(0) != 0;
-    warmUp(shape.root());
-    warmUp(shape.root());
+    const auto& device = walkedDevices().at(static_cast<std::size_t>(state.range(0)));
+    const bool restored = state.range(1) != 0;
+    const std::string& service = ServiceStandIn::url();
+    if (service.empty()) {
+        state.SkipWithError("the service's stand-in did not start");
+        return;
+    }
+    const std::vector<std::string> options{"--device", device.option, "--service", service};
+    warmUp(shape.root(), options);
+    warmUp(shape.root(), options);
     std::vector<double> firstOpens;
     std::vector<double> later;
     for (auto _ : state) {
         const auto copy = restored ? std::make_unique<test_support::RestoredCopy>(shape.root()) : nullptr;
-        const Launch app = launchApp(copy ? copy->root() : shape.root(), [&](const Served& served) {
-            for (int round = 0; round < walksPerLaunch; ++round) {
-                if (std::string failure = walk(served, realScreens(), round == 0 ? &firstOpens : &later);
-                    !failure.empty()) {
-                    return failure;
+        const Launch app = launchAndStop(
+            appOn(copy ? copy->root() : shape.root(), options), showsHome, [&](const Served& served) {
+                for (int round = 0; round < walksPerLaunch; ++round) {
+                    if (std::string failure = walk(served, device.roads, round == 0 ? &firstOpens : &later);
+                        !failure.empty()) {
+                        return failure;
+                    }
                 }
-            }
-            return std::string();
-        });
+                return std::string();
+            });
         if (!app.failure.empty()) {
-            state.SkipWithError(("the app " + app.failure).c_str());
+            state.SkipWithError(("the app on " + std::string(device.option) + " " + app.failure).c_str());
             return;
         }
         state.SetIterationTime(app.toHome / 1000);
@@ -481,9 +522,8 @@ void BM_TapsOnRealScreens(benchmark::State& state) {
     goals.add("p99_ms", percentileOf(later, 0.99), 8);
 }
 BENCHMARK(BM_TapsOnRealScreens)
-    ->ArgNames({"restored"})
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"device", "restored"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
