@@ -130,14 +130,14 @@ std::filesystem::path DeckRegistryCache::defaultFile() {
 
 DeckRegistryCache::DeckRegistryCache(std::filesystem::path cacheFile) : file(std::move(cacheFile)) {
     const auto text = foundation::FileManager::readFile(file);
-    const auto json = text ? foundation::parseJson(*text) : std::nullopt;
+    auto json = text ? foundation::parseJson(*text) : std::nullopt;
     if (!json || jsonInteger(jsonMember(*json, "version")) != cacheVersion) {
         return;
     }
-    const Json& folders = jsonMember(*json, "folders");
+    Json& folders = (*json)["folders"];
     for (auto item = folders.begin(); folders.is_object() && item != folders.end(); ++item) {
         if (wellFormed(item.value())) {
-            entries[item.key()] = item.value();
+            entries[item.key()] = std::move(item.value());
         }
     }
 }
@@ -162,7 +162,7 @@ std::optional<DeckRegistryCache::Entry> DeckRegistryCache::find(const std::strin
     }
     {
         std::lock_guard guard(lock);
-        kept[key] = found->second;
+        foundKeys.insert(key);
     }
     return Entry{deckFromRecord(directory, jsonMember(found->second, "deck")),
                  foundation::jsonBool(jsonMember(found->second, "complete"))};
@@ -171,13 +171,19 @@ std::optional<DeckRegistryCache::Entry> DeckRegistryCache::find(const std::strin
 void DeckRegistryCache::store(const std::string& directory, const Stamp& stamp, const TarotDeck& deck,
                               bool complete) {
     std::lock_guard guard(lock);
-    kept[keyOf(directory)] = {{"stamp", stamp.values}, {"deck", deckRecord(deck)}, {"complete", complete}};
+    stored[keyOf(directory)] = {{"stamp", stamp.values}, {"deck", deckRecord(deck)}, {"complete", complete}};
 }
 
 void DeckRegistryCache::save() {
     std::lock_guard guard(lock);
-    if (kept == entries) {
+    // Each entry stored stands for a folder read again: nothing differs when none was, and every
+    // entry of the file was found.
+    if (stored.empty() && foundKeys.size() == entries.size()) {
         return;
+    }
+    std::map<std::string, Json> kept = stored;
+    for (const std::string& key : foundKeys) {
+        kept.try_emplace(key, entries.at(key));
     }
     Json folders = Json::object();
     for (const auto& [key, entry] : kept) {
@@ -189,5 +195,5 @@ void DeckRegistryCache::save() {
         foundation::Log::message("TarotDecks: the deck cache " + file.string() + " could not be written");
         return;
     }
-    entries = kept;
+    entries = std::move(kept);
 }

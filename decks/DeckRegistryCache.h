@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 class TarotDeck;
@@ -47,8 +48,10 @@ class DeckRegistryCache final {
 
   private:
     std::filesystem::path file;
-    // As read from the file (then as last saved), and the entries this build found or stored.
+    // As read from the file (then as last saved); the keys of those this build found, and the
+    // entries it stored.
     std::map<std::string, foundation::Json> entries;
     mutable std::mutex lock;
-    mutable std::map<std::string, foundation::Json> kept;
+    mutable std::set<std::string> foundKeys;
+    std::map<std::string, foundation::Json> stored;
 };
