@@ -38,15 +38,22 @@ StoreInventory& StoreInventory::getInstance(Completion completion, std::function
         }
         return inventory;
     }
+    const auto fail = [failed](const std::string& why) {
+        foundation::Log::message("The deck catalogue could not be fetched: " + why);
+        if (failed) {
+            failed();
+        }
+    };
     ServiceRequest("decks", "all")
-        .send([completion](
-                  const foundation::Json& answer) { getInstance().initDecksArray(answer, completion); },
-              [failed](const services::HttpError& error) {
-                  foundation::Log::message("The deck catalogue could not be fetched: " + error.description);
-                  if (failed) {
-                      failed();
-                  }
-              });
+        .send(
+            [completion, fail](const foundation::Json& answer) {
+                // Anything but a catalogue would leave the shop waiting for one for ever.
+                if (!answer.is_object()) {
+                    return fail("the answer is not a catalogue");
+                }
+                getInstance().initDecksArray(answer, completion);
+            },
+            [fail](const services::HttpError& error) { fail(error.description); });
     return inventory;
 }
 

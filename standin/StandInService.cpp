@@ -388,6 +388,9 @@ void StandInService::serveEndpoint(Call& call, const std::map<std::string, std::
                                       [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
         return;
     }
+    if (fault && fault->kind == StandInFault::Kind::WrongShape) {
+        body = Json::array({body});
+    }
     const bool wrongType = fault && fault->kind == StandInFault::Kind::WrongContentType;
     response.set_content(jsonText(body), wrongType ? "text/html" : "application/json; charset=utf-8");
 }

@@ -41,6 +41,8 @@ struct StandInFault {
         WrongContentType,
         // The request is carried out, but the connection closes before the answer's body.
         DropConnection,
+        // The request is carried out, and a JSON array stands in place of the answer.
+        WrongShape,
     };
     Kind kind;
     double seconds = 0;

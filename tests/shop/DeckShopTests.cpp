@@ -286,6 +286,18 @@ TEST_F(DeckShopTest, AnEmptyShopListSaysWhy) {
     EXPECT_EQ(hint->text(), "No deck in the shop matches your choice.\nTap Sort to choose again.");
 }
 
+// An answer that is no catalogue is a failure too: the shop says so rather than waiting for ever
+// under its overlay.
+TEST_F(DeckShopTest, AnAnswerThatIsNoCatalogueIsSaidAsUnreachable) {
+    service.addFault("decks", "all", {StandInFault::Kind::WrongShape});
+    openShop();
+    EXPECT_TRUE(shopRows().empty());
+    EXPECT_FALSE(shop()->HUD);
+    const auto hint = driver->find<ui::Label>("emptyHint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "The Deck Shop cannot be reached just now.\nCheck your connection, then open the shop again.");
+}
+
 // Once every deck of the catalogue is installed the shop says so, and does not wait for an answer
 // that will not come.
 TEST_F(DeckShopTest, AShopWithEveryDeckInstalledSaysSo) {
