@@ -496,6 +496,26 @@ TEST_F(DeviceServerTest, LongPollsBeyondTheirPlacesAreToldAtOnceToComeBack) {
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 0), 32) << "the others still wait";
 }
 
+// The start waits for nothing: a page that connects before the server's loop runs is answered, and
+// a server stopped as soon as it started still ends (its loop ignores a stop that comes first).
+TEST_F(DeviceServerTest, AServerIsAnsweringAndStoppableFromItsStart) {
+    for (int round = 0; round < 20; ++round) {
+        DeviceServer quick{driver.application(), DeviceServerOptions{0, "quick"}};
+        ASSERT_TRUE(quick.start());
+        if (round % 2 == 0) {
+            quick.stop();
+            continue;
+        }
+        const int status = whileLoopRuns([&] {
+            httplib::Client client("127.0.0.1", quick.port());
+            const auto res = client.Get("/api/screen", {{"X-Morvane-Token", "quick"},
+                                                        {"Host", "127.0.0.1:" + std::to_string(quick.port())}});
+            return res ? res->status : -1;
+        });
+        EXPECT_EQ(status, 200) << "round " << round;
+    }
+}
+
 TEST_F(DeviceServerTest, ASecondServerCannotTakeThePort) {
     DeviceServer second{driver.application(), DeviceServerOptions{server.port(), "other-token"}};
     EXPECT_FALSE(second.start());
