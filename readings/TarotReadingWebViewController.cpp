@@ -1,5 +1,6 @@
 #include "readings/TarotReadingWebViewController.h"
 
+#include "app/MorvaneUtilities.h"
 #include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/NavigationBar.h"
@@ -42,6 +43,11 @@ void TarotReadingWebViewController::viewDidLoad() {
     loaded = false;
     webView->loadRequest(readingPageURL(reading->webid, webView->bounds().width(), height));
     foundation::Analytics::shared().screen("Tarot Reading Web View: " + std::to_string(reading->webid));
+}
+
+// As the conversation beside it: an iPad held upright keeps the readings list and its way back.
+unsigned TarotReadingWebViewController::supportedInterfaceOrientations() const {
+    return MorvaneUtilities::fixedInterfaceOrientations();
 }
 
 void TarotReadingWebViewController::viewWillDisappear(bool animated) {

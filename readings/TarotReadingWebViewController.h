@@ -22,6 +22,7 @@ class TarotReadingWebViewController final : public ui::ViewController, public ui
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
+    unsigned supportedInterfaceOrientations() const override;
     void webViewDidStartLoad(ui::WebView&) override;
     void webViewDidFinishLoad(ui::WebView&) override;
     void webViewDidFailLoad(ui::WebView&, const std::string& error) override;

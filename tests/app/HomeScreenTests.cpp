@@ -237,6 +237,19 @@ TEST_F(HomeScreenTest, AnIPadListBesideAHintPaneStaysSideways) {
     }
 }
 
+// So does the list once a reading's page fills the pane beside it.
+TEST_F(HomeScreenTest, AnIPadReadingPageBesideTheListStaysSideways) {
+    startAndLaunch(ui::DeviceKind::IPad, ui::InterfaceOrientation::LandscapeRight);
+    HelpPopUpViewController::setPageHelperHasBeenSeen("Welcome");
+    ASSERT_TRUE(driver->rotate("portrait"));
+    for (const char* step : {"tarotButton", "My Readings", "Sample Reading"}) {
+        ASSERT_TRUE(driver->tap(step)) << driver->lastError();
+    }
+    driver->runUntilIdle();
+    EXPECT_TRUE(driver->findByName("readingPage"));
+    EXPECT_EQ(driver->screen()["orientation"], "landscape");
+}
+
 // A screen that allows landscape switches the container on while it is shown; once popped the
 // container is portrait only again.
 TEST_F(HomeScreenTest, LandscapeOnlyWhileAPushedScreenAllowsIt) {
