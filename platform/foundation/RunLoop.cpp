@@ -122,6 +122,11 @@ void RunLoop::perform(const std::function<void()>& block) {
     }
 }
 
+void RunLoop::performCounted(const std::function<void()>& block) {
+    perform(block);
+    ++done;
+}
+
 bool RunLoop::runNextBlock() {
     std::function<void()> block;
     {
@@ -132,7 +137,7 @@ bool RunLoop::runNextBlock() {
         block = std::move(blocks.front());
         blocks.pop_front();
     }
-    perform(block);
+    performCounted(block);
     return true;
 }
 
@@ -146,7 +151,7 @@ bool RunLoop::runIdleBlock() {
         block = std::move(idleBlocks.front());
         idleBlocks.pop_front();
     }
-    perform(block);
+    performCounted(block);
     return true;
 }
 
@@ -162,7 +167,7 @@ bool RunLoop::fireNextDueTimer(Date now) {
         timerDates.erase(first->first.second);
         timers.erase(first);
     }
-    perform(block);
+    performCounted(block);
     return true;
 }
 

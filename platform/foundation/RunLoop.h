@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Date.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -44,6 +45,9 @@ class RunLoop {
     // Moves the clock on by `seconds`, stopping at every timer date on the way to fire it in order.
     void advance(double seconds);
     bool isMainThread() const;
+    // How many blocks and timers the loop has run so far: what its screens show can have changed
+    // only once this moved on. Any thread.
+    unsigned long long workDone() const { return done.load(); }
     // Drops every queued block and timer (tests, between cases).
     void reset();
 
@@ -72,6 +76,7 @@ class RunLoop {
     void queueCreated(DispatchQueue& queue);
     void queueDestroyed(DispatchQueue& queue);
     static void perform(const std::function<void()>& block);
+    void performCounted(const std::function<void()>& block);
 
     mutable std::mutex mutex;
     std::condition_variable wake;
@@ -83,6 +88,7 @@ class RunLoop {
     long pendingQueueWork = 0;
     std::set<DispatchQueue*> liveQueues;
     bool stopRequested = false;
+    std::atomic<unsigned long long> done = 0;
     pid_t mainThread;
 };
 

@@ -34,6 +34,10 @@ namespace {
 constexpr auto mainThreadWait = std::chrono::seconds(10);
 constexpr auto longPollLimit = std::chrono::seconds(25);
 constexpr auto longPollStep = std::chrono::milliseconds(250);
+// How often a waiting long poll looks whether the main loop has run anything since the screen was
+// last encoded: a change nobody asked for (an answer from the network, a timer) reaches the page
+// within about a frame.
+constexpr auto longPollLook = std::chrono::milliseconds(16);
 // Long polls waiting at once (one per open page); the server has threads for many more, so
 // waiting pages never leave a tap without one. Beyond this a poll is refused at once.
 constexpr int longPollsAtOnce = 32;
@@ -91,6 +95,8 @@ struct DeviceServer::State {
     // main thread no more than one; and the newest version any request has seen (under `mutex`).
     Json published;
     std::chrono::steady_clock::time_point publishedAt;
+    // The main loop's work count as the screen was last encoded, within the block that encodes it.
+    std::atomic<unsigned long long> encodedAtWork = 0;
     long long newestVersion = 0;
     bool refreshing = false;
     // Main thread only:
@@ -107,6 +113,7 @@ struct DeviceServer::State {
 
     Json encodeScreen()
     {
+        encodedAtWork = foundation::RunLoop::main().workDone();
         Json screen = ScreenEncoder::encode(*application, &images);
         if (panel == DevicePanel::Widget)
             addWidgetPanel(screen);
@@ -137,13 +144,15 @@ struct DeviceServer::State {
     }
 
     // The screen another poll encoded within the long polls' step, unless the screen has changed
-    // since. Otherwise the caller encodes it and hands it to refreshed(); polls that come meanwhile
+    // or the main loop has run anything since. Otherwise the caller encodes it and hands it to refreshed(); polls that come meanwhile
     // wait for its screen instead of encoding it again.
     std::optional<Json> recentScreen() {
         std::unique_lock lock(mutex);
         changed.wait(lock, [this] { return !refreshing || stopping; });
+        // The block that encoded the screen counts as work once it is done.
+        const bool loopIdleSince = foundation::RunLoop::main().workDone() <= encodedAtWork + 1;
         bool fresh = !published.is_null() && std::chrono::steady_clock::now() - publishedAt < longPollStep &&
-                     published["version"].get<long long>() == newestVersion;
+                     published["version"].get<long long>() == newestVersion && loopIdleSince;
         if (fresh)
             return published;
         refreshing = true;
@@ -257,7 +266,7 @@ void answerOnceChanged(const std::shared_ptr<DeviceServer::State>& state, long l
             return answerJson(res, 429, {{"error", "too many pages are waiting for the screen"}});
         }
         std::unique_lock lock(state->mutex);
-        state->changed.wait_for(lock, longPollStep,
+        state->changed.wait_for(lock, longPollLook,
                                 [&] { return state->stopping.load() || state->newestVersion > since; });
         if (state->stopping)
             return answerJson(res, 503, {{"error", "the device page is stopping"}});
