@@ -589,4 +589,53 @@ BENCHMARK(BM_TrendsFirstOpen)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// The version of an encoded screen, as the device page keeps it to ask for the next; none when
+// the answer is no screen.
+std::optional<long long> versionOf(const std::string& screen) {
+    const auto parsed = nlohmann::json::parse(screen, nullptr, false);
+    return parsed.is_object() && parsed.contains("version") ? std::optional(parsed["version"].get<long long>())
+                                                            : std::nullopt;
+}
+
+// The device page's long polls at a launch, as a page opened at once makes them: the first shows
+// the boot screen, which gives way to the home screen by itself, with no event from the page. From
+// the boot screen's answer until the next long poll brings the home screen (page_sees_home_ms, the
+// median, goal 16 ms): a change nobody asked for must reach the page within about a frame.
+void BM_PageSeesTheHomeScreenAfterTheBootScreen(benchmark::State& state) {
+    const auto& shape = container(1000, true);
+    warmUp(shape.root());
+    warmUp(shape.root());
+    std::vector<double> seen;
+    for (auto _ : state) {
+        auto served = serve(appOn(shape.root()));
+        if (!served) {
+            state.SkipWithError("the app did not print its device page's address");
+            return;
+        }
+        const std::string boot = request(served->port, "GET", "/api/screen?since=-1");
+        const auto version = versionOf(boot);
+        if (!version || showsHome(boot)) {
+            // The launch outran the first poll: nothing is left for a long poll to see.
+            served->program->stop();
+            continue;
+        }
+        const BenchClock::time_point answered = BenchClock::now();
+        const std::string home = request(served->port, "GET", "/api/screen?since=" + std::to_string(*version));
+        const double waited = millisecondsSince(answered);
+        served->program->stop();
+        if (!showsHome(home)) {
+            state.SkipWithError("the long poll after the boot screen did not bring the home screen");
+            return;
+        }
+        seen.push_back(waited);
+        state.SetIterationTime(waited / 1000);
+    }
+    if (seen.empty()) {
+        state.SkipWithError("no launch showed its boot screen to the first poll");
+        return;
+    }
+    Goals(state).add("page_sees_home_ms", medianOf(seen), 16);
+}
+BENCHMARK(BM_PageSeesTheHomeScreenAfterTheBootScreen)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
 } // namespace
