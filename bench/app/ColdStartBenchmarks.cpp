@@ -5,8 +5,8 @@
 // started and stopped alike, the baseline of the start. Nothing is kept across iterations but the
 // container on disk; a restored container is a copy of a settled one, as a backup brought back or
 // a new phone has it. Beside them, on the same containers: the taps of a walk through the real
-// screens as the page sends them on each device, and the first open of a Trends list until its rows are on
-// the page.
+// screens as the page sends them on each device, the first open of a Trends list until its rows are
+// on the page, and how soon the page's long poll sees the home screen that follows the boot screen.
 #include "FullContainer.h"
 #include "ServiceStandIn.h"
 #include "bench/common/ChildProgram.h"
