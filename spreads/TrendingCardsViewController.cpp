@@ -1,12 +1,11 @@
 #include "spreads/TrendingCardsViewController.h"
 
 #include "app/UserDefaults.h"
-#include "decks/CardFullScreenViewController.h"
+#include "decks/CardPageSegues.h"
 #include "decks/CardViewerNotifications.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
-#include "decks/WebTarotCardInterpretationViewController.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
@@ -142,13 +141,7 @@ void TrendingCardsViewController::prepareForSegue(ui::StoryboardSegue& segue, co
         if (selectedStats) {
             page->setCardStats(*selectedStats);
         }
-    } else if (auto bookmark =
-                   std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(destination)) {
-        if (const auto* address = std::any_cast<std::string>(&sender)) {
-            bookmark->setUrl(*address);
-        }
-        bookmark->setViewCard(selectedCard);
-    } else if (auto fullScreen = std::dynamic_pointer_cast<CardFullScreenViewController>(destination)) {
-        fullScreen->setViewCard(selectedCard);
+        return;
     }
+    CardPageSegues::prepare(destination, sender, selectedCard);
 }

@@ -2,12 +2,11 @@
 
 #include "app/UserDefaults.h"
 #include "decks/CardDetailViewController.h"
-#include "decks/CardFullScreenViewController.h"
+#include "decks/CardPageSegues.h"
 #include "decks/CardViewerNotifications.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotTableCloth.h"
-#include "decks/WebTarotCardInterpretationViewController.h"
 #include "decks/browser/DeckBrowserScreens.h"
 #include "decks/browser/SuiteCarousel.h"
 #include "decks/browser/SuiteDetailViewController.h"
@@ -136,15 +135,9 @@ void TarotSuiteViewController::prepareForSegue(ui::StoryboardSegue& segue, const
         viewer->viewCard = card ? *card : selectedCard;
         viewer->deck = viewer->viewCard ? viewer->viewCard->tarotDeck : deck;
         viewer->returnButton = DeckBrowserScreens::isPad();
-    } else if (auto bookmark =
-                   std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(destination)) {
-        if (const auto* address = std::any_cast<std::string>(&sender)) {
-            bookmark->setUrl(*address);
-        }
-        bookmark->setViewCard(selectedCard);
-    } else if (auto fullScreen = std::dynamic_pointer_cast<CardFullScreenViewController>(destination)) {
+    } else {
         // The card this page opened, also when the viewer was swiped to another deck since.
-        fullScreen->setViewCard(selectedCard);
+        CardPageSegues::prepare(destination, sender, selectedCard);
     }
 }
 

@@ -60,6 +60,16 @@ class DeckShopTest : public ServiceTest {
         runUntilIdle();
     }
 
+    // The shop lists nothing, waits for no answer, and says that it cannot be reached.
+    void expectUnreachable() const {
+        EXPECT_TRUE(shopRows().empty());
+        EXPECT_FALSE(shop()->HUD) << "no answer is coming";
+        const auto hint = driver->find<ui::Label>("emptyHint");
+        ASSERT_TRUE(hint);
+        EXPECT_EQ(hint->text(),
+                  "The Deck Shop cannot be reached just now.\nCheck your connection, then open the shop again.");
+    }
+
     std::vector<std::string> shopRows() const {
         std::vector<std::string> titles;
         for (const auto& deck : shop()->deckList) {
@@ -263,11 +273,7 @@ TEST_F(DeckShopTest, TheShopOffersEveryDeckNotInstalledWithItsPrice) {
 TEST_F(DeckShopTest, AnEmptyShopListSaysWhy) {
     service.addFault("decks", "all", {StandInFault::Kind::DropConnection});
     openShop();
-    EXPECT_TRUE(shopRows().empty());
-    EXPECT_FALSE(shop()->HUD) << "no answer is coming";
-    auto hint = driver->find<ui::Label>("emptyHint");
-    ASSERT_TRUE(hint);
-    EXPECT_EQ(hint->text(), "The Deck Shop cannot be reached just now.\nCheck your connection, then open the shop again.");
+    expectUnreachable();
 
     // Back on the list with the service answering, the decks fill it; a filter that keeps none
     // says so.
@@ -281,7 +287,7 @@ TEST_F(DeckShopTest, AnEmptyShopListSaysWhy) {
     ASSERT_TRUE(driver->tap("Sort")) << driver->lastError();
     ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
     EXPECT_TRUE(shopRows().empty());
-    hint = driver->find<ui::Label>("emptyHint");
+    const auto hint = driver->find<ui::Label>("emptyHint");
     ASSERT_TRUE(hint);
     EXPECT_EQ(hint->text(), "No deck in the shop matches your choice.\nTap Sort to choose again.");
 }
@@ -291,11 +297,7 @@ TEST_F(DeckShopTest, AnEmptyShopListSaysWhy) {
 TEST_F(DeckShopTest, AnAnswerThatIsNoCatalogueIsSaidAsUnreachable) {
     service.addFault("decks", "all", {StandInFault::Kind::WrongShape});
     openShop();
-    EXPECT_TRUE(shopRows().empty());
-    EXPECT_FALSE(shop()->HUD);
-    const auto hint = driver->find<ui::Label>("emptyHint");
-    ASSERT_TRUE(hint);
-    EXPECT_EQ(hint->text(), "The Deck Shop cannot be reached just now.\nCheck your connection, then open the shop again.");
+    expectUnreachable();
 }
 
 // Once every deck of the catalogue is installed the shop says so, and does not wait for an answer
