@@ -36,7 +36,8 @@ void DailyReminderTimeViewController::loadView() {
 void DailyReminderTimeViewController::viewDidLoad() {
     timeInterval = 0;
     const unsigned reminder = UserDefaults::getDailyReminderTime();
-    timePicker->setDate(MorvaneUtilities::changeTime(foundation::Date::now(), static_cast<int>(reminder / 3600),
+    timePicker->setDate(MorvaneUtilities::changeTime(foundation::Date::now(),
+                                                     static_cast<int>(reminder / 3600),
                                                      static_cast<int>((reminder % 3600) / 60)));
     foundation::Analytics::shared().screen("Daily Reminder Time");
 }

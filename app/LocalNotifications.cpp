@@ -19,8 +19,8 @@ namespace {
 
 constexpr char forecastAction[] = "Todays Forecast";
 constexpr char reminderAction[] = "Forecast Reminder";
-constexpr char reminderBody[] =
-    "To continue receiving daily Morvane forecast notifications you must do a new Week Ahead (Mon-Sun) spread";
+constexpr char reminderBody[] = "To continue receiving daily Morvane forecast notifications you must do a "
+                                "new Week Ahead (Mon-Sun) spread";
 
 std::mutex& searchMutex() {
     static std::mutex mutex;
@@ -65,7 +65,8 @@ std::string textOf(const Json& record, const char* key) {
 std::size_t cancelForecastNotifications() {
     return NotificationScheduler::shared().cancelMatching([](const LocalNotification& notification) {
         const auto marker = markerOf(notification);
-        return marker == LocalNotifications::dailyForecastMarker || marker == LocalNotifications::weeklySpreadReminder;
+        return marker == LocalNotifications::dailyForecastMarker ||
+               marker == LocalNotifications::weeklySpreadReminder;
     });
 }
 
@@ -129,7 +130,8 @@ void LocalNotifications::setupForecastNotifications() {
 void LocalNotifications::setupForecastReminderNotification(Date date) {
     std::lock_guard lock(scheduleMutex());
     deleteForecastReminderNotifications();
-    NotificationScheduler::shared().schedule(reminderNotification(date, UserDefaults::getDailyReminderTime()));
+    NotificationScheduler::shared().schedule(
+        reminderNotification(date, UserDefaults::getDailyReminderTime()));
 }
 
 void LocalNotifications::deleteForecastReminderNotifications() {
@@ -148,8 +150,8 @@ std::vector<LocalNotification> LocalNotifications::lookupNotifications(const std
 }
 
 bool LocalNotifications::isNotificationValidForecast(const LocalNotification& notification) {
-    for (const char* key : {kMorvaneTarotDeckID, kMorvaneTarotCardID, kMorvaneTodaysTarot, kMorvanePersonalDayNumber,
-                            kMorvaneTodaysNumerology}) {
+    for (const char* key : {kMorvaneTarotDeckID, kMorvaneTarotCardID, kMorvaneTodaysTarot,
+                            kMorvanePersonalDayNumber, kMorvaneTodaysNumerology}) {
         if (!notification.userInfo.is_object() || !notification.userInfo.contains(key)) {
             return false;
         }
@@ -161,13 +163,16 @@ void LocalNotifications::listAllReminderNotifications() {
     foundation::Log::message("listAllReminderNotifications:");
     const foundation::DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
     for (const auto& notification : NotificationScheduler::shared().scheduledNotifications()) {
-        const std::string when = notification.fireDate ? formatter.stringFromDate(*notification.fireDate) : "";
+        const std::string when =
+            notification.fireDate ? formatter.stringFromDate(*notification.fireDate) : "";
         foundation::Log::message(notification.alertAction + " at time " + when);
     }
 }
 
-std::optional<LocalNotification> LocalNotifications::forecastNotification(const Json& record, unsigned reminderTime) {
-    const auto day = foundation::Preferences::dateFromJson(foundation::jsonMember(record, kMorvaneForecastDate));
+std::optional<LocalNotification> LocalNotifications::forecastNotification(const Json& record,
+                                                                          unsigned reminderTime) {
+    const auto day =
+        foundation::Preferences::dateFromJson(foundation::jsonMember(record, kMorvaneForecastDate));
     if (!day) {
         return std::nullopt;
     }
@@ -177,9 +182,10 @@ std::optional<LocalNotification> LocalNotifications::forecastNotification(const 
     // One identifier per day: a rebuild replaces the day's notification instead of adding one.
     notification.identifier = std::string(dailyForecastMarker) + "_" +
                               foundation::DateFormatter("dd-MM-yyyy").stringFromDate(*notification.fireDate);
-    notification.alertBody = "Numerology: " + textOf(record, kMorvanePersonalDayNumber) + " Personal Day\nTarot Card: " +
-                             textOf(record, kMorvaneTarotCardTitle) + "\n" + textOf(record, kMorvaneTodaysNumerology) +
-                             "\n" + textOf(record, kMorvaneTodaysTarot);
+    notification.alertBody = "Numerology: " + textOf(record, kMorvanePersonalDayNumber) +
+                             " Personal Day\nTarot Card: " + textOf(record, kMorvaneTarotCardTitle) + "\n" +
+                             textOf(record, kMorvaneTodaysNumerology) + "\n" +
+                             textOf(record, kMorvaneTodaysTarot);
     notification.alertAction = forecastAction;
     notification.soundName = LocalNotification::defaultSoundName;
     notification.userInfo = record;

@@ -50,5 +50,6 @@ class LocalNotifications final {
     // for a record without a forecast date.
     static std::optional<services::LocalNotification> forecastNotification(const foundation::Json& record,
                                                                            unsigned reminderTime);
-    static services::LocalNotification reminderNotification(foundation::Date lastForecast, unsigned reminderTime);
+    static services::LocalNotification reminderNotification(foundation::Date lastForecast,
+                                                            unsigned reminderTime);
 };

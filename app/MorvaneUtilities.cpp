@@ -29,7 +29,8 @@ constexpr std::size_t maximumEmailLength = 254;
 // one, NaN included.
 long long pixelLength(double points, double scale) {
     const double pixels = std::round(points * scale);
-    return pixels >= 0 && pixels <= services::ImageCodec::maximumDimension ? static_cast<long long>(pixels) : -1;
+    return pixels >= 0 && pixels <= services::ImageCodec::maximumDimension ? static_cast<long long>(pixels)
+                                                                           : -1;
 }
 
 // The date's day at midnight with one of its fields changed by `change`.

@@ -22,7 +22,8 @@ std::shared_ptr<ui::ImageView> CardFullScreenDetailViewController::makeImageView
     navBar->showItems(navItem, nullptr);
     view()->addSubview(navBar);
     // The picture fills the pane below the bar, whatever the pane's width.
-    auto cardImage = std::make_shared<ui::ImageView>(ui::Rect{20, 64, bounds.width() - 40, bounds.height() - 84});
+    auto cardImage =
+        std::make_shared<ui::ImageView>(ui::Rect{20, 64, bounds.width() - 40, bounds.height() - 84});
     cardImage->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     cardImage->setName("cardImage");
     cardImage->setContentMode(ui::ContentMode::ScaleAspectFit);

@@ -11,7 +11,9 @@ namespace {
 constexpr float inset = 5.0f;
 constexpr float strokeWidth = 1.0f;
 
-std::uint8_t channel(double value) { return static_cast<std::uint8_t>(std::lround(value * 255)); }
+std::uint8_t channel(double value) {
+    return static_cast<std::uint8_t>(std::lround(value * 255));
+}
 
 // `colour` laid over the pixel with the given share of its alpha ("source over").
 services::Pixel blend(services::Pixel px, const ui::Color& colour, double coverage) {
@@ -21,8 +23,11 @@ services::Pixel blend(services::Pixel px, const ui::Color& colour, double covera
     if (out <= 0) {
         return px;
     }
-    const auto mix = [&](double over, std::uint8_t under) { return channel((over * a + under / 255.0 * below * (1 - a)) / out); };
-    return {mix(colour.red(), px.red), mix(colour.green(), px.green), mix(colour.blue(), px.blue), channel(out)};
+    const auto mix = [&](double over, std::uint8_t under) {
+        return channel((over * a + under / 255.0 * below * (1 - a)) / out);
+    };
+    return {mix(colour.red(), px.red), mix(colour.green(), px.green), mix(colour.blue(), px.blue),
+            channel(out)};
 }
 
 void paintDisc(services::Bitmap& bitmap, const ui::Color& colour) {
@@ -37,7 +42,8 @@ void paintDisc(services::Bitmap& bitmap, const ui::Color& colour) {
             const float k = std::hypot((x + 0.5f - cx) / rx, (y + 0.5f - cy) / ry);
             const float d = (k - 1) * std::min(rx, ry);
             services::Pixel px = bitmap.pixel(x, y);
-            px = blend(px, ui::Color::blackColor(), std::clamp(0.5 + strokeWidth / 2 - std::abs(d), 0.0, 1.0));
+            px =
+                blend(px, ui::Color::blackColor(), std::clamp(0.5 + strokeWidth / 2 - std::abs(d), 0.0, 1.0));
             bitmap.setPixel(x, y, blend(px, colour, std::clamp(0.5 - d, 0.0, 1.0)));
         }
     }

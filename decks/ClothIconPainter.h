@@ -10,7 +10,7 @@
 // inner half of the stroke. Works on encoded picture bytes through the image tools; stateless, any
 // thread.
 class ClothIconPainter final {
-public:
+  public:
     // The new picture's PNG bytes; nothing when `picture` is not a picture the image tools read.
     static std::optional<std::string> drawDisc(const std::string& picture, const ui::Color& colour);
 };

@@ -67,12 +67,18 @@ Json deckRecord(const TarotDeck& deck) {
     for (const TarotTableCloth& cloth : deck.tablecloths) {
         cloths.push_back(Json::array({cloth.clothID, cloth.name, cloth.attributes, cloth.fontColour}));
     }
-    return {{"languages", jsonTextList(deck.languages)}, {"multilingual", deck.multilingual},
-            {"cover", deck.cover},                {"productID", deck.productID},
-            {"name", deck.name},                  {"deckID", deck.deckID},
-            {"copyright", deck.copyright},        {"artists", jsonTextList(deck.artists)},
-            {"version", deck.version},            {"suites", suites},
-            {"cardBacks", backs},                 {"tablecloths", cloths}};
+    return {{"languages", jsonTextList(deck.languages)},
+            {"multilingual", deck.multilingual},
+            {"cover", deck.cover},
+            {"productID", deck.productID},
+            {"name", deck.name},
+            {"deckID", deck.deckID},
+            {"copyright", deck.copyright},
+            {"artists", jsonTextList(deck.artists)},
+            {"version", deck.version},
+            {"suites", suites},
+            {"cardBacks", backs},
+            {"tablecloths", cloths}};
 }
 
 std::shared_ptr<TarotDeck> deckFromRecord(const std::string& directory, const Json& record) {
@@ -88,7 +94,8 @@ std::shared_ptr<TarotDeck> deckFromRecord(const std::string& directory, const Js
     deck->artists = textListOf(jsonMember(record, "artists"));
     deck->version = jsonText(jsonMember(record, "version"));
     for (const Json& suite : listOf(record, "suites")) {
-        deck->suites.push_back({unsignedOf(suite[0]), jsonText(suite[1]), unsignedOf(suite[2]), jsonText(suite[3])});
+        deck->suites.push_back(
+            {unsignedOf(suite[0]), jsonText(suite[1]), unsignedOf(suite[2]), jsonText(suite[3])});
     }
     for (const Json& back : listOf(record, "cardBacks")) {
         deck->cardBacks.push_back({unsignedOf(back[0]), jsonText(back[1]), jsonText(back[2])});

@@ -5,7 +5,7 @@
 
 // Text helpers of the deck format. Stateless.
 class DeckText final {
-public:
+  public:
     // The parts between every `separator`, untrimmed; an empty text gives one empty part.
     static std::vector<std::string> components(const std::string& text, char separator);
 };

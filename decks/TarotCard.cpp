@@ -36,7 +36,8 @@ std::shared_ptr<TarotCard> TarotCard::initFromRow(const std::shared_ptr<TarotDec
     return card;
 }
 
-std::shared_ptr<TarotCard> TarotCard::initWithCardID(const std::shared_ptr<TarotDeck>& deck, long long cardID) {
+std::shared_ptr<TarotCard> TarotCard::initWithCardID(const std::shared_ptr<TarotDeck>& deck,
+                                                     long long cardID) {
     if (!deck) {
         Log::message("ERROR: init Tarot card sent null deck");
         return nullptr;
@@ -47,7 +48,8 @@ std::shared_ptr<TarotCard> TarotCard::initWithCardID(const std::shared_ptr<Tarot
     // have reads as 0 rather than wrapping onto another card.
     const unsigned long long magnitude =
         cardID < 0 ? 0ULL - static_cast<unsigned long long>(cardID) : static_cast<unsigned long long>(cardID);
-    card->cardID = magnitude <= std::numeric_limits<std::uint32_t>::max() ? static_cast<std::uint32_t>(magnitude) : 0;
+    card->cardID =
+        magnitude <= std::numeric_limits<std::uint32_t>::max() ? static_cast<std::uint32_t>(magnitude) : 0;
     std::string error;
     const bool opened = deck->database.read(
         deck->directory,
@@ -116,4 +118,6 @@ std::optional<std::string> TarotCard::getDayInterpretation() const {
     return interpretation(interp_day, Fallback::Nothing);
 }
 
-std::filesystem::path TarotCard::picturePath() const { return tarotDeck ? tarotDeck->picturePath(image) : std::filesystem::path(); }
+std::filesystem::path TarotCard::picturePath() const {
+    return tarotDeck ? tarotDeck->picturePath(image) : std::filesystem::path();
+}

@@ -13,7 +13,7 @@ class TarotDeck;
 // made is one row read on the deck's open connection. A card keeps its deck alive. Made on any
 // thread (the deck's connection serialises the reads); used on the thread that made it.
 class TarotCard {
-public:
+  public:
     std::uint32_t cardID = 0; // always the positive id; `reversed` carries the reversal
     std::string name;
     std::string image; // picture file name, relative to the deck directory
@@ -30,7 +30,8 @@ public:
 
     // The card with `cardID` (negative: the same card reversed); nullptr without a deck or when the
     // deck database cannot be opened. An id the deck lacks gives a card with only its id and reversal.
-    static std::shared_ptr<TarotCard> initWithCardID(const std::shared_ptr<TarotDeck>& deck, long long cardID);
+    static std::shared_ptr<TarotCard> initWithCardID(const std::shared_ptr<TarotDeck>& deck,
+                                                     long long cardID);
     // The upright card at a 1-based position of a suite; nullptr without a deck or database, and a
     // card with nothing filled in when the deck has no such card.
     static std::shared_ptr<TarotCard> initFromSuite(const std::shared_ptr<TarotDeck>& deck, unsigned suite,
@@ -50,7 +51,7 @@ public:
     // The signed id as card lists carry it: negative when reversed.
     long long signedCardID() const { return reversed ? -static_cast<long long>(cardID) : cardID; }
 
-private:
+  private:
     enum class Fallback { RawText, Nothing };
     std::optional<std::string> interpretation(const std::string& stored, Fallback fallback) const;
 };

@@ -17,7 +17,7 @@ const TarotSuite* TarotDeck::getSuiteWithID(unsigned suiteID) const {
 
 std::string TarotDeck::titleForSort(unsigned code) {
     static const std::array<const char*, 9> titles = {
-        "Genre", "Deck Type", "Artist", "Best Sellers", "Free", "Price (Low to High)", "Price (High to Low)",
+        "Genre",  "Deck Type", "Artist", "Best Sellers", "Free", "Price (Low to High)", "Price (High to Low)",
         "Newest", "Oldest"};
     return code < titles.size() ? titles[code] : "Unknown Sort Order";
 }

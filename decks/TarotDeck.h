@@ -23,7 +23,7 @@ enum TarotDeckStatus : unsigned {
 // editor and the shop catalogue change its fields on the main thread. Its database is read from
 // any thread.
 class TarotDeck {
-public:
+  public:
     std::uint32_t deckID = 0;
     std::string version;
     std::string directory; // absolute path of the deck directory

@@ -96,7 +96,8 @@ std::string defaultChoice(const TarotDeck& deck, const std::vector<Record>& list
                           std::optional<std::string> (*stored)(const std::string&)) {
     if (deck.productID == TarotDeck::userDeckProductID) {
         const std::string shared = stored(deck.productID).value_or("");
-        const bool own = std::any_of(list.begin(), list.end(), [&](const Record& r) { return r.name == shared; });
+        const bool own =
+            std::any_of(list.begin(), list.end(), [&](const Record& r) { return r.name == shared; });
         if (own) {
             return shared;
         }
@@ -108,7 +109,8 @@ std::string defaultChoice(const TarotDeck& deck, const std::vector<Record>& list
 void storeDefaultChoices(const TarotDeck& deck) {
     const std::string key = deck.choicesProductID();
     if (!deck.tablecloths.empty() && UserDefaults::getTableCloth(key).value_or("").empty()) {
-        UserDefaults::saveTableCloth(defaultChoice(deck, deck.tablecloths, &UserDefaults::getTableCloth), key);
+        UserDefaults::saveTableCloth(defaultChoice(deck, deck.tablecloths, &UserDefaults::getTableCloth),
+                                     key);
     }
     if (!deck.cardBacks.empty() && UserDefaults::getCardBack(key).value_or("").empty()) {
         UserDefaults::saveCardBack(defaultChoice(deck, deck.cardBacks, &UserDefaults::getCardBack), key);

@@ -125,7 +125,8 @@ class TarotDecks final {
     static std::optional<FolderRead> cachedDeckFolder(const std::filesystem::path& folder, bool userDeck,
                                                       const DeckRegistryCache& cache);
     // A deck folder the cache does not hold, read and kept in the cache.
-    static FolderRead readDeckFolder(const std::filesystem::path& folder, bool userDeck, DeckRegistryCache& cache);
+    static FolderRead readDeckFolder(const std::filesystem::path& folder, bool userDeck,
+                                     DeckRegistryCache& cache);
     static std::vector<std::filesystem::path> deckFoldersIn(const std::filesystem::path& root);
     bool hasInstalledID(unsigned deckID) const; // caller holds the lock
     bool isRegisteredFolder(const std::filesystem::path& folder) const;

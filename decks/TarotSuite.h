@@ -7,6 +7,6 @@
 struct TarotSuite {
     unsigned suiteID = 0;
     std::string name;
-    unsigned major = 0;  // non-zero for the major suite
+    unsigned major = 0; // non-zero for the major suite
     std::string banner; // picture file name of the suite's card at position 1
 };

@@ -1,8 +1,8 @@
 #include "decks/TarotTableCloth.h"
 
 #include "app/UserDefaults.h"
-#include "decks/DeckText.h"
 #include "decks/ClothIconPainter.h"
+#include "decks/DeckText.h"
 #include "decks/TarotDeck.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/Image.h"
@@ -30,9 +30,12 @@ unsigned component(double value) {
 }
 } // namespace
 
-ui::Color TarotTableCloth::neutralColour() { return ui::Color::rgb(247 / 255.0, 247 / 255.0, 252 / 255.0, 1); }
+ui::Color TarotTableCloth::neutralColour() {
+    return ui::Color::rgb(247 / 255.0, 247 / 255.0, 252 / 255.0, 1);
+}
 
-ui::Color TarotTableCloth::colourFromRGBAttributes(const std::optional<std::string>& text, const ui::Color& fallBack) {
+ui::Color TarotTableCloth::colourFromRGBAttributes(const std::optional<std::string>& text,
+                                                   const ui::Color& fallBack) {
     if (!text) {
         return fallBack;
     }
@@ -41,7 +44,9 @@ ui::Color TarotTableCloth::colourFromRGBAttributes(const std::optional<std::stri
         return fallBack;
     }
     // A part that does not start with a number counts 0, as the stored texts were always read.
-    const auto integer = [](const std::string& part) { return std::strtol(part.c_str(), nullptr, 10) / 255.0; };
+    const auto integer = [](const std::string& part) {
+        return std::strtol(part.c_str(), nullptr, 10) / 255.0;
+    };
     return ui::Color::rgb(integer(parts[0]), integer(parts[1]), integer(parts[2]),
                           std::strtod(parts[3].c_str(), nullptr));
 }
@@ -116,7 +121,8 @@ std::shared_ptr<ui::Image> TarotTableCloth::createTableCellIconForCloth(const Ta
 // A cloth's own picture drawn as an icon `width` points wide, the size of the painted ones, so that
 // every row of the list shows its icon alike; a picture that is not square keeps its proportions.
 std::shared_ptr<ui::Image> TarotTableCloth::pictureIcon(const std::filesystem::path& picture, double width) {
-    std::optional<std::string> bytes = picture.empty() ? std::nullopt : foundation::FileManager::readFile(picture);
+    std::optional<std::string> bytes =
+        picture.empty() ? std::nullopt : foundation::FileManager::readFile(picture);
     const auto header = bytes ? ui::Image::readHeader(*bytes) : std::nullopt;
     if (!header || header->width <= 0) {
         return nullptr;
@@ -124,7 +130,8 @@ std::shared_ptr<ui::Image> TarotTableCloth::pictureIcon(const std::filesystem::p
     return ui::Image::fromData(std::move(*bytes), width > 0 ? header->width / width : 1.0);
 }
 
-std::shared_ptr<ui::Image> TarotTableCloth::imageByDrawingCircleOnImage(const ui::Image& image, const ui::Color& colour) {
+std::shared_ptr<ui::Image> TarotTableCloth::imageByDrawingCircleOnImage(const ui::Image& image,
+                                                                        const ui::Color& colour) {
     const std::optional<std::string> bytes = image.data();
     if (!bytes) {
         return nullptr;
@@ -133,7 +140,9 @@ std::shared_ptr<ui::Image> TarotTableCloth::imageByDrawingCircleOnImage(const ui
     return drawn ? ui::Image::fromData(*drawn) : nullptr;
 }
 
-std::string TarotTableCloth::rgbAttributes(const ui::Color& colour) { return "rgb:" + colourText(colour); }
+std::string TarotTableCloth::rgbAttributes(const ui::Color& colour) {
+    return "rgb:" + colourText(colour);
+}
 
 std::string TarotTableCloth::colourText(const ui::Color& colour) {
     char text[64];

@@ -18,7 +18,7 @@ class View;
 // a deck's `tablecloths` table; the class functions parse cloth texts and lay cloths behind views.
 // Records are plain values; the functions that touch views run on the main thread.
 class TarotTableCloth {
-public:
+  public:
     unsigned clothID = 0; // 0 for a cloth made in this run
     std::string name;
     std::string attributes;
@@ -30,7 +30,8 @@ public:
 
     // "R,G,B,A" with R, G and B out of 255 and A taken as it stands; the fallback unless there are
     // exactly four parts.
-    static ui::Color colourFromRGBAttributes(const std::optional<std::string>& text, const ui::Color& fallBack);
+    static ui::Color colourFromRGBAttributes(const std::optional<std::string>& text,
+                                             const ui::Color& fallBack);
     static bool clothIsSolidColour(const TarotTableCloth& cloth);
     static std::optional<std::string> getClothImageFilename(const TarotTableCloth& cloth);
     static std::optional<ui::Color> colourOfTableCloth(const TarotTableCloth& cloth);
@@ -43,7 +44,8 @@ public:
     // A small picture for a list row: the picture of a picture cloth, else the resource
     // "TabelCellImage.png" with a disc of the cloth's colour.
     static std::shared_ptr<ui::Image> createTableCellIconForCloth(const TarotTableCloth& cloth);
-    static std::shared_ptr<ui::Image> imageByDrawingCircleOnImage(const ui::Image& image, const ui::Color& colour);
+    static std::shared_ptr<ui::Image> imageByDrawingCircleOnImage(const ui::Image& image,
+                                                                  const ui::Color& colour);
     static std::shared_ptr<ui::Image> pictureIcon(const std::filesystem::path& picture, double width);
 
     // The texts the savers write: "rgb:R,G,B,A" and "R,G,B,A", each component times 255, truncated.

@@ -61,7 +61,8 @@ std::string folderNameFor(const std::string& name) {
 }
 
 // A new list without the records of that name; lists handed out earlier stay as they were.
-template <class Record> std::vector<Record> withoutName(const std::vector<Record>& list, const std::string& name) {
+template <class Record>
+std::vector<Record> withoutName(const std::vector<Record>& list, const std::string& name) {
     std::vector<Record> remaining;
     std::copy_if(list.begin(), list.end(), std::back_inserter(remaining),
                  [&](const Record& record) { return record.name != name; });
@@ -69,7 +70,8 @@ template <class Record> std::vector<Record> withoutName(const std::vector<Record
 }
 
 // Every card picture of the suite, in suite order; nothing when the suite's cards cannot be read.
-std::optional<std::vector<std::string>> suitePictures(unsigned suite, const std::shared_ptr<TarotDeck>& deck) {
+std::optional<std::vector<std::string>> suitePictures(unsigned suite,
+                                                      const std::shared_ptr<TarotDeck>& deck) {
     const auto cards = TarotDecks::getSuiteOfType(suite, deck);
     if (!cards) {
         return std::nullopt;
@@ -121,9 +123,11 @@ std::optional<std::filesystem::path> UserDecks::createUserTarotDeck(const std::s
     if (!staged) {
         return std::nullopt;
     }
-    const std::optional<std::filesystem::path> templateDB = foundation::Bundle::main().pathForResource("decktemplate.sqlite");
+    const std::optional<std::filesystem::path> templateDB =
+        foundation::Bundle::main().pathForResource("decktemplate.sqlite");
     if (!templateDB || !FileManager::copyItem(*templateDB, *staged / databaseName)) {
-        Log::message(Log::format("ERROR: Failed to add template DB to Tarot Deck directory %s (%s)", staged->c_str(),
+        Log::message(Log::format("ERROR: Failed to add template DB to Tarot Deck directory %s (%s)",
+                                 staged->c_str(),
                                  templateDB ? "the copy failed" : "decktemplate.sqlite is missing"));
         FileManager::removeItem(*staged);
         return std::nullopt;
@@ -284,7 +288,8 @@ unsigned UserDecks::prepopulateUserDeckSuite(unsigned suite, const std::shared_p
     return copied;
 }
 
-bool UserDecks::write(const std::filesystem::path& directory, const std::string& sql, const std::vector<Value>& values) {
+bool UserDecks::write(const std::filesystem::path& directory, const std::string& sql,
+                      const std::vector<Value>& values) {
     Database db;
     if (!openDeckDBAtPath(directory, db, DeckAccess::Write)) {
         return false;
@@ -295,7 +300,8 @@ bool UserDecks::write(const std::filesystem::path& directory, const std::string&
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
         const int index = static_cast<int>(i) + 1;
-        const bool bound = std::visit([&](const auto& v) { return statement->bind(index, v); }, values[i].value);
+        const bool bound =
+            std::visit([&](const auto& v) { return statement->bind(index, v); }, values[i].value);
         if (!bound) {
             return false;
         }
@@ -312,7 +318,8 @@ bool UserDecks::updateCardGuideText(const std::string& text, TarotCard& card, co
 }
 
 bool UserDecks::saveNewCardBack(const TarotCardBack& back, const TarotDeck& deck) {
-    return write(deck.directory, "INSERT INTO cardbacks (name, filename) VALUES (?, ?)", {back.name, back.filename});
+    return write(deck.directory, "INSERT INTO cardbacks (name, filename) VALUES (?, ?)",
+                 {back.name, back.filename});
 }
 
 bool UserDecks::deleteCardBack(const TarotCardBack& back, TarotDeck& deck) {
@@ -382,6 +389,7 @@ bool UserDecks::changeSuiteCardNames(const TarotDeck& deck, unsigned suiteID, co
                                      const std::string& newText) {
     // instr() matches the typed text literally and case-sensitively, as replace() does; LIKE would
     // treat "%" and "_" as wildcards and ignore case.
-    return write(deck.directory, "UPDATE deck SET name = replace(name, ?, ?) WHERE instr(name, ?) > 0 AND suite=?",
+    return write(deck.directory,
+                 "UPDATE deck SET name = replace(name, ?, ?) WHERE instr(name, ?) > 0 AND suite=?",
                  {oldText, newText, oldText, suiteID});
 }

@@ -25,7 +25,7 @@ enum class DeckAccess {
 // into its statement. Class functions only; main thread. Writers open a connection per call; the
 // readers use the deck's own.
 class UserDecks final {
-public:
+  public:
     UserDecks() = delete;
 
     // Documents/UserTarotDecks.
@@ -87,7 +87,7 @@ public:
     static bool changeSuiteCardNames(const TarotDeck& deck, unsigned suiteID, const std::string& oldText,
                                      const std::string& newText);
 
-private:
+  private:
     struct Value;
     static std::optional<std::filesystem::path> createStagingFolder();
     static bool areSuitesComplete(std::initializer_list<unsigned> suites, const TarotDeck& deck);

@@ -5,7 +5,8 @@
 #include "numerology/Numerology.h"
 #include "platform/foundation/DateFormatter.h"
 
-SpreadNumerology Arcanumeric::createSpreadNumerology(unsigned numerType, const std::vector<std::string>& numerSequence,
+SpreadNumerology Arcanumeric::createSpreadNumerology(unsigned numerType,
+                                                     const std::vector<std::string>& numerSequence,
                                                      std::string_view timescale) {
     const auto start = MorvaneUtilities::getDateFromTimeScaleString(std::string(timescale), 0, 0);
     if (!start) {
@@ -14,7 +15,8 @@ SpreadNumerology Arcanumeric::createSpreadNumerology(unsigned numerType, const s
     return createSpreadNumerology(numerType, numerSequence, *start, UserDefaults::getUserDateOfBirth());
 }
 
-SpreadNumerology Arcanumeric::createSpreadNumerology(unsigned numerType, const std::vector<std::string>& numerSequence,
+SpreadNumerology Arcanumeric::createSpreadNumerology(unsigned numerType,
+                                                     const std::vector<std::string>& numerSequence,
                                                      foundation::Date start,
                                                      std::optional<foundation::Date> birthDate) {
     SpreadNumerology made{questionForType(numerType, start), {}};
@@ -27,8 +29,9 @@ SpreadNumerology Arcanumeric::createSpreadNumerology(unsigned numerType, const s
     // into the next one.
     const foundation::Date firstOfMonth = MorvaneUtilities::changeDateToDay(start, 1);
     int days = 0;
-    int month = numerType == static_cast<unsigned>(NumerologyType::Year) ? 1
-                                                                         : static_cast<int>(MorvaneUtilities::getMonth(start));
+    int month = numerType == static_cast<unsigned>(NumerologyType::Year)
+                    ? 1
+                    : static_cast<int>(MorvaneUtilities::getMonth(start));
     for (const std::string& code : numerSequence) {
         if (code == "D") {
             const foundation::Date day = *MorvaneUtilities::changeDateAdvanceDays(start, days++);

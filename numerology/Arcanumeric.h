@@ -24,17 +24,20 @@ struct SpreadNumerology {
 //   spread.numerology = made.numerology;
 // Stateless; any thread (the main thread in practice).
 class Arcanumeric final {
-public:
+  public:
     Arcanumeric() = delete;
 
     // From the start day as a time scale "yyyy-MM-dd" (local) and the stored birth date. Without a
     // usable start day the spread is left as it is (no question, no list); without a birth date the
     // question is set and the list is empty.
-    static SpreadNumerology createSpreadNumerology(unsigned numerType, const std::vector<std::string>& numerSequence,
+    static SpreadNumerology createSpreadNumerology(unsigned numerType,
+                                                   const std::vector<std::string>& numerSequence,
                                                    std::string_view timescale);
     // The same from a start moment (00:00 local of the start day) and a birth date.
-    static SpreadNumerology createSpreadNumerology(unsigned numerType, const std::vector<std::string>& numerSequence,
-                                                   foundation::Date start, std::optional<foundation::Date> birthDate);
+    static SpreadNumerology createSpreadNumerology(unsigned numerType,
+                                                   const std::vector<std::string>& numerSequence,
+                                                   foundation::Date start,
+                                                   std::optional<foundation::Date> birthDate);
     // The question of a spread of that numerology type starting at `start`; none for type 0 or unknown.
     static std::optional<std::string> questionForType(unsigned numerType, foundation::Date start);
 };

@@ -12,8 +12,9 @@ namespace {
 constexpr double synodicMonth = 29.530588853;
 constexpr double twoPi = 2.0 * std::numbers::pi;
 
-constexpr std::array<const char*, 12> signs{"Aries", "Taurus",      "Gemini",    "Cancer",   "Leo",    "Virgo",
-                                            "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+constexpr std::array<const char*, 12> signs{"Aries",       "Taurus",    "Gemini",   "Cancer",
+                                            "Leo",         "Virgo",     "Libra",    "Scorpio",
+                                            "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
 
 std::string lowerCased(std::string text) {
     for (char& c : text) {
@@ -24,7 +25,9 @@ std::string lowerCased(std::string text) {
 
 } // namespace
 
-Astrology::Astrology(foundation::Date date) { calculateAstroDate(date); }
+Astrology::Astrology(foundation::Date date) {
+    calculateAstroDate(date);
+}
 
 void Astrology::calculateAstroDate(foundation::Date date) {
     const foundation::DateComponents day = foundation::Calendar::gregorian().components(date);
@@ -48,10 +51,13 @@ float Astrology::jdFromDate(foundation::Date date) {
     return static_cast<float>(date.timeIntervalSince1970() / 86400.0 + 2440587.5);
 }
 
-float Astrology::normalize(float x) { return x - std::floor(x); }
+float Astrology::normalize(float x) {
+    return x - std::floor(x);
+}
 
 unsigned Astrology::dayOfYear(foundation::Date date) {
-    static constexpr std::array<unsigned, 12> daysBefore{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    static constexpr std::array<unsigned, 12> daysBefore{0,   31,  59,  90,  120, 151,
+                                                         181, 212, 243, 273, 304, 334};
     const foundation::DateComponents day = foundation::Calendar::gregorian().components(date);
     const bool leapDayPassed = foundation::Calendar::isLeapYear(day.year) && day.month > 2;
     return daysBefore[static_cast<std::size_t>(day.month - 1)] + static_cast<unsigned>(day.day) +
@@ -72,7 +78,9 @@ float Astrology::lunationFraction(double julianDay) {
     return normalize(static_cast<float>((julianDay - 2451550.1) / synodicMonth));
 }
 
-double Astrology::moonAgeAt(double julianDay) { return lunationFraction(julianDay) * 29.53; }
+double Astrology::moonAgeAt(double julianDay) {
+    return lunationFraction(julianDay) * 29.53;
+}
 
 std::string Astrology::moonPhaseName(double age) {
     struct Phase {
@@ -103,8 +111,8 @@ unsigned Astrology::moonPhaseImage(double age) {
 double Astrology::moonLongitude(double julianDay) {
     const double phase = twoPi * lunationFraction(julianDay);
     const double anomaly = twoPi * normalize(static_cast<float>((julianDay - 2451562.2) / 27.55454988));
-    return 360.0 * normalize(static_cast<float>((julianDay - 2451555.8) / 27.321582241)) + 6.3 * std::sin(anomaly) +
-           1.3 * std::sin(2.0 * phase - anomaly) + 0.7 * std::sin(2.0 * phase);
+    return 360.0 * normalize(static_cast<float>((julianDay - 2451555.8) / 27.321582241)) +
+           6.3 * std::sin(anomaly) + 1.3 * std::sin(2.0 * phase - anomaly) + 0.7 * std::sin(2.0 * phase);
 }
 
 std::string Astrology::moonSign(double longitude) {

@@ -9,14 +9,14 @@
 // single-precision Julian day. Made for one date and filled at once; a plain record afterwards. The
 // static steps are exposed so that each can be checked on its own. Main thread in practice; any thread.
 class Astrology final {
-public:
+  public:
     explicit Astrology(foundation::Date date);
 
-    std::string sunSignIcon;   // "sun" + sign in lower case + ".png"
+    std::string sunSignIcon; // "sun" + sign in lower case + ".png"
     std::string sunSignText;
     std::string moonPhaseIcon; // "%u-moonphase.png", 0 to 24
     std::string moonPhaseText;
-    std::string moonSignIcon;  // "moon" + sign in lower case + ".png"
+    std::string moonSignIcon; // "moon" + sign in lower case + ".png"
     std::string moonSignText;
     unsigned sunSignLongitude = 0;  // degrees within the sun sign, 0 to 29
     unsigned moonAge = 0;           // whole days since the last new moon

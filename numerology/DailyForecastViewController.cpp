@@ -29,17 +29,21 @@ std::string recordText(const Json& record, const char* key) {
 
 } // namespace
 
-std::shared_ptr<DailyForecastViewController> DailyForecastViewController::initWithForecast(const Json& forecast) {
+std::shared_ptr<DailyForecastViewController>
+DailyForecastViewController::initWithForecast(const Json& forecast) {
     auto controller = std::make_shared<DailyForecastViewController>();
     controller->forecast = forecast;
-    const auto deckID = static_cast<unsigned>(foundation::jsonInteger(foundation::jsonMember(forecast, kMorvaneTarotDeckID)));
+    const auto deckID =
+        static_cast<unsigned>(foundation::jsonInteger(foundation::jsonMember(forecast, kMorvaneTarotDeckID)));
     controller->deck = TarotDecks::getInstance().getDeckWithID(deckID);
-    controller->card =
-        TarotCard::initWithCardID(controller->deck, foundation::jsonInteger(foundation::jsonMember(forecast, kMorvaneTarotCardID)));
+    controller->card = TarotCard::initWithCardID(
+        controller->deck, foundation::jsonInteger(foundation::jsonMember(forecast, kMorvaneTarotCardID)));
     return controller;
 }
 
-DailyForecastViewController::DailyForecastViewController() { commonInit(); }
+DailyForecastViewController::DailyForecastViewController() {
+    commonInit();
+}
 
 void DailyForecastViewController::commonInit() {
     setModalTransitionStyle(ui::ModalTransitionStyle::CoverVertical);
@@ -107,14 +111,18 @@ void DailyForecastViewController::loadView() {
     viewWillLayoutSubviews();
 }
 
-void DailyForecastViewController::viewDidLoad() { foundation::Analytics::shared().screen("Daily Forecast View PopUp"); }
+void DailyForecastViewController::viewDidLoad() {
+    foundation::Analytics::shared().screen("Daily Forecast View PopUp");
+}
 
 void DailyForecastViewController::viewWillLayoutSubviews() {
     reloadButtonHeight();
     layoutContent();
 }
 
-void DailyForecastViewController::didTapContinueButton() { dismissViewController(true); }
+void DailyForecastViewController::didTapContinueButton() {
+    dismissViewController(true);
+}
 
 void DailyForecastViewController::reloadButtonHeight() {
     const bool pad = shouldUseiPadLayout();
@@ -134,7 +142,8 @@ double DailyForecastViewController::textSize() {
     return view()->bounds().width() < 500 ? 18 : 20;
 }
 
-std::shared_ptr<ui::Label> DailyForecastViewController::makeLabel(const std::string& name, const std::string& text,
+std::shared_ptr<ui::Label> DailyForecastViewController::makeLabel(const std::string& name,
+                                                                  const std::string& text,
                                                                   const ui::Font& font) {
     auto label = std::make_shared<ui::Label>();
     label->setName(name);
@@ -168,7 +177,8 @@ void DailyForecastViewController::displayTarotCard() {
     cardNameLabel->setAdjustsFontSizeToFitWidth(true);
     cardNameLabel->setMinimumScaleFactor(0.5);
 
-    cardTextLabel = makeLabel("cardTextLabel", recordText(forecast, kMorvaneTodaysTarot), ui::Font("HelveticaNeue-Light", size));
+    cardTextLabel = makeLabel("cardTextLabel", recordText(forecast, kMorvaneTodaysTarot),
+                              ui::Font("HelveticaNeue-Light", size));
     cardTextLabel->setNumberOfLines(0);
 }
 
@@ -180,8 +190,8 @@ void DailyForecastViewController::displayNumerology() {
     personalDayLabel = makeLabel("personalDayLabel", personalDay, ui::Font("HelveticaNeue-Bold", size));
     personalDayLabel->setTextAlignment(ui::TextAlignment::Center);
 
-    dayTextLabel =
-        makeLabel("dayTextLabel", recordText(forecast, kMorvaneTodaysNumerology), ui::Font("HelveticaNeue-Light", size));
+    dayTextLabel = makeLabel("dayTextLabel", recordText(forecast, kMorvaneTodaysNumerology),
+                             ui::Font("HelveticaNeue-Light", size));
     dayTextLabel->setNumberOfLines(0);
     dayTextLabel->setAdjustsFontSizeToFitWidth(true);
     dayTextLabel->setMinimumScaleFactor(0.5);

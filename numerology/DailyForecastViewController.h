@@ -4,8 +4,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/GradientView.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
 
@@ -62,7 +62,8 @@ class DailyForecastViewController : public ui::ViewController {
     void displayTarotCard();
     void displayNumerology();
     void layoutContent();
-    std::shared_ptr<ui::Label> makeLabel(const std::string& name, const std::string& text, const ui::Font& font);
+    std::shared_ptr<ui::Label> makeLabel(const std::string& name, const std::string& text,
+                                         const ui::Font& font);
     double textSize();
 
     ui::Color topColor;

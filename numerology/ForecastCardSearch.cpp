@@ -31,16 +31,18 @@ const ForecastSpread* findSpread(const std::vector<ForecastSpread>& spreads, uns
     return nullptr;
 }
 
-std::optional<ForecastCardSearch::CardInSpread> cardAt(const ForecastSpread* spread, std::optional<std::size_t> position) {
+std::optional<ForecastCardSearch::CardInSpread> cardAt(const ForecastSpread* spread,
+                                                       std::optional<std::size_t> position) {
     if (!spread || !position || *position >= spread->cards.size()) {
         return std::nullopt;
     }
     return ForecastCardSearch::CardInSpread{spread->deck, spread->cards[*position]};
 }
 
-std::optional<ForecastCardSearch::CardInSpread> dayCard(const std::vector<ForecastSpread>& spreads, Date forecastDate,
-                                                        int weekday) {
-    const std::string weekKey = MorvaneUtilities::getTimeScaleFromDate(MorvaneUtilities::startOfWeekTimeScale(forecastDate));
+std::optional<ForecastCardSearch::CardInSpread> dayCard(const std::vector<ForecastSpread>& spreads,
+                                                        Date forecastDate, int weekday) {
+    const std::string weekKey =
+        MorvaneUtilities::getTimeScaleFromDate(MorvaneUtilities::startOfWeekTimeScale(forecastDate));
     const std::string dayKey = MorvaneUtilities::getTimeScaleFromDate(forecastDate);
     const std::pair<unsigned, const std::string*> candidates[] = {
         {ForecastTemplates::weekAhead, &weekKey},
@@ -48,16 +50,18 @@ std::optional<ForecastCardSearch::CardInSpread> dayCard(const std::vector<Foreca
         {ForecastTemplates::aDay, &dayKey},
     };
     for (const auto& [type, key] : candidates) {
-        if (auto card = cardAt(findSpread(spreads, type, *key), ForecastTemplates::dayCardPosition(type, weekday))) {
+        if (auto card =
+                cardAt(findSpread(spreads, type, *key), ForecastTemplates::dayCardPosition(type, weekday))) {
             return card;
         }
     }
     return std::nullopt;
 }
 
-std::optional<ForecastCardSearch::CardInSpread> monthCard(const std::vector<ForecastSpread>& spreads, Date forecastDate,
-                                                          int month) {
-    const Date newYear = MorvaneUtilities::changeDateToMonth(MorvaneUtilities::changeDateToDay(forecastDate, 1), 1);
+std::optional<ForecastCardSearch::CardInSpread> monthCard(const std::vector<ForecastSpread>& spreads,
+                                                          Date forecastDate, int month) {
+    const Date newYear =
+        MorvaneUtilities::changeDateToMonth(MorvaneUtilities::changeDateToDay(forecastDate, 1), 1);
     const auto* spread =
         findSpread(spreads, ForecastTemplates::yearAhead, MorvaneUtilities::getTimeScaleFromDate(newYear));
     return cardAt(spread, ForecastTemplates::monthCardPosition(month));
@@ -103,8 +107,8 @@ void ForecastCardSearch::setTarotForecastDisplay(Date forecastDate) {
     });
 }
 
-ForecastCardSearch::ForecastCards ForecastCardSearch::findForecastCards(const std::vector<ForecastSpread>& spreads,
-                                                                        Date forecastDate) {
+ForecastCardSearch::ForecastCards
+ForecastCardSearch::findForecastCards(const std::vector<ForecastSpread>& spreads, Date forecastDate) {
     const auto parts = foundation::Calendar::gregorian().components(forecastDate);
     return {dayCard(spreads, forecastDate, parts.weekday), monthCard(spreads, forecastDate, parts.month)};
 }

@@ -43,5 +43,6 @@ class ForecastCardSearch final {
     // week (365) from Monday to Friday, else the single-day spread (375) of the date; a spread
     // without a card at the position asked for gives way to the next. Month: the year-ahead spread
     // (332) started on 1 January of the date's year, at the month's position.
-    static ForecastCards findForecastCards(const std::vector<ForecastSpread>& spreads, foundation::Date forecastDate);
+    static ForecastCards findForecastCards(const std::vector<ForecastSpread>& spreads,
+                                           foundation::Date forecastDate);
 };

@@ -10,9 +10,9 @@ class TarotDeck;
 // of a drawn or saved spread, so that the spreads subsystem, which owns the spread types and sits
 // above this one, hands its spreads down without a cycle. A value; any thread.
 struct ForecastSpread {
-    unsigned type = 0;                    // the spread template id
-    std::shared_ptr<TarotDeck> deck;      // the deck the cards were drawn from
-    std::vector<long long> cards;         // card ids in position order; negative when reversed
-    std::string timescale;                // the start day, "yyyy-MM-dd" (local)
-    std::vector<std::string> numerology;  // the spread numerology list, "%u Day" / "%u Month"
+    unsigned type = 0;                   // the spread template id
+    std::shared_ptr<TarotDeck> deck;     // the deck the cards were drawn from
+    std::vector<long long> cards;        // card ids in position order; negative when reversed
+    std::string timescale;               // the start day, "yyyy-MM-dd" (local)
+    std::vector<std::string> numerology; // the spread numerology list, "%u Day" / "%u Month"
 };

@@ -34,6 +34,7 @@ void ForecastSpreadSource::setShared(std::shared_ptr<ForecastSpreadSource> sourc
     }
     // The notification settings rewrite the day records through the writer's search, which has
     // something to search from now on.
-    LocalNotifications::setSavedSpreadsSearch(connected ? std::function<void()>(&Forecaster::searchSavedSpreadsForForecasts)
-                                                        : std::function<void()>());
+    LocalNotifications::setSavedSpreadsSearch(
+        connected ? std::function<void()>(&Forecaster::searchSavedSpreadsForForecasts)
+                  : std::function<void()>());
 }

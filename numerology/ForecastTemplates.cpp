@@ -14,7 +14,8 @@ std::vector<std::string> ForecastTemplates::sequenceCodes(std::string_view numer
     while (!numerSequence.empty()) {
         const std::size_t comma = numerSequence.find(',');
         codes.emplace_back(numerSequence.substr(0, comma));
-        numerSequence = comma == std::string_view::npos ? std::string_view() : numerSequence.substr(comma + 1);
+        numerSequence =
+            comma == std::string_view::npos ? std::string_view() : numerSequence.substr(comma + 1);
     }
     return codes;
 }
@@ -36,4 +37,6 @@ std::optional<std::size_t> ForecastTemplates::dayCardPosition(unsigned spreadID,
     }
 }
 
-std::size_t ForecastTemplates::monthCardPosition(int month) { return static_cast<std::size_t>(month - 1); }
+std::size_t ForecastTemplates::monthCardPosition(int month) {
+    return static_cast<std::size_t>(month - 1);
+}

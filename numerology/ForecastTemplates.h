@@ -16,11 +16,12 @@ enum class ForecastStart { AnyDay, Monday, FirstOfMonth, FirstOfYear };
 // One forecast spread template as the spread database must hold it and the forecast code reads it.
 struct ForecastTemplate {
     unsigned spreadID;
-    unsigned question;           // question kind: 3 is a forecast spread with numerology
+    unsigned question; // question kind: 3 is a forecast spread with numerology
     NumerologyType numerType;
-    std::string_view numerSequence; // one code per card position, comma-joined: "D" personal day, "M" personal month
+    std::string_view
+        numerSequence; // one code per card position, comma-joined: "D" personal day, "M" personal month
     std::size_t cards;
-    bool uprightOnly;            // drawn without reversed cards
+    bool uprightOnly; // drawn without reversed cards
     ForecastStart start;
 };
 
@@ -30,14 +31,15 @@ struct ForecastTemplate {
 // entries as consecutive days from the start, so in the working week the month entry at position 0
 // puts Monday at position 1. Compile-time data; any thread.
 class ForecastTemplates final {
-public:
+  public:
     ForecastTemplates() = delete;
 
     static constexpr unsigned aDay = 375;
-    static constexpr unsigned weekAhead = 371;   // Monday to Sunday at positions 0 to 6
-    static constexpr unsigned workingWeek = 365; // the week at position 0, Monday to Friday at positions 1 to 5
+    static constexpr unsigned weekAhead = 371; // Monday to Sunday at positions 0 to 6
+    static constexpr unsigned workingWeek =
+        365; // the week at position 0, Monday to Friday at positions 1 to 5
     static constexpr unsigned aMonth = 333;
-    static constexpr unsigned yearAhead = 332;   // the card of a month at position month - 1
+    static constexpr unsigned yearAhead = 332; // the card of a month at position month - 1
     static constexpr unsigned forecastQuestion = 3;
 
     static constexpr std::array<ForecastTemplate, 5> all{{

@@ -30,7 +30,8 @@ namespace {
 
 // Made once and never released, so a run queued while the process ends has a queue to run on.
 foundation::DispatchQueue& writerQueue() {
-    static auto* queue = new foundation::DispatchQueue(foundation::Bundle::main().identifier() + ".forecastwriter");
+    static auto* queue =
+        new foundation::DispatchQueue(foundation::Bundle::main().identifier() + ".forecastwriter");
     return *queue;
 }
 
@@ -113,8 +114,8 @@ bool writeDay(const ForecastSpread& spread, std::size_t position, unsigned perso
 // Writes the spread's days from today on; true when it wrote at least one day's record.
 bool writeSpread(const ForecastSpread& spread, Date now, DayRecords& records) {
     const unsigned reminder = UserDefaults::getDailyReminderTime();
-    std::optional<Date> day =
-        MorvaneUtilities::getDateFromTimeScaleString(spread.timescale, reminder / 3600, (reminder % 3600) / 60);
+    std::optional<Date> day = MorvaneUtilities::getDateFromTimeScaleString(spread.timescale, reminder / 3600,
+                                                                           (reminder % 3600) / 60);
     if (!day) {
         return false;
     }
@@ -175,7 +176,8 @@ void Forecaster::searchSavedSpreadsForForecasts() {
     writerQueue().sync([&source] {
         const auto saved = source->savedForecastSpreads();
         std::vector<ForecastSpread> ordered;
-        for (const unsigned type : {ForecastTemplates::workingWeek, ForecastTemplates::weekAhead, ForecastTemplates::aDay}) {
+        for (const unsigned type :
+             {ForecastTemplates::workingWeek, ForecastTemplates::weekAhead, ForecastTemplates::aDay}) {
             for (const auto& spread : saved) {
                 if (spread.type == type) {
                     ordered.push_back(spread);

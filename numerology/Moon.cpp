@@ -8,7 +8,9 @@ namespace {
 
 constexpr double degreesToRadians = 0.017453292519943295;
 
-double sinDegrees(double degrees) { return std::sin(std::fmod(degrees, 360.0) * degreesToRadians); }
+double sinDegrees(double degrees) {
+    return std::sin(std::fmod(degrees, 360.0) * degreesToRadians);
+}
 
 } // namespace
 
@@ -29,12 +31,12 @@ double truePhase(double k, double phase) {
     const double m = 359.2242 + 29.10535608 * k - 0.0000333 * t2 - 0.00000347 * t3;
     const double mp = 306.0253 + 385.81691806 * k + 0.0107306 * t2 + 0.00001236 * t3;
     const double f = 21.2964 + 390.67050646 * k - 0.0016528 * t2 - 0.00000239 * t3;
-    const double correction = (0.1734 - 0.000393 * t) * sinDegrees(m) + 0.0021 * sinDegrees(2 * m) -
-                              0.4068 * sinDegrees(mp) + 0.0161 * sinDegrees(2 * mp) - 0.0004 * sinDegrees(3 * mp) +
-                              0.0104 * sinDegrees(2 * f) - 0.0051 * sinDegrees(m + mp) - 0.0074 * sinDegrees(m - mp) +
-                              0.0004 * sinDegrees(2 * f + m) - 0.0004 * sinDegrees(2 * f - m) -
-                              0.0006 * sinDegrees(2 * f + mp) + 0.0010 * sinDegrees(2 * f - mp) +
-                              0.0005 * sinDegrees(m + 2 * mp);
+    const double correction =
+        (0.1734 - 0.000393 * t) * sinDegrees(m) + 0.0021 * sinDegrees(2 * m) - 0.4068 * sinDegrees(mp) +
+        0.0161 * sinDegrees(2 * mp) - 0.0004 * sinDegrees(3 * mp) + 0.0104 * sinDegrees(2 * f) -
+        0.0051 * sinDegrees(m + mp) - 0.0074 * sinDegrees(m - mp) + 0.0004 * sinDegrees(2 * f + m) -
+        0.0004 * sinDegrees(2 * f - m) - 0.0006 * sinDegrees(2 * f + mp) + 0.0010 * sinDegrees(2 * f - mp) +
+        0.0005 * sinDegrees(m + 2 * mp);
     return meanPhase + correction;
 }
 
@@ -75,7 +77,9 @@ Moon::Moon(double secondsSince1970) {
     endNewMoon = dateFromJulianDay(truePhase(k + 1.0, 0.0));
 }
 
-double Moon::julianDayFromSeconds(double secondsSince1970) { return secondsSince1970 / 86400.0 + 2440587.5; }
+double Moon::julianDayFromSeconds(double secondsSince1970) {
+    return secondsSince1970 / 86400.0 + 2440587.5;
+}
 
 foundation::Date Moon::dateFromJulianDay(double julianDay) {
     return foundation::Date((julianDay - 2440587.5) * 86400.0);

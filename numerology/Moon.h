@@ -13,7 +13,7 @@ void julianDayToCalendarDate(double julianDay, int& year, int& month, int& day);
 // The lunation (new moon to next new moon) that contains an instant: the statistics of the spreads
 // subsystem keep one cycle per lunation. A plain record once made; any thread.
 class Moon final {
-public:
+  public:
     // The instant as seconds since 1970, UTC.
     explicit Moon(double secondsSince1970);
 

@@ -17,7 +17,10 @@ CodePoint decode(std::string_view text, std::size_t at) {
     if (lead < 0x80) {
         return {lead, 1, true};
     }
-    const std::size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    const std::size_t length = lead >= 0xF0 && lead < 0xF5   ? 4
+                               : lead >= 0xE0                ? 3
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                             : 0;
     if (length == 0 || at + length > text.size()) {
         return {0, 1, false};
     }
@@ -44,17 +47,17 @@ struct Expansion {
 // The characters outside a-z whose capital form holds letters A-Z (full case mapping). Everything
 // else outside ASCII upper-cases to letters without a numerology value. "\x80" is NameText::unvalued.
 constexpr std::array<Expansion, 17> expansions{{
-    {0x00DF, "SS"},           // sharp s
-    {0x0131, "I"},            // dotless i
-    {0x0149, "\x80N"},        // n preceded by apostrophe: modifier apostrophe, N
-    {0x017F, "S"},            // long s
-    {0x01F0, "J\x80"},        // j with caron: J, combining caron
-    {0x1E96, "H\x80"},        // h with line below
-    {0x1E97, "T\x80"},        // t with diaeresis
-    {0x1E98, "W\x80"},        // w with ring above
-    {0x1E99, "Y\x80"},        // y with ring above
-    {0x1E9A, "A\x80"},        // a with right half ring
-    {0xFB00, "FF"},           // ligatures
+    {0x00DF, "SS"},    // sharp s
+    {0x0131, "I"},     // dotless i
+    {0x0149, "\x80N"}, // n preceded by apostrophe: modifier apostrophe, N
+    {0x017F, "S"},     // long s
+    {0x01F0, "J\x80"}, // j with caron: J, combining caron
+    {0x1E96, "H\x80"}, // h with line below
+    {0x1E97, "T\x80"}, // t with diaeresis
+    {0x1E98, "W\x80"}, // w with ring above
+    {0x1E99, "Y\x80"}, // y with ring above
+    {0x1E9A, "A\x80"}, // a with right half ring
+    {0xFB00, "FF"},    // ligatures
     {0xFB01, "FI"},
     {0xFB02, "FL"},
     {0xFB03, "FFI"},

@@ -11,7 +11,7 @@
 // placeholder unit for everything else (accented letters, other scripts, combining marks), so that
 // such characters still break a run of vowels. Stateless; any thread.
 class NameText final {
-public:
+  public:
     NameText() = delete;
 
     // The unit standing for a character that has no value of its own.

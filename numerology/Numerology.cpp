@@ -18,11 +18,13 @@ constexpr std::string_view databaseName = "numerology_v1-1.sqlite";
 
 // The tables of the text database, one per attribute the system passes, in lower case.
 constexpr std::array<std::string_view, 21> attributeTables{
-    "expression",    "innerdreams",  "soulsurge",   "subself", "lesson", "lifepath", "firstcycle",
-    "midcycle",      "endcycle",     "firstpinnacle", "midpinnacles", "endpinnacle", "challenge", "essence",
-    "day",           "month",        "year",        "period1", "period2", "period3", "tarotday"};
+    "expression", "innerdreams", "soulsurge",     "subself",      "lesson",      "lifepath",  "firstcycle",
+    "midcycle",   "endcycle",    "firstpinnacle", "midpinnacles", "endpinnacle", "challenge", "essence",
+    "day",        "month",       "year",          "period1",      "period2",     "period3",   "tarotday"};
 
-bool isLetter(char unit) { return unit >= 'A' && unit <= 'Z'; }
+bool isLetter(char unit) {
+    return unit >= 'A' && unit <= 'Z';
+}
 
 bool isVowel(char letter) {
     return letter == 'A' || letter == 'E' || letter == 'I' || letter == 'O' || letter == 'U';
@@ -69,7 +71,9 @@ foundation::DateComponents componentsOf(foundation::Date date) {
     return foundation::Calendar::gregorian().components(date);
 }
 
-unsigned componentValue(int component) { return component > 0 ? static_cast<unsigned>(component) : 0; }
+unsigned componentValue(int component) {
+    return component > 0 ? static_cast<unsigned>(component) : 0;
+}
 
 struct BirthNumbers {
     unsigned month;
@@ -83,8 +87,9 @@ struct BirthNumbers {
 BirthNumbers birthNumbers(foundation::Date birthDate) {
     const foundation::DateComponents birth = componentsOf(birthDate);
     const unsigned birthYear = componentValue(birth.year);
-    return {Numerology::reduceMasters(componentValue(birth.month)), Numerology::reduceMasters(componentValue(birth.day)),
-            Numerology::reduceMasters(birthYear), birthYear, birthYear + 36 - Numerology::lifePath(birthDate)};
+    return {Numerology::reduceMasters(componentValue(birth.month)),
+            Numerology::reduceMasters(componentValue(birth.day)), Numerology::reduceMasters(birthYear),
+            birthYear, birthYear + 36 - Numerology::lifePath(birthDate)};
 }
 
 // The transit letter of one upper-cased name part in essence year `target` (1 = the first year).
@@ -119,7 +124,8 @@ struct TextAnswer {
 };
 
 // One open, one query stepped once, one close: no connection is shared, so any thread may ask.
-std::optional<TextAnswer> queryText(const std::string& sql, const std::function<void(DatabaseStatement&)>& bind) {
+std::optional<TextAnswer> queryText(const std::string& sql,
+                                    const std::function<void(DatabaseStatement&)>& bind) {
     const auto path = foundation::Bundle::main().pathForResource(databaseName);
     Database database;
     if (!path || !database.openDB(path->string(), DatabaseOpenMode::ReadOnly)) {
@@ -160,7 +166,9 @@ MasterLetters Numerology::masterLettersSetting() {
     return UserDefaults::getNumerologyMasterLetters() ? MasterLetters::On : MasterLetters::Off;
 }
 
-unsigned Numerology::essenceStartSetting() { return UserDefaults::getEssenceStartYear(); }
+unsigned Numerology::essenceStartSetting() {
+    return UserDefaults::getEssenceStartYear();
+}
 
 std::map<std::string, unsigned> Numerology::getAlphabet(MasterLetters masters) {
     std::map<std::string, unsigned> alphabet;
@@ -174,7 +182,9 @@ std::map<std::string, unsigned> Numerology::getVowels() {
     return {{"A", 1}, {"E", 1}, {"I", 1}, {"O", 1}, {"U", 1}, {"W", 2}, {"Y", 2}};
 }
 
-unsigned Numerology::reducePassComplete(unsigned n) { return n < 10 ? n : n % 10 + reducePassComplete(n / 10); }
+unsigned Numerology::reducePassComplete(unsigned n) {
+    return n < 10 ? n : n % 10 + reducePassComplete(n / 10);
+}
 
 unsigned Numerology::reduceComplete(unsigned n) {
     while (n > 9) {
@@ -229,31 +239,36 @@ unsigned Numerology::subConsciousSelf(const std::vector<unsigned>& karmicLessons
 
 unsigned Numerology::lifePath(foundation::Date birthDate) {
     const foundation::DateComponents birth = componentsOf(birthDate);
-    return reduceMasters(reduceMasters(componentValue(birth.year)) + reduceMasters(componentValue(birth.month)) +
+    return reduceMasters(reduceMasters(componentValue(birth.year)) +
+                         reduceMasters(componentValue(birth.month)) +
                          reduceMasters(componentValue(birth.day)));
 }
 
 unsigned Numerology::personalYear(foundation::Date birthDate, foundation::Date forecastFor) {
     const foundation::DateComponents birth = componentsOf(birthDate);
     const foundation::DateComponents forecast = componentsOf(forecastFor);
-    return reduceMasters(reduceMasters(componentValue(birth.month)) + reduceMasters(componentValue(birth.day)) +
+    return reduceMasters(reduceMasters(componentValue(birth.month)) +
+                         reduceMasters(componentValue(birth.day)) +
                          reduceMasters(componentValue(forecast.year)));
 }
 
 unsigned Numerology::personalMonth(foundation::Date birthDate, foundation::Date forecastFor) {
     const foundation::DateComponents forecast = componentsOf(forecastFor);
-    return reduceComplete(reduceMasters(componentValue(forecast.month)) + personalYear(birthDate, forecastFor));
+    return reduceComplete(reduceMasters(componentValue(forecast.month)) +
+                          personalYear(birthDate, forecastFor));
 }
 
 unsigned Numerology::personalDay(foundation::Date birthDate, foundation::Date forecastFor) {
     const foundation::DateComponents forecast = componentsOf(forecastFor);
-    return reduceMasters(reduceMasters(componentValue(forecast.day)) + reduceComplete(componentValue(forecast.month)) +
+    return reduceMasters(reduceMasters(componentValue(forecast.day)) +
+                         reduceComplete(componentValue(forecast.month)) +
                          personalYear(birthDate, forecastFor));
 }
 
 std::array<unsigned, 8> Numerology::lifeCycles(foundation::Date birthDate) {
     const BirthNumbers b = birthNumbers(birthDate);
-    return {b.month, b.birthYear, b.firstEnd, b.day, b.firstEnd + 1, b.firstEnd + 27, b.year, b.firstEnd + 28};
+    return {b.month,        b.birthYear,     b.firstEnd, b.day,
+            b.firstEnd + 1, b.firstEnd + 27, b.year,     b.firstEnd + 28};
 }
 
 std::array<unsigned, 11> Numerology::pinnacles(foundation::Date birthDate) {
@@ -262,8 +277,8 @@ std::array<unsigned, 11> Numerology::pinnacles(foundation::Date birthDate) {
     const unsigned second = reduceMasters(b.day + b.year);
     const unsigned third = reduceMasters(first + second);
     const unsigned fourth = reduceMasters(b.month + b.year);
-    return {first,          b.birthYear,     b.firstEnd,      second, b.firstEnd + 1, b.firstEnd + 9,
-            third,          b.firstEnd + 10, b.firstEnd + 18, fourth, b.firstEnd + 19};
+    return {first, b.birthYear,     b.firstEnd,      second, b.firstEnd + 1, b.firstEnd + 9,
+            third, b.firstEnd + 10, b.firstEnd + 18, fourth, b.firstEnd + 19};
 }
 
 std::array<unsigned, 3> Numerology::challenges(foundation::Date birthDate) {
@@ -299,7 +314,8 @@ int Numerology::ageFromBirthday(foundation::Date birthDate, foundation::Date fro
     // Counted in calendar days: the time of day a birth date carries is where the date picker stood,
     // so the age changes at the start of the birthday. A birthday on 29 February falls on the 28th in
     // other years.
-    const int birthdayThisYear = std::min(birth.day, foundation::Calendar::daysInMonth(date.year, birth.month));
+    const int birthdayThisYear =
+        std::min(birth.day, foundation::Calendar::daysInMonth(date.year, birth.month));
     const bool birthdayAhead = std::tie(birth.month, birthdayThisYear) > std::tie(date.month, date.day);
     return date.year - birth.year - (birthdayAhead ? 1 : 0);
 }

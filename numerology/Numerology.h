@@ -14,7 +14,8 @@ enum class MasterLetters { Off, On };
 
 // The transit letter of one name part in a given year and the years it rules.
 struct NumerologyTransitLetter {
-    std::string letter; // one capital; empty when the part has no letter with a value or the year is not reached
+    std::string
+        letter; // one capital; empty when the part has no letter with a value or the year is not reached
     unsigned value = 0;
     bool operator==(const NumerologyTransitLetter&) const = default;
 };
@@ -31,7 +32,7 @@ struct NumerologyEssence {
 // them, and every text lookup opens, queries and closes the database on its own. Dates are read in
 // the Gregorian calendar in the local time zone. Any thread.
 class Numerology final {
-public:
+  public:
     Numerology() = delete;
 
     // The user's settings, read afresh.

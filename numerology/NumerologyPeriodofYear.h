@@ -10,7 +10,7 @@
 // date lies in, the period's number and the day it ends. Made for one date; a plain record
 // afterwards. Dates are read in the Gregorian calendar, local time zone. Any thread.
 class NumerologyPeriodofYear final {
-public:
+  public:
     NumerologyPeriodofYear(foundation::Date date, std::string_view name, foundation::Date dateOfBirth,
                            MasterLetters masters = Numerology::masterLettersSetting());
 
@@ -18,7 +18,7 @@ public:
     unsigned number = 0;
     std::string sPeriod; // "1st", "2nd" or "3rd"
     std::string sNumber;
-    std::string sEnds;   // the period's last day, medium date style
+    std::string sEnds; // the period's last day, medium date style
 
     foundation::Date ends; // the period's last day at 00:00, as sEnds shows it
 };

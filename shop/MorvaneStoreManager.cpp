@@ -555,17 +555,16 @@ void MorvaneStoreManager::loginUserUpdateCreditBalance(std::function<void(LoginC
     }
     ServiceRequest request("private", "credits");
     auto self = shared_from_this();
-    request.send(
-        [self, request, answered](const foundation::Json& answer) {
-            self->parseLoginResponse(request, answer, answered);
-        },
-        [self, answered](const services::HttpError&) {
-            // Unlike a refusal, this says nothing of the password: the user is told so, not asked again.
-            self->popUpAlertMessage("Connection Error", serviceUnreachable);
-            if (answered) {
-                answered(LoginCheck::Unreachable);
-            }
-        });
+    request.send([self, request, answered](
+                     const foundation::Json& answer) { self->parseLoginResponse(request, answer, answered); },
+                 [self, answered](const services::HttpError&) {
+                     // Unlike a refusal, this says nothing of the password: the user is told so, not asked
+                     // again.
+                     self->popUpAlertMessage("Connection Error", serviceUnreachable);
+                     if (answered) {
+                         answered(LoginCheck::Unreachable);
+                     }
+                 });
 }
 
 void MorvaneStoreManager::parseLoginResponse(const ServiceRequest& request, const foundation::Json& answer,
@@ -834,10 +833,10 @@ void MorvaneStoreManager::deckDownloadFailed(const std::string& productID) {
     }
     // A free deck was never purchased, and the row to try again is named as the user sees it.
     const auto deck = deckStore ? deckStore->getDeckSKUWithProductID(productID) : nullptr;
-    popUpAlertMessage("Install Failed", std::string(deck && !deck->free
-                                                        ? "The installation of your purchased deck failed. "
-                                                        : "The installation of this deck failed. ") +
-                                            "Please choose Download & Install Deck to try again.");
+    popUpAlertMessage("Install Failed",
+                      std::string(deck && !deck->free ? "The installation of your purchased deck failed. "
+                                                      : "The installation of this deck failed. ") +
+                          "Please choose Download & Install Deck to try again.");
 }
 
 bool MorvaneStoreManager::unInstallPurchasedDeck(const std::shared_ptr<TarotDeck>& deck) {

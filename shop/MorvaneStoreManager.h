@@ -11,9 +11,9 @@
 #include "shop/StoreInventory.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
-#include <map>
 #include <set>
 #include <string>
 

@@ -25,19 +25,25 @@ CardPile& CardPile::getInstance() {
     return instance;
 }
 
-CardPile::CardPile() { reset(); }
+CardPile::CardPile() {
+    reset();
+}
 
 void CardPile::reset() {
     cards.clear();
-    for (int id = 1; id <= kLastMajor; ++id) cards.push_back(id);
-    for (int id = kFirstMinor; id <= kLastMinor; ++id) cards.push_back(id);
+    for (int id = 1; id <= kLastMajor; ++id)
+        cards.push_back(id);
+    for (int id = kFirstMinor; id <= kLastMinor; ++id)
+        cards.push_back(id);
     reversed = UserDefaults::getTarotReversedCards();
-    for (int i = 0; i < 3; ++i) shuffledeck(true);
+    for (int i = 0; i < 3; ++i)
+        shuffledeck(true);
 }
 
 void CardPile::shuffledeck(bool allowReversals) {
     Collections::shuffle(cards);
-    if (!reversed || cards.empty()) return;
+    if (!reversed || cards.empty())
+        return;
     std::uniform_int_distribution<int> coin(0, 1);
     for (int& card : cards) {
         const int upright = card < 0 ? -card : card;
@@ -46,13 +52,15 @@ void CardPile::shuffledeck(bool allowReversals) {
 }
 
 std::optional<int> CardPile::getCardIDatIndex(std::size_t index) const {
-    if (index >= cards.size()) return std::nullopt;
+    if (index >= cards.size())
+        return std::nullopt;
     return cards[index];
 }
 
 std::vector<std::string> CardPile::autoSelectCardsFromDeck(std::size_t count) const {
     std::vector<std::string> ids;
-    for (std::size_t i = 0; i < count && i < cards.size(); ++i) ids.push_back(std::to_string(cards[i]));
+    for (std::size_t i = 0; i < count && i < cards.size(); ++i)
+        ids.push_back(std::to_string(cards[i]));
     return ids;
 }
 

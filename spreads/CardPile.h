@@ -9,7 +9,7 @@
 // deck; a reversed card is its negative id. Dealing takes positions and never removes cards. Made
 // on first use and rebuilt whenever the reversed-cards setting changes; main thread only.
 class CardPile final {
-public:
+  public:
     static constexpr std::size_t pileSize = 78;
 
     // The shared pile; making it also lets the reversed-cards setting reset it from now on.

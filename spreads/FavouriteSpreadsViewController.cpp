@@ -47,7 +47,8 @@ void FavouriteSpreadsViewController::viewDidLoad() {
 
     auto self = std::dynamic_pointer_cast<FavouriteSpreadsViewController>(shared_from_this());
     tableView = ui::TableView::addTo(*view(), "favouritesTable", ui::TableViewStyle::Plain, self, self);
-    tableView->setEmptyHint("You have no favourite spreads yet.\nTap Edit, then Add Spread, to keep the spreads you draw most at hand.");
+    tableView->setEmptyHint("You have no favourite spreads yet.\nTap Edit, then Add Spread, to keep the "
+                            "spreads you draw most at hand.");
 
     std::weak_ptr<FavouriteSpreadsViewController> weak = self;
     auto action = [weak](void (FavouriteSpreadsViewController::*method)()) {

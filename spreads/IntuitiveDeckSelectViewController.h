@@ -17,7 +17,8 @@ class Button;
 // the card the user touches becomes the spread's deck, shown by its cover for half a second before
 // the spread goes on to the card picker (on iPad the card-picking master hears of it). A shake
 // offers to cancel or reshuffle. Main thread only.
-class IntuitiveDeckSelectViewController : public ui::ViewController, public ui::DeclaredScreenUse,
+class IntuitiveDeckSelectViewController : public ui::ViewController,
+                                          public ui::DeclaredScreenUse,
                                           public ui::AlertViewDelegate,
                                           public UserSpreadReceiver {
   public:

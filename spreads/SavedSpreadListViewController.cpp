@@ -56,7 +56,8 @@ void SavedSpreadListViewController::viewDidLoad() {
     }
     auto self = std::dynamic_pointer_cast<SavedSpreadListViewController>(shared_from_this());
     tableView = ui::TableView::addTo(*view(), "savedSpreadsTable", ui::TableViewStyle::Plain, self, self);
-    tableView->setEmptyHint("You have no saved spreads here.\nDraw a spread and tap Save to keep it in this list.");
+    tableView->setEmptyHint(
+        "You have no saved spreads here.\nDraw a spread and tap Save to keep it in this list.");
 }
 
 void SavedSpreadListViewController::viewWillAppear(bool animated) {

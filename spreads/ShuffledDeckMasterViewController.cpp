@@ -22,8 +22,8 @@ void ShuffledDeckMasterViewController::viewDidLoad() {
     numberOfCardsCell->detailTextLabel()->setText(spreadTemplate ? std::to_string(spreadTemplate->numcards)
                                                                  : "");
     const std::string question = MorvaneUtilities::trimmedBlanks(userSpread ? userSpread->question : "");
-    questionCell = Cell::makeCell(ui::TableViewCellStyle::Default, question.empty() ? "No question asked" : question,
-                                  false, "questionCell");
+    questionCell = Cell::makeCell(ui::TableViewCellStyle::Default,
+                                  question.empty() ? "No question asked" : question, false, "questionCell");
     questionCell->textLabel()->setNumberOfLines(3);
     if (question.empty()) {
         questionCell->textLabel()->setTextColor(ui::Color::grayColor());

@@ -28,7 +28,8 @@ class ImageView;
 // of cards is drawn the picker completes the spread once (statistics, saving, daily forecasts) and
 // opens the spread screen. Whatever the switches between grid and carousel, a card already drawn
 // is never offered again. A shake (or the iPad master's button) opens the options. Main thread.
-class ShuffledDeckViewController : public ui::ViewController, public ui::DeclaredScreenUse,
+class ShuffledDeckViewController : public ui::ViewController,
+                                   public ui::DeclaredScreenUse,
                                    public ui::CarouselDataSource,
                                    public ui::CarouselDelegate,
                                    public ui::AlertViewDelegate,

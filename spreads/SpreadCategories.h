@@ -7,7 +7,7 @@
 // Reads single categories of the spread database for callers that count templates per category.
 // Stateless; each read opens and closes the database on the calling thread.
 class SpreadCategories final {
-public:
+  public:
     SpreadCategories() = delete;
 
     // A new category with its id and title and `counter` = count, its list left empty; nullptr

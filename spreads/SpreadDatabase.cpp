@@ -20,11 +20,13 @@ bool SpreadDatabase::eachRow(std::string_view caller, const char* sql, std::opti
                              const std::function<void(DatabaseStatement&)>& read) {
     Database db;
     std::unique_ptr<DatabaseStatement> rows;
-    if (open(db)) rows = db.openRS(sql);
+    if (open(db))
+        rows = db.openRS(sql);
     if (!rows || (parameter && !rows->bind(1, *parameter))) {
         foundation::Log::message(std::string(caller) + " Spread db load error - " + lastError(db));
         return false;
     }
-    while (rows->step()) read(*rows);
+    while (rows->step())
+        read(*rows);
     return true;
 }

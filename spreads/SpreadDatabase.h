@@ -13,7 +13,7 @@ class DatabaseStatement;
 // read-only, so a missing resource fails clearly instead of leaving an empty file behind, and each
 // query opens and closes its own connection. Stateless; any thread.
 class SpreadDatabase final {
-public:
+  public:
     SpreadDatabase() = delete;
 
     static constexpr std::string_view fileName = "tarotspreads_v1-20.sqlite";

@@ -149,9 +149,10 @@ std::optional<ui::Rect> SpreadDisplayViewController::spreadArea() {
     }
     const ui::Rect bounds = view()->bounds();
     constexpr double margin = 4;
-    const double top = questionLabel && !questionLabel->isHidden() ? questionLabel->frame().maxY() + margin : 0;
-    const double bottom = bottomToolBar && !bottomToolBar->isHidden() ? bottomToolBar->frame().y() - margin
-                                                                      : bounds.height();
+    const double top =
+        questionLabel && !questionLabel->isHidden() ? questionLabel->frame().maxY() + margin : 0;
+    const double bottom =
+        bottomToolBar && !bottomToolBar->isHidden() ? bottomToolBar->frame().y() - margin : bounds.height();
     return ui::Rect(0, top, bounds.width(), std::max(0.0, bottom - top));
 }
 

@@ -74,10 +74,14 @@ std::optional<ui::Rect> SpreadLayout::united(const std::optional<ui::Rect>& one,
 }
 
 SpreadLayout::Block SpreadLayout::Block::placed(double scale, ui::Point offset) const {
-    const auto rounded = [](double value) { return static_cast<unsigned>(std::lround(std::max(0.0, value))); };
+    const auto rounded = [](double value) {
+        return static_cast<unsigned>(std::lround(std::max(0.0, value)));
+    };
     // Sizes round down: frames that touched before scaling (a crossing's labels stacked one under
     // the other) must not overlap once their places are rounded each on its own.
-    const auto roundedDown = [](double value) { return static_cast<unsigned>(std::floor(std::max(0.0, value))); };
+    const auto roundedDown = [](double value) {
+        return static_cast<unsigned>(std::floor(std::max(0.0, value)));
+    };
     Block moved = *this;
     moved.width = roundedDown(width * scale);
     moved.height = roundedDown(height * scale);

@@ -18,7 +18,8 @@ class TextView;
 // spread on to the card picker, the intuitive deck choice or, with card selection skipped, the
 // spread drawn at once. A question never touched leaves the spread's question as it was. On iPad
 // the detail pane previews the spread. Main thread only.
-class SpreadQuestionViewController : public ui::ViewController, public ui::DeclaredScreenUse,
+class SpreadQuestionViewController : public ui::ViewController,
+                                     public ui::DeclaredScreenUse,
                                      public ui::TextViewDelegate,
                                      public UserSpreadReceiver {
   public:

@@ -17,17 +17,22 @@ unsigned leadingNumber(const std::string& text) {
 
 // "type[,code...]": the type, and the codes after it only when the type is not 0 and there are any.
 void readNumerology(const std::optional<std::string>& text, SpreadTemplate& spread) {
-    if (!text) return;
+    if (!text)
+        return;
     std::vector<std::string> items;
     std::stringstream stream(*text);
-    for (std::string item; std::getline(stream, item, ',');) items.push_back(item);
-    if (items.empty()) return;
+    for (std::string item; std::getline(stream, item, ',');)
+        items.push_back(item);
+    if (items.empty())
+        return;
     spread.numerType = leadingNumber(items.front());
-    if (spread.numerType != 0 && items.size() >= 2) spread.numerSequence.emplace(items.begin() + 1, items.end());
+    if (spread.numerType != 0 && items.size() >= 2)
+        spread.numerSequence.emplace(items.begin() + 1, items.end());
 }
 
 std::optional<std::string> optionalText(DatabaseStatement& row, int column) {
-    if (row.columnIsNull(column)) return std::nullopt;
+    if (row.columnIsNull(column))
+        return std::nullopt;
     return row.columnText(column);
 }
 
@@ -37,18 +42,20 @@ unsigned unsignedColumn(DatabaseStatement& row, int column) {
 
 } // namespace
 
-std::shared_ptr<SpreadTemplate> SpreadTemplate::initWithDeck(unsigned spreadID, std::shared_ptr<TarotDeck> deck) {
+std::shared_ptr<SpreadTemplate> SpreadTemplate::initWithDeck(unsigned spreadID,
+                                                             std::shared_ptr<TarotDeck> deck) {
     Database db;
     if (!SpreadDatabase::open(db)) {
-        foundation::Log::message("SpreadTemplate:init:withDeck: Spread db load error - " + SpreadDatabase::lastError(db));
+        foundation::Log::message("SpreadTemplate:init:withDeck: Spread db load error - " +
+                                 SpreadDatabase::lastError(db));
         return nullptr;
     }
     // Whole-row read: the columns are taken by position, which the database format fixes.
     auto row = db.openRS("SELECT * FROM spreads WHERE id=?1");
     if (!row || !row->bind(1, spreadID) || !row->step()) {
         const int code = row ? row->lastResult() : 0;
-        foundation::Log::message(foundation::Log::format("no spread found (%u) - %s", static_cast<unsigned>(code),
-                                                         SpreadDatabase::lastError(db).c_str()));
+        foundation::Log::message(foundation::Log::format(
+            "no spread found (%u) - %s", static_cast<unsigned>(code), SpreadDatabase::lastError(db).c_str()));
         return nullptr;
     }
     auto spread = std::make_shared<SpreadTemplate>();

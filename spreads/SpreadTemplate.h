@@ -11,7 +11,7 @@ class TarotDeck;
 // stored in the database). A plain record made per use and owned by its caller; each read opens,
 // queries and closes the database on the calling thread (the main thread).
 class SpreadTemplate final {
-public:
+  public:
     unsigned spreadID = 0;
     std::string title;
     unsigned category = 0;
@@ -20,7 +20,7 @@ public:
     unsigned question = 0;  // 1 or 2: a question first; 3: a forecast's numerology set-up first
     unsigned numerType = 0; // 0 none, 1 week, 2 year, 3 month, 4 day
     std::optional<std::vector<std::string>> numerSequence; // "D"/"M", one per numerology position
-    std::string layout;     // the layout text, parsed by the layout renderer
+    std::string layout;                                    // the layout text, parsed by the layout renderer
     unsigned priority = 0;
     std::shared_ptr<TarotDeck> deck;
 

@@ -15,7 +15,7 @@ class TarotDeck;
 // logs and leaves its part empty, so the pickers show no rows. Built on first use (any thread);
 // read on the main thread; never rebuilt.
 class SpreadTemplates final {
-public:
+  public:
     using TitleMap = std::map<unsigned, std::string>;
 
     static SpreadTemplates& getInstance();
@@ -40,7 +40,7 @@ public:
     // Category ids in ascending numeric order: the rows of the category picker.
     const std::vector<unsigned> categoryNameKeys;
 
-private:
+  private:
     struct TemplateNameIndex {
         TitleMap names;
         std::vector<unsigned> keys;

@@ -325,8 +325,9 @@ void SpreadViewController::placeBackground(const SpreadLayout& layout, const std
         backgroundImageView = SpreadLayoutRenderer::addBackground(screen, *background);
     }
     const ui::Rect& frame = backgroundLayoutFrame;
-    backgroundImageView->setFrame({frame.x() * pass.scale + pass.offset.x, frame.y() * pass.scale + pass.offset.y,
-                                   frame.width() * pass.scale, frame.height() * pass.scale});
+    backgroundImageView->setFrame({frame.x() * pass.scale + pass.offset.x,
+                                   frame.y() * pass.scale + pass.offset.y, frame.width() * pass.scale,
+                                   frame.height() * pass.scale});
     screen.sendSubviewToBack(*backgroundImageView);
 }
 
@@ -340,7 +341,8 @@ void SpreadViewController::fitToSpreadArea(Pass& pass) {
         box = SpreadLayout::united(box, pass.labels.extent(std::min(count, pass.names.size())));
     }
     if (pass.numerology && userSpread->numerology) {
-        box = SpreadLayout::united(box, pass.numerology->extent(std::min(count, userSpread->numerology->size())));
+        box = SpreadLayout::united(box,
+                                   pass.numerology->extent(std::min(count, userSpread->numerology->size())));
     }
     const std::optional<ui::Rect> area = spreadArea();
     if (!area || !box || box->isEmpty() || area->isEmpty()) {

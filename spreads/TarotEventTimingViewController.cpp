@@ -314,7 +314,8 @@ void TarotEventTimingViewController::showAnswerHint() {
     if (!answerHint) {
         const ui::Rect bounds = view()->bounds();
         constexpr double height = 64;
-        answerHint = std::make_shared<ui::Label>(ui::Rect{0, bounds.height() - height, bounds.width(), height});
+        answerHint =
+            std::make_shared<ui::Label>(ui::Rect{0, bounds.height() - height, bounds.width(), height});
         answerHint->setName("answerHint");
         answerHint->setNumberOfLines(0);
         answerHint->setFont(ui::Font::system(16));
@@ -324,8 +325,9 @@ void TarotEventTimingViewController::showAnswerHint() {
         answerHint->setUserInteractionEnabled(false);
         view()->addSubview(answerHint);
     }
-    answerHint->setText("Answer: " + answer +
-                        "\nTurn more cards if you wish, or choose Event Timing Spread to ask about another event.");
+    answerHint->setText(
+        "Answer: " + answer +
+        "\nTurn more cards if you wish, or choose Event Timing Spread to ask about another event.");
 }
 
 std::size_t TarotEventTimingViewController::numberOfRowsInComponent(ui::PickerView&, std::size_t) {

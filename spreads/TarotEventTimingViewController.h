@@ -26,7 +26,8 @@ class PickerView;
 // The event timing spread: the whole shuffled deck lies face down; after a time unit is chosen the
 // user turns cards one at a time until card 10 appears, and the number of cards turned is how many
 // units from now the event will happen. Main thread only.
-class TarotEventTimingViewController : public ui::ViewController, public ui::DeclaredScreenUse,
+class TarotEventTimingViewController : public ui::ViewController,
+                                       public ui::DeclaredScreenUse,
                                        public ui::PickerViewDataSource,
                                        public ui::PickerViewDelegate,
                                        public ui::AlertViewDelegate {

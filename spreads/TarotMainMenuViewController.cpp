@@ -61,8 +61,9 @@ void TarotMainMenuViewController::viewWillAppear(bool animated) {
     // The tips are a resource of the bundle, which never changes while the app runs.
     if (!tipsRead) {
         const auto file = foundation::Bundle::main().pathForResource("TarotTips", "plist");
-        tips = file ? foundation::PropertyList::readArrayOfStringDictionaries(*file).value_or(std::vector<Tip>())
-                    : std::vector<Tip>();
+        tips =
+            file ? foundation::PropertyList::readArrayOfStringDictionaries(*file).value_or(std::vector<Tip>())
+                 : std::vector<Tip>();
         tipsRead = true;
     }
     installedDecks = decksManager->getAvailableDecks();

@@ -845,7 +845,9 @@ void TarotSpreads::saveUploadedSpreads(const Json& uploaded) {
     }
     sendSpreadsUpdatedNotificaion();
     SpreadStoreLinks::showPopUp("Spreads Added",
-                                foundation::Log::format(stored == 1 ? "%u Spread uploaded from website." : "%u Spreads uploaded from website.", stored));
+                                foundation::Log::format(stored == 1 ? "%u Spread uploaded from website."
+                                                                    : "%u Spreads uploaded from website.",
+                                                        stored));
 }
 
 void TarotSpreads::saveUploadedSpread(const Json& dictionary, Place place, std::set<std::string>& storedNames,

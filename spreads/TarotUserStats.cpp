@@ -456,7 +456,7 @@ std::optional<TarotUserStats::StatsTable> tableOfFold(const Json& rows) {
 } // namespace
 
 std::optional<TarotUserStats::Fold> TarotUserStats::readFold(const FoldKey& key,
-                                                            const std::vector<std::string>& logs) {
+                                                             const std::vector<std::string>& logs) {
     const auto text = FileManager::readFile(foldFile());
     const auto json = text ? foundation::parseJson(*text) : std::nullopt;
     if (!json || foundation::jsonInteger(jsonMember(*json, "version")) != foldVersion ||
@@ -482,11 +482,16 @@ std::optional<TarotUserStats::Fold> TarotUserStats::readFold(const FoldKey& key,
     return fold;
 }
 
-void TarotUserStats::writeFold(const FoldKey& key, const Tables& tables, const std::set<std::string>& counted) {
-    const Json fold = {{"version", foldVersion},           {"folder", key.folder},
-                       {"startPoint", key.startPoint},     {"perDeck", key.perDeck},
-                       {"history", key.historyStamp},      {"logs", counted},
-                       {"thisMonth", foldTable(tables.thisMonth)}, {"allTime", foldTable(tables.allTime)}};
+void TarotUserStats::writeFold(const FoldKey& key, const Tables& tables,
+                               const std::set<std::string>& counted) {
+    const Json fold = {{"version", foldVersion},
+                       {"folder", key.folder},
+                       {"startPoint", key.startPoint},
+                       {"perDeck", key.perDeck},
+                       {"history", key.historyStamp},
+                       {"logs", counted},
+                       {"thisMonth", foldTable(tables.thisMonth)},
+                       {"allTime", foldTable(tables.allTime)}};
     // A cache: when it cannot be written the next load reads every log again.
     FileManager::writeCacheFile(foldFile(), foundation::dumpJson(fold));
 }

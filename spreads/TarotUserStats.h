@@ -102,8 +102,8 @@ class TarotUserStats final {
         bool perDeck = false;
         HistoryRead history = HistoryRead::Count;
     };
-    static bool readLogs(const std::filesystem::path& folder, const std::vector<std::string>& logs, Tables& loaded,
-                         const LogRead& how, std::set<std::string>& counted);
+    static bool readLogs(const std::filesystem::path& folder, const std::vector<std::string>& logs,
+                         Tables& loaded, const LogRead& how, std::set<std::string>& counted);
     static bool readLocalHistory(const std::filesystem::path& file, Tables& into, double startPoint,
                                  bool perDeck, std::set<std::string>& folded);
     // A log's records, and how many elements its array has; none for a text that is not an array.

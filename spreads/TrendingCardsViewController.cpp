@@ -8,8 +8,8 @@
 #include "decks/TarotDecks.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/services/ImageThumbnails.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -115,7 +115,8 @@ TrendingCardsViewController::cellForRowAtIndexPath(ui::TableView& table, ui::Ind
         cell->detailTextLabel()->setText(deck ? deck->name : std::string());
     } else {
         cell->textLabel()->setText(name);
-        cell->detailTextLabel()->setText(appearances + (entry.appearances == 1 ? " Appearance" : " Appearances"));
+        cell->detailTextLabel()->setText(appearances +
+                                         (entry.appearances == 1 ? " Appearance" : " Appearances"));
     }
     const ui::Size drawn{table.rowHeight(), table.rowHeight()};
     services::ImageThumbnails::showImageForFile(cell->imageView(),

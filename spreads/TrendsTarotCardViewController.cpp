@@ -163,7 +163,8 @@ void TrendsTarotCardViewController::bookmarkButton(int number) {
     if (!card) {
         return;
     }
-    const auto address = CardDetailViewController::bookmarkAddress(bookmarkOf(*card, number), card->tarotDeck.get());
+    const auto address =
+        CardDetailViewController::bookmarkAddress(bookmarkOf(*card, number), card->tarotDeck.get());
     if (!address) {
         return;
     }
@@ -171,5 +172,6 @@ void TrendsTarotCardViewController::bookmarkButton(int number) {
         performSegue(bookmarkSegue, *address);
         return;
     }
-    foundation::NotificationCenter::defaultCenter().post(CardViewerNotifications::CardBookmarkRequested, *address);
+    foundation::NotificationCenter::defaultCenter().post(CardViewerNotifications::CardBookmarkRequested,
+                                                         *address);
 }

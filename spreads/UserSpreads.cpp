@@ -27,10 +27,12 @@ std::shared_ptr<UserSpread> UserSpreads::createUsersSpread(const SpreadTemplate&
     return spread;
 }
 
-void UserSpreads::startForecast(UserSpread& spread, const SpreadTemplate& spreadTemplate, foundation::Date startingOn) {
+void UserSpreads::startForecast(UserSpread& spread, const SpreadTemplate& spreadTemplate,
+                                foundation::Date startingOn) {
     spread.timescale = MorvaneUtilities::getTimeScaleFromDate(startingOn);
     auto made = Arcanumeric::createSpreadNumerology(
-        spreadTemplate.numerType, spreadTemplate.numerSequence.value_or(std::vector<std::string>()), spread.timescale);
+        spreadTemplate.numerType, spreadTemplate.numerSequence.value_or(std::vector<std::string>()),
+        spread.timescale);
     if (made.question) {
         spread.question = *made.question;
     }

@@ -26,7 +26,8 @@ class UserSpreads final {
                                                          foundation::Date startingOn);
     // Starts a forecast spread on a day: its time scale, and the question and numerology of its
     // template for the stored birth date.
-    static void startForecast(UserSpread& spread, const SpreadTemplate& spreadTemplate, foundation::Date startingOn);
+    static void startForecast(UserSpread& spread, const SpreadTemplate& spreadTemplate,
+                              foundation::Date startingOn);
     // A new spread for every loaded saved spread of that template, in the store's order.
     static std::vector<std::shared_ptr<UserSpread>> getAllSpreadsOfType(unsigned type);
     // "5,-17,80": each card's id, reversed cards with a leading "-", joined by ",".

@@ -5,7 +5,7 @@
 // depend on where the tree is checked out and a compiler cache can share them between checkouts.
 namespace test_paths {
 
-const char* bundleDir();  // the assembled Morvane.bundle
-const char* sourceDir();  // the source tree's root
+const char* bundleDir(); // the assembled Morvane.bundle
+const char* sourceDir(); // the source tree's root
 
 } // namespace test_paths

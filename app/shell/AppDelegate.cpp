@@ -10,9 +10,9 @@
 #include "app/shell/KKPasscodeLock.h"
 #include "app/shell/KKPasscodeViewController.h"
 #include "app/shell/MainStoryboard.h"
-#include "app/shell/iPhoneBootViewController.h"
 #include "app/shell/MorvaneShareConfigurator.h"
 #include "app/shell/WhatsNewViewController.h"
+#include "app/shell/iPhoneBootViewController.h"
 #include "decks/TarotDecks.h"
 #include "numerology/DailyForecastViewController.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -535,12 +535,12 @@ void AppDelegate::startAdPopupTimer(double delay) {
     if (vtAdPopupTimer) {
         vtAdPopupTimer->invalidate();
     }
-    vtAdPopupTimer = foundation::Timer::scheduledTimer(delay, foundation::TimerRepeats::No,
-                                                       [weak = weak_from_this()] {
-                                                           if (const auto self = weak.lock()) {
-                                                               self->promptUserWithVantorelAdPopUp();
-                                                           }
-                                                       });
+    vtAdPopupTimer =
+        foundation::Timer::scheduledTimer(delay, foundation::TimerRepeats::No, [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                self->promptUserWithVantorelAdPopUp();
+            }
+        });
 }
 
 // The invitation is an interruption the user did not ask for: it waits, looked at again every few

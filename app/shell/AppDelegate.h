@@ -72,7 +72,8 @@ class AppDelegate final : public ui::ApplicationDelegate,
     void readingHasUpdate(const std::shared_ptr<TarotReading>& reading) override;
     void displayReadingFromURL(const std::shared_ptr<TarotReading>& reading);
     // Waits at most `turnsLeft` turns of the main loop for the front screen to be free.
-    void presentReadingPopUp(const std::shared_ptr<ui::NavigationController>& navigation, int turnsLeft = 100);
+    void presentReadingPopUp(const std::shared_ptr<ui::NavigationController>& navigation,
+                             int turnsLeft = 100);
     // Tells the service where to send this device's pushes.
     void registerDeviceWithServer(const std::string& deviceToken);
     static void popUpAlertMessage(const std::string& title, const std::string& message);

@@ -13,7 +13,6 @@
 #include "platform/ui/Label.h"
 #include "service/UserAccount.h"
 
-
 namespace {
 
 std::string filesLine(bool limit) {

@@ -45,7 +45,8 @@ class KKPasscodeViewController : public ui::ViewController, public ui::TextField
     std::shared_ptr<ui::Button> cancelButton;
 
     // The field takes digits only, at most a passcode's length.
-    bool textFieldShouldChangeCharacters(ui::TextField&, ui::TextRange, const std::string& replacement) override;
+    bool textFieldShouldChangeCharacters(ui::TextField&, ui::TextRange,
+                                         const std::string& replacement) override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -164,7 +164,8 @@ MainStoryboard::instantiateSettings(const MarketplaceStoryboard::StandIn& market
     settings->addSegue(UserSettingsViewController::toAppSharing, ui::SegueKind::Push,
                        [] { return std::make_shared<AppSharingViewController>(); });
     settings->addSegue(UserSettingsViewController::toSupportPage, ui::SegueKind::Push, [] {
-        return std::make_shared<SupportPageViewController>(ServiceRequest::endpointURL(ServiceTransport::Https));
+        return std::make_shared<SupportPageViewController>(
+            ServiceRequest::endpointURL(ServiceTransport::Https));
     });
     settings->addSegue(UserSettingsViewController::toContactMe, ui::SegueKind::Push,
                        [] { return std::make_shared<ContactMeViewController>(); });

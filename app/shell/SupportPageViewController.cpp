@@ -13,8 +13,8 @@ void SupportPageViewController::viewDidLoad() {
     setTitle("Feedback");
     ui::View& root = *view();
     const ui::Rect bounds = root.bounds();
-    headingLabel =
-        std::make_shared<ui::Label>(ui::Rect{10, 8, bounds.width() - 20, 30}, "Ideas and problems are welcome");
+    headingLabel = std::make_shared<ui::Label>(ui::Rect{10, 8, bounds.width() - 20, 30},
+                                               "Ideas and problems are welcome");
     headingLabel->setName("headingLabel");
     headingLabel->setTextAlignment(ui::TextAlignment::Center);
     headingLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth);

@@ -593,8 +593,9 @@ BENCHMARK(BM_TrendsFirstOpen)
 // the answer is no screen.
 std::optional<long long> versionOf(const std::string& screen) {
     const auto parsed = nlohmann::json::parse(screen, nullptr, false);
-    return parsed.is_object() && parsed.contains("version") ? std::optional(parsed["version"].get<long long>())
-                                                            : std::nullopt;
+    return parsed.is_object() && parsed.contains("version")
+               ? std::optional(parsed["version"].get<long long>())
+               : std::nullopt;
 }
 
 // The device page's long polls at a launch, as a page opened at once makes them: the first shows
@@ -620,7 +621,8 @@ void BM_PageSeesTheHomeScreenAfterTheBootScreen(benchmark::State& state) {
             continue;
         }
         const BenchClock::time_point answered = BenchClock::now();
-        const std::string home = request(served->port, "GET", "/api/screen?since=" + std::to_string(*version));
+        const std::string home =
+            request(served->port, "GET", "/api/screen?since=" + std::to_string(*version));
         const double waited = millisecondsSince(answered);
         served->program->stop();
         if (!showsHome(home)) {
@@ -636,6 +638,9 @@ void BM_PageSeesTheHomeScreenAfterTheBootScreen(benchmark::State& state) {
     }
     Goals(state).add("page_sees_home_ms", medianOf(seen), 16);
 }
-BENCHMARK(BM_PageSeesTheHomeScreenAfterTheBootScreen)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageSeesTheHomeScreenAfterTheBootScreen)
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

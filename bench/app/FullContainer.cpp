@@ -83,8 +83,8 @@ void FullContainer::addUserDecks(std::size_t count) {
 }
 
 void FullContainer::addSavedSpreads(std::size_t count, std::size_t forecasts) {
-    RecordFiles::writeSavedSpreads(foundation::Container::shared().documents() / "TarotSpreads", count, forecasts,
-                                   Date::now());
+    RecordFiles::writeSavedSpreads(foundation::Container::shared().documents() / "TarotSpreads", count,
+                                   forecasts, Date::now());
 }
 
 void FullContainer::addStatisticsLogs(std::size_t count) {

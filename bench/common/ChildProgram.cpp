@@ -78,7 +78,7 @@ bool ChildProgram::stop() {
     const bool ended = ::wait4(pid, &status, 0, &usage) == pid;
     pid = -1;
     processorMilliseconds = millisecondsOf(usage.ru_utime) + millisecondsOf(usage.ru_stime);
-    ending = !ended               ? "could not be waited for"
+    ending = !ended                ? "could not be waited for"
              : WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
                                    : "exited with status " + std::to_string(WEXITSTATUS(status));
     return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;

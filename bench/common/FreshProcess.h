@@ -58,7 +58,8 @@ inline FreshProcessResult inFreshProcess(const std::function<std::vector<double>
     }
     ::close(pipeEnds[0]);
     int status = 0;
-    if (child <= 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (child <= 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
         return {{}, "the child process crashed or could not start"};
     }
     if (report.empty() || report.front() != 'F' || (report.size() - 1) % sizeof(double) != 0) {

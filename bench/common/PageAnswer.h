@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Timing.h"
-
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/AppDriver.h"
@@ -25,7 +24,8 @@ inline void encodeScreenForThePage(ui::AppDriver& driver) {
 // action applied on the main loop, the loop's turns that let what it queued run (as the device
 // server waits for them), and the new screen encoded. Work left on other queues, and network
 // answers, come later. Throws when the app refuses the action.
-inline double answeredAsThePage(ui::AppDriver& driver, const std::function<std::string(ui::EventDispatcher&)>& action) {
+inline double answeredAsThePage(ui::AppDriver& driver,
+                                const std::function<std::string(ui::EventDispatcher&)>& action) {
     const BenchClock::time_point start = BenchClock::now();
     const std::string error = action(driver.events());
     if (!error.empty()) {
@@ -45,5 +45,6 @@ inline double tapAnsweredAsThePage(ui::AppDriver& driver, const std::string& key
         throw std::runtime_error("no view named or showing " + key);
     }
     const foundation::Json tap{{"type", "tap"}, {"id", view->viewID()}};
-    return answeredAsThePage(driver, [&](ui::EventDispatcher& app) { return ui::DeviceControls::dispatch(tap, app); });
+    return answeredAsThePage(
+        driver, [&](ui::EventDispatcher& app) { return ui::DeviceControls::dispatch(tap, app); });
 }

@@ -145,14 +145,16 @@ void RecordFiles::write(const fs::path& file, const std::string& contents) {
     std::ofstream(file, std::ios::binary) << contents;
 }
 
-void RecordFiles::writeSavedSpreads(const fs::path& folder, std::size_t count, std::size_t forecasts, Date now) {
+void RecordFiles::writeSavedSpreads(const fs::path& folder, std::size_t count, std::size_t forecasts,
+                                    Date now) {
     fs::create_directories(folder);
     const double step = count > 0 ? 365 * secondsADay / static_cast<double>(count) : secondsADay;
     for (std::size_t i = 0; i < count; ++i) {
         const Date created(now.timeIntervalSince1970() - 60 - static_cast<double>(i) * step);
         TarotSpread spread = i < forecasts ? newestForecast(i, now, created) : drawnSpread(i, created);
         TarotSpreads::buildSpreadDictionary(spread);
-        write(folder / TarotSpreads::fileNameForSpread(spread.created), foundation::dumpJson(spread.dictionary()));
+        write(folder / TarotSpreads::fileNameForSpread(spread.created),
+              foundation::dumpJson(spread.dictionary()));
     }
 }
 

@@ -14,8 +14,8 @@ class RecordFiles final {
   public:
     // `count` spreads into `folder`, newest first from a minute before `now`, the first `forecasts`
     // of them forecast spreads of this week, next week and the days around today.
-    static void writeSavedSpreads(const std::filesystem::path& folder, std::size_t count, std::size_t forecasts,
-                                  foundation::Date now);
+    static void writeSavedSpreads(const std::filesystem::path& folder, std::size_t count,
+                                  std::size_t forecasts, foundation::Date now);
     // `count` logs into `folder`, evenly over the `days` before `now`, written oldest first.
     static void writeStatisticsLogs(const std::filesystem::path& folder, std::size_t count, double days,
                                     foundation::Date now);

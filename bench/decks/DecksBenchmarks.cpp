@@ -17,9 +17,10 @@
 namespace {
 // One container with the decks a well-used install would hold.
 class Shelf {
-public:
+  public:
     Shelf() {
-        const std::filesystem::path builtIn = std::filesystem::path(test_paths::bundleDir()) / "tarotdeck.sqlite";
+        const std::filesystem::path builtIn =
+            std::filesystem::path(test_paths::bundleDir()) / "tarotdeck.sqlite";
         for (int i = 0; i < 20; ++i) {
             const std::string productID = "com.shop.deck" + std::to_string(i);
             const auto dir = folder.shopFolder(productID);
@@ -38,7 +39,7 @@ public:
         }
     }
 
-private:
+  private:
     DeckTestFolder folder;
 };
 
@@ -61,7 +62,9 @@ void BM_ReadAll78CardsOfADeck(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t read = 0;
         for (unsigned suite = 1; suite <= 5; ++suite) {
-            read += TarotDecks::getSuiteOfType(suite, deck).value_or(std::vector<std::shared_ptr<TarotCard>>()).size();
+            read += TarotDecks::getSuiteOfType(suite, deck)
+                        .value_or(std::vector<std::shared_ptr<TarotCard>>())
+                        .size();
         }
         if (read != 78) {
             state.SkipWithError("a card could not be read");

@@ -20,8 +20,9 @@ Bitmap cardFace() {
     Bitmap card(400, 700, 2.0);
     for (int y = 0; y < card.height(); ++y) {
         for (int x = 0; x < card.width(); ++x) {
-            card.setPixel(x, y, {static_cast<std::uint8_t>(x * 255 / 400), static_cast<std::uint8_t>(y * 255 / 700),
-                                 static_cast<std::uint8_t>((x + y) % 256), 255});
+            card.setPixel(x, y,
+                          {static_cast<std::uint8_t>(x * 255 / 400), static_cast<std::uint8_t>(y * 255 / 700),
+                           static_cast<std::uint8_t>((x + y) % 256), 255});
         }
     }
     return card;
@@ -53,7 +54,7 @@ void BM_CropRotateResize(benchmark::State& state) {
 BENCHMARK(BM_CropRotateResize)->Unit(benchmark::kMillisecond);
 
 class CountingDelegate final : public CloudDocumentStoreDelegate {
-public:
+  public:
     void cloudStoreFilesChanged(const std::vector<CloudDocumentMetadata>& items,
                                 const std::vector<std::string>&) override {
         listed += items.size();
@@ -66,8 +67,8 @@ void BM_ListHundredDocuments(benchmark::State& state) {
     std::string pattern = (std::filesystem::temp_directory_path() / "morvane-bench-XXXXXX").string();
     std::filesystem::path root = ::mkdtemp(pattern.data());
     for (int index = 0; index < 100; ++index) {
-        foundation::FileManager::writeFileAtomically(root / "iCloud" / "Documents" / (std::to_string(index) + ".spread"),
-                                                     "{}");
+        foundation::FileManager::writeFileAtomically(
+            root / "iCloud" / "Documents" / (std::to_string(index) + ".spread"), "{}");
     }
     auto delegate = std::make_shared<CountingDelegate>();
     auto store = CloudDocumentStore::create([root] { return std::optional(root / "iCloud"); });
@@ -78,7 +79,8 @@ void BM_ListHundredDocuments(benchmark::State& state) {
         store->updateFiles();
         foundation::RunLoop::main().runUntilIdle();
     }
-    state.counters["documents"] = static_cast<double>(delegate->listed) / static_cast<double>(state.iterations());
+    state.counters["documents"] =
+        static_cast<double>(delegate->listed) / static_cast<double>(state.iterations());
     store.reset();
     foundation::RunLoop::main().reset();
     std::filesystem::remove_all(root);

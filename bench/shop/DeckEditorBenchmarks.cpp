@@ -1,7 +1,7 @@
 // The deck editor's card picture with a photograph (1.4 MB, 12 MP) or a large PNG, driven over
 // HTTP as the device page drives it: the chosen file's upload, the cropper showing it, the crop's
-// Save, and the card showing the saved picture, while a second client asks for the screen all along, as a tap at any
-// moment would be answered. Only what the page sees is timed: the main loop runs as in the app.
+// Save, and the card showing the saved picture, while a second client asks for the screen all along, as a tap
+// at any moment would be answered. Only what the page sees is timed: the main loop runs as in the app.
 #include "app/HelpPopUpViewController.h"
 #include "bench/common/Goals.h"
 #include "bench/common/Timing.h"
@@ -23,8 +23,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <benchmark/benchmark.h>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -80,7 +80,8 @@ class CardEditorOnScreen final {
         creator = std::dynamic_pointer_cast<DeckCreatorHomeTableViewController>(
             DeckEditorStoryboard::instantiateDeckCreatorHome());
         driver = std::make_unique<ui::AppDriver>(
-            std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(creator)), options);
+            std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(creator)),
+            options);
         HelpPopUpViewController::setPageHelperHasBeenSeen("DeckCreator");
         driver->launch();
         creator->setEditing(true, false);
@@ -113,7 +114,8 @@ class CardEditorOnScreen final {
 };
 
 // The first node of the screen, at any depth, for which `matches` holds.
-const foundation::Json* findNode(const foundation::Json& node, const std::function<bool(const foundation::Json&)>& matches) {
+const foundation::Json* findNode(const foundation::Json& node,
+                                 const std::function<bool(const foundation::Json&)>& matches) {
     if (node.is_object() && matches(node)) {
         return &node;
     }
@@ -140,8 +142,8 @@ bool showsPicture(const foundation::Json* node) {
 class PageClient final {
   public:
     explicit PageClient(const ui::DeviceServer& server)
-        : http("127.0.0.1", server.port()),
-          headers{{"X-Morvane-Token", server.token()}, {"Host", "127.0.0.1:" + std::to_string(server.port())}} {
+        : http("127.0.0.1", server.port()), headers{{"X-Morvane-Token", server.token()},
+                                                    {"Host", "127.0.0.1:" + std::to_string(server.port())}} {
         http.set_keep_alive(true);
         http.set_tcp_nodelay(true);
         // A long poll may wait for the screen for as long as the server lets it.
@@ -155,7 +157,8 @@ class PageClient final {
 
     // The screen once it has changed past `screen` and `until` holds for it, as the page's long
     // poll brings it.
-    foundation::Json waitFor(foundation::Json screen, const std::function<bool(const foundation::Json&)>& until) {
+    foundation::Json waitFor(foundation::Json screen,
+                             const std::function<bool(const foundation::Json&)>& until) {
         while (!until(screen)) {
             screen = get("/api/screen?since=" + std::to_string(screen.value("version", 0LL)));
         }
@@ -165,7 +168,9 @@ class PageClient final {
   private:
     static foundation::Json answer(const httplib::Result& result, const std::string& path) {
         if (!result || result->status != 200) {
-            throw std::runtime_error(path + " was not answered: " + (result ? result->body : "no answer (" + httplib::to_string(result.error()) + ")"));
+            throw std::runtime_error(
+                path + " was not answered: " +
+                (result ? result->body : "no answer (" + httplib::to_string(result.error()) + ")"));
         }
         return foundation::parseJson(result->body).value();
     }
@@ -229,7 +234,8 @@ PictureTimes pictureOverThePage(ui::DeviceServer& server, std::uint64_t chooserI
         auto screen =
             client.post("/api/upload/" + std::to_string(chooserID), photo, "application/octet-stream");
         times.upload = millisecondsSince(chosen);
-        screen = client.waitFor(screen, [](const auto& shown) { return showsPicture(named(shown, "cropperImage")); });
+        screen = client.waitFor(screen,
+                                [](const auto& shown) { return showsPicture(named(shown, "cropperImage")); });
         times.shown = millisecondsSince(chosen);
         const auto* save =
             findNode(screen, [](const foundation::Json& node) { return node.value("title", "") == "Save"; });
@@ -242,7 +248,8 @@ PictureTimes pictureOverThePage(ui::DeviceServer& server, std::uint64_t chooserI
         times.saveTap = millisecondsSince(tapped);
         client.waitFor(screen, [](const auto& shown) {
             const auto* spinner = named(shown, "savingIndicator");
-            return spinner && !spinner->value("animating", false) && showsPicture(named(shown, "tarotCardImage"));
+            return spinner && !spinner->value("animating", false) &&
+                   showsPicture(named(shown, "tarotCardImage"));
         });
         times.written = millisecondsSince(tapped);
         return times;

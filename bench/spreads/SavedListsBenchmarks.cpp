@@ -57,20 +57,24 @@ fs::path yearOfRecords(const std::string& name) {
     foundation::Preferences::resetAll();
     UserDefaults::saveTarotSpreadLimitSavedList(true);
     const foundation::Date now = foundation::Date::now();
-    RecordFiles::writeSavedSpreads(foundation::Container::shared().documents() / "TarotSpreads", 1000, 8, now);
-    RecordFiles::writeStatisticsLogs(foundation::Container::shared().documents() / "TarotStats", 3 * 365, 365, now);
+    RecordFiles::writeSavedSpreads(foundation::Container::shared().documents() / "TarotSpreads", 1000, 8,
+                                   now);
+    RecordFiles::writeStatisticsLogs(foundation::Container::shared().documents() / "TarotStats", 3 * 365, 365,
+                                     now);
     return root;
 }
 
 // `screen` shown alone in a navigation controller on an iPhone 5, on the container at `root`, with
 // the deck registry, the saved spreads and the statistics read from it as a launch reads them.
-std::unique_ptr<ui::AppDriver> showAlone(const std::shared_ptr<ui::ViewController>& screen, const fs::path& root) {
+std::unique_ptr<ui::AppDriver> showAlone(const std::shared_ptr<ui::ViewController>& screen,
+                                         const fs::path& root) {
     ui::DriverOptions options;
     options.container = root;
     options.bundle = test_paths::bundleDir();
     options.now = foundation::Date::now();
     auto driver = std::make_unique<ui::AppDriver>(
-        std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)), options);
+        std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)),
+        options);
     driver->launch();
     TarotDecks::getInstance();
     TarotSpreads::getInstance().reset();
@@ -293,7 +297,8 @@ template <class List> void measureOpenings(benchmark::State& state, const std::s
     goals.add("cold_ms", medianOf(colds), 8);
     goals.add("ms", medianOf(warms), 8);
     goals.add("json_kb", static_cast<double>(screen.sent.jsonBytes) / 1024, 32);
-    goals.add("pictures", static_cast<double>(screen.sent.pictures), static_cast<double>(screen.rowsOnScreen));
+    goals.add("pictures", static_cast<double>(screen.sent.pictures),
+              static_cast<double>(screen.rowsOnScreen));
     goals.add("picture_oversize", screen.sent.oversize, 1);
 }
 

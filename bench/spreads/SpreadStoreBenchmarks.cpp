@@ -46,7 +46,8 @@ std::string readWhole(const char* path) {
     if (::fstat(fd, &status) == 0) {
         text.resize(static_cast<std::size_t>(status.st_size));
         std::size_t done = 0;
-        for (ssize_t count; done < text.size() && (count = ::read(fd, text.data() + done, text.size() - done)) > 0;) {
+        for (ssize_t count;
+             done < text.size() && (count = ::read(fd, text.data() + done, text.size() - done)) > 0;) {
             done += static_cast<std::size_t>(count);
         }
         text.resize(done);
@@ -101,7 +102,8 @@ void BM_LoadSavedSpreadsBesideNlohmann(benchmark::State& state) {
     freshContainer("spreads");
     UserDefaults::saveTarotSpreadLimitSavedList(limitOn);
     const fs::path folder = foundation::Container::shared().documents() / "TarotSpreads";
-    RecordFiles::writeSavedSpreads(folder, static_cast<std::size_t>(state.range(0)), 8, foundation::Date::now());
+    RecordFiles::writeSavedSpreads(folder, static_cast<std::size_t>(state.range(0)), 8,
+                                   foundation::Date::now());
     const std::size_t newest = limitOn ? TarotSpreads::savedListLimit : 0;
     // The store as a launch leaves it: built on the ".initFiles" queue and holding these files, so
     // each reset below is a reset of the app and not the first load of a larger folder in a

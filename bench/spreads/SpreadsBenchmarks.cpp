@@ -24,14 +24,16 @@ void useBuiltBundle() {
 // One template read: an open, a whole-row query and a close, as every spread screen does.
 void BM_ReadCelticCross(benchmark::State& state) {
     useBuiltBundle();
-    for (auto _ : state) benchmark::DoNotOptimize(SpreadTemplate::initWithDeck(312, nullptr));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SpreadTemplate::initWithDeck(312, nullptr));
 }
 BENCHMARK(BM_ReadCelticCross);
 
 // The category picker's table: one listing query plus one read per template.
 void BM_ListForecastCategory(benchmark::State& state) {
     useBuiltBundle();
-    for (auto _ : state) benchmark::DoNotOptimize(SpreadTemplates::getCategorySpreadTemplates(9, nullptr));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SpreadTemplates::getCategorySpreadTemplates(9, nullptr));
 }
 BENCHMARK(BM_ListForecastCategory);
 

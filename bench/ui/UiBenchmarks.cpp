@@ -1,5 +1,3 @@
-#include <benchmark/benchmark.h>
-
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/testing/SingleScreenDelegate.h"
@@ -10,15 +8,16 @@
 #include "platform/ui/ScreenEncoder.h"
 #include "platform/ui/ViewController.h"
 
+#include <benchmark/benchmark.h>
+
 using namespace ui;
 
 namespace {
 
 // About 300 views: 60 rows of a container, a label, a button and an image view.
 class BusyScreen : public ViewController {
-public:
-    void viewDidLoad() override
-    {
+  public:
+    void viewDidLoad() override {
         for (int row = 0; row < 60; ++row) {
             auto line = std::make_shared<View>(Rect{0, row * 40.0, 320, 40});
             line->layer().cornerRadius = 4;
@@ -39,8 +38,7 @@ public:
     int taps = 0;
 };
 
-void EncodeScreenOf300Views(benchmark::State& state)
-{
+void EncodeScreenOf300Views(benchmark::State& state) {
     auto screen = std::make_shared<BusyScreen>();
     AppDriver driver(std::make_shared<SingleScreenDelegate>(screen));
     driver.launch();
@@ -51,8 +49,7 @@ void EncodeScreenOf300Views(benchmark::State& state)
 BENCHMARK(EncodeScreenOf300Views);
 
 // What the server does for a tap: dispatch the event, let the loop run, encode the answer.
-void TapRoundTripThroughTheEventPath(benchmark::State& state)
-{
+void TapRoundTripThroughTheEventPath(benchmark::State& state) {
     auto screen = std::make_shared<BusyScreen>();
     AppDriver driver(std::make_shared<SingleScreenDelegate>(screen));
     driver.launch();

@@ -11,7 +11,8 @@ class ScrollView;
 }
 
 // iPad detail pane beside the Decks home: under its title and a line saying what to do, the covers
-// of every installed deck in a scrolling grid, by genre and then deck id. A tapped cover asks the Decks home for that deck's page
+// of every installed deck in a scrolling grid, by genre and then deck id. A tapped cover asks the Decks home
+// for that deck's page
 // ("InstalledDeckDetailRequested"). Built once; main thread only.
 class InstalledDecksDetailViewController : public ui::ViewController {
   public:

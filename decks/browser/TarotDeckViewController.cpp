@@ -259,7 +259,8 @@ void TarotDeckViewController::fillDetailsCell(ui::TableViewCell& cell, std::size
 void TarotDeckViewController::fillCoverCell(ui::TableViewCell& cell) {
     auto& content = *cell.contentView();
     // The cell's own picture and text views are always there: look for the cover itself.
-    if (std::ranges::any_of(content.subviews(), [](const auto& view) { return view->name() == "deckCover"; })) {
+    if (std::ranges::any_of(content.subviews(),
+                            [](const auto& view) { return view->name() == "deckCover"; })) {
         return;
     }
     auto cover = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 300, coverRowHeight});

@@ -140,10 +140,10 @@ void TarotDecksViewController::startDownloadAnimation() {
     if (HUD) {
         return;
     }
-    HUD = ui::ProgressOverlay::showProgressOn(
-        *view(),
-        "Downloading " + std::to_string(activeDownloads.size()) + (activeDownloads.size() == 1 ? " Deck" : " Decks"),
-        downloadProgress());
+    HUD = ui::ProgressOverlay::showProgressOn(*view(),
+                                              "Downloading " + std::to_string(activeDownloads.size()) +
+                                                  (activeDownloads.size() == 1 ? " Deck" : " Decks"),
+                                              downloadProgress());
     std::weak_ptr<TarotDecksViewController> weak =
         std::dynamic_pointer_cast<TarotDecksViewController>(shared_from_this());
     progressTimer =

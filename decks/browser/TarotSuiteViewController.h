@@ -21,9 +21,9 @@ class TableView;
 
 // The cards of one suite of one deck. On iPhone a list or a carousel of the card pictures, the
 // choice kept for the whole app; a card opens the card viewer. On iPad the master pane of the
-// suite browser, listing the suite's cards: it shows the suite pane beside it and swaps the detail pane between the suite
-// pane, the card viewer, the bookmark page and the full-screen card as the viewer asks. Main
-// thread only.
+// suite browser, listing the suite's cards: it shows the suite pane beside it and swaps the detail pane
+// between the suite pane, the card viewer, the bookmark page and the full-screen card as the viewer asks.
+// Main thread only.
 class TarotSuiteViewController : public ui::ViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate {

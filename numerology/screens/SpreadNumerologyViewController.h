@@ -21,7 +21,8 @@ class UserSpread;
 // it on to the deck choice or the card picking, or, when card selection is skipped, draws the
 // cards, saves the spread, writes the daily forecasts and opens the finished spread. Main thread
 // only.
-class SpreadNumerologyViewController : public NumerologyTableViewController, public ui::DeclaredScreenUse,
+class SpreadNumerologyViewController : public NumerologyTableViewController,
+                                       public ui::DeclaredScreenUse,
                                        public UserSpreadReceiver,
                                        public ui::PickerViewDataSource,
                                        public ui::PickerViewDelegate {

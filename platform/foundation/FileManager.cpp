@@ -315,7 +315,8 @@ bool FileManager::makeOwnerOnly(const path& item) {
     if (!fs::is_directory(fs::symlink_status(item, error))) {
         return true;
     }
-    for (fs::recursive_directory_iterator entry(item, error), end; !error && entry != end; entry.increment(error)) {
+    for (fs::recursive_directory_iterator entry(item, error), end; !error && entry != end;
+         entry.increment(error)) {
         if (!ownerOnly(entry->path())) {
             return false;
         }

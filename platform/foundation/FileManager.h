@@ -27,7 +27,8 @@ class FileManager {
     // a caller says otherwise, as everything the app writes is the user's.
     static constexpr unsigned ownerOnlyFileMode = 0600;
     static constexpr unsigned ownerOnlyFolderMode = 0700;
-    static bool writeFileAtomically(const path& file, std::string_view bytes, unsigned mode = ownerOnlyFileMode);
+    static bool writeFileAtomically(const path& file, std::string_view bytes,
+                                    unsigned mode = ownerOnlyFileMode);
     // For a cache that is rebuilt when it is lost: renamed into place the same way, owner-only,
     // but not flushed, so a crash may leave the old file or a damaged new one, which its reader
     // refuses like any unreadable cache. Saves the two flushes that cost more than the write.

@@ -5,8 +5,7 @@
 
 namespace foundation {
 
-std::string Locale::currentIdentifier()
-{
+std::string Locale::currentIdentifier() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
         if (!value || !*value)

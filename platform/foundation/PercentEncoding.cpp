@@ -20,7 +20,8 @@ std::string PercentEncoding::encode(std::string_view text, std::string_view keep
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string encoded;
     for (const unsigned char c : text) {
-        if (std::isalnum(c) || std::string_view("-_.~").find(static_cast<char>(c)) != std::string_view::npos ||
+        if (std::isalnum(c) ||
+            std::string_view("-_.~").find(static_cast<char>(c)) != std::string_view::npos ||
             keep.find(static_cast<char>(c)) != std::string_view::npos) {
             encoded += static_cast<char>(c);
         } else {

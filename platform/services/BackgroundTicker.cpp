@@ -18,7 +18,8 @@ BackgroundTicker::~BackgroundTicker() {
 }
 
 void BackgroundTicker::run() {
-    auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(interval));
+    auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(interval));
     auto next = std::chrono::steady_clock::now() + period;
     std::unique_lock lock(mutex);
     while (!wake.wait_until(lock, next, [this] { return stopping; })) {

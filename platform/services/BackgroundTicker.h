@@ -12,13 +12,13 @@ namespace services {
 // nothing; the block should only hand work over (to the main queue), never wait for it.
 // Made and destroyed by one owner on any thread but the ticker's own.
 class BackgroundTicker {
-public:
+  public:
     BackgroundTicker(double interval, std::function<void()> tick);
     ~BackgroundTicker();
     BackgroundTicker(const BackgroundTicker&) = delete;
     BackgroundTicker& operator=(const BackgroundTicker&) = delete;
 
-private:
+  private:
     void run();
 
     const double interval;

@@ -28,7 +28,9 @@ std::vector<Sample> samples(int from, int to) {
     return result;
 }
 
-std::uint8_t channel(double value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
+std::uint8_t channel(double value) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+}
 
 } // namespace
 
@@ -42,7 +44,8 @@ Bitmap::Bitmap(int width, int height, double scale) {
     rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
 }
 
-std::optional<Bitmap> Bitmap::fromPixels(int width, int height, std::vector<std::uint8_t> pixels, double scale) {
+std::optional<Bitmap> Bitmap::fromPixels(int width, int height, std::vector<std::uint8_t> pixels,
+                                         double scale) {
     if (width < 0 || height < 0 ||
         pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         return std::nullopt;
@@ -64,7 +67,9 @@ void Bitmap::setScale(double scale) {
 }
 
 std::size_t Bitmap::offset(int x, int y) const {
-    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(pixelWidth) + static_cast<std::size_t>(x)) * 4;
+    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(pixelWidth) +
+            static_cast<std::size_t>(x)) *
+           4;
 }
 
 Pixel Bitmap::pixel(int x, int y) const {
@@ -98,8 +103,10 @@ Bitmap Bitmap::cropped(PixelRect rect) const {
     Bitmap result(static_cast<int>(right - left), static_cast<int>(bottom - top), pixelScale);
     std::size_t rowBytes = static_cast<std::size_t>(result.pixelWidth) * 4;
     for (int row = 0; row < result.pixelHeight; ++row) {
-        auto source = rgba.begin() + static_cast<std::ptrdiff_t>(offset(static_cast<int>(left), static_cast<int>(top) + row));
-        std::copy_n(source, rowBytes, result.rgba.begin() + static_cast<std::ptrdiff_t>(result.offset(0, row)));
+        auto source = rgba.begin() + static_cast<std::ptrdiff_t>(
+                                         offset(static_cast<int>(left), static_cast<int>(top) + row));
+        std::copy_n(source, rowBytes,
+                    result.rgba.begin() + static_cast<std::ptrdiff_t>(result.offset(0, row)));
     }
     return result;
 }
@@ -162,7 +169,8 @@ void Bitmap::copyFrom(const Bitmap& source, int x, int y) {
         auto from = source.rgba.begin() +
                     static_cast<std::ptrdiff_t>(source.offset(static_cast<int>(left), static_cast<int>(row)));
         std::copy_n(from, rowBytes,
-                    rgba.begin() + static_cast<std::ptrdiff_t>(offset(static_cast<int>(x + left), static_cast<int>(y + row))));
+                    rgba.begin() + static_cast<std::ptrdiff_t>(
+                                       offset(static_cast<int>(x + left), static_cast<int>(y + row))));
     }
 }
 
@@ -222,8 +230,8 @@ Bitmap Bitmap::reduced(int width, int height) const {
                 }
             }
         }
-        const std::uint64_t blockHeight =
-            static_cast<std::uint64_t>(rows[static_cast<std::size_t>(y) + 1] - rows[static_cast<std::size_t>(y)]);
+        const std::uint64_t blockHeight = static_cast<std::uint64_t>(rows[static_cast<std::size_t>(y) + 1] -
+                                                                     rows[static_cast<std::size_t>(y)]);
         for (int x = 0; x < width; ++x, into += 4) {
             const std::uint64_t* sum = &sums[static_cast<std::size_t>(x) * 4];
             const std::uint64_t count =

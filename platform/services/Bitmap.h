@@ -13,7 +13,7 @@ namespace services {
 // pixels into points (2 for a picture drawn for a double-density screen). A plain value; the
 // picture tools answer new bitmaps and leave the original alone. Any thread.
 class Bitmap {
-public:
+  public:
     Bitmap() = default;
     // Transparent black; a negative or zero size gives the empty bitmap.
     Bitmap(int width, int height, double scale = 1.0);
@@ -60,7 +60,7 @@ public:
 
     bool operator==(const Bitmap&) const = default;
 
-private:
+  private:
     std::size_t offset(int x, int y) const;
     // Bilinear sample at a point in pixel coordinates (pixel centres at .5), on premultiplied
     // colour; pixels outside the bitmap count as transparent.

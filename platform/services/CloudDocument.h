@@ -9,7 +9,7 @@ namespace services {
 // bytes read. It stays open until the caller gives it back with CloudDocumentStore::closeDocument.
 // Immutable apart from that flag; main thread.
 class CloudDocument {
-public:
+  public:
     CloudDocument(std::string name, std::filesystem::path fileURL, std::string contents);
     CloudDocument(const CloudDocument&) = delete;
     CloudDocument& operator=(const CloudDocument&) = delete;
@@ -19,7 +19,7 @@ public:
     const std::string& contents() const { return bytes; }
     bool isOpen() const { return open; }
 
-private:
+  private:
     friend class CloudDocumentStore;
 
     std::string documentName;

@@ -24,7 +24,9 @@ using foundation::FileManager;
 using foundation::Log;
 
 // Hidden names are left out: the atomic writer's temporary files are hidden until renamed.
-bool isDocumentName(std::string_view name) { return FileManager::isSafeFileName(name) && name.front() != '.'; }
+bool isDocumentName(std::string_view name) {
+    return FileManager::isSafeFileName(name) && name.front() != '.';
+}
 
 // A document is a regular file; links are not followed, so nothing outside the folder is reached.
 std::optional<CloudDocumentMetadata> documentAt(const fs::path& folder, const std::string& name) {
@@ -32,7 +34,8 @@ std::optional<CloudDocumentMetadata> documentAt(const fs::path& folder, const st
     if (::lstat((folder / name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
-    double modified = static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
+    double modified =
+        static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
     return CloudDocumentMetadata{name, static_cast<std::uintmax_t>(info.st_size), foundation::Date(modified)};
 }
 
@@ -88,9 +91,12 @@ bool removeDocument(const fs::path& file) {
 } // namespace
 
 CloudDocumentStore::CloudDocumentStore(Locator locateContainer)
-    : locateContainer(std::move(locateContainer)), queue(foundation::Bundle::main().identifier() + ".cloud.documents") {}
+    : locateContainer(std::move(locateContainer)),
+      queue(foundation::Bundle::main().identifier() + ".cloud.documents") {}
 
-CloudDocumentStore::~CloudDocumentStore() { stopWatching(); }
+CloudDocumentStore::~CloudDocumentStore() {
+    stopWatching();
+}
 
 std::shared_ptr<CloudDocumentStore> CloudDocumentStore::shared() {
     static const std::shared_ptr<CloudDocumentStore> store = [] {
@@ -146,7 +152,9 @@ std::optional<CloudDocumentStore::path> CloudDocumentStore::documentsFolder() co
     return *container / "Documents";
 }
 
-bool CloudDocumentStore::isAvailable() const { return documentsFolder().has_value(); }
+bool CloudDocumentStore::isAvailable() const {
+    return documentsFolder().has_value();
+}
 
 std::string CloudDocumentStore::identityToken() const {
     auto container = locateContainer();
@@ -179,7 +187,8 @@ void CloudDocumentStore::activate() {
     if (folder) {
         // Other instances may be writing into the shared folder: only long-abandoned temporaries go.
         queue.async([folder = *folder] { FileManager::removeStaleTemporariesIn(folder); });
-        tellDelegate([token = identityToken(), container = folder->parent_path()](CloudDocumentStoreDelegate& listener) {
+        tellDelegate([token = identityToken(),
+                      container = folder->parent_path()](CloudDocumentStoreDelegate& listener) {
             listener.cloudStoreDidInitialize(token, container);
         });
     } else {
@@ -249,7 +258,9 @@ void CloudDocumentStore::checkAvailability() {
     }
 }
 
-void CloudDocumentStore::updateFiles() { relist(Report::Always); }
+void CloudDocumentStore::updateFiles() {
+    relist(Report::Always);
+}
 
 void CloudDocumentStore::relist(Report report) {
     if (auto folder = documentsFolder()) {
@@ -282,7 +293,8 @@ void CloudDocumentStore::list(path folder, Report report, bool clearsQueuedFlag)
     });
 }
 
-void CloudDocumentStore::reportFiles(const path& folder, std::vector<CloudDocumentMetadata> items, Report report) {
+void CloudDocumentStore::reportFiles(const path& folder, std::vector<CloudDocumentMetadata> items,
+                                     Report report) {
     if (documentsFolder() != folder) {
         return; // signed out (or moved) since the listing was made
     }
@@ -299,19 +311,23 @@ void CloudDocumentStore::reportFiles(const path& folder, std::vector<CloudDocume
         reportedNames = names;
     }
     tellDelegate([](CloudDocumentStoreDelegate& listener) { listener.cloudStoreUpdateBegan(); });
-    tellDelegate([&items, &names](CloudDocumentStoreDelegate& listener) { listener.cloudStoreFilesChanged(items, names); });
+    tellDelegate([&items, &names](CloudDocumentStoreDelegate& listener) {
+        listener.cloudStoreFilesChanged(items, names);
+    });
     tellDelegate([](CloudDocumentStoreDelegate& listener) { listener.cloudStoreUpdateEnded(); });
 }
 
 std::optional<CloudDocumentStore::path> CloudDocumentStore::folderForDocument(const std::string& name,
-                                                                             const char* operation) const {
+                                                                              const char* operation) const {
     if (!isDocumentName(name)) {
-        Log::message(Log::format("CloudDocumentStore: %s refused the document name '%s'", operation, name.c_str()));
+        Log::message(
+            Log::format("CloudDocumentStore: %s refused the document name '%s'", operation, name.c_str()));
         return std::nullopt;
     }
     auto folder = documentsFolder();
     if (!folder) {
-        Log::message(Log::format("CloudDocumentStore: %s '%s' while iCloud is not available", operation, name.c_str()));
+        Log::message(Log::format("CloudDocumentStore: %s '%s' while iCloud is not available", operation,
+                                 name.c_str()));
     }
     return folder;
 }
@@ -329,20 +345,22 @@ void CloudDocumentStore::deleteDocument(const std::string& name) {
     });
 }
 
-void CloudDocumentStore::saveAndCloseDocument(const std::string& name, std::string contents, SaveCompletion completion) {
+void CloudDocumentStore::saveAndCloseDocument(const std::string& name, std::string contents,
+                                              SaveCompletion completion) {
     auto folder = folderForDocument(name, "save");
     if (!folder) {
         answerOnMain(std::move(completion), false);
         return;
     }
-    queue.async([this, folder = *folder, name, contents = std::move(contents), completion = std::move(completion)] {
-        bool saved = FileManager::writeFileAtomically(folder / name, contents);
-        if (!saved) {
-            Log::message("CloudDocumentStore: could not save " + name);
-        }
-        answerOnMain(completion, saved);
-        relistAfterChange(folder);
-    });
+    queue.async(
+        [this, folder = *folder, name, contents = std::move(contents), completion = std::move(completion)] {
+            bool saved = FileManager::writeFileAtomically(folder / name, contents);
+            if (!saved) {
+                Log::message("CloudDocumentStore: could not save " + name);
+            }
+            answerOnMain(completion, saved);
+            relistAfterChange(folder);
+        });
 }
 
 void CloudDocumentStore::setAsideDocument(const std::string& name, std::string label,
@@ -367,7 +385,8 @@ void CloudDocumentStore::retrieveDocument(const std::string& name, RetrieveCompl
     auto folder = folderForDocument(name, "retrieve");
     if (!folder) {
         DispatchQueue::main([name, completion = std::move(completion)] {
-            completion(std::make_shared<CloudDocument>(name, path(), std::string()), "The document cannot be opened.");
+            completion(std::make_shared<CloudDocument>(name, path(), std::string()),
+                       "The document cannot be opened.");
         });
         return;
     }

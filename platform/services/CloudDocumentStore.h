@@ -29,14 +29,15 @@ namespace services {
 // Any thread may call it. File work runs on one serial queue; completions and delegate calls
 // arrive on the main thread. Names from outside must be plain file names, else they are refused.
 class CloudDocumentStore final : public std::enable_shared_from_this<CloudDocumentStore> {
-public:
+  public:
     using path = std::filesystem::path;
     // Answers the iCloud container folder, or nothing while iCloud is unavailable.
     using Locator = std::function<std::optional<path>()>;
     using SaveCompletion = std::function<void(bool saved)>;
     using SetAsideCompletion = std::function<void(bool keptAside)>;
     // `error` is empty on success; the document then holds the bytes and is open until closed.
-    using RetrieveCompletion = std::function<void(std::shared_ptr<CloudDocument> document, std::string error)>;
+    using RetrieveCompletion =
+        std::function<void(std::shared_ptr<CloudDocument> document, std::string error)>;
 
     static constexpr double refreshInterval = 2.0;
     // The app's store, over Container::shared().iCloudContainer().
@@ -74,7 +75,7 @@ public:
     void refresh();
     void stopWatching();
 
-private:
+  private:
     enum class Report { Always, WhenChanged };
 
     explicit CloudDocumentStore(Locator locateContainer);

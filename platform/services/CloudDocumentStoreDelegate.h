@@ -12,7 +12,7 @@ namespace services {
 // What the iCloud document store tells its owner. Every call arrives on the main thread; the
 // store holds its delegate weakly. All methods are optional.
 class CloudDocumentStoreDelegate {
-public:
+  public:
     virtual ~CloudDocumentStoreDelegate() = default;
 
     // The store found its container at set-up. The identity token names the signed-in account.

@@ -9,7 +9,7 @@ namespace services {
 // from this machine, so the reporter only records how it was configured and that it started; the
 // identifier is a setting of the installation, never logged. Any thread.
 class CrashReporter {
-public:
+  public:
     static CrashReporter& shared();
 
     void configure(std::string identifier);
@@ -21,7 +21,7 @@ public:
     bool isInstallationAuthenticated() const;
     std::string identifier() const;
 
-private:
+  private:
     mutable std::mutex mutex;
     std::string reporterIdentifier;
     bool configured = false;

@@ -39,6 +39,8 @@ bool DropboxSession::link() const {
     return false;
 }
 
-bool DropboxSession::handleOpenURL(std::string_view) const { return false; }
+bool DropboxSession::handleOpenURL(std::string_view) const {
+    return false;
+}
 
 } // namespace services

@@ -11,7 +11,7 @@ namespace services {
 // and handles no link-back URL, so every such URL stays the app's own. The app key and secret
 // are settings of the installation; the secret is never shown or logged. Any thread.
 class DropboxSession {
-public:
+  public:
     static constexpr std::string_view cannotLinkMessage = "Dropbox cannot be linked on this device.";
 
     DropboxSession(std::string appKey, std::string appSecret, std::string root);
@@ -31,7 +31,7 @@ public:
     bool handleOpenURL(std::string_view url) const;
     void unlinkAll() {}
 
-private:
+  private:
     const std::string key;
     const std::string secret;
     const std::string rootFolder;

@@ -15,7 +15,7 @@ namespace services {
 // bytes. Pictures come from outside (packages, downloads), so sizes past the limits below are
 // refused before any pixel memory is taken. Any thread.
 class ImageCodec {
-public:
+  public:
     static constexpr int maximumDimension = 16384;
     static constexpr long long maximumPixels = maximumImagePixels;
 

@@ -45,8 +45,8 @@ ImageCrop::ImageCrop(std::shared_ptr<const Bitmap> picture, double radians, Pixe
                      Pixel backdrop)
     : picture_(std::move(picture)), radians_(radians), rect_(rect), factor_(factor), backdrop_(backdrop) {}
 
-std::optional<ImageCrop> ImageCrop::inFrame(std::shared_ptr<const Bitmap> picture, double radians, PixelRect rect,
-                                            Pixel backdrop) {
+std::optional<ImageCrop> ImageCrop::inFrame(std::shared_ptr<const Bitmap> picture, double radians,
+                                            PixelRect rect, Pixel backdrop) {
     if (!picture || picture->isEmpty()) {
         return std::nullopt;
     }

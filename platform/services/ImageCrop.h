@@ -17,15 +17,16 @@ class ImageCrop {
     // The crop of `rect` on `picture` turned by `radians`, with `backdrop` showing where the
     // picture does not reach or is see-through; nothing when the frame does not meet the turned
     // picture or there is no picture.
-    static std::optional<ImageCrop> inFrame(std::shared_ptr<const Bitmap> picture, double radians, PixelRect rect,
-                                            Pixel backdrop = {});
+    static std::optional<ImageCrop> inFrame(std::shared_ptr<const Bitmap> picture, double radians,
+                                            PixelRect rect, Pixel backdrop = {});
 
     // The frame's shape with the picture in it, laid over the backdrop, at one pixel a point; a
     // frame far larger than the picture is shrunk to at most four times the picture's pixels.
     Bitmap take() const;
 
   private:
-    ImageCrop(std::shared_ptr<const Bitmap> picture, double radians, PixelRect rect, double factor, Pixel backdrop);
+    ImageCrop(std::shared_ptr<const Bitmap> picture, double radians, PixelRect rect, double factor,
+              Pixel backdrop);
     Bitmap cut() const;
 
     std::shared_ptr<const Bitmap> picture_;

@@ -47,7 +47,8 @@ Pixel backdropBehind(const ui::View& frame) {
         const auto channel = [](double value) {
             return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
         };
-        return {channel(colour.red()), channel(colour.green()), channel(colour.blue()), channel(colour.alpha())};
+        return {channel(colour.red()), channel(colour.green()), channel(colour.blue()),
+                channel(colour.alpha())};
     }
     return {};
 }
@@ -182,8 +183,9 @@ std::optional<ImageCrop> ImageCropperView::cropInFrame() const {
     // The frame's corner and size on the turned picture, in its pixels. What is saved has the
     // frame's shape, with what shows behind the frame where the picture does not reach it, so it
     // shows as the frame showed it.
-    PixelRect rect{pixels(pixelsPerPoint * (-placed.x() / zoom)), pixels(pixelsPerPoint * (-placed.y() / zoom)),
-                   pixels(pixelsPerPoint * width), pixels(pixelsPerPoint * height)};
+    PixelRect rect{pixels(pixelsPerPoint * (-placed.x() / zoom)),
+                   pixels(pixelsPerPoint * (-placed.y() / zoom)), pixels(pixelsPerPoint * width),
+                   pixels(pixelsPerPoint * height)};
     return ImageCrop::inFrame(image_, rotation, rect, backdropBehind(*this));
 }
 

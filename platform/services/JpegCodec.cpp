@@ -100,8 +100,8 @@ std::optional<Bitmap> JpegCodec::decode(std::string_view bytes, double scale, lo
         foundation::Log::message("JpegCodec: picture ends early");
         return std::nullopt;
     }
-    return Bitmap::fromPixels(static_cast<int>(state->info.output_width), static_cast<int>(state->info.output_height),
-                              std::move(state->pixels), scale);
+    return Bitmap::fromPixels(static_cast<int>(state->info.output_width),
+                              static_cast<int>(state->info.output_height), std::move(state->pixels), scale);
 }
 
 std::optional<std::string> JpegCodec::encode(const Bitmap& bitmap, int quality) {

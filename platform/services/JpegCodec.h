@@ -12,7 +12,7 @@ namespace services {
 // JPEG files to bitmaps and back, through libjpeg. JPEG keeps no transparency: decoded pixels are
 // opaque and encoding drops the alpha channel. Any thread.
 class JpegCodec {
-public:
+  public:
     static constexpr int defaultQuality = 90;
 
     static bool hasSignature(std::string_view bytes);

@@ -11,12 +11,10 @@ constexpr std::string_view weekly = "weekly";
 } // namespace
 
 Json LocalNotification::toJson() const {
-    Json json = {{"identifier", identifier},
-                 {"alertBody", alertBody},
-                 {"alertAction", alertAction},
-                 {"soundName", soundName},
-                 {"userInfo", userInfo},
-                 {"repeat", repeat == NotificationRepeat::Weekly ? weekly : "none"}};
+    Json json = {
+        {"identifier", identifier},   {"alertBody", alertBody},
+        {"alertAction", alertAction}, {"soundName", soundName},
+        {"userInfo", userInfo},       {"repeat", repeat == NotificationRepeat::Weekly ? weekly : "none"}};
     if (fireDate) {
         json["fireDate"] = fireDate->timeIntervalSince1970();
     }

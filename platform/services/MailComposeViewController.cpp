@@ -55,7 +55,8 @@ std::vector<std::string> addressesIn(const std::string& text) {
 // A mailbox the sheet accepts: something on both sides of one "@".
 bool isAddress(const std::string& text) {
     const auto at = text.find('@');
-    return at != std::string::npos && at > 0 && at + 1 < text.size() && text.find('@', at + 1) == std::string::npos;
+    return at != std::string::npos && at > 0 && at + 1 < text.size() &&
+           text.find('@', at + 1) == std::string::npos;
 }
 
 std::string withCRLF(const std::string& text) {
@@ -199,7 +200,8 @@ void MailComposeViewController::viewDidLoad() {
     root.addSubview(subjectField_);
     const double height = root.bounds().height();
     const double attachmentsHeight = attachments_.empty() ? 0 : 32;
-    bodyView_ = std::make_shared<ui::TextView>(ui::Rect{12, 120, width - 24, height - 132 - attachmentsHeight});
+    bodyView_ =
+        std::make_shared<ui::TextView>(ui::Rect{12, 120, width - 24, height - 132 - attachmentsHeight});
     bodyView_->setName("mailBody");
     bodyView_->setFont(ui::Font::system(14));
     bodyView_->setText(body_);
@@ -221,11 +223,10 @@ void MailComposeViewController::send() {
         const auto addresses = addressesIn(toField_->text());
         if (addresses.empty() || !std::ranges::all_of(addresses, isAddress)) {
             const bool none = addresses.empty();
-            std::make_shared<ui::AlertView>(none ? "No Recipients" : "Invalid Address",
-                                            none ? "Please add at least one recipient."
-                                                 : "Please check the recipients' email addresses.",
-                                            std::weak_ptr<ui::AlertViewDelegate>(), "OK",
-                                            std::vector<std::string>{})
+            std::make_shared<ui::AlertView>(
+                none ? "No Recipients" : "Invalid Address",
+                none ? "Please add at least one recipient." : "Please check the recipients' email addresses.",
+                std::weak_ptr<ui::AlertViewDelegate>(), "OK", std::vector<std::string>{})
                 ->show();
             return;
         }

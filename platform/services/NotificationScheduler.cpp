@@ -159,8 +159,9 @@ void NotificationScheduler::saveLocked() {
 }
 
 std::vector<LocalNotification>::iterator NotificationScheduler::findLocked(const std::string& identifier) {
-    return std::find_if(scheduled.begin(), scheduled.end(),
-                        [&identifier](const LocalNotification& entry) { return entry.identifier == identifier; });
+    return std::find_if(scheduled.begin(), scheduled.end(), [&identifier](const LocalNotification& entry) {
+        return entry.identifier == identifier;
+    });
 }
 
 // The notification as the schedule keeps it: with a fire date still to come and an identifier;
@@ -235,10 +236,12 @@ std::vector<LocalNotification> NotificationScheduler::scheduledNotifications() c
 }
 
 bool NotificationScheduler::cancel(const std::string& identifier) {
-    return cancelMatching([&identifier](const LocalNotification& entry) { return entry.identifier == identifier; }) > 0;
+    return cancelMatching(
+               [&identifier](const LocalNotification& entry) { return entry.identifier == identifier; }) > 0;
 }
 
-std::size_t NotificationScheduler::cancelMatching(const std::function<bool(const LocalNotification&)>& matches) {
+std::size_t
+NotificationScheduler::cancelMatching(const std::function<bool(const LocalNotification&)>& matches) {
     std::lock_guard lock(mutex);
     std::size_t cancelled = std::erase_if(scheduled, matches);
     if (cancelled > 0) {
@@ -297,15 +300,17 @@ void NotificationScheduler::deliverDue() {
             return;
         }
         Date now = Date::now();
-        auto firstLater = std::find_if(scheduled.begin(), scheduled.end(),
-                                       [now](const LocalNotification& entry) { return *entry.fireDate > now; });
+        auto firstLater =
+            std::find_if(scheduled.begin(), scheduled.end(),
+                         [now](const LocalNotification& entry) { return *entry.fireDate > now; });
         due.assign(scheduled.begin(), firstLater);
         scheduled.erase(scheduled.begin(), firstLater);
         for (const auto& notification : due) {
             if (notification.repeat == NotificationRepeat::Weekly) {
                 LocalNotification next = notification;
                 next.fireDate = nextWeeklyDate(*notification.fireDate, now);
-                scheduled.insert(std::upper_bound(scheduled.begin(), scheduled.end(), next, byFireDate), next);
+                scheduled.insert(std::upper_bound(scheduled.begin(), scheduled.end(), next, byFireDate),
+                                 next);
             }
         }
         if (!due.empty()) {

@@ -25,7 +25,7 @@ enum class ScheduleResult { Scheduled, SkippedPastFireDate, SkippedNoFireDate };
 // already past; a weekly one moves on to its next week.
 // Any thread may schedule, list and cancel; delivery and the handler run on the main thread.
 class NotificationScheduler {
-public:
+  public:
     using ReceiveHandler = std::function<void(const LocalNotification&)>;
 
     static constexpr const char* fileName = "LocalNotifications.json";
@@ -62,7 +62,7 @@ public:
 
     std::filesystem::path file() const;
 
-private:
+  private:
     struct FollowContainer {};
     explicit NotificationScheduler(FollowContainer);
     void followContainer();

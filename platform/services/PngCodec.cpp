@@ -11,10 +11,8 @@ namespace {
 
 // Frees what libpng's simplified interface holds, however decoding ends.
 class PngImage {
-public:
-    PngImage() {
-        image.version = PNG_IMAGE_VERSION;
-    }
+  public:
+    PngImage() { image.version = PNG_IMAGE_VERSION; }
     ~PngImage() { png_image_free(&image); }
     PngImage(const PngImage&) = delete;
     PngImage& operator=(const PngImage&) = delete;

@@ -11,7 +11,7 @@ namespace services {
 
 // PNG files to bitmaps and back, through libpng. Any thread.
 class PngCodec {
-public:
+  public:
     static bool hasSignature(std::string_view bytes);
     static std::optional<Bitmap> decode(std::string_view bytes, double scale = 1.0,
                                         long long pixelLimit = maximumImagePixels);

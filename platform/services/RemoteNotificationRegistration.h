@@ -13,7 +13,7 @@ namespace services {
 // and tests use that to walk the failure path). Pushes themselves are delivered from the device
 // page. Any thread.
 class RemoteNotificationRegistration {
-public:
+  public:
     static constexpr unsigned badge = 1;
     static constexpr unsigned sound = 2;
     static constexpr unsigned alert = 4;
@@ -32,7 +32,7 @@ public:
     // A non-empty error makes later registrations fail with it; an empty one lets them succeed.
     void setRegistrationError(std::string error);
 
-private:
+  private:
     mutable std::mutex mutex;
     unsigned types = 0;
     bool registered = false;

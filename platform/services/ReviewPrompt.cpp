@@ -22,7 +22,9 @@ constexpr const char* reminderKey = "ReviewPrompt.ReminderRequestDate";
 
 constexpr double day = 24 * 3600;
 
-double daysSince(Date date) { return Date::now().timeIntervalSince(date) / day; }
+double daysSince(Date date) {
+    return Date::now().timeIntervalSince(date) / day;
+}
 
 } // namespace
 
@@ -55,15 +57,25 @@ void ReviewPrompt::count(const char* key) {
     promptIfDue();
 }
 
-void ReviewPrompt::appLaunched() { count(useCountKey); }
+void ReviewPrompt::appLaunched() {
+    count(useCountKey);
+}
 
-void ReviewPrompt::appEnteredForeground() { count(useCountKey); }
+void ReviewPrompt::appEnteredForeground() {
+    count(useCountKey);
+}
 
-void ReviewPrompt::userDidSignificantEvent() { count(eventCountKey); }
+void ReviewPrompt::userDidSignificantEvent() {
+    count(eventCountKey);
+}
 
-void ReviewPrompt::userRated() { Preferences::standard().setBool(ratedKey, true); }
+void ReviewPrompt::userRated() {
+    Preferences::standard().setBool(ratedKey, true);
+}
 
-void ReviewPrompt::userDeclined() { Preferences::standard().setBool(declinedKey, true); }
+void ReviewPrompt::userDeclined() {
+    Preferences::standard().setBool(declinedKey, true);
+}
 
 void ReviewPrompt::remindLater() {
     Preferences::standard().setDate(reminderKey, Date::now());
@@ -71,9 +83,13 @@ void ReviewPrompt::remindLater() {
     promptedThisRun = false;
 }
 
-long long ReviewPrompt::useCount() const { return Preferences::standard().integerForKey(useCountKey); }
+long long ReviewPrompt::useCount() const {
+    return Preferences::standard().integerForKey(useCountKey);
+}
 
-long long ReviewPrompt::significantEventCount() const { return Preferences::standard().integerForKey(eventCountKey); }
+long long ReviewPrompt::significantEventCount() const {
+    return Preferences::standard().integerForKey(eventCountKey);
+}
 
 bool ReviewPrompt::shouldPrompt() const {
     ReviewPromptSettings settings = this->settings();
@@ -85,7 +101,8 @@ bool ReviewPrompt::shouldPrompt() const {
     if (preferences.boolForKey(ratedKey) && !settings.promptAgainAfterRating) {
         return false;
     }
-    if (auto reminder = preferences.dateForKey(reminderKey); reminder && daysSince(*reminder) < settings.daysBeforeReminding) {
+    if (auto reminder = preferences.dateForKey(reminderKey);
+        reminder && daysSince(*reminder) < settings.daysBeforeReminding) {
         return false;
     }
     return daysSince(*firstUse) >= settings.daysUntilPrompt && useCount() >= settings.usesUntilPrompt &&

@@ -13,7 +13,7 @@ namespace services {
 // to be reminded too recently), it calls the prompt handler once per run, on the main queue, and
 // the app shows its question and reports the answer back. Any thread.
 class ReviewPrompt {
-public:
+  public:
     static ReviewPrompt& shared();
 
     void configure(ReviewPromptSettings settings);
@@ -32,7 +32,7 @@ public:
     long long useCount() const;
     long long significantEventCount() const;
 
-private:
+  private:
     void count(const char* key);
     void promptIfDue();
 

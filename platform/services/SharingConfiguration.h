@@ -14,13 +14,14 @@ namespace services {
 // are settings of the installation and stay empty here). The app subclasses it; the kit holds it
 // shared and reads it from any thread, so answers must not change.
 class SharingConfiguration {
-public:
+  public:
     virtual ~SharingConfiguration() = default;
 
     virtual std::string appName() const = 0;
     virtual std::string appURL() const = 0;
     // Names of the sharers offered first for that content; the MIME type matters for files.
-    virtual std::vector<std::string> favouriteSharers(ShareContent /*content*/, std::string_view /*mimeType*/) const {
+    virtual std::vector<std::string> favouriteSharers(ShareContent /*content*/,
+                                                      std::string_view /*mimeType*/) const {
         return {};
     }
     // A named setting; null when the app does not set it.

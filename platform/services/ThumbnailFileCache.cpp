@@ -87,8 +87,9 @@ std::optional<ThumbnailEntry> entryIn(std::string_view contents) {
     std::size_t keyLength = 0;
     std::size_t pictureLength = 0;
     std::uint64_t checksum = 0;
-    if (!readField(header, entry.scale) || !readField(header, keyLength) || !readField(header, pictureLength) ||
-        !readField(header, checksum, 16) || !header.empty() || !ui::Screen::isScreenScale(entry.scale) || keyLength > body.size() ||
+    if (!readField(header, entry.scale) || !readField(header, keyLength) ||
+        !readField(header, pictureLength) || !readField(header, checksum, 16) || !header.empty() ||
+        !ui::Screen::isScreenScale(entry.scale) || keyLength > body.size() ||
         pictureLength != body.size() - keyLength || fingerprintOf(body) != checksum) {
         return std::nullopt;
     }

@@ -29,7 +29,8 @@ std::vector<WhatsNewFeature> WhatsNew::featuresOfThisVersion() {
         foundation::Log::message(std::string("WhatsNew: ") + resourceName + " is not readable JSON");
         return {};
     }
-    if (foundation::jsonText(foundation::jsonMember(*json, "version")) != foundation::Bundle::main().shortVersion()) {
+    if (foundation::jsonText(foundation::jsonMember(*json, "version")) !=
+        foundation::Bundle::main().shortVersion()) {
         return {};
     }
     std::vector<WhatsNewFeature> features;
@@ -59,9 +60,8 @@ void WhatsNew::checkForNewFeatures(std::function<void(std::vector<WhatsNewFeatur
         return;
     }
     preferences.setString(shownVersionKey, version);
-    foundation::DispatchQueue::main([show = std::move(show), features = std::move(features)]() mutable {
-        show(std::move(features));
-    });
+    foundation::DispatchQueue::main(
+        [show = std::move(show), features = std::move(features)]() mutable { show(std::move(features)); });
 }
 
 } // namespace services

@@ -13,7 +13,7 @@ namespace services {
 // it stays silent for that version (the standard preferences remember it). Static; any thread,
 // callbacks on the main queue.
 class WhatsNew {
-public:
+  public:
     static constexpr const char* resourceName = "WhatsNew.json";
 
     // The features of this version, whether shown already or not; empty without any.

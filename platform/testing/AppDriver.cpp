@@ -1,9 +1,5 @@
 #include "platform/testing/AppDriver.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <functional>
-
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Preferences.h"
@@ -19,22 +15,24 @@
 #include "platform/ui/ViewEncoder.h"
 #include "platform/web/DeviceControls.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
 namespace ui {
 
 using foundation::Json;
 
 namespace {
 
-std::filesystem::path makeTemporaryContainer()
-{
+std::filesystem::path makeTemporaryContainer() {
     std::string pattern = (std::filesystem::temp_directory_path() / "morvane-driver-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         return std::filesystem::temp_directory_path() / "morvane-driver";
     return pattern;
 }
 
-std::string visibleText(const View& view)
-{
+std::string visibleText(const View& view) {
     if (auto label = dynamic_cast<const Label*>(&view))
         return label->text();
     if (auto button = dynamic_cast<const Button*>(&view))
@@ -47,8 +45,8 @@ std::string visibleText(const View& view)
 }
 
 // Front-most first: later siblings are drawn over earlier ones.
-std::shared_ptr<View> search(const std::shared_ptr<View>& view, const std::function<bool(const View&)>& matches)
-{
+std::shared_ptr<View> search(const std::shared_ptr<View>& view,
+                             const std::function<bool(const View&)>& matches) {
     if (view->isHidden() || view->alpha() <= 0.01)
         return nullptr;
     for (auto it = view->subviews().rbegin(); it != view->subviews().rend(); ++it)
@@ -57,8 +55,7 @@ std::shared_ptr<View> search(const std::shared_ptr<View>& view, const std::funct
     return matches(*view) ? view : nullptr;
 }
 
-void collectTables(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<TableView>>& tables)
-{
+void collectTables(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<TableView>>& tables) {
     if (view->isHidden() || view->alpha() <= 0.01)
         return;
     if (auto table = std::dynamic_pointer_cast<TableView>(view))
@@ -70,8 +67,8 @@ void collectTables(const std::shared_ptr<View>& view, std::vector<std::shared_pt
 // Tables hold cells for the rows on screen only: a view not found may be in a row further along,
 // so each shown table is scrolled through a screen at a time, as a person looks for a row. The
 // table stays where the view was found.
-std::shared_ptr<View> searchScrolling(const std::shared_ptr<View>& root, const std::function<bool(const View&)>& matches)
-{
+std::shared_ptr<View> searchScrolling(const std::shared_ptr<View>& root,
+                                      const std::function<bool(const View&)>& matches) {
     if (auto found = search(root, matches))
         return found;
     std::vector<std::shared_ptr<TableView>> tables;
@@ -94,8 +91,8 @@ std::shared_ptr<View> searchScrolling(const std::shared_ptr<View>& root, const s
 }
 
 // A clean main loop and a manual clock come before the application, whose views use them.
-std::unique_ptr<Application> startApplication(std::shared_ptr<ApplicationDelegate> delegate, const DriverOptions& options)
-{
+std::unique_ptr<Application> startApplication(std::shared_ptr<ApplicationDelegate> delegate,
+                                              const DriverOptions& options) {
     foundation::RunLoop::main().reset();
     foundation::Clock::shared().useManual(options.now);
     return std::make_unique<Application>(std::move(delegate), options.device, options.orientation);
@@ -105,9 +102,7 @@ std::unique_ptr<Application> startApplication(std::shared_ptr<ApplicationDelegat
 
 AppDriver::AppDriver(std::shared_ptr<ApplicationDelegate> delegate, DriverOptions options)
     : container_(options.container), ownsContainer_(options.container.empty()),
-      app_(startApplication(std::move(delegate), options)),
-      events_(*app_)
-{
+      app_(startApplication(std::move(delegate), options)), events_(*app_) {
     if (ownsContainer_)
         container_ = makeTemporaryContainer();
     auto bundle = options.bundle.empty() ? foundation::Container::shared().bundleResources() : options.bundle;
@@ -115,8 +110,7 @@ AppDriver::AppDriver(std::shared_ptr<ApplicationDelegate> delegate, DriverOption
     foundation::Preferences::resetAll();
 }
 
-AppDriver::~AppDriver()
-{
+AppDriver::~AppDriver() {
     services::NotificationScheduler::shared().stop();
     if (app_)
         app_->terminate();
@@ -131,49 +125,42 @@ AppDriver::~AppDriver()
 }
 
 // As on a device, notifications that came due before the launch wait as banners.
-void AppDriver::launch(const Json& launchOptions)
-{
+void AppDriver::launch(const Json& launchOptions) {
     services::NotificationScheduler::shared().start();
     app_->launch(launchOptions);
     runUntilIdle();
 }
 
-void AppDriver::runUntilIdle()
-{
+void AppDriver::runUntilIdle() {
     foundation::RunLoop::main().runUntilIdle();
 }
 
-void AppDriver::advance(double seconds)
-{
+void AppDriver::advance(double seconds) {
     foundation::RunLoop::main().advance(seconds);
 }
 
-std::shared_ptr<View> AppDriver::findByName(std::string_view name) const
-{
+std::shared_ptr<View> AppDriver::findByName(std::string_view name) const {
     return searchScrolling(app_->window(), [&](const View& v) { return v.name() == name; });
 }
 
-std::shared_ptr<View> AppDriver::findByText(std::string_view text) const
-{
-    return searchScrolling(app_->window(), [&](const View& v) { return !text.empty() && visibleText(v) == text; });
+std::shared_ptr<View> AppDriver::findByText(std::string_view text) const {
+    return searchScrolling(app_->window(),
+                           [&](const View& v) { return !text.empty() && visibleText(v) == text; });
 }
 
-std::shared_ptr<View> AppDriver::find(std::string_view key) const
-{
+std::shared_ptr<View> AppDriver::find(std::string_view key) const {
     if (auto byName = findByName(key))
         return byName;
     return findByText(key);
 }
 
-bool AppDriver::send(const Json& event)
-{
+bool AppDriver::send(const Json& event) {
     lastError_ = DeviceControls::dispatch(event, events_);
     runUntilIdle();
     return lastError_.empty();
 }
 
-bool AppDriver::upload(std::string_view key, std::string bytes)
-{
+bool AppDriver::upload(std::string_view key, std::string bytes) {
     auto view = find(key);
     lastError_ = view ? events_.upload(view->viewID(), std::move(bytes))
                       : "no view named or showing \"" + std::string(key) + "\"";
@@ -181,8 +168,7 @@ bool AppDriver::upload(std::string_view key, std::string bytes)
     return lastError_.empty();
 }
 
-bool AppDriver::sendTo(std::string_view key, Json event)
-{
+bool AppDriver::sendTo(std::string_view key, Json event) {
     auto view = find(key);
     if (!view) {
         lastError_ = "no view named or showing \"" + std::string(key) + "\"";
@@ -192,60 +178,49 @@ bool AppDriver::sendTo(std::string_view key, Json event)
     return send(event);
 }
 
-bool AppDriver::tap(std::string_view key)
-{
+bool AppDriver::tap(std::string_view key) {
     return sendTo(key, {{"type", "tap"}});
 }
 
-bool AppDriver::tap(View& view)
-{
+bool AppDriver::tap(View& view) {
     lastError_ = events_.tap(view);
     runUntilIdle();
     return lastError_.empty();
 }
 
-bool AppDriver::type(std::string_view key, const std::string& text)
-{
+bool AppDriver::type(std::string_view key, const std::string& text) {
     return sendTo(key, {{"type", "text"}, {"text", text}});
 }
 
-bool AppDriver::pressReturn(std::string_view key)
-{
+bool AppDriver::pressReturn(std::string_view key) {
     return sendTo(key, {{"type", "return"}});
 }
 
-bool AppDriver::selectRow(std::string_view tableKey, std::size_t section, std::size_t row)
-{
+bool AppDriver::selectRow(std::string_view tableKey, std::size_t section, std::size_t row) {
     return sendTo(tableKey, {{"type", "select"}, {"section", section}, {"row", row}});
 }
 
-bool AppDriver::deleteRow(std::string_view tableKey, std::size_t section, std::size_t row)
-{
+bool AppDriver::deleteRow(std::string_view tableKey, std::size_t section, std::size_t row) {
     return sendTo(tableKey, {{"type", "delete"}, {"section", section}, {"row", row}});
 }
 
-bool AppDriver::insertRow(std::string_view tableKey, std::size_t section, std::size_t row)
-{
+bool AppDriver::insertRow(std::string_view tableKey, std::size_t section, std::size_t row) {
     return sendTo(tableKey, {{"type", "insert"}, {"section", section}, {"row", row}});
 }
 
-bool AppDriver::moveRow(std::string_view tableKey, std::size_t section, std::size_t row, std::size_t toRow)
-{
+bool AppDriver::moveRow(std::string_view tableKey, std::size_t section, std::size_t row, std::size_t toRow) {
     return sendTo(tableKey, {{"type", "move"}, {"section", section}, {"row", row}, {"toRow", toRow}});
 }
 
-bool AppDriver::swipe(std::string_view key, std::string_view direction)
-{
+bool AppDriver::swipe(std::string_view key, std::string_view direction) {
     return sendTo(key, {{"type", "swipe"}, {"direction", direction}});
 }
 
-bool AppDriver::answerAlert(long buttonIndex)
-{
+bool AppDriver::answerAlert(long buttonIndex) {
     return send({{"type", "alert"}, {"index", buttonIndex}});
 }
 
-bool AppDriver::answerAlert(std::string_view buttonTitle)
-{
+bool AppDriver::answerAlert(std::string_view buttonTitle) {
     auto front = alert();
     if (!front) {
         lastError_ = "no alert on screen";
@@ -258,13 +233,11 @@ bool AppDriver::answerAlert(std::string_view buttonTitle)
     return false;
 }
 
-Json AppDriver::screen() const
-{
+Json AppDriver::screen() const {
     return ScreenEncoder::encode(*app_);
 }
 
-std::string AppDriver::screenText() const
-{
+std::string AppDriver::screenText() const {
     return ViewEncoder::describe(screen()["root"]);
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventDispatcher.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace ui {
 
@@ -33,7 +33,7 @@ struct DriverOptions {
 // clock. Every action goes through the same event path as the device page and is followed by
 // runUntilIdle(). Reads the same encoded screen the page draws. Main thread only.
 class AppDriver {
-public:
+  public:
     explicit AppDriver(std::shared_ptr<ApplicationDelegate> delegate, DriverOptions options = {});
     AppDriver(const AppDriver&) = delete;
     AppDriver& operator=(const AppDriver&) = delete;
@@ -52,8 +52,7 @@ public:
     // The first shown view whose name, or else whose text or title, is `key` (depth first, front
     // most last wins ties by being searched first).
     std::shared_ptr<View> find(std::string_view key) const;
-    template <typename T> std::shared_ptr<T> find(std::string_view key) const
-    {
+    template <typename T> std::shared_ptr<T> find(std::string_view key) const {
         return std::dynamic_pointer_cast<T>(find(key));
     }
     std::shared_ptr<View> findByName(std::string_view name) const;
@@ -81,7 +80,9 @@ public:
     void foreground() { send({{"type", "app"}, {"action", "foreground"}}); }
     bool openURL(const std::string& url) { return send({{"type", "url"}, {"url", url}}); }
     bool push(const foundation::Json& payload) { return send({{"type", "push"}, {"payload", payload}}); }
-    bool rotate(std::string_view orientation) { return send({{"type", "orientation"}, {"value", orientation}}); }
+    bool rotate(std::string_view orientation) {
+        return send({{"type", "orientation"}, {"value", orientation}});
+    }
     bool shake() { return send({{"type", "shake"}}); }
     bool setICloudSignedIn(bool signedIn) { return send({{"type", "icloud"}, {"signedIn", signedIn}}); }
 
@@ -90,7 +91,7 @@ public:
     std::string screenText() const;
     const std::string& lastError() const { return lastError_; }
 
-private:
+  private:
     bool sendTo(std::string_view key, foundation::Json event);
 
     std::filesystem::path container_;

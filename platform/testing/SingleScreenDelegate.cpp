@@ -6,8 +6,7 @@ namespace ui {
 
 SingleScreenDelegate::SingleScreenDelegate(std::shared_ptr<ViewController> root) : root_(std::move(root)) {}
 
-std::shared_ptr<ViewController> SingleScreenDelegate::makeRootViewController(Application&)
-{
+std::shared_ptr<ViewController> SingleScreenDelegate::makeRootViewController(Application&) {
     return root_;
 }
 

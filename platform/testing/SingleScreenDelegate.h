@@ -1,18 +1,18 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/ui/ApplicationDelegate.h"
+
+#include <memory>
 
 namespace ui {
 
 // An application delegate for tests and tools that only shows a given root controller.
 class SingleScreenDelegate : public ApplicationDelegate {
-public:
+  public:
     explicit SingleScreenDelegate(std::shared_ptr<ViewController> root);
     std::shared_ptr<ViewController> makeRootViewController(Application&) override;
 
-private:
+  private:
     std::shared_ptr<ViewController> root_;
 };
 

@@ -4,10 +4,10 @@
 
 namespace ui {
 
-ActionSheet::ActionSheet(std::string title, std::weak_ptr<AlertViewDelegate> delegate, std::string cancelButtonTitle,
-                         std::string destructiveButtonTitle, std::vector<std::string> otherButtonTitles)
-    : AlertView(std::move(title), std::move(delegate))
-{
+ActionSheet::ActionSheet(std::string title, std::weak_ptr<AlertViewDelegate> delegate,
+                         std::string cancelButtonTitle, std::string destructiveButtonTitle,
+                         std::vector<std::string> otherButtonTitles)
+    : AlertView(std::move(title), std::move(delegate)) {
     std::vector<std::string> titles;
     long destructive = -1;
     if (!destructiveButtonTitle.empty()) {
@@ -23,13 +23,11 @@ ActionSheet::ActionSheet(std::string title, std::weak_ptr<AlertViewDelegate> del
     setButtons(std::move(titles), cancel, destructive);
 }
 
-void ActionSheet::layoutSubviews()
-{
+void ActionSheet::layoutSubviews() {
     layoutSheetPanel();
 }
 
-void ActionSheet::encode(ViewEncoder& e) const
-{
+void ActionSheet::encode(ViewEncoder& e) const {
     AlertView::encode(e);
     e.setType("actionSheet");
     e.set("destructiveIndex", destructiveIndex_);

@@ -5,14 +5,13 @@
 namespace ui {
 
 ActivityIndicatorView::ActivityIndicatorView(ActivityIndicatorStyle style)
-    : View(style == ActivityIndicatorStyle::WhiteLarge ? Rect{0, 0, 37, 37} : Rect{0, 0, 20, 20}), style_(style),
-      color_(style == ActivityIndicatorStyle::Gray ? Color::grayColor() : Color::whiteColor())
-{
+    : View(style == ActivityIndicatorStyle::WhiteLarge ? Rect{0, 0, 37, 37} : Rect{0, 0, 20, 20}),
+      style_(style),
+      color_(style == ActivityIndicatorStyle::Gray ? Color::grayColor() : Color::whiteColor()) {
     setUserInteractionEnabled(false);
 }
 
-void ActivityIndicatorView::encode(ViewEncoder& e) const
-{
+void ActivityIndicatorView::encode(ViewEncoder& e) const {
     View::encode(e);
     e.setType("activityIndicator");
     e.set("animating", animating_);

@@ -9,7 +9,7 @@ enum class ActivityIndicatorStyle { WhiteLarge, White, Gray };
 // A spinning wheel that shows work in progress; hidden while stopped unless told otherwise.
 // Main thread only.
 class ActivityIndicatorView : public View {
-public:
+  public:
     explicit ActivityIndicatorView(ActivityIndicatorStyle style = ActivityIndicatorStyle::White);
 
     ActivityIndicatorStyle style() const { return style_; }
@@ -23,7 +23,7 @@ public:
 
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     ActivityIndicatorStyle style_;
     Color color_;
     bool animating_ = false;

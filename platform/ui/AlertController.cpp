@@ -5,25 +5,21 @@
 namespace ui {
 
 AlertController::AlertController(std::string title, std::string message, AlertControllerStyle style)
-    : message_(std::move(message)), style_(style)
-{
+    : message_(std::move(message)), style_(style) {
     setTitle(std::move(title));
     setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
     setModalTransitionStyle(ModalTransitionStyle::CrossDissolve);
 }
 
-void AlertController::addAction(AlertAction action)
-{
+void AlertController::addAction(AlertAction action) {
     actions_.push_back(std::move(action));
 }
 
-void AlertController::addTextField(std::function<void(TextField&)> configure)
-{
+void AlertController::addTextField(std::function<void(TextField&)> configure) {
     textFieldSetups_.push_back(configure ? std::move(configure) : [](TextField&) {});
 }
 
-std::vector<std::shared_ptr<TextField>> AlertController::textFields()
-{
+std::vector<std::shared_ptr<TextField>> AlertController::textFields() {
     auto alert = std::dynamic_pointer_cast<AlertView>(view());
     std::vector<std::shared_ptr<TextField>> fields;
     for (std::size_t i = 0; alert && alert->textFieldAtIndex(i); ++i)
@@ -32,8 +28,7 @@ std::vector<std::shared_ptr<TextField>> AlertController::textFields()
 }
 
 // Alerts list the cancel action first (as the alert view orders its buttons); sheets last.
-void AlertController::loadView()
-{
+void AlertController::loadView() {
     std::vector<std::string> others;
     std::string cancel, destructive;
     buttonOrder_.clear();
@@ -41,8 +36,8 @@ void AlertController::loadView()
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         if (actions_[i].style == AlertActionStyle::Cancel && !cancelAction)
             cancelAction = i;
-        else if (style_ == AlertControllerStyle::ActionSheet && actions_[i].style == AlertActionStyle::Destructive &&
-                 !destructiveAction)
+        else if (style_ == AlertControllerStyle::ActionSheet &&
+                 actions_[i].style == AlertActionStyle::Destructive && !destructiveAction)
             destructiveAction = i;
         else
             others.push_back(actions_[i].title);
@@ -53,9 +48,9 @@ void AlertController::loadView()
             otherIndexes.push_back(i);
     std::shared_ptr<AlertView> alert;
     if (style_ == AlertControllerStyle::ActionSheet) {
-        alert = std::make_shared<ActionSheet>(title(), std::weak_ptr<AlertViewDelegate>(),
-                                              cancelAction ? actions_[*cancelAction].title : "",
-                                              destructiveAction ? actions_[*destructiveAction].title : "", others);
+        alert = std::make_shared<ActionSheet>(
+            title(), std::weak_ptr<AlertViewDelegate>(), cancelAction ? actions_[*cancelAction].title : "",
+            destructiveAction ? actions_[*destructiveAction].title : "", others);
         if (destructiveAction)
             buttonOrder_.push_back(*destructiveAction);
         buttonOrder_.insert(buttonOrder_.end(), otherIndexes.begin(), otherIndexes.end());
@@ -81,8 +76,7 @@ void AlertController::loadView()
     setView(alert);
 }
 
-void AlertController::chooseAction(std::size_t index)
-{
+void AlertController::chooseAction(std::size_t index) {
     if (index >= buttonOrder_.size())
         return;
     auto handler = actions_[buttonOrder_[index]].handler;

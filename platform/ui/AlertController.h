@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ViewController.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/ui/AlertView.h"
-#include "platform/ui/ViewController.h"
 
 namespace ui {
 
@@ -24,7 +24,7 @@ struct AlertAction {
 // button; choosing one dismisses the controller and then runs the action's handler.
 // Shared; main thread only.
 class AlertController : public ViewController {
-public:
+  public:
     AlertController(std::string title, std::string message, AlertControllerStyle style);
 
     AlertControllerStyle preferredStyle() const { return style_; }
@@ -39,7 +39,7 @@ public:
     // The action at index `i` of the panel, as a tap chooses it.
     void chooseAction(std::size_t index);
 
-private:
+  private:
     std::string message_;
     AlertControllerStyle style_;
     std::vector<AlertAction> actions_;

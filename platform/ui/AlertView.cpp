@@ -1,13 +1,13 @@
 #include "platform/ui/AlertView.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewEncoder.h"
 #include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -15,12 +15,11 @@ namespace {
 constexpr double panelWidth = 270;
 constexpr double buttonHeight = 44;
 constexpr double inset = 16;
-}
+} // namespace
 
 AlertView::AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
                      std::string cancelButtonTitle, std::vector<std::string> otherButtonTitles)
-    : title_(std::move(title)), message_(std::move(message)), delegate_(std::move(delegate))
-{
+    : title_(std::move(title)), message_(std::move(message)), delegate_(std::move(delegate)) {
     build();
     long cancelIndex = cancelButtonTitle.empty() ? -1 : 0;
     std::vector<std::string> titles;
@@ -31,13 +30,11 @@ AlertView::AlertView(std::string title, std::string message, std::weak_ptr<Alert
 }
 
 AlertView::AlertView(std::string title, std::weak_ptr<AlertViewDelegate> delegate)
-    : title_(std::move(title)), delegate_(std::move(delegate))
-{
+    : title_(std::move(title)), delegate_(std::move(delegate)) {
     build();
 }
 
-void AlertView::build()
-{
+void AlertView::build() {
     setBackgroundColor(Color::blackColor().withAlpha(0.4));
     panel_ = std::make_shared<View>();
     panel_->setName("alertPanel");
@@ -59,50 +56,44 @@ void AlertView::build()
     messageLabel_->setText(message_);
 }
 
-void AlertView::setTitle(std::string title)
-{
+void AlertView::setTitle(std::string title) {
     title_ = std::move(title);
     titleLabel_->setText(title_);
     setNeedsLayout();
 }
 
-void AlertView::setMessage(std::string message)
-{
+void AlertView::setMessage(std::string message) {
     message_ = std::move(message);
     messageLabel_->setText(message_);
     setNeedsLayout();
 }
 
-void AlertView::setButtons(std::vector<std::string> titles, long cancelIndex, long destructiveIndex)
-{
+void AlertView::setButtons(std::vector<std::string> titles, long cancelIndex, long destructiveIndex) {
     buttonTitles_ = std::move(titles);
     cancelIndex_ = cancelIndex;
     destructiveIndex_ = destructiveIndex;
     rebuildButtons();
 }
 
-long AlertView::addButtonWithTitle(std::string title)
-{
+long AlertView::addButtonWithTitle(std::string title) {
     buttonTitles_.push_back(std::move(title));
     rebuildButtons();
     return numberOfButtons() - 1;
 }
 
-std::string AlertView::buttonTitleAtIndex(long index) const
-{
-    return index >= 0 && index < numberOfButtons() ? buttonTitles_[static_cast<std::size_t>(index)] : std::string();
+std::string AlertView::buttonTitleAtIndex(long index) const {
+    return index >= 0 && index < numberOfButtons() ? buttonTitles_[static_cast<std::size_t>(index)]
+                                                   : std::string();
 }
 
-long AlertView::firstOtherButtonIndex() const
-{
+long AlertView::firstOtherButtonIndex() const {
     for (long i = 0; i < numberOfButtons(); ++i)
         if (i != cancelIndex_ && i != destructiveIndex_)
             return i;
     return -1;
 }
 
-void AlertView::rebuildButtons()
-{
+void AlertView::rebuildButtons() {
     for (auto& button : buttons_)
         button->removeFromSuperview();
     buttons_.clear();
@@ -123,8 +114,7 @@ void AlertView::rebuildButtons()
     setNeedsLayout();
 }
 
-void AlertView::setAlertViewStyle(AlertViewStyle style)
-{
+void AlertView::setAlertViewStyle(AlertViewStyle style) {
     style_ = style;
     for (auto& field : textFields_)
         field->removeFromSuperview();
@@ -135,7 +125,8 @@ void AlertView::setAlertViewStyle(AlertViewStyle style)
         field->setBorderStyle(TextBorderStyle::Line);
         field->setFont(Font::system(13));
         field->setBackgroundColor(Color::whiteColor());
-        bool secure = style == AlertViewStyle::SecureTextInput || (style == AlertViewStyle::LoginAndPasswordInput && i == 1);
+        bool secure = style == AlertViewStyle::SecureTextInput ||
+                      (style == AlertViewStyle::LoginAndPasswordInput && i == 1);
         field->setSecureTextEntry(secure);
         if (style == AlertViewStyle::LoginAndPasswordInput)
             field->setPlaceholder(i == 0 ? "Login" : "Password");
@@ -146,24 +137,20 @@ void AlertView::setAlertViewStyle(AlertViewStyle style)
     setNeedsLayout();
 }
 
-std::shared_ptr<TextField> AlertView::textFieldAtIndex(std::size_t index) const
-{
+std::shared_ptr<TextField> AlertView::textFieldAtIndex(std::size_t index) const {
     return index < textFields_.size() ? textFields_[index] : nullptr;
 }
 
-double AlertView::alertWidth() const
-{
+double AlertView::alertWidth() const {
     return panelWidth;
 }
 
-void AlertView::setAlertHeight(double height)
-{
+void AlertView::setAlertHeight(double height) {
     alertHeight_ = height;
     setNeedsLayout();
 }
 
-std::shared_ptr<View> AlertView::contentView()
-{
+std::shared_ptr<View> AlertView::contentView() {
     if (!contentView_) {
         contentView_ = std::make_shared<View>();
         contentView_->setName("alertContentView");
@@ -173,8 +160,7 @@ std::shared_ptr<View> AlertView::contentView()
     return contentView_;
 }
 
-void AlertView::show()
-{
+void AlertView::show() {
     auto* app = Application::current();
     auto window = app ? app->window() : nullptr;
     if (!window) {
@@ -187,8 +173,7 @@ void AlertView::show()
     layoutIfNeeded();
 }
 
-void AlertView::dismissWithClickedButtonIndex(long index, bool)
-{
+void AlertView::dismissWithClickedButtonIndex(long index, bool) {
     if (!visible_)
         return;
     auto self = std::static_pointer_cast<AlertView>(shared_from_this());
@@ -207,8 +192,7 @@ void AlertView::dismissWithClickedButtonIndex(long index, bool)
     });
 }
 
-void AlertView::pressButton(long index)
-{
+void AlertView::pressButton(long index) {
     if (index < 0 || index >= numberOfButtons())
         return;
     auto self = shared_from_this();
@@ -221,8 +205,7 @@ void AlertView::pressButton(long index)
     dismissWithClickedButtonIndex(index, true);
 }
 
-void AlertView::layoutAlertPanel()
-{
+void AlertView::layoutAlertPanel() {
     double width = panelWidth - 2 * inset;
     double y = 20;
     auto placeText = [&](const std::shared_ptr<Label>& label) {
@@ -273,8 +256,7 @@ void AlertView::layoutAlertPanel()
     placePanel(panelWidth, height);
 }
 
-void AlertView::placePanel(double width, double height)
-{
+void AlertView::placePanel(double width, double height) {
     constexpr double screenMargin = 10;
     double room = bounds().height() - 2 * screenMargin;
     panel_->setTransform(Transform::identity());
@@ -285,8 +267,7 @@ void AlertView::placePanel(double width, double height)
 
 // Action sheets: a panel at the bottom with the title, the buttons in order and the cancel button
 // last, set apart.
-void AlertView::layoutSheetPanel()
-{
+void AlertView::layoutSheetPanel() {
     double width = std::min(bounds().width() - 16, 400.0);
     double y = 0;
     if (!titleLabel_->text().empty()) {
@@ -304,13 +285,11 @@ void AlertView::layoutSheetPanel()
     panel_->setFrame({(bounds().width() - width) / 2, bounds().height() - y - gap, width, y});
 }
 
-void AlertView::layoutSubviews()
-{
+void AlertView::layoutSubviews() {
     layoutAlertPanel();
 }
 
-void AlertView::encode(ViewEncoder& e) const
-{
+void AlertView::encode(ViewEncoder& e) const {
     View::encode(e);
     e.setType("alert");
     e.set("title", title_);

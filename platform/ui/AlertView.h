@@ -1,14 +1,14 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace ui {
 
@@ -19,7 +19,7 @@ enum class AlertViewStyle { Default, SecureTextInput, PlainTextInput, LoginAndPa
 // (clicked, will dismiss, then did dismiss once it has gone). Shown on the application's window.
 // Shared; main thread only.
 class AlertView : public View {
-public:
+  public:
     AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
               std::string cancelButtonTitle, std::vector<std::string> otherButtonTitles);
 
@@ -62,7 +62,7 @@ public:
     void layoutSubviews() override;
     void encode(ViewEncoder& encoder) const override;
 
-protected:
+  protected:
     // Action sheets list the buttons in another order and sit at the bottom.
     AlertView(std::string title, std::weak_ptr<AlertViewDelegate> delegate);
     void setButtons(std::vector<std::string> titles, long cancelIndex, long destructiveIndex);
@@ -75,7 +75,7 @@ protected:
     void placePanel(double width, double height);
     long destructiveIndex_ = -1;
 
-private:
+  private:
     void build();
     void rebuildButtons();
 

@@ -1,12 +1,12 @@
 #include "platform/ui/Application.h"
 
-#include <cassert>
-
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/ViewController.h"
+
+#include <cassert>
 
 namespace ui {
 
@@ -15,8 +15,7 @@ namespace {
 Application* currentApplication = nullptr;
 
 // A stable stand-in for the token the push service would hand out: 32 bytes.
-std::string deviceToken()
-{
+std::string deviceToken() {
     std::string token;
     for (int i = 0; i < 32; ++i)
         token.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
@@ -27,41 +26,35 @@ std::string deviceToken()
 
 Application::Application(std::shared_ptr<ApplicationDelegate> delegate, DeviceKind device,
                          InterfaceOrientation deviceOrientation)
-    : delegate_(std::move(delegate)), previous_(currentApplication)
-{
+    : delegate_(std::move(delegate)), previous_(currentApplication) {
     UI_ASSERT_MAIN_THREAD();
     Screen::main().configure(device, deviceOrientation);
     window_ = Window::make(Screen::main().bounds());
     currentApplication = this;
 }
 
-Application::~Application()
-{
+Application::~Application() {
     if (currentApplication == this)
         currentApplication = previous_;
 }
 
-Application* Application::current()
-{
+Application* Application::current() {
     return currentApplication;
 }
 
-Application& Application::shared()
-{
+Application& Application::shared() {
     assert(currentApplication);
     return *currentApplication;
 }
 
-void Application::launch(const foundation::Json& launchOptions)
-{
+void Application::launch(const foundation::Json& launchOptions) {
     if (state_ != ApplicationState::NotRunning)
         return;
     finishLaunching(launchOptions);
     becomeActive();
 }
 
-void Application::finishLaunching(const foundation::Json& launchOptions)
-{
+void Application::finishLaunching(const foundation::Json& launchOptions) {
     state_ = ApplicationState::Inactive;
     if (delegate_)
         window_->setRootViewController(delegate_->makeRootViewController(*this));
@@ -70,15 +63,13 @@ void Application::finishLaunching(const foundation::Json& launchOptions)
     window_->makeKeyAndVisible();
 }
 
-void Application::becomeActive()
-{
+void Application::becomeActive() {
     state_ = ApplicationState::Active;
     if (delegate_)
         delegate_->didBecomeActive(*this);
 }
 
-void Application::enterBackground()
-{
+void Application::enterBackground() {
     if (state_ != ApplicationState::Active && state_ != ApplicationState::Inactive)
         return;
     if (delegate_)
@@ -90,8 +81,7 @@ void Application::enterBackground()
     foundation::Preferences::flushAll();
 }
 
-void Application::enterForeground()
-{
+void Application::enterForeground() {
     if (state_ != ApplicationState::Background)
         return;
     state_ = ApplicationState::Inactive;
@@ -100,8 +90,7 @@ void Application::enterForeground()
     becomeActive();
 }
 
-void Application::terminate()
-{
+void Application::terminate() {
     if (state_ == ApplicationState::NotRunning)
         return;
     if (delegate_)
@@ -110,8 +99,7 @@ void Application::terminate()
     foundation::Preferences::flushAll();
 }
 
-bool Application::handleOpenURL(const std::string& url, const std::string& sourceApplication)
-{
+bool Application::handleOpenURL(const std::string& url, const std::string& sourceApplication) {
     if (state_ == ApplicationState::NotRunning) {
         finishLaunching(foundation::Json{{"url", url}, {"sourceApplication", sourceApplication}});
         const bool handled = delegate_ && delegate_->openURL(*this, url, sourceApplication);
@@ -125,8 +113,7 @@ bool Application::handleOpenURL(const std::string& url, const std::string& sourc
 
 // What brings the app back from the background reaches the delegate between its return to the
 // foreground and its becoming active, so that the activation can act on it at once.
-void Application::deliverComingForward(const std::function<void()>& delivery)
-{
+void Application::deliverComingForward(const std::function<void()>& delivery) {
     const bool fromBackground = state_ == ApplicationState::Background;
     if (fromBackground) {
         state_ = ApplicationState::Inactive;
@@ -138,8 +125,7 @@ void Application::deliverComingForward(const std::function<void()>& delivery)
         becomeActive();
 }
 
-void Application::receiveRemoteNotification(const foundation::Json& payload)
-{
+void Application::receiveRemoteNotification(const foundation::Json& payload) {
     if (state_ == ApplicationState::NotRunning) {
         launch(foundation::Json{{"remoteNotification", payload}});
         return;
@@ -150,8 +136,7 @@ void Application::receiveRemoteNotification(const foundation::Json& payload)
     });
 }
 
-void Application::openLocalNotification(foundation::Json notification)
-{
+void Application::openLocalNotification(foundation::Json notification) {
     std::erase(delivered_, notification); // by value: it may have been an element of the list
     if (state_ == ApplicationState::NotRunning) {
         launch(foundation::Json{{"localNotification", notification}});
@@ -169,8 +154,7 @@ void Application::openLocalNotification(foundation::Json notification)
         becomeActive();
 }
 
-void Application::deliverLocalNotification(foundation::Json notification)
-{
+void Application::deliverLocalNotification(foundation::Json notification) {
     if (state_ != ApplicationState::Active) {
         delivered_.push_back(std::move(notification));
         return;
@@ -180,8 +164,7 @@ void Application::deliverLocalNotification(foundation::Json notification)
         delegate_->didReceiveLocalNotification(*this, notification);
 }
 
-void Application::registerForRemoteNotifications()
-{
+void Application::registerForRemoteNotifications() {
     auto delegate = delegate_;
     bool available = remoteAvailable_;
     registeredForRemote_ = available;
@@ -191,20 +174,19 @@ void Application::registerForRemoteNotifications()
         if (available)
             delegate->didRegisterForRemoteNotifications(*this, deviceToken());
         else
-            delegate->didFailToRegisterForRemoteNotifications(*this, "Remote notifications are not available.");
+            delegate->didFailToRegisterForRemoteNotifications(*this,
+                                                              "Remote notifications are not available.");
     });
 }
 
-bool Application::canOpenURL(const std::string& url) const
-{
+bool Application::canOpenURL(const std::string& url) const {
     for (const char* scheme : {"http://", "https://", "mailto:", "tel:", "itms-apps://", "itms://", "sms:"})
         if (url.rfind(scheme, 0) == 0)
             return true;
     return false;
 }
 
-bool Application::openURL(const std::string& url)
-{
+bool Application::openURL(const std::string& url) {
     if (!canOpenURL(url)) {
         foundation::Log::message("Cannot open the address " + url);
         return false;
@@ -215,8 +197,7 @@ bool Application::openURL(const std::string& url)
 
 namespace {
 
-bool prefersHidden(const ViewController& controller)
-{
+bool prefersHidden(const ViewController& controller) {
     if (controller.prefersStatusBarHidden())
         return true;
     for (const auto& child : controller.visibleChildViewControllers())
@@ -227,27 +208,28 @@ bool prefersHidden(const ViewController& controller)
 
 } // namespace
 
-bool Application::isStatusBarVisible() const
-{
+bool Application::isStatusBarVisible() const {
     if (statusBarHidden_)
         return false;
     auto front = window_->frontController();
     return !front || !prefersHidden(*front);
 }
 
-void Application::setDeviceOrientation(InterfaceOrientation orientation)
-{
+void Application::setDeviceOrientation(InterfaceOrientation orientation) {
     Screen::main().setDeviceOrientation(orientation);
     window_->updateOrientation();
 }
 
-std::string Application::stateName(ApplicationState state)
-{
+std::string Application::stateName(ApplicationState state) {
     switch (state) {
-    case ApplicationState::NotRunning: return "notRunning";
-    case ApplicationState::Active: return "active";
-    case ApplicationState::Inactive: return "inactive";
-    case ApplicationState::Background: return "background";
+    case ApplicationState::NotRunning:
+        return "notRunning";
+    case ApplicationState::Active:
+        return "active";
+    case ApplicationState::Inactive:
+        return "inactive";
+    case ApplicationState::Background:
+        return "background";
     }
     return "notRunning";
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/foundation/Json.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace ui {
 
@@ -19,7 +19,7 @@ enum class ApplicationState { NotRunning, Active, Inactive, Background };
 // an app URL, a push payload, a delivered local notification). One at a time: the newest made is
 // `current()` until it is destroyed. Main thread only.
 class Application {
-public:
+  public:
     // The device starts held as `deviceOrientation`; the interface turns as the first screen allows.
     Application(std::shared_ptr<ApplicationDelegate> delegate, DeviceKind device,
                 InterfaceOrientation deviceOrientation = InterfaceOrientation::Portrait);
@@ -87,7 +87,7 @@ public:
 
     static std::string stateName(ApplicationState state);
 
-private:
+  private:
     void becomeActive();
     // Launching up to the window shown; the app is inactive until becomeActive().
     void finishLaunching(const foundation::Json& launchOptions);

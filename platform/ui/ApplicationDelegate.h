@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/foundation/Json.h"
+
 #include <memory>
 #include <string>
-
-#include "platform/foundation/Json.h"
 
 namespace ui {
 
@@ -14,7 +14,7 @@ class ViewController;
 // entry) and hears of the life-cycle, URL and notification events. Every method but the first
 // is optional. Owned by the Application; main thread only.
 class ApplicationDelegate {
-public:
+  public:
     virtual ~ApplicationDelegate() = default;
 
     // The window's root controller, made before launching finishes.
@@ -27,7 +27,9 @@ public:
     virtual void didBecomeActive(Application&) {}
     virtual void willTerminate(Application&) {}
     virtual void didReceiveLocalNotification(Application&, const foundation::Json& /*notification*/) {}
-    virtual bool openURL(Application&, const std::string& /*url*/, const std::string& /*sourceApplication*/) { return false; }
+    virtual bool openURL(Application&, const std::string& /*url*/, const std::string& /*sourceApplication*/) {
+        return false;
+    }
     virtual void didReceiveRemoteNotification(Application&, const foundation::Json& /*payload*/) {}
     // The device token is raw bytes.
     virtual void didRegisterForRemoteNotifications(Application&, const std::string& /*deviceToken*/) {}

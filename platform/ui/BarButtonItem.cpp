@@ -6,81 +6,78 @@ namespace ui {
 
 namespace {
 
-std::string systemTitle(BarButtonSystemItem item)
-{
+std::string systemTitle(BarButtonSystemItem item) {
     switch (item) {
-    case BarButtonSystemItem::Done: return "Done";
-    case BarButtonSystemItem::Cancel: return "Cancel";
-    case BarButtonSystemItem::Edit: return "Edit";
-    case BarButtonSystemItem::Save: return "Save";
-    case BarButtonSystemItem::Add: return "+";
-    case BarButtonSystemItem::Action: return "\u2191";
-    case BarButtonSystemItem::Trash: return "\U0001F5D1";
-    case BarButtonSystemItem::Refresh: return "\u21BB";
-    case BarButtonSystemItem::Reply: return "\u21A9";
-    default: return "";
+    case BarButtonSystemItem::Done:
+        return "Done";
+    case BarButtonSystemItem::Cancel:
+        return "Cancel";
+    case BarButtonSystemItem::Edit:
+        return "Edit";
+    case BarButtonSystemItem::Save:
+        return "Save";
+    case BarButtonSystemItem::Add:
+        return "+";
+    case BarButtonSystemItem::Action:
+        return "\u2191";
+    case BarButtonSystemItem::Trash:
+        return "\U0001F5D1";
+    case BarButtonSystemItem::Refresh:
+        return "\u21BB";
+    case BarButtonSystemItem::Reply:
+        return "\u21A9";
+    default:
+        return "";
     }
 }
 
 } // namespace
 
 BarButtonItem::BarButtonItem(std::string title, BarButtonItemStyle style, Action action)
-    : title_(std::move(title)), style_(style), action_(std::move(action))
-{
-}
+    : title_(std::move(title)), style_(style), action_(std::move(action)) {}
 
 BarButtonItem::BarButtonItem(std::shared_ptr<Image> image, BarButtonItemStyle style, Action action)
-    : image_(std::move(image)), style_(style), action_(std::move(action))
-{
-}
+    : image_(std::move(image)), style_(style), action_(std::move(action)) {}
 
 BarButtonItem::BarButtonItem(BarButtonSystemItem item, Action action)
-    : title_(systemTitle(item)), systemItem_(item), action_(std::move(action))
-{
+    : title_(systemTitle(item)), systemItem_(item), action_(std::move(action)) {
     if (item == BarButtonSystemItem::Done)
         style_ = BarButtonItemStyle::Done;
 }
 
 BarButtonItem::BarButtonItem(std::shared_ptr<View> customView) : customView_(std::move(customView)) {}
 
-std::shared_ptr<BarButtonItem> BarButtonItem::flexibleSpace()
-{
+std::shared_ptr<BarButtonItem> BarButtonItem::flexibleSpace() {
     return std::make_shared<BarButtonItem>(BarButtonSystemItem::FlexibleSpace, nullptr);
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::fixedSpace(double width)
-{
+std::shared_ptr<BarButtonItem> BarButtonItem::fixedSpace(double width) {
     auto item = std::make_shared<BarButtonItem>(BarButtonSystemItem::FixedSpace, nullptr);
     item->setWidth(width);
     return item;
 }
 
-void BarButtonItem::setTitle(std::string title)
-{
+void BarButtonItem::setTitle(std::string title) {
     title_ = std::move(title);
     refreshButton();
 }
 
-void BarButtonItem::setImage(std::shared_ptr<Image> image)
-{
+void BarButtonItem::setImage(std::shared_ptr<Image> image) {
     image_ = std::move(image);
     refreshButton();
 }
 
-void BarButtonItem::setEnabled(bool enabled)
-{
+void BarButtonItem::setEnabled(bool enabled) {
     enabled_ = enabled;
     refreshButton();
 }
 
-void BarButtonItem::setTintColor(const Color& color)
-{
+void BarButtonItem::setTintColor(const Color& color) {
     tint_ = color;
     refreshButton();
 }
 
-void BarButtonItem::refreshButton()
-{
+void BarButtonItem::refreshButton() {
     if (!button_)
         return;
     button_->setTitle(title_);
@@ -94,8 +91,7 @@ void BarButtonItem::refreshButton()
         bar->setNeedsLayout();
 }
 
-std::shared_ptr<View> BarButtonItem::view()
-{
+std::shared_ptr<View> BarButtonItem::view() {
     if (customView_)
         return customView_;
     if (isSpace())
@@ -113,8 +109,7 @@ std::shared_ptr<View> BarButtonItem::view()
     return button_;
 }
 
-double BarButtonItem::preferredWidth()
-{
+double BarButtonItem::preferredWidth() {
     if (width_ > 0)
         return width_;
     if (customView_)
@@ -124,8 +119,7 @@ double BarButtonItem::preferredWidth()
     return std::max(30.0, view()->sizeThatFits({}).width);
 }
 
-void BarButtonItem::trigger()
-{
+void BarButtonItem::trigger() {
     if (!enabled_ || !action_)
         return;
     auto keepAlive = shared_from_this();

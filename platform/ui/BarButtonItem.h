@@ -1,21 +1,34 @@
 #pragma once
 
+#include "platform/ui/Button.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/ui/Button.h"
-
 namespace ui {
 
-enum class BarButtonSystemItem { None, Done, Cancel, Edit, Save, Add, FlexibleSpace, FixedSpace, Action, Trash, Refresh, Reply };
+enum class BarButtonSystemItem {
+    None,
+    Done,
+    Cancel,
+    Edit,
+    Save,
+    Add,
+    FlexibleSpace,
+    FixedSpace,
+    Action,
+    Trash,
+    Refresh,
+    Reply
+};
 enum class BarButtonItemStyle { Plain, Bordered, Done };
 
 // An item of a toolbar or navigation bar: a title, a picture, a system item or a custom view, with
 // one action. Bars show it through a button it makes on demand. Shared; main thread only.
 class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
-public:
+  public:
     using Action = std::function<void(BarButtonItem& sender)>;
 
     BarButtonItem(std::string title, BarButtonItemStyle style, Action action);
@@ -45,7 +58,10 @@ public:
     void setTintColor(const Color& color);
     const std::shared_ptr<View>& customView() const { return customView_; }
 
-    bool isSpace() const { return systemItem_ == BarButtonSystemItem::FlexibleSpace || systemItem_ == BarButtonSystemItem::FixedSpace; }
+    bool isSpace() const {
+        return systemItem_ == BarButtonSystemItem::FlexibleSpace ||
+               systemItem_ == BarButtonSystemItem::FixedSpace;
+    }
     // The view a bar places for this item (the custom view, or a button made once); none for spaces.
     std::shared_ptr<View> view();
     // Width the item takes in a bar.
@@ -53,7 +69,7 @@ public:
     // Runs the action, as a tap on the item does.
     void trigger();
 
-private:
+  private:
     void refreshButton();
 
     std::string title_;

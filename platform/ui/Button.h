@@ -1,12 +1,12 @@
 #pragma once
 
-#include <map>
-#include <memory>
-#include <string>
-
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+
+#include <map>
+#include <memory>
+#include <string>
 
 namespace ui {
 
@@ -17,7 +17,7 @@ enum class ControlState { Normal, Highlighted, Selected, Disabled };
 // its own value uses the normal one). System buttons draw their title in the tint colour.
 // Main thread only.
 class Button : public Control {
-public:
+  public:
     explicit Button(Rect frame = {}, ButtonType type = ButtonType::Custom);
     static std::shared_ptr<Button> make(ButtonType type, Rect frame = {});
 
@@ -43,8 +43,9 @@ public:
     Size sizeThatFits(Size size) const override;
     void encode(ViewEncoder& encoder) const override;
 
-private:
-    template <typename T> static T lookup(const std::map<ControlState, T>& values, ControlState state, T fallback);
+  private:
+    template <typename T>
+    static T lookup(const std::map<ControlState, T>& values, ControlState state, T fallback);
 
     ButtonType type_;
     std::map<ControlState, std::string> titles_;

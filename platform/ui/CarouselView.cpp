@@ -1,33 +1,29 @@
 #include "platform/ui/CarouselView.h"
 
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ViewEncoder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/ViewEncoder.h"
-
 namespace ui {
 
-CarouselView::CarouselView(Rect frame) : View(frame)
-{
+CarouselView::CarouselView(Rect frame) : View(frame) {
     setClipsToBounds(true);
 }
 
-void CarouselView::setType(CarouselType type)
-{
+void CarouselView::setType(CarouselType type) {
     type_ = type;
     setNeedsLayout();
 }
 
-double CarouselView::option(CarouselOption which, double standard)
-{
+double CarouselView::option(CarouselOption which, double standard) {
     auto delegate = delegate_.lock();
     return delegate ? delegate->carouselValueForOption(*this, which, standard) : standard;
 }
 
-void CarouselView::reloadData()
-{
+void CarouselView::reloadData() {
     auto source = dataSource_.lock();
     for (auto& container : containers_)
         container->removeFromSuperview();
@@ -52,13 +48,11 @@ void CarouselView::reloadData()
     layoutIfNeeded();
 }
 
-std::shared_ptr<View> CarouselView::itemViewAtIndex(std::size_t index) const
-{
+std::shared_ptr<View> CarouselView::itemViewAtIndex(std::size_t index) const {
     return index < items_.size() ? items_[index] : nullptr;
 }
 
-void CarouselView::scrollToItemAtIndex(std::size_t index, bool)
-{
+void CarouselView::scrollToItemAtIndex(std::size_t index, bool) {
     if (items_.empty())
         return;
     bool wrap = option(CarouselOption::Wrap, 0) != 0;
@@ -72,8 +66,7 @@ void CarouselView::scrollToItemAtIndex(std::size_t index, bool)
         delegate->carouselCurrentItemIndexDidChange(*this);
 }
 
-void CarouselView::moveBy(long steps)
-{
+void CarouselView::moveBy(long steps) {
     if (items_.empty())
         return;
     long n = static_cast<long>(items_.size());
@@ -83,8 +76,7 @@ void CarouselView::moveBy(long steps)
     scrollToItemAtIndex(static_cast<std::size_t>(std::clamp(target, 0L, n - 1)), true);
 }
 
-void CarouselView::selectByUser(std::size_t index)
-{
+void CarouselView::selectByUser(std::size_t index) {
     if (index >= items_.size())
         return;
     auto keepAlive = shared_from_this();
@@ -93,8 +85,7 @@ void CarouselView::selectByUser(std::size_t index)
     scrollToItemAtIndex(index, true);
 }
 
-bool CarouselView::handleTap(Point local)
-{
+bool CarouselView::handleTap(Point local) {
     for (auto it = subviews().rbegin(); it != subviews().rend(); ++it) {
         auto found = std::find(containers_.begin(), containers_.end(), *it);
         if (found == containers_.end() || (*it)->alpha() <= 0.01)
@@ -107,8 +98,7 @@ bool CarouselView::handleTap(Point local)
     return true;
 }
 
-bool CarouselView::handleSwipe(unsigned direction)
-{
+bool CarouselView::handleSwipe(unsigned direction) {
     if (direction & SwipeLeft)
         moveBy(1);
     else if (direction & SwipeRight)
@@ -119,8 +109,7 @@ bool CarouselView::handleSwipe(unsigned direction)
 // Places each item by its offset from the current one (the shorter way round when the carousel
 // wraps); cover flow turns and stacks the side items
 // (the page draws the turn from the tilt encoded per item), and items past the fade limits fade.
-void CarouselView::layoutSubviews()
-{
+void CarouselView::layoutSubviews() {
     if (containers_.empty())
         return;
     double itemWidth = std::max(1.0, items_.front()->bounds().width());
@@ -165,8 +154,7 @@ void CarouselView::layoutSubviews()
         bringSubviewToFront(*containers_[i]);
 }
 
-void CarouselView::encode(ViewEncoder& e) const
-{
+void CarouselView::encode(ViewEncoder& e) const {
     View::encode(e);
     static const char* types[] = {"linear", "coverFlow", "coverFlow2"};
     e.setType("carousel");

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "platform/ui/CarouselDataSource.h"
 #include "platform/ui/View.h"
+
+#include <memory>
+#include <vector>
 
 namespace ui {
 
@@ -14,7 +14,7 @@ enum class CarouselType { Linear, CoverFlow, CoverFlow2 };
 // stand turned and stacked to both sides. A tap selects an item and brings it to the middle;
 // swipes move one item along. Items come from a data source held weakly. Main thread only.
 class CarouselView : public View {
-public:
+  public:
     explicit CarouselView(Rect frame = {});
 
     CarouselType type() const { return type_; }
@@ -38,7 +38,7 @@ public:
     void layoutSubviews() override;
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     double option(CarouselOption option, double standard);
     void moveBy(long steps);
 

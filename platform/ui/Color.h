@@ -9,7 +9,7 @@ class Image;
 
 // A colour: RGBA components in 0...1, or a picture repeated as a pattern. Plain value, any thread.
 class Color {
-public:
+  public:
     Color() = default; // clear
     static Color rgb(double red, double green, double blue, double alpha = 1.0);
     static Color white(double white, double alpha = 1.0) { return rgb(white, white, white, alpha); }
@@ -41,7 +41,7 @@ public:
 
     friend bool operator==(const Color&, const Color&) = default;
 
-private:
+  private:
     double r_ = 0, g_ = 0, b_ = 0, a_ = 0;
     std::shared_ptr<const Image> pattern_;
 };

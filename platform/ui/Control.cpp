@@ -4,19 +4,16 @@
 
 namespace ui {
 
-void Control::addAction(ControlEvent event, Action action)
-{
+void Control::addAction(ControlEvent event, Action action) {
     if (action)
         actions_.emplace_back(event, std::move(action));
 }
 
-void Control::removeActions(ControlEvent event)
-{
+void Control::removeActions(ControlEvent event) {
     std::erase_if(actions_, [&](const auto& entry) { return entry.first == event; });
 }
 
-void Control::sendActions(ControlEvent event)
-{
+void Control::sendActions(ControlEvent event) {
     auto keepAlive = shared_from_this();
     auto actions = actions_; // an action may add or remove actions
     for (auto& [when, action] : actions)
@@ -25,15 +22,13 @@ void Control::sendActions(ControlEvent event)
 }
 
 // A tap on an enabled control is a touch up inside; a disabled one swallows the tap.
-bool Control::handleTap(Point)
-{
+bool Control::handleTap(Point) {
     if (enabled_)
         sendActions(ControlEvent::TouchUpInside);
     return true;
 }
 
-void Control::encode(ViewEncoder& e) const
-{
+void Control::encode(ViewEncoder& e) const {
     View::encode(e);
     e.set("enabled", enabled_);
     if (selected_)

@@ -1,19 +1,26 @@
 #pragma once
 
+#include "platform/ui/View.h"
+
 #include <functional>
 #include <utility>
 #include <vector>
 
-#include "platform/ui/View.h"
-
 namespace ui {
 
-enum class ControlEvent { TouchUpInside, ValueChanged, EditingDidBegin, EditingChanged, EditingDidEnd, EditingDidEndOnExit };
+enum class ControlEvent {
+    TouchUpInside,
+    ValueChanged,
+    EditingDidBegin,
+    EditingChanged,
+    EditingDidEnd,
+    EditingDidEndOnExit
+};
 
 // A view that turns touches into actions for its targets (target-action): buttons, switches,
 // sliders, text fields. Disabled controls take no touches. Main thread only.
 class Control : public View {
-public:
+  public:
     using Action = std::function<void(Control& sender)>;
 
     explicit Control(Rect frame = {}) : View(frame) {}
@@ -33,7 +40,7 @@ public:
     bool handleTap(Point local) override;
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     std::vector<std::pair<ControlEvent, Action>> actions_;
     bool enabled_ = true;
     bool selected_ = false;

@@ -8,13 +8,11 @@
 namespace ui {
 
 DatePicker::DatePicker(Rect frame)
-    : Control(frame.isEmpty() ? Rect{frame.origin, {320, 216}} : frame), date_(foundation::Date::now())
-{
+    : Control(frame.isEmpty() ? Rect{frame.origin, {320, 216}} : frame), date_(foundation::Date::now()) {
     setBackgroundColor(Color::whiteColor());
 }
 
-foundation::Date DatePicker::clamped(foundation::Date date) const
-{
+foundation::Date DatePicker::clamped(foundation::Date date) const {
     if (minimum_ && date < *minimum_)
         return *minimum_;
     if (maximum_ && *maximum_ < date)
@@ -22,13 +20,11 @@ foundation::Date DatePicker::clamped(foundation::Date date) const
     return date;
 }
 
-void DatePicker::setDate(foundation::Date date, bool)
-{
+void DatePicker::setDate(foundation::Date date, bool) {
     date_ = clamped(date);
 }
 
-void DatePicker::setDateByUser(foundation::Date date)
-{
+void DatePicker::setDateByUser(foundation::Date date) {
     if (!isEnabled())
         return;
     auto old = date_;
@@ -37,14 +33,12 @@ void DatePicker::setDateByUser(foundation::Date date)
         sendActions(ControlEvent::ValueChanged);
 }
 
-const char* DatePicker::pattern(DatePickerMode mode)
-{
+const char* DatePicker::pattern(DatePickerMode mode) {
     static const char* patterns[] = {"HH:mm", "yyyy-MM-dd", "yyyy-MM-dd'T'HH:mm"};
     return patterns[static_cast<int>(mode)];
 }
 
-bool DatePicker::setValueTextByUser(const std::string& text)
-{
+bool DatePicker::setValueTextByUser(const std::string& text) {
     auto parsed = foundation::DateFormatter(pattern(mode_)).dateFromString(text);
     if (!parsed)
         return false;
@@ -61,8 +55,7 @@ bool DatePicker::setValueTextByUser(const std::string& text)
     return true;
 }
 
-void DatePicker::encode(ViewEncoder& e) const
-{
+void DatePicker::encode(ViewEncoder& e) const {
     Control::encode(e);
     static const char* modes[] = {"time", "date", "dateAndTime"};
     e.setType("datePicker");

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
-
 #include "platform/foundation/Date.h"
 #include "platform/ui/Control.h"
+
+#include <optional>
 
 namespace ui {
 
@@ -12,7 +12,7 @@ enum class DatePickerMode { Time, Date, DateAndTime };
 // Chooses a date, a time of day or both, within optional limits; a choice by the user sends
 // ValueChanged. Main thread only.
 class DatePicker : public Control {
-public:
+  public:
     explicit DatePicker(Rect frame = {});
 
     DatePickerMode mode() const { return mode_; }
@@ -32,7 +32,7 @@ public:
     bool setValueTextByUser(const std::string& text);
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     static const char* pattern(DatePickerMode mode);
     foundation::Date clamped(foundation::Date date) const;
 

@@ -11,7 +11,7 @@ enum class ScreenUse { Resting, Reading, Working };
 // Taken on by a screen that says its use itself. Any other screen is Resting when its view holds a
 // table (a list or menu), else Reading; a container follows its shown children (see Window).
 class DeclaredScreenUse {
-public:
+  public:
     virtual ~DeclaredScreenUse() = default;
     virtual ScreenUse screenUse() const = 0;
 };

@@ -1,8 +1,5 @@
 #include "platform/ui/EventDispatcher.h"
 
-#include <cmath>
-#include <functional>
-
 #include "platform/foundation/Date.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -15,11 +12,14 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
-#include "platform/ui/VideoPlayerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/VideoPlayerView.h"
 #include "platform/ui/ViewController.h"
+
+#include <cmath>
+#include <functional>
 
 namespace ui {
 
@@ -31,8 +31,7 @@ using foundation::jsonText;
 
 namespace {
 
-std::shared_ptr<View> findIn(const std::shared_ptr<View>& view, std::uint64_t id)
-{
+std::shared_ptr<View> findIn(const std::shared_ptr<View>& view, std::uint64_t id) {
     if (view->viewID() == id)
         return view;
     for (const auto& child : view->subviews())
@@ -41,8 +40,7 @@ std::shared_ptr<View> findIn(const std::shared_ptr<View>& view, std::uint64_t id
     return nullptr;
 }
 
-std::shared_ptr<AlertView> lastAlertIn(const std::shared_ptr<View>& view)
-{
+std::shared_ptr<AlertView> lastAlertIn(const std::shared_ptr<View>& view) {
     for (auto it = view->subviews().rbegin(); it != view->subviews().rend(); ++it)
         if (auto found = lastAlertIn(*it))
             return found;
@@ -51,9 +49,9 @@ std::shared_ptr<AlertView> lastAlertIn(const std::shared_ptr<View>& view)
 }
 
 // The recogniser of `kind` nearest the touched view, going outwards.
-std::shared_ptr<GestureRecognizer> recognizerFor(const std::shared_ptr<View>& touched, GestureKind kind,
-                                                 const std::function<bool(const GestureRecognizer&)>& accepts = {})
-{
+std::shared_ptr<GestureRecognizer>
+recognizerFor(const std::shared_ptr<View>& touched, GestureKind kind,
+              const std::function<bool(const GestureRecognizer&)>& accepts = {}) {
     for (auto v = touched; v; v = v->superview())
         for (const auto& g : v->gestureRecognizers())
             if (g->kind() == kind && g->isEnabled() && (!accepts || accepts(*g)))
@@ -61,14 +59,13 @@ std::shared_ptr<GestureRecognizer> recognizerFor(const std::shared_ptr<View>& to
     return nullptr;
 }
 
-Point centerOf(const View& view)
-{
+Point centerOf(const View& view) {
     Rect b = view.bounds();
     return view.convertToWindow(b.center());
 }
 
-void controllersToShake(const std::shared_ptr<ViewController>& c, std::vector<std::shared_ptr<ViewController>>& out)
-{
+void controllersToShake(const std::shared_ptr<ViewController>& c,
+                        std::vector<std::shared_ptr<ViewController>>& out) {
     auto children = c->visibleChildViewControllers();
     if (children.empty())
         out.push_back(c);
@@ -77,8 +74,7 @@ void controllersToShake(const std::shared_ptr<ViewController>& c, std::vector<st
 }
 
 // A direction seen on screen, turned into `view`'s own coordinates.
-unsigned directionIn(const View& view, double dx, double dy)
-{
+unsigned directionIn(const View& view, double dx, double dy) {
     Point origin = view.convertFromWindow({0, 0});
     Point moved = view.convertFromWindow({dx, dy});
     double x = moved.x - origin.x, y = moved.y - origin.y;
@@ -89,27 +85,23 @@ unsigned directionIn(const View& view, double dx, double dy)
 
 } // namespace
 
-std::shared_ptr<View> EventDispatcher::findView(std::uint64_t id) const
-{
+std::shared_ptr<View> EventDispatcher::findView(std::uint64_t id) const {
     auto found = findIn(app_.window(), id);
     return found && found->isVisibleInTree() ? found : nullptr;
 }
 
-std::shared_ptr<AlertView> EventDispatcher::frontAlert() const
-{
+std::shared_ptr<AlertView> EventDispatcher::frontAlert() const {
     return lastAlertIn(app_.window());
 }
 
-std::shared_ptr<View> EventDispatcher::target(const Json& event, std::string& error) const
-{
+std::shared_ptr<View> EventDispatcher::target(const Json& event, std::string& error) const {
     auto view = findView(static_cast<std::uint64_t>(jsonInteger(jsonMember(event, "id"))));
     if (!view)
         error = "no such view on screen";
     return view;
 }
 
-std::string EventDispatcher::tapAt(Point windowPoint, double heldFor)
-{
+std::string EventDispatcher::tapAt(Point windowPoint, double heldFor) {
     auto& window = *app_.window();
     auto hit = window.hitTest(window.convertFromWindow(windowPoint));
     if (!hit)
@@ -117,7 +109,9 @@ std::string EventDispatcher::tapAt(Point windowPoint, double heldFor)
     auto keepAlive = hit;
     // A touch held long enough is claimed by a long-press recogniser, and the controls under it
     // never see the touch end; without one a slow tap is still a tap.
-    auto heldLongEnough = [heldFor](const GestureRecognizer& g) { return heldFor >= g.minimumPressDuration(); };
+    auto heldLongEnough = [heldFor](const GestureRecognizer& g) {
+        return heldFor >= g.minimumPressDuration();
+    };
     if (auto press = recognizerFor(hit, GestureKind::LongPress, heldLongEnough)) {
         press->deliver({GestureState::Began, windowPoint, {0, 0}, 1.0, 0.0});
         press->deliver({GestureState::Ended, windowPoint, {0, 0}, 1.0, 0.0});
@@ -136,16 +130,14 @@ std::string EventDispatcher::tapAt(Point windowPoint, double heldFor)
     return "";
 }
 
-std::string EventDispatcher::tap(View& view, double heldFor)
-{
+std::string EventDispatcher::tap(View& view, double heldFor) {
     if (!view.window() || !view.isVisibleInTree())
         return "the view is not on screen";
     return tapAt(centerOf(view), heldFor);
 }
 
 // "duration": how long the finger stayed down, in seconds (a quick tap without it).
-std::string EventDispatcher::tapEvent(const Json& event)
-{
+std::string EventDispatcher::tapEvent(const Json& event) {
     double heldFor = std::max(0.0, jsonDouble(jsonMember(event, "duration")));
     const Json& x = jsonMember(event, "x");
     if (x.is_number() && jsonMember(event, "y").is_number())
@@ -156,8 +148,7 @@ std::string EventDispatcher::tapEvent(const Json& event)
 }
 
 // Continuous gestures arrive whole (began, changed with the amounts, ended) or phase by phase.
-std::string EventDispatcher::gestureEvent(GestureKind kind, const Json& event)
-{
+std::string EventDispatcher::gestureEvent(GestureKind kind, const Json& event) {
     std::string error;
     auto view = target(event, error);
     if (!view)
@@ -200,8 +191,7 @@ std::string EventDispatcher::gestureEvent(GestureKind kind, const Json& event)
     return "";
 }
 
-std::string EventDispatcher::swipeEvent(const Json& event)
-{
+std::string EventDispatcher::swipeEvent(const Json& event) {
     std::string error;
     auto view = target(event, error);
     if (!view)
@@ -225,8 +215,7 @@ std::string EventDispatcher::swipeEvent(const Json& event)
     return "nothing recognises that swipe there";
 }
 
-std::string EventDispatcher::rowEvent(const std::string& type, const Json& event)
-{
+std::string EventDispatcher::rowEvent(const std::string& type, const Json& event) {
     std::string error;
     auto view = target(event, error);
     if (!view)
@@ -264,8 +253,7 @@ std::string EventDispatcher::rowEvent(const std::string& type, const Json& event
     return "";
 }
 
-std::string EventDispatcher::valueEvent(const Json& event)
-{
+std::string EventDispatcher::valueEvent(const Json& event) {
     std::string error;
     auto view = target(event, error);
     if (!view)
@@ -295,8 +283,7 @@ std::string EventDispatcher::valueEvent(const Json& event)
     return "";
 }
 
-std::string EventDispatcher::textEvent(const std::string& type, const Json& event)
-{
+std::string EventDispatcher::textEvent(const std::string& type, const Json& event) {
     std::string error;
     auto view = target(event, error);
     if (!view)
@@ -321,13 +308,13 @@ std::string EventDispatcher::textEvent(const std::string& type, const Json& even
     return typed ? "" : "the text was refused";
 }
 
-std::string EventDispatcher::appEvent(const std::string& type, const Json& event)
-{
+std::string EventDispatcher::appEvent(const std::string& type, const Json& event) {
     if (type == "orientation") {
         std::string value = jsonText(jsonMember(event, "value"));
         if (value != "portrait" && value != "landscape")
             return "orientation must be portrait or landscape";
-        app_.setDeviceOrientation(value == "portrait" ? InterfaceOrientation::Portrait : InterfaceOrientation::LandscapeRight);
+        app_.setDeviceOrientation(value == "portrait" ? InterfaceOrientation::Portrait
+                                                      : InterfaceOrientation::LandscapeRight);
         return "";
     }
     if (type == "app") {
@@ -363,8 +350,7 @@ std::string EventDispatcher::appEvent(const std::string& type, const Json& event
     return "";
 }
 
-std::string EventDispatcher::dispatch(const Json& event)
-{
+std::string EventDispatcher::dispatch(const Json& event) {
     UI_ASSERT_MAIN_THREAD();
     std::string type = jsonText(jsonMember(event, "type"));
     if (type == "tap")
@@ -408,8 +394,7 @@ std::string EventDispatcher::dispatch(const Json& event)
     return "unknown event type";
 }
 
-std::string EventDispatcher::upload(std::uint64_t id, std::string bytes)
-{
+std::string EventDispatcher::upload(std::uint64_t id, std::string bytes) {
     auto chooser = std::dynamic_pointer_cast<FileChooserButton>(findView(id));
     if (!chooser)
         return "no file chooser with that id";

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-
 #include "platform/foundation/Json.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Rect.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
 
 namespace ui {
 
@@ -20,7 +20,7 @@ class View;
 // swipes, pans, pinches, rotations, scrolling, alerts, shaking, turning the device, Home and
 // back, app URLs, pushes and delivered notifications. Main thread only.
 class EventDispatcher {
-public:
+  public:
     explicit EventDispatcher(Application& application) : app_(application) {}
 
     // "" when the event was applied, else why not.
@@ -37,7 +37,7 @@ public:
     // A file chosen in the dialog of the file chooser button with that id.
     std::string upload(std::uint64_t id, std::string bytes);
 
-private:
+  private:
     std::string tapEvent(const foundation::Json& event);
     std::string gestureEvent(GestureKind kind, const foundation::Json& event);
     std::string swipeEvent(const foundation::Json& event);

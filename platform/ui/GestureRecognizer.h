@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/ui/Rect.h"
+
 #include <functional>
 #include <memory>
-
-#include "platform/ui/Rect.h"
 
 namespace ui {
 
@@ -24,7 +24,7 @@ enum SwipeDirection : unsigned {
 // each state change (once, with Ended, for taps and swipes). The amounts (translation in window
 // points, scale, rotation in radians) are those of the gesture so far. Shared; main thread only.
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
-public:
+  public:
     using Handler = std::function<void(GestureRecognizer&)>;
 
     GestureRecognizer(GestureKind kind, Handler handler);
@@ -71,7 +71,7 @@ public:
     // The recogniser's attachment is set by View::addGestureRecognizer.
     void attach(std::weak_ptr<View> view) { view_ = std::move(view); }
 
-private:
+  private:
     GestureKind kind_;
     Handler handler_;
     std::weak_ptr<View> view_;

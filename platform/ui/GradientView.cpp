@@ -6,8 +6,7 @@ namespace ui {
 
 GradientView::GradientView(Rect frame) : View(frame) {}
 
-void GradientView::encode(ViewEncoder& e) const
-{
+void GradientView::encode(ViewEncoder& e) const {
     View::encode(e);
     e.setType("gradient");
     foundation::Json colors = foundation::Json::array();

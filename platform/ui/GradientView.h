@@ -1,15 +1,15 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/ui/View.h"
+
+#include <vector>
 
 namespace ui {
 
 // A background that shades from colour to colour from top to bottom, with optional stop
 // locations (0...1). Main thread only.
 class GradientView : public View {
-public:
+  public:
     explicit GradientView(Rect frame = {});
 
     const std::vector<Color>& colors() const { return colors_; }
@@ -19,7 +19,7 @@ public:
 
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     std::vector<Color> colors_;
     std::vector<double> locations_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Rect.h"
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -7,15 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Rect.h"
-
 namespace ui {
 
 // A picture: the bytes of a PNG, JPEG or GIF file, read from a file or held in memory, with its
 // size in points. Each image has a process-unique id; the device page fetches pictures by that id
 // only. Immutable once made, so it may be shared between threads.
 class Image {
-public:
+  public:
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
@@ -43,7 +43,7 @@ public:
     };
     static std::optional<Header> readHeader(const std::string& bytes);
 
-private:
+  private:
     Image() = default;
     static std::shared_ptr<Image> make(const std::string& bytes, double scale);
 

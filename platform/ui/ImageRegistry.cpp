@@ -2,8 +2,7 @@
 
 namespace ui {
 
-void ImageRegistry::remember(const std::shared_ptr<const Image>& image)
-{
+void ImageRegistry::remember(const std::shared_ptr<const Image>& image) {
     if (!image)
         return;
     std::lock_guard lock(mutex_);
@@ -14,8 +13,7 @@ void ImageRegistry::remember(const std::shared_ptr<const Image>& image)
     std::erase_if(images_, [](const auto& entry) { return entry.second.expired(); });
 }
 
-std::shared_ptr<const Image> ImageRegistry::find(std::uint64_t id) const
-{
+std::shared_ptr<const Image> ImageRegistry::find(std::uint64_t id) const {
     std::lock_guard lock(mutex_);
     auto it = images_.find(id);
     return it == images_.end() ? nullptr : it->second.lock();

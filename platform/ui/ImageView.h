@@ -1,16 +1,16 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
+
+#include <memory>
 
 namespace ui {
 
 // Shows one picture, scaled by the content mode. Takes no touches by default (gesture recognisers
 // need user interaction switched on). Main thread only.
 class ImageView : public View {
-public:
+  public:
     explicit ImageView(Rect frame = {});
     explicit ImageView(std::shared_ptr<Image> image);
 
@@ -24,7 +24,7 @@ public:
     Size sizeThatFits(Size size) const override;
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     std::shared_ptr<Image> image_;
     std::shared_ptr<Image> highlightedImage_;
     bool highlighted_ = false;

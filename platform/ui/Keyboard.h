@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/Rect.h"
+
+#include <functional>
 
 namespace ui {
 
@@ -14,7 +14,7 @@ class Screen;
 // with the keyboard's Frames as the notification's object and the window as sender; moving the
 // focus from one input to another leaves it up and posts nothing. Main thread only.
 class Keyboard {
-public:
+  public:
     static constexpr const char* didShowNotification = "KeyboardDidShow";
     static constexpr const char* willHideNotification = "KeyboardWillHide";
 

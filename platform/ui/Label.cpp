@@ -1,32 +1,28 @@
 #include "platform/ui/Label.h"
 
+#include "platform/ui/ViewEncoder.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/ViewEncoder.h"
-
 namespace ui {
 
-Label::Label(Rect frame) : View(frame)
-{
+Label::Label(Rect frame) : View(frame) {
     setUserInteractionEnabled(false);
 }
 
-Label::Label(Rect frame, std::string text) : Label(frame)
-{
+Label::Label(Rect frame, std::string text) : Label(frame) {
     text_ = std::move(text);
 }
 
 // Many-line labels wrap at words unless they wrap at characters; the other modes only say how
 // the last line is cut.
-LineBreakMode Label::wrapMode() const
-{
+LineBreakMode Label::wrapMode() const {
     return lineBreak_ == LineBreakMode::CharWrap ? LineBreakMode::CharWrap : LineBreakMode::WordWrap;
 }
 
 // As many lines as the number of lines allows and as fit the height whole; never none.
-std::size_t Label::lineLimit(const Font& font) const
-{
+std::size_t Label::lineLimit(const Font& font) const {
     if (lines_ == 1)
         return 1;
     const double fitting = std::max(1.0, std::floor(bounds().height() / font.lineHeight() + 1e-6));
@@ -34,16 +30,14 @@ std::size_t Label::lineLimit(const Font& font) const
     return lines_ > 0 ? std::min(limit, static_cast<std::size_t>(lines_)) : limit;
 }
 
-bool Label::fits(const Font& font) const
-{
+bool Label::fits(const Font& font) const {
     if (lines_ != 1)
         return font.wrap(text_, bounds().width(), wrapMode()).size() <= lineLimit(font);
     const auto paragraphs = font.wrap(text_, 0);
     return paragraphs.empty() || font.widthOfText(paragraphs.front()) <= bounds().width();
 }
 
-Font Label::effectiveFont() const
-{
+Font Label::effectiveFont() const {
     if (!adjustsFontSize_ || text_.empty() || fits(font_))
         return font_;
     double smallest = std::max(1.0, font_.size() * (minimumScale_ > 0 ? minimumScale_ : 0.0));
@@ -53,8 +47,7 @@ Font Label::effectiveFont() const
     return font_.withSize(smallest);
 }
 
-std::vector<std::string> Label::textLines() const
-{
+std::vector<std::string> Label::textLines() const {
     const Font font = effectiveFont();
     const double width = bounds().width();
     const bool singleLine = lines_ == 1;
@@ -76,8 +69,7 @@ std::vector<std::string> Label::textLines() const
     return lines;
 }
 
-Size Label::sizeThatFits(Size size) const
-{
+Size Label::sizeThatFits(Size size) const {
     Font font = effectiveFont();
     double width = lines_ == 1 ? 0 : size.width;
     Size needed = font.sizeOfText(text_, width, lines_);
@@ -86,8 +78,7 @@ Size Label::sizeThatFits(Size size) const
     return needed;
 }
 
-void Label::encode(ViewEncoder& e) const
-{
+void Label::encode(ViewEncoder& e) const {
     View::encode(e);
     static const char* breaks[] = {"word", "char", "clip", "head", "tail", "middle"};
     e.setType("label");

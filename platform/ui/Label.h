@@ -1,18 +1,17 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
+
+#include <string>
+#include <vector>
 
 namespace ui {
 
 enum class TextAlignment { Left, Center, Right, Justified, Natural };
 
 // "left", "center", "right" or "justified", as the page draws it (natural is left).
-inline const char* textAlignmentName(TextAlignment alignment)
-{
+inline const char* textAlignmentName(TextAlignment alignment) {
     static const char* names[] = {"left", "center", "right", "justified", "left"};
     return names[static_cast<int>(alignment)];
 }
@@ -21,7 +20,7 @@ inline const char* textAlignmentName(TextAlignment alignment)
 // only whole lines: as many as the number of lines and its height allow, the last one cut as
 // the line-break mode says. Takes no touches by default. Main thread only.
 class Label : public View {
-public:
+  public:
     explicit Label(Rect frame = {});
     Label(Rect frame, std::string text);
 
@@ -50,7 +49,7 @@ public:
     Size sizeThatFits(Size size) const override;
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     bool fits(const Font& font) const;
     std::size_t lineLimit(const Font& font) const;
     LineBreakMode wrapMode() const;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cassert>
-
 #include "platform/foundation/RunLoop.h"
+
+#include <cassert>
 
 // Views, controllers and the application belong to the main thread; debug builds check it at the
 // entry points that change the tree.

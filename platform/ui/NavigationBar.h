@@ -1,18 +1,18 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+
+#include <functional>
+#include <memory>
 
 namespace ui {
 
 // The bar at the top of a navigation stack: the top item's title, its left items or a back button
 // titled after the item below, and its right items. Main thread only.
 class NavigationBar : public View {
-public:
+  public:
     explicit NavigationBar(Rect frame = {});
 
     // Shows `top`, with a back button when `below` is given and the top item does not hide it.
@@ -24,7 +24,7 @@ public:
     void layoutSubviews() override;
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     void placeItems();
     void placeTitle(double left, double right);
 

@@ -11,14 +11,12 @@ namespace {
 constexpr double barHeight = 44;
 }
 
-NavigationController::NavigationController(std::shared_ptr<ViewController> root)
-{
+NavigationController::NavigationController(std::shared_ptr<ViewController> root) {
     if (root)
         replaceStack({std::move(root)}, false);
 }
 
-void NavigationController::loadView()
-{
+void NavigationController::loadView() {
     auto container = std::make_shared<View>(loadingBounds());
     container->setBackgroundColor(Color::whiteColor());
     container->setClipsToBounds(true);
@@ -30,23 +28,20 @@ void NavigationController::loadView()
     refreshBar();
 }
 
-std::shared_ptr<ViewController> NavigationController::visibleViewController() const
-{
+std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
     auto top = topViewController();
     if (top && top->presentedViewController())
         return top->presentedViewController();
     return top;
 }
 
-std::vector<std::shared_ptr<ViewController>> NavigationController::childrenForAppearance() const
-{
+std::vector<std::shared_ptr<ViewController>> NavigationController::childrenForAppearance() const {
     if (stack_.empty())
         return {};
     return {stack_.back()};
 }
 
-void NavigationController::layoutChildren()
-{
+void NavigationController::layoutChildren() {
     auto top = topViewController();
     Rect area = view()->bounds();
     // A visible status bar sits over the top 20 points; the bar goes below it.
@@ -61,15 +56,14 @@ void NavigationController::layoutChildren()
     top->layoutView({0, y, area.width(), area.height() - y});
 }
 
-void NavigationController::refreshBar()
-{
+void NavigationController::refreshBar() {
     auto top = topViewController();
-    std::shared_ptr<NavigationItem> below = stack_.size() > 1 ? stack_[stack_.size() - 2]->navigationItem() : nullptr;
+    std::shared_ptr<NavigationItem> below =
+        stack_.size() > 1 ? stack_[stack_.size() - 2]->navigationItem() : nullptr;
     bar_->showItems(top ? top->navigationItem() : nullptr, below);
 }
 
-void NavigationController::replaceStack(std::vector<std::shared_ptr<ViewController>> stack, bool animated)
-{
+void NavigationController::replaceStack(std::vector<std::shared_ptr<ViewController>> stack, bool animated) {
     auto oldTop = topViewController();
     for (auto& c : stack_)
         if (std::find(stack.begin(), stack.end(), c) == stack.end())
@@ -106,14 +100,14 @@ void NavigationController::replaceStack(std::vector<std::shared_ptr<ViewControll
     });
 }
 
-void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated)
-{
+void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
+                                              bool animated) {
     std::erase(controllers, nullptr);
     replaceStack(std::move(controllers), animated);
 }
 
-void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated)
-{
+void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller,
+                                              bool animated) {
     if (!controller || std::find(stack_.begin(), stack_.end(), controller) != stack_.end())
         return;
     auto stack = stack_;
@@ -121,8 +115,7 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
     replaceStack(std::move(stack), animated);
 }
 
-std::shared_ptr<ViewController> NavigationController::popViewController(bool animated)
-{
+std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
     if (stack_.size() < 2)
         return nullptr;
     auto popped = stack_.back();
@@ -132,10 +125,10 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
     return popped;
 }
 
-std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(const ViewController& controller,
-                                                                                       bool animated)
-{
-    auto it = std::find_if(stack_.begin(), stack_.end(), [&](const auto& c) { return c.get() == &controller; });
+std::vector<std::shared_ptr<ViewController>>
+NavigationController::popToViewController(const ViewController& controller, bool animated) {
+    auto it =
+        std::find_if(stack_.begin(), stack_.end(), [&](const auto& c) { return c.get() == &controller; });
     if (it == stack_.end())
         return {};
     std::vector<std::shared_ptr<ViewController>> popped(it + 1, stack_.end());
@@ -143,15 +136,13 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
     return popped;
 }
 
-std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewController(bool animated)
-{
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewController(bool animated) {
     if (stack_.empty())
         return {};
     return popToViewController(*stack_.front(), animated);
 }
 
-void NavigationController::setNavigationBarHidden(bool hidden, bool)
-{
+void NavigationController::setNavigationBarHidden(bool hidden, bool) {
     barHidden_ = hidden;
     if (isViewLoaded())
         layoutChildren();

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <vector>
 
 namespace ui {
 
@@ -12,13 +12,15 @@ namespace ui {
 // goes back. Only the top controller's view is shown and receives appearance callbacks.
 // Subclasses decide the orientations. Shared; main thread only.
 class NavigationController : public ViewController {
-public:
+  public:
     NavigationController() = default;
     explicit NavigationController(std::shared_ptr<ViewController> root);
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
     void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated = false);
-    std::shared_ptr<ViewController> topViewController() const { return stack_.empty() ? nullptr : stack_.back(); }
+    std::shared_ptr<ViewController> topViewController() const {
+        return stack_.empty() ? nullptr : stack_.back();
+    }
     // The top controller, or what it presents.
     std::shared_ptr<ViewController> visibleViewController() const;
 
@@ -26,7 +28,8 @@ public:
     // Answers the popped controller; the root is never popped.
     std::shared_ptr<ViewController> popViewController(bool animated);
     std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
-    std::vector<std::shared_ptr<ViewController>> popToViewController(const ViewController& controller, bool animated);
+    std::vector<std::shared_ptr<ViewController>> popToViewController(const ViewController& controller,
+                                                                     bool animated);
 
     const std::shared_ptr<NavigationBar>& navigationBar() const { return bar_; }
     bool isNavigationBarHidden() const { return barHidden_; }
@@ -34,11 +37,11 @@ public:
 
     void loadView() override;
 
-protected:
+  protected:
     std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const override;
     void layoutChildren() override;
 
-private:
+  private:
     void replaceStack(std::vector<std::shared_ptr<ViewController>> stack, bool animated);
     void refreshBar();
 

@@ -3,7 +3,12 @@
 namespace ui {
 
 // The way the interface is turned (values follow the platform's numbering).
-enum class InterfaceOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
+enum class InterfaceOrientation {
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeRight = 3,
+    LandscapeLeft = 4
+};
 
 // Sets of orientations a screen supports (bit = 1 << orientation).
 enum InterfaceOrientationMask : unsigned {
@@ -16,13 +21,11 @@ enum InterfaceOrientationMask : unsigned {
     OrientationMaskAll = OrientationMaskAllButUpsideDown | OrientationMaskPortraitUpsideDown,
 };
 
-inline bool isLandscape(InterfaceOrientation o)
-{
+inline bool isLandscape(InterfaceOrientation o) {
     return o == InterfaceOrientation::LandscapeLeft || o == InterfaceOrientation::LandscapeRight;
 }
 
-inline bool maskContains(unsigned mask, InterfaceOrientation o)
-{
+inline bool maskContains(unsigned mask, InterfaceOrientation o) {
     return (mask & (1u << static_cast<unsigned>(o))) != 0;
 }
 

@@ -8,8 +8,7 @@
 
 namespace ui {
 
-double PaneHeading::add(View& pane, const std::string& title, const std::string& hint)
-{
+double PaneHeading::add(View& pane, const std::string& title, const std::string& hint) {
     const double width = pane.bounds().width();
     auto bar = std::make_shared<NavigationBar>(Rect{0, 0, width, barHeight});
     bar->setName("paneTitleBar");
@@ -37,14 +36,13 @@ namespace {
 // placeholder pane keeps it so, as the screens it stands in for do, or the interface would turn
 // upright and hide the list beside it with no way back to it.
 class SidewaysPane final : public ViewController {
-public:
+  public:
     unsigned supportedInterfaceOrientations() const override { return OrientationMaskLandscape; }
 };
 
 } // namespace
 
-std::shared_ptr<ViewController> PaneHeading::hintPane(const std::string& title, const std::string& hint)
-{
+std::shared_ptr<ViewController> PaneHeading::hintPane(const std::string& title, const std::string& hint) {
     auto pane = std::make_shared<SidewaysPane>();
     pane->setTitle(title);
     add(*pane->view(), title, hint);

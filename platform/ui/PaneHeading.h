@@ -12,7 +12,7 @@ class ViewController;
 // pane's title and, under it, a line saying what the pane is for or what to do, so a pane is never
 // a blank. Main thread only.
 class PaneHeading final {
-public:
+  public:
     static constexpr double barHeight = 44;
 
     // Adds the bar ("paneTitleBar") and the line ("paneHint") across the top of `pane`; answers

@@ -4,15 +4,13 @@
 
 namespace ui {
 
-PickerView::PickerView(Rect frame) : View(frame.isEmpty() ? Rect{frame.origin, {320, 216}} : frame)
-{
+PickerView::PickerView(Rect frame) : View(frame.isEmpty() ? Rect{frame.origin, {320, 216}} : frame) {
     setBackgroundColor(Color::whiteColor());
 }
 
 std::shared_ptr<PickerView> PickerView::addTo(View& parent, std::string name, double height,
                                               std::weak_ptr<PickerViewDataSource> dataSource,
-                                              std::weak_ptr<PickerViewDelegate> delegate)
-{
+                                              std::weak_ptr<PickerViewDelegate> delegate) {
     auto picker = std::make_shared<PickerView>(Rect{0, 0, parent.bounds().width(), height});
     picker->setName(std::move(name));
     picker->setAutoresizingMask(AutoresizingFlexibleWidth);
@@ -22,22 +20,19 @@ std::shared_ptr<PickerView> PickerView::addTo(View& parent, std::string name, do
     return picker;
 }
 
-std::size_t PickerView::numberOfComponents() const
-{
+std::size_t PickerView::numberOfComponents() const {
     auto source = dataSource_.lock();
     return source ? source->numberOfComponentsInPickerView(const_cast<PickerView&>(*this)) : 0;
 }
 
-std::size_t PickerView::numberOfRowsInComponent(std::size_t component) const
-{
+std::size_t PickerView::numberOfRowsInComponent(std::size_t component) const {
     auto source = dataSource_.lock();
     if (!source || component >= numberOfComponents())
         return 0;
     return source->numberOfRowsInComponent(const_cast<PickerView&>(*this), component);
 }
 
-long PickerView::selectedRowInComponent(std::size_t component) const
-{
+long PickerView::selectedRowInComponent(std::size_t component) const {
     std::size_t rows = numberOfRowsInComponent(component);
     if (rows == 0)
         return -1;
@@ -45,8 +40,7 @@ long PickerView::selectedRowInComponent(std::size_t component) const
     return static_cast<long>(std::min(row, rows - 1));
 }
 
-void PickerView::selectRow(std::size_t row, std::size_t component, bool)
-{
+void PickerView::selectRow(std::size_t row, std::size_t component, bool) {
     if (component >= numberOfComponents() || row >= numberOfRowsInComponent(component))
         return;
     if (selected_.size() <= component)
@@ -54,8 +48,7 @@ void PickerView::selectRow(std::size_t row, std::size_t component, bool)
     selected_[component] = row;
 }
 
-void PickerView::selectByUser(std::size_t row, std::size_t component)
-{
+void PickerView::selectByUser(std::size_t row, std::size_t component) {
     if (component >= numberOfComponents() || row >= numberOfRowsInComponent(component))
         return;
     selectRow(row, component);
@@ -63,8 +56,7 @@ void PickerView::selectByUser(std::size_t row, std::size_t component)
         delegate->didSelectRow(*this, row, component);
 }
 
-void PickerView::encode(ViewEncoder& e) const
-{
+void PickerView::encode(ViewEncoder& e) const {
     View::encode(e);
     e.setType("picker");
     auto delegate = delegate_.lock();

@@ -1,18 +1,18 @@
 #pragma once
 
+#include "platform/ui/PickerViewDataSource.h"
+#include "platform/ui/View.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/ui/PickerViewDataSource.h"
-#include "platform/ui/View.h"
 
 namespace ui {
 
 // Wheels of rows, one selected row per wheel, filled from a data source and a delegate held
 // weakly. Main thread only.
 class PickerView : public View {
-public:
+  public:
     explicit PickerView(Rect frame = {});
     // Adds a picker named `name`, `height` high, across the top of `parent` and following its
     // width, with its data source and delegate.
@@ -20,7 +20,9 @@ public:
                                              std::weak_ptr<PickerViewDataSource> dataSource,
                                              std::weak_ptr<PickerViewDelegate> delegate);
 
-    void setDataSource(std::weak_ptr<PickerViewDataSource> dataSource) { dataSource_ = std::move(dataSource); }
+    void setDataSource(std::weak_ptr<PickerViewDataSource> dataSource) {
+        dataSource_ = std::move(dataSource);
+    }
     void setDelegate(std::weak_ptr<PickerViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
     std::size_t numberOfComponents() const;
@@ -34,7 +36,7 @@ public:
     void selectByUser(std::size_t row, std::size_t component);
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     std::weak_ptr<PickerViewDataSource> dataSource_;
     std::weak_ptr<PickerViewDelegate> delegate_;
     mutable std::vector<std::size_t> selected_;

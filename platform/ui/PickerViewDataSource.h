@@ -9,7 +9,7 @@ class PickerView;
 
 // Says how many wheels a picker has and how many rows each.
 class PickerViewDataSource {
-public:
+  public:
     virtual ~PickerViewDataSource() = default;
     virtual std::size_t numberOfComponentsInPickerView(PickerView&) = 0;
     virtual std::size_t numberOfRowsInComponent(PickerView&, std::size_t component) = 0;
@@ -17,9 +17,11 @@ public:
 
 // Gives the rows' titles and hears of choices. Optional methods.
 class PickerViewDelegate {
-public:
+  public:
     virtual ~PickerViewDelegate() = default;
-    virtual std::string titleForRow(PickerView&, std::size_t /*row*/, std::size_t /*component*/) { return {}; }
+    virtual std::string titleForRow(PickerView&, std::size_t /*row*/, std::size_t /*component*/) {
+        return {};
+    }
     virtual void didSelectRow(PickerView&, std::size_t /*row*/, std::size_t /*component*/) {}
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/ui/View.h"
+
 #include <memory>
 #include <vector>
-
-#include "platform/ui/View.h"
 
 namespace ui {
 
@@ -11,11 +11,11 @@ namespace ui {
 // that let touches through to what lies below (a bar whose buttons stay usable while the panel
 // shows). Owned by its pop-over; main thread only.
 class PopoverBackdrop final : public View {
-public:
+  public:
     void setPassthroughViews(std::vector<std::weak_ptr<View>> views) { passthrough_ = std::move(views); }
     bool pointInside(Point local) const override;
 
-private:
+  private:
     std::vector<std::weak_ptr<View>> passthrough_;
 };
 

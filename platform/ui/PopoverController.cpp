@@ -1,17 +1,17 @@
 #include "platform/ui/PopoverController.h"
 
-#include <algorithm>
-
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+
 namespace ui {
 
 PopoverController::PopoverController(std::shared_ptr<ViewController> content)
-    : content_(std::move(content)), backdrop_(std::make_shared<PopoverBackdrop>()), container_(std::make_shared<View>())
-{
+    : content_(std::move(content)), backdrop_(std::make_shared<PopoverBackdrop>()),
+      container_(std::make_shared<View>()) {
     backdrop_->setName("popoverBackdrop");
     container_->setName("popover");
     container_->setBackgroundColor(Color::whiteColor());
@@ -22,8 +22,7 @@ PopoverController::PopoverController(std::shared_ptr<ViewController> content)
     container_->layer().shadowOffset = {0, 4};
 }
 
-void PopoverController::presentFromRect(const Rect& rect, View& view, bool animated)
-{
+void PopoverController::presentFromRect(const Rect& rect, View& view, bool animated) {
     auto window = view.window();
     if (!window || !content_)
         return;
@@ -49,14 +48,12 @@ void PopoverController::presentFromRect(const Rect& rect, View& view, bool anima
     foundation::RunLoop::main().post([content = content_] { content->endAppearanceTransition(); });
 }
 
-void PopoverController::presentFromBarButtonItem(BarButtonItem& item, bool animated)
-{
+void PopoverController::presentFromBarButtonItem(BarButtonItem& item, bool animated) {
     if (auto view = item.view())
         presentFromRect(view->bounds(), *view, animated);
 }
 
-void PopoverController::dismiss(bool animated)
-{
+void PopoverController::dismiss(bool animated) {
     auto window = window_.lock();
     if (!visible_ || !window)
         return;
@@ -68,8 +65,7 @@ void PopoverController::dismiss(bool animated)
     foundation::RunLoop::main().post([content = content_] { content->endAppearanceTransition(); });
 }
 
-void PopoverController::tappedOutside()
-{
+void PopoverController::tappedOutside() {
     auto delegate = delegate_.lock();
     if (delegate && !delegate->popoverControllerShouldDismissPopover(*this))
         return;
@@ -79,8 +75,7 @@ void PopoverController::tappedOutside()
 }
 
 // The panel sits below the anchor when it fits there, else above, kept inside the window.
-void PopoverController::layoutInWindow(const Rect& bounds)
-{
+void PopoverController::layoutInWindow(const Rect& bounds) {
     backdrop_->setFrame(bounds);
     constexpr double gap = 8;
     double width = std::min(contentSize_.width, bounds.width() - 2 * gap);

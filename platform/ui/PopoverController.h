@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/ui/PopoverBackdrop.h"
 #include "platform/ui/PopoverControllerDelegate.h"
 #include "platform/ui/ViewController.h"
+
+#include <memory>
 
 namespace ui {
 
@@ -14,7 +14,7 @@ class BarButtonItem;
 // the delegate and dismisses it; dismissing in code does not tell the delegate. The window keeps
 // a shown pop-over alive. Shared; main thread only.
 class PopoverController : public std::enable_shared_from_this<PopoverController> {
-public:
+  public:
     explicit PopoverController(std::shared_ptr<ViewController> content);
     PopoverController(const PopoverController&) = delete;
     PopoverController& operator=(const PopoverController&) = delete;
@@ -30,14 +30,16 @@ public:
     void dismiss(bool animated);
     bool isPopoverVisible() const { return visible_; }
     // Views that take their own taps while the pop-over shows, instead of dismissing it.
-    void setPassthroughViews(std::vector<std::weak_ptr<View>> views) { backdrop_->setPassthroughViews(std::move(views)); }
+    void setPassthroughViews(std::vector<std::weak_ptr<View>> views) {
+        backdrop_->setPassthroughViews(std::move(views));
+    }
 
     // The window's parts: a clear backdrop that catches outside taps, and the panel.
     std::shared_ptr<View> backdrop() const { return backdrop_; }
     const std::shared_ptr<View>& container() const { return container_; }
     void layoutInWindow(const Rect& windowBounds);
 
-private:
+  private:
     void tappedOutside();
 
     std::shared_ptr<ViewController> content_;

@@ -6,7 +6,7 @@ class PopoverController;
 
 // Told when the user dismisses a pop-over by tapping outside it. Optional methods.
 class PopoverControllerDelegate {
-public:
+  public:
     virtual ~PopoverControllerDelegate() = default;
     virtual bool popoverControllerShouldDismissPopover(PopoverController&) { return true; }
     virtual void popoverControllerDidDismissPopover(PopoverController&) {}

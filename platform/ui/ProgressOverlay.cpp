@@ -1,10 +1,10 @@
 #include "platform/ui/ProgressOverlay.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewEncoder.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -12,13 +12,13 @@ namespace {
 constexpr double padding = 16;
 constexpr double spacing = 8;
 constexpr double minimumWidth = 120;
-}
+} // namespace
 
 ProgressOverlay::ProgressOverlay(Rect frame)
     : View(frame), panel_(std::make_shared<View>()),
       spinner_(std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::WhiteLarge)),
-      ring_(std::make_shared<ProgressRingView>()), label_(std::make_shared<Label>()), detail_(std::make_shared<Label>())
-{
+      ring_(std::make_shared<ProgressRingView>()), label_(std::make_shared<Label>()),
+      detail_(std::make_shared<Label>()) {
     setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     panel_->setName("overlayPanel");
     panel_->setBackgroundColor(Color::white(0.1, 0.82));
@@ -35,8 +35,7 @@ ProgressOverlay::ProgressOverlay(Rect frame)
     arrangeContent();
 }
 
-std::shared_ptr<ProgressOverlay> ProgressOverlay::showOn(View& view, bool animated)
-{
+std::shared_ptr<ProgressOverlay> ProgressOverlay::showOn(View& view, bool animated) {
     auto overlay = std::make_shared<ProgressOverlay>(view.bounds());
     view.addSubview(overlay);
     overlay->show(animated);
@@ -44,8 +43,7 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::showOn(View& view, bool animat
 }
 
 std::shared_ptr<ProgressOverlay> ProgressOverlay::showWaitingOn(View& view, std::string label,
-                                                                std::string detail)
-{
+                                                                std::string detail) {
     auto overlay = showOn(view, true);
     overlay->setSquare(true);
     overlay->setLabelText(std::move(label));
@@ -53,8 +51,8 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::showWaitingOn(View& view, std:
     return overlay;
 }
 
-std::shared_ptr<ProgressOverlay> ProgressOverlay::showProgressOn(View& view, std::string label, double progress)
-{
+std::shared_ptr<ProgressOverlay> ProgressOverlay::showProgressOn(View& view, std::string label,
+                                                                 double progress) {
     auto overlay = showOn(view, true);
     overlay->setMode(ProgressOverlayMode::Determinate);
     overlay->setLabelText(std::move(label));
@@ -62,8 +60,7 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::showProgressOn(View& view, std
     return overlay;
 }
 
-std::vector<std::shared_ptr<ProgressOverlay>> ProgressOverlay::overlaysOn(const View& view)
-{
+std::vector<std::shared_ptr<ProgressOverlay>> ProgressOverlay::overlaysOn(const View& view) {
     std::vector<std::shared_ptr<ProgressOverlay>> found;
     for (const auto& child : view.subviews())
         if (auto overlay = std::dynamic_pointer_cast<ProgressOverlay>(child))
@@ -71,58 +68,51 @@ std::vector<std::shared_ptr<ProgressOverlay>> ProgressOverlay::overlaysOn(const 
     return found;
 }
 
-std::size_t ProgressOverlay::hideAllOn(View& view, bool animated)
-{
+std::size_t ProgressOverlay::hideAllOn(View& view, bool animated) {
     auto overlays = overlaysOn(view);
     for (auto& overlay : overlays)
         overlay->hide(animated);
     return overlays.size();
 }
 
-void ProgressOverlay::hideAndForget(std::shared_ptr<ProgressOverlay>& overlay)
-{
+void ProgressOverlay::hideAndForget(std::shared_ptr<ProgressOverlay>& overlay) {
     if (!overlay)
         return;
     overlay->hide(true);
     overlay.reset();
 }
 
-void ProgressOverlay::setMode(ProgressOverlayMode mode)
-{
+void ProgressOverlay::setMode(ProgressOverlayMode mode) {
     mode_ = mode;
     arrangeContent();
 }
 
-void ProgressOverlay::setLabelText(std::string text)
-{
+void ProgressOverlay::setLabelText(std::string text) {
     label_->setText(std::move(text));
     setNeedsLayout();
 }
 
-void ProgressOverlay::setDetailsLabelText(std::string text)
-{
+void ProgressOverlay::setDetailsLabelText(std::string text) {
     detail_->setText(std::move(text));
     setNeedsLayout();
 }
 
-void ProgressOverlay::setCustomView(std::shared_ptr<View> view)
-{
+void ProgressOverlay::setCustomView(std::shared_ptr<View> view) {
     if (customView_)
         customView_->removeFromSuperview();
     customView_ = std::move(view);
     arrangeContent();
 }
 
-void ProgressOverlay::setSquare(bool square)
-{
+void ProgressOverlay::setSquare(bool square) {
     square_ = square;
     setNeedsLayout();
 }
 
 // Only the indicator that belongs to the mode is in the panel.
-void ProgressOverlay::arrangeContent()
-{
-    for (auto& v : std::initializer_list<std::shared_ptr<View>>{spinner_, ring_, customView_, label_, detail_})
+void ProgressOverlay::arrangeContent() {
+    for (auto& v :
+         std::initializer_list<std::shared_ptr<View>>{spinner_, ring_, customView_, label_, detail_})
         if (v)
             v->removeFromSuperview();
     std::shared_ptr<View> indicator;
@@ -139,14 +129,12 @@ void ProgressOverlay::arrangeContent()
     setNeedsLayout();
 }
 
-void ProgressOverlay::show(bool)
-{
+void ProgressOverlay::show(bool) {
     shown_ = true;
     setHidden(false);
 }
 
-void ProgressOverlay::hide(bool)
-{
+void ProgressOverlay::hide(bool) {
     if (!shown_)
         return;
     shown_ = false;
@@ -158,8 +146,7 @@ void ProgressOverlay::hide(bool)
     }
 }
 
-void ProgressOverlay::hide(bool animated, double afterDelay)
-{
+void ProgressOverlay::hide(bool animated, double afterDelay) {
     std::weak_ptr<ProgressOverlay> weak = std::static_pointer_cast<ProgressOverlay>(shared_from_this());
     foundation::RunLoop::main().postAfter(afterDelay, [weak, animated] {
         if (auto overlay = weak.lock())
@@ -167,8 +154,7 @@ void ProgressOverlay::hide(bool animated, double afterDelay)
     });
 }
 
-void ProgressOverlay::layoutSubviews()
-{
+void ProgressOverlay::layoutSubviews() {
     double maxWidth = std::max(minimumWidth, bounds().width() - 4 * padding);
     std::shared_ptr<View> indicator = panel_->subviews().size() > 2 ? panel_->subviews().front() : nullptr;
     Size indicatorSize = indicator ? indicator->bounds().size : Size{};
@@ -176,7 +162,8 @@ void ProgressOverlay::layoutSubviews()
     labelSize.width = std::min(labelSize.width, maxWidth);
     Size detailSize = detail_->text().empty() ? Size{} : detail_->sizeThatFits({maxWidth, 0});
     int parts = int(indicatorSize.height > 0) + int(labelSize.height > 0) + int(detailSize.height > 0);
-    double content = indicatorSize.height + labelSize.height + detailSize.height + spacing * std::max(0, parts - 1);
+    double content =
+        indicatorSize.height + labelSize.height + detailSize.height + spacing * std::max(0, parts - 1);
     double width = std::max({indicatorSize.width, labelSize.width, detailSize.width}) + 2 * padding;
     double height = content + 2 * padding;
     width = std::max(width, mode_ == ProgressOverlayMode::Text ? 0.0 : minimumWidth);
@@ -185,7 +172,8 @@ void ProgressOverlay::layoutSubviews()
     panel_->setFrame({(bounds().width() - width) / 2, (bounds().height() - height) / 2, width, height});
     double y = (height - content) / 2;
     if (indicator) {
-        indicator->setFrame({(width - indicatorSize.width) / 2, y, indicatorSize.width, indicatorSize.height});
+        indicator->setFrame(
+            {(width - indicatorSize.width) / 2, y, indicatorSize.width, indicatorSize.height});
         y += indicatorSize.height + spacing;
     }
     label_->setFrame({padding, y, width - 2 * padding, labelSize.height});
@@ -194,8 +182,7 @@ void ProgressOverlay::layoutSubviews()
     detail_->setFrame({padding, y, width - 2 * padding, detailSize.height});
 }
 
-void ProgressOverlay::encode(ViewEncoder& e) const
-{
+void ProgressOverlay::encode(ViewEncoder& e) const {
     View::encode(e);
     static const char* modes[] = {"indeterminate", "determinate", "customView", "text"};
     e.setType("progressOverlay");

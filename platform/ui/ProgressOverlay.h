@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressRingView.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ProgressRingView.h"
 
 namespace ui {
 
@@ -17,7 +17,7 @@ enum class ProgressOverlayMode { Indeterminate, Determinate, CustomView, Text };
 // custom picture, a label and a detail text; or a text-only notice. It covers the whole view and
 // takes its touches while shown. Hiding removes it from the view. Main thread only.
 class ProgressOverlay : public View {
-public:
+  public:
     explicit ProgressOverlay(Rect frame = {});
 
     // Adds a new overlay over `view` and shows it.
@@ -58,7 +58,7 @@ public:
     void layoutSubviews() override;
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     void arrangeContent();
 
     ProgressOverlayMode mode_ = ProgressOverlayMode::Indeterminate;

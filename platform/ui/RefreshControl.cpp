@@ -5,21 +5,18 @@
 
 namespace ui {
 
-RefreshControl::RefreshControl() : Control({0, 0, 320, pullDistance})
-{
+RefreshControl::RefreshControl() : Control({0, 0, 320, pullDistance}) {
     spinner_ = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::Gray);
     spinner_->setCenter({160, pullDistance / 2});
     spinner_->setAutoresizingMask(AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin);
     addSubview(spinner_);
 }
 
-ScrollView* RefreshControl::scrollView() const
-{
+ScrollView* RefreshControl::scrollView() const {
     return dynamic_cast<ScrollView*>(superview().get());
 }
 
-void RefreshControl::beginRefreshing()
-{
+void RefreshControl::beginRefreshing() {
     if (refreshing_)
         return;
     refreshing_ = true;
@@ -33,8 +30,7 @@ void RefreshControl::beginRefreshing()
     }
 }
 
-void RefreshControl::endRefreshing()
-{
+void RefreshControl::endRefreshing() {
     if (!refreshing_)
         return;
     refreshing_ = false;
@@ -46,16 +42,14 @@ void RefreshControl::endRefreshing()
     }
 }
 
-void RefreshControl::pulled()
-{
+void RefreshControl::pulled() {
     if (refreshing_ || !isEnabled())
         return;
     beginRefreshing();
     sendActions(ControlEvent::ValueChanged);
 }
 
-void RefreshControl::encode(ViewEncoder& e) const
-{
+void RefreshControl::encode(ViewEncoder& e) const {
     Control::encode(e);
     e.setType("refreshControl");
     e.set("refreshing", refreshing_);

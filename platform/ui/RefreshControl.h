@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Control.h"
+
+#include <memory>
 
 namespace ui {
 
@@ -14,7 +14,7 @@ class ScrollView;
 // and ValueChanged is sent. Its owner ends it when the work is done. Given to the scroll view with
 // ScrollView::setRefreshControl. Main thread only.
 class RefreshControl : public Control {
-public:
+  public:
     static constexpr double pullDistance = 60;
 
     RefreshControl();
@@ -26,7 +26,7 @@ public:
 
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     friend class ScrollView;
     // The user pulled far enough.
     void pulled();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "platform/ui/Orientation.h"
 #include "platform/ui/Rect.h"
+
+#include <string>
 
 namespace ui {
 
@@ -15,13 +15,15 @@ enum class UserInterfaceIdiom { Phone, Pad };
 // do not allow the way the device is held; the window turns the interface. One per process,
 // configured by the application or the test driver. Main thread only.
 class Screen {
-public:
+  public:
     static Screen& main();
 
     // The interface starts the way the device is held, until the first screen decides.
     void configure(DeviceKind device, InterfaceOrientation deviceOrientation);
     DeviceKind device() const { return device_; }
-    UserInterfaceIdiom idiom() const { return device_ == DeviceKind::IPad ? UserInterfaceIdiom::Pad : UserInterfaceIdiom::Phone; }
+    UserInterfaceIdiom idiom() const {
+        return device_ == DeviceKind::IPad ? UserInterfaceIdiom::Pad : UserInterfaceIdiom::Phone;
+    }
     // The interface's orientation, which the bounds, the window and every layout follow.
     InterfaceOrientation orientation() const { return orientation_; }
     void setOrientation(InterfaceOrientation orientation) { orientation_ = orientation; }
@@ -42,7 +44,7 @@ public:
     static std::string deviceName(DeviceKind device);
     static bool parseDeviceName(const std::string& name, DeviceKind& device);
 
-private:
+  private:
     Screen() = default;
 
     DeviceKind device_ = DeviceKind::IPhone5;
@@ -51,6 +53,8 @@ private:
 };
 
 // Whether the device is an iPad, by which many screens lay out and present.
-inline bool isPad() { return Screen::main().idiom() == UserInterfaceIdiom::Pad; }
+inline bool isPad() {
+    return Screen::main().idiom() == UserInterfaceIdiom::Pad;
+}
 
 } // namespace ui

@@ -9,8 +9,7 @@ namespace ui {
 
 using foundation::Json;
 
-Json ScreenEncoder::encode(Application& app, ImageRegistry* images)
-{
+Json ScreenEncoder::encode(Application& app, ImageRegistry* images) {
     UI_ASSERT_MAIN_THREAD();
     auto& window = *app.window();
     window.layoutIfNeeded();

@@ -12,7 +12,7 @@ class ImageRegistry;
 // keyboard when a text input has focus, delivered notifications and addresses the app opened.
 // Main thread only.
 class ScreenEncoder {
-public:
+  public:
     static foundation::Json encode(Application& application, ImageRegistry* images = nullptr);
 };
 

@@ -1,20 +1,18 @@
 #include "platform/ui/ScrollView.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ViewEncoder.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui {
 
-ScrollView::ScrollView(Rect frame) : View(frame)
-{
+ScrollView::ScrollView(Rect frame) : View(frame) {
     setClipsToBounds(true);
 }
 
-void ScrollView::setContentOffset(Point offset, bool)
-{
+void ScrollView::setContentOffset(Point offset, bool) {
     Rect b = bounds();
     if (b.origin == offset)
         return;
@@ -24,15 +22,13 @@ void ScrollView::setContentOffset(Point offset, bool)
         delegate->scrollViewDidScroll(*this);
 }
 
-Point ScrollView::maximumContentOffset() const
-{
+Point ScrollView::maximumContentOffset() const {
     Point least = minimumContentOffset();
     return {std::max(least.x, contentSize_.width + contentInset_.right - bounds().width()),
             std::max(least.y, contentSize_.height + contentInset_.bottom - bounds().height())};
 }
 
-void ScrollView::setContentInset(EdgeInsets insets)
-{
+void ScrollView::setContentInset(EdgeInsets insets) {
     contentInset_ = insets;
     Point least = minimumContentOffset();
     Point most = maximumContentOffset();
@@ -40,8 +36,7 @@ void ScrollView::setContentInset(EdgeInsets insets)
     setContentOffset({std::clamp(offset.x, least.x, most.x), std::clamp(offset.y, least.y, most.y)});
 }
 
-void ScrollView::scrollByUser(Point offset)
-{
+void ScrollView::scrollByUser(Point offset) {
     if (!scrollEnabled_)
         return;
     if (refreshControl_ && offset.y <= minimumContentOffset().y - RefreshControl::pullDistance)
@@ -58,20 +53,19 @@ void ScrollView::scrollByUser(Point offset)
         delegate->scrollViewDidEndDecelerating(*this);
 }
 
-void ScrollView::setRefreshControl(std::shared_ptr<RefreshControl> control)
-{
+void ScrollView::setRefreshControl(std::shared_ptr<RefreshControl> control) {
     if (refreshControl_)
         refreshControl_->removeFromSuperview();
     refreshControl_ = std::move(control);
     if (!refreshControl_)
         return;
-    refreshControl_->setFrame({0, -RefreshControl::pullDistance, bounds().width(), RefreshControl::pullDistance});
+    refreshControl_->setFrame(
+        {0, -RefreshControl::pullDistance, bounds().width(), RefreshControl::pullDistance});
     refreshControl_->setAutoresizingMask(AutoresizingFlexibleWidth);
     addSubview(refreshControl_);
 }
 
-void ScrollView::scrollRectToVisible(const Rect& rect, bool animated)
-{
+void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
     Rect b = bounds();
     Point offset = b.origin;
     if (rect.maxY() > b.maxY())
@@ -85,8 +79,7 @@ void ScrollView::scrollRectToVisible(const Rect& rect, bool animated)
     setContentOffset(offset, animated);
 }
 
-void ScrollView::setZoomScale(double scale, bool)
-{
+void ScrollView::setZoomScale(double scale, bool) {
     auto delegate = scrollDelegate_.lock();
     auto zoomed = delegate ? delegate->viewForZoomingInScrollView(*this) : nullptr;
     if (!zoomed)
@@ -100,8 +93,7 @@ void ScrollView::setZoomScale(double scale, bool)
     delegate->scrollViewDidZoom(*this);
 }
 
-void ScrollView::encode(ViewEncoder& e) const
-{
+void ScrollView::encode(ViewEncoder& e) const {
     View::encode(e);
     e.setType("scrollView");
     e.set("contentSize", foundation::Json::array({contentSize_.width, contentSize_.height}));
@@ -111,7 +103,9 @@ void ScrollView::encode(ViewEncoder& e) const
         e.set("zoomScale", zoomScale_);
     if (!scrollEnabled_)
         e.set("scrollEnabled", false);
-    auto insets = [](const EdgeInsets& i) { return foundation::Json::array({i.top, i.left, i.bottom, i.right}); };
+    auto insets = [](const EdgeInsets& i) {
+        return foundation::Json::array({i.top, i.left, i.bottom, i.right});
+    };
     if (contentInset_ != EdgeInsets{})
         e.set("contentInset", insets(contentInset_));
     if (indicatorInsets_ != EdgeInsets{})

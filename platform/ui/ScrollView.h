@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/ui/EdgeInsets.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/View.h"
+
+#include <memory>
 
 namespace ui {
 
@@ -13,7 +13,7 @@ class RefreshControl;
 // A view whose content is larger than itself: the content offset is the bounds origin; the user
 // scrolls within the content size and zooms between the minimum and maximum scale. Main thread.
 class ScrollView : public View {
-public:
+  public:
     explicit ScrollView(Rect frame = {});
 
     Size contentSize() const { return contentSize_; }
@@ -49,16 +49,18 @@ public:
     bool isPagingEnabled() const { return paging_; }
     void setPagingEnabled(bool on) { paging_ = on; }
 
-    void setScrollDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { scrollDelegate_ = std::move(delegate); }
+    void setScrollDelegate(std::weak_ptr<ScrollViewDelegate> delegate) {
+        scrollDelegate_ = std::move(delegate);
+    }
     std::shared_ptr<ScrollViewDelegate> scrollDelegate() const { return scrollDelegate_.lock(); }
 
     void encode(ViewEncoder& encoder) const override;
 
-protected:
+  protected:
     // After the content offset moved, before the delegate hears of it.
     virtual void contentOffsetDidChange() {}
 
-private:
+  private:
     Size contentSize_;
     EdgeInsets contentInset_;
     EdgeInsets indicatorInsets_;

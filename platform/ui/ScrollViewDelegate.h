@@ -9,7 +9,7 @@ class View;
 
 // Told about scrolling and zooming. Optional methods.
 class ScrollViewDelegate {
-public:
+  public:
     virtual ~ScrollViewDelegate() = default;
     virtual void scrollViewDidScroll(ScrollView&) {}
     virtual void scrollViewDidEndDecelerating(ScrollView&) {}

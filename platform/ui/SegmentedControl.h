@@ -1,16 +1,16 @@
 #pragma once
 
+#include "platform/ui/Control.h"
+
 #include <string>
 #include <vector>
-
-#include "platform/ui/Control.h"
 
 namespace ui {
 
 // A row of segments of which one (or none: -1) is selected. Choosing another segment sends
 // ValueChanged. Main thread only.
 class SegmentedControl : public Control {
-public:
+  public:
     static constexpr int noSegment = -1;
 
     explicit SegmentedControl(std::vector<std::string> titles = {}, Rect frame = {});
@@ -30,7 +30,7 @@ public:
     bool handleTap(Point local) override;
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     std::vector<std::string> titles_;
     int selected_ = noSegment;
     Color tint_ = Color::systemTint();

@@ -1,32 +1,28 @@
 #include "platform/ui/Slider.h"
 
-#include <algorithm>
-
 #include "platform/ui/ViewEncoder.h"
+
+#include <algorithm>
 
 namespace ui {
 
 Slider::Slider(Rect frame) : Control(frame) {}
 
-void Slider::setValue(double value, bool)
-{
+void Slider::setValue(double value, bool) {
     value_ = std::clamp(value, minimum_, std::max(minimum_, maximum_));
 }
 
-void Slider::setMinimumValue(double value)
-{
+void Slider::setMinimumValue(double value) {
     minimum_ = value;
     setValue(value_);
 }
 
-void Slider::setMaximumValue(double value)
-{
+void Slider::setMaximumValue(double value) {
     maximum_ = value;
     setValue(value_);
 }
 
-void Slider::setValueByUser(double value)
-{
+void Slider::setValueByUser(double value) {
     if (!isEnabled())
         return;
     double old = value_;
@@ -35,8 +31,7 @@ void Slider::setValueByUser(double value)
         sendActions(ControlEvent::ValueChanged);
 }
 
-void Slider::encode(ViewEncoder& e) const
-{
+void Slider::encode(ViewEncoder& e) const {
     Control::encode(e);
     e.setType("slider");
     e.set("value", value_);

@@ -7,7 +7,7 @@ namespace ui {
 // A value between a minimum and a maximum chosen by dragging; a change by the user sends
 // ValueChanged. Main thread only.
 class Slider : public Control {
-public:
+  public:
     explicit Slider(Rect frame = {});
 
     double value() const { return value_; }
@@ -20,7 +20,7 @@ public:
     void setValueByUser(double value);
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     double value_ = 0;
     double minimum_ = 0;
     double maximum_ = 1;

@@ -8,17 +8,16 @@
 
 namespace ui {
 
-SplitViewController::SplitViewController(std::shared_ptr<ViewController> master, std::shared_ptr<ViewController> detail)
-{
+SplitViewController::SplitViewController(std::shared_ptr<ViewController> master,
+                                         std::shared_ptr<ViewController> detail) {
     setViewControllers(std::move(master), std::move(detail));
 }
 
-std::shared_ptr<SplitViewController> SplitViewController::presented(const std::shared_ptr<ViewController>& master,
-                                                                    std::shared_ptr<ViewController> detail,
-                                                                    const std::string& closeTitle)
-{
-    auto split =
-        std::make_shared<SplitViewController>(std::make_shared<NavigationController>(master), std::move(detail));
+std::shared_ptr<SplitViewController>
+SplitViewController::presented(const std::shared_ptr<ViewController>& master,
+                               std::shared_ptr<ViewController> detail, const std::string& closeTitle) {
+    auto split = std::make_shared<SplitViewController>(std::make_shared<NavigationController>(master),
+                                                       std::move(detail));
     std::weak_ptr<ViewController> weakSplit = split;
     master->navigationItem()->setLeftBarButtonItem(
         std::make_shared<BarButtonItem>(closeTitle, BarButtonItemStyle::Plain, [weakSplit](BarButtonItem&) {
@@ -28,8 +27,7 @@ std::shared_ptr<SplitViewController> SplitViewController::presented(const std::s
     return split;
 }
 
-void SplitViewController::loadView()
-{
+void SplitViewController::loadView() {
     auto container = std::make_shared<View>(loadingBounds());
     container->setBackgroundColor(Color::rgb(0.75, 0.75, 0.78));
     setView(container);
@@ -38,8 +36,7 @@ void SplitViewController::loadView()
             container->addSubview(c->view());
 }
 
-std::vector<std::shared_ptr<ViewController>> SplitViewController::childrenForAppearance() const
-{
+std::vector<std::shared_ptr<ViewController>> SplitViewController::childrenForAppearance() const {
     std::vector<std::shared_ptr<ViewController>> shown;
     if (master_ && isLandscape(Screen::main().orientation()))
         shown.push_back(master_);
@@ -48,8 +45,7 @@ std::vector<std::shared_ptr<ViewController>> SplitViewController::childrenForApp
     return shown;
 }
 
-void SplitViewController::layoutChildren()
-{
+void SplitViewController::layoutChildren() {
     Rect area = view()->bounds();
     bool sideBySide = isLandscape(Screen::main().orientation());
     double detailX = sideBySide ? masterWidth + dividerWidth : 0;
@@ -61,8 +57,8 @@ void SplitViewController::layoutChildren()
         detail_->layoutView({detailX, 0, area.width() - detailX, area.height()});
 }
 
-void SplitViewController::install(std::shared_ptr<ViewController>& slot, const std::shared_ptr<ViewController>& controller)
-{
+void SplitViewController::install(std::shared_ptr<ViewController>& slot,
+                                  const std::shared_ptr<ViewController>& controller) {
     auto old = slot;
     if (old == controller)
         return;
@@ -97,14 +93,13 @@ void SplitViewController::install(std::shared_ptr<ViewController>& slot, const s
     });
 }
 
-void SplitViewController::setViewControllers(std::shared_ptr<ViewController> master, std::shared_ptr<ViewController> detail)
-{
+void SplitViewController::setViewControllers(std::shared_ptr<ViewController> master,
+                                             std::shared_ptr<ViewController> detail) {
     install(master_, master);
     install(detail_, detail);
 }
 
-void SplitViewController::showDetailViewController(const std::shared_ptr<ViewController>& detail)
-{
+void SplitViewController::showDetailViewController(const std::shared_ptr<ViewController>& detail) {
     install(detail_, detail);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/ui/ViewController.h"
+
 #include <memory>
 #include <string>
-
-#include "platform/ui/ViewController.h"
 
 namespace ui {
 
@@ -11,7 +11,7 @@ namespace ui {
 // the left and the detail the rest after a 1-point divider (703 x 768 on a 1024 x 768 screen); in
 // portrait only the detail shows. Shared; main thread only.
 class SplitViewController : public ViewController {
-public:
+  public:
     static constexpr double masterWidth = 320;
     static constexpr double dividerWidth = 1;
 
@@ -32,11 +32,11 @@ public:
 
     void loadView() override;
 
-protected:
+  protected:
     std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const override;
     void layoutChildren() override;
 
-private:
+  private:
     void install(std::shared_ptr<ViewController>& slot, const std::shared_ptr<ViewController>& controller);
 
     std::shared_ptr<ViewController> master_;

@@ -6,13 +6,11 @@ namespace ui {
 
 Switch::Switch(Rect frame) : Control({frame.origin, {51, 31}}) {}
 
-void Switch::setOn(bool on, bool)
-{
+void Switch::setOn(bool on, bool) {
     on_ = on;
 }
 
-bool Switch::handleTap(Point)
-{
+bool Switch::handleTap(Point) {
     if (!isEnabled())
         return true;
     on_ = !on_;
@@ -20,8 +18,7 @@ bool Switch::handleTap(Point)
     return true;
 }
 
-void Switch::encode(ViewEncoder& e) const
-{
+void Switch::encode(ViewEncoder& e) const {
     Control::encode(e);
     e.setType("switch");
     e.set("on", on_);

@@ -7,7 +7,7 @@ namespace ui {
 // An on/off switch: a tap flips it and sends ValueChanged; setOn in code sends nothing.
 // Main thread only.
 class Switch : public Control {
-public:
+  public:
     explicit Switch(Rect frame = {});
 
     bool isOn() const { return on_; }
@@ -18,7 +18,7 @@ public:
     bool handleTap(Point local) override;
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     bool on_ = false;
     Color onTint_ = Color::rgb(0.3, 0.85, 0.39);
 };

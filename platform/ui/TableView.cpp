@@ -1,7 +1,5 @@
 #include "platform/ui/TableView.h"
 
-#include <algorithm>
-
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ViewEncoder.h"
@@ -12,22 +10,19 @@ namespace ui {
 
 namespace {
 
-double orStandard(double value, double standard)
-{
+double orStandard(double value, double standard) {
     return value >= 0 ? value : standard;
 }
 
 } // namespace
 
-TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), style_(style)
-{
+TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), style_(style) {
     setBackgroundColor(style == TableViewStyle::Grouped ? Color::rgb(0.94, 0.94, 0.96) : Color::whiteColor());
 }
 
 std::shared_ptr<TableView> TableView::addTo(View& parent, std::string name, TableViewStyle style,
                                             std::weak_ptr<TableViewDataSource> dataSource,
-                                            std::weak_ptr<TableViewDelegate> delegate)
-{
+                                            std::weak_ptr<TableViewDelegate> delegate) {
     auto table = std::make_shared<TableView>(parent.bounds(), style);
     table->setName(std::move(name));
     table->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
@@ -37,14 +32,12 @@ std::shared_ptr<TableView> TableView::addTo(View& parent, std::string name, Tabl
     return table;
 }
 
-void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate)
-{
+void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
     delegate_ = delegate;
     setScrollDelegate(delegate);
 }
 
-void TableView::setTableHeaderView(std::shared_ptr<View> view)
-{
+void TableView::setTableHeaderView(std::shared_ptr<View> view) {
     if (headerView_)
         headerView_->removeFromSuperview();
     headerView_ = std::move(view);
@@ -53,8 +46,7 @@ void TableView::setTableHeaderView(std::shared_ptr<View> view)
     setNeedsLayout();
 }
 
-void TableView::setTableFooterView(std::shared_ptr<View> view)
-{
+void TableView::setTableFooterView(std::shared_ptr<View> view) {
     if (footerView_)
         footerView_->removeFromSuperview();
     footerView_ = std::move(view);
@@ -63,8 +55,7 @@ void TableView::setTableFooterView(std::shared_ptr<View> view)
     setNeedsLayout();
 }
 
-void TableView::setEmptyHint(const std::string& text)
-{
+void TableView::setEmptyHint(const std::string& text) {
     if (text.empty()) {
         if (emptyHint_)
             emptyHint_->removeFromSuperview();
@@ -84,15 +75,13 @@ void TableView::setEmptyHint(const std::string& text)
     setNeedsLayout();
 }
 
-bool TableView::hasRows() const
-{
+bool TableView::hasRows() const {
     return std::ranges::any_of(sections_, [](const Section& section) { return !section.heights.empty(); });
 }
 
 // Below whatever the table shows (headers of empty sections included), with a margin each side;
 // gone while there are rows.
-double TableView::placeEmptyHint(double top, double width)
-{
+double TableView::placeEmptyHint(double top, double width) {
     if (!emptyHint_)
         return top;
     if (hasRows()) {
@@ -107,14 +96,12 @@ double TableView::placeEmptyHint(double top, double width)
     return top + height + 2 * margin;
 }
 
-void TableView::setEditing(bool editing, bool)
-{
+void TableView::setEditing(bool editing, bool) {
     editing_ = editing;
     reloadData();
 }
 
-std::shared_ptr<View> TableView::makeHeaderFooter(const std::string& title, bool header) const
-{
+std::shared_ptr<View> TableView::makeHeaderFooter(const std::string& title, bool header) const {
     if (title.empty())
         return nullptr;
     auto view = std::make_shared<View>();
@@ -130,17 +117,16 @@ std::shared_ptr<View> TableView::makeHeaderFooter(const std::string& title, bool
     return view;
 }
 
-TableViewCellEditingStyle TableView::editingStyleFor(IndexPath indexPath)
-{
+TableViewCellEditingStyle TableView::editingStyleFor(IndexPath indexPath) {
     auto source = dataSource_.lock();
     if (!source || !source->canEditRowAtIndexPath(*this, indexPath))
         return TableViewCellEditingStyle::None;
     auto delegate = delegate_.lock();
-    return delegate ? delegate->editingStyleForRowAtIndexPath(*this, indexPath) : TableViewCellEditingStyle::Delete;
+    return delegate ? delegate->editingStyleForRowAtIndexPath(*this, indexPath)
+                    : TableViewCellEditingStyle::Delete;
 }
 
-void TableView::reloadData()
-{
+void TableView::reloadData() {
     for (auto& [path, cell] : onScreen_)
         recycle(cell);
     onScreen_.clear();
@@ -163,8 +149,9 @@ void TableView::reloadData()
         std::size_t rows = source->numberOfRowsInSection(*this, s);
         section.heights.reserve(rows);
         for (std::size_t r = 0; r < rows; ++r)
-            section.heights.push_back(delegate ? orStandard(delegate->heightForRowAtIndexPath(*this, {s, r}), rowHeight_)
-                                               : rowHeight_);
+            section.heights.push_back(
+                delegate ? orStandard(delegate->heightForRowAtIndexPath(*this, {s, r}), rowHeight_)
+                         : rowHeight_);
         sections_.push_back(std::move(section));
     }
     if (selected_ && !hasRow(*selected_))
@@ -177,8 +164,7 @@ void TableView::reloadData()
     layoutIfNeeded();
 }
 
-std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier)
-{
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
     auto it = reusable_.find(identifier);
     if (it == reusable_.end())
         return nullptr;
@@ -189,26 +175,24 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
     return cell;
 }
 
-void TableView::recycle(const std::shared_ptr<TableViewCell>& cell)
-{
+void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) {
     cell->removeFromSuperview();
     reusable_.emplace(cell->reuseIdentifier(), cell);
 }
 
-bool TableView::hasRow(IndexPath p) const
-{
+bool TableView::hasRow(IndexPath p) const {
     return p.section < sections_.size() && p.row < sections_[p.section].heights.size();
 }
 
 // Rows whose box meets the bounds get cells, in row order among the table's subviews; rows that
 // left the bounds give theirs back for reuse.
-void TableView::tileRows()
-{
+void TableView::tileRows() {
     double top = bounds().y();
     double bottom = top + bounds().height();
     auto shown = [&](IndexPath p) {
         const auto& section = sections_[p.section];
-        return p.row < section.tops.size() && section.tops[p.row] < bottom && section.tops[p.row] + section.heights[p.row] > top;
+        return p.row < section.tops.size() && section.tops[p.row] < bottom &&
+               section.tops[p.row] + section.heights[p.row] > top;
     };
     for (auto it = onScreen_.begin(); it != onScreen_.end();) {
         if (hasRow(it->first) && shown(it->first)) {
@@ -228,8 +212,7 @@ void TableView::tileRows()
     }
 }
 
-void TableView::showCell(IndexPath path)
-{
+void TableView::showCell(IndexPath path) {
     auto source = dataSource_.lock();
     auto cell = source ? source->cellForRowAtIndexPath(*this, path) : nullptr;
     if (!cell)
@@ -245,7 +228,8 @@ void TableView::showCell(IndexPath path)
     cell->placeInTable(std::static_pointer_cast<TableView>(shared_from_this()), path,
                        {editingStyleFor(path), editing_, movable});
     cell->setSelected(selected_ == path);
-    cell->setFrame({0, sections_[path.section].tops[path.row], bounds().width(), sections_[path.section].heights[path.row]});
+    cell->setFrame({0, sections_[path.section].tops[path.row], bounds().width(),
+                    sections_[path.section].heights[path.row]});
     auto next = onScreen_.upper_bound(path);
     onScreen_[path] = cell;
     if (next != onScreen_.end())
@@ -256,34 +240,30 @@ void TableView::showCell(IndexPath path)
         delegate->willDisplayCell(*this, *cell, path);
 }
 
-std::size_t TableView::numberOfRowsInSection(std::size_t section) const
-{
+std::size_t TableView::numberOfRowsInSection(std::size_t section) const {
     return section < sections_.size() ? sections_[section].heights.size() : 0;
 }
 
-std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(IndexPath p) const
-{
+std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(IndexPath p) const {
     auto it = onScreen_.find(p);
     return it == onScreen_.end() ? nullptr : it->second;
 }
 
-std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const
-{
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const {
     for (const auto& [path, shown] : onScreen_)
         if (shown.get() == &cell)
             return path;
     return std::nullopt;
 }
 
-Rect TableView::rectForRowAtIndexPath(IndexPath p) const
-{
+Rect TableView::rectForRowAtIndexPath(IndexPath p) const {
     if (!hasRow(p) || p.row >= sections_[p.section].tops.size())
         return {};
     return {0, sections_[p.section].tops[p.row], bounds().width(), sections_[p.section].heights[p.row]};
 }
 
-void TableView::selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool animated, TableViewScrollPosition position)
-{
+void TableView::selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool animated,
+                                     TableViewScrollPosition position) {
     if (selected_)
         if (auto old = cellForRowAtIndexPath(*selected_))
             old->setSelected(false);
@@ -297,8 +277,7 @@ void TableView::selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool an
         scrollToRowAtIndexPath(*indexPath, position, animated);
 }
 
-void TableView::deselectRowAtIndexPath(IndexPath indexPath, bool animated)
-{
+void TableView::deselectRowAtIndexPath(IndexPath indexPath, bool animated) {
     if (!selected_ || *selected_ != indexPath)
         return;
     if (auto cell = cellForRowAtIndexPath(indexPath))
@@ -306,8 +285,7 @@ void TableView::deselectRowAtIndexPath(IndexPath indexPath, bool animated)
     selected_.reset();
 }
 
-void TableView::scrollToRowAtIndexPath(IndexPath indexPath, TableViewScrollPosition position, bool animated)
-{
+void TableView::scrollToRowAtIndexPath(IndexPath indexPath, TableViewScrollPosition position, bool animated) {
     Rect row = rectForRowAtIndexPath(indexPath);
     double y = row.y();
     if (position == TableViewScrollPosition::Middle)
@@ -320,8 +298,7 @@ void TableView::scrollToRowAtIndexPath(IndexPath indexPath, TableViewScrollPosit
     setContentOffset({contentOffset().x, std::clamp(y, 0.0, most.y)}, animated);
 }
 
-bool TableView::bringRowOnScreen(IndexPath indexPath)
-{
+bool TableView::bringRowOnScreen(IndexPath indexPath) {
     if (!hasRow(indexPath))
         return false;
     layoutIfNeeded();
@@ -329,13 +306,13 @@ bool TableView::bringRowOnScreen(IndexPath indexPath)
     return true;
 }
 
-void TableView::selectRowByUser(IndexPath indexPath)
-{
+void TableView::selectRowByUser(IndexPath indexPath) {
     if (!allowsSelection_ || !bringRowOnScreen(indexPath))
         return;
     auto keepAlive = shared_from_this();
     auto delegate = delegate_.lock();
-    std::optional<IndexPath> target = delegate ? delegate->willSelectRowAtIndexPath(*this, indexPath) : indexPath;
+    std::optional<IndexPath> target =
+        delegate ? delegate->willSelectRowAtIndexPath(*this, indexPath) : indexPath;
     if (!target || !hasRow(*target))
         return;
     if (selected_ && *selected_ != *target) {
@@ -349,8 +326,7 @@ void TableView::selectRowByUser(IndexPath indexPath)
         delegate->didSelectRowAtIndexPath(*this, *target);
 }
 
-bool TableView::commitEdit(IndexPath indexPath, TableViewCellEditingStyle style)
-{
+bool TableView::commitEdit(IndexPath indexPath, TableViewCellEditingStyle style) {
     auto source = dataSource_.lock();
     if (!source || !bringRowOnScreen(indexPath) || editingStyleFor(indexPath) != style)
         return false;
@@ -359,18 +335,15 @@ bool TableView::commitEdit(IndexPath indexPath, TableViewCellEditingStyle style)
     return true;
 }
 
-bool TableView::deleteRowByUser(IndexPath indexPath)
-{
+bool TableView::deleteRowByUser(IndexPath indexPath) {
     return commitEdit(indexPath, TableViewCellEditingStyle::Delete);
 }
 
-bool TableView::insertRowByUser(IndexPath indexPath)
-{
+bool TableView::insertRowByUser(IndexPath indexPath) {
     return editing_ && commitEdit(indexPath, TableViewCellEditingStyle::Insert);
 }
 
-bool TableView::moveRowByUser(IndexPath from, IndexPath to)
-{
+bool TableView::moveRowByUser(IndexPath from, IndexPath to) {
     auto source = dataSource_.lock();
     if (!editing_ || !source || from.section != to.section || !hasRow(to) || !bringRowOnScreen(from) ||
         !source->canMoveRowAtIndexPath(*this, from))
@@ -381,8 +354,7 @@ bool TableView::moveRowByUser(IndexPath from, IndexPath to)
     return true;
 }
 
-void TableView::layoutSubviews()
-{
+void TableView::layoutSubviews() {
     double width = bounds().width();
     double y = 0;
     if (headerView_) {
@@ -395,17 +367,20 @@ void TableView::layoutSubviews()
         auto& section = sections_[s];
         // A titled header or footer is at least as tall as its text needs, so a long title wraps
         // instead of being cut.
-        auto place = [&](const std::shared_ptr<View>& view, double asked, double standardWithTitle, double standardWithout) {
+        auto place = [&](const std::shared_ptr<View>& view, double asked, double standardWithTitle,
+                         double standardWithout) {
             std::shared_ptr<Label> label;
             if (view && !view->subviews().empty())
                 label = std::dynamic_pointer_cast<Label>(view->subviews().front());
             double textHeight = label ? label->sizeThatFits({width - 30, 0}).height : 0;
-            double standard = view ? std::max(standardWithTitle, textHeight + (grouped ? 12 : 2)) : standardWithout;
+            double standard =
+                view ? std::max(standardWithTitle, textHeight + (grouped ? 12 : 2)) : standardWithout;
             double height = orStandard(asked, standard);
             if (view) {
                 view->setFrame({0, y, width, height});
                 if (label)
-                    label->setFrame({15, grouped ? height - textHeight - 6 : 0, width - 30, grouped ? textHeight : height});
+                    label->setFrame({15, grouped ? height - textHeight - 6 : 0, width - 30,
+                                     grouped ? textHeight : height});
             }
             y += height;
         };
@@ -434,13 +409,11 @@ void TableView::layoutSubviews()
     tileRows();
 }
 
-void TableView::didAddSubview(View&)
-{
+void TableView::didAddSubview(View&) {
     keepOverlaysInFront();
 }
 
-void TableView::keepOverlaysInFront()
-{
+void TableView::keepOverlaysInFront() {
     for (const auto& child : subviews()) {
         if (dynamic_cast<ProgressOverlay*>(child.get())) {
             bringSubviewToFront(*child);
@@ -449,8 +422,7 @@ void TableView::keepOverlaysInFront()
     }
 }
 
-void TableView::encode(ViewEncoder& e) const
-{
+void TableView::encode(ViewEncoder& e) const {
     ScrollView::encode(e);
     e.setType("tableView");
     e.set("style", style_ == TableViewStyle::Grouped ? "grouped" : "plain");

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace ui {
 
@@ -27,7 +27,7 @@ enum class TableViewCellSeparatorStyle { SingleLine, None };
 // screenful. Supports selection, swipe to delete and, in editing mode, insertion, deletion and
 // moves. A progress overlay added to the table stays in front of the rows. Main thread only.
 class TableView : public ScrollView {
-public:
+  public:
     static constexpr double standardRowHeight = 44;
 
     explicit TableView(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain);
@@ -72,7 +72,8 @@ public:
     std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const;
     std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
     Rect rectForRowAtIndexPath(IndexPath indexPath) const;
-    void selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool animated, TableViewScrollPosition position);
+    void selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool animated,
+                              TableViewScrollPosition position);
     void deselectRowAtIndexPath(IndexPath indexPath, bool animated);
     void scrollToRowAtIndexPath(IndexPath indexPath, TableViewScrollPosition position, bool animated);
 
@@ -87,11 +88,11 @@ public:
     void layoutSubviews() override;
     void encode(ViewEncoder& encoder) const override;
 
-protected:
+  protected:
     void didAddSubview(View& view) override;
     void contentOffsetDidChange() override { tileRows(); }
 
-private:
+  private:
     struct Section {
         std::shared_ptr<View> header;
         std::shared_ptr<View> footer;

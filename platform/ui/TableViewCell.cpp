@@ -14,13 +14,12 @@ constexpr double accessoryWidth = 33;
 // reorder handle right of it.
 constexpr double editingControlWidth = 38;
 constexpr double reorderControlWidth = 38;
-}
+} // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : View({0, 0, 320, 44}), style_(style), reuseIdentifier_(std::move(reuseIdentifier)),
       contentView_(std::make_shared<View>(bounds())), textLabel_(std::make_shared<Label>()),
-      imageView_(std::make_shared<ImageView>())
-{
+      imageView_(std::make_shared<ImageView>()) {
     setBackgroundColor(Color::whiteColor());
     addSubview(contentView_);
     contentView_->addSubview(imageView_);
@@ -40,8 +39,7 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     contentView_->addSubview(detailTextLabel_);
 }
 
-void TableViewCell::setAccessoryView(std::shared_ptr<View> view)
-{
+void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
     if (accessoryView_)
         accessoryView_->removeFromSuperview();
     accessoryView_ = std::move(view);
@@ -50,28 +48,25 @@ void TableViewCell::setAccessoryView(std::shared_ptr<View> view)
     setNeedsLayout();
 }
 
-void TableViewCell::setSelected(bool selected, bool)
-{
+void TableViewCell::setSelected(bool selected, bool) {
     selected_ = selected;
 }
 
-void TableViewCell::placeInTable(std::weak_ptr<TableView> table, IndexPath indexPath, TableViewCellEditing editing)
-{
+void TableViewCell::placeInTable(std::weak_ptr<TableView> table, IndexPath indexPath,
+                                 TableViewCellEditing editing) {
     table_ = std::move(table);
     indexPath_ = indexPath;
     editing_ = editing;
 }
 
-bool TableViewCell::handleTap(Point)
-{
+bool TableViewCell::handleTap(Point) {
     auto table = table_.lock();
     if (table && indexPath_)
         table->selectRowByUser(*indexPath_);
     return true;
 }
 
-TableViewCell::LayoutInputs TableViewCell::currentLayoutInputs() const
-{
+TableViewCell::LayoutInputs TableViewCell::currentLayoutInputs() const {
     LayoutInputs inputs;
     if (auto image = imageView_->image())
         inputs.image = image->size();
@@ -89,20 +84,19 @@ TableViewCell::LayoutInputs TableViewCell::currentLayoutInputs() const
     return inputs;
 }
 
-bool TableViewCell::layoutIsStale() const
-{
+bool TableViewCell::layoutIsStale() const {
     return !(currentLayoutInputs() == laidOut_);
 }
 
-void TableViewCell::layoutSubviews()
-{
+void TableViewCell::layoutSubviews() {
     laidOut_ = currentLayoutInputs();
     Rect b = bounds();
     double right = b.width();
     // In editing mode the accessory gives way to the reorder handle, and the content moves right
     // of the editing control.
     const bool editing = editing_.tableEditing;
-    const double left = editing && editing_.style != TableViewCellEditingStyle::None ? editingControlWidth : 0;
+    const double left =
+        editing && editing_.style != TableViewCellEditingStyle::None ? editingControlWidth : 0;
     if (accessoryView_)
         accessoryView_->setHidden(editing);
     if (editing) {
@@ -140,8 +134,7 @@ void TableViewCell::layoutSubviews()
 // Title on the left and detail on the right, each as wide as its text when both fit. When they
 // do not, the shorter one keeps its width as long as it needs at most half the row, and the
 // other is cut; two long texts share the row equally.
-void TableViewCell::layoutTitleAndDetail(double x, double width)
-{
+void TableViewCell::layoutTitleAndDetail(double x, double width) {
     constexpr double gap = 8;
     const double height = bounds().height();
     const auto needed = [](const Label& label) {
@@ -163,8 +156,7 @@ void TableViewCell::layoutTitleAndDetail(double x, double width)
     detailTextLabel_->setFrame({x + width - detail, 0, detail, height});
 }
 
-void TableViewCell::encode(ViewEncoder& e) const
-{
+void TableViewCell::encode(ViewEncoder& e) const {
     View::encode(e);
     static const char* accessories[] = {"none", "disclosure", "detailDisclosure", "checkmark"};
     static const char* selections[] = {"none", "blue", "gray", "default"};

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "platform/ui/ImageView.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/Label.h"
+
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace ui {
 
@@ -30,7 +30,7 @@ struct TableViewCellEditing {
 // view such as a switch), and its selection. Tables reuse cells by reuse identifier.
 // Main thread only.
 class TableViewCell : public View {
-public:
+  public:
     TableViewCell(TableViewCellStyle style, std::string reuseIdentifier);
 
     TableViewCellStyle style() const { return style_; }
@@ -63,10 +63,10 @@ public:
     void layoutSubviews() override;
     void encode(ViewEncoder& encoder) const override;
 
-protected:
+  protected:
     bool layoutIsStale() const override;
 
-private:
+  private:
     // What a layout was computed from: a reused cell given a new picture, text or accessory is
     // laid out again even though its size stayed the same.
     struct LayoutInputs {

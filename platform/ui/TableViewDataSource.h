@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/TableViewCell.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
-
-#include "platform/ui/IndexPath.h"
-#include "platform/ui/TableViewCell.h"
 
 namespace ui {
 
@@ -14,7 +14,7 @@ class TableView;
 // Supplies a table's sections, rows and cells, and carries out edits. Rows can be edited (swiped
 // to delete, or inserted in editing mode) only where canEditRowAtIndexPath says so.
 class TableViewDataSource {
-public:
+  public:
     virtual ~TableViewDataSource() = default;
     virtual std::size_t numberOfSectionsInTableView(TableView&) { return 1; }
     virtual std::size_t numberOfRowsInSection(TableView&, std::size_t section) = 0;

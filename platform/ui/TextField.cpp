@@ -7,14 +7,12 @@ namespace ui {
 
 namespace {
 
-const char* returnKeyName(ReturnKeyType type)
-{
+const char* returnKeyName(ReturnKeyType type) {
     static const char* names[] = {"return", "go", "next", "done", "search", "send"};
     return names[static_cast<int>(type)];
 }
 
-const char* keyboardName(KeyboardType type)
-{
+const char* keyboardName(KeyboardType type) {
     static const char* names[] = {"default", "number", "decimal", "email", "url", "phone"};
     return names[static_cast<int>(type)];
 }
@@ -23,8 +21,7 @@ const char* keyboardName(KeyboardType type)
 
 TextField::TextField(Rect frame) : Control(frame) {}
 
-bool TextField::typeText(const std::string& text)
-{
+bool TextField::typeText(const std::string& text) {
     if (!isEnabled())
         return false;
     if (!isFirstResponder() && !becomeFirstResponder())
@@ -40,49 +37,42 @@ bool TextField::typeText(const std::string& text)
     return true;
 }
 
-void TextField::pressReturn()
-{
+void TextField::pressReturn() {
     auto delegate = delegate_.lock();
     if (delegate && !delegate->textFieldShouldReturn(*this))
         return;
     sendActions(ControlEvent::EditingDidEndOnExit);
 }
 
-bool TextField::handleTap(Point)
-{
+bool TextField::handleTap(Point) {
     if (isEnabled())
         becomeFirstResponder();
     return true;
 }
 
-void TextField::didBecomeFirstResponder()
-{
+void TextField::didBecomeFirstResponder() {
     if (auto delegate = delegate_.lock())
         delegate->textFieldDidBeginEditing(*this);
     sendActions(ControlEvent::EditingDidBegin);
 }
 
-bool TextField::shouldBecomeFirstResponder()
-{
+bool TextField::shouldBecomeFirstResponder() {
     auto delegate = delegate_.lock();
     return !delegate || delegate->textFieldShouldBeginEditing(*this);
 }
 
-bool TextField::shouldResignFirstResponder()
-{
+bool TextField::shouldResignFirstResponder() {
     auto delegate = delegate_.lock();
     return !delegate || delegate->textFieldShouldEndEditing(*this);
 }
 
-void TextField::didResignFirstResponder()
-{
+void TextField::didResignFirstResponder() {
     if (auto delegate = delegate_.lock())
         delegate->textFieldDidEndEditing(*this);
     sendActions(ControlEvent::EditingDidEnd);
 }
 
-void TextField::encode(ViewEncoder& e) const
-{
+void TextField::encode(ViewEncoder& e) const {
     Control::encode(e);
     static const char* borders[] = {"none", "line", "bezel", "roundedRect"};
     e.setType("textField");

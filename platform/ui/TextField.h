@@ -1,13 +1,13 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/TextInputTraits.h"
+
+#include <memory>
+#include <string>
 
 namespace ui {
 
@@ -17,7 +17,7 @@ enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 // textDidChangeNotification; Return asks the delegate and sends EditingDidEndOnExit. Setting the
 // text in code sends nothing. Main thread only.
 class TextField : public Control {
-public:
+  public:
     static constexpr const char* textDidChangeNotification = "TextFieldTextDidChange";
 
     explicit TextField(Rect frame = {});
@@ -52,13 +52,13 @@ public:
     bool handleTap(Point local) override;
     void encode(ViewEncoder& encoder) const override;
 
-protected:
+  protected:
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
     bool shouldBecomeFirstResponder() override;
     bool shouldResignFirstResponder() override;
 
-private:
+  private:
     std::string text_;
     std::string placeholder_;
     Font font_ = Font::system(17);

@@ -1,9 +1,9 @@
 #include "platform/ui/TextView.h"
 
-#include <algorithm>
-
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ViewEncoder.h"
+
+#include <algorithm>
 
 namespace ui {
 
@@ -11,19 +11,16 @@ namespace {
 constexpr double textInset = 8;
 }
 
-TextView::TextView(Rect frame) : ScrollView(frame)
-{
+TextView::TextView(Rect frame) : ScrollView(frame) {
     setBackgroundColor(Color::whiteColor());
 }
 
-void TextView::setText(std::string text)
-{
+void TextView::setText(std::string text) {
     text_ = std::move(text);
     setNeedsLayout();
 }
 
-bool TextView::typeText(const std::string& text)
-{
+bool TextView::typeText(const std::string& text) {
     if (!editable_)
         return false;
     if (!isFirstResponder() && !becomeFirstResponder())
@@ -41,45 +38,38 @@ bool TextView::typeText(const std::string& text)
     return true;
 }
 
-bool TextView::handleTap(Point)
-{
+bool TextView::handleTap(Point) {
     if (editable_)
         becomeFirstResponder();
     return true;
 }
 
-bool TextView::shouldBecomeFirstResponder()
-{
+bool TextView::shouldBecomeFirstResponder() {
     auto delegate = delegate_.lock();
     return !delegate || delegate->textViewShouldBeginEditing(*this);
 }
 
-void TextView::didBecomeFirstResponder()
-{
+void TextView::didBecomeFirstResponder() {
     if (auto delegate = delegate_.lock())
         delegate->textViewDidBeginEditing(*this);
 }
 
-void TextView::didResignFirstResponder()
-{
+void TextView::didResignFirstResponder() {
     if (auto delegate = delegate_.lock())
         delegate->textViewDidEndEditing(*this);
 }
 
 // The content grows with the text so that long texts scroll.
-void TextView::layoutSubviews()
-{
+void TextView::layoutSubviews() {
     const double textHeight = font_.lineHeight() * static_cast<double>(textLines().size());
     setContentSize({bounds().width(), std::max(bounds().height(), textHeight + 2 * textInset)});
 }
 
-std::vector<std::string> TextView::textLines() const
-{
+std::vector<std::string> TextView::textLines() const {
     return font_.wrap(text_, bounds().width() - 2 * textInset);
 }
 
-void TextView::encode(ViewEncoder& e) const
-{
+void TextView::encode(ViewEncoder& e) const {
     ScrollView::encode(e);
     e.setType("textView");
     e.set("text", text_);

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInputTraits.h"
 #include "platform/ui/TextViewDelegate.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace ui {
 
@@ -16,7 +16,7 @@ namespace ui {
 // of the change and posts textDidChangeNotification (object: this view) to every observer;
 // setting the text in code does neither. Main thread only.
 class TextView : public ScrollView {
-public:
+  public:
     static constexpr const char* textDidChangeNotification = "TextViewTextDidChange";
 
     explicit TextView(Rect frame = {});
@@ -24,8 +24,7 @@ public:
     const std::string& text() const { return text_; }
     virtual void setText(std::string text);
     const Font& font() const { return font_; }
-    void setFont(const Font& font)
-    {
+    void setFont(const Font& font) {
         font_ = font;
         setNeedsLayout();
     }
@@ -53,12 +52,12 @@ public:
     void layoutSubviews() override;
     void encode(ViewEncoder& encoder) const override;
 
-protected:
+  protected:
     bool shouldBecomeFirstResponder() override;
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
 
-private:
+  private:
     std::string text_;
     std::string placeholder_;
     Font font_ = Font::system(12);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/ui/TextInputTraits.h"
+
+#include <string>
 
 namespace ui {
 
@@ -10,12 +10,14 @@ class TextView;
 
 // Told about editing in a text view and asked to allow it. Optional methods.
 class TextViewDelegate {
-public:
+  public:
     virtual ~TextViewDelegate() = default;
     virtual bool textViewShouldBeginEditing(TextView&) { return true; }
     virtual void textViewDidBeginEditing(TextView&) {}
     virtual void textViewDidEndEditing(TextView&) {}
-    virtual bool textViewShouldChangeText(TextView&, TextRange, const std::string& /*replacement*/) { return true; }
+    virtual bool textViewShouldChangeText(TextView&, TextRange, const std::string& /*replacement*/) {
+        return true;
+    }
     virtual void textViewDidChange(TextView&) {}
 };
 

@@ -4,13 +4,11 @@
 
 namespace ui {
 
-Toolbar::Toolbar(Rect frame) : View(frame)
-{
+Toolbar::Toolbar(Rect frame) : View(frame) {
     setBackgroundColor(Color::rgb(0.97, 0.97, 0.97, 0.96));
 }
 
-void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items)
-{
+void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items) {
     for (auto& item : items_)
         if (auto view = item->view())
             view->removeFromSuperview();
@@ -22,8 +20,7 @@ void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items)
     layoutIfNeeded();
 }
 
-void Toolbar::layoutSubviews()
-{
+void Toolbar::layoutSubviews() {
     constexpr double margin = 8;
     double fixed = 0;
     int flexible = 0;
@@ -51,8 +48,7 @@ void Toolbar::layoutSubviews()
     }
 }
 
-void Toolbar::encode(ViewEncoder& e) const
-{
+void Toolbar::encode(ViewEncoder& e) const {
     View::encode(e);
     e.setType("toolbar");
 }

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/View.h"
+
+#include <memory>
+#include <vector>
 
 namespace ui {
 
 // A bar of items laid out left to right; flexible spaces share what is left. Main thread only.
 class Toolbar : public View {
-public:
+  public:
     explicit Toolbar(Rect frame = {});
 
     const std::vector<std::shared_ptr<BarButtonItem>>& items() const { return items_; }
@@ -21,7 +21,7 @@ public:
     void layoutSubviews() override;
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     std::vector<std::shared_ptr<BarButtonItem>> items_;
     Color tint_ = Color::systemTint();
 };

@@ -18,7 +18,9 @@ struct Transform {
     Transform concatenating(const Transform& then) const;
     Transform rotatedBy(double radians) const { return Transform::rotation(radians).concatenating(*this); }
     Transform scaledBy(double sx, double sy) const { return Transform::scale(sx, sy).concatenating(*this); }
-    Transform translatedBy(double dx, double dy) const { return Transform::translation(dx, dy).concatenating(*this); }
+    Transform translatedBy(double dx, double dy) const {
+        return Transform::translation(dx, dy).concatenating(*this);
+    }
     Transform inverted() const;
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
 

@@ -1,13 +1,13 @@
 #include "platform/ui/View.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/ViewEncoder.h"
 #include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 
 namespace ui {
 
@@ -16,9 +16,8 @@ namespace {
 std::atomic<std::uint64_t> nextViewID{1};
 
 // One axis of an autoresized frame: which of margin-before, size, margin-after may change.
-void resizeAxis(double& origin, double& length, double oldOuter, double newOuter, bool flexBefore, bool flexSize,
-                bool flexAfter)
-{
+void resizeAxis(double& origin, double& length, double oldOuter, double newOuter, bool flexBefore,
+                bool flexSize, bool flexAfter) {
     double delta = newOuter - oldOuter;
     if (delta == 0)
         return;
@@ -40,24 +39,23 @@ void resizeAxis(double& origin, double& length, double oldOuter, double newOuter
 
 } // namespace
 
-View::View(Rect frame) : id_(nextViewID++)
-{
+View::View(Rect frame) : id_(nextViewID++) {
     UI_ASSERT_MAIN_THREAD();
     setFrame(frame);
 }
 
-View::~View()
-{
+View::~View() {
     for (auto& child : subviews_)
         child->superview_ = nullptr;
 }
 
-Rect View::frame() const
-{
+Rect View::frame() const {
     Rect local{-bounds_.width() / 2, -bounds_.height() / 2, bounds_.width(), bounds_.height()};
     if (transform_.isIdentity())
         return local.offsetBy(center_.x, center_.y);
-    Point corners[] = {{local.minX(), local.minY()}, {local.maxX(), local.minY()}, {local.minX(), local.maxY()},
+    Point corners[] = {{local.minX(), local.minY()},
+                       {local.maxX(), local.minY()},
+                       {local.minX(), local.maxY()},
                        {local.maxX(), local.maxY()}};
     double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
     for (Point corner : corners) {
@@ -70,8 +68,7 @@ Rect View::frame() const
     return {left + center_.x, top + center_.y, right - left, bottom - top};
 }
 
-void View::setFrame(const Rect& frame)
-{
+void View::setFrame(const Rect& frame) {
     Size old = bounds_.size;
     center_ = frame.center();
     bounds_.size = {std::fabs(frame.width()), std::fabs(frame.height())};
@@ -79,16 +76,14 @@ void View::setFrame(const Rect& frame)
         resizeSubviews(old);
 }
 
-void View::setBounds(const Rect& bounds)
-{
+void View::setBounds(const Rect& bounds) {
     Size old = bounds_.size;
     bounds_ = bounds;
     if (!(old == bounds_.size))
         resizeSubviews(old);
 }
 
-void View::resizeSubviews(Size oldSize)
-{
+void View::resizeSubviews(Size oldSize) {
     needsLayout_ = true;
     if (!autoresizesSubviews_)
         return;
@@ -106,19 +101,17 @@ void View::resizeSubviews(Size oldSize)
     }
 }
 
-void View::setAlpha(double alpha)
-{
+void View::setAlpha(double alpha) {
     alpha_ = std::clamp(alpha, 0.0, 1.0);
 }
 
-std::size_t View::indexOf(const View& view) const
-{
-    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == &view; });
+std::size_t View::indexOf(const View& view) const {
+    auto it =
+        std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == &view; });
     return static_cast<std::size_t>(it - subviews_.begin());
 }
 
-void View::detachFromSuperview()
-{
+void View::detachFromSuperview() {
     View* parent = superview_;
     if (!parent)
         return;
@@ -134,8 +127,7 @@ void View::detachFromSuperview()
     superview_ = nullptr;
 }
 
-void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
-{
+void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     UI_ASSERT_MAIN_THREAD();
     if (!view || view.get() == this || isDescendantOf(*view))
         return;
@@ -146,8 +138,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
     didAddSubview(*view);
 }
 
-void View::addSubview(const std::shared_ptr<View>& view)
-{
+void View::addSubview(const std::shared_ptr<View>& view) {
     // Adding a view that is already a subview moves it to the front, as a re-add does.
     if (view && view->superview_ == this) {
         bringSubviewToFront(*view);
@@ -157,8 +148,7 @@ void View::addSubview(const std::shared_ptr<View>& view)
     insertSubview(view, subviews_.size());
 }
 
-void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View& sibling)
-{
+void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View& sibling) {
     if (!view)
         return;
     if (view->superview_ == this)
@@ -167,8 +157,7 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View& sib
     insertSubview(view, at < subviews_.size() ? at + 1 : subviews_.size());
 }
 
-void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View& sibling)
-{
+void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View& sibling) {
     if (!view)
         return;
     if (view->superview_ == this)
@@ -177,14 +166,12 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View& sib
     insertSubview(view, at < subviews_.size() ? at : 0);
 }
 
-void View::removeFromSuperview()
-{
+void View::removeFromSuperview() {
     UI_ASSERT_MAIN_THREAD();
     detachFromSuperview();
 }
 
-void View::bringSubviewToFront(const View& view)
-{
+void View::bringSubviewToFront(const View& view) {
     std::size_t at = indexOf(view);
     if (at >= subviews_.size())
         return;
@@ -193,8 +180,7 @@ void View::bringSubviewToFront(const View& view)
     subviews_.push_back(moved);
 }
 
-void View::sendSubviewToBack(const View& view)
-{
+void View::sendSubviewToBack(const View& view) {
     std::size_t at = indexOf(view);
     if (at >= subviews_.size())
         return;
@@ -203,8 +189,7 @@ void View::sendSubviewToBack(const View& view)
     subviews_.insert(subviews_.begin(), moved);
 }
 
-std::shared_ptr<View> View::viewWithTag(int tag)
-{
+std::shared_ptr<View> View::viewWithTag(int tag) {
     if (tag_ == tag)
         return shared_from_this();
     for (auto& child : subviews_)
@@ -213,32 +198,28 @@ std::shared_ptr<View> View::viewWithTag(int tag)
     return nullptr;
 }
 
-bool View::isDescendantOf(const View& ancestor) const
-{
+bool View::isDescendantOf(const View& ancestor) const {
     for (const View* v = this; v; v = v->superview_)
         if (v == &ancestor)
             return true;
     return false;
 }
 
-Window* View::window() const
-{
+Window* View::window() const {
     const View* root = this;
     while (root->superview_)
         root = root->superview_;
     return dynamic_cast<Window*>(const_cast<View*>(root));
 }
 
-bool View::isVisibleInTree() const
-{
+bool View::isVisibleInTree() const {
     for (auto v = this; v; v = v->superview_)
         if (v->hidden_ || v->alpha_ <= 0.01)
             return false;
     return true;
 }
 
-void View::layoutIfNeeded()
-{
+void View::layoutIfNeeded() {
     if (needsLayout_ || layoutIsStale()) {
         needsLayout_ = false;
         layoutSubviews();
@@ -248,21 +229,18 @@ void View::layoutIfNeeded()
         child->layoutIfNeeded();
 }
 
-Size View::sizeThatFits(Size) const
-{
+Size View::sizeThatFits(Size) const {
     return bounds_.size;
 }
 
-void View::sizeToFit()
-{
+void View::sizeToFit() {
     Rect f = frame();
     Size fitted = sizeThatFits(bounds_.size);
     setFrame({f.origin, fitted});
 }
 
 // Local coordinates relative to the bounds origin, mapped through the transform about the centre.
-Point View::convertToWindow(Point local) const
-{
+Point View::convertToWindow(Point local) const {
     Point p{local.x - bounds_.x() - bounds_.width() / 2, local.y - bounds_.y() - bounds_.height() / 2};
     p = transform_.apply(p);
     p = {p.x + center_.x, p.y + center_.y};
@@ -270,16 +248,14 @@ Point View::convertToWindow(Point local) const
     return parent ? parent->convertToWindow(p) : p;
 }
 
-Point View::convertFromWindow(Point windowPoint) const
-{
+Point View::convertFromWindow(Point windowPoint) const {
     const View* parent = superview_;
     Point p = parent ? parent->convertFromWindow(windowPoint) : windowPoint;
     p = transform_.inverted().apply({p.x - center_.x, p.y - center_.y});
     return {p.x + bounds_.width() / 2 + bounds_.x(), p.y + bounds_.height() / 2 + bounds_.y()};
 }
 
-Rect View::windowRect() const
-{
+Rect View::windowRect() const {
     Point origin{center_.x - bounds_.width() / 2, center_.y - bounds_.height() / 2};
     if (const View* parent = superview_) {
         Rect outer = parent->windowRect();
@@ -289,13 +265,11 @@ Rect View::windowRect() const
     return {origin, bounds_.size};
 }
 
-bool View::pointInside(Point local) const
-{
+bool View::pointInside(Point local) const {
     return bounds_.contains(local);
 }
 
-std::shared_ptr<View> View::hitTest(Point local)
-{
+std::shared_ptr<View> View::hitTest(Point local) {
     if (hidden_ || alpha_ <= 0.01 || !userInteractionEnabled_)
         return nullptr;
     bool inside = pointInside(local);
@@ -305,28 +279,26 @@ std::shared_ptr<View> View::hitTest(Point local)
         View& child = **it;
         Point p{local.x - child.center_.x, local.y - child.center_.y};
         p = child.transform_.inverted().apply(p);
-        p = {p.x + child.bounds_.width() / 2 + child.bounds_.x(), p.y + child.bounds_.height() / 2 + child.bounds_.y()};
+        p = {p.x + child.bounds_.width() / 2 + child.bounds_.x(),
+             p.y + child.bounds_.height() / 2 + child.bounds_.y()};
         if (auto hit = child.hitTest(p))
             return hit;
     }
     return inside ? shared_from_this() : nullptr;
 }
 
-void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer)
-{
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
     if (!recognizer)
         return;
     recognizer->attach(weak_from_this());
     gestures_.push_back(recognizer);
 }
 
-void View::removeGestureRecognizer(const GestureRecognizer& recognizer)
-{
+void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
     std::erase_if(gestures_, [&](const auto& g) { return g.get() == &recognizer; });
 }
 
-bool View::becomeFirstResponder()
-{
+bool View::becomeFirstResponder() {
     Window* w = window();
     if (!w || !canBecomeFirstResponder())
         return false;
@@ -342,8 +314,7 @@ bool View::becomeFirstResponder()
     return true;
 }
 
-bool View::resignFirstResponder()
-{
+bool View::resignFirstResponder() {
     if (!isFirstResponder())
         return true;
     if (!shouldResignFirstResponder())
@@ -353,14 +324,12 @@ bool View::resignFirstResponder()
     return true;
 }
 
-bool View::isFirstResponder() const
-{
+bool View::isFirstResponder() const {
     Window* w = window();
     return w && w->firstResponder().get() == this;
 }
 
-bool View::endEditing()
-{
+bool View::endEditing() {
     Window* w = window();
     auto current = w ? w->firstResponder() : nullptr;
     if (!current || !current->isDescendantOf(*this))
@@ -368,13 +337,11 @@ bool View::endEditing()
     return current->resignFirstResponder();
 }
 
-bool View::handleTap(Point)
-{
+bool View::handleTap(Point) {
     return false;
 }
 
-void View::encode(ViewEncoder& e) const
-{
+void View::encode(ViewEncoder& e) const {
     e.setType("view");
     e.set("id", id_);
     Rect r = e.currentRect();
@@ -382,8 +349,8 @@ void View::encode(ViewEncoder& e) const
     if (!transform_.isIdentity()) {
         e.set("rotation", transform_.angle());
         if (!transform_.isRotationOnly())
-            e.set("transform", foundation::Json::array({transform_.a, transform_.b, transform_.c, transform_.d,
-                                                        transform_.tx, transform_.ty}));
+            e.set("transform", foundation::Json::array({transform_.a, transform_.b, transform_.c,
+                                                        transform_.d, transform_.tx, transform_.ty}));
     }
     if (hidden_)
         e.set("hidden", true);

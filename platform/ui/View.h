@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/ui/Color.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/Transform.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace ui {
 
@@ -47,7 +47,7 @@ enum AutoresizingMask : unsigned {
 // (last drawn on top), gesture recognisers, first-responder status. Every class that adds visible
 // state encodes it in `encode`, calling its base first. Shared, non-copyable; main thread only.
 class View : public std::enable_shared_from_this<View> {
-public:
+  public:
     explicit View(Rect frame = {});
     View(const View&) = delete;
     View& operator=(const View&) = delete;
@@ -98,7 +98,9 @@ public:
 
     // The tree.
     // (Empty while the superview is still being constructed.)
-    std::shared_ptr<View> superview() const { return superview_ ? superview_->weak_from_this().lock() : nullptr; }
+    std::shared_ptr<View> superview() const {
+        return superview_ ? superview_->weak_from_this().lock() : nullptr;
+    }
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
     void addSubview(const std::shared_ptr<View>& view);
     void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
@@ -155,7 +157,7 @@ public:
     // The visible state for the device page and the headless tests.
     virtual void encode(ViewEncoder& encoder) const;
 
-protected:
+  protected:
     // True when what the last layout was computed from (a picture's size, a text) has changed
     // without the view being told, so the next layout pass lays it out again.
     virtual bool layoutIsStale() const { return false; }
@@ -168,7 +170,7 @@ protected:
     // Lets a view refuse to give up focus (text inputs asking their delegate).
     virtual bool shouldResignFirstResponder() { return true; }
 
-private:
+  private:
     void detachFromSuperview();
     void resizeSubviews(Size oldSize);
     std::size_t indexOf(const View& view) const;

@@ -1,7 +1,5 @@
 #include "platform/ui/ViewController.h"
 
-#include <algorithm>
-
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Control.h"
@@ -12,19 +10,20 @@
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
 
-std::string describe(const ViewController& c)
-{
+std::string describe(const ViewController& c) {
     return c.title().empty() ? std::string("a view controller") : "'" + c.title() + "'";
 }
 
 // Controllers in `a` that are not in `b`.
-std::vector<std::shared_ptr<ViewController>> difference(const std::vector<std::shared_ptr<ViewController>>& a,
-                                                        const std::vector<std::shared_ptr<ViewController>>& b)
-{
+std::vector<std::shared_ptr<ViewController>>
+difference(const std::vector<std::shared_ptr<ViewController>>& a,
+           const std::vector<std::shared_ptr<ViewController>>& b) {
     std::vector<std::shared_ptr<ViewController>> out;
     for (auto& c : a)
         if (std::find(b.begin(), b.end(), c) == b.end())
@@ -34,19 +33,16 @@ std::vector<std::shared_ptr<ViewController>> difference(const std::vector<std::s
 
 } // namespace
 
-ViewController::ViewController() : navigationItem_(std::make_shared<NavigationItem>())
-{
+ViewController::ViewController() : navigationItem_(std::make_shared<NavigationItem>()) {
     UI_ASSERT_MAIN_THREAD();
 }
 
-ViewController::~ViewController()
-{
+ViewController::~ViewController() {
     for (auto& child : children_)
         child->parent_ = nullptr;
 }
 
-std::shared_ptr<View> ViewController::view()
-{
+std::shared_ptr<View> ViewController::view() {
     if (!view_) {
         loadView();
         if (!view_)
@@ -56,52 +52,46 @@ std::shared_ptr<View> ViewController::view()
     return view_;
 }
 
-void ViewController::loadView()
-{
+void ViewController::loadView() {
     view_ = std::make_shared<View>(loadingBounds());
     view_->setBackgroundColor(Color::whiteColor());
     view_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
 }
 
-void ViewController::setTitle(std::string title)
-{
+void ViewController::setTitle(std::string title) {
     title_ = title;
     navigationItem_->setTitle(std::move(title));
 }
 
-unsigned ViewController::supportedInterfaceOrientations() const
-{
-    return Screen::main().idiom() == UserInterfaceIdiom::Pad ? OrientationMaskAll : OrientationMaskAllButUpsideDown;
+unsigned ViewController::supportedInterfaceOrientations() const {
+    return Screen::main().idiom() == UserInterfaceIdiom::Pad ? OrientationMaskAll
+                                                             : OrientationMaskAllButUpsideDown;
 }
 
-InterfaceOrientation ViewController::preferredInterfaceOrientationForPresentation() const
-{
+InterfaceOrientation ViewController::preferredInterfaceOrientationForPresentation() const {
     unsigned mask = supportedInterfaceOrientations();
     InterfaceOrientation current = Screen::main().orientation();
     if (maskContains(mask, current))
         return current;
-    for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight, InterfaceOrientation::LandscapeLeft,
-                   InterfaceOrientation::PortraitUpsideDown})
+    for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight,
+                   InterfaceOrientation::LandscapeLeft, InterfaceOrientation::PortraitUpsideDown})
         if (maskContains(mask, o))
             return o;
     return current;
 }
 
-Rect ViewController::loadingBounds() const
-{
+Rect ViewController::loadingBounds() const {
     Screen& screen = Screen::main();
     if (maskContains(supportedInterfaceOrientations(), screen.orientation()))
         return screen.bounds();
     return screen.bounds(preferredInterfaceOrientationForPresentation());
 }
 
-InterfaceOrientation ViewController::interfaceOrientation() const
-{
+InterfaceOrientation ViewController::interfaceOrientation() const {
     return Screen::main().orientation();
 }
 
-void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child)
-{
+void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child) {
     if (!child || child.get() == this)
         return;
     child->removeFromParentViewController();
@@ -109,8 +99,7 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
     child->parent_ = this;
 }
 
-void ViewController::removeFromParentViewController()
-{
+void ViewController::removeFromParentViewController() {
     ViewController* parent = parent_;
     if (!parent)
         return;
@@ -119,32 +108,28 @@ void ViewController::removeFromParentViewController()
     std::erase_if(parent->children_, [this](const auto& c) { return c.get() == this; });
 }
 
-std::shared_ptr<NavigationController> ViewController::navigationController() const
-{
+std::shared_ptr<NavigationController> ViewController::navigationController() const {
     for (auto c = parent_; c; c = c->parent_)
         if (auto nav = dynamic_cast<NavigationController*>(c))
             return std::static_pointer_cast<NavigationController>(nav->shared_from_this());
     return nullptr;
 }
 
-std::shared_ptr<SplitViewController> ViewController::splitViewController() const
-{
+std::shared_ptr<SplitViewController> ViewController::splitViewController() const {
     for (auto c = parent_; c; c = c->parent_)
         if (auto split = dynamic_cast<SplitViewController*>(c))
             return std::static_pointer_cast<SplitViewController>(split->shared_from_this());
     return nullptr;
 }
 
-std::shared_ptr<ViewController> ViewController::presentingViewController() const
-{
+std::shared_ptr<ViewController> ViewController::presentingViewController() const {
     for (const ViewController* c = this; c; c = c->parent_)
         if (auto presenting = c->presenting_.lock())
             return presenting;
     return nullptr;
 }
 
-std::shared_ptr<Window> ViewController::hostWindow() const
-{
+std::shared_ptr<Window> ViewController::hostWindow() const {
     if (parent_)
         return parent_->hostWindow();
     if (auto presenting = presenting_.lock())
@@ -153,14 +138,14 @@ std::shared_ptr<Window> ViewController::hostWindow() const
 }
 
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
-                                           std::function<void()> completion)
-{
+                                           std::function<void()> completion) {
     UI_ASSERT_MAIN_THREAD();
     if (!controller)
         return;
     auto window = hostWindow();
     auto refuse = [&](const char* why) {
-        foundation::Log::message("Attempt to present " + describe(*controller) + " on " + describe(*this) + " " + why);
+        foundation::Log::message("Attempt to present " + describe(*controller) + " on " + describe(*this) +
+                                 " " + why);
     };
     if (!window)
         return refuse("which is not in a window");
@@ -182,8 +167,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 }
 
 void ViewController::runPresentation(const std::shared_ptr<ViewController>& controller, bool animated,
-                                     std::function<void()> completion)
-{
+                                     std::function<void()> completion) {
     auto window = hostWindow();
     auto before = window->shownControllers();
     presented_ = controller;
@@ -209,8 +193,7 @@ void ViewController::runPresentation(const std::shared_ptr<ViewController>& cont
     });
 }
 
-void ViewController::dismissViewController(bool animated, std::function<void()> completion)
-{
+void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
     UI_ASSERT_MAIN_THREAD();
     // A child of a presented container dismisses through its container.
     auto presenter = shared_from_this();
@@ -224,7 +207,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     if (!window)
         return;
     if (window->isTransitioning()) {
-        foundation::Log::message("Attempt to dismiss from " + describe(*presenter) + " while a transition is in progress");
+        foundation::Log::message("Attempt to dismiss from " + describe(*presenter) +
+                                 " while a transition is in progress");
         return;
     }
     auto before = window->shownControllers();
@@ -246,25 +230,24 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     for (auto& c : arriving)
         c->beginAppearanceTransition(true, animated);
     window->setTransitioning(true);
-    foundation::RunLoop::main().post([window, removed, leaving, arriving, completion = std::move(completion)] {
-        for (auto& c : leaving)
-            c->endAppearanceTransition();
-        for (auto& c : arriving)
-            c->endAppearanceTransition();
-        window->setTransitioning(false);
-        window->updateOrientation();
-        if (completion)
-            completion();
-    });
+    foundation::RunLoop::main().post(
+        [window, removed, leaving, arriving, completion = std::move(completion)] {
+            for (auto& c : leaving)
+                c->endAppearanceTransition();
+            for (auto& c : arriving)
+                c->endAppearanceTransition();
+            window->setTransitioning(false);
+            window->updateOrientation();
+            if (completion)
+                completion();
+        });
 }
 
-void ViewController::addSegue(std::string identifier, SegueKind kind, DestinationFactory destination)
-{
+void ViewController::addSegue(std::string identifier, SegueKind kind, DestinationFactory destination) {
     segues_[std::move(identifier)] = {kind, std::move(destination)};
 }
 
-void ViewController::connectSegue(Control& control, std::string identifier)
-{
+void ViewController::connectSegue(Control& control, std::string identifier) {
     std::weak_ptr<ViewController> weak = weak_from_this();
     control.addAction(ControlEvent::TouchUpInside, [weak, identifier](Control& sender) {
         auto self = weak.lock();
@@ -274,8 +257,7 @@ void ViewController::connectSegue(Control& control, std::string identifier)
     });
 }
 
-void ViewController::performSegue(const std::string& identifier, std::any sender)
-{
+void ViewController::performSegue(const std::string& identifier, std::any sender) {
     UI_ASSERT_MAIN_THREAD();
     auto it = segues_.find(identifier);
     if (it == segues_.end() || !it->second.destination) {
@@ -318,8 +300,7 @@ void ViewController::performSegue(const std::string& identifier, std::any sender
     presentViewController(destination, true);
 }
 
-void ViewController::beginAppearanceTransition(bool appearing, bool animated)
-{
+void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     Appearance target = appearing ? Appearance::Appearing : Appearance::Disappearing;
     bool already = appearing ? isVisible() : !isVisible();
     if (already)
@@ -336,8 +317,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
         child->beginAppearanceTransition(appearing, animated);
 }
 
-void ViewController::endAppearanceTransition()
-{
+void ViewController::endAppearanceTransition() {
     auto keepAlive = shared_from_this();
     if (appearance_ == Appearance::Appearing) {
         appearance_ = Appearance::Appeared;
@@ -353,8 +333,7 @@ void ViewController::endAppearanceTransition()
 }
 
 // Only screens on show hear of a rotation; one that appears later lays out as it appears.
-void ViewController::sendWillRotate(InterfaceOrientation to, double duration)
-{
+void ViewController::sendWillRotate(InterfaceOrientation to, double duration) {
     if (!isVisible())
         return;
     willRotateToInterfaceOrientation(to, duration);
@@ -362,8 +341,7 @@ void ViewController::sendWillRotate(InterfaceOrientation to, double duration)
         child->sendWillRotate(to, duration);
 }
 
-void ViewController::sendDidRotate(InterfaceOrientation from)
-{
+void ViewController::sendDidRotate(InterfaceOrientation from) {
     if (!isVisible())
         return;
     didRotateFromInterfaceOrientation(from);
@@ -371,8 +349,7 @@ void ViewController::sendDidRotate(InterfaceOrientation from)
         child->sendDidRotate(from);
 }
 
-void ViewController::layoutView(const Rect& frame)
-{
+void ViewController::layoutView(const Rect& frame) {
     auto root = view();
     root->setFrame(frame);
     viewWillLayoutSubviews();

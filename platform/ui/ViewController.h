@@ -1,16 +1,16 @@
 #pragma once
 
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Orientation.h"
+#include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/View.h"
+
 #include <any>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Orientation.h"
-#include "platform/ui/StoryboardSegue.h"
-#include "platform/ui/View.h"
 
 namespace ui {
 
@@ -28,7 +28,7 @@ enum class ModalTransitionStyle { CoverVertical, FlipHorizontal, CrossDissolve, 
 // dismisses other controllers, and performs the segues declared for it in code. Subclasses
 // override the virtual hooks. Shared; main thread only.
 class ViewController : public std::enable_shared_from_this<ViewController> {
-public:
+  public:
     ViewController();
     ViewController(const ViewController&) = delete;
     ViewController& operator=(const ViewController&) = delete;
@@ -63,8 +63,7 @@ public:
     InterfaceOrientation interfaceOrientation() const;
 
     // Containment.
-    std::shared_ptr<ViewController> parentViewController() const
-    {
+    std::shared_ptr<ViewController> parentViewController() const {
         return parent_ ? parent_->weak_from_this().lock() : nullptr;
     }
     const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
@@ -95,7 +94,9 @@ public:
     bool hasSegue(const std::string& identifier) const { return segues_.contains(identifier); }
     // Performs the segue `identifier` when `control` is tapped, with the control as sender.
     void connectSegue(Control& control, std::string identifier);
-    virtual bool shouldPerformSegue(const std::string& /*identifier*/, const std::any& /*sender*/) { return true; }
+    virtual bool shouldPerformSegue(const std::string& /*identifier*/, const std::any& /*sender*/) {
+        return true;
+    }
     virtual void prepareForSegue(StoryboardSegue& /*segue*/, const std::any& /*sender*/) {}
     // Unknown identifiers are logged and ignored.
     void performSegue(const std::string& identifier, std::any sender = {});
@@ -103,12 +104,16 @@ public:
     // The device was shaken while this controller was on screen (the front-most ones hear it).
     virtual void motionShakeEnded() {}
     // The children shown with this controller (the top of a stack, the panes of a split view).
-    std::vector<std::shared_ptr<ViewController>> visibleChildViewControllers() const { return childrenForAppearance(); }
+    std::vector<std::shared_ptr<ViewController>> visibleChildViewControllers() const {
+        return childrenForAppearance();
+    }
 
     // Appearance transitions, driven by the window and the containers.
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     Appearance appearance() const { return appearance_; }
-    bool isVisible() const { return appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing; }
+    bool isVisible() const {
+        return appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing;
+    }
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
     // Rotation callbacks for this controller and the children that share its appearance.
@@ -121,7 +126,7 @@ public:
     std::shared_ptr<Window> hostWindow() const;
     void setHostWindow(std::weak_ptr<Window> window) { window_ = std::move(window); }
 
-protected:
+  protected:
     // The bounds a view gets when it loads: the screen's, turned as this controller will be shown,
     // so that a portrait-only screen loaded while the interface lies sideways is made in portrait.
     Rect loadingBounds() const;
@@ -130,9 +135,10 @@ protected:
     // Containers place their children's views here.
     virtual void layoutChildren() {}
 
-private:
+  private:
     friend class Window;
-    void runPresentation(const std::shared_ptr<ViewController>& controller, bool animated, std::function<void()> completion);
+    void runPresentation(const std::shared_ptr<ViewController>& controller, bool animated,
+                         std::function<void()> completion);
 
     std::shared_ptr<View> view_;
     std::string title_;

@@ -1,26 +1,25 @@
 #include "platform/ui/ViewEncoder.h"
 
-#include <cmath>
-#include <sstream>
-
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageRegistry.h"
 #include "platform/ui/View.h"
+
+#include <cmath>
+#include <sstream>
 
 namespace ui {
 
 using foundation::Json;
 
-Json ViewEncoder::encodeTree(const View& root)
-{
+Json ViewEncoder::encodeTree(const View& root) {
     Rect outer = root.windowRect();
     Point center = root.center();
     Size size = root.bounds().size;
-    return encodeNode(root, {outer.x() - (center.x - size.width / 2), outer.y() - (center.y - size.height / 2)});
+    return encodeNode(root,
+                      {outer.x() - (center.x - size.width / 2), outer.y() - (center.y - size.height / 2)});
 }
 
-Json ViewEncoder::encodeNode(const View& view, Point parentOrigin)
-{
+Json ViewEncoder::encodeNode(const View& view, Point parentOrigin) {
     Json node = Json::object();
     Rect bounds = view.bounds();
     Point center = view.center();
@@ -39,8 +38,7 @@ Json ViewEncoder::encodeNode(const View& view, Point parentOrigin)
     return node;
 }
 
-Json ViewEncoder::image(const std::shared_ptr<const Image>& image)
-{
+Json ViewEncoder::image(const std::shared_ptr<const Image>& image) {
     if (!image)
         return nullptr;
     if (images_)
@@ -48,20 +46,20 @@ Json ViewEncoder::image(const std::shared_ptr<const Image>& image)
     return std::to_string(image->id());
 }
 
-Json ViewEncoder::color(const Color& c)
-{
+Json ViewEncoder::color(const Color& c) {
     if (c.patternImage())
         return Json{{"pattern", image(c.patternImage())}};
     return c.css();
 }
 
-Json ViewEncoder::font(const Font& f)
-{
-    return Json{{"name", f.name()}, {"size", f.size()}, {"weight", fontWeightName(f.weight())}, {"lineHeight", f.lineHeight()}};
+Json ViewEncoder::font(const Font& f) {
+    return Json{{"name", f.name()},
+                {"size", f.size()},
+                {"weight", fontWeightName(f.weight())},
+                {"lineHeight", f.lineHeight()}};
 }
 
-void ViewEncoder::encodeLayer(const Layer& layer)
-{
+void ViewEncoder::encodeLayer(const Layer& layer) {
     Json out = Json::object();
     if (layer.cornerRadius > 0)
         out["cornerRadius"] = layer.cornerRadius;
@@ -83,16 +81,14 @@ void ViewEncoder::encodeLayer(const Layer& layer)
 
 namespace {
 
-std::string number(double v)
-{
+std::string number(double v) {
     std::ostringstream out;
     double rounded = std::round(v * 100) / 100;
     out << (rounded == 0 ? 0.0 : rounded);
     return out.str();
 }
 
-std::string scalar(const Json& value)
-{
+std::string scalar(const Json& value) {
     if (value.is_number())
         return number(value.get<double>());
     if (value.is_array()) {
@@ -113,8 +109,7 @@ std::string scalar(const Json& value)
     return value.dump();
 }
 
-void describeNode(const Json& node, int depth, std::string& out)
-{
+void describeNode(const Json& node, int depth, std::string& out) {
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
     out += node.value("type", "view");
     if (node.contains("frame"))
@@ -136,8 +131,7 @@ void describeNode(const Json& node, int depth, std::string& out)
 
 } // namespace
 
-std::string ViewEncoder::describe(const Json& node)
-{
+std::string ViewEncoder::describe(const Json& node) {
     std::string out;
     describeNode(node, 0, out);
     return out;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "platform/foundation/Json.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Rect.h"
+
+#include <memory>
+#include <string>
 
 namespace ui {
 
@@ -19,7 +19,7 @@ class View;
 // drawing instructions). Frames are in window points before transforms; pictures are referred to
 // by id and remembered in the registry, if one is given. Main thread, one walk at a time.
 class ViewEncoder {
-public:
+  public:
     explicit ViewEncoder(ImageRegistry* images = nullptr) : images_(images) {}
 
     foundation::Json encodeTree(const View& root);
@@ -39,7 +39,7 @@ public:
     // headless tests compare.
     static std::string describe(const foundation::Json& node);
 
-private:
+  private:
     foundation::Json encodeNode(const View& view, Point parentOrigin);
 
     ImageRegistry* images_;

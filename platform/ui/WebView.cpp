@@ -15,8 +15,7 @@ constexpr std::string_view fileScheme = "file://";
 // A page file is read whole into memory and sent to the device page: larger files are refused.
 constexpr std::uintmax_t largestPageFile = 1 << 20;
 
-bool showable(const std::string& url)
-{
+bool showable(const std::string& url) {
     for (const char* scheme : {"http://", "https://", "about:"})
         if (url.rfind(scheme, 0) == 0)
             return true;
@@ -25,25 +24,26 @@ bool showable(const std::string& url)
 
 // The page file `name` in `folder`, resolved, when it can be shown: a regular file (links
 // followed) that lies inside `folder` and is not too large to send to the device page.
-std::optional<std::filesystem::path> showablePageFile(const std::filesystem::path& folder, const std::string& name)
-{
+std::optional<std::filesystem::path> showablePageFile(const std::filesystem::path& folder,
+                                                      const std::string& name) {
     const std::optional<std::filesystem::path> named = foundation::FileManager::childPath(folder, name);
     std::error_code error;
-    const std::filesystem::path file = named ? std::filesystem::canonical(*named, error) : std::filesystem::path();
+    const std::filesystem::path file =
+        named ? std::filesystem::canonical(*named, error) : std::filesystem::path();
     if (file.empty() || error || !foundation::FileManager::isInside(folder, file))
         return std::nullopt;
-    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) > largestPageFile
-        || error)
+    if (!std::filesystem::is_regular_file(file, error) ||
+        std::filesystem::file_size(file, error) > largestPageFile || error)
         return std::nullopt;
     return file;
 }
 
 // The text of the page file a file address names (its query and fragment ignored): none unless it
 // passes the check its address was made with, in its own folder.
-std::optional<std::string> pageFileText(std::string_view url)
-{
+std::optional<std::string> pageFileText(std::string_view url) {
     url.remove_prefix(fileScheme.size());
-    std::optional<std::string> path = foundation::PercentEncoding::decode(url.substr(0, url.find_first_of("?#")));
+    std::optional<std::string> path =
+        foundation::PercentEncoding::decode(url.substr(0, url.find_first_of("?#")));
     if (!path || path->empty() || path->front() != '/' || path->find('\0') != std::string::npos)
         return std::nullopt;
     const std::filesystem::path named(*path);
@@ -53,32 +53,28 @@ std::optional<std::string> pageFileText(std::string_view url)
 
 } // namespace
 
-std::string WebView::fileURL(const std::filesystem::path& file)
-{
+std::string WebView::fileURL(const std::filesystem::path& file) {
     return std::string(fileScheme) + foundation::PercentEncoding::encode(file.string(), "/");
 }
 
-std::optional<std::string> WebView::pageFileURL(const std::filesystem::path& folder, const std::string& name)
-{
+std::optional<std::string> WebView::pageFileURL(const std::filesystem::path& folder,
+                                                const std::string& name) {
     const auto file = showablePageFile(folder, name);
     return file ? std::optional(fileURL(*file)) : std::nullopt;
 }
 
-WebView::WebView(Rect frame) : View(frame)
-{
+WebView::WebView(Rect frame) : View(frame) {
     setBackgroundColor(Color::whiteColor());
 }
 
-void WebView::loadHTMLString(std::string html, std::string baseURL)
-{
+void WebView::loadHTMLString(std::string html, std::string baseURL) {
     html_ = std::move(html);
     baseURL_ = std::move(baseURL);
     url_.clear();
     startLoad(baseURL_.empty() ? "about:blank" : baseURL_, std::nullopt);
 }
 
-void WebView::loadRequest(std::string url)
-{
+void WebView::loadRequest(std::string url) {
     html_.clear();
     baseURL_.clear();
     url_ = std::move(url);
@@ -94,8 +90,7 @@ void WebView::loadRequest(std::string url)
     startLoad(url_, failure);
 }
 
-void WebView::startLoad(const std::string& address, std::optional<std::string> failure)
-{
+void WebView::startLoad(const std::string& address, std::optional<std::string> failure) {
     auto delegate = delegate_.lock();
     if (delegate && !delegate->webViewShouldStartLoad(*this, address))
         return;
@@ -109,7 +104,8 @@ void WebView::startLoad(const std::string& address, std::optional<std::string> f
         if (auto d = self->delegate_.lock())
             call(*d, *self);
     };
-    foundation::RunLoop::main().post([report] { report([](WebViewDelegate& d, WebView& v) { d.webViewDidStartLoad(v); }); });
+    foundation::RunLoop::main().post(
+        [report] { report([](WebViewDelegate& d, WebView& v) { d.webViewDidStartLoad(v); }); });
     foundation::RunLoop::main().post([report, weak, generation, failure] {
         auto self = weak.lock();
         if (!self || self->generation_ != generation)
@@ -122,22 +118,19 @@ void WebView::startLoad(const std::string& address, std::optional<std::string> f
     });
 }
 
-void WebView::stopLoading()
-{
+void WebView::stopLoading() {
     ++generation_;
     loading_ = false;
 }
 
-void WebView::reload()
-{
+void WebView::reload() {
     if (!url_.empty())
         loadRequest(url_);
     else if (!html_.empty())
         loadHTMLString(html_, baseURL_);
 }
 
-void WebView::encode(ViewEncoder& e) const
-{
+void WebView::encode(ViewEncoder& e) const {
     View::encode(e);
     e.setType("webView");
     // A page file goes to the device page as its text: the page cannot reach this device's files.

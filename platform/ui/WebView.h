@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/ui/View.h"
+#include "platform/ui/WebViewDelegate.h"
+
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include "platform/ui/View.h"
-#include "platform/ui/WebViewDelegate.h"
 
 namespace ui {
 
@@ -16,7 +16,7 @@ namespace ui {
 // failure for addresses it cannot show (schemes other than http, https, about and file; a file
 // that cannot be read). Main thread only.
 class WebView : public View {
-public:
+  public:
     explicit WebView(Rect frame = {});
 
     // The file address of `file`, its path percent-encoded.
@@ -24,7 +24,8 @@ public:
     // The address of the page file `name` in `folder` when this view can show it: once links are
     // resolved, a regular file inside `folder` of at most 1 MB; none otherwise. Loading a file
     // address makes the same check of the file in its own folder, so an address given here loads.
-    static std::optional<std::string> pageFileURL(const std::filesystem::path& folder, const std::string& name);
+    static std::optional<std::string> pageFileURL(const std::filesystem::path& folder,
+                                                  const std::string& name);
 
     void loadHTMLString(std::string html, std::string baseURL);
     void loadRequest(std::string url);
@@ -41,7 +42,7 @@ public:
 
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     void startLoad(const std::string& address, std::optional<std::string> failure);
 
     std::string html_;

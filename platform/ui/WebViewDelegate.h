@@ -8,7 +8,7 @@ class WebView;
 
 // Told as a web view loads its page, and asked whether a load may start. Optional methods.
 class WebViewDelegate {
-public:
+  public:
     virtual ~WebViewDelegate() = default;
     virtual bool webViewShouldStartLoad(WebView&, const std::string& /*url*/) { return true; }
     virtual void webViewDidStartLoad(WebView&) {}

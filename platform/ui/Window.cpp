@@ -1,7 +1,5 @@
 #include "platform/ui/Window.h"
 
-#include <algorithm>
-
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/DeclaredScreenUse.h"
@@ -14,14 +12,15 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewEncoder.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
 
 constexpr Size formSheetSize{540, 620};
 
-bool coversScreen(const ViewController& controller)
-{
+bool coversScreen(const ViewController& controller) {
     auto style = controller.modalPresentationStyle();
     if (style == ModalPresentationStyle::FullScreen)
         return true;
@@ -30,8 +29,7 @@ bool coversScreen(const ViewController& controller)
     return sheet && Screen::main().idiom() == UserInterfaceIdiom::Phone;
 }
 
-bool isSheetOnPad(const ViewController& controller)
-{
+bool isSheetOnPad(const ViewController& controller) {
     auto style = controller.modalPresentationStyle();
     return (style == ModalPresentationStyle::FormSheet || style == ModalPresentationStyle::PageSheet ||
             style == ModalPresentationStyle::Popover) &&
@@ -46,8 +44,7 @@ struct OrientationRule {
 
 // Narrows the rule by a controller on show and the children it shows (a navigation stack's top, a
 // split view's panes), so that a screen keeps its own orientations inside any container.
-void narrow(OrientationRule& rule, const ViewController& controller)
-{
+void narrow(OrientationRule& rule, const ViewController& controller) {
     rule.mask &= controller.supportedInterfaceOrientations();
     rule.autorotates = rule.autorotates && controller.shouldAutorotate();
     for (const auto& child : controller.visibleChildViewControllers())
@@ -56,13 +53,12 @@ void narrow(OrientationRule& rule, const ViewController& controller)
 
 // Where the interface goes when it must leave its orientation: where the deciding controller
 // prefers, else the first the rule allows.
-InterfaceOrientation preferredOrientation(const ViewController& decider, unsigned mask)
-{
+InterfaceOrientation preferredOrientation(const ViewController& decider, unsigned mask) {
     InterfaceOrientation preferred = decider.preferredInterfaceOrientationForPresentation();
     if (maskContains(mask, preferred))
         return preferred;
-    for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight, InterfaceOrientation::LandscapeLeft,
-                   InterfaceOrientation::PortraitUpsideDown})
+    for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight,
+                   InterfaceOrientation::LandscapeLeft, InterfaceOrientation::PortraitUpsideDown})
         if (maskContains(mask, o))
             return o;
     return preferred;
@@ -70,18 +66,15 @@ InterfaceOrientation preferredOrientation(const ViewController& decider, unsigne
 
 } // namespace
 
-Window::Window(Rect frame) : View(frame)
-{
+Window::Window(Rect frame) : View(frame) {
     setBackgroundColor(Color::blackColor());
 }
 
-std::shared_ptr<Window> Window::make(Rect frame)
-{
+std::shared_ptr<Window> Window::make(Rect frame) {
     return std::make_shared<Window>(frame);
 }
 
-void Window::setRootViewController(std::shared_ptr<ViewController> controller)
-{
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     UI_ASSERT_MAIN_THREAD();
     if (root_ == controller)
         return;
@@ -106,8 +99,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
     updateOrientation();
 }
 
-void Window::makeKeyAndVisible()
-{
+void Window::makeKeyAndVisible() {
     if (visible_)
         return;
     visible_ = true;
@@ -125,8 +117,7 @@ void Window::makeKeyAndVisible()
     });
 }
 
-std::vector<std::shared_ptr<ViewController>> Window::shownControllers() const
-{
+std::vector<std::shared_ptr<ViewController>> Window::shownControllers() const {
     std::vector<std::shared_ptr<ViewController>> chain;
     for (auto c = root_; c; c = c->presentedViewController())
         chain.push_back(c);
@@ -137,8 +128,7 @@ std::vector<std::shared_ptr<ViewController>> Window::shownControllers() const
     return {chain.begin() + static_cast<std::ptrdiff_t>(std::min(start, chain.size())), chain.end()};
 }
 
-std::shared_ptr<ViewController> Window::frontController() const
-{
+std::shared_ptr<ViewController> Window::frontController() const {
     auto c = root_;
     while (c && c->presentedViewController())
         c = c->presentedViewController();
@@ -147,24 +137,24 @@ std::shared_ptr<ViewController> Window::frontController() const
 
 namespace {
 
-bool holdsProgressOverlay(const View& view)
-{
+bool holdsProgressOverlay(const View& view) {
     if (view.isHidden())
         return false;
     if (dynamic_cast<const ProgressOverlay*>(&view))
         return true;
-    return std::ranges::any_of(view.subviews(), [](const auto& child) { return holdsProgressOverlay(*child); });
+    return std::ranges::any_of(view.subviews(),
+                               [](const auto& child) { return holdsProgressOverlay(*child); });
 }
 
 // A container is Working when a shown child is, else takes the use of its first shown child (the
 // top of a stack, the master of a split view).
-ScreenUse screenUseOf(ViewController& controller)
-{
+ScreenUse screenUseOf(ViewController& controller) {
     if (const auto* declared = dynamic_cast<const DeclaredScreenUse*>(&controller))
         return declared->screenUse();
     const auto shown = controller.visibleChildViewControllers();
     if (!shown.empty()) {
-        if (std::ranges::any_of(shown, [](const auto& c) { return c && screenUseOf(*c) == ScreenUse::Working; }))
+        if (std::ranges::any_of(shown,
+                                [](const auto& c) { return c && screenUseOf(*c) == ScreenUse::Working; }))
             return ScreenUse::Working;
         return shown.front() ? screenUseOf(*shown.front()) : ScreenUse::Reading;
     }
@@ -179,17 +169,17 @@ ScreenUse screenUseOf(ViewController& controller)
 
 } // namespace
 
-bool Window::isUserAtRest() const
-{
-    if (!alerts_.empty() || !popovers_.empty() || keyboardShown_ || transitioning_ || holdsProgressOverlay(*this))
+bool Window::isUserAtRest() const {
+    if (!alerts_.empty() || !popovers_.empty() || keyboardShown_ || transitioning_ ||
+        holdsProgressOverlay(*this))
         return false;
     const auto shown = shownControllers();
-    const bool working = std::ranges::any_of(shown, [](const auto& c) { return screenUseOf(*c) == ScreenUse::Working; });
+    const bool working =
+        std::ranges::any_of(shown, [](const auto& c) { return screenUseOf(*c) == ScreenUse::Working; });
     return !working && !shown.empty() && screenUseOf(*shown.back()) == ScreenUse::Resting;
 }
 
-std::shared_ptr<View> Window::sheetBackground(const ViewController& controller)
-{
+std::shared_ptr<View> Window::sheetBackground(const ViewController& controller) {
     auto& background = sheetBackgrounds_[&controller];
     if (!background) {
         background = std::make_shared<View>();
@@ -200,8 +190,7 @@ std::shared_ptr<View> Window::sheetBackground(const ViewController& controller)
     return background;
 }
 
-void Window::arrangeContent()
-{
+void Window::arrangeContent() {
     std::vector<std::shared_ptr<View>> desired;
     std::map<const ViewController*, std::shared_ptr<View>> backgrounds;
     if (visible_) {
@@ -240,8 +229,7 @@ void Window::arrangeContent()
     arranged_.assign(desired.begin(), desired.end());
 }
 
-void Window::setFirstResponder(const std::shared_ptr<View>& view)
-{
+void Window::setFirstResponder(const std::shared_ptr<View>& view) {
     firstResponder_ = view;
     if (keyboardUpdatePending_)
         return;
@@ -253,8 +241,7 @@ void Window::setFirstResponder(const std::shared_ptr<View>& view)
     });
 }
 
-void Window::updateKeyboard()
-{
+void Window::updateKeyboard() {
     keyboardUpdatePending_ = false;
     bool wanted = firstResponder() != nullptr;
     if (wanted == keyboardShown_)
@@ -266,8 +253,7 @@ void Window::updateKeyboard()
         wanted ? Keyboard::showing(screen) : Keyboard::hiding(screen), this);
 }
 
-void Window::showAlert(const std::shared_ptr<View>& alert)
-{
+void Window::showAlert(const std::shared_ptr<View>& alert) {
     if (!alert || std::find(alerts_.begin(), alerts_.end(), alert) != alerts_.end())
         return;
     if (auto responder = firstResponder())
@@ -276,28 +262,24 @@ void Window::showAlert(const std::shared_ptr<View>& alert)
     arrangeContent();
 }
 
-void Window::removeAlert(const View& alert)
-{
+void Window::removeAlert(const View& alert) {
     std::erase_if(alerts_, [&](const auto& a) { return a.get() == &alert; });
     arrangeContent();
 }
 
-void Window::showPopover(const std::shared_ptr<PopoverController>& popover)
-{
+void Window::showPopover(const std::shared_ptr<PopoverController>& popover) {
     if (!popover || std::find(popovers_.begin(), popovers_.end(), popover) != popovers_.end())
         return;
     popovers_.push_back(popover);
     arrangeContent();
 }
 
-void Window::removePopover(const PopoverController& popover)
-{
+void Window::removePopover(const PopoverController& popover) {
     std::erase_if(popovers_, [&](const auto& p) { return p.get() == &popover; });
     arrangeContent();
 }
 
-void Window::updateOrientation()
-{
+void Window::updateOrientation() {
     if (!visible_ || !root_)
         return;
     // The controller that covers the screen decides with what it shows; a sheet over it on the
@@ -319,8 +301,7 @@ void Window::updateOrientation()
         rotate(target);
 }
 
-void Window::rotate(InterfaceOrientation to)
-{
+void Window::rotate(InterfaceOrientation to) {
     InterfaceOrientation from = Screen::main().orientation();
     auto shown = shownControllers();
     for (auto& c : shown)
@@ -332,8 +313,7 @@ void Window::rotate(InterfaceOrientation to)
         c->sendDidRotate(from);
 }
 
-void Window::encode(ViewEncoder& e) const
-{
+void Window::encode(ViewEncoder& e) const {
     View::encode(e);
     e.setType("window");
 }

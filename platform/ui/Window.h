@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/ui/Orientation.h"
+#include "platform/ui/View.h"
+
 #include <map>
 #include <memory>
 #include <vector>
-
-#include "platform/ui/Orientation.h"
-#include "platform/ui/View.h"
 
 namespace ui {
 
@@ -18,7 +18,7 @@ class ViewController;
 // covering the screen and every container and screen it shows allow, and to the way the device is
 // held where they allow it. Shared; main thread only.
 class Window : public View {
-public:
+  public:
     explicit Window(Rect frame);
     static std::shared_ptr<Window> make(Rect frame);
 
@@ -67,7 +67,7 @@ public:
 
     void encode(ViewEncoder& encoder) const override;
 
-private:
+  private:
     void rotate(InterfaceOrientation to);
     void updateKeyboard();
     std::shared_ptr<View> sheetBackground(const ViewController& controller);

@@ -13,8 +13,7 @@ using foundation::Json;
 namespace {
 
 // {"enrolled": bool} turns the sensor on or off; {"match": bool} answers the check waiting.
-std::string biometric(const Json& event)
-{
+std::string biometric(const Json& event) {
     auto& sensor = services::BiometricSensor::shared();
     if (const Json& enrolled = foundation::jsonMember(event, "enrolled"); enrolled.is_boolean()) {
         sensor.setEnrolled(enrolled.get<bool>());
@@ -28,8 +27,7 @@ std::string biometric(const Json& event)
 
 } // namespace
 
-std::string DeviceControls::dispatch(const Json& event, EventDispatcher& app)
-{
+std::string DeviceControls::dispatch(const Json& event, EventDispatcher& app) {
     const std::string type = foundation::jsonText(foundation::jsonMember(event, "type"));
     if (type == "biometric")
         return biometric(event);
@@ -42,15 +40,14 @@ std::string DeviceControls::dispatch(const Json& event, EventDispatcher& app)
     return "";
 }
 
-void DeviceControls::setICloudSignedIn(bool signedIn)
-{
+void DeviceControls::setICloudSignedIn(bool signedIn) {
     UI_ASSERT_MAIN_THREAD();
     foundation::Container::shared().setICloudSignedIn(signedIn);
-    foundation::NotificationCenter::defaultCenter().post(foundation::Container::iCloudIdentityChangedNotification);
+    foundation::NotificationCenter::defaultCenter().post(
+        foundation::Container::iCloudIdentityChangedNotification);
 }
 
-Json DeviceControls::state()
-{
+Json DeviceControls::state() {
     const auto& sensor = services::BiometricSensor::shared();
     return {{"iCloudSignedIn", foundation::Container::shared().isICloudSignedIn()},
             {"biometricEnrolled", sensor.isEnrolled()},

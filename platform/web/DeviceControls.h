@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/foundation/Json.h"
+
+#include <string>
 
 namespace ui {
 
@@ -13,7 +13,7 @@ class EventDispatcher;
 // them through the same events as the app's own: "icloud" signs in or out, "biometric" enrols a
 // finger on the fingerprint sensor or answers the check waiting for it. Main thread only.
 class DeviceControls final {
-public:
+  public:
     // Applies a device control, or hands any other event to the app's dispatcher; "" when it was
     // applied, else why not.
     static std::string dispatch(const foundation::Json& event, EventDispatcher& app);

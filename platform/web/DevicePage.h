@@ -7,7 +7,7 @@ namespace ui {
 // The device page (HTML, style sheet and script in one document), built into the program from
 // platform/web/page. Any thread.
 class DevicePage {
-public:
+  public:
     static const std::string& html();
 };
 

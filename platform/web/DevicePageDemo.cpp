@@ -1,30 +1,30 @@
 // device_page_demo: serves a small screen of generic views on the device page, to try the page
 // and to drive it from the browser tests. Prints the page's address, then runs until stopped.
 
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <string>
-
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CarouselView.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/GradientView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/GradientView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/web/DeviceServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -34,14 +34,13 @@ class ControlsViewController final : public ui::ViewController,
                                      public ui::PickerViewDataSource,
                                      public ui::PickerViewDelegate,
                                      public ui::CarouselDataSource {
-public:
-    void viewDidLoad() override
-    {
+  public:
+    void viewDidLoad() override {
         setTitle("Controls");
         auto root = view();
         auto self = std::static_pointer_cast<ControlsViewController>(shared_from_this());
-        auto segments = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"Day", "Week", "Month"},
-                                                               ui::Rect{20, 12, 280, 29});
+        auto segments = std::make_shared<ui::SegmentedControl>(
+            std::vector<std::string>{"Day", "Week", "Month"}, ui::Rect{20, 12, 280, 29});
         segments->setName("segments");
         segments->setSelectedSegmentIndex(0);
         root->addSubview(segments);
@@ -73,17 +72,18 @@ public:
         work->setName("work");
         work->setTitle("Work");
         // The button lives inside the root view, so it holds the view weakly.
-        work->addAction(ui::ControlEvent::TouchUpInside, [weakRoot = std::weak_ptr<ui::View>(root)](ui::Control&) {
-            if (auto shown = weakRoot.lock())
-                ui::ProgressOverlay::showWaitingOn(*shown, "Working", "Please wait")->hide(true, 2);
-        });
+        work->addAction(
+            ui::ControlEvent::TouchUpInside, [weakRoot = std::weak_ptr<ui::View>(root)](ui::Control&) {
+                if (auto shown = weakRoot.lock())
+                    ui::ProgressOverlay::showWaitingOn(*shown, "Working", "Please wait")->hide(true, 2);
+            });
         root->addSubview(work);
         auto sheet = ui::Button::make(ui::ButtonType::System, {170, 360, 130, 40});
         sheet->setName("sheet");
         sheet->setTitle("Choose");
         sheet->addAction(ui::ControlEvent::TouchUpInside, [](ui::Control&) {
-            std::make_shared<ui::ActionSheet>("Pick one", std::weak_ptr<ui::AlertViewDelegate>(), "Cancel", "Delete",
-                                              std::vector<std::string>{"Keep"})
+            std::make_shared<ui::ActionSheet>("Pick one", std::weak_ptr<ui::AlertViewDelegate>(), "Cancel",
+                                              "Delete", std::vector<std::string>{"Keep"})
                 ->show();
         });
         root->addSubview(sheet);
@@ -91,11 +91,13 @@ public:
 
     std::size_t numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }
     std::size_t numberOfRowsInComponent(ui::PickerView&, std::size_t) override { return 5; }
-    std::string titleForRow(ui::PickerView&, std::size_t row, std::size_t) override { return "Option " + std::to_string(row + 1); }
+    std::string titleForRow(ui::PickerView&, std::size_t row, std::size_t) override {
+        return "Option " + std::to_string(row + 1);
+    }
 
     std::size_t numberOfItemsInCarousel(ui::CarouselView&) override { return 6; }
-    std::shared_ptr<ui::View> viewForItemAtIndex(ui::CarouselView&, std::size_t index, std::shared_ptr<ui::View> reusing) override
-    {
+    std::shared_ptr<ui::View> viewForItemAtIndex(ui::CarouselView&, std::size_t index,
+                                                 std::shared_ptr<ui::View> reusing) override {
         auto item = reusing ? reusing : std::make_shared<ui::View>(ui::Rect{0, 0, 80, 120});
         item->setBackgroundColor(ui::Color::hsb(static_cast<double>(index) / 6, 0.6, 0.9));
         item->layer().cornerRadius = 8;
@@ -106,15 +108,15 @@ public:
 // One screen: a heading, a counter the button raises, a switch, a text field, a short table and a
 // button that shows an alert.
 class DemoViewController final : public ui::ViewController, public ui::TableViewDataSource {
-public:
-    void viewDidLoad() override
-    {
+  public:
+    void viewDidLoad() override {
         setTitle("Demo");
         std::weak_ptr<ViewController> weak = weak_from_this();
-        navigationItem()->setRightBarButtonItem(
-            std::make_shared<ui::BarButtonItem>("More", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+        navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
+            "More", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
                 if (auto self = weak.lock())
-                    self->navigationController()->pushViewController(std::make_shared<ControlsViewController>(), true);
+                    self->navigationController()->pushViewController(
+                        std::make_shared<ControlsViewController>(), true);
             }));
         auto root = view();
         auto backdrop = std::make_shared<ui::GradientView>(root->bounds());
@@ -136,9 +138,8 @@ public:
         button->layer().shadowOpacity = 0.25;
         button->layer().shadowRadius = 6;
         button->layer().shadowOffset = {0, 3};
-        button->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) {
-            counter->setText("Taps: " + std::to_string(++taps));
-        });
+        button->addAction(ui::ControlEvent::TouchUpInside,
+                          [this](ui::Control&) { counter->setText("Taps: " + std::to_string(++taps)); });
         root->addSubview(button);
 
         auto alertButton = ui::Button::make(ui::ButtonType::System, {170, 60, 130, 44});
@@ -165,7 +166,8 @@ public:
         field->setBackgroundColor(ui::Color::whiteColor());
         root->addSubview(field);
 
-        table = std::make_shared<ui::TableView>(ui::Rect{0, 170, root->bounds().width(), root->bounds().height() - 170});
+        table = std::make_shared<ui::TableView>(
+            ui::Rect{0, 170, root->bounds().width(), root->bounds().height() - 170});
         table->setName("table");
         table->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
         table->setDataSource(std::static_pointer_cast<DemoViewController>(shared_from_this()));
@@ -175,8 +177,7 @@ public:
 
     std::size_t numberOfRowsInSection(ui::TableView&, std::size_t) override { return rows.size(); }
 
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& t, ui::IndexPath p) override
-    {
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& t, ui::IndexPath p) override {
         auto cell = t.dequeueReusableCell("Cell");
         if (!cell)
             cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "Cell");
@@ -188,13 +189,12 @@ public:
 
     std::string titleForHeaderInSection(ui::TableView&, std::size_t) override { return "Things"; }
     bool canEditRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return true; }
-    void commitEditingStyle(ui::TableView& t, ui::TableViewCellEditingStyle, ui::IndexPath p) override
-    {
+    void commitEditingStyle(ui::TableView& t, ui::TableViewCellEditingStyle, ui::IndexPath p) override {
         rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(p.row));
         t.reloadData();
     }
 
-private:
+  private:
     std::shared_ptr<ui::Label> counter;
     std::shared_ptr<ui::TableView> table;
     std::vector<std::string> rows{"First", "Second", "Third", "Fourth"};
@@ -202,15 +202,13 @@ private:
 };
 
 class DemoDelegate final : public ui::ApplicationDelegate {
-public:
-    std::shared_ptr<ui::ViewController> makeRootViewController(ui::Application&) override
-    {
+  public:
+    std::shared_ptr<ui::ViewController> makeRootViewController(ui::Application&) override {
         return std::make_shared<ui::NavigationController>(std::make_shared<DemoViewController>());
     }
 };
 
-void stopOnSignal(int)
-{
+void stopOnSignal(int) {
     foundation::RunLoop::main().stop();
 }
 
@@ -219,8 +217,7 @@ const char* usage = "usage: device_page_demo [--port N] [--device iphone4|iphone
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     ui::DeviceServerOptions options;
     ui::DeviceKind device = ui::DeviceKind::IPhone5;
     auto orientation = ui::InterfaceOrientation::Portrait;

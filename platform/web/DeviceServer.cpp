@@ -45,8 +45,7 @@ constexpr std::size_t eventBodyLimit = 1 << 20;
 // Uploads carry a whole file; every other request stays within the event limit.
 constexpr std::size_t bodyLimit = ui::FileChooserButton::maximumFileBytes;
 
-std::string randomToken()
-{
+std::string randomToken() {
     std::random_device device;
     std::string token;
     static const char* hex = "0123456789abcdef";
@@ -55,8 +54,7 @@ std::string randomToken()
     return token;
 }
 
-bool sameSecret(const std::string& a, const std::string& b)
-{
+bool sameSecret(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
         return false;
     unsigned char diff = 0;
@@ -65,8 +63,7 @@ bool sameSecret(const std::string& a, const std::string& b)
     return diff == 0;
 }
 
-void answerJson(httplib::Response& res, int status, const Json& body)
-{
+void answerJson(httplib::Response& res, int status, const Json& body) {
     res.status = status;
     res.set_header("Cache-Control", "no-store");
     res.set_content(foundation::dumpJson(body), "application/json");
@@ -84,7 +81,7 @@ struct DeviceServer::State {
     std::string widgetPage; // empty: none
     DevicePanel panel = DevicePanel::Device;
     std::function<void(const DeviceRelaunch&)> relaunch; // main thread only
-    bool alive = true; // main thread only
+    bool alive = true;                                   // main thread only
     ImageRegistry images;
     std::mutex mutex;
     std::condition_variable changed;
@@ -105,14 +102,13 @@ struct DeviceServer::State {
 
     // The widget goes by the day on the device clock (set by --now), which need not be the
     // browser's; the day alone, so the screen's version moves once a day, not every second.
-    static void addWidgetPanel(Json& screen)
-    {
+    static void addWidgetPanel(Json& screen) {
         screen["panel"] = "widget";
-        screen["today"] = foundation::DateFormatter("EEEE, MMMM d, y").stringFromDate(foundation::Date::now());
+        screen["today"] =
+            foundation::DateFormatter("EEEE, MMMM d, y").stringFromDate(foundation::Date::now());
     }
 
-    Json encodeScreen()
-    {
+    Json encodeScreen() {
         encodedAtWork = foundation::RunLoop::main().workDone();
         Json screen = ScreenEncoder::encode(*application, &images);
         if (panel == DevicePanel::Widget)
@@ -144,8 +140,8 @@ struct DeviceServer::State {
     }
 
     // The screen another poll encoded within the long polls' step, unless the screen has changed
-    // or the main loop has run anything since. Otherwise the caller encodes it and hands it to refreshed(); polls that come meanwhile
-    // wait for its screen instead of encoding it again.
+    // or the main loop has run anything since. Otherwise the caller encodes it and hands it to refreshed();
+    // polls that come meanwhile wait for its screen instead of encoding it again.
     std::optional<Json> recentScreen() {
         std::unique_lock lock(mutex);
         changed.wait(lock, [this] { return !refreshing || stopping; });
@@ -178,20 +174,20 @@ using ScreenPromise = std::shared_ptr<std::promise<std::optional<Json>>>;
 
 // Answers the screen after `turns` more turns of the main loop, so that what an event queued
 // has run before the screen is read.
-void answerScreenAfter(const std::shared_ptr<DeviceServer::State>& state, const ScreenPromise& promise, int turns)
-{
+void answerScreenAfter(const std::shared_ptr<DeviceServer::State>& state, const ScreenPromise& promise,
+                       int turns) {
     if (!state->alive)
         return promise->set_value(std::nullopt);
     if (turns <= 0)
         return promise->set_value(state->encodeScreen());
-    foundation::RunLoop::main().post([state, promise, turns] { answerScreenAfter(state, promise, turns - 1); });
+    foundation::RunLoop::main().post(
+        [state, promise, turns] { answerScreenAfter(state, promise, turns - 1); });
 }
 
 // Runs `work` on the main thread and waits for the screen it leaves (or the error it answers);
 // nullopt when the loop did not get to it in time or the server is going away.
 template <typename Work>
-std::optional<Json> onMain(const std::shared_ptr<DeviceServer::State>& state, Work work, int extraTurns = 0)
-{
+std::optional<Json> onMain(const std::shared_ptr<DeviceServer::State>& state, Work work, int extraTurns = 0) {
     auto promise = std::make_shared<std::promise<std::optional<Json>>>();
     auto future = promise->get_future();
     foundation::RunLoop::main().post([state, promise, work, extraTurns] {
@@ -227,8 +223,7 @@ class PollPlace {
 
 // Applies what the user did on the main loop and answers the new screen, or why it was refused.
 void answerUserAction(const std::shared_ptr<DeviceServer::State>& state, httplib::Response& res,
-                      const std::function<std::string(EventDispatcher&)>& action)
-{
+                      const std::function<std::string(EventDispatcher&)>& action) {
     auto answer = onMain(
         state,
         [action](DeviceServer::State& s) {
@@ -274,8 +269,7 @@ void answerOnceChanged(const std::shared_ptr<DeviceServer::State>& state, long l
 }
 
 // The page's "relaunch" event: {"url": text} or {"payload": object}, or neither.
-std::variant<DeviceRelaunch, std::string> readRelaunch(const Json& event)
-{
+std::variant<DeviceRelaunch, std::string> readRelaunch(const Json& event) {
     constexpr std::size_t urlLimit = 4096;
     const Json& url = foundation::jsonMember(event, "url");
     const Json& payload = foundation::jsonMember(event, "payload");
@@ -298,8 +292,7 @@ std::variant<DeviceRelaunch, std::string> readRelaunch(const Json& event)
 }
 
 // Quits and starts the app again once the event's answer has left: the handler ends this process.
-std::string relaunchFromPage(const std::shared_ptr<DeviceServer::State>& state, const Json& event)
-{
+std::string relaunchFromPage(const std::shared_ptr<DeviceServer::State>& state, const Json& event) {
     constexpr double answerLeaves = 0.3;
     if (!state->relaunch)
         return "this device cannot start the app again";
@@ -322,51 +315,46 @@ DeviceServer::DeviceServer(Application& application, DeviceServerOptions options
     state_->panel = options.panel;
 }
 
-DeviceServer::~DeviceServer()
-{
+DeviceServer::~DeviceServer() {
     stop();
 }
 
-std::string DeviceServer::pageAddress() const
-{
+std::string DeviceServer::pageAddress() const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_;
 }
 
-bool DeviceServer::setWidgetPage(const std::string& address)
-{
+bool DeviceServer::setWidgetPage(const std::string& address) {
     UI_ASSERT_MAIN_THREAD();
     bool taken = isLoopbackPage(address);
     state_->widgetPage = taken ? address : std::string();
     if (!taken)
-        foundation::Log::message("The device page leaves out the widget page: not an http://127.0.0.1 address");
+        foundation::Log::message(
+            "The device page leaves out the widget page: not an http://127.0.0.1 address");
     return taken;
 }
 
-bool DeviceServer::isLoopbackPage(const std::string& address)
-{
+bool DeviceServer::isLoopbackPage(const std::string& address) {
     // The port must end the authority, so "http://127.0.0.1:80@elsewhere/" is not taken.
     static const std::string prefix = "http://127.0.0.1:";
     if (!address.starts_with(prefix))
         return false;
     std::size_t portEnd = std::min(address.find_first_not_of("0123456789", prefix.size()), address.size());
     std::size_t digits = portEnd - prefix.size();
-    return digits > 0 && digits <= 5 && (portEnd == address.size() || address[portEnd] == '/' || address[portEnd] == '?');
+    return digits > 0 && digits <= 5 &&
+           (portEnd == address.size() || address[portEnd] == '/' || address[portEnd] == '?');
 }
 
-void DeviceServer::setRelaunchHandler(std::function<void(const DeviceRelaunch&)> handler)
-{
+void DeviceServer::setRelaunchHandler(std::function<void(const DeviceRelaunch&)> handler) {
     UI_ASSERT_MAIN_THREAD();
     state_->relaunch = std::move(handler);
 }
 
-Json DeviceServer::screen()
-{
+Json DeviceServer::screen() {
     UI_ASSERT_MAIN_THREAD();
     return state_->encodeScreen();
 }
 
-bool DeviceServer::start()
-{
+bool DeviceServer::start() {
     UI_ASSERT_MAIN_THREAD();
     if (thread_.joinable())
         return true;
@@ -387,8 +375,7 @@ bool DeviceServer::start()
     return true;
 }
 
-void DeviceServer::stop()
-{
+void DeviceServer::stop() {
     // The server ignores a stop that comes before its loop runs, and would then listen for ever.
     while (thread_.joinable() && !server_->is_running() && !state_->listenEnded)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -403,8 +390,7 @@ void DeviceServer::stop()
         thread_.join();
 }
 
-void DeviceServer::installRoutes()
-{
+void DeviceServer::installRoutes() {
     auto state = state_;
     std::string token = token_;
     auto port = [this] { return port_; };
@@ -415,9 +401,10 @@ void DeviceServer::installRoutes()
         std::string host = req.get_header_value("Host");
         bool loopbackHost = host == "127.0.0.1:" + p || host == "localhost:" + p;
         std::string origin = req.get_header_value("Origin");
-        bool ownOrigin = origin.empty() || origin == "http://127.0.0.1:" + p || origin == "http://localhost:" + p;
+        bool ownOrigin =
+            origin.empty() || origin == "http://127.0.0.1:" + p || origin == "http://localhost:" + p;
         std::string given = req.has_header("X-Morvane-Token") ? req.get_header_value("X-Morvane-Token")
-                                                               : req.get_param_value("token");
+                                                              : req.get_param_value("token");
         auto refuse = [&res](int status, const char* error) {
             // A refused request's body is never read, so its connection cannot carry another.
             res.set_header("Connection", "close");
@@ -437,11 +424,12 @@ void DeviceServer::installRoutes()
         res.set_header("Cache-Control", "no-store");
         // Another device page on the loopback address (the app's, showing the widget beside the
         // phone) may frame this one; it needs the session token to load it all the same.
-        res.set_header("Content-Security-Policy",
-                       "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
-                       "img-src 'self' data: http: https:; media-src http: https:; font-src 'self'; connect-src 'self'; "
-                       "frame-src http: https: about: data:; "
-                       "frame-ancestors 'self' http://127.0.0.1:*; base-uri 'none'; form-action 'none'");
+        res.set_header(
+            "Content-Security-Policy",
+            "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
+            "img-src 'self' data: http: https:; media-src http: https:; font-src 'self'; connect-src 'self'; "
+            "frame-src http: https: about: data:; "
+            "frame-ancestors 'self' http://127.0.0.1:*; base-uri 'none'; form-action 'none'");
         res.set_content(DevicePage::html(), "text/html; charset=utf-8");
     });
 
@@ -449,10 +437,12 @@ void DeviceServer::installRoutes()
         auto encode = [](State&) { return Json::object(); };
         if (!req.has_param("since")) {
             auto screen = onMain(state, encode);
-            return screen ? answerJson(res, 200, *screen) : answerJson(res, 503, {{"error", "the app is busy"}});
+            return screen ? answerJson(res, 200, *screen)
+                          : answerJson(res, 503, {{"error", "the app is busy"}});
         }
         // A page that last saw another process (before a relaunch) takes this one's screen at once.
-        const bool sameInstance = !req.has_param("instance") || req.get_param_value("instance") == state->instance;
+        const bool sameInstance =
+            !req.has_param("instance") || req.get_param_value("instance") == state->instance;
         answerOnceChanged(state, sameInstance ? std::atoll(req.get_param_value("since").c_str()) : -1, res);
     });
 
@@ -466,8 +456,9 @@ void DeviceServer::installRoutes()
             return answerUserAction(state, res, [state, event = *event](EventDispatcher&) {
                 return relaunchFromPage(state, event);
             });
-        answerUserAction(state, res,
-                         [event = *event](EventDispatcher& app) { return DeviceControls::dispatch(event, app); });
+        answerUserAction(state, res, [event = *event](EventDispatcher& app) {
+            return DeviceControls::dispatch(event, app);
+        });
     });
 
     // The bytes of a file chosen in a file chooser's dialog, for the chooser with that view id. They
@@ -494,7 +485,7 @@ void DeviceServer::installRoutes()
         const std::string name = req.matches[1].str();
         const bool emoji = name == "emoji";
         auto weight = fontWeightNamed(name);
-        const std::string* data = emoji ? &FontFamily::system().emoji().data()
+        const std::string* data = emoji    ? &FontFamily::system().emoji().data()
                                   : weight ? &FontFamily::system().typeface(*weight).data()
                                            : nullptr;
         if (!data || data->empty())

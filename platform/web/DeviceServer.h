@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/foundation/Json.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
-
-#include "platform/foundation/Json.h"
 
 namespace ui {
 
@@ -18,7 +18,7 @@ class LoopbackHttpServer;
 enum class DevicePanel { Device, Widget };
 
 struct DeviceServerOptions {
-    int port = 0; // 0 picks a free port
+    int port = 0;      // 0 picks a free port
     std::string token; // empty: a random one
     DevicePanel panel = DevicePanel::Device;
 };
@@ -37,7 +37,7 @@ struct DeviceRelaunch {
 // ids the encoded tree handed out. Made, started and stopped on the main thread; the destructor
 // stops and joins.
 class DeviceServer {
-public:
+  public:
     DeviceServer(Application& application, DeviceServerOptions options = {});
     DeviceServer(const DeviceServer&) = delete;
     DeviceServer& operator=(const DeviceServer&) = delete;
@@ -67,7 +67,7 @@ public:
 
     struct State;
 
-private:
+  private:
     void installRoutes();
 
     std::shared_ptr<State> state_;

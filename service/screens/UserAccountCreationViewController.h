@@ -17,7 +17,8 @@
 // Creates an account on the service: checks the form on the device, asks the user to accept the
 // terms, sends the registration and, on success, keeps the new e-mail for the login dialog (the
 // user then logs in with the new password). Main thread only.
-class UserAccountCreationViewController final : public ui::ViewController, public ui::DeclaredScreenUse,
+class UserAccountCreationViewController final : public ui::ViewController,
+                                                public ui::DeclaredScreenUse,
                                                 public ui::AlertViewDelegate,
                                                 public ui::TextFieldDelegate {
   public:

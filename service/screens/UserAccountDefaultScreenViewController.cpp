@@ -17,7 +17,14 @@
 
 namespace {
 
-enum AccountRow { CreateAccountRow = 1, ForgotPasswordRow, TarotReadersRow, TarotReadingsRow, TarotClientsRow, SyncSpreadsRow };
+enum AccountRow {
+    CreateAccountRow = 1,
+    ForgotPasswordRow,
+    TarotReadersRow,
+    TarotReadingsRow,
+    TarotClientsRow,
+    SyncSpreadsRow
+};
 
 using Accessory = ui::TableViewCellAccessoryType;
 
@@ -111,8 +118,8 @@ void UserAccountDefaultScreenViewController::reloadTable() {
     } else {
         account.rows.push_back(
             ui::StaticTable::actionCell("Create Account", CreateAccountRow, Accessory::DisclosureIndicator));
-        account.rows.push_back(
-            ui::StaticTable::actionCell("Forgot Password", ForgotPasswordRow, Accessory::DisclosureIndicator));
+        account.rows.push_back(ui::StaticTable::actionCell("Forgot Password", ForgotPasswordRow,
+                                                           Accessory::DisclosureIndicator));
     }
     table->sections.push_back(std::move(account));
 

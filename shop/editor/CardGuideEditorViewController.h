@@ -15,7 +15,9 @@ class TextView;
 // The card guide editor: a user deck's card's general interpretation, written back to the deck's
 // database whenever the editor goes away or the app does; there is no separate save or cancel.
 // Main thread only.
-class CardGuideEditorViewController : public ui::ViewController, public ui::DeclaredScreenUse, public CardGuideEditing {
+class CardGuideEditorViewController : public ui::ViewController,
+                                      public ui::DeclaredScreenUse,
+                                      public CardGuideEditing {
   public:
     std::shared_ptr<ui::TextView> textBox;
     std::shared_ptr<TarotCard> editCard;

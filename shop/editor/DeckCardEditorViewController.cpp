@@ -134,22 +134,23 @@ void DeckCardEditorViewController::saveButtonPressed() {
     // The old picture stays under a spinner until the new one is written.
     savingIndicator->startAnimating();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    writePicture(std::move(*crop), file, [weak, deck = userDeck, shown = card](std::shared_ptr<ui::Image> picture) {
-        if (picture) {
-            TarotDecks::getInstance().userDeckUpdated(deck);
-        }
-        auto self = std::dynamic_pointer_cast<DeckCardEditorViewController>(weak.lock());
-        if (!self) {
-            return;
-        }
-        self->savingIndicator->stopAnimating();
-        if (!picture || self->card != shown) {
-            self->showPicture();
-            return;
-        }
-        self->tarotCardImage->setImage(std::move(picture));
-        self->announceChange();
-    });
+    writePicture(std::move(*crop), file,
+                 [weak, deck = userDeck, shown = card](std::shared_ptr<ui::Image> picture) {
+                     if (picture) {
+                         TarotDecks::getInstance().userDeckUpdated(deck);
+                     }
+                     auto self = std::dynamic_pointer_cast<DeckCardEditorViewController>(weak.lock());
+                     if (!self) {
+                         return;
+                     }
+                     self->savingIndicator->stopAnimating();
+                     if (!picture || self->card != shown) {
+                         self->showPicture();
+                         return;
+                     }
+                     self->tarotCardImage->setImage(std::move(picture));
+                     self->announceChange();
+                 });
 }
 
 void DeckCardEditorViewController::cancelButtonPressed() {

@@ -60,13 +60,13 @@ void DeckCreatorHomeTableViewController::deleteItem(std::size_t index) {
 // nowhere now: it gives way to a word on what the list is for.
 void DeckCreatorHomeTableViewController::clearPaneOf(const TarotDeck& deleted) {
     const auto split = splitViewController();
-    const auto pane = split ? std::dynamic_pointer_cast<DeckDetailViewController>(split->detailViewController())
-                            : nullptr;
+    const auto pane =
+        split ? std::dynamic_pointer_cast<DeckDetailViewController>(split->detailViewController()) : nullptr;
     if (!pane || !pane->deck || pane->deck->deckID != deleted.deckID) {
         return;
     }
-    split->showDetailViewController(
-        ui::PaneHeading::hintPane(title(), "Tap a deck in the list to edit it, or tap Edit, then Create New Deck."));
+    split->showDetailViewController(ui::PaneHeading::hintPane(
+        title(), "Tap a deck in the list to edit it, or tap Edit, then Create New Deck."));
 }
 
 void DeckCreatorHomeTableViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {

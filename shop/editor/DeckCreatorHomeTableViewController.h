@@ -27,7 +27,8 @@ class DeckCreatorHomeTableViewController : public DeckEditorListViewController {
     std::size_t numberOfItems() const override { return userCreatedDecks.size(); }
     std::string addRowTitle() const override { return "Create New Deck"; }
     std::string emptyListHint() const override {
-        return "You have no decks of your own yet.\nTap Edit, then Create New Deck, to make one from your pictures.";
+        return "You have no decks of your own yet.\nTap Edit, then Create New Deck, to make one from your "
+               "pictures.";
     }
     void configureItemCell(ui::TableViewCell& cell, std::size_t index) override;
     void openItem(std::optional<std::size_t> index) override;

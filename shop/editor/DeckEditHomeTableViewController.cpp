@@ -124,13 +124,12 @@ void DeckEditHomeTableViewController::observeDeckPane() {
     std::weak_ptr<DeckEditHomeTableViewController> weak =
         std::dynamic_pointer_cast<DeckEditHomeTableViewController>(shared_from_this());
     auto& centre = foundation::NotificationCenter::defaultCenter();
-    suiteRequests =
-        centre.addObserver("SuiteDetailRequested", [weak](const foundation::Notification& note) {
-            const auto* suite = std::any_cast<TarotSuite>(&note.object);
-            if (auto screen = weak.lock(); screen && suite) {
-                screen->userSelectedSuite(*suite);
-            }
-        });
+    suiteRequests = centre.addObserver("SuiteDetailRequested", [weak](const foundation::Notification& note) {
+        const auto* suite = std::any_cast<TarotSuite>(&note.object);
+        if (auto screen = weak.lock(); screen && suite) {
+            screen->userSelectedSuite(*suite);
+        }
+    });
     coverEdits = centre.addObserver(DeckCoverEditorViewController::deckCoverEditComplete,
                                     [weak](const foundation::Notification&) {
                                         if (auto screen = weak.lock()) {

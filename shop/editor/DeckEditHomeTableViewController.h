@@ -22,7 +22,8 @@ class TextField;
 // The deck editor home: names (and so creates) a user deck, lists its suites, adornments and
 // details, fills missing card pictures from the built-in deck, and leads to every other editor
 // and to publishing. On iPad the deck's pane shows beside it. Main thread only.
-class DeckEditHomeTableViewController : public ui::ViewController, public ui::DeclaredScreenUse,
+class DeckEditHomeTableViewController : public ui::ViewController,
+                                        public ui::DeclaredScreenUse,
                                         public ui::TableViewDataSource,
                                         public ui::TableViewDelegate,
                                         public ui::TextFieldDelegate,

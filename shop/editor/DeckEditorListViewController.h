@@ -19,7 +19,8 @@ class TableView;
 // cloths): one section of items and, while editing, a last row that adds one. With no items the
 // list opens in editing mode, so the adding row shows at once; otherwise the Edit button switches.
 // Deleting asks no confirmation. Main thread only.
-class DeckEditorListViewController : public ui::ViewController, public ui::DeclaredScreenUse,
+class DeckEditorListViewController : public ui::ViewController,
+                                     public ui::DeclaredScreenUse,
                                      public ui::TableViewDataSource,
                                      public ui::TableViewDelegate {
   public:

@@ -161,7 +161,8 @@ void DeckPictureEditorViewController::writePicture(services::ImageCrop crop, std
     // Full quality: the picture is the user's own artwork, cropped once.
     picturesWritten = true;
     pictureQueue().async([crop = std::move(crop), file = std::move(file), done = std::move(done)] {
-        const bool written = services::ImageCodec::writeFile(file, crop.take(), services::ImageFormat::JPEG, 100);
+        const bool written =
+            services::ImageCodec::writeFile(file, crop.take(), services::ImageFormat::JPEG, 100);
         auto picture = written ? ui::Image::fromFile(file) : nullptr;
         foundation::DispatchQueue::main([done, picture = std::move(picture)] { done(picture); });
     });

@@ -29,7 +29,8 @@ class Image;
 // (camera, photo library or Dropbox), the photo chooser, and cropping the picture in the frame of
 // the target's shape. A subclass builds its screen, lays `cropper` over its picture and decides
 // what a chosen or cropped picture becomes. Main thread only.
-class DeckPictureEditorViewController : public ui::ViewController, public ui::DeclaredScreenUse,
+class DeckPictureEditorViewController : public ui::ViewController,
+                                        public ui::DeclaredScreenUse,
                                         public ui::AlertViewDelegate,
                                         public services::ImagePickerControllerDelegate {
   public:

@@ -23,7 +23,8 @@ class TextField;
 // The suite editor: one suite of a user deck, its name (a minor suite's new name may replace the
 // old one in its cards' names) and its cards, each leading to the card editor. On iPad the suite's
 // pane shows beside it. Main thread only.
-class DeckSuiteEditTableViewController : public ui::ViewController, public ui::DeclaredScreenUse,
+class DeckSuiteEditTableViewController : public ui::ViewController,
+                                         public ui::DeclaredScreenUse,
                                          public ui::TableViewDataSource,
                                          public ui::TableViewDelegate,
                                          public ui::TextFieldDelegate,

@@ -118,7 +118,8 @@ class AppDelegateTest : public AppShellTest {
         launch();
         return homeShows() ? deck : nullptr;
     }
-    static std::shared_ptr<DeckCardEditorViewController> firstCardEditor(const std::shared_ptr<TarotDeck>& deck) {
+    static std::shared_ptr<DeckCardEditorViewController>
+    firstCardEditor(const std::shared_ptr<TarotDeck>& deck) {
         auto card = std::make_shared<DeckCardEditorViewController>();
         card->setUserDeck(deck);
         card->setSuite(deck->suites.front());
@@ -511,7 +512,8 @@ TEST_F(AppDelegateTest, EraseLeavesNothingPersonalAnywhere) {
     const auto userData = keepUserData();
     // A list row drew one of the user deck's pictures, which keeps its thumbnail for later launches.
     const auto picture = userData[4] / "card.png";
-    ASSERT_TRUE(services::ImageCodec::writeFile(picture, services::Bitmap(40, 60), services::ImageFormat::PNG));
+    ASSERT_TRUE(
+        services::ImageCodec::writeFile(picture, services::Bitmap(40, 60), services::ImageFormat::PNG));
     ASSERT_TRUE(services::ImageThumbnails::imageForFile(picture, {44, 44}));
     // Made well before the launch, so the deck registry, when the launch builds it, always keeps
     // the deck with its artist's name in its cache: a deck changed just before is not kept.
@@ -582,10 +584,12 @@ TEST_F(AppDelegateTest, EraseLeavesNothingPersonalAnywhere) {
     }
     // Nor is anything left elsewhere: the settings, the keychain, the logs.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(container.root())) {
-        const auto bytes = entry.is_regular_file() ? foundation::FileManager::readFile(entry.path()) : std::nullopt;
+        const auto bytes =
+            entry.is_regular_file() ? foundation::FileManager::readFile(entry.path()) : std::nullopt;
         for (const char* personal : {"Ada Lovelace", "Personal forecast", "Your forecast for Ada",
                                      "Ada's Night Garden", "Ada's question to support", "Ada's link"}) {
-            EXPECT_EQ(bytes.value_or("").find(personal), std::string::npos) << personal << " in " << entry.path();
+            EXPECT_EQ(bytes.value_or("").find(personal), std::string::npos)
+                << personal << " in " << entry.path();
         }
     }
     // The statistics read again count nothing, and their fold is of that reading.
@@ -659,9 +663,9 @@ TEST_F(AppDelegateTest, PersonalDataIsOwnerOnly) {
         EXPECT_EQ(mode(folder), 0700u) << folder;
     }
     ASSERT_TRUE(ClientAssignments::openAssignmentsDB());
-    for (const auto& file : {userData[0], userData[2], ClientAssignments::assignmentsDBPath(),
-                             userData[4] / "tarotdeck.sqlite",
-                             container.preferences() / (foundation::Bundle::main().identifier() + ".json")}) {
+    for (const auto& file :
+         {userData[0], userData[2], ClientAssignments::assignmentsDBPath(), userData[4] / "tarotdeck.sqlite",
+          container.preferences() / (foundation::Bundle::main().identifier() + ".json")}) {
         EXPECT_EQ(mode(file), 0600u) << file;
     }
 }
@@ -675,8 +679,12 @@ TEST_F(AppDelegateTest, TypedTextIsSavedWhenTheAppGoesAway) {
         std::function<std::shared_ptr<ui::ViewController>(const std::shared_ptr<TarotDeck>&)> make;
         std::function<std::string(const std::shared_ptr<TarotDeck>&)> stored;
     };
-    const auto firstCard = [](const std::shared_ptr<TarotDeck>& deck) { return TarotCard::initFromSuite(deck, 5, 1); };
-    const auto reread = [](const std::shared_ptr<TarotDeck>& deck) { return TarotDecks::loadTarotDeck(deck->directory); };
+    const auto firstCard = [](const std::shared_ptr<TarotDeck>& deck) {
+        return TarotCard::initFromSuite(deck, 5, 1);
+    };
+    const auto reread = [](const std::shared_ptr<TarotDeck>& deck) {
+        return TarotDecks::loadTarotDeck(deck->directory);
+    };
     const Editor editors[] = {
         {"card guide", "textBox",
          [&](const auto& deck) {
@@ -709,7 +717,8 @@ TEST_F(AppDelegateTest, TypedTextIsSavedWhenTheAppGoesAway) {
             SCOPED_TRACE(std::string(editor.what) + (terminating ? " on terminate" : " on background"));
             const auto deck = launchWithCompleteDeck("Night Garden");
             ASSERT_TRUE(deck);
-            front()->presentViewController(std::make_shared<ui::NavigationController>(editor.make(deck)), false);
+            front()->presentViewController(std::make_shared<ui::NavigationController>(editor.make(deck)),
+                                           false);
             driver->runUntilIdle();
             // Names are unique among the decks the registry knows, which outlives each start.
             const std::string typed = std::string("Typed by Ada") + (terminating ? " before the end" : "");
@@ -744,10 +753,12 @@ TEST_F(AppDelegateTest, ACardPictureBeingSavedIsWrittenWholeBeforeTheAppEnds) {
             photo.setPixel(x, y, {200, static_cast<std::uint8_t>(x % 256), 40, 255});
         }
     }
-    ASSERT_TRUE(driver->upload("pictureChooser", services::ImageCodec::encode(photo, services::ImageFormat::PNG).value()));
+    ASSERT_TRUE(driver->upload("pictureChooser",
+                               services::ImageCodec::encode(photo, services::ImageFormat::PNG).value()));
     // The writer is held up past the tap, so the end comes while the picture is being saved.
     std::promise<void> writerFree;
-    DeckPictureEditorViewController::pictureQueue().async([busy = writerFree.get_future().share()] { busy.wait(); });
+    DeckPictureEditorViewController::pictureQueue().async(
+        [busy = writerFree.get_future().share()] { busy.wait(); });
     // Tapped as the page taps, without waiting for the held-up writer.
     driver->screen();
     const auto save = driver->find("Save");
@@ -857,8 +868,8 @@ TEST_F(AppDelegateTest, HouseAdWaitsForAListOrMenu) {
     const Moment moments[] = {
         {"purchase sheet",
          [&] {
-             services::SandboxStore::shared().purchase({"com.morvane.deck.night", "Night Garden", 1.99, "$1.99"},
-                                                      [](services::PurchaseResult) {});
+             services::SandboxStore::shared().purchase(
+                 {"com.morvane.deck.night", "Night Garden", 1.99, "$1.99"}, [](services::PurchaseResult) {});
          },
          [&] { ASSERT_TRUE(driver->answerAlert("Cancel")); }},
         {"deck editor",

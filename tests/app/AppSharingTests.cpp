@@ -126,7 +126,7 @@ TEST_F(AppSharingTest, TheMailCarriesTheStorePage) {
               "\n\nMorvane App for iPhone,iPod,iPad\nhttps://itunes.apple.com/app/morvane\n");
     // Each field says what it holds, its caption whole beside it.
     for (const auto& [caption, text, field] : {std::tuple{"mailToLabel", "To:", "mailTo"},
-                                                std::tuple{"mailSubjectLabel", "Subject:", "mailSubject"}}) {
+                                               std::tuple{"mailSubjectLabel", "Subject:", "mailSubject"}}) {
         const auto label = driver->find<ui::Label>(caption);
         ASSERT_TRUE(label) << caption;
         EXPECT_EQ(label->text(), text);

@@ -95,7 +95,8 @@ TEST_F(SupportScreensTest, TheMailSheetTakesRecipientsAndRefusesToSendWithoutOne
     const struct {
         const char* typed;
         const char* alert;
-    } refused[] = {{"", "No Recipients"}, {"  ,  ", "No Recipients"}, {"ada, bo@example.org", "Invalid Address"}};
+    } refused[] = {
+        {"", "No Recipients"}, {"  ,  ", "No Recipients"}, {"ada, bo@example.org", "Invalid Address"}};
     for (const auto& item : refused) {
         SCOPED_TRACE(item.typed);
         ASSERT_TRUE(driver->type("mailTo", item.typed)) << driver->lastError();

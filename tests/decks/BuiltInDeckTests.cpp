@@ -1,6 +1,5 @@
 // The built-in deck and the user-deck template as the build makes them.
 #include "DeckTestFolder.h"
-
 #include "app/Database.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
@@ -53,7 +52,8 @@ TEST(BuiltInDeck, HoldsAll78CardsWithTheFixedIdsPicturesAndTexts) {
         ASSERT_EQ(cards->size(), suite == 5 ? 22u : 14u);
         for (unsigned position = 1; position <= cards->size(); ++position) {
             const TarotCard& card = *(*cards)[position - 1];
-            const std::string where = "suite " + std::to_string(suite) + " position " + std::to_string(position);
+            const std::string where =
+                "suite " + std::to_string(suite) + " position " + std::to_string(position);
             EXPECT_EQ(card.cardID, expectedID(suite, position)) << where;
             EXPECT_EQ(card.suite, suite) << where;
             EXPECT_EQ(card.suite_id, position) << where;
@@ -87,7 +87,8 @@ TEST(BuiltInDeck, HoldsAll78CardsWithTheFixedIdsPicturesAndTexts) {
         picture |= !cloth.picturePath().empty() && std::filesystem::exists(cloth.picturePath());
     }
     EXPECT_TRUE(solid && picture);
-    for (const char* resource : {"verso.png", "cardplaceholder.png", "coverplaceholder.png", "TabelCellImage.png"}) {
+    for (const char* resource :
+         {"verso.png", "cardplaceholder.png", "coverplaceholder.png", "TabelCellImage.png"}) {
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(deck->directory) / resource)) << resource;
     }
 }
@@ -105,8 +106,9 @@ TEST(BuiltInDeck, TheTemplateNamesTheBuiltInPicturesAndIsAUserDeck) {
     EXPECT_EQ(meta->columnInt(0), 1) << "the one row a new deck's meta update rewrites";
     EXPECT_EQ(meta->columnText(1), "userDeck");
     EXPECT_EQ(meta->columnInt(2), 0) << "plain guide texts, so the editor's guide edit loses no language";
-    auto bookmarked = db.openRS("SELECT count(*) FROM deck WHERE bookmark1 IS NOT NULL OR bookmark2 IS NOT NULL OR "
-                                "bookmark3 IS NOT NULL");
+    auto bookmarked =
+        db.openRS("SELECT count(*) FROM deck WHERE bookmark1 IS NOT NULL OR bookmark2 IS NOT NULL OR "
+                  "bookmark3 IS NOT NULL");
     ASSERT_TRUE(bookmarked && bookmarked->step());
     EXPECT_EQ(bookmarked->columnInt(0), 0) << "a new deck holds no pages for the built-in deck's bookmarks";
 }

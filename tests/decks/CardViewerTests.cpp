@@ -125,7 +125,8 @@ TEST_F(CardViewerTest, OpensTheFullScreenCardAndTheBookmarkPage) {
     ASSERT_TRUE(driver->tap("bookmarkIcon1")) << driver->lastError();
     const auto page = std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(top());
     ASSERT_TRUE(page);
-    const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(driver->window().frontController());
+    const auto navigation =
+        std::dynamic_pointer_cast<ui::NavigationController>(driver->window().frontController());
     EXPECT_EQ(navigation->navigationBar()->topItem()->title(), "Web Guide") << "the page says what it is";
     EXPECT_EQ(
         page->url,
@@ -144,7 +145,8 @@ TEST_F(CardViewerTest, AGuideWrittenInTheEditorShowsOnReturn) {
     ASSERT_NE(top(), viewer);
     // What the guide editor does as it goes.
     ASSERT_TRUE(UserDecks::updateCardGuideText("A guide of my own.", *viewer->viewCard, *own));
-    std::dynamic_pointer_cast<ui::NavigationController>(driver->window().frontController())->popViewController(false);
+    std::dynamic_pointer_cast<ui::NavigationController>(driver->window().frontController())
+        ->popViewController(false);
     driver->runUntilIdle();
     ASSERT_EQ(top(), viewer);
     EXPECT_EQ(viewer->descriptionBox->text(), "A guide of my own.");
@@ -173,7 +175,8 @@ TEST_F(CardViewerTest, ABookmarkNamingAPageOfItsDeckOpensThatPage) {
     {
         Database db;
         ASSERT_TRUE(db.openDB((directory / "tarotdeck.sqlite").string()));
-        ASSERT_TRUE(db.execute("UPDATE deck SET bookmark2='guide-2.html', bookmark3='guide-none.html' WHERE id=2"));
+        ASSERT_TRUE(
+            db.execute("UPDATE deck SET bookmark2='guide-2.html', bookmark3='guide-none.html' WHERE id=2"));
     }
     const TarotDeck* beta = deck(502).get();
     const std::pair<const char*, bool> cases[] = {
@@ -196,7 +199,8 @@ TEST_F(CardViewerTest, ABookmarkNamingAPageOfItsDeckOpensThatPage) {
     const auto linkedPage = std::make_shared<ui::WebView>();
     linkedPage->loadRequest(ui::WebView::fileURL(directory / "outside.html"));
     EXPECT_TRUE(linkedPage->html().empty());
-    EXPECT_FALSE(CardDetailViewController::bookmarkAddress("guide-2.html").has_value()) << "a page needs its deck";
+    EXPECT_FALSE(CardDetailViewController::bookmarkAddress("guide-2.html").has_value())
+        << "a page needs its deck";
 
     show(TarotCard::initWithCardID(deck(502), 2), false);
     ASSERT_FALSE(viewer->bookmarkIcon2->isHidden());

@@ -1,6 +1,5 @@
 // Reading deck directories and cards: column positions, NULLs, blank folders and languages.
 #include "DeckTestFolder.h"
-
 #include "app/UserDefaults.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
@@ -18,11 +17,12 @@ std::shared_ptr<TarotDeck> makeAndLoad(const std::filesystem::path& dir, const s
 TEST(DeckModel, ReadsEveryMetaColumnByPositionAndTheSuitesWithTheirBanners) {
     DeckTestFolder folder;
     const auto dir = folder.shopFolder("shop.a");
-    auto deck = makeAndLoad(dir,
-                            DeckTestFolder::deckSQL(7, "Alpha", "shop.a") +
-                                "UPDATE meta SET languages='English,Deutsch', multilingual=257;"
-                                "INSERT INTO cardbacks (name, filename) VALUES ('Blue','b.png'),('Red','r.png');"
-                                "INSERT INTO tablecloths (name, attributes, fontcolour) VALUES ('Felt','rgb:1,2,3,255','0,0,0,255');");
+    auto deck =
+        makeAndLoad(dir, DeckTestFolder::deckSQL(7, "Alpha", "shop.a") +
+                             "UPDATE meta SET languages='English,Deutsch', multilingual=257;"
+                             "INSERT INTO cardbacks (name, filename) VALUES ('Blue','b.png'),('Red','r.png');"
+                             "INSERT INTO tablecloths (name, attributes, fontcolour) VALUES "
+                             "('Felt','rgb:1,2,3,255','0,0,0,255');");
     ASSERT_TRUE(deck);
     EXPECT_EQ(deck->deckID, 7u);
     EXPECT_EQ(deck->name, "Alpha");
@@ -110,8 +110,9 @@ TEST(DeckModel, PictureNamesFromADeckStayInsideItsFolder) {
 
 TEST(DeckModel, CardsAreReadByIdWithReversalAndByPosition) {
     DeckTestFolder folder;
-    auto deck = makeAndLoad(folder.shopFolder("c"), DeckTestFolder::deckSQL(9, "C", "c", 22) +
-                                                        "UPDATE deck SET interp_reversed=NULL, name=NULL WHERE id=2;");
+    auto deck = makeAndLoad(folder.shopFolder("c"),
+                            DeckTestFolder::deckSQL(9, "C", "c", 22) +
+                                "UPDATE deck SET interp_reversed=NULL, name=NULL WHERE id=2;");
     ASSERT_TRUE(deck);
     auto reversed = TarotCard::initWithCardID(deck, -17);
     ASSERT_TRUE(reversed);
@@ -172,8 +173,9 @@ TEST(DeckModel, SuiteCardsComeInSuiteOrderUpright) {
 
 TEST(DeckModel, InterpretationsFollowTheUsersLanguage) {
     DeckTestFolder folder;
-    auto deck = makeAndLoad(folder.shopFolder("ml"), DeckTestFolder::deckSQL(9, "ML", "ml", 1) +
-                                                         "UPDATE meta SET languages='English,Deutsch', multilingual=1;");
+    auto deck = makeAndLoad(folder.shopFolder("ml"),
+                            DeckTestFolder::deckSQL(9, "ML", "ml", 1) +
+                                "UPDATE meta SET languages='English,Deutsch', multilingual=1;");
     auto card = TarotCard::initWithCardID(deck, 1);
     ASSERT_TRUE(card);
     const struct {
@@ -199,12 +201,13 @@ TEST(DeckModel, InterpretationsFollowTheUsersLanguage) {
     }
     deck->multilingual = false;
     card->interp_general = R"({"English":"E"})";
-    EXPECT_EQ(card->getGeneralInterpretation(), R"({"English":"E"})") << "a plain deck shows its text as stored";
+    EXPECT_EQ(card->getGeneralInterpretation(), R"({"English":"E"})")
+        << "a plain deck shows its text as stored";
 }
 
 TEST(DeckModel, SortTitles) {
-    const std::pair<unsigned, const char*> cases[] = {{0, "Genre"},  {1, "Deck Type"}, {5, "Price (Low to High)"},
-                                                      {8, "Oldest"}, {9, "Unknown Sort Order"}};
+    const std::pair<unsigned, const char*> cases[] = {
+        {0, "Genre"}, {1, "Deck Type"}, {5, "Price (Low to High)"}, {8, "Oldest"}, {9, "Unknown Sort Order"}};
     for (const auto& [code, title] : cases) {
         EXPECT_EQ(TarotDeck::titleForSort(code), title) << code;
     }

@@ -36,8 +36,12 @@ DeckTestFolder::~DeckTestFolder() {
     std::filesystem::remove_all(folder, ignored);
 }
 
-std::filesystem::path DeckTestFolder::documents() const { return foundation::Container::shared().documents(); }
-std::filesystem::path DeckTestFolder::shopFolder(const std::string& name) const { return documents() / "TarotDecks" / name; }
+std::filesystem::path DeckTestFolder::documents() const {
+    return foundation::Container::shared().documents();
+}
+std::filesystem::path DeckTestFolder::shopFolder(const std::string& name) const {
+    return documents() / "TarotDecks" / name;
+}
 std::filesystem::path DeckTestFolder::userFolder(const std::string& name) const {
     return documents() / "UserTarotDecks" / name;
 }
@@ -53,9 +57,11 @@ bool DeckTestFolder::logContains(const std::string& text) const {
 
 void DeckTestFolder::makeDatabase(const std::filesystem::path& directory, const std::string& sql) {
     std::filesystem::create_directories(directory);
-    const auto schema = FileManager::readFile(std::filesystem::path(test_paths::sourceDir()) / "resources/decks/schema.sql");
+    const auto schema =
+        FileManager::readFile(std::filesystem::path(test_paths::sourceDir()) / "resources/decks/schema.sql");
     Database db;
-    if (!schema || !db.openDB((directory / "tarotdeck.sqlite").string()) || !db.execute(*schema) || !db.execute(sql)) {
+    if (!schema || !db.openDB((directory / "tarotdeck.sqlite").string()) || !db.execute(*schema) ||
+        !db.execute(sql)) {
         throw std::runtime_error("cannot make the test deck: " + db.getLastErrorMsg().value_or(""));
     }
 }
@@ -75,17 +81,18 @@ std::vector<unsigned> DeckTestFolder::cardIDs(unsigned cardsPerSuite) {
 
 std::string DeckTestFolder::deckSQL(unsigned deckID, const std::string& name, const std::string& productID,
                                     unsigned cardsPerSuite) {
-    std::string sql = "INSERT INTO meta VALUES ('English', 0, 'cover.png', '" + productID + "', '" + name + "', " +
-                      std::to_string(deckID) + ", 'c', 'Ann,Bo', '1.0');"
+    std::string sql = "INSERT INTO meta VALUES ('English', 0, 'cover.png', '" + productID + "', '" + name +
+                      "', " + std::to_string(deckID) +
+                      ", 'c', 'Ann,Bo', '1.0');"
                       "INSERT INTO suites VALUES (1,'Wands',0),(2,'Pentacles',0),(3,'Swords',0),(4,'Cups',0),"
                       "(5,'Major Arcana',1);";
     for (unsigned id : cardIDs(cardsPerSuite)) {
         const unsigned suite = id <= 22 ? 5 : (id - 45) / 14 + 1;
         const unsigned position = id <= 22 ? id : (id - 45) % 14 + 1;
-        sql += "INSERT INTO deck VALUES ('rev', NULL, NULL, 'https://example.org/" + std::to_string(id) + "', " +
-               std::to_string(id) + ", 'Card " + std::to_string(id) + "', 'p" + std::to_string(id) + ".png', " +
-               std::to_string(suite) + ", " + std::to_string(position) + ", 'day " + std::to_string(id) +
-               "', 'guide " + std::to_string(id) + "');";
+        sql += "INSERT INTO deck VALUES ('rev', NULL, NULL, 'https://example.org/" + std::to_string(id) +
+               "', " + std::to_string(id) + ", 'Card " + std::to_string(id) + "', 'p" + std::to_string(id) +
+               ".png', " + std::to_string(suite) + ", " + std::to_string(position) + ", 'day " +
+               std::to_string(id) + "', 'guide " + std::to_string(id) + "');";
     }
     return sql;
 }

@@ -8,7 +8,7 @@
 // analytics emptied, the log captured, and the bundle either the built one (with the built-in
 // deck) or an empty folder of the test's own. Decks are made by SQL on the deck schema.
 class DeckTestFolder final {
-public:
+  public:
     enum class BundleKind { Built, Empty };
     explicit DeckTestFolder(BundleKind bundle = BundleKind::Built);
     ~DeckTestFolder();
@@ -35,7 +35,7 @@ public:
     // A value of a column of the deck database in `directory`.
     static std::string query(const std::filesystem::path& directory, const std::string& sql);
 
-private:
+  private:
     std::filesystem::path folder;
     std::vector<std::string> lines;
 };

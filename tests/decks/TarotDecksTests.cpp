@@ -32,8 +32,10 @@ std::vector<unsigned> ids(const TarotDecks::DeckList& decks) {
 }
 
 // A delivered package: <folder>/Contents holding a deck.
-std::filesystem::path makePackage(const std::filesystem::path& folder, unsigned deckID, const std::string& productID) {
-    DeckTestFolder::makeDatabase(folder / "Contents", DeckTestFolder::deckSQL(deckID, "Shop " + productID, productID));
+std::filesystem::path makePackage(const std::filesystem::path& folder, unsigned deckID,
+                                  const std::string& productID) {
+    DeckTestFolder::makeDatabase(folder / "Contents",
+                                 DeckTestFolder::deckSQL(deckID, "Shop " + productID, productID));
     DeckTestFolder::addPictures(folder / "Contents", 2);
     return folder;
 }
@@ -56,7 +58,9 @@ void interruptWriteTo(const std::filesystem::path& directory, const std::string&
     ASSERT_GT(std::filesystem::file_size(directory / "tarotdeck.sqlite-journal", error), 0u);
 }
 
-std::vector<foundation::AnalyticsRecord> events() { return foundation::Analytics::shared().records(); }
+std::vector<foundation::AnalyticsRecord> events() {
+    return foundation::Analytics::shared().records();
+}
 
 // The built-in deck of the process-wide registry, held weakly by the check below.
 std::weak_ptr<TarotDeck> registeredBuiltInDeck;
@@ -109,14 +113,17 @@ TEST(TarotDecks, BuildsShopAndUserDecksAndSkipsWhatIsNoDeck) {
     DeckTestFolder folder;
     DeckTestFolder::makeDatabase(folder.shopFolder("b.shop"), DeckTestFolder::deckSQL(20, "Bravo", "b.shop"));
     DeckTestFolder::makeDatabase(folder.shopFolder("a.shop"), DeckTestFolder::deckSQL(10, "Alpha", "a.shop"));
-    DeckTestFolder::makeDatabase(folder.shopFolder("a.copy"), DeckTestFolder::deckSQL(10, "Alpha again", "a.shop"));
+    DeckTestFolder::makeDatabase(folder.shopFolder("a.copy"),
+                                 DeckTestFolder::deckSQL(10, "Alpha again", "a.shop"));
     std::filesystem::create_directories(folder.shopFolder(".hidden-stray"));
     DeckTestFolder::writeFile(folder.shopFolder("plain-file"));
     const auto complete = folder.userFolder("Mine");
     DeckTestFolder::makeDatabase(complete, DeckTestFolder::deckSQL(100000001, "Mine", "userDeck", 1));
     DeckTestFolder::addPictures(complete, 1);
-    DeckTestFolder::makeDatabase(folder.userFolder("Draft"), DeckTestFolder::deckSQL(100000002, "Draft", "userDeck", 1));
-    DeckTestFolder::makeDatabase(folder.userFolder("Draft copy"), DeckTestFolder::deckSQL(100000002, "Copy", "userDeck", 1));
+    DeckTestFolder::makeDatabase(folder.userFolder("Draft"),
+                                 DeckTestFolder::deckSQL(100000002, "Draft", "userDeck", 1));
+    DeckTestFolder::makeDatabase(folder.userFolder("Draft copy"),
+                                 DeckTestFolder::deckSQL(100000002, "Copy", "userDeck", 1));
     std::filesystem::create_directories(folder.userFolder("Empty"));
     // Deck folders elsewhere, linked into the container, are never opened.
     DeckTestFolder::makeDatabase(folder.root() / "elsewhere-shop",
@@ -165,10 +172,11 @@ TEST(TarotDecks, WhereTwoFoldersHoldOneProductTheFirstFolderSetsItsDefaults) {
                                      DeckTestFolder::deckSQL(20 + i, "Other", "m" + std::to_string(i)));
     }
     // The first copy is slow to read (thousands of backs), so the later copy is read before it.
-    DeckTestFolder::makeDatabase(folder.shopFolder("a.first"),
-                                 adorned("Plain", "Velvet") +
-                                     "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i+1 FROM n WHERE i<40000) "
-                                     "INSERT INTO cardbacks (id,name,filename) SELECT i,'Back '||i,'b.jpg' FROM n;");
+    DeckTestFolder::makeDatabase(
+        folder.shopFolder("a.first"),
+        adorned("Plain", "Velvet") +
+            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i+1 FROM n WHERE i<40000) "
+            "INSERT INTO cardbacks (id,name,filename) SELECT i,'Back '||i,'b.jpg' FROM n;");
     DeckTestFolder::makeDatabase(folder.shopFolder("z.later"), adorned("Stars", "Linen"));
 
     TarotDecks decks;
@@ -180,7 +188,8 @@ TEST(TarotDecks, WhereTwoFoldersHoldOneProductTheFirstFolderSetsItsDefaults) {
 TEST(TarotDecks, LookupsFallBackToTheBuiltInDeck) {
     DeckTestFolder folder;
     DeckTestFolder::makeDatabase(folder.shopFolder("s"), DeckTestFolder::deckSQL(30, "Shop", "s"));
-    DeckTestFolder::makeDatabase(folder.userFolder("U"), DeckTestFolder::deckSQL(100000005, "Incomplete", "userDeck", 1));
+    DeckTestFolder::makeDatabase(folder.userFolder("U"),
+                                 DeckTestFolder::deckSQL(100000005, "Incomplete", "userDeck", 1));
     TarotDecks decks;
     const struct {
         unsigned stored;
@@ -211,7 +220,8 @@ TEST(TarotDecks, ABuiltInDeckThatCannotBeReadIsAClearStartUpError) {
 TEST(TarotDecks, InstallsADeliveredDeckWholeAndReportsIt) {
     DeckTestFolder folder;
     TarotDecks decks;
-    ASSERT_TRUE(decks.installDeckFromPackage(makePackage(folder.root() / "dl", 40, "com.shop.forty"), "com.shop.forty"));
+    ASSERT_TRUE(decks.installDeckFromPackage(makePackage(folder.root() / "dl", 40, "com.shop.forty"),
+                                             "com.shop.forty"));
     EXPECT_EQ(ids(decks.installed()), (std::vector<unsigned>{1, 40}));
     const auto deck = decks.getDeckWithProductID("com.shop.forty");
     ASSERT_TRUE(deck);
@@ -272,7 +282,8 @@ TEST(TarotDecks, AStaleFolderOfAnEarlierFailedInstallIsReplaced) {
 
 TEST(TarotDecks, UninstallDeletesOnlyShopAndUserDeckFolders) {
     DeckTestFolder folder;
-    DeckTestFolder::makeDatabase(folder.userFolder("Mine"), DeckTestFolder::deckSQL(100000009, "Mine", "userDeck", 1));
+    DeckTestFolder::makeDatabase(folder.userFolder("Mine"),
+                                 DeckTestFolder::deckSQL(100000009, "Mine", "userDeck", 1));
     TarotDecks decks;
     ASSERT_TRUE(decks.installDeckFromPackage(makePackage(folder.root() / "dl", 60, "p.sixty"), "p.sixty"));
     const auto shop = decks.getDeckWithProductID("p.sixty");
@@ -380,8 +391,16 @@ TEST(TarotDecks, TheAnnouncedDecksListIsASetThatEmptiesToNoKey) {
 
 TEST(TarotDecks, NamesReduceToLettersAndDigitsOfAnyScript) {
     const std::pair<const char*, const char*> cases[] = {
-        {"A B", "AB"},          {"A-B", "AB"},         {"!!!", ""},          {"Crème brûlée 2", "Crèmebrûlée2"},
-        {"Тарот №7", "Тарот7"}, {"星の カード", "星のカード"}, {"a\xff" "b", "ab"}, {"../x", "x"},
+        {"A B", "AB"},
+        {"A-B", "AB"},
+        {"!!!", ""},
+        {"Crème brûlée 2", "Crèmebrûlée2"},
+        {"Тарот №7", "Тарот7"},
+        {"星の カード", "星のカード"},
+        {"a\xff"
+         "b",
+         "ab"},
+        {"../x", "x"},
     };
     for (const auto& [name, expected] : cases) {
         EXPECT_EQ(TarotDecks::sanitiseNameStringAlphaNumericOnly(name), expected) << name;
@@ -390,7 +409,8 @@ TEST(TarotDecks, NamesReduceToLettersAndDigitsOfAnyScript) {
 
 TEST(TarotDecks, AnInstallNeverReplacesTheFolderOfARegisteredDeck) {
     DeckTestFolder folder;
-    DeckTestFolder::makeDatabase(folder.shopFolder("p.taken"), DeckTestFolder::deckSQL(70, "Taken", "p.other"));
+    DeckTestFolder::makeDatabase(folder.shopFolder("p.taken"),
+                                 DeckTestFolder::deckSQL(70, "Taken", "p.other"));
     TarotDecks decks;
     EXPECT_FALSE(decks.installDeckFromPackage(makePackage(folder.root() / "dl", 71, "p.taken"), "p.taken"));
     EXPECT_EQ(DeckTestFolder::query(folder.shopFolder("p.taken"), "SELECT name FROM meta"), "Taken");
@@ -410,7 +430,8 @@ TEST(TarotDecks, AUserDeckInterruptedMidWriteOpensWithItsLastCommittedEdits) {
     const auto deck = decks.getDeckWithName("Night Garden");
     ASSERT_TRUE(deck) << "the deck stays listed";
     EXPECT_EQ(deck->deckID, 100000005u);
-    EXPECT_EQ(DeckTestFolder::query(dir, "SELECT count(*) FROM deck WHERE length(interp_general) > 100"), "0");
+    EXPECT_EQ(DeckTestFolder::query(dir, "SELECT count(*) FROM deck WHERE length(interp_general) > 100"),
+              "0");
     EXPECT_FALSE(std::filesystem::exists(dir / "tarotdeck.sqlite-journal"));
     EXPECT_TRUE(folder.logContains("rolled back an interrupted write"));
 }
@@ -455,11 +476,12 @@ TEST(TarotDecks, StagedCopiesOfInterruptedInstallsAndCreationsGoAtLaunch) {
 // choice made while they shared one stays with the decks that have it.
 TEST(TarotDecks, EachUserDeckKeepsItsOwnChoices) {
     DeckTestFolder folder;
-    const auto adorned = [&](unsigned id, const std::string& name, const std::string& first, const std::string& second) {
+    const auto adorned = [&](unsigned id, const std::string& name, const std::string& first,
+                             const std::string& second) {
         DeckTestFolder::makeDatabase(folder.userFolder(name),
                                      DeckTestFolder::deckSQL(id, name, "userDeck", 1) +
-                                         "INSERT INTO cardbacks (name,filename) VALUES ('" + first + "','a.jpg'),('" +
-                                         second + "','b.jpg');");
+                                         "INSERT INTO cardbacks (name,filename) VALUES ('" + first +
+                                         "','a.jpg'),('" + second + "','b.jpg');");
     };
     adorned(100000011, "Moon", "Plain", "Stars");
     adorned(100000012, "Sun", "Gold", "Rays");
@@ -505,16 +527,18 @@ std::string describeRegistry(const TarotDecks& decks) {
             }
         }
         for (const auto& suite : deck->suites) {
-            line += " suite " + std::to_string(suite.suiteID) + suite.name + std::to_string(suite.major) + suite.banner;
+            line += " suite " + std::to_string(suite.suiteID) + suite.name + std::to_string(suite.major) +
+                    suite.banner;
         }
         for (const auto& back : deck->cardBacks) {
             line += " back " + std::to_string(back.backID) + back.name + back.filename;
         }
         for (const auto& cloth : deck->tablecloths) {
-            line += " cloth " + std::to_string(cloth.clothID) + cloth.name + cloth.attributes + cloth.fontColour +
-                    cloth.directory;
+            line += " cloth " + std::to_string(cloth.clothID) + cloth.name + cloth.attributes +
+                    cloth.fontColour + cloth.directory;
         }
-        for (const auto& card : TarotDecks::getSuiteOfType(5, deck).value_or(std::vector<std::shared_ptr<TarotCard>>())) {
+        for (const auto& card :
+             TarotDecks::getSuiteOfType(5, deck).value_or(std::vector<std::shared_ptr<TarotCard>>())) {
             line += " card " + std::to_string(card->cardID) + card->name + card->image;
         }
         return line + "\n";
@@ -533,14 +557,16 @@ std::string describeRegistry(const TarotDecks& decks) {
 // only on its first card; what it gets is what reading every database gives.
 TEST(TarotDecks, DecksFromTheLaunchCacheAreTheDecksTheDatabasesHold) {
     DeckTestFolder folder;
-    DeckTestFolder::makeDatabase(folder.shopFolder("a.shop"),
-                                 DeckTestFolder::deckSQL(10, "Alpha", "a.shop") +
-                                     "INSERT INTO cardbacks (id,name,filename) VALUES (1,'Plain','b.jpg');"
-                                     "INSERT INTO tablecloths (id,name,attributes,fontcolour) VALUES (1,'Velvet','1,0,0','0,0,0');");
+    DeckTestFolder::makeDatabase(
+        folder.shopFolder("a.shop"),
+        DeckTestFolder::deckSQL(10, "Alpha", "a.shop") +
+            "INSERT INTO cardbacks (id,name,filename) VALUES (1,'Plain','b.jpg');"
+            "INSERT INTO tablecloths (id,name,attributes,fontcolour) VALUES (1,'Velvet','1,0,0','0,0,0');");
     const auto complete = folder.userFolder("Mine");
     DeckTestFolder::makeDatabase(complete, DeckTestFolder::deckSQL(100000001, "Mine", "userDeck", 1));
     DeckTestFolder::addPictures(complete, 1);
-    DeckTestFolder::makeDatabase(folder.userFolder("Draft"), DeckTestFolder::deckSQL(100000002, "Draft", "userDeck", 1));
+    DeckTestFolder::makeDatabase(folder.userFolder("Draft"),
+                                 DeckTestFolder::deckSQL(100000002, "Draft", "userDeck", 1));
     const auto cache = foundation::Container::shared().caches() / "TarotDecks.cache";
     // Only what has not changed within the last moment is kept.
     const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
@@ -564,14 +590,16 @@ TEST(TarotDecks, DecksFromTheLaunchCacheAreTheDecksTheDatabasesHold) {
         std::function<void()> make;
     };
     const Change changes[] = {
-        {"a shop deck's database changed", [&] {
+        {"a shop deck's database changed",
+         [&] {
              Database db;
              db.openDB((folder.shopFolder("a.shop") / "tarotdeck.sqlite").string());
              db.execute("UPDATE meta SET name = 'Alpha II'");
          }},
         {"a picture of a complete user deck gone", [&] { std::filesystem::remove(complete / "p1.png"); }},
         {"the draft's pictures made", [&] { DeckTestFolder::addPictures(folder.userFolder("Draft"), 1); }},
-        {"the cache unreadable", [&] { DeckTestFolder::writeFile(cache, "{\"version\": 1, \"folders\": [}"); }},
+        {"the cache unreadable",
+         [&] { DeckTestFolder::writeFile(cache, "{\"version\": 1, \"folders\": [}"); }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);

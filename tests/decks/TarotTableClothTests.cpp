@@ -1,6 +1,5 @@
 // Table cloths: colour and attribute texts, laying a cloth behind a view, and the list icon.
 #include "DeckTestFolder.h"
-
 #include "app/UserDefaults.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotTableCloth.h"
@@ -70,12 +69,9 @@ TEST(TarotTableCloth, AttributesTellTheKind) {
         std::optional<std::string> file;
         bool hasColour;
     } cases[] = {
-        {"rgb:24,28,32,255", true, std::nullopt, true},
-        {"rgb:24,28,32", true, std::nullopt, false},
-        {"file:felt.png", false, "felt.png", false},
-        {"file:a:b.png", false, "a", false},
-        {"file", false, std::nullopt, false},
-        {"", false, std::nullopt, false},
+        {"rgb:24,28,32,255", true, std::nullopt, true}, {"rgb:24,28,32", true, std::nullopt, false},
+        {"file:felt.png", false, "felt.png", false},    {"file:a:b.png", false, "a", false},
+        {"file", false, std::nullopt, false},           {"", false, std::nullopt, false},
         {"pattern:x", false, std::nullopt, false},
     };
     for (const auto& c : cases) {
@@ -89,19 +85,23 @@ TEST(TarotTableCloth, AttributesTellTheKind) {
 TEST(TarotTableCloth, LayingAClothSetsTheBackgroundAndAnswersTheTextColour) {
     DeckTestFolder folder;
     const auto dir = folder.root() / "deck";
-    std::filesystem::copy_file(std::filesystem::path(test_paths::bundleDir()) / "cloth-amethyst.png", (std::filesystem::create_directories(dir), dir / "felt.png"));
+    std::filesystem::copy_file(std::filesystem::path(test_paths::bundleDir()) / "cloth-amethyst.png",
+                               (std::filesystem::create_directories(dir), dir / "felt.png"));
     const ui::Color neutral = TarotTableCloth::neutralColour();
     expectColour(neutral, 247 / 255.0, 247 / 255.0, 252 / 255.0, 1, "neutral");
 
     ui::View view;
-    expectColour(TarotTableCloth::layTheTableCloth(view, cloth("a", "rgb:24,28,32,255", "255,255,255,255")), 1, 1, 1, 1, "rgb font");
+    expectColour(TarotTableCloth::layTheTableCloth(view, cloth("a", "rgb:24,28,32,255", "255,255,255,255")),
+                 1, 1, 1, 1, "rgb font");
     expectColour(view.backgroundColor(), 24 / 255.0, 28 / 255.0, 32 / 255.0, 1, "rgb background");
 
-    expectColour(TarotTableCloth::layTheTableCloth(view, cloth("b", "rgb:1,2", "bad")), 0, 0, 0, 1, "font fallback");
+    expectColour(TarotTableCloth::layTheTableCloth(view, cloth("b", "rgb:1,2", "bad")), 0, 0, 0, 1,
+                 "font fallback");
     EXPECT_EQ(view.backgroundColor(), neutral);
 
-    expectColour(TarotTableCloth::layTheTableCloth(view, cloth("c", "file:felt.png", "10,20,30,255", dir.string())),
-                 10 / 255.0, 20 / 255.0, 30 / 255.0, 1, "picture font");
+    expectColour(
+        TarotTableCloth::layTheTableCloth(view, cloth("c", "file:felt.png", "10,20,30,255", dir.string())),
+        10 / 255.0, 20 / 255.0, 30 / 255.0, 1, "picture font");
     ASSERT_TRUE(view.backgroundColor().patternImage());
 
     const TarotTableCloth lost[] = {cloth("d", "file:gone.png", "255,255,255,255", dir.string()),
@@ -120,12 +120,14 @@ TEST(TarotTableCloth, ADeckLaysTheClothStoredForItsProductID) {
     deck.productID = "userDeck";
     deck.deckID = 100000007;
     const std::string key = deck.choicesProductID();
-    deck.tablecloths = {cloth("Dark", "rgb:0,0,0,255", "255,255,255,255"), cloth("Light", "rgb:255,255,255,255", "0,0,0,255")};
+    deck.tablecloths = {cloth("Dark", "rgb:0,0,0,255", "255,255,255,255"),
+                        cloth("Light", "rgb:255,255,255,255", "0,0,0,255")};
     ui::View view;
     EXPECT_EQ(TarotTableCloth::layTheTableCloth(view, deck), ui::Color::blackColor()) << "nothing stored";
     EXPECT_EQ(view.backgroundColor(), TarotTableCloth::neutralColour());
     UserDefaults::saveTableCloth("Dark", "userDeck");
-    EXPECT_EQ(TarotTableCloth::layTheTableCloth(view, deck), ui::Color::blackColor()) << "another user deck's";
+    EXPECT_EQ(TarotTableCloth::layTheTableCloth(view, deck), ui::Color::blackColor())
+        << "another user deck's";
     UserDefaults::saveTableCloth("Dark", key);
     expectColour(TarotTableCloth::layTheTableCloth(view, deck), 1, 1, 1, 1, "stored cloth");
     expectColour(view.backgroundColor(), 0, 0, 0, 1, "stored cloth");
@@ -157,5 +159,6 @@ TEST(TarotTableCloth, TheListIconIsThePictureOrADiscOfTheColour) {
     const auto dir = folder.root() / "deck";
     DeckTestFolder::writeFile(dir / "x.png", *ui::Image::named("TabelCellImage.png")->data());
     EXPECT_TRUE(TarotTableCloth::createTableCellIconForCloth(cloth("P", "file:x.png", "", dir.string())));
-    EXPECT_FALSE(TarotTableCloth::createTableCellIconForCloth(cloth("P", "file:missing.png", "", dir.string())));
+    EXPECT_FALSE(
+        TarotTableCloth::createTableCellIconForCloth(cloth("P", "file:missing.png", "", dir.string())));
 }

@@ -1,7 +1,6 @@
 // User decks: creation from the template, the editor's writes, completeness and pre-population,
 // and the card-back and cloth savers.
 #include "DeckTestFolder.h"
-
 #include "app/UserDefaults.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
@@ -12,7 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::shared_ptr<TarotDeck> userDeck(const DeckTestFolder& folder, const std::string& name, unsigned cards = 2) {
+std::shared_ptr<TarotDeck> userDeck(const DeckTestFolder& folder, const std::string& name,
+                                    unsigned cards = 2) {
     const auto dir = folder.userFolder(name);
     DeckTestFolder::makeDatabase(dir, DeckTestFolder::deckSQL(100000003, name, "userDeck", cards) +
                                           "INSERT INTO suites VALUES (6,'Keep',0);");
@@ -73,7 +73,8 @@ TEST(UserDecks, TypedTextsAreStoredExactlyAndChangeNothingElse) {
     DeckTestFolder folder;
     const auto deck = userDeck(folder, "Texts");
     ASSERT_TRUE(deck);
-    const std::string hostile[] = {"O'Brien", "\"name\"", "author", "x'); DELETE FROM deck;--", "100%_", "© ü"};
+    const std::string hostile[] = {"O'Brien", "\"name\"", "author", "x'); DELETE FROM deck;--",
+                                   "100%_",   "© ü"};
     const auto dir = std::filesystem::path(deck->directory);
     for (const std::string& text : hostile) {
         auto card = TarotCard::initWithCardID(deck, 1);
@@ -108,14 +109,16 @@ TEST(UserDecks, SuiteCardNamesReplaceTheTypedTextLiterallyInOneSuite) {
     ASSERT_TRUE(UserDecks::changeSuiteCardNames(*deck, 1, "Card 4", "Staff 4"));
     EXPECT_EQ(DeckTestFolder::query(dir, "SELECT name FROM deck WHERE id=45"), "Staff 45");
     EXPECT_EQ(DeckTestFolder::query(dir, "SELECT name FROM deck WHERE id=47"), "Staff 47");
-    EXPECT_EQ(DeckTestFolder::query(dir, "SELECT name FROM deck WHERE id=59"), "Card 59") << "other suites stay";
+    EXPECT_EQ(DeckTestFolder::query(dir, "SELECT name FROM deck WHERE id=59"), "Card 59")
+        << "other suites stay";
     const std::pair<const char*, const char*> literal[] = {{"%", "x"}, {"_", "x"}, {"staff", "x"}};
     for (const auto& [oldText, newText] : literal) {
         ASSERT_TRUE(UserDecks::changeSuiteCardNames(*deck, 1, oldText, newText));
         EXPECT_EQ(DeckTestFolder::query(dir, "SELECT name FROM deck WHERE id=45"), "Staff 45") << oldText;
     }
     ASSERT_TRUE(UserDecks::changeSuiteCardNames(*deck, 1, "f", "ff"));
-    EXPECT_EQ(DeckTestFolder::query(dir, "SELECT name FROM deck WHERE id=45"), "Staffff 45") << "every occurrence";
+    EXPECT_EQ(DeckTestFolder::query(dir, "SELECT name FROM deck WHERE id=45"), "Staffff 45")
+        << "every occurrence";
 }
 
 TEST(UserDecks, WritesFailWithoutADatabaseAndNeverTouchTheBuiltInDeck) {
@@ -127,7 +130,8 @@ TEST(UserDecks, WritesFailWithoutADatabaseAndNeverTouchTheBuiltInDeck) {
     TarotDecks decks;
     const auto builtIn = decks.installed().front();
     EXPECT_FALSE(UserDecks::changeDeckName("Defaced", *builtIn));
-    EXPECT_FALSE(TarotDecks::saveNewTableClothColour(ui::Color::redColor(), ui::Color::blackColor(), "X", *builtIn));
+    EXPECT_FALSE(
+        TarotDecks::saveNewTableClothColour(ui::Color::redColor(), ui::Color::blackColor(), "X", *builtIn));
     EXPECT_EQ(TarotDecks::loadTarotDeck(builtIn->directory)->name, builtIn->name);
 }
 
@@ -177,7 +181,8 @@ TEST(UserDecks, CardBackSaversAnswerFailureAndKeepSharedPictures) {
     const auto second = TarotDecks::saveNewCardBack("jpeg-2", "A-B", *deck);
     ASSERT_TRUE(second) << "names that reduce alike each keep a picture of their own";
     EXPECT_EQ(second->filename, "Back-AB-2.jpg");
-    EXPECT_FALSE(TarotDecks::saveNewCardBack("jpeg-3", "A B", *deck)) << "a back's name is unique in its deck";
+    EXPECT_FALSE(TarotDecks::saveNewCardBack("jpeg-3", "A B", *deck))
+        << "a back's name is unique in its deck";
     EXPECT_EQ(*foundation::FileManager::readFile(dir / "Back-AB.jpg"), "jpeg-1");
     EXPECT_EQ(*foundation::FileManager::readFile(dir / "Back-AB-2.jpg"), "jpeg-2");
     EXPECT_FALSE(std::filesystem::exists(dir / "Back-AB-3.jpg")) << "the refused back left no picture";
@@ -209,7 +214,8 @@ TEST(UserDecks, ClothSaversWriteTheColourTextsAndPictures) {
     EXPECT_EQ(solid->attributes, "rgb:25,127,255,255");
     EXPECT_EQ(solid->fontColour, "255,255,255,127");
     EXPECT_TRUE(solid->directory.empty());
-    const auto picture = TarotDecks::saveNewTableClothImage("png", ui::Color::blackColor(), "Sea Weed!", *deck);
+    const auto picture =
+        TarotDecks::saveNewTableClothImage("png", ui::Color::blackColor(), "Sea Weed!", *deck);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->attributes, "file:Cloth-SeaWeed.png");
     EXPECT_EQ(picture->directory, deck->directory);
@@ -226,7 +232,8 @@ TEST(UserDecks, ClothSaversWriteTheColourTextsAndPictures) {
     ASSERT_TRUE(TarotDecks::updateTableCloth(changed, *deck, ui::Color::rgb(0, 0, 0, 1), std::nullopt));
     EXPECT_EQ(changed.attributes, "rgb:0,0,0,255");
     EXPECT_EQ(deck->tablecloths[1].attributes, "rgb:0,0,0,255");
-    EXPECT_EQ(DeckTestFolder::query(dir, "SELECT attributes FROM tablecloths WHERE name='Sea Weed!'"), "rgb:0,0,0,255");
+    EXPECT_EQ(DeckTestFolder::query(dir, "SELECT attributes FROM tablecloths WHERE name='Sea Weed!'"),
+              "rgb:0,0,0,255");
     EXPECT_TRUE(std::filesystem::exists(dir / "Cloth-SeaWeed.png")) << "the picture stays";
 
     ASSERT_TRUE(UserDecks::deleteTableCloth(*picture, *deck));

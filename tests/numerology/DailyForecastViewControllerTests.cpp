@@ -20,8 +20,11 @@ class HomeDelegate final : public ui::ApplicationDelegate {
 };
 
 Json forecastRecord(unsigned deckID, bool withTexts) {
-    Json record = {{kMorvaneLocalNotification, "DailyArcanumeric"}, {kMorvaneTarotDeckID, deckID}, {kMorvaneTarotCardID, 20},
-                   {kMorvaneTarotCardImage, "1-major-20.png"},     {kMorvaneTarotCardTitle, "The Sun"}};
+    Json record = {{kMorvaneLocalNotification, "DailyArcanumeric"},
+                   {kMorvaneTarotDeckID, deckID},
+                   {kMorvaneTarotCardID, 20},
+                   {kMorvaneTarotCardImage, "1-major-20.png"},
+                   {kMorvaneTarotCardTitle, "The Sun"}};
     if (withTexts) {
         record[kMorvaneTodaysNumerology] = "A day to finish what you started.";
         record[kMorvaneTodaysTarot] = "Warmth and plain success.";
@@ -52,14 +55,38 @@ TEST(DailyForecastViewController, ShowsTheDaysForecastAndCloses) {
         ui::Rect cardImage;
     };
     const std::vector<Case> cases = {
-        {"iPhone", ui::DeviceKind::IPhone5, ui::InterfaceOrientation::Portrait, 1, true, {0, 0, 320, 568},
-         {150, 70, 160, 30}, {10, 70, 130, 218}},
-        {"deck no longer installed", ui::DeviceKind::IPhone4, ui::InterfaceOrientation::Portrait, 99, true,
-         {0, 0, 320, 480}, {150, 70, 160, 30}, {10, 70, 130, 218}},
-        {"record without texts", ui::DeviceKind::IPhone5, ui::InterfaceOrientation::Portrait, 1, false,
-         {0, 0, 320, 568}, {150, 70, 160, 30}, {10, 70, 130, 218}},
-        {"iPad form sheet", ui::DeviceKind::IPad, ui::InterfaceOrientation::LandscapeLeft, 1, true,
-         {242, 74, 540, 620}, {184, 286, 336, 40}, {20, 286, 144, 242}},
+        {"iPhone",
+         ui::DeviceKind::IPhone5,
+         ui::InterfaceOrientation::Portrait,
+         1,
+         true,
+         {0, 0, 320, 568},
+         {150, 70, 160, 30},
+         {10, 70, 130, 218}},
+        {"deck no longer installed",
+         ui::DeviceKind::IPhone4,
+         ui::InterfaceOrientation::Portrait,
+         99,
+         true,
+         {0, 0, 320, 480},
+         {150, 70, 160, 30},
+         {10, 70, 130, 218}},
+        {"record without texts",
+         ui::DeviceKind::IPhone5,
+         ui::InterfaceOrientation::Portrait,
+         1,
+         false,
+         {0, 0, 320, 568},
+         {150, 70, 160, 30},
+         {10, 70, 130, 218}},
+        {"iPad form sheet",
+         ui::DeviceKind::IPad,
+         ui::InterfaceOrientation::LandscapeLeft,
+         1,
+         true,
+         {242, 74, 540, 620},
+         {184, 286, 336, 40},
+         {20, 286, 144, 242}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,4 @@
 #include "ForecastFixture.h"
-
 #include "decks/TarotCard.h"
 #include "numerology/ForecastCardSearch.h"
 #include "numerology/ForecastTemplates.h"
@@ -17,7 +16,9 @@ ForecastSpread saved(unsigned type, const char* timescale, std::vector<long long
     return ForecastSpread{type, nullptr, std::move(cards), timescale, {}};
 }
 
-long long idOf(const std::optional<ForecastCardSearch::CardInSpread>& card) { return card ? card->cardID : 0; }
+long long idOf(const std::optional<ForecastCardSearch::CardInSpread>& card) {
+    return card ? card->cardID : 0;
+}
 
 const std::vector<ForecastSpread>& savedSpreads() {
     static const std::vector<ForecastSpread> spreads = {
@@ -42,10 +43,12 @@ struct FoundCards {
 
     FoundCards() {
         auto& center = foundation::NotificationCenter::defaultCenter();
-        dayToken = center.addObserver(ForecastCardSearch::forecastNotificationTodaysCardFound,
-                                      [this](const foundation::Notification& n) { day.push_back(cardID(n)); });
-        monthToken = center.addObserver(ForecastCardSearch::forecastNotificationMonthCardFound,
-                                        [this](const foundation::Notification& n) { month.push_back(cardID(n)); });
+        dayToken =
+            center.addObserver(ForecastCardSearch::forecastNotificationTodaysCardFound,
+                               [this](const foundation::Notification& n) { day.push_back(cardID(n)); });
+        monthToken =
+            center.addObserver(ForecastCardSearch::forecastNotificationMonthCardFound,
+                               [this](const foundation::Notification& n) { month.push_back(cardID(n)); });
     }
     static long long cardID(const foundation::Notification& n) {
         return std::any_cast<std::shared_ptr<TarotCard>>(n.object)->signedCardID();

@@ -41,17 +41,22 @@ ForecastFixture::~ForecastFixture() {
     std::filesystem::remove_all(folder, ignored);
 }
 
-Date ForecastFixture::birthDate() { return localDate(1980, 3, 7, 12, 0); }
+Date ForecastFixture::birthDate() {
+    return localDate(1980, 3, 7, 12, 0);
+}
 
-void ForecastFixture::setNow(Date now) { foundation::Clock::shared().useManual(now); }
+void ForecastFixture::setNow(Date now) {
+    foundation::Clock::shared().useManual(now);
+}
 
 std::shared_ptr<TarotDeck> ForecastFixture::builtInDeck() const {
     return TarotDecks::loadTarotDeck(test_paths::bundleDir());
 }
 
-std::shared_ptr<TarotDeck> ForecastFixture::otherDeck(unsigned deckID, const std::vector<std::string>& pictures,
-                                                      const std::string& bytes,
-                                                      const std::vector<std::pair<long long, std::string>>& renamedPictures) const {
+std::shared_ptr<TarotDeck>
+ForecastFixture::otherDeck(unsigned deckID, const std::vector<std::string>& pictures,
+                           const std::string& bytes,
+                           const std::vector<std::pair<long long, std::string>>& renamedPictures) const {
     const auto directory = folder / ("deck-" + std::to_string(deckID));
     foundation::FileManager::createDirectories(directory);
     foundation::FileManager::copyItem(std::filesystem::path(test_paths::bundleDir()) / "tarotdeck.sqlite",
@@ -77,15 +82,15 @@ std::shared_ptr<TarotDeck> ForecastFixture::otherDeck(unsigned deckID, const std
     return TarotDecks::loadTarotDeck(directory);
 }
 
-ForecastSpread ForecastFixture::spread(unsigned type, const std::shared_ptr<TarotDeck>& deck, const std::string& timescale,
-                                       std::vector<long long> cards) {
+ForecastSpread ForecastFixture::spread(unsigned type, const std::shared_ptr<TarotDeck>& deck,
+                                       const std::string& timescale, std::vector<long long> cards) {
     const auto forecastTemplate = ForecastTemplates::find(type);
     if (!forecastTemplate) {
         throw std::runtime_error("not a forecast template");
     }
     const auto made = Arcanumeric::createSpreadNumerology(
-        static_cast<unsigned>(forecastTemplate->numerType), ForecastTemplates::sequenceCodes(forecastTemplate->numerSequence),
-        timescale);
+        static_cast<unsigned>(forecastTemplate->numerType),
+        ForecastTemplates::sequenceCodes(forecastTemplate->numerSequence), timescale);
     return ForecastSpread{type, deck, std::move(cards), timescale, made.numerology};
 }
 
@@ -93,4 +98,6 @@ std::filesystem::path ForecastFixture::appGroup() {
     return foundation::Container::shared().appGroup(morvaneAppGroupIdentifier);
 }
 
-std::optional<foundation::Json> ForecastFixture::recordFor(Date day) { return UserDefaults::getDailyForecastForDate(day); }
+std::optional<foundation::Json> ForecastFixture::recordFor(Date day) {
+    return UserDefaults::getDailyForecastForDate(day);
+}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "NumerologyTestDates.h"
-
 #include "numerology/ForecastSpread.h"
 #include "numerology/ForecastSpreadSource.h"
 #include "platform/foundation/Date.h"
@@ -32,14 +31,14 @@ class ForecastFixture final {
     std::shared_ptr<TarotDeck> builtInDeck() const;
     // A copy of the built-in deck's database under another deck id, in a folder of its own, with
     // the pictures given written as `bytes` each and the database's picture names changed as asked.
-    std::shared_ptr<TarotDeck> otherDeck(unsigned deckID, const std::vector<std::string>& pictures,
-                                         const std::string& bytes,
-                                         const std::vector<std::pair<long long, std::string>>& renamedPictures = {}) const;
+    std::shared_ptr<TarotDeck>
+    otherDeck(unsigned deckID, const std::vector<std::string>& pictures, const std::string& bytes,
+              const std::vector<std::pair<long long, std::string>>& renamedPictures = {}) const;
 
     // A spread of a forecast template starting on `timescale`, its numerology made for the stored
     // birth date, with `cards` in position order.
-    static ForecastSpread spread(unsigned type, const std::shared_ptr<TarotDeck>& deck, const std::string& timescale,
-                                 std::vector<long long> cards);
+    static ForecastSpread spread(unsigned type, const std::shared_ptr<TarotDeck>& deck,
+                                 const std::string& timescale, std::vector<long long> cards);
 
     // The app group container and the record of a day.
     static std::filesystem::path appGroup();

@@ -1,8 +1,7 @@
 #include "numerology/ForecastTemplates.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,13 +18,20 @@ struct PositionCase {
 
 TEST(ForecastTemplates, DayCardPositionsByWeekday) {
     const std::vector<PositionCase> cases{
-        {ForecastTemplates::weekAhead, monday, 0},      {ForecastTemplates::weekAhead, saturday, 5},
-        {ForecastTemplates::weekAhead, sunday, 6},      {ForecastTemplates::workingWeek, monday, 1},
-        {ForecastTemplates::workingWeek, friday, 5},    {ForecastTemplates::workingWeek, saturday, std::nullopt},
-        {ForecastTemplates::workingWeek, sunday, std::nullopt}, {ForecastTemplates::aDay, sunday, 0},
-        {ForecastTemplates::aDay, friday, 0},           {ForecastTemplates::yearAhead, monday, std::nullopt},
-        {ForecastTemplates::aMonth, monday, std::nullopt}, {ForecastTemplates::weekAhead, 0, std::nullopt},
-        {ForecastTemplates::weekAhead, 8, std::nullopt}, {12, monday, std::nullopt},
+        {ForecastTemplates::weekAhead, monday, 0},
+        {ForecastTemplates::weekAhead, saturday, 5},
+        {ForecastTemplates::weekAhead, sunday, 6},
+        {ForecastTemplates::workingWeek, monday, 1},
+        {ForecastTemplates::workingWeek, friday, 5},
+        {ForecastTemplates::workingWeek, saturday, std::nullopt},
+        {ForecastTemplates::workingWeek, sunday, std::nullopt},
+        {ForecastTemplates::aDay, sunday, 0},
+        {ForecastTemplates::aDay, friday, 0},
+        {ForecastTemplates::yearAhead, monday, std::nullopt},
+        {ForecastTemplates::aMonth, monday, std::nullopt},
+        {ForecastTemplates::weekAhead, 0, std::nullopt},
+        {ForecastTemplates::weekAhead, 8, std::nullopt},
+        {12, monday, std::nullopt},
     };
     for (const PositionCase& c : cases) {
         EXPECT_EQ(ForecastTemplates::dayCardPosition(c.spreadID, c.weekday), c.position)
@@ -42,7 +48,8 @@ TEST(ForecastTemplates, DayEntriesSitWhereTheSearchLooksForTheDaysCard) {
     for (const ForecastTemplate& forecast : ForecastTemplates::all) {
         const std::vector<std::string> codes = ForecastTemplates::sequenceCodes(forecast.numerSequence);
         ASSERT_EQ(codes.size(), forecast.cards) << forecast.spreadID;
-        EXPECT_TRUE(std::all_of(codes.begin(), codes.end(), [](const std::string& c) { return c == "D" || c == "M"; }));
+        EXPECT_TRUE(std::all_of(codes.begin(), codes.end(),
+                                [](const std::string& c) { return c == "D" || c == "M"; }));
         EXPECT_EQ(forecast.question, ForecastTemplates::forecastQuestion);
         int day = 0;
         for (std::size_t position = 0; position < codes.size(); ++position) {

@@ -21,10 +21,16 @@ using foundation::Json;
 
 namespace {
 
-Date dayAfter(Date day, int days) { return foundation::Calendar::current().dateByAddingDays(day, days); }
+Date dayAfter(Date day, int days) {
+    return foundation::Calendar::current().dateByAddingDays(day, days);
+}
 
-long long integerOf(const Json& record, const char* key) { return foundation::jsonInteger(foundation::jsonMember(record, key)); }
-std::string textOf(const Json& record, const char* key) { return foundation::jsonText(foundation::jsonMember(record, key)); }
+long long integerOf(const Json& record, const char* key) {
+    return foundation::jsonInteger(foundation::jsonMember(record, key));
+}
+std::string textOf(const Json& record, const char* key) {
+    return foundation::jsonText(foundation::jsonMember(record, key));
+}
 
 std::string pictureOf(const std::shared_ptr<TarotDeck>& deck, long long cardID) {
     return TarotCard::initWithCardID(deck, cardID)->image;
@@ -63,22 +69,62 @@ TEST_F(ForecasterTest, WritesTheDaysFromTodayOnForEachTemplate) {
     const Date monday = localDate(2017, 6, 12, 8, 0);
     const std::vector<long long> week{1, 2, 3, 4, 5, 6, 7};
     const std::vector<Case> cases = {
-        {"a day, today after the reminder time", ForecastTemplates::aDay, "2017-06-14", localDate(2017, 6, 14, 8, 0),
-         localDate(2017, 6, 14, 10, 0), {9}, {{0, 0}}},
-        {"a day, tomorrow", ForecastTemplates::aDay, "2017-06-15", localDate(2017, 6, 15, 8, 0),
-         localDate(2017, 6, 14, 10, 0), {9}, {{0, 0}}},
-        {"a day, yesterday", ForecastTemplates::aDay, "2017-06-13", localDate(2017, 6, 13, 8, 0),
-         localDate(2017, 6, 14, 10, 0), {9}, {}},
-        {"week ahead, Thursday before the reminder time", ForecastTemplates::weekAhead, "2017-06-12", monday,
-         localDate(2017, 6, 15, 7, 0), week, {{3, 3}, {4, 4}, {5, 5}, {6, 6}}},
-        {"week ahead, Thursday after the reminder time", ForecastTemplates::weekAhead, "2017-06-12", monday,
-         localDate(2017, 6, 15, 23, 0), week, {{3, 3}, {4, 4}, {5, 5}, {6, 6}}},
-        {"working week, Monday morning", ForecastTemplates::workingWeek, "2017-06-12", monday,
-         localDate(2017, 6, 12, 7, 0), {45, 46, 47, 48, 49, 50}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}},
-        {"week ahead with three cards only", ForecastTemplates::weekAhead, "2017-06-12", monday,
-         localDate(2017, 6, 12, 7, 0), {1, 2, 3}, {{0, 0}, {1, 1}, {2, 2}}},
-        {"year ahead: month entries only", ForecastTemplates::yearAhead, "2017-01-01", localDate(2017, 1, 1, 8, 0),
-         localDate(2017, 1, 1, 7, 0), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}},
+        {"a day, today after the reminder time",
+         ForecastTemplates::aDay,
+         "2017-06-14",
+         localDate(2017, 6, 14, 8, 0),
+         localDate(2017, 6, 14, 10, 0),
+         {9},
+         {{0, 0}}},
+        {"a day, tomorrow",
+         ForecastTemplates::aDay,
+         "2017-06-15",
+         localDate(2017, 6, 15, 8, 0),
+         localDate(2017, 6, 14, 10, 0),
+         {9},
+         {{0, 0}}},
+        {"a day, yesterday",
+         ForecastTemplates::aDay,
+         "2017-06-13",
+         localDate(2017, 6, 13, 8, 0),
+         localDate(2017, 6, 14, 10, 0),
+         {9},
+         {}},
+        {"week ahead, Thursday before the reminder time",
+         ForecastTemplates::weekAhead,
+         "2017-06-12",
+         monday,
+         localDate(2017, 6, 15, 7, 0),
+         week,
+         {{3, 3}, {4, 4}, {5, 5}, {6, 6}}},
+        {"week ahead, Thursday after the reminder time",
+         ForecastTemplates::weekAhead,
+         "2017-06-12",
+         monday,
+         localDate(2017, 6, 15, 23, 0),
+         week,
+         {{3, 3}, {4, 4}, {5, 5}, {6, 6}}},
+        {"working week, Monday morning",
+         ForecastTemplates::workingWeek,
+         "2017-06-12",
+         monday,
+         localDate(2017, 6, 12, 7, 0),
+         {45, 46, 47, 48, 49, 50},
+         {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}},
+        {"week ahead with three cards only",
+         ForecastTemplates::weekAhead,
+         "2017-06-12",
+         monday,
+         localDate(2017, 6, 12, 7, 0),
+         {1, 2, 3},
+         {{0, 0}, {1, 1}, {2, 2}}},
+        {"year ahead: month entries only",
+         ForecastTemplates::yearAhead,
+         "2017-01-01",
+         localDate(2017, 1, 1, 8, 0),
+         localDate(2017, 1, 1, 7, 0),
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,13 +141,16 @@ TEST_F(ForecasterTest, WritesTheDaysFromTodayOnForEachTemplate) {
             const unsigned personalDay = Numerology::personalDay(ForecastFixture::birthDate(), day);
             const std::string picture = "1-" + pictureOf(deck, cardID);
             EXPECT_EQ(textOf(*record, kMorvaneLocalNotification), "DailyArcanumeric");
-            EXPECT_EQ(foundation::Preferences::dateFromJson(foundation::jsonMember(*record, kMorvaneForecastDate)), day);
+            EXPECT_EQ(
+                foundation::Preferences::dateFromJson(foundation::jsonMember(*record, kMorvaneForecastDate)),
+                day);
             EXPECT_EQ(integerOf(*record, kMorvaneTarotDeckID), 1);
             EXPECT_EQ(integerOf(*record, kMorvaneTarotCardID), cardID);
             EXPECT_EQ(textOf(*record, kMorvaneTarotCardImage), picture);
             EXPECT_EQ(textOf(*record, kMorvaneTarotCardTitle), TarotCard::initWithCardID(deck, cardID)->name);
             EXPECT_EQ(integerOf(*record, kMorvanePersonalDayNumber), personalDay);
-            EXPECT_EQ(textOf(*record, kMorvaneTodaysNumerology), Numerology::summary("day", personalDay).value_or("-"));
+            EXPECT_EQ(textOf(*record, kMorvaneTodaysNumerology),
+                      Numerology::summary("day", personalDay).value_or("-"));
             EXPECT_EQ(textOf(*record, kMorvaneTodaysTarot),
                       Numerology::summary("tarotday", static_cast<unsigned>(cardID)).value_or("-"));
             EXPECT_EQ(FileManager::readFile(ForecastFixture::appGroup() / picture),
@@ -116,15 +165,18 @@ TEST_F(ForecasterTest, CleanUpAroundMidnightKeepsTodayAndThePicturesStillNamed) 
     const Date monday = localDate(2017, 6, 12, 8, 0);
     ForecastFixture::setNow(localDate(2017, 6, 12, 10, 0));
     // Monday and Thursday share a card, so they share its picture.
-    Forecaster::createForecastsFromSpread(ForecastFixture::spread(ForecastTemplates::weekAhead, deck, "2017-06-12", {5, 6, 7, 5, 8, 9, 10}));
+    Forecaster::createForecastsFromSpread(
+        ForecastFixture::spread(ForecastTemplates::weekAhead, deck, "2017-06-12", {5, 6, 7, 5, 8, 9, 10}));
 
     ForecastFixture::setNow(localDate(2017, 6, 12, 23, 59));
-    Forecaster::createForecastsFromSpread(ForecastFixture::spread(ForecastTemplates::aDay, deck, "2017-06-14", {20}));
+    Forecaster::createForecastsFromSpread(
+        ForecastFixture::spread(ForecastTemplates::aDay, deck, "2017-06-14", {20}));
     EXPECT_EQ(cardsOfDays(monday, 7), (std::vector<long long>{5, 6, 20, 5, 8, 9, 10}))
         << "a spread that does not cover today leaves today's record";
 
     ForecastFixture::setNow(localDate(2017, 6, 13, 0, 1));
-    Forecaster::createForecastsFromSpread(ForecastFixture::spread(ForecastTemplates::aDay, deck, "2017-06-01", {21}));
+    Forecaster::createForecastsFromSpread(
+        ForecastFixture::spread(ForecastTemplates::aDay, deck, "2017-06-01", {21}));
     EXPECT_EQ(cardsOfDays(monday, 7), (std::vector<long long>{0, 6, 20, 5, 8, 9, 10}));
     EXPECT_TRUE(FileManager::fileExists(ForecastFixture::appGroup() / ("1-" + pictureOf(deck, 5))))
         << "Thursday still names Monday's picture";
@@ -135,7 +187,8 @@ TEST_F(ForecasterTest, CleanUpAroundMidnightKeepsTodayAndThePicturesStillNamed) 
 TEST_F(ForecasterTest, OverlappingSpreadsLastWriterWinsInTheSearchOrder) {
     const Date monday = localDate(2017, 6, 12, 8, 0);
     ForecastFixture::setNow(localDate(2017, 6, 12, 7, 0));
-    const auto week = ForecastFixture::spread(ForecastTemplates::weekAhead, deck, "2017-06-12", {1, 2, 3, 4, 5, 6, 7});
+    const auto week =
+        ForecastFixture::spread(ForecastTemplates::weekAhead, deck, "2017-06-12", {1, 2, 3, 4, 5, 6, 7});
     const auto friday = ForecastFixture::spread(ForecastTemplates::aDay, deck, "2017-06-16", {22});
     const auto workingWeek =
         ForecastFixture::spread(ForecastTemplates::workingWeek, deck, "2017-06-12", {45, 46, 47, 48, 49, 50});
@@ -152,8 +205,10 @@ TEST_F(ForecasterTest, OverlappingSpreadsLastWriterWinsInTheSearchOrder) {
     ForecastFixture::setNow(localDate(2017, 6, 12, 7, 0));
     Forecaster::searchSavedSpreadsForForecasts();
     EXPECT_TRUE(UserDefaults::getAllDailyForecasts().empty()) << "no saved spreads registered yet";
-    ForecastSpreadSource::setShared(std::make_shared<FakeSpreadSource>(std::vector{friday, year, week, workingWeek}));
-    LocalNotifications::dailyReminderNotifications(true); // the settings reach the search once a source is registered
+    ForecastSpreadSource::setShared(
+        std::make_shared<FakeSpreadSource>(std::vector{friday, year, week, workingWeek}));
+    LocalNotifications::dailyReminderNotifications(
+        true); // the settings reach the search once a source is registered
     EXPECT_EQ(cardsOfDays(monday, 7), (std::vector<long long>{1, 2, 3, 4, 22, 6, 7}));
 }
 
@@ -164,14 +219,19 @@ TEST_F(ForecasterTest, CardPicturesAreCopiedUnderDeckQualifiedPlainNames) {
     const std::string sharedName = pictureOf(deck, 5);
     const auto other = fixture.otherDeck(4242, {sharedName}, "other deck's picture", {{6, "../escape.png"}});
     ForecastFixture::setNow(localDate(2017, 6, 14, 7, 0));
-    Forecaster::createForecastsFromSpread(ForecastFixture::spread(ForecastTemplates::aDay, deck, "2017-06-14", {5}));
-    Forecaster::createForecastsFromSpread(ForecastFixture::spread(ForecastTemplates::aDay, other, "2017-06-15", {5}));
-    Forecaster::createForecastsFromSpread(ForecastFixture::spread(ForecastTemplates::aDay, other, "2017-06-16", {6}));
-    Forecaster::createForecastsFromSpread(ForecastFixture::spread(ForecastTemplates::aDay, other, "2017-06-17", {7}));
+    Forecaster::createForecastsFromSpread(
+        ForecastFixture::spread(ForecastTemplates::aDay, deck, "2017-06-14", {5}));
+    Forecaster::createForecastsFromSpread(
+        ForecastFixture::spread(ForecastTemplates::aDay, other, "2017-06-15", {5}));
+    Forecaster::createForecastsFromSpread(
+        ForecastFixture::spread(ForecastTemplates::aDay, other, "2017-06-16", {6}));
+    Forecaster::createForecastsFromSpread(
+        ForecastFixture::spread(ForecastTemplates::aDay, other, "2017-06-17", {7}));
 
     EXPECT_EQ(FileManager::readFile(ForecastFixture::appGroup() / ("1-" + sharedName)),
               FileManager::readFile(deck->picturePath(sharedName)));
-    EXPECT_EQ(FileManager::readFile(ForecastFixture::appGroup() / ("4242-" + sharedName)), "other deck's picture");
+    EXPECT_EQ(FileManager::readFile(ForecastFixture::appGroup() / ("4242-" + sharedName)),
+              "other deck's picture");
 
     const auto refused = ForecastFixture::recordFor(localDate(2017, 6, 16, 8, 0));
     ASSERT_TRUE(refused);
@@ -236,7 +296,8 @@ TEST_F(ForecasterTest, ReschedulesTheNotificationsOnlyWhileTheDailyForecastIsOn)
         earlier.fireDate = localDate(2017, 7, 1, 8, 0);
         services::NotificationScheduler::shared().schedule(earlier);
 
-        auto spread = ForecastFixture::spread(ForecastTemplates::weekAhead, deck, "2017-06-12", {1, 2, 3, 4, 5, 6, 7});
+        auto spread =
+            ForecastFixture::spread(ForecastTemplates::weekAhead, deck, "2017-06-12", {1, 2, 3, 4, 5, 6, 7});
         spread.timescale = c.timescale;
         Forecaster::createForecastsFromSpread(spread);
         EXPECT_EQ(services::NotificationScheduler::shared().scheduledNotifications().size(), c.scheduled);

@@ -1,9 +1,8 @@
 #include "NumerologyTestDates.h"
 #include "numerology/Moon.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,7 +15,9 @@ constexpr double day = 86400.0;
 // minutes bounds both.
 constexpr double accuracy = 5.0 * minute;
 
-std::string describe(foundation::Date date) { return std::to_string(date.timeIntervalSince1970()); }
+std::string describe(foundation::Date date) {
+    return std::to_string(date.timeIntervalSince1970());
+}
 
 struct CalendarCase {
     double julianDay;
@@ -25,14 +26,16 @@ struct CalendarCase {
 
 TEST(MoonCalendar, JulianDaysGiveGregorianDates) {
     const std::vector<CalendarCase> cases{
-        {2415020.5, 1900, 1, 1},  {2451545.0, 2000, 1, 1},  {2299160.5, 1582, 10, 15}, {2440587.5, 1970, 1, 1},
-        {2451603.5, 2000, 2, 29}, {2451604.5, 2000, 3, 1},  {2460310.5, 2024, 1, 1},   {2460310.49, 2023, 12, 31},
-        {2415079.5, 1900, 3, 1},  {2488069.5, 2100, 1, 1},
+        {2415020.5, 1900, 1, 1}, {2451545.0, 2000, 1, 1},    {2299160.5, 1582, 10, 15},
+        {2440587.5, 1970, 1, 1}, {2451603.5, 2000, 2, 29},   {2451604.5, 2000, 3, 1},
+        {2460310.5, 2024, 1, 1}, {2460310.49, 2023, 12, 31}, {2415079.5, 1900, 3, 1},
+        {2488069.5, 2100, 1, 1},
     };
     for (const CalendarCase& c : cases) {
         int year = 0, month = 0, dayOfMonth = 0;
         julianDayToCalendarDate(c.julianDay, year, month, dayOfMonth);
-        EXPECT_EQ(std::tie(year, month, dayOfMonth), std::tie(c.year, c.month, c.day)) << std::fixed << c.julianDay;
+        EXPECT_EQ(std::tie(year, month, dayOfMonth), std::tie(c.year, c.month, c.day))
+            << std::fixed << c.julianDay;
     }
 }
 
@@ -51,12 +54,14 @@ TEST(MoonTruePhase, MatchesTheMethodsOwnExamplesToTheMinute) {
     };
     for (const MoonPhaseCase& c : cases) {
         const foundation::Date found = Moon::dateFromJulianDay(truePhase(c.k, c.phase));
-        EXPECT_NEAR(found.timeIntervalSince1970(), c.expected.timeIntervalSince1970(), minute) << c.k << " " << c.phase;
+        EXPECT_NEAR(found.timeIntervalSince1970(), c.expected.timeIntervalSince1970(), minute)
+            << c.k << " " << c.phase;
     }
 }
 
 TEST(MoonTruePhaseDeathTest, RefusesAnyOtherPhase) {
-    EXPECT_DEATH(truePhase(1400, 0.25), "TRUEPHASE called with invalid phase selector. k=1400.000000 phase=0.250000");
+    EXPECT_DEATH(truePhase(1400, 0.25),
+                 "TRUEPHASE called with invalid phase selector. k=1400.000000 phase=0.250000");
 }
 
 enum class Phase { New, Full };
@@ -83,29 +88,31 @@ TEST_P(MoonPublishedPhases, AreFoundWithinTheMethodsAccuracy) {
     EXPECT_NEAR(Moon(at - 2 * day).endNewMoon.timeIntervalSince1970(), at, accuracy);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Almanac, MoonPublishedPhases,
-    testing::Values(PublishedCase{Phase::New, utcDate(2000, 1, 6, 18, 14)},
-                    PublishedCase{Phase::Full, utcDate(2000, 1, 21, 4, 40)},
-                    PublishedCase{Phase::New, utcDate(2015, 3, 20, 9, 36)},
-                    PublishedCase{Phase::Full, utcDate(2015, 9, 28, 2, 50)},
-                    PublishedCase{Phase::New, utcDate(2017, 8, 21, 18, 30)},
-                    PublishedCase{Phase::Full, utcDate(2019, 1, 21, 5, 16)},
-                    PublishedCase{Phase::New, utcDate(2019, 7, 2, 19, 16)},
-                    PublishedCase{Phase::New, utcDate(2020, 6, 21, 6, 41)},
-                    PublishedCase{Phase::Full, utcDate(2022, 11, 8, 11, 2)},
-                    PublishedCase{Phase::New, utcDate(2023, 10, 14, 17, 55)},
-                    PublishedCase{Phase::Full, utcDate(2023, 8, 31, 1, 35)},
-                    PublishedCase{Phase::New, utcDate(2024, 1, 11, 11, 57)},
-                    PublishedCase{Phase::Full, utcDate(2024, 1, 25, 17, 54)},
-                    PublishedCase{Phase::New, utcDate(2024, 4, 8, 18, 21)},
-                    PublishedCase{Phase::Full, utcDate(2024, 10, 17, 11, 26)}));
+INSTANTIATE_TEST_SUITE_P(Almanac, MoonPublishedPhases,
+                         testing::Values(PublishedCase{Phase::New, utcDate(2000, 1, 6, 18, 14)},
+                                         PublishedCase{Phase::Full, utcDate(2000, 1, 21, 4, 40)},
+                                         PublishedCase{Phase::New, utcDate(2015, 3, 20, 9, 36)},
+                                         PublishedCase{Phase::Full, utcDate(2015, 9, 28, 2, 50)},
+                                         PublishedCase{Phase::New, utcDate(2017, 8, 21, 18, 30)},
+                                         PublishedCase{Phase::Full, utcDate(2019, 1, 21, 5, 16)},
+                                         PublishedCase{Phase::New, utcDate(2019, 7, 2, 19, 16)},
+                                         PublishedCase{Phase::New, utcDate(2020, 6, 21, 6, 41)},
+                                         PublishedCase{Phase::Full, utcDate(2022, 11, 8, 11, 2)},
+                                         PublishedCase{Phase::New, utcDate(2023, 10, 14, 17, 55)},
+                                         PublishedCase{Phase::Full, utcDate(2023, 8, 31, 1, 35)},
+                                         PublishedCase{Phase::New, utcDate(2024, 1, 11, 11, 57)},
+                                         PublishedCase{Phase::Full, utcDate(2024, 1, 25, 17, 54)},
+                                         PublishedCase{Phase::New, utcDate(2024, 4, 8, 18, 21)},
+                                         PublishedCase{Phase::Full, utcDate(2024, 10, 17, 11, 26)}));
 
 TEST(Moon, AnInstantInEarlyJanuaryFindsTheLunationBegunInDecember) {
     const Moon moon(utcDate(2015, 1, 2).timeIntervalSince1970());
-    EXPECT_NEAR(moon.startNewMoon.timeIntervalSince1970(), utcDate(2014, 12, 22, 1, 36).timeIntervalSince1970(), accuracy);
-    EXPECT_NEAR(moon.fullMoon.timeIntervalSince1970(), utcDate(2015, 1, 5, 4, 53).timeIntervalSince1970(), accuracy);
-    EXPECT_NEAR(moon.endNewMoon.timeIntervalSince1970(), utcDate(2015, 1, 20, 13, 14).timeIntervalSince1970(), accuracy);
+    EXPECT_NEAR(moon.startNewMoon.timeIntervalSince1970(),
+                utcDate(2014, 12, 22, 1, 36).timeIntervalSince1970(), accuracy);
+    EXPECT_NEAR(moon.fullMoon.timeIntervalSince1970(), utcDate(2015, 1, 5, 4, 53).timeIntervalSince1970(),
+                accuracy);
+    EXPECT_NEAR(moon.endNewMoon.timeIntervalSince1970(), utcDate(2015, 1, 20, 13, 14).timeIntervalSince1970(),
+                accuracy);
 }
 
 TEST(Moon, TheInstantOfANewMoonBelongsToTheLunationItStarts) {
@@ -121,7 +128,8 @@ TEST(Moon, TheInstantOfANewMoonBelongsToTheLunationItStarts) {
 }
 
 TEST(Moon, EveryInstantLiesInAWellFormedLunation) {
-    for (foundation::Date at = utcDate(1900, 2, 1); at < utcDate(2100, 1, 1); at = at.addingTimeInterval(2.9 * day)) {
+    for (foundation::Date at = utcDate(1900, 2, 1); at < utcDate(2100, 1, 1);
+         at = at.addingTimeInterval(2.9 * day)) {
         const Moon moon(at.timeIntervalSince1970());
         ASSERT_LE(moon.startNewMoon, at) << describe(at);
         ASSERT_LT(at, moon.endNewMoon) << describe(at);

@@ -4,10 +4,9 @@
 #include "numerology/NumerologyPeriodofYear.h"
 #include "tests/TestPaths.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <string>
@@ -27,7 +26,7 @@ std::set<unsigned> withZero(std::set<unsigned> numbers) {
 }
 
 class NumerologyDatabaseCoverage : public testing::Test {
-protected:
+  protected:
     NumerologyDatabaseCoverage() : sandbox(test_paths::bundleDir()) {}
 
     void SetUp() override {
@@ -57,7 +56,8 @@ protected:
         }
         const std::string nineDigits = "ABCDEFGHI";
         for (std::size_t length = 0; length <= nineDigits.size(); ++length) {
-            reached["subself"].insert(Numerology::subConsciousSelf(Numerology::karmicLessons(nineDigits.substr(0, length))));
+            reached["subself"].insert(
+                Numerology::subConsciousSelf(Numerology::karmicLessons(nineDigits.substr(0, length))));
         }
     }
 
@@ -123,7 +123,8 @@ protected:
         for (const char* name : {"KAY V", "VAL", "BO", "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG"}) {
             for (int year = 1975; year < 2060; ++year) {
                 for (const MasterLetters masters : {MasterLetters::On, MasterLetters::Off}) {
-                    const NumerologyEssence essence = Numerology::essence(localDate(year, 6, 1), name, birth, masters, 1);
+                    const NumerologyEssence essence =
+                        Numerology::essence(localDate(year, 6, 1), name, birth, masters, 1);
                     reached["essence"].insert(essence.number);
                     for (const NumerologyTransitLetter& letter : essence.letters) {
                         if (!letter.letter.empty()) {
@@ -148,14 +149,26 @@ TEST_F(NumerologyDatabaseCoverage, EveryNumberTheEngineGivesHasItsText) {
     walkEssences(reached, letters);
 
     const std::map<std::string, std::set<unsigned>> expected{
-        {"expression", withZero(masterRange)}, {"soulsurge", withZero(masterRange)},
-        {"innerdreams", withZero(masterRange)}, {"subself", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"lesson", {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {"lifepath", masterRange},
-        {"firstcycle", {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}}, {"midcycle", masterRange}, {"endcycle", masterRange},
-        {"firstpinnacle", masterRange}, {"midpinnacles", masterRange}, {"endpinnacle", masterRange},
-        {"challenge", {0, 1, 2, 3, 4, 5, 6, 7, 8}}, {"essence", withZero(masterRange)},
-        {"year", masterRange}, {"month", {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {"day", masterRange},
-        {"period1", masterRange}, {"period2", masterRange}, {"period3", masterRange},
+        {"expression", withZero(masterRange)},
+        {"soulsurge", withZero(masterRange)},
+        {"innerdreams", withZero(masterRange)},
+        {"subself", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"lesson", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"lifepath", masterRange},
+        {"firstcycle", {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}},
+        {"midcycle", masterRange},
+        {"endcycle", masterRange},
+        {"firstpinnacle", masterRange},
+        {"midpinnacles", masterRange},
+        {"endpinnacle", masterRange},
+        {"challenge", {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"essence", withZero(masterRange)},
+        {"year", masterRange},
+        {"month", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"day", masterRange},
+        {"period1", masterRange},
+        {"period2", masterRange},
+        {"period3", masterRange},
     };
     ASSERT_EQ(reached, expected) << "the walk no longer reaches every number";
     ASSERT_EQ(letters.size(), 26u) << "the walk no longer reaches every transit letter";
@@ -179,7 +192,8 @@ TEST_F(NumerologyDatabaseCoverage, EveryNumberTheEngineGivesHasItsText) {
 TEST_F(NumerologyDatabaseCoverage, ADaysTextFitsAnyDay) {
     for (const unsigned number : masterRange) {
         std::string text = Numerology::interpretation("day", number).value_or("");
-        std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::ranges::transform(text, text.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         EXPECT_EQ(text.find("today"), std::string::npos) << "day " << number << ": " << text;
     }
 }

@@ -11,7 +11,7 @@
 // A fresh app container in a temporary folder, with the bundle of resources of the caller's choice
 // (an empty folder of its own by default); the preference stores forget the previous container.
 class NumerologySandbox final {
-public:
+  public:
     explicit NumerologySandbox(std::filesystem::path bundle = {}) {
         std::string pattern = (std::filesystem::temp_directory_path() / "morvane-numerology-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
@@ -33,7 +33,7 @@ public:
 
     const std::filesystem::path& bundle() const { return bundleFolder; }
 
-private:
+  private:
     std::filesystem::path folder;
     std::filesystem::path bundleFolder;
 };

@@ -9,7 +9,7 @@ namespace {
 
 // A small text database in the sandbox's bundle, with the shipped file's name and tables.
 class NumerologyTexts : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Database database;
         ASSERT_TRUE(database.openDB((sandbox.bundle() / "numerology_v1-1.sqlite").string()));
@@ -28,7 +28,9 @@ protected:
         foundation::Analytics::shared().clear();
     }
 
-    static std::vector<foundation::AnalyticsRecord> events() { return foundation::Analytics::shared().records(); }
+    static std::vector<foundation::AnalyticsRecord> events() {
+        return foundation::Analytics::shared().records();
+    }
 
     NumerologySandbox sandbox;
 };
@@ -50,8 +52,10 @@ TEST_F(NumerologyTexts, AMissingDescriptionIsReportedOnce) {
     ASSERT_EQ(recorded.size(), 2u);
     EXPECT_EQ(recorded[0].category, "Error");
     EXPECT_EQ(recorded[0].action, "Numerology");
-    EXPECT_EQ(recorded[0].label.rfind("99 in LifePath description not found (101) - ", 0), 0u) << recorded[0].label;
-    EXPECT_EQ(recorded[1].label.rfind("8 in LifePath description not found (100) - ", 0), 0u) << recorded[1].label;
+    EXPECT_EQ(recorded[0].label.rfind("99 in LifePath description not found (101) - ", 0), 0u)
+        << recorded[0].label;
+    EXPECT_EQ(recorded[1].label.rfind("8 in LifePath description not found (100) - ", 0), 0u)
+        << recorded[1].label;
 }
 
 TEST_F(NumerologyTexts, MissingSummariesExplanationsAndLettersAreQuiet) {
@@ -90,9 +94,10 @@ TEST(NumerologyTextsWithoutDatabase, AnswerNothingAndReportNothing) {
 
 TEST(NumerologyAttributes, EveryAttributeTheSystemPassesNamesItsTable) {
     for (const char* attribute :
-         {"Expression", "InnerDreams", "SoulsUrge", "SubSelf", "Lesson", "LifePath", "FirstCycle", "MidCycle",
-          "EndCycle", "FirstPinnacle", "MidPinnacles", "EndPinnacle", "Challenge", "Essence", "Day", "Month", "Year",
-          "Period1", "Period2", "Period3", "day", "tarotday"}) {
+         {"Expression", "InnerDreams", "SoulsUrge", "SubSelf",       "Lesson",       "LifePath",
+          "FirstCycle", "MidCycle",    "EndCycle",  "FirstPinnacle", "MidPinnacles", "EndPinnacle",
+          "Challenge",  "Essence",     "Day",       "Month",         "Year",         "Period1",
+          "Period2",    "Period3",     "day",       "tarotday"}) {
         std::string lower(attribute);
         for (char& c : lower) {
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

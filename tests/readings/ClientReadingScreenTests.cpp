@@ -431,7 +431,8 @@ TEST_F(iPadClientReadingTest, TheClosingWordWrittenInThePopOverIsSentWithTheClos
     const std::size_t lastSection = table.numberOfSections() - 1;
     const ui::Rect last =
         table.rectForRowAtIndexPath({lastSection, table.numberOfRowsInSection(lastSection) - 1});
-    EXPECT_TRUE(last.intersects({table.contentOffset(), table.bounds().size})) << "the closing word is in view";
+    EXPECT_TRUE(last.intersects({table.contentOffset(), table.bounds().size}))
+        << "the closing word is in view";
 }
 
 // Opened from the account's settings the desk has no split view: the spread is a button away.

@@ -133,8 +133,8 @@ TEST_F(ReadingScreensTest, TheRightButtonFollowsTheStatusOnEachDevice) {
 // The pop-up asks for what the conversation asks for, offers the reading's page while the reader has
 // it, and closes on Done whatever the status.
 TEST_F(ReadingScreensTest, ThePopUpsRightButtonFollowsTheStatus) {
-    const std::pair<unsigned, const char*> cases[] = {{1, "tarot"}, {2, "Reply"},  {3, "tarot"}, {4, "Reply"},
-                                                      {5, "tarot"}, {6, "Reply"},  {7, "none"},  {8, "Photo"},
+    const std::pair<unsigned, const char*> cases[] = {{1, "tarot"}, {2, "Reply"}, {3, "tarot"}, {4, "Reply"},
+                                                      {5, "tarot"}, {6, "Reply"}, {7, "none"},  {8, "Photo"},
                                                       {9, "tarot"}, {10, "none"}, {12, "none"}};
     std::map<unsigned, long long> ids;
     for (const auto& [status, button] : cases) {
@@ -540,9 +540,10 @@ TEST_F(ReadingScreensTest, TheClosingAnswerShowsWholeInThePopUpOnIPad) {
     showApp(ui::DeviceKind::IPad);
     const auto [popUp, sheet] = presentPopUpSheet(id);
     service.changeReadings([&](StandInReadings& readings) {
-        readings.changeReading(id, {{"status", 7},
-                                    {"interpretation", "Sundays in summer only, Nora. Good luck with the shop and "
-                                                       "with the new window you spoke of."}});
+        readings.changeReading(
+            id, {{"status", 7},
+                 {"interpretation", "Sundays in summer only, Nora. Good luck with the shop and "
+                                    "with the new window you spoke of."}});
     });
     TarotReadings::getInstance().checkForReadingUpdates(popUp->getReading());
     runUntilIdle();
@@ -552,7 +553,8 @@ TEST_F(ReadingScreensTest, TheClosingAnswerShowsWholeInThePopUpOnIPad) {
     const ui::Rect row = table.rectForRowAtIndexPath({last, table.numberOfRowsInSection(last) - 1});
     EXPECT_GE(row.minY(), table.contentOffset().y);
     EXPECT_LE(row.maxY(), table.contentOffset().y + table.bounds().height());
-    EXPECT_LE(table.windowRect().maxY(), sheet->view()->windowRect().maxY()) << "the chat ends inside the sheet";
+    EXPECT_LE(table.windowRect().maxY(), sheet->view()->windowRect().maxY())
+        << "the chat ends inside the sheet";
 }
 
 // On iPad the conversation sits in the narrow master pane: a picture tapped there opens over the

@@ -194,7 +194,8 @@ TEST_F(MarketplaceScreensTest, TheAvailabilityOverlayEndsOnFailureAndTheListLoad
     service.addFault("public", "packages", {StandInFault::Kind::DropConnection});
     service.addFault("public", "packages", {StandInFault::Kind::DropConnection});
     auto navigation = showPackages([] { HelpPopUpViewController::setPageHelperHasBeenSeen("Packages"); });
-    const auto list = std::dynamic_pointer_cast<PackagesViewController>(navigation->viewControllers().front());
+    const auto list =
+        std::dynamic_pointer_cast<PackagesViewController>(navigation->viewControllers().front());
     ASSERT_TRUE(list);
     EXPECT_FALSE(list->HUD) << "the failed load ends the wait";
     EXPECT_TRUE(list->packages.empty());

@@ -66,8 +66,9 @@ class DeckShopTest : public ServiceTest {
         EXPECT_FALSE(shop()->HUD) << "no answer is coming";
         const auto hint = driver->find<ui::Label>("emptyHint");
         ASSERT_TRUE(hint);
-        EXPECT_EQ(hint->text(),
-                  "The Deck Shop cannot be reached just now.\nCheck your connection, then open the shop again.");
+        EXPECT_EQ(
+            hint->text(),
+            "The Deck Shop cannot be reached just now.\nCheck your connection, then open the shop again.");
     }
 
     std::vector<std::string> shopRows() const {
@@ -479,7 +480,8 @@ TEST_F(DeckShopTest, HostilePackagesAreRefusedWithNothingInstalled) {
         store.maximumPackageBytes = test.limit ? test.limit : standardLimit;
         getDeck();
         EXPECT_EQ(alertTitle(), "Install Failed") << test.what;
-        EXPECT_EQ(alertMessage(), "The installation of this deck failed. Please choose Download & Install Deck to try again.")
+        EXPECT_EQ(alertMessage(),
+                  "The installation of this deck failed. Please choose Download & Install Deck to try again.")
             << test.what << ": a free deck was not purchased";
         ASSERT_TRUE(driver->answerAlert("OK"));
         EXPECT_TRUE(nothingLeftOf("deck.lantern")) << test.what;
@@ -526,8 +528,8 @@ TEST_F(DeckShopTest, ADownloadReportsProgressToThePageAndItsOverlay) {
     manager.contentDownloadCancelled("deck.orchard");
     EXPECT_FALSE(page->HUD);
     EXPECT_EQ(alertTitle(), "Install Failed");
-    EXPECT_EQ(alertMessage(),
-              "The installation of your purchased deck failed. Please choose Download & Install Deck to try again.");
+    EXPECT_EQ(alertMessage(), "The installation of your purchased deck failed. Please choose Download & "
+                              "Install Deck to try again.");
     EXPECT_EQ(page->deck->status, DeckShopStatusFailed);
 }
 
@@ -542,8 +544,8 @@ TEST_F(DeckShopTest, ADownloadThatFailsAfterItsPageWasLeftIsSaidAndOfferedAgain)
 
     manager.contentDownloadFailed("deck.orchard", "the connection was lost");
     EXPECT_EQ(alertTitle(), "Install Failed");
-    EXPECT_EQ(alertMessage(),
-              "The installation of your purchased deck failed. Please choose Download & Install Deck to try again.");
+    EXPECT_EQ(alertMessage(), "The installation of your purchased deck failed. Please choose Download & "
+                              "Install Deck to try again.");
     ASSERT_TRUE(driver->answerAlert("OK"));
     EXPECT_FALSE(manager.isDeckDownloadRunning("deck.orchard"));
     page = openDeckPage("Orchard Tarot");
@@ -557,14 +559,16 @@ TEST_F(DeckShopTest, ADownloadThatFailsAfterItsPageWasLeftIsSaidAndOfferedAgain)
 // cannot be chosen.
 TEST_F(DeckShopTest, TheVideoRowIsOfferedOnlyForADeckWithAVideo) {
     openShop();
-    for (const auto& [title, video] : {std::pair{"Orchard Tarot", false}, std::pair{"Tidewater Tarot", true}}) {
+    for (const auto& [title, video] :
+         {std::pair{"Orchard Tarot", false}, std::pair{"Tidewater Tarot", true}}) {
         auto page = openDeckPage(title);
         ASSERT_TRUE(page) << title;
         const std::size_t details = 3; // action, title, artists, details
         const auto row = page->tableView->cellForRowAtIndexPath({details, 0});
         ASSERT_TRUE(row);
         EXPECT_EQ(row->textLabel()->text(), "Deck Video");
-        EXPECT_EQ(row->accessoryType() == ui::TableViewCellAccessoryType::DisclosureIndicator, video) << title;
+        EXPECT_EQ(row->accessoryType() == ui::TableViewCellAccessoryType::DisclosureIndicator, video)
+            << title;
         EXPECT_EQ(page->willSelectRowAtIndexPath(*page->tableView, {details, 0}).has_value(), video) << title;
         const auto description = page->tableView->cellForRowAtIndexPath({details, 2});
         EXPECT_EQ(description->accessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
@@ -710,5 +714,6 @@ TEST_F(DeckShopTest, SortAndFilterListsItsFiltersAndOrders) {
     EXPECT_EQ(rows[8], "Oldest");
     EXPECT_TRUE(rows[0].starts_with("Genre - ["));
     const unsigned chosen = shop()->sortType;
-    EXPECT_EQ(table->cellForRowAtIndexPath({0, chosen})->accessoryType(), ui::TableViewCellAccessoryType::Checkmark);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, chosen})->accessoryType(),
+              ui::TableViewCellAccessoryType::Checkmark);
 }

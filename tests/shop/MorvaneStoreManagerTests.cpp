@@ -1,9 +1,9 @@
 #include "app/UserDefaults.h"
 #include "decks/TarotDecks.h"
+#include "readings/TarotReading.h"
 #include "readings/TarotReadings.h"
 #include "service/UserAccount.h"
 #include "shop/MorvaneStoreManager.h"
-#include "readings/TarotReading.h"
 #include "spreads/UserSpread.h"
 #include "tests/service/ServiceTestFixture.h"
 

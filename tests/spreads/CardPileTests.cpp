@@ -11,13 +11,16 @@ namespace {
 
 std::vector<int> everyCardID() {
     std::vector<int> ids;
-    for (int id = 1; id <= 22; ++id) ids.push_back(id);
-    for (int id = 45; id <= 100; ++id) ids.push_back(id);
+    for (int id = 1; id <= 22; ++id)
+        ids.push_back(id);
+    for (int id = 45; id <= 100; ++id)
+        ids.push_back(id);
     return ids;
 }
 
 std::vector<int> uprightSorted(std::vector<int> cards) {
-    for (int& card : cards) card = std::abs(card);
+    for (int& card : cards)
+        card = std::abs(card);
     std::sort(cards.begin(), cards.end());
     return cards;
 }
@@ -27,7 +30,7 @@ long reversedCount(const CardPile& pile) {
 }
 
 class CardPileTest : public testing::Test {
-protected:
+  protected:
     SpreadTestContainer container{SpreadTestContainer::Bundle::Fixture};
 };
 
@@ -58,7 +61,8 @@ TEST_F(CardPileTest, EachShuffleThatAllowsReversalsDrawsOrientationsAfresh) {
         pile.shuffledeck(false);
         ASSERT_EQ(reversedCount(pile), 0) << "a shuffle without reversals turns every card upright";
         pile.shuffledeck(true);
-        for (int card : pile.cards) (card < 0 ? seenReversed : seenUpright).insert(std::abs(card));
+        for (int card : pile.cards)
+            (card < 0 ? seenReversed : seenUpright).insert(std::abs(card));
     }
     EXPECT_EQ(seenReversed.size(), CardPile::pileSize) << "every card comes up reversed some time";
     EXPECT_EQ(seenUpright.size(), CardPile::pileSize);
@@ -100,7 +104,8 @@ TEST_F(CardPileTest, DealingReadsPositionsWithoutChangingThePile) {
 
 TEST_F(CardPileTest, ForecastTemplatesDrawnUprightGetNoReversals) {
     for (const ForecastTemplate& forecast : ForecastTemplates::all)
-        EXPECT_EQ(CardPile::shuffleAllowsReversals(forecast.spreadID), !forecast.uprightOnly) << forecast.spreadID;
+        EXPECT_EQ(CardPile::shuffleAllowsReversals(forecast.spreadID), !forecast.uprightOnly)
+            << forecast.spreadID;
     EXPECT_TRUE(CardPile::shuffleAllowsReversals(312)) << "any other spread follows the setting";
 }
 

@@ -258,16 +258,17 @@ TEST_F(CardStatisticsTest, ALoadOnTheFoldCountsWhatAFullReadCounts) {
     const std::string before = fullRead();
     ASSERT_TRUE(FileManager::fileExists(fold));
 
-    const std::string second = writeLog(statsFolder(), "2017-06-10 13:00:00",
-                                        Json::array({record(9, 5, "2017-06-10 13:00:00"), record(5, 2, "2017-06-10 13:00:00")}));
+    const std::string second =
+        writeLog(statsFolder(), "2017-06-10 13:00:00",
+                 Json::array({record(9, 5, "2017-06-10 13:00:00"), record(5, 2, "2017-06-10 13:00:00")}));
     TarotUserStats& stats = loadedStats();
     const std::string onFold = current(stats) + " | " + allTime(stats);
     EXPECT_NE(onFold, before) << "the new log is counted";
     EXPECT_EQ(onFold, fullRead());
 
     // Logs are never rewritten: one counted already is not read again.
-    ASSERT_TRUE(FileManager::writeFileAtomically(statsFolder() / first,
-                                                 foundation::dumpJson(Json::array({record(1, 5, thisCycle)}))));
+    ASSERT_TRUE(FileManager::writeFileAtomically(
+        statsFolder() / first, foundation::dumpJson(Json::array({record(1, 5, thisCycle)}))));
     loadedStats();
     EXPECT_EQ(current(stats) + " | " + allTime(stats), onFold);
 

@@ -153,8 +153,9 @@ TEST_F(EventTimingPadTest, KeepsTheAnswerInViewAndSaysWhatToDoNext) {
     ASSERT_TRUE(driver->answerAlert("OK"));
 
     ASSERT_TRUE(screen->answerHint);
-    EXPECT_EQ(screen->answerHint->text(),
-              "Answer: 5\nTurn more cards if you wish, or choose Event Timing Spread to ask about another event.");
+    EXPECT_EQ(
+        screen->answerHint->text(),
+        "Answer: 5\nTurn more cards if you wish, or choose Event Timing Spread to ask about another event.");
     const ui::Rect bounds = screen->view()->bounds();
     EXPECT_EQ(screen->answerHint->frame().maxY(), bounds.height());
     EXPECT_EQ(screen->answerHint->textLines().size(), 2u) << "nothing cut";

@@ -127,8 +127,8 @@ TEST_F(FavouriteSpreadsTest, DeletingTheLastFavouriteLeavesOnlyTheAddRowUntilThe
     EXPECT_TRUE(rows().empty());
     const auto hint = driver->find<ui::Label>("emptyHint");
     ASSERT_TRUE(hint) << "an empty list says how to fill it";
-    EXPECT_EQ(hint->text(),
-              "You have no favourite spreads yet.\nTap Edit, then Add Spread, to keep the spreads you draw most at hand.");
+    EXPECT_EQ(hint->text(), "You have no favourite spreads yet.\nTap Edit, then Add Spread, to keep the "
+                            "spreads you draw most at hand.");
     edit(true);
 
     // Saving with no candidate does nothing.

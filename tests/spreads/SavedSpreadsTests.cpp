@@ -235,7 +235,8 @@ TEST_F(SavedSpreadsTest, RecordsReadTheServicesFormsAndKeepUnknownKeys) {
     TarotSpreads& store = freshStore();
     const Date first = Date::now();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        writeSpread(spreadsFolder(), first.addingTimeInterval(60.0 * static_cast<double>(i)), cases[i].changes);
+        writeSpread(spreadsFolder(), first.addingTimeInterval(60.0 * static_cast<double>(i)),
+                    cases[i].changes);
     }
     store.reset();
     settle();
@@ -272,8 +273,9 @@ TEST_F(SavedSpreadsTest, RecordsReadTheServicesFormsAndKeepUnknownKeys) {
 }
 
 TEST_F(SavedSpreadsTest, UnreadableSpreadFilesAreSkippedAndKept) {
-    const std::string deep = "{\"cards\": \"1\", \"notes\": " + std::string(foundation::maximumJsonDepth, '[') +
-                             std::string(foundation::maximumJsonDepth, ']') + "}";
+    const std::string deep =
+        "{\"cards\": \"1\", \"notes\": " + std::string(foundation::maximumJsonDepth, '[') +
+        std::string(foundation::maximumJsonDepth, ']') + "}";
     const std::string good = writeSpread(spreadsFolder(), Date::now());
     const std::string bad = TarotSpreads::fileNameForSpread(Date(1));
     ASSERT_TRUE(FileManager::writeFileAtomically(spreadsFolder() / bad, deep));

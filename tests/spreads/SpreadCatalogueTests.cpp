@@ -26,21 +26,27 @@ struct Screen {
 };
 
 const Screen kScreens[] = {
-    {"Phone4", "Portrait", 320, 480, 9},  {"Phone4", "Landscape", 480, 320, 9}, {"Phone5", "Portrait", 320, 568, 9},
-    {"Phone5", "Landscape", 568, 320, 9}, {"Pad", "Landscape", 703, 768, 12},
+    {"Phone4", "Portrait", 320, 480, 9}, {"Phone4", "Landscape", 480, 320, 9},
+    {"Phone5", "Portrait", 320, 568, 9}, {"Phone5", "Landscape", 568, 320, 9},
+    {"Pad", "Landscape", 703, 768, 12},
 };
 
 struct Box {
     double left, top, right, bottom;
-    bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
-    bool inside(const Screen& s) const { return left >= 0 && top >= 0 && right <= s.width && bottom <= s.height; }
+    bool overlaps(const Box& o) const {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+    bool inside(const Screen& s) const {
+        return left >= 0 && top >= 0 && right <= s.width && bottom <= s.height;
+    }
 };
 
 // What a card covers on screen once turned about its centre.
 Box cardBox(const Json& entry, double width, double height) {
     const double radians = foundation::jsonInteger(entry["R"]) * std::numbers::pi / 180;
     const double halfWidth = (std::abs(std::cos(radians)) * width + std::abs(std::sin(radians)) * height) / 2;
-    const double halfHeight = (std::abs(std::sin(radians)) * width + std::abs(std::cos(radians)) * height) / 2;
+    const double halfHeight =
+        (std::abs(std::sin(radians)) * width + std::abs(std::cos(radians)) * height) / 2;
     const double cx = foundation::jsonInteger(entry["X"]) + width / 2;
     const double cy = foundation::jsonInteger(entry["Y"]) + height / 2;
     return {cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight};
@@ -63,10 +69,11 @@ bool isCrossing(const Json& a, const Json& b) {
 }
 
 class SpreadCatalogueTest : public testing::Test {
-protected:
+  protected:
     std::vector<std::shared_ptr<SpreadTemplate>> allTemplates() const {
         std::vector<std::shared_ptr<SpreadTemplate>> all;
-        for (unsigned id : index.templateNameKeys) all.push_back(SpreadTemplate::initWithDeck(id, nullptr));
+        for (unsigned id : index.templateNameKeys)
+            all.push_back(SpreadTemplate::initWithDeck(id, nullptr));
         return all;
     }
 
@@ -84,7 +91,8 @@ TEST_F(SpreadCatalogueTest, EveryCategoryOffersTemplatesAndEveryTemplateReads) {
         EXPECT_FALSE(index.categories.at(category).empty());
         EXPECT_FALSE(index.getCategoryName(category)->empty());
     }
-    EXPECT_EQ(index.categories.size(), index.categoryNameKeys.size()) << "every template's category has a title";
+    EXPECT_EQ(index.categories.size(), index.categoryNameKeys.size())
+        << "every template's category has a title";
     for (const auto& spread : allTemplates()) {
         ASSERT_NE(spread, nullptr);
         SCOPED_TRACE(spread->title);
@@ -119,8 +127,10 @@ TEST_F(SpreadCatalogueTest, ForecastTemplatesFollowTheForecastTable) {
         EXPECT_EQ(spread->numcards, forecast.cards);
     }
     for (const auto& spread : allTemplates()) {
-        if (ForecastTemplates::find(spread->spreadID)) continue;
-        EXPECT_NE(spread->question, ForecastTemplates::forecastQuestion) << spread->title << " is not a forecast";
+        if (ForecastTemplates::find(spread->spreadID))
+            continue;
+        EXPECT_NE(spread->question, ForecastTemplates::forecastQuestion)
+            << spread->title << " is not a forecast";
     }
 }
 
@@ -135,14 +145,18 @@ TEST_F(SpreadCatalogueTest, EveryLayoutFitsItsScreensWithoutOverlaps) {
             SCOPED_TRACE(spread->title + " on " + screen.device + " " + screen.orientation);
             const bool phone = std::string(screen.device) != "Pad";
             const bool shown = foundation::jsonInteger(foundation::jsonMember(
-                                   foundation::jsonMember((*layout)["Orientations"], screen.device), screen.orientation)) != 0;
-            const Json& cards = foundation::jsonMember(foundation::jsonMember((*layout)["Cards"], screen.device), screen.orientation);
+                                   foundation::jsonMember((*layout)["Orientations"], screen.device),
+                                   screen.orientation)) != 0;
+            const Json& cards = foundation::jsonMember(
+                foundation::jsonMember((*layout)["Cards"], screen.device), screen.orientation);
             // Phones fall back to portrait and the iPad shows only landscape: those must be there.
             if (!phone || std::string(screen.orientation) == "Portrait") {
                 EXPECT_TRUE(shown);
             }
-            EXPECT_EQ(shown, !cards.is_null()) << "a landscape layout exactly where the orientation is offered";
-            if (!shown) continue;
+            EXPECT_EQ(shown, !cards.is_null())
+                << "a landscape layout exactly where the orientation is offered";
+            if (!shown)
+                continue;
 
             const Json& labels = (*layout)["Labels"][screen.device][screen.orientation];
             const double cardWidth = foundation::jsonInteger(cards["Dimensions"]["width"]);
@@ -152,7 +166,8 @@ TEST_F(SpreadCatalogueTest, EveryLayoutFitsItsScreensWithoutOverlaps) {
             EXPECT_GE(foundation::jsonInteger(labels["Dimensions"]["fontsize"]), screen.minFont);
 
             std::vector<Box> placed;
-            for (const Json& entry : coordinates) placed.push_back(cardBox(entry, cardWidth, cardHeight));
+            for (const Json& entry : coordinates)
+                placed.push_back(cardBox(entry, cardWidth, cardHeight));
             std::vector<Box> texts = frames(labels);
             EXPECT_EQ(texts.size(), spread->numcards);
             if (spread->numerSequence) {
@@ -165,16 +180,19 @@ TEST_F(SpreadCatalogueTest, EveryLayoutFitsItsScreensWithoutOverlaps) {
                 EXPECT_TRUE(placed[i].inside(screen)) << "card " << i;
                 for (std::size_t j = i + 1; j < placed.size(); ++j) {
                     if (isCrossing(coordinates[i], coordinates[j])) {
-                        EXPECT_LT(coordinates[i]["Z"], coordinates[j]["Z"]) << "the crossing card lies on top";
+                        EXPECT_LT(coordinates[i]["Z"], coordinates[j]["Z"])
+                            << "the crossing card lies on top";
                         continue;
                     }
                     EXPECT_FALSE(placed[i].overlaps(placed[j])) << "cards " << i << " and " << j;
                 }
-                for (const Box& text : texts) EXPECT_FALSE(placed[i].overlaps(text)) << "card " << i << " covers a label";
+                for (const Box& text : texts)
+                    EXPECT_FALSE(placed[i].overlaps(text)) << "card " << i << " covers a label";
             }
             for (std::size_t i = 0; i < texts.size(); ++i) {
                 EXPECT_TRUE(texts[i].inside(screen)) << "label " << i;
-                for (std::size_t j = i + 1; j < texts.size(); ++j) EXPECT_FALSE(texts[i].overlaps(texts[j])) << i << ", " << j;
+                for (std::size_t j = i + 1; j < texts.size(); ++j)
+                    EXPECT_FALSE(texts[i].overlaps(texts[j])) << i << ", " << j;
             }
         }
     }
@@ -186,14 +204,18 @@ TEST_F(SpreadCatalogueTest, CustomBackgroundsNameBundledPictures) {
         const auto layout = foundation::parseJson(spread->layout);
         ASSERT_TRUE(layout.has_value());
         const Json& background = (*layout)["Background"];
-        if (foundation::jsonInteger(background["Custom"]) == 0) continue;
+        if (foundation::jsonInteger(background["Custom"]) == 0)
+            continue;
         ++withBackground;
         for (const Screen& screen : kScreens) {
-            const Json& block = foundation::jsonMember(foundation::jsonMember(background, screen.device), screen.orientation);
-            if (foundation::jsonMember((*layout)["Cards"][screen.device], screen.orientation).is_null()) continue;
+            const Json& block =
+                foundation::jsonMember(foundation::jsonMember(background, screen.device), screen.orientation);
+            if (foundation::jsonMember((*layout)["Cards"][screen.device], screen.orientation).is_null())
+                continue;
             SCOPED_TRACE(spread->title + " on " + screen.device + " " + screen.orientation);
             const std::string image = foundation::jsonText(block["image"]);
-            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(test_paths::bundleDir()) / image)) << image;
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(test_paths::bundleDir()) / image))
+                << image;
             const double x = foundation::jsonInteger(block["Coordinates"]["X"]);
             const double y = foundation::jsonInteger(block["Coordinates"]["Y"]);
             const Box frame{x, y, x + foundation::jsonInteger(block["Dimensions"]["width"]),
@@ -205,11 +227,13 @@ TEST_F(SpreadCatalogueTest, CustomBackgroundsNameBundledPictures) {
 }
 
 TEST_F(SpreadCatalogueTest, SampleSpreadIsADrawnCatalogueTemplate) {
-    const auto text = foundation::FileManager::readFile(std::filesystem::path(test_paths::bundleDir()) / "sample.spread");
+    const auto text =
+        foundation::FileManager::readFile(std::filesystem::path(test_paths::bundleDir()) / "sample.spread");
     ASSERT_TRUE(text.has_value());
     const auto sample = foundation::parseJson(*text);
     ASSERT_TRUE(sample && sample->is_object());
-    const auto spread = SpreadTemplate::initWithDeck(static_cast<unsigned>(foundation::jsonInteger((*sample)["type"])), nullptr);
+    const auto spread = SpreadTemplate::initWithDeck(
+        static_cast<unsigned>(foundation::jsonInteger((*sample)["type"])), nullptr);
     ASSERT_NE(spread, nullptr);
     EXPECT_EQ(foundation::jsonInteger((*sample)["size"]), spread->numcards);
     EXPECT_EQ(foundation::jsonInteger((*sample)["category"]), spread->category);
@@ -218,7 +242,8 @@ TEST_F(SpreadCatalogueTest, SampleSpreadIsADrawnCatalogueTemplate) {
 
     std::vector<long long> cards;
     std::stringstream list(foundation::jsonText((*sample)["cards"]));
-    for (std::string item; std::getline(list, item, ',');) cards.push_back(std::stoll(item));
+    for (std::string item; std::getline(list, item, ',');)
+        cards.push_back(std::stoll(item));
     EXPECT_EQ(cards.size(), spread->numcards);
     bool anyReversed = false;
     for (long long card : cards) {

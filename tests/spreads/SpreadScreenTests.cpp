@@ -69,7 +69,8 @@ std::unique_ptr<ui::AppDriver> launchInNavigation(const std::shared_ptr<SpreadVi
     options.orientation = held;
     options.container = foundation::Container::shared().root();
     auto driver = std::make_unique<ui::AppDriver>(
-        std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)), options);
+        std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)),
+        options);
     // The spread screen's guide would show first, in the app's fixed orientation.
     HelpPopUpViewController::setPageHelperHasBeenSeen("Spreads");
     driver->launch();
@@ -435,7 +436,8 @@ TEST(SpreadScreenTest, WithItsBarsShownTheSpreadLiesWholeBetweenThem) {
         ASSERT_FALSE(screen->questionLabel->isHidden());
         const double top = screen->questionLabel->frame().maxY();
         const double bottom = screen->bottomToolBar->frame().y();
-        std::vector<std::shared_ptr<ui::View>> drawn(screen->cardImageViews.begin(), screen->cardImageViews.end());
+        std::vector<std::shared_ptr<ui::View>> drawn(screen->cardImageViews.begin(),
+                                                     screen->cardImageViews.end());
         drawn.insert(drawn.end(), screen->cardLabels.begin(), screen->cardLabels.end());
         ASSERT_EQ(drawn.size(), 2 * count);
         for (const auto& view : drawn) {

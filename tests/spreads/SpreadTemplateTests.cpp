@@ -17,7 +17,7 @@ std::shared_ptr<TarotDeck> someDeck() {
 }
 
 class SpreadTemplateTest : public testing::Test {
-protected:
+  protected:
     SpreadTestContainer container{SpreadTestContainer::Bundle::Fixture};
 };
 
@@ -63,7 +63,8 @@ TEST_F(SpreadTemplateTest, NumerologyTextGivesTypeAndSequence) {
     std::string rows;
     unsigned id = 100;
     for (const Case& c : cases)
-        rows += "INSERT INTO spreads VALUES (1, " + std::to_string(id++) + ", 'T', 1, 1, '', 3, " + c.text + ", '{}');";
+        rows += "INSERT INTO spreads VALUES (1, " + std::to_string(id++) + ", 'T', 1, 1, '', 3, " + c.text +
+                ", '{}');";
     container.writeTemplateDatabase(rows);
 
     id = 100;
@@ -77,9 +78,11 @@ TEST_F(SpreadTemplateTest, NumerologyTextGivesTypeAndSequence) {
 }
 
 TEST_F(SpreadTemplateTest, UnknownIdIsAbsentAndLogsTheStepResult) {
-    container.writeTemplateDatabase("INSERT INTO spreads VALUES (1, 12, 'Crossing', 3, 2, '', 1, NULL, '{}');");
+    container.writeTemplateDatabase(
+        "INSERT INTO spreads VALUES (1, 12, 'Crossing', 3, 2, '', 1, NULL, '{}');");
     EXPECT_EQ(SpreadTemplate::initWithDeck(99, nullptr), nullptr);
-    EXPECT_TRUE(container.logged("no spread found (101)")) << "101 is SQLite's 'done': the query ran and found no row";
+    EXPECT_TRUE(container.logged("no spread found (101)"))
+        << "101 is SQLite's 'done': the query ran and found no row";
 }
 
 TEST_F(SpreadTemplateTest, MissingDatabaseFailsEveryReaderAndCreatesNoFile) {
@@ -97,13 +100,14 @@ TEST_F(SpreadTemplateTest, MissingDatabaseFailsEveryReaderAndCreatesNoFile) {
     EXPECT_TRUE(index.templateNameKeys.empty());
     EXPECT_TRUE(index.categoryNameKeys.empty());
 
-    EXPECT_FALSE(std::filesystem::exists(container.databasePath())) << "a read-only resource is never created";
+    EXPECT_FALSE(std::filesystem::exists(container.databasePath()))
+        << "a read-only resource is never created";
 }
 
 // Three categories whose titles sort the other way round from their ids, one category without a
 // title, a template without a title in a category that has no row, and priorities out of id order.
 class SpreadIndexTest : public SpreadTemplateTest {
-protected:
+  protected:
     void SetUp() override {
         container.writeTemplateDatabase(
             "INSERT INTO categories VALUES (1, 'Quick'), (2, 'Love'), (10, 'Forecasts'), (3, NULL);"
@@ -122,8 +126,10 @@ TEST_F(SpreadIndexTest, IndexOrdersTemplatesByCategoryThenPriority) {
     EXPECT_EQ(index.templateNames.count(30), 0u) << "a template without a title is left out of the list";
     ASSERT_EQ(index.categories.count(4), 1u) << "its category is still known";
     EXPECT_TRUE(index.categories.at(4).empty());
-    EXPECT_EQ(index.categories.at(1), (SpreadTemplates::TitleMap{{20, "First"}, {21, "Second"}, {22, "Third"}}));
-    EXPECT_EQ(index.categoryNameKeys, (std::vector<unsigned>{1, 2, 10})) << "numeric order, not by title or text";
+    EXPECT_EQ(index.categories.at(1),
+              (SpreadTemplates::TitleMap{{20, "First"}, {21, "Second"}, {22, "Third"}}));
+    EXPECT_EQ(index.categoryNameKeys, (std::vector<unsigned>{1, 2, 10}))
+        << "numeric order, not by title or text";
 
     EXPECT_EQ(index.getTemplateName(21), "Second");
     EXPECT_EQ(index.getTemplateName(30), std::nullopt);

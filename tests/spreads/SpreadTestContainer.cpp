@@ -32,16 +32,20 @@ SpreadTestContainer::~SpreadTestContainer() {
 void SpreadTestContainer::writeTemplateDatabase(const std::string& rows) const {
     Database db;
     ASSERT_TRUE(db.openDB(databasePath().string()));
-    ASSERT_TRUE(db.execute("CREATE TABLE categories (id INTEGER PRIMARY KEY, title TEXT);"
-                           "CREATE TABLE spreads (priority INTEGER, id INTEGER PRIMARY KEY, title TEXT, category INTEGER,"
-                           " numcards INTEGER, description TEXT, question INTEGER, numerology TEXT, layout TEXT);" +
-                           rows));
+    ASSERT_TRUE(db.execute(
+        "CREATE TABLE categories (id INTEGER PRIMARY KEY, title TEXT);"
+        "CREATE TABLE spreads (priority INTEGER, id INTEGER PRIMARY KEY, title TEXT, category INTEGER,"
+        " numcards INTEGER, description TEXT, question INTEGER, numerology TEXT, layout TEXT);" +
+        rows));
 }
 
-fs::path SpreadTestContainer::databasePath() const { return bundle / SpreadDatabase::fileName; }
+fs::path SpreadTestContainer::databasePath() const {
+    return bundle / SpreadDatabase::fileName;
+}
 
 bool SpreadTestContainer::logged(const std::string& fragment) const {
     for (const std::string& line : logLines)
-        if (line.find(fragment) != std::string::npos) return true;
+        if (line.find(fragment) != std::string::npos)
+            return true;
     return false;
 }

@@ -8,7 +8,7 @@
 // of its own, into which the test writes a small template database, or the built bundle of
 // resources. Log lines are collected while it lives.
 class SpreadTestContainer final {
-public:
+  public:
     enum class Bundle { Fixture, Shipped };
 
     explicit SpreadTestContainer(Bundle bundle);
@@ -22,7 +22,7 @@ public:
     std::filesystem::path databasePath() const;
     bool logged(const std::string& fragment) const;
 
-private:
+  private:
     std::filesystem::path folder;
     std::filesystem::path bundle;
     std::vector<std::string> logLines;

@@ -93,7 +93,8 @@ class TrendListsTest : public SpreadStoreTest {
         return texts;
     }
     static std::string row(unsigned cardID, unsigned appearances) {
-        return cardName(cardID) + " | " + std::to_string(appearances) + (appearances == 1 ? " Appearance" : " Appearances");
+        return cardName(cardID) + " | " + std::to_string(appearances) +
+               (appearances == 1 ? " Appearance" : " Appearances");
     }
 
     std::shared_ptr<ui::NavigationController> navigation;

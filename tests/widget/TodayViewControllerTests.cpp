@@ -60,8 +60,8 @@ void PrintTo(const PanelCase& c, std::ostream* os) {
 const PanelCase panelCases[] = {
     {"RecordWithPicture", completeDay, morning, WidgetUpdateResult::NewData, cardText, numerologyText,
      std::nullopt, "card-2.png", tall},
-    {"NoRecord", [](WidgetSandbox&) {}, morning, WidgetUpdateResult::NoData, std::nullopt, std::nullopt, noForecastHint,
-     std::nullopt, short_},
+    {"NoRecord", [](WidgetSandbox&) {}, morning, WidgetUpdateResult::NoData, std::nullopt, std::nullopt,
+     noForecastHint, std::nullopt, short_},
     {"OnlyOtherDays",
      [](WidgetSandbox& sandbox) {
          for (const char* day : {"11-03-2026", "13-03-2026", "12-03-2025", "2026-03-12"}) {

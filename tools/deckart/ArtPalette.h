@@ -19,11 +19,16 @@ struct ArtPalette {
     // Background of a card of suite 1-5 (Wands, Pentacles, Swords, Cups, Major Arcana), top to bottom.
     static Colour suiteTop(unsigned suite) {
         switch (suite) {
-        case 1: return Colour::rgb(104, 36, 34);
-        case 2: return Colour::rgb(30, 78, 52);
-        case 3: return Colour::rgb(44, 60, 96);
-        case 4: return Colour::rgb(22, 80, 96);
-        default: return Colour::rgb(56, 36, 102);
+        case 1:
+            return Colour::rgb(104, 36, 34);
+        case 2:
+            return Colour::rgb(30, 78, 52);
+        case 3:
+            return Colour::rgb(44, 60, 96);
+        case 4:
+            return Colour::rgb(22, 80, 96);
+        default:
+            return Colour::rgb(56, 36, 102);
         }
     }
     static Colour suiteBottom(unsigned suite) { return Colour::mix(suiteTop(suite), night(), 0.7f); }

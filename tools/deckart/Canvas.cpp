@@ -35,7 +35,8 @@ Colour Canvas::pixel(int x, int y) const {
     return {px[0], px[1], px[2], px[3]};
 }
 
-void Canvas::verticalGradient(int left, int top, int right, int bottom, Colour topColour, Colour bottomColour) {
+void Canvas::verticalGradient(int left, int top, int right, int bottom, Colour topColour,
+                              Colour bottomColour) {
     const float span = static_cast<float>(std::max(1, bottom - top - 1));
     for (int y = std::max(0, top); y < std::min(h, bottom); ++y) {
         const Colour c = Colour::mix(topColour, bottomColour, (y - top) / span);
@@ -78,7 +79,9 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-std::uint8_t toByte(float value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t toByte(float value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 } // namespace
 
 bool Canvas::writePng(const std::filesystem::path& path) const {
@@ -98,8 +101,8 @@ bool Canvas::writePng(const std::filesystem::path& path) const {
         return false;
     }
     png_init_io(png, file.get());
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -129,7 +132,7 @@ float distance::polygon(Point p, const std::vector<Point>& v) {
         const float t = ee > 0 ? std::clamp((wx * ex + wy * ey) / ee, 0.0f, 1.0f) : 0.0f;
         const float bx = wx - ex * t, by = wy - ey * t;
         best = std::min(best, bx * bx + by * by);
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = ex * wy > ey * wx;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = ex * wy> ey * wx;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) {
             inside = !inside;
         }

@@ -25,7 +25,7 @@ struct Point {
 // signed distance function (negative inside, in pixels) evaluated over its bounding box, so edges
 // get a one-pixel soft ramp without supersampling. Owned by one generator run, single-threaded.
 class Canvas final {
-public:
+  public:
     Canvas(int width, int height, Colour fill);
 
     int width() const { return w; }
@@ -59,7 +59,7 @@ public:
 
     bool writePng(const std::filesystem::path& path) const;
 
-private:
+  private:
     int w;
     int h;
     std::vector<float> pixels; // straight RGBA, 4 floats per pixel
@@ -67,9 +67,13 @@ private:
 
 // Signed distances used by the painters; all in pixels, negative inside.
 namespace distance {
-inline float length(float x, float y) { return std::sqrt(x * x + y * y); }
+inline float length(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
 
-inline float circle(Point p, Point c, float r) { return length(p.x - c.x, p.y - c.y) - r; }
+inline float circle(Point p, Point c, float r) {
+    return length(p.x - c.x, p.y - c.y) - r;
+}
 
 inline float segment(Point p, Point a, Point b) {
     const float ex = b.x - a.x, ey = b.y - a.y, wx = p.x - a.x, wy = p.y - a.y;

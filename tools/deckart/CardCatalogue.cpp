@@ -5,13 +5,14 @@
 
 namespace {
 const std::array<const char*, 22> majorNames = {
-    "The Fool",   "The Magician", "The High Priestess", "The Empress", "The Emperor", "The Hierophant",
-    "The Lovers", "The Chariot",  "Strength",           "The Hermit",  "Wheel of Fortune", "Justice",
-    "The Hanged Man", "Death",    "Temperance",         "The Devil",   "The Tower",   "The Star",
-    "The Moon",   "The Sun",      "Judgement",          "The World"};
+    "The Fool",         "The Magician", "The High Priestess", "The Empress", "The Emperor",
+    "The Hierophant",   "The Lovers",   "The Chariot",        "Strength",    "The Hermit",
+    "Wheel of Fortune", "Justice",      "The Hanged Man",     "Death",       "Temperance",
+    "The Devil",        "The Tower",    "The Star",           "The Moon",    "The Sun",
+    "Judgement",        "The World"};
 
-const std::array<const char*, 14> ranks = {"Ace",   "Two",   "Three", "Four", "Five",   "Six",   "Seven",
-                                           "Eight", "Nine",  "Ten",   "Page", "Knight", "Queen", "King"};
+const std::array<const char*, 14> ranks = {"Ace",   "Two",  "Three", "Four", "Five",   "Six",   "Seven",
+                                           "Eight", "Nine", "Ten",   "Page", "Knight", "Queen", "King"};
 
 std::string pictureName(const std::string& key, unsigned position) {
     char buffer[32];

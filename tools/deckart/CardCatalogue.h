@@ -18,9 +18,11 @@ struct CatalogueCard {
 //     id = 45 + (suite - 1) * 14 + (suite_id - 1)
 // so Wands are 45-58, Pentacles 59-72, Swords 73-86 and Cups 87-100. Ids 23-44 name no card.
 class CardCatalogue final {
-public:
+  public:
     static const std::vector<CatalogueCard>& cards();
-    static unsigned minorCardID(unsigned suite, unsigned suiteID) { return 45 + (suite - 1) * 14 + (suiteID - 1); }
+    static unsigned minorCardID(unsigned suite, unsigned suiteID) {
+        return 45 + (suite - 1) * 14 + (suiteID - 1);
+    }
     static std::string suiteName(unsigned suite);
     // The file name stem of a suite's texts and pictures: "major", "wands", "pentacles", "swords", "cups".
     static std::string suiteKey(unsigned suite);

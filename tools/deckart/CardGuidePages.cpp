@@ -10,11 +10,20 @@ std::string escaped(const std::string& text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -51,7 +60,8 @@ std::string page(const std::string& title, const std::string& body) {
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
            escaped(title) +
            "</title>\n<style>\nbody { font: 16px/1.5 Georgia, serif; color: #2b2118; background: #f7f1e3; "
-           "margin: 0; padding: 16px 20px 32px; }\nh1 { font-size: 26px; margin: 8px 0 4px; color: #4a2c5e; }\n"
+           "margin: 0; padding: 16px 20px 32px; }\nh1 { font-size: 26px; margin: 8px 0 4px; color: #4a2c5e; "
+           "}\n"
            "h2 { font-size: 19px; margin: 24px 0 4px; color: #4a2c5e; }\n.kind { margin: 0; color: #7a6a58; "
            "font-style: italic; }\n</style></head>\n<body>\n" +
            body + "</body></html>\n";
@@ -99,8 +109,8 @@ std::string suiteBody(unsigned suite, const json& textsByID) {
 
 std::string deckBody(const json& meta) {
     const std::string name = textOf(meta, "name");
-    std::string body = "<h1>" + escaped(name) + "</h1>\n<p class=\"kind\">" + escaped(textOf(meta, "author")) +
-                       "</p>\n<p>The " + escaped(name) +
+    std::string body = "<h1>" + escaped(name) + "</h1>\n<p class=\"kind\">" +
+                       escaped(textOf(meta, "author")) + "</p>\n<p>The " + escaped(name) +
                        " holds seventy-eight cards: the twenty-two cards of the Major Arcana, which speak of "
                        "the great turns of a life, and four suites of fourteen cards each, which speak of "
                        "its days.</p>\n";
@@ -112,12 +122,14 @@ std::string deckBody(const json& meta) {
         {2, "earth: work, money, the body and the home"},
     };
     for (const auto& [suite, theme] : suites) {
-        body += "<h2>" + escaped(CardCatalogue::suiteName(suite)) + "</h2>\n<p>The cards of " + theme + ".</p>\n";
+        body +=
+            "<h2>" + escaped(CardCatalogue::suiteName(suite)) + "</h2>\n<p>The cards of " + theme + ".</p>\n";
     }
-    body += "<h2>Reversed Cards</h2>\n<p>A card drawn upside down keeps its subject but turns its energy: what "
-            "it promises is delayed, held back or overdone. Read it as a question about that subject rather "
-            "than as its opposite.</p>\n<p class=\"kind\">" +
-            escaped(textOf(meta, "copyright")) + "</p>\n";
+    body +=
+        "<h2>Reversed Cards</h2>\n<p>A card drawn upside down keeps its subject but turns its energy: what "
+        "it promises is delayed, held back or overdone. Read it as a question about that subject rather "
+        "than as its opposite.</p>\n<p class=\"kind\">" +
+        escaped(textOf(meta, "copyright")) + "</p>\n";
     return body;
 }
 } // namespace

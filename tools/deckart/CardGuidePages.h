@@ -12,7 +12,7 @@
 // Each page stands alone (its style inline, no links or pictures), so a web view shows it from the
 // page's text. Every page appears whole or not at all. Build-time only.
 class CardGuidePages final {
-public:
+  public:
     CardGuidePages() = delete;
 
     // The file names the bookmarks hold, relative to the deck's folder.

@@ -16,7 +16,9 @@ constexpr float H = DeckArtist::cardHeight;
 void roundedFrame(Canvas& canvas, float inset, float radius, float width, Colour colour) {
     const Point c{canvas.width() / 2.0f, canvas.height() / 2.0f};
     const float hw = canvas.width() / 2.0f - inset, hh = canvas.height() / 2.0f - inset;
-    const auto edge = [&](Point p) { return std::abs(distance::roundedBox(p, c, hw, hh, radius)) - width / 2; };
+    const auto edge = [&](Point p) {
+        return std::abs(distance::roundedBox(p, c, hw, hh, radius)) - width / 2;
+    };
     // Only the band along the outline can be touched: paint its four strips.
     const float band = inset + radius + width, wide = canvas.width(), high = canvas.height();
     canvas.fill(0, 0, wide, band, edge, colour);
@@ -28,7 +30,8 @@ void roundedFrame(Canvas& canvas, float inset, float radius, float width, Colour
 void cornerStars(Canvas& canvas, float inset, float size, Colour colour) {
     Pen pen(canvas, {0, 0}, 1);
     const float w = canvas.width(), h = canvas.height();
-    for (const Point& c : {Point{inset, inset}, Point{w - inset, inset}, Point{inset, h - inset}, Point{w - inset, h - inset}}) {
+    for (const Point& c : {Point{inset, inset}, Point{w - inset, inset}, Point{inset, h - inset},
+                           Point{w - inset, h - inset}}) {
         pen.polygon(Pen::star(c, size, size * 0.3f, 4), colour);
     }
 }
@@ -72,8 +75,8 @@ void DeckArtist::titleBand(Canvas& canvas, const std::string& title) {
     pen.polygon(Pen::regular({W / 2, top}, 6, 4), P::gold());
     pen.polygon(Pen::regular({W / 2, bottom}, 6, 4), P::gold());
     const float height = StrokeFont::fittingHeight(title, W - 80, 21);
-    StrokeFont::drawCentred(canvas, title, {W / 2, (top + bottom) / 2}, height, std::max(1.6f, height * 0.13f),
-                            P::ivory());
+    StrokeFont::drawCentred(canvas, title, {W / 2, (top + bottom) / 2}, height,
+                            std::max(1.6f, height * 0.13f), P::ivory());
 }
 
 Canvas DeckArtist::cardFace(const CatalogueCard& card) {
@@ -113,11 +116,14 @@ Canvas DeckArtist::cover() {
 
 Canvas DeckArtist::back(const std::string& style) {
     const bool crimson = style == "crimson", verso = style == "verso";
-    const Colour top = crimson ? Colour::rgb(120, 24, 40) : verso ? Colour::rgb(70, 84, 110) : Colour::rgb(28, 36, 84);
+    const Colour top = crimson ? Colour::rgb(120, 24, 40)
+                       : verso ? Colour::rgb(70, 84, 110)
+                               : Colour::rgb(28, 36, 84);
     const Colour line = verso ? P::steel() : P::gold();
     Canvas canvas(cardWidth, cardHeight, P::night());
     canvas.verticalGradient(0, 0, cardWidth, cardHeight / 2, top, Colour::mix(top, P::night(), 0.45f));
-    canvas.verticalGradient(0, cardHeight / 2, cardWidth, cardHeight, Colour::mix(top, P::night(), 0.45f), top);
+    canvas.verticalGradient(0, cardHeight / 2, cardWidth, cardHeight, Colour::mix(top, P::night(), 0.45f),
+                            top);
     lattice(canvas, crimson ? 30 : 41, line.withAlpha(0.16f));
     frame(canvas, line);
     Pen pen(canvas, {W / 2, H / 2}, 1);
@@ -164,8 +170,8 @@ Canvas DeckArtist::cardPlaceholder(int width, int height) {
     Canvas canvas(width, height, Colour::rgb(226, 228, 234));
     const float scale = width / W;
     roundedFrame(canvas, 10 * scale, 14 * scale, std::max(1.0f, 3 * scale), Colour::rgb(160, 164, 178));
-    StrokeFont::drawCentred(canvas, "?", {width / 2.0f, height / 2.0f}, 90 * scale, std::max(1.5f, 10 * scale),
-                            Colour::rgb(160, 164, 178));
+    StrokeFont::drawCentred(canvas, "?", {width / 2.0f, height / 2.0f}, 90 * scale,
+                            std::max(1.5f, 10 * scale), Colour::rgb(160, 164, 178));
     canvas.clipCorners(16 * scale);
     return canvas;
 }

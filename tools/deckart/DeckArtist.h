@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/deckart/CardCatalogue.h"
 #include "tools/deckart/Canvas.h"
+#include "tools/deckart/CardCatalogue.h"
 
 #include <filesystem>
 #include <string>
@@ -11,7 +11,7 @@
 // the cover, the card backs, the picture cloth's tile, and the placeholders and list-icon base the
 // screens fall back to. Runs once per build in the art generator; single-threaded.
 class DeckArtist final {
-public:
+  public:
     static constexpr int cardWidth = 370;
     static constexpr int cardHeight = 600;
 
@@ -27,7 +27,7 @@ public:
     // Writes every picture into `folder`; answers the names that could not be written.
     static std::vector<std::string> writeAll(const std::filesystem::path& folder);
 
-private:
+  private:
     static void frame(Canvas& canvas, Colour line);
     static void titleBand(Canvas& canvas, const std::string& title);
 };

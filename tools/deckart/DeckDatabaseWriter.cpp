@@ -66,39 +66,43 @@ long long integer(const json& object, const char* key) {
 
 std::optional<std::string> writeRows(sqlite3* db, const json& description, const json& textsByID) {
     const json& meta = description.at("meta");
-    if (auto error = insert(db,
-                            "INSERT INTO meta (languages, multilingual, cover, productID, name, id, copyright, "
-                            "author, version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                            {Value::of(text(meta, "languages")), Value::of(integer(meta, "multilingual")),
-                             Value::of(text(meta, "cover")), Value::of(text(meta, "productID")),
-                             Value::of(text(meta, "name")), Value::of(integer(meta, "id")),
-                             Value::of(text(meta, "copyright")), Value::of(text(meta, "author")),
-                             Value::of(text(meta, "version"))})) {
+    if (auto error =
+            insert(db,
+                   "INSERT INTO meta (languages, multilingual, cover, productID, name, id, copyright, "
+                   "author, version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {Value::of(text(meta, "languages")), Value::of(integer(meta, "multilingual")),
+                    Value::of(text(meta, "cover")), Value::of(text(meta, "productID")),
+                    Value::of(text(meta, "name")), Value::of(integer(meta, "id")),
+                    Value::of(text(meta, "copyright")), Value::of(text(meta, "author")),
+                    Value::of(text(meta, "version"))})) {
         return error;
     }
     for (unsigned suite = 1; suite <= 5; ++suite) {
-        if (auto error = insert(db, "INSERT INTO suites (id, name, major) VALUES (?, ?, ?)",
-                                {Value::of(static_cast<long long>(suite)), Value::of(CardCatalogue::suiteName(suite)),
-                                 Value::of(suite == 5 ? 1LL : 0LL)})) {
+        if (auto error =
+                insert(db, "INSERT INTO suites (id, name, major) VALUES (?, ?, ?)",
+                       {Value::of(static_cast<long long>(suite)), Value::of(CardCatalogue::suiteName(suite)),
+                        Value::of(suite == 5 ? 1LL : 0LL)})) {
             return error;
         }
     }
     // A deck that ships its web guides names them in every card's bookmarks.
     const bool guides = description.value("guidePages", false);
-    const auto bookmark = [guides](const std::string& page) { return guides ? Value::of(page) : Value::null(); };
+    const auto bookmark = [guides](const std::string& page) {
+        return guides ? Value::of(page) : Value::null();
+    };
     for (const CatalogueCard& card : CardCatalogue::cards()) {
         const json& texts = textsByID.at(std::to_string(card.id));
-        if (auto error = insert(db,
-                                "INSERT INTO deck (interp_reversed, bookmark3, bookmark2, bookmark1, id, name, "
-                                "picture, suite, suite_id, interp_day, interp_general) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                {Value::of(text(texts, "reversed")), bookmark(CardGuidePages::deckPage()),
-                                 bookmark(CardGuidePages::suitePage(card.suite)),
-                                 bookmark(CardGuidePages::cardPage(card)),
-                                 Value::of(static_cast<long long>(card.id)), Value::of(card.name),
-                                 Value::of(card.picture), Value::of(static_cast<long long>(card.suite)),
-                                 Value::of(static_cast<long long>(card.suiteID)), Value::of(text(texts, "day")),
-                                 Value::of(text(texts, "guide"))})) {
+        if (auto error = insert(
+                db,
+                "INSERT INTO deck (interp_reversed, bookmark3, bookmark2, bookmark1, id, name, "
+                "picture, suite, suite_id, interp_day, interp_general) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {Value::of(text(texts, "reversed")), bookmark(CardGuidePages::deckPage()),
+                 bookmark(CardGuidePages::suitePage(card.suite)), bookmark(CardGuidePages::cardPage(card)),
+                 Value::of(static_cast<long long>(card.id)), Value::of(card.name), Value::of(card.picture),
+                 Value::of(static_cast<long long>(card.suite)),
+                 Value::of(static_cast<long long>(card.suiteID)), Value::of(text(texts, "day")),
+                 Value::of(text(texts, "guide"))})) {
             return error;
         }
     }
@@ -118,7 +122,8 @@ std::optional<std::string> writeRows(sqlite3* db, const json& description, const
     return std::nullopt;
 }
 
-std::optional<std::string> readSuiteTexts(const std::filesystem::path& file, unsigned suite, json& textsByID) {
+std::optional<std::string> readSuiteTexts(const std::filesystem::path& file, unsigned suite,
+                                          json& textsByID) {
     std::ifstream in(file);
     if (!in) {
         return "missing texts file " + file.string();
@@ -156,16 +161,19 @@ std::optional<std::string> readSuiteTexts(const std::filesystem::path& file, uns
 }
 } // namespace
 
-std::optional<std::string> DeckDatabaseWriter::readTexts(const std::filesystem::path& folder, json& textsByID) {
+std::optional<std::string> DeckDatabaseWriter::readTexts(const std::filesystem::path& folder,
+                                                         json& textsByID) {
     for (unsigned suite = 1; suite <= 5; ++suite) {
-        if (auto error = readSuiteTexts(folder / (CardCatalogue::suiteKey(suite) + ".json"), suite, textsByID)) {
+        if (auto error =
+                readSuiteTexts(folder / (CardCatalogue::suiteKey(suite) + ".json"), suite, textsByID)) {
             return error;
         }
     }
     return std::nullopt;
 }
 
-std::optional<std::string> DeckDatabaseWriter::write(const Sources& sources, const std::filesystem::path& target) {
+std::optional<std::string> DeckDatabaseWriter::write(const Sources& sources,
+                                                     const std::filesystem::path& target) {
     json textsByID = json::object();
     if (auto error = readTexts(sources.textsFolder, textsByID)) {
         return error;
@@ -176,7 +184,8 @@ std::optional<std::string> DeckDatabaseWriter::write(const Sources& sources, con
     std::optional<std::string> error;
     {
         sqlite3* raw = nullptr;
-        const int opened = sqlite3_open_v2(temporary.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int opened =
+            sqlite3_open_v2(temporary.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         DatabaseHandle db(raw);
         if (opened != SQLITE_OK) {
             error = "cannot create " + temporary.string();

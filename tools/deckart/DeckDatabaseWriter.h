@@ -10,7 +10,7 @@
 // and the cards' texts, one JSON file per suite. Every text is bound, never formatted into SQL.
 // The file appears whole or not at all (written beside the target, then renamed). Build-time only.
 class DeckDatabaseWriter final {
-public:
+  public:
     struct Sources {
         std::string schemaSQL;
         nlohmann::json description; // {"meta": {...}, "cardBacks": [...], "tablecloths": [...]}
@@ -22,5 +22,6 @@ public:
 
     // The five suites' texts keyed by card id, checked against the card catalogue; an error text
     // when a file is missing, malformed, lacks a card, names it otherwise or leaves a text empty.
-    static std::optional<std::string> readTexts(const std::filesystem::path& folder, nlohmann::json& textsByID);
+    static std::optional<std::string> readTexts(const std::filesystem::path& folder,
+                                                nlohmann::json& textsByID);
 };

@@ -128,10 +128,10 @@ void highPriestess(Pen& pen) {
         pen.box({x, -0.75f}, 0.18f, 0.05f, 0.01f, P::gold());
         pen.box({x, 0.94f}, 0.18f, 0.05f, 0.01f, P::gold());
     }
-    StrokeFont::drawCentred(pen.target(), "B", pen.toCanvas({-0.62f, 0.05f}), pen.pixels(0.16f), pen.pixels(0.025f),
-                            P::ivory());
-    StrokeFont::drawCentred(pen.target(), "J", pen.toCanvas({0.62f, 0.05f}), pen.pixels(0.16f), pen.pixels(0.025f),
-                            P::night());
+    StrokeFont::drawCentred(pen.target(), "B", pen.toCanvas({-0.62f, 0.05f}), pen.pixels(0.16f),
+                            pen.pixels(0.025f), P::ivory());
+    StrokeFont::drawCentred(pen.target(), "J", pen.toCanvas({0.62f, 0.05f}), pen.pixels(0.16f),
+                            pen.pixels(0.025f), P::night());
     pen.disc({0, -0.8f}, 0.1f, P::ivory());
     pen.crescent({-0.2f, -0.8f}, 0.1f, {-0.26f, -0.8f}, 0.085f, P::ivory());
     pen.crescent({0.2f, -0.8f}, 0.1f, {0.26f, -0.8f}, 0.085f, P::ivory());
@@ -256,8 +256,8 @@ void wheel(Pen& pen) {
     const char* letters[] = {"T", "A", "R", "O"};
     for (int i = 0; i < 4; ++i) {
         const Point d = Pen::regular({0, 0}, 0.63f, 4)[i];
-        StrokeFont::drawCentred(pen.target(), letters[i], pen.toCanvas(d), pen.pixels(0.13f), pen.pixels(0.025f),
-                                P::ivory());
+        StrokeFont::drawCentred(pen.target(), letters[i], pen.toCanvas(d), pen.pixels(0.13f),
+                                pen.pixels(0.025f), P::ivory());
     }
     for (const Point& d : Pen::regular({0, 0}, 0.63f, 4, -45)) {
         pen.disc(d, 0.045f, P::ivory());
@@ -308,7 +308,8 @@ void death(Pen& pen) {
     tower(pen, -0.62f, 0.1f, 0.56f, 0.12f);
     tower(pen, 0.62f, 0.1f, 0.56f, 0.12f);
     pen.line({-0.5f, -0.9f}, {-0.5f, 0.3f}, 0.045f, P::ivory());
-    const std::vector<Point> flag{{-0.48f, -0.88f}, {0.5f, -0.88f}, {0.36f, -0.58f}, {0.5f, -0.28f}, {-0.48f, -0.28f}};
+    const std::vector<Point> flag{
+        {-0.48f, -0.88f}, {0.5f, -0.88f}, {0.36f, -0.58f}, {0.5f, -0.28f}, {-0.48f, -0.28f}};
     pen.outlinedPolygon(flag, P::night(), 0.03f, P::gold());
     rose(pen, {-0.02f, -0.58f}, 0.2f);
 }
@@ -316,7 +317,8 @@ void death(Pen& pen) {
 void temperance(Pen& pen) {
     pen.leaf({-0.05f, 0.0f}, {-0.95f, -0.55f}, 0.35f, P::rose().withAlpha(0.35f));
     pen.leaf({0.05f, 0.0f}, {0.95f, -0.55f}, 0.35f, P::rose().withAlpha(0.35f));
-    pen.polyline({{-0.14f, -0.92f}, {0.14f, -0.92f}, {0.14f, -0.64f}, {-0.14f, -0.64f}}, 0.035f, P::gold(), true);
+    pen.polyline({{-0.14f, -0.92f}, {0.14f, -0.92f}, {0.14f, -0.64f}, {-0.14f, -0.64f}}, 0.035f, P::gold(),
+                 true);
     pen.polyline(Pen::regular({0, -0.76f}, 0.11f, 3), 0.03f, P::paleGold(), true);
     std::vector<Point> stream;
     for (int i = 0; i <= 20; ++i) {
@@ -357,13 +359,19 @@ void theTower(Pen& pen) {
     }
     pen.box({0, 0.82f}, 0.08f, 0.13f, 0.04f, P::night());
     Pen fallen = pen.nested({0.32f, -0.58f}, 1.0f, 28);
-    fallen.polygon({{-0.16f, 0.06f}, {0.16f, 0.06f}, {0.18f, -0.1f}, {0.08f, -0.03f}, {0, -0.14f}, {-0.08f, -0.03f},
+    fallen.polygon({{-0.16f, 0.06f},
+                    {0.16f, 0.06f},
+                    {0.18f, -0.1f},
+                    {0.08f, -0.03f},
+                    {0, -0.14f},
+                    {-0.08f, -0.03f},
                     {-0.18f, -0.1f}},
                    P::gold());
     const std::vector<Point> bolt{{0.9f, -0.98f}, {0.48f, -0.7f}, {0.62f, -0.66f}, {0.16f, -0.3f}};
     pen.polyline(bolt, 0.12f, P::paleGold().withAlpha(0.35f));
     pen.polyline(bolt, 0.045f, P::ivory());
-    const Point drops[] = {{-0.55f, -0.4f}, {-0.7f, 0.0f}, {-0.5f, 0.35f}, {0.55f, 0.0f}, {0.7f, 0.4f}, {0.48f, 0.7f}};
+    const Point drops[] = {{-0.55f, -0.4f}, {-0.7f, 0.0f}, {-0.5f, 0.35f},
+                           {0.55f, 0.0f},   {0.7f, 0.4f},  {0.48f, 0.7f}};
     for (const Point& d : drops) {
         pen.leaf({d.x, d.y - 0.08f}, {d.x, d.y + 0.06f}, 0.06f, P::flame());
     }
@@ -425,7 +433,8 @@ void theSun(Pen& pen) {
     pen.ring(c, 0.27f, 0.03f, P::paleGold());
     for (int row = 0; row < 2; ++row) {
         for (int col = 0; col < 5; ++col) {
-            pen.box({-0.8f + col * 0.4f + (row % 2) * 0.2f, 0.66f + row * 0.14f}, 0.18f, 0.06f, 0.01f, P::stone());
+            pen.box({-0.8f + col * 0.4f + (row % 2) * 0.2f, 0.66f + row * 0.14f}, 0.18f, 0.06f, 0.01f,
+                    P::stone());
         }
     }
     for (int i = 0; i < 4; ++i) {
@@ -437,12 +446,15 @@ void theSun(Pen& pen) {
 
 void judgement(Pen& pen) {
     rays(pen, {0, -0.8f}, 0.3f, 0.9f, 18, 0.015f, P::paleGold().withAlpha(0.5f));
-    for (const Point& c : {Point{-0.45f, -0.8f}, Point{-0.15f, -0.88f}, Point{0.2f, -0.85f}, Point{0.5f, -0.78f}}) {
+    for (const Point& c :
+         {Point{-0.45f, -0.8f}, Point{-0.15f, -0.88f}, Point{0.2f, -0.85f}, Point{0.5f, -0.78f}}) {
         pen.disc(c, 0.2f, P::ivory().withAlpha(0.9f));
     }
     const Point mouth{-0.2f, -0.58f}, bell{0.35f, 0.0f};
     pen.line(mouth, bell, 0.05f, P::gold());
-    pen.polygon({{bell.x - 0.06f, bell.y - 0.1f}, {bell.x + 0.16f, bell.y + 0.02f}, {bell.x - 0.02f, bell.y + 0.22f},
+    pen.polygon({{bell.x - 0.06f, bell.y - 0.1f},
+                 {bell.x + 0.16f, bell.y + 0.02f},
+                 {bell.x - 0.02f, bell.y + 0.22f},
                  {bell.x - 0.08f, bell.y - 0.06f}},
                 P::gold());
     pen.box({0.0f, -0.12f}, 0.13f, 0.13f, 0.01f, P::ivory());
@@ -482,10 +494,10 @@ void world(Pen& pen) {
 
 void MajorEmblems::draw(const Pen& pen, unsigned number) {
     using Painter = void (*)(Pen&);
-    static const Painter painters[] = {fool,   magician, highPriestess, empress,  emperor,  hierophant,
-                                       lovers, chariot,  strength,      hermit,   wheel,    justice,
-                                       hangedMan, death, temperance,    devil,    theTower, star,
-                                       moon,   theSun,   judgement,     world};
+    static const Painter painters[] = {fool,      magician, highPriestess, empress, emperor,  hierophant,
+                                       lovers,    chariot,  strength,      hermit,  wheel,    justice,
+                                       hangedMan, death,    temperance,    devil,   theTower, star,
+                                       moon,      theSun,   judgement,     world};
     if (number < 1 || number > std::size(painters)) {
         return;
     }

@@ -5,6 +5,6 @@
 // The major arcana's emblems, one geometric drawing per card (1 The Fool ... 22 The World), in a
 // local frame spanning about -1..1 on both axes. Stateless.
 class MajorEmblems final {
-public:
+  public:
     static void draw(const Pen& pen, unsigned number);
 };

@@ -31,26 +31,31 @@ Point Pen::toCanvas(Point p) const {
 void Pen::disc(Point c, float r, Colour colour) {
     const Point pc = toCanvas(c);
     const float pr = r * unit;
-    canvas.fill(pc.x - pr, pc.y - pr, pc.x + pr, pc.y + pr, [&](Point p) { return distance::circle(p, pc, pr); },
-                colour);
+    canvas.fill(
+        pc.x - pr, pc.y - pr, pc.x + pr, pc.y + pr, [&](Point p) { return distance::circle(p, pc, pr); },
+        colour);
 }
 
 void Pen::ring(Point c, float r, float width, Colour colour) {
     const Point pc = toCanvas(c);
     const float pr = r * unit, half = width * unit / 2;
-    canvas.fill(pc.x - pr - half, pc.y - pr - half, pc.x + pr + half, pc.y + pr + half,
-                [&](Point p) { return std::abs(distance::circle(p, pc, pr)) - half; }, colour);
+    canvas.fill(
+        pc.x - pr - half, pc.y - pr - half, pc.x + pr + half, pc.y + pr + half,
+        [&](Point p) { return std::abs(distance::circle(p, pc, pr)) - half; }, colour);
 }
 
 void Pen::ellipse(Point c, float rx, float ry, Colour colour) {
     // Turned frames are not needed for ellipses: the generator only turns by multiples of 180.
     const Point pc = toCanvas(c);
     const float prx = rx * unit, pry = ry * unit;
-    canvas.fill(pc.x - prx, pc.y - pry, pc.x + prx, pc.y + pry,
-                [&](Point p) { return distance::ellipse(p, pc, prx, pry); }, colour);
+    canvas.fill(
+        pc.x - prx, pc.y - pry, pc.x + prx, pc.y + pry,
+        [&](Point p) { return distance::ellipse(p, pc, prx, pry); }, colour);
 }
 
-void Pen::line(Point a, Point b, float width, Colour colour) { polyline({a, b}, width, colour); }
+void Pen::line(Point a, Point b, float width, Colour colour) {
+    polyline({a, b}, width, colour);
+}
 
 void Pen::polyline(const std::vector<Point>& points, float width, Colour colour, bool closed) {
     if (points.empty()) {
@@ -66,15 +71,16 @@ void Pen::polyline(const std::vector<Point>& points, float width, Colour colour,
     if (closed) {
         pts.push_back(pts.front());
     }
-    canvas.fill(bounds.left, bounds.top, bounds.right, bounds.bottom,
-                [&](Point p) {
-                    float best = distance::segment(p, pts[0], pts[0]);
-                    for (std::size_t i = 1; i < pts.size(); ++i) {
-                        best = std::min(best, distance::segment(p, pts[i - 1], pts[i]));
-                    }
-                    return best - half;
-                },
-                colour);
+    canvas.fill(
+        bounds.left, bounds.top, bounds.right, bounds.bottom,
+        [&](Point p) {
+            float best = distance::segment(p, pts[0], pts[0]);
+            for (std::size_t i = 1; i < pts.size(); ++i) {
+                best = std::min(best, distance::segment(p, pts[i - 1], pts[i]));
+            }
+            return best - half;
+        },
+        colour);
 }
 
 void Pen::polygon(const std::vector<Point>& points, Colour colour) {
@@ -84,8 +90,9 @@ void Pen::polygon(const std::vector<Point>& points, Colour colour) {
         pts.push_back(toCanvas(p));
         bounds.add(pts.back(), 0);
     }
-    canvas.fill(bounds.left, bounds.top, bounds.right, bounds.bottom,
-                [&](Point p) { return distance::polygon(p, pts); }, colour);
+    canvas.fill(
+        bounds.left, bounds.top, bounds.right, bounds.bottom,
+        [&](Point p) { return distance::polygon(p, pts); }, colour);
 }
 
 void Pen::outlinedPolygon(const std::vector<Point>& points, Colour fill, float width, Colour edge) {
@@ -95,15 +102,18 @@ void Pen::outlinedPolygon(const std::vector<Point>& points, Colour fill, float w
 
 void Pen::box(Point c, float halfW, float halfH, float radius, Colour colour) {
     if (std::abs(sinT) > 1e-3f) {
-        polygon({{c.x - halfW, c.y - halfH}, {c.x + halfW, c.y - halfH}, {c.x + halfW, c.y + halfH},
+        polygon({{c.x - halfW, c.y - halfH},
+                 {c.x + halfW, c.y - halfH},
+                 {c.x + halfW, c.y + halfH},
                  {c.x - halfW, c.y + halfH}},
                 colour);
         return;
     }
     const Point pc = toCanvas(c);
     const float hw = halfW * unit, hh = halfH * unit, pr = radius * unit;
-    canvas.fill(pc.x - hw, pc.y - hh, pc.x + hw, pc.y + hh,
-                [&](Point p) { return distance::roundedBox(p, pc, hw, hh, pr); }, colour);
+    canvas.fill(
+        pc.x - hw, pc.y - hh, pc.x + hw, pc.y + hh,
+        [&](Point p) { return distance::roundedBox(p, pc, hw, hh, pr); }, colour);
 }
 
 void Pen::leaf(Point a, Point b, float width, Colour colour) {
@@ -124,16 +134,18 @@ void Pen::leaf(Point a, Point b, float width, Colour colour) {
     bounds.add(pa, half);
     bounds.add(pb, half);
     bounds.add(mid, half);
-    canvas.fill(bounds.left, bounds.top, bounds.right, bounds.bottom,
-                [&](Point p) { return std::max(distance::circle(p, c1, r), distance::circle(p, c2, r)); }, colour);
+    canvas.fill(
+        bounds.left, bounds.top, bounds.right, bounds.bottom,
+        [&](Point p) { return std::max(distance::circle(p, c1, r), distance::circle(p, c2, r)); }, colour);
 }
 
 void Pen::crescent(Point c, float r, Point cut, float cutR, Colour colour) {
     const Point pc = toCanvas(c), pcut = toCanvas(cut);
     const float pr = r * unit, pcr = cutR * unit;
-    canvas.fill(pc.x - pr, pc.y - pr, pc.x + pr, pc.y + pr,
-                [&](Point p) { return std::max(distance::circle(p, pc, pr), -distance::circle(p, pcut, pcr)); },
-                colour);
+    canvas.fill(
+        pc.x - pr, pc.y - pr, pc.x + pr, pc.y + pr,
+        [&](Point p) { return std::max(distance::circle(p, pc, pr), -distance::circle(p, pcut, pcr)); },
+        colour);
 }
 
 std::vector<Point> Pen::star(Point c, float outer, float inner, int points, float turnDegrees) {

@@ -8,7 +8,7 @@
 // emblem is written once in units around (0, 0) and placed, sized and turned by its caller. Widths
 // and radii are in the same units. Used by the art generator only.
 class Pen final {
-public:
+  public:
     Pen(Canvas& canvas, Point origin, float scale, float turnDegrees = 0);
 
     // A pen whose frame sits inside this one: moved to `at` (local units), scaled and turned.
@@ -34,7 +34,7 @@ public:
     static std::vector<Point> regular(Point c, float r, int sides, float turnDegrees = -90);
     static std::vector<Point> arc(Point c, float rx, float ry, float fromDegrees, float toDegrees, int steps);
 
-private:
+  private:
     Canvas& canvas;
     Point origin;
     float unit;

@@ -52,14 +52,22 @@ void cup(Pen& pen) {
 std::vector<Point> pipPlaces(unsigned count) {
     const float l = -0.42f, r = 0.42f;
     switch (count) {
-    case 1: return {{0, 0}};
-    case 2: return {{0, -0.55f}, {0, 0.55f}};
-    case 3: return {{0, -0.65f}, {0, 0}, {0, 0.65f}};
-    case 4: return {{l, -0.55f}, {r, -0.55f}, {l, 0.55f}, {r, 0.55f}};
-    case 5: return {{l, -0.6f}, {r, -0.6f}, {0, 0}, {l, 0.6f}, {r, 0.6f}};
-    case 6: return {{l, -0.65f}, {r, -0.65f}, {l, 0}, {r, 0}, {l, 0.65f}, {r, 0.65f}};
-    case 7: return {{l, -0.7f}, {r, -0.7f}, {0, -0.35f}, {l, 0}, {r, 0}, {l, 0.7f}, {r, 0.7f}};
-    case 8: return {{l, -0.7f}, {r, -0.7f}, {0, -0.35f}, {l, 0}, {r, 0}, {0, 0.35f}, {l, 0.7f}, {r, 0.7f}};
+    case 1:
+        return {{0, 0}};
+    case 2:
+        return {{0, -0.55f}, {0, 0.55f}};
+    case 3:
+        return {{0, -0.65f}, {0, 0}, {0, 0.65f}};
+    case 4:
+        return {{l, -0.55f}, {r, -0.55f}, {l, 0.55f}, {r, 0.55f}};
+    case 5:
+        return {{l, -0.6f}, {r, -0.6f}, {0, 0}, {l, 0.6f}, {r, 0.6f}};
+    case 6:
+        return {{l, -0.65f}, {r, -0.65f}, {l, 0}, {r, 0}, {l, 0.65f}, {r, 0.65f}};
+    case 7:
+        return {{l, -0.7f}, {r, -0.7f}, {0, -0.35f}, {l, 0}, {r, 0}, {l, 0.7f}, {r, 0.7f}};
+    case 8:
+        return {{l, -0.7f}, {r, -0.7f}, {0, -0.35f}, {l, 0}, {r, 0}, {0, 0.35f}, {l, 0.7f}, {r, 0.7f}};
     case 9:
         return {{l, -0.75f}, {r, -0.75f}, {l, -0.25f}, {r, -0.25f}, {0, 0},
                 {l, 0.25f},  {r, 0.25f},  {l, 0.75f},  {r, 0.75f}};
@@ -96,20 +104,38 @@ void crown(Pen& pen, Point c, float w, int peaks, Colour colour) {
 void SuitEmblems::pip(const Pen& pen, unsigned suite, Point c, float size, float turnDegrees) {
     Pen local = pen.nested(c, size, turnDegrees);
     switch (suite) {
-    case 1: wand(local); break;
-    case 2: pentacle(local); break;
-    case 3: sword(local); break;
-    default: cup(local); break;
+    case 1:
+        wand(local);
+        break;
+    case 2:
+        pentacle(local);
+        break;
+    case 3:
+        sword(local);
+        break;
+    default:
+        cup(local);
+        break;
     }
 }
 
 void SuitEmblems::face(const Pen& pen, unsigned suite, unsigned position) {
     switch (position) {
-    case 11: page(pen, suite); break;
-    case 12: knight(pen, suite); break;
-    case 13: queen(pen, suite); break;
-    case 14: king(pen, suite); break;
-    default: pips(pen, suite, position); break;
+    case 11:
+        page(pen, suite);
+        break;
+    case 12:
+        knight(pen, suite);
+        break;
+    case 13:
+        queen(pen, suite);
+        break;
+    case 14:
+        king(pen, suite);
+        break;
+    default:
+        pips(pen, suite, position);
+        break;
     }
 }
 
@@ -120,7 +146,8 @@ void SuitEmblems::pips(const Pen& pen, unsigned suite, unsigned count) {
         for (int i = 0; i < 24; ++i) {
             const float reach = i % 2 ? 0.82f : 0.94f;
             const Point d = Pen::regular({0, 0}, 1, 24, 0)[i];
-            local.line({d.x * 0.7f, d.y * 0.7f}, {d.x * reach, d.y * reach}, 0.025f, P::paleGold().withAlpha(0.7f));
+            local.line({d.x * 0.7f, d.y * 0.7f}, {d.x * reach, d.y * reach}, 0.025f,
+                       P::paleGold().withAlpha(0.7f));
         }
         local.ring({0, 0}, 0.66f, 0.02f, P::gold());
     }
@@ -136,8 +163,9 @@ void SuitEmblems::page(const Pen& pen, unsigned suite) {
     local.ring({0, -0.05f}, 0.5f, 0.03f, P::gold());
     pip(local, suite, {0, -0.05f}, 0.38f);
     // A scroll unrolled beneath the pip: the page's message.
-    local.polygon({{-0.7f, 0.55f}, {0.7f, 0.55f}, {0.58f, 0.68f}, {0.7f, 0.81f}, {-0.7f, 0.81f}, {-0.58f, 0.68f}},
-                  P::ivory());
+    local.polygon(
+        {{-0.7f, 0.55f}, {0.7f, 0.55f}, {0.58f, 0.68f}, {0.7f, 0.81f}, {-0.7f, 0.81f}, {-0.58f, 0.68f}},
+        P::ivory());
     local.line({-0.45f, 0.68f}, {0.45f, 0.68f}, 0.025f, P::stone());
     local.disc({-0.7f, 0.68f}, 0.08f, P::gold());
     local.disc({0.7f, 0.68f}, 0.08f, P::gold());
@@ -149,7 +177,7 @@ void SuitEmblems::knight(const Pen& pen, unsigned suite) {
     local.line({-0.62f, 0.85f}, {0.62f, -0.75f}, 0.06f, P::wood());
     local.polygon({{0.62f, -0.75f}, {0.5f, -0.52f}, {0.72f, -0.6f}}, P::steel());
     const std::vector<Point> shield{{-0.45f, -0.35f}, {0.45f, -0.35f}, {0.45f, 0.2f}, {0.25f, 0.55f},
-                                    {0, 0.72f},        {-0.25f, 0.55f}, {-0.45f, 0.2f}};
+                                    {0, 0.72f},       {-0.25f, 0.55f}, {-0.45f, 0.2f}};
     local.outlinedPolygon(shield, P::suiteTop(suite), 0.05f, P::gold());
     pip(local, suite, {0, 0.12f}, 0.3f);
     const std::vector<Point> shoe = Pen::arc({0, -0.72f}, 0.22f, 0.2f, 150, 390, 20);
@@ -174,8 +202,14 @@ void SuitEmblems::queen(const Pen& pen, unsigned suite) {
 void SuitEmblems::king(const Pen& pen, unsigned suite) {
     Pen local = pen;
     // A stepped dais, the pip enthroned, a closed crown with a cross above.
-    local.polygon({{-0.7f, 0.9f}, {0.7f, 0.9f}, {0.7f, 0.78f}, {0.55f, 0.78f}, {0.55f, 0.66f}, {-0.55f, 0.66f},
-                   {-0.55f, 0.78f}, {-0.7f, 0.78f}},
+    local.polygon({{-0.7f, 0.9f},
+                   {0.7f, 0.9f},
+                   {0.7f, 0.78f},
+                   {0.55f, 0.78f},
+                   {0.55f, 0.66f},
+                   {-0.55f, 0.66f},
+                   {-0.55f, 0.78f},
+                   {-0.7f, 0.78f}},
                   P::gold());
     local.box({0, 0.12f}, 0.48f, 0.5f, 0.06f, P::gold());
     local.box({0, 0.12f}, 0.43f, 0.45f, 0.04f, P::suiteTop(suite));

@@ -6,13 +6,13 @@
 // the classic pip layouts of Ace to Ten, and an emblem per court rank (Page, Knight, Queen, King).
 // Drawn in the caller's local frame; stateless.
 class SuitEmblems final {
-public:
+  public:
     // One pip of `suite` (1-4) centred on `c`, `size` units from centre to tip.
     static void pip(const Pen& pen, unsigned suite, Point c, float size, float turnDegrees = 0);
     // The face of a minor card at `position` 1-14 in a frame spanning about x -0.75..0.75, y -1..1.
     static void face(const Pen& pen, unsigned suite, unsigned position);
 
-private:
+  private:
     static void pips(const Pen& pen, unsigned suite, unsigned count);
     static void page(const Pen& pen, unsigned suite);
     static void knight(const Pen& pen, unsigned suite);

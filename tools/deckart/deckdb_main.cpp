@@ -28,8 +28,10 @@ int main(int argc, char** argv) {
     }
     const std::optional<std::string> schema = readFile(argv[1]);
     const std::optional<std::string> content = readFile(argv[2]);
-    const nlohmann::json descriptions = content ? nlohmann::json::parse(*content, nullptr, false) : nlohmann::json();
-    if (!schema || !descriptions.is_object() || !descriptions.contains("deck") || !descriptions.contains("template")) {
+    const nlohmann::json descriptions =
+        content ? nlohmann::json::parse(*content, nullptr, false) : nlohmann::json();
+    if (!schema || !descriptions.is_object() || !descriptions.contains("deck") ||
+        !descriptions.contains("template")) {
         std::fprintf(stderr, "deckdb: cannot read the schema or the deck description\n");
         return 1;
     }

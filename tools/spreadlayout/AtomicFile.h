@@ -9,7 +9,7 @@ namespace spreadlayout {
 // Builds an output beside its final place and renames it over that place only when complete, so a
 // failed build never leaves half a file behind. Build-time tool code; any thread.
 class AtomicFile final {
-public:
+  public:
     // Writes the complete file at the given temporary path; false with the reason in `error`.
     using Writer = std::function<bool(const std::filesystem::path& temporary, std::string& error)>;
 

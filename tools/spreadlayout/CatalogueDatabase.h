@@ -18,7 +18,7 @@ struct TemplateRow {
 // renamed over it only when complete, so a failed build never leaves half a catalogue behind.
 // Build-time tool code: it talks to SQLite directly because the app's services are not linked in.
 class CatalogueDatabase final {
-public:
+  public:
     static bool write(const std::filesystem::path& file, const std::vector<CategorySource>& categories,
                       const std::vector<TemplateRow>& rows, std::string& error);
 };

@@ -3,7 +3,6 @@
 #include "tools/spreadlayout/SpreadSource.h"
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,7 +57,7 @@ struct ScreenLayout {
 // screen it searches the largest cards whose labels stay readable, that keep inside the screen and
 // that overlap nothing but their own crossing. Pure functions; any thread.
 class LayoutGenerator final {
-public:
+  public:
     static const std::vector<Screen>& screens();
     // The best layout of the template on the screen, or none when nothing readable fits.
     static std::optional<ScreenLayout> bestLayout(const TemplateSource& spread, const Screen& screen);

@@ -2,12 +2,11 @@
 
 #include "tools/spreadlayout/AtomicFile.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <png.h>
 
 namespace spreadlayout {
 
@@ -23,7 +22,8 @@ struct CloseFile {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& pixels, std::string& error) {
+bool writePng(const std::filesystem::path& file, int width, int height,
+              const std::vector<std::uint8_t>& pixels, std::string& error) {
     std::unique_ptr<std::FILE, CloseFile> out(std::fopen(file.c_str(), "wb"));
     if (!out) {
         error = "cannot create " + file.string();
@@ -42,10 +42,11 @@ bool writePng(const std::filesystem::path& file, int width, int height, const st
         return false;
     }
     png_init_io(png, out.get());
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, pixels.data() + static_cast<std::size_t>(y) * width * 4);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, pixels.data() + static_cast<std::size_t>(y) * width * 4);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     if (std::fflush(out.get()) != 0) {
@@ -57,7 +58,8 @@ bool writePng(const std::filesystem::path& file, int width, int height, const st
 
 } // namespace
 
-PngImage::PngImage(int width, int height) : width(width), height(height), pixels(static_cast<std::size_t>(width) * height * 4) {}
+PngImage::PngImage(int width, int height)
+    : width(width), height(height), pixels(static_cast<std::size_t>(width) * height * 4) {}
 
 void PngImage::paint(const Shader& shader) {
     for (int y = 0; y < height; ++y) {
@@ -85,7 +87,10 @@ void PngImage::paint(const Shader& shader) {
 
 bool PngImage::save(const std::filesystem::path& file, std::string& error) const {
     return AtomicFile::write(
-        file, [&](const std::filesystem::path& temporary, std::string& why) { return writePng(temporary, width, height, pixels, why); },
+        file,
+        [&](const std::filesystem::path& temporary, std::string& why) {
+            return writePng(temporary, width, height, pixels, why);
+        },
         error);
 }
 

@@ -19,14 +19,14 @@ struct Rgba {
 // +0.5) to a colour, sampled 4 x 4 times per pixel so that edges come out smooth. Saved as PNG
 // through a temporary file and a rename. Build-time tool code; one thread.
 class PngImage final {
-public:
+  public:
     using Shader = std::function<Rgba(double x, double y)>;
 
     PngImage(int width, int height);
     void paint(const Shader& shader);
     bool save(const std::filesystem::path& file, std::string& error) const;
 
-private:
+  private:
     int width;
     int height;
     std::vector<std::uint8_t> pixels; // RGBA, row by row

@@ -1,8 +1,7 @@
 #include "tools/spreadlayout/SpreadSource.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -16,7 +15,8 @@ std::vector<std::string> splitComma(const std::string& text) {
     std::vector<std::string> items;
     std::stringstream stream(text);
     std::string item;
-    while (std::getline(stream, item, ',')) items.push_back(item);
+    while (std::getline(stream, item, ','))
+        items.push_back(item);
     return items;
 }
 
@@ -28,32 +28,41 @@ bool fail(std::string& error, const std::string& message) {
 bool readArrangement(const json& node, std::size_t positions, Arrangement& arrangement, std::string& error) {
     arrangement.gap = node.value("gap", 0.15);
     for (const json& cell : node.at("cells")) {
-        if (!cell.is_array() || cell.size() < 2 || cell.size() > 3) return fail(error, "a cell is [x, y] or [x, y, rotation]");
+        if (!cell.is_array() || cell.size() < 2 || cell.size() > 3)
+            return fail(error, "a cell is [x, y] or [x, y, rotation]");
         Cell c{cell[0].get<double>(), cell[1].get<double>(), cell.size() == 3 ? cell[2].get<int>() : 0};
-        if (c.x < 0 || c.y < 0) return fail(error, "cells lie at x >= 0 and y >= 0");
-        if (c.rotation < 0 || c.rotation >= 360) return fail(error, "a rotation is 0 to 359 degrees");
+        if (c.x < 0 || c.y < 0)
+            return fail(error, "cells lie at x >= 0 and y >= 0");
+        if (c.rotation < 0 || c.rotation >= 360)
+            return fail(error, "a rotation is 0 to 359 degrees");
         arrangement.cells.push_back(c);
     }
-    if (arrangement.cells.size() != positions) return fail(error, "an arrangement needs one cell per position");
+    if (arrangement.cells.size() != positions)
+        return fail(error, "an arrangement needs one cell per position");
     return true;
 }
 
 bool checkNumerology(const TemplateSource& spread, std::string& error) {
     if (spread.numerology.empty()) {
-        if (spread.question == 3) return fail(error, "question kind 3 needs a numerology text");
+        if (spread.question == 3)
+            return fail(error, "question kind 3 needs a numerology text");
         return true;
     }
     const auto items = splitComma(spread.numerology);
     if (items.front().empty() || items.front().find_first_not_of("0123456789") != std::string::npos)
         return fail(error, "the numerology text starts with its type");
     for (std::size_t i = 1; i < items.size(); ++i)
-        if (items[i] != "D" && items[i] != "M") return fail(error, "numerology items are D or M");
-    if (spread.numerologyCount() > spread.positions.size()) return fail(error, "more numerology items than positions");
-    if (spread.question != 3) return fail(error, "a template with numerology has question kind 3");
+        if (items[i] != "D" && items[i] != "M")
+            return fail(error, "numerology items are D or M");
+    if (spread.numerologyCount() > spread.positions.size())
+        return fail(error, "more numerology items than positions");
+    if (spread.question != 3)
+        return fail(error, "a template with numerology has question kind 3");
     return true;
 }
 
-bool readTemplate(const json& node, unsigned category, unsigned priority, TemplateSource& spread, std::string& error) {
+bool readTemplate(const json& node, unsigned category, unsigned priority, TemplateSource& spread,
+                  std::string& error) {
     spread.id = node.at("id").get<unsigned>();
     spread.title = node.at("title").get<std::string>();
     spread.category = category;
@@ -62,21 +71,28 @@ bool readTemplate(const json& node, unsigned category, unsigned priority, Templa
     spread.question = node.value("question", 0u);
     spread.numerology = node.value("numerology", std::string());
     spread.positions = node.at("positions").get<std::vector<std::string>>();
-    if (spread.positions.empty()) return fail(error, "a template has at least one position");
+    if (spread.positions.empty())
+        return fail(error, "a template has at least one position");
     for (const json& arrangement : node.at("arrangements")) {
         Arrangement a;
-        if (!readArrangement(arrangement, spread.positions.size(), a, error)) return false;
+        if (!readArrangement(arrangement, spread.positions.size(), a, error))
+            return false;
         spread.arrangements.push_back(std::move(a));
     }
-    if (spread.arrangements.empty()) return fail(error, "a template has at least one arrangement");
+    if (spread.arrangements.empty())
+        return fail(error, "a template has at least one arrangement");
     const std::string landscape = node.value("landscape", std::string("auto"));
-    if (landscape == "never") spread.landscape = LandscapeChoice::Never;
-    else if (landscape == "always") spread.landscape = LandscapeChoice::Always;
-    else if (landscape != "auto") return fail(error, "landscape is auto, never or always");
+    if (landscape == "never")
+        spread.landscape = LandscapeChoice::Never;
+    else if (landscape == "always")
+        spread.landscape = LandscapeChoice::Always;
+    else if (landscape != "auto")
+        return fail(error, "landscape is auto, never or always");
     if (node.contains("background")) {
         const json& b = node["background"];
         BackgroundSource background{b.at("image").get<std::string>(), std::nullopt, b.value("size", 2.0)};
-        if (b.contains("around")) background.around = b["around"].get<std::size_t>();
+        if (b.contains("around"))
+            background.around = b["around"].get<std::size_t>();
         if (background.around && *background.around >= spread.positions.size())
             return fail(error, "a background lies around an existing position");
         spread.background = background;
@@ -87,11 +103,13 @@ bool readTemplate(const json& node, unsigned category, unsigned priority, Templa
 } // namespace
 
 std::size_t TemplateSource::numerologyCount() const {
-    if (numerology.empty()) return 0;
+    if (numerology.empty())
+        return 0;
     return splitComma(numerology).size() - 1;
 }
 
-std::optional<CategorySource> SpreadSource::readCategory(const std::filesystem::path& file, std::string& error) {
+std::optional<CategorySource> SpreadSource::readCategory(const std::filesystem::path& file,
+                                                         std::string& error) {
     std::ifstream stream(file);
     if (!stream) {
         error = file.string() + ": cannot be read";

@@ -59,7 +59,7 @@ struct CategorySource {
 // Reads one category file of the catalogue and checks what a single file can show to be wrong.
 // Any thread; no state.
 class SpreadSource final {
-public:
+  public:
     static std::optional<CategorySource> readCategory(const std::filesystem::path& file, std::string& error);
     // Checks across all files: unique category and template ids.
     static bool checkCatalogue(const std::vector<CategorySource>& categories, std::string& error);

@@ -9,7 +9,7 @@ namespace spreadlayout {
 // are sized before any device draws them. The estimate errs on the wide side: a label that fits
 // here fits on the device. Pure functions; any thread.
 class TextMeasure final {
-public:
+  public:
     // Width in points of text set in the regular system font of the given size.
     static double width(const std::string& text, int fontSize);
     // Lines needed when the text is word-wrapped into the given width; 0 when one word alone is

@@ -15,8 +15,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> inputs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--output" && i + 1 < argc) output = argv[++i];
-        else inputs.push_back(arg);
+        if (arg == "--output" && i + 1 < argc)
+            output = argv[++i];
+        else
+            inputs.push_back(arg);
     }
     if (output.empty() || inputs.empty()) {
         std::fprintf(stderr, "usage: spreadlayout --output <database> <category.json>...\n");
@@ -41,7 +43,8 @@ int main(int argc, char** argv) {
         for (const TemplateSource& spread : category.templates) {
             const auto layout = LayoutGenerator::layoutJson(spread, error);
             if (!layout) {
-                std::fprintf(stderr, "spreadlayout: %s (%u): %s\n", spread.title.c_str(), spread.id, error.c_str());
+                std::fprintf(stderr, "spreadlayout: %s (%u): %s\n", spread.title.c_str(), spread.id,
+                             error.c_str());
                 return 1;
             }
             rows.push_back({&spread, layout->dump()});

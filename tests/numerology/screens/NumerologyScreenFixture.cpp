@@ -80,7 +80,8 @@ std::shared_ptr<ui::TableView> NumerologyScreenFixture::table() const {
     return nullptr;
 }
 
-std::shared_ptr<ui::TableViewCell> NumerologyScreenFixture::rowCell(std::size_t section, std::size_t row) const {
+std::shared_ptr<ui::TableViewCell> NumerologyScreenFixture::rowCell(std::size_t section,
+                                                                    std::size_t row) const {
     return table() ? cellAt(*table(), section, row) : nullptr;
 }
 

@@ -124,7 +124,8 @@ TEST_F(FileManagerTest, CopyMoveAndRemoveNeverOverwrite) {
     EXPECT_FALSE(FileManager::moveItem(root / "deck", root / "moved" / "deck"));
     fs::create_symlink(root / "deck", root / "moved" / "link");
     EXPECT_TRUE(FileManager::removeItem(root / "moved" / "link"));
-    EXPECT_TRUE(FileManager::fileExists(root / "deck" / "cards" / "1.png")) << "a link goes, never what it points at";
+    EXPECT_TRUE(FileManager::fileExists(root / "deck" / "cards" / "1.png"))
+        << "a link goes, never what it points at";
     EXPECT_TRUE(FileManager::removeItem(root / "deck" / "cards" / "1.png"));
     EXPECT_FALSE(FileManager::fileExists(root / "deck" / "cards" / "1.png"));
     EXPECT_TRUE(FileManager::removeItem(root / "moved"));

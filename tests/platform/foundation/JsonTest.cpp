@@ -112,8 +112,8 @@ TEST(JsonTest, MembersReadWithoutTheObjectMatchTheObject) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
         Json values[2];
-        const auto members =
-            readJsonMembers(c.text, keys, [&](std::size_t index, Json&& value) { values[index] = std::move(value); });
+        const auto members = readJsonMembers(
+            c.text, keys, [&](std::size_t index, Json&& value) { values[index] = std::move(value); });
         EXPECT_EQ(members, c.members);
         EXPECT_EQ(parseJson(c.text).has_value() && parseJson(c.text)->is_object(), c.members.has_value());
         if (members) {

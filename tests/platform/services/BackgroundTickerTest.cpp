@@ -1,8 +1,7 @@
 #include "platform/services/BackgroundTicker.h"
 
-#include <gtest/gtest.h>
-
 #include <condition_variable>
+#include <gtest/gtest.h>
 #include <mutex>
 
 namespace services {
@@ -23,7 +22,9 @@ TEST(BackgroundTickerTest, TicksAgainAndAgainAndStopsWhenDestroyed) {
     }
     int afterStop = ticks;
     // A ticker whose next tick lies far off must still stop at once when destroyed.
-    { BackgroundTicker idle(3600, [&] { ++ticks; }); }
+    {
+        BackgroundTicker idle(3600, [&] { ++ticks; });
+    }
     EXPECT_EQ(ticks, afterStop);
 }
 

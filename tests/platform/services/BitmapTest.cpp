@@ -16,8 +16,8 @@ namespace services {
 // Found by GoogleTest through the argument's namespace.
 void PrintTo(const Pixel& pixel, std::ostream* out);
 void PrintTo(const Pixel& pixel, std::ostream* out) {
-    *out << "(" << int(pixel.red) << "," << int(pixel.green) << "," << int(pixel.blue) << "," << int(pixel.alpha)
-         << ")";
+    *out << "(" << int(pixel.red) << "," << int(pixel.green) << "," << int(pixel.blue) << ","
+         << int(pixel.alpha) << ")";
 }
 
 namespace {
@@ -97,10 +97,11 @@ TEST(BitmapTest, RefusesBrokenAndOversizedPictures) {
         const char* label;
         std::string bytes;
     };
-    for (const Case& test : {Case{"empty", ""}, Case{"text", "not a picture at all"},
-                             Case{"truncated png", png.substr(0, png.size() / 2)},
-                             Case{"jpeg without image", jpeg.substr(0, 40)},
-                             Case{"truncated jpeg", jpeg.substr(0, jpeg.size() - 20)}, Case{"oversized png", huge}}) {
+    for (const Case& test :
+         {Case{"empty", ""}, Case{"text", "not a picture at all"},
+          Case{"truncated png", png.substr(0, png.size() / 2)},
+          Case{"jpeg without image", jpeg.substr(0, 40)},
+          Case{"truncated jpeg", jpeg.substr(0, jpeg.size() - 20)}, Case{"oversized png", huge}}) {
         SCOPED_TRACE(test.label);
         EXPECT_FALSE(ImageCodec::decode(test.bytes).has_value());
     }
@@ -122,8 +123,8 @@ TEST(BitmapTest, CropsToTheOverlapWithTheBitmap) {
         {{2147483000, 0, 2147483000, 1}, {}},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(::testing::Message() << test.rect.x << "," << test.rect.y << " " << test.rect.width << "x"
-                                          << test.rect.height);
+        SCOPED_TRACE(::testing::Message() << test.rect.x << "," << test.rect.y << " " << test.rect.width
+                                          << "x" << test.rect.height);
         Bitmap cropped = fixture(2.0).cropped(test.rect);
         EXPECT_EQ(rows(cropped), test.expected);
         EXPECT_DOUBLE_EQ(cropped.scale(), 2.0);
@@ -138,7 +139,7 @@ TEST(BitmapTest, RotatesByQuarterTurns) {
     const std::vector<std::vector<Pixel>> clockwise = {{white, red}, {halfBlack, green}, {clear, blue}};
     const std::vector<std::vector<Pixel>> halfTurn = {{clear, halfBlack, white}, {blue, green, red}};
     const std::vector<std::vector<Pixel>> anticlockwise = {{blue, clear}, {green, halfBlack}, {red, white}};
-    const Case cases[] = {{0, rows(fixture())}, {1, clockwise},     {2, halfTurn},      {3, anticlockwise},
+    const Case cases[] = {{0, rows(fixture())}, {1, clockwise},       {2, halfTurn},  {3, anticlockwise},
                           {-1, anticlockwise},  {4, rows(fixture())}, {5, clockwise}, {-2, halfTurn}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.quarterTurns);
@@ -230,7 +231,8 @@ TEST(BitmapTest, RotatesByAnyAngleOnACanvasThatHoldsTheTurnedPicture) {
     EXPECT_TRUE(Bitmap().rotatedByRadians(1).isEmpty());
 
     // The canvas's size is known without turning anything.
-    for (const double radians : {0.0, 0.3, std::numbers::pi / 2, -std::numbers::pi / 2, 2.5, -7.0, 3 * std::numbers::pi}) {
+    for (const double radians :
+         {0.0, 0.3, std::numbers::pi / 2, -std::numbers::pi / 2, 2.5, -7.0, 3 * std::numbers::pi}) {
         SCOPED_TRACE(radians);
         const Bitmap turnedFixture = fixture().rotatedByRadians(radians);
         EXPECT_EQ(fixture().boundsRotatedByRadians(radians),
@@ -312,7 +314,8 @@ TEST(BitmapTest, FilesAreWrittenWholeAndReadBack) {
     testing::ServicesEnvironment environment;
     std::filesystem::path file = environment.root() / "pictures" / "card.png";
     ASSERT_TRUE(ImageCodec::writeFile(file, fixture(), ImageFormat::PNG));
-    EXPECT_EQ(foundation::FileManager::contentsOfDirectory(file.parent_path()), (std::vector<std::string>{"card.png"}));
+    EXPECT_EQ(foundation::FileManager::contentsOfDirectory(file.parent_path()),
+              (std::vector<std::string>{"card.png"}));
     EXPECT_EQ(ImageCodec::readFile(file), fixture());
     EXPECT_FALSE(ImageCodec::readFile(environment.root() / "missing.png").has_value());
 }

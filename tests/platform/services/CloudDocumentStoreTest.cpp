@@ -5,9 +5,8 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +23,7 @@ constexpr const char* containerID = "TEAM.com.morvane.Morvane";
 
 // Writes down every call in order, as short texts.
 class RecordingDelegate final : public CloudDocumentStoreDelegate {
-public:
+  public:
     void cloudStoreDidInitialize(const std::string& token, const std::filesystem::path&) override {
         events.push_back("init");
         identity = token;
@@ -59,7 +58,7 @@ struct Retrieved {
 };
 
 class CloudDocumentStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Container::shared().setICloudSignedIn(true); }
 
     // A store over the shared container, set up and told to list, with its first events taken.
@@ -102,7 +101,8 @@ TEST_F(CloudDocumentStoreTest, SavesListsRetrievesAndDeletesDocuments) {
 
     // Saves in a burst: the store lists the folder again after them and reports the new list once.
     int saved = 0;
-    store->saveAndCloseDocument("1772434800.spread", R"({"title":"first"})", [&saved](bool ok) { saved += ok; });
+    store->saveAndCloseDocument("1772434800.spread", R"({"title":"first"})",
+                                [&saved](bool ok) { saved += ok; });
     store->saveAndCloseDocument("tarotcard.stats", "{}", [&saved](bool ok) { saved += ok; });
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(saved, 2);
@@ -156,7 +156,8 @@ TEST_F(CloudDocumentStoreTest, OnlyWholeDocumentsAreListedOrRead) {
 
 TEST_F(CloudDocumentStoreTest, RefusesNamesThatLeaveTheFolder) {
     auto store = makeStore(delegate);
-    for (const std::string name : {"", ".", "..", "../escape.spread", "sub/escape.spread", ".hidden.spread"}) {
+    for (const std::string name :
+         {"", ".", "..", "../escape.spread", "sub/escape.spread", ".hidden.spread"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(save(*store, name, "{}"));
         EXPECT_NE(retrieve(*store, name).error, "");
@@ -196,7 +197,8 @@ TEST_F(CloudDocumentStoreTest, TwoContainersSharingOneICloudFolderSeeEachOthersD
     EXPECT_EQ(otherDelegate->take(), (std::vector<std::string>{"began", "files:", "ended"}));
     first->refresh();
     RunLoop::main().runUntilIdle();
-    EXPECT_EQ(delegate->take(), (std::vector<std::string>{"began", "files:1.spread;", "ended", "began", "files:", "ended"}));
+    EXPECT_EQ(delegate->take(),
+              (std::vector<std::string>{"began", "files:1.spread;", "ended", "began", "files:", "ended"}));
     EXPECT_FALSE(first->documentExists("1.spread"));
 
     // An unchanged folder is not reported again.
@@ -233,7 +235,8 @@ TEST_F(CloudDocumentStoreTest, SetUpWithoutAContainerReportsUnavailable) {
         bool signedIn;
         std::optional<std::string> identifier;
     };
-    for (const Case& test : {Case{"signed out", false, containerID}, Case{"no identifier", true, std::nullopt}}) {
+    for (const Case& test :
+         {Case{"signed out", false, containerID}, Case{"no identifier", true, std::nullopt}}) {
         SCOPED_TRACE(test.label);
         Container::shared().setICloudSignedIn(test.signedIn);
         auto listener = std::make_shared<RecordingDelegate>();

@@ -1,5 +1,5 @@
-#include "platform/services/ImageCropperView.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/ImageCropperView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -67,8 +67,8 @@ TEST(ImageCropperTest, CutsOutWhatTheFrameShowsAtThePicturesResolution) {
         const char* label;
         std::function<void(ImageCropperView&)> gestures;
         int width, height;
-        Place at;      // a pixel of the saved picture
-        Place source;  // the picture's pixel found there
+        Place at;     // a pixel of the saved picture
+        Place source; // the picture's pixel found there
     };
     const Case cases[] = {
         // The picture is 100 x 120 points centred in the frame: 15 points of frame above and below.

@@ -59,7 +59,9 @@ class ImageThumbnailsTest : public ::testing::Test {
     }
 
     // What a new launch of the app starts from: the same container, nothing in memory.
-    void launchAgain() { foundation::Container::setShared(environment.root(), environment.root() / "Bundle"); }
+    void launchAgain() {
+        foundation::Container::setShared(environment.root(), environment.root() / "Bundle");
+    }
 
     // The one file kept for later launches.
     fs::path keptFile() const {
@@ -170,15 +172,19 @@ TEST_F(ImageThumbnailsTest, ChangedPictureGivesANewThumbnail) {
         void (*apply)(const fs::path& card, const std::string& wide);
     };
     const Change changes[] = {
-        {"saved anew", [](const fs::path& card, const std::string& wide) {
+        {"saved anew",
+         [](const fs::path& card, const std::string& wide) {
              ASSERT_TRUE(FileManager::writeFileAtomically(card, wide));
          }},
         {"rewritten in place with its old time",
-         [](const fs::path& card, const std::string& wide) { rewriteInPlace(card, wide, fs::last_write_time(card)); }},
+         [](const fs::path& card, const std::string& wide) {
+             rewriteInPlace(card, wide, fs::last_write_time(card));
+         }},
     };
     for (const bool relaunch : {false, true}) {
         for (const auto& change : changes) {
-            SCOPED_TRACE(std::string(change.name) + (relaunch ? ", on a later launch" : ", in the same launch"));
+            SCOPED_TRACE(std::string(change.name) +
+                         (relaunch ? ", on a later launch" : ", in the same launch"));
             ASSERT_TRUE(ImageCodec::writeFile(card, stripedPicture(300, 450), ImageFormat::JPEG));
             const auto before = ImageThumbnails::imageForFile(card, box);
             ASSERT_TRUE(before);

@@ -10,7 +10,6 @@
 #include "platform/services/WhatsNew.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,7 +119,8 @@ TEST(RemoteNotificationRegistrationTest, AnswersTheFixedTokenLaterOrTheAskedForF
 
     std::vector<std::string> answers;
     auto record = [&answers](const std::string& token, const std::string& error) {
-        answers.push_back(token.empty() ? "error: " + error : "token of " + std::to_string(token.size()) + " bytes");
+        answers.push_back(token.empty() ? "error: " + error
+                                        : "token of " + std::to_string(token.size()) + " bytes");
     };
     registration.registerForRemoteNotifications(record);
     EXPECT_TRUE(answers.empty()) << "the answer comes on the main queue, not during the call";

@@ -28,7 +28,9 @@ using testing::ServicesEnvironment;
 constexpr double hour = 3600;
 constexpr double day = 24 * hour;
 
-Date now() { return Date::now(); }
+Date now() {
+    return Date::now();
+}
 
 LocalNotification notification(std::string identifier, Date fireDate,
                                NotificationRepeat repeat = NotificationRepeat::None) {
@@ -51,15 +53,14 @@ std::vector<std::string> identifiers(const std::vector<LocalNotification>& notif
 }
 
 class NotificationSchedulerTest : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path file() const { return foundation::Container::shared().library() / "schedule.json"; }
 
     // A scheduler on the test's file that records what it delivers, started.
     std::unique_ptr<NotificationScheduler> startScheduler() {
         auto scheduler = std::make_unique<NotificationScheduler>(file());
-        scheduler->setReceiveHandler([this](const LocalNotification& received) {
-            this->received.push_back(received.identifier);
-        });
+        scheduler->setReceiveHandler(
+            [this](const LocalNotification& received) { this->received.push_back(received.identifier); });
         scheduler->start();
         return scheduler;
     }
@@ -72,7 +73,8 @@ TEST_F(NotificationSchedulerTest, ScheduleKeepsEverythingAcrossARestart) {
     LocalNotification forecast = notification("forecast", now().addingTimeInterval(day));
     forecast.badge = 3;
     forecast.userInfo = {{"kMorvaneLocalNotification", "DailyArcanumeric"}, {"kMorvaneTarotCardID", 12}};
-    LocalNotification reminder = notification("reminder", now().addingTimeInterval(hour), NotificationRepeat::Weekly);
+    LocalNotification reminder =
+        notification("reminder", now().addingTimeInterval(hour), NotificationRepeat::Weekly);
     {
         NotificationScheduler scheduler(file());
         EXPECT_EQ(scheduler.schedule(forecast), ScheduleResult::Scheduled);
@@ -104,10 +106,12 @@ TEST_F(NotificationSchedulerTest, FireDatesInThePastAreNeverScheduled) {
     LocalNotification undated = notification("undated", now());
     undated.fireDate.reset();
     const Case cases[] = {
-        {"a minute ago", notification("past", now().addingTimeInterval(-60)), ScheduleResult::SkippedPastFireDate},
+        {"a minute ago", notification("past", now().addingTimeInterval(-60)),
+         ScheduleResult::SkippedPastFireDate},
         {"without a date", undated, ScheduleResult::SkippedNoFireDate},
         {"now", notification("now", now()), ScheduleResult::Scheduled},
-        {"weekly, ten days ago", notification("weekly", now().addingTimeInterval(-10 * day), NotificationRepeat::Weekly),
+        {"weekly, ten days ago",
+         notification("weekly", now().addingTimeInterval(-10 * day), NotificationRepeat::Weekly),
          ScheduleResult::Scheduled},
         {"weekly, 95,000 years ago", notification("ancient", Date(-3e12), NotificationRepeat::Weekly),
          ScheduleResult::Scheduled},
@@ -167,7 +171,8 @@ TEST_F(NotificationSchedulerTest, MissedNotificationsAreDeliveredOnceAtTheNextSt
     startScheduler();
     RunLoop::main().advance(hour);
     EXPECT_EQ(received, (std::vector<std::string>{"missed"}));
-    EXPECT_EQ(identifiers(NotificationScheduler(file()).scheduledNotifications()), (std::vector<std::string>{"later"}));
+    EXPECT_EQ(identifiers(NotificationScheduler(file()).scheduledNotifications()),
+              (std::vector<std::string>{"later"}));
 }
 
 TEST_F(NotificationSchedulerTest, WeeklyNotificationsKeepTheirTimeOfDayAcrossClockChanges) {
@@ -205,8 +210,10 @@ TEST_F(NotificationSchedulerTest, CancelsOneSomeOrAll) {
     EXPECT_FALSE(scheduler.cancel("monday"));
     EXPECT_EQ(scheduler.cancelMatching([](const LocalNotification& entry) {
         return foundation::jsonText(entry.userInfo["kMorvaneLocalNotification"]) == "WeeklySpreadReminder";
-    }), 1u);
-    EXPECT_EQ(identifiers(NotificationScheduler(file()).scheduledNotifications()), (std::vector<std::string>{"tuesday"}));
+    }),
+              1u);
+    EXPECT_EQ(identifiers(NotificationScheduler(file()).scheduledNotifications()),
+              (std::vector<std::string>{"tuesday"}));
     scheduler.cancelAll();
     EXPECT_TRUE(NotificationScheduler(file()).scheduledNotifications().empty());
 }
@@ -268,8 +275,9 @@ TEST_F(NotificationSchedulerTest, AnUnreadableScheduleIsSetAsideNotOverwritten) 
 
 TEST_F(NotificationSchedulerTest, StoredFireDatesBeyondTheCalendarAreSkipped) {
     FileManager::writeFileAtomically(
-        file(), R"({"scheduled":[{"identifier":"x","fireDate":-1e15,"repeat":"weekly"},)"
-                R"({"identifier":"y","fireDate":1e20},{"identifier":"kept","fireDate":-3e12,"repeat":"weekly"}]})");
+        file(),
+        R"({"scheduled":[{"identifier":"x","fireDate":-1e15,"repeat":"weekly"},)"
+        R"({"identifier":"y","fireDate":1e20},{"identifier":"kept","fireDate":-3e12,"repeat":"weekly"}]})");
     auto scheduler = startScheduler();
     EXPECT_EQ(received, (std::vector<std::string>{"kept"}));
     EXPECT_EQ(identifiers(scheduler->scheduledNotifications()), (std::vector<std::string>{"kept"}));

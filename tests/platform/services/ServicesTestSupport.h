@@ -12,7 +12,7 @@ namespace services::testing {
 // A fresh shared container in a temporary folder, London time, a clock that stands still at a
 // fixed moment and an empty main run loop, which is emptied again afterwards.
 class ServicesEnvironment {
-public:
+  public:
     // Monday 2026-03-02 07:00:00 UTC; London keeps winter time (UTC+0) until 29 March.
     static constexpr double start = 1772434800;
 
@@ -30,7 +30,7 @@ public:
     // The temporary folder; the container is its whole content.
     const std::filesystem::path& root() const { return container.root(); }
 
-private:
+  private:
     foundation::testing::ScopedTimeZone zone{"Europe/London"};
     foundation::testing::TemporaryContainer container;
 };

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Timer.h"
 #include "platform/testing/AppDriver.h"
@@ -8,22 +6,24 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 
+#include <gtest/gtest.h>
+
 using namespace ui;
 
 namespace {
 
 // A label whose text is another view's name, a button that starts a 10-second timer.
 class TimerScreen : public ViewController {
-public:
-    void viewDidLoad() override
-    {
+  public:
+    void viewDidLoad() override {
         auto decoy = std::make_shared<Label>(Rect{10, 10, 200, 30}, "start");
         view()->addSubview(decoy);
         auto button = Button::make(ButtonType::System, {10, 50, 100, 40});
         button->setName("start");
         button->setTitle("Go");
         button->addAction(ControlEvent::TouchUpInside, [this](Control&) {
-            timer = foundation::Timer::scheduledTimer(10, foundation::TimerRepeats::No, [this] { fired = true; });
+            timer =
+                foundation::Timer::scheduledTimer(10, foundation::TimerRepeats::No, [this] { fired = true; });
         });
         view()->addSubview(button);
     }
@@ -33,8 +33,7 @@ public:
 
 } // namespace
 
-TEST(AppDriver, FindsByNameBeforeTextAndMovesTheClock)
-{
+TEST(AppDriver, FindsByNameBeforeTextAndMovesTheClock) {
     auto screen = std::make_shared<TimerScreen>();
     std::filesystem::path container;
     {

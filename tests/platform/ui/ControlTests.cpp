@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "platform/foundation/Calendar.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/testing/SingleScreenDelegate.h"
@@ -10,23 +8,29 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/ViewController.h"
 
+#include <gtest/gtest.h>
+
 using namespace ui;
 using foundation::Json;
 
 namespace {
 
-class Items : public CarouselDataSource, public CarouselDelegate, public PickerViewDataSource, public PickerViewDelegate {
-public:
+class Items : public CarouselDataSource,
+              public CarouselDelegate,
+              public PickerViewDataSource,
+              public PickerViewDelegate {
+  public:
     std::vector<std::size_t> selected;
     bool wraps = false;
     std::size_t numberOfItemsInCarousel(CarouselView&) override { return 5; }
-    std::shared_ptr<View> viewForItemAtIndex(CarouselView&, std::size_t, std::shared_ptr<View> reusing) override
-    {
+    std::shared_ptr<View> viewForItemAtIndex(CarouselView&, std::size_t,
+                                             std::shared_ptr<View> reusing) override {
         return reusing ? reusing : std::make_shared<View>(Rect{0, 0, 100, 160});
     }
-    void carouselDidSelectItemAtIndex(CarouselView&, std::size_t index) override { selected.push_back(index); }
-    double carouselValueForOption(CarouselView&, CarouselOption option, double value) override
-    {
+    void carouselDidSelectItemAtIndex(CarouselView&, std::size_t index) override {
+        selected.push_back(index);
+    }
+    double carouselValueForOption(CarouselView&, CarouselOption option, double value) override {
         if (option == CarouselOption::FadeMax)
             return 0.5;
         if (option == CarouselOption::FadeRange)
@@ -39,16 +43,19 @@ public:
     }
     std::size_t numberOfComponentsInPickerView(PickerView&) override { return 2; }
     std::size_t numberOfRowsInComponent(PickerView&, std::size_t c) override { return c == 0 ? 3 : 12; }
-    std::string titleForRow(PickerView&, std::size_t row, std::size_t) override { return std::to_string(row); }
-    void didSelectRow(PickerView&, std::size_t row, std::size_t component) override { selected.push_back(component * 100 + row); }
+    std::string titleForRow(PickerView&, std::size_t row, std::size_t) override {
+        return std::to_string(row);
+    }
+    void didSelectRow(PickerView&, std::size_t row, std::size_t component) override {
+        selected.push_back(component * 100 + row);
+    }
 };
 
 struct Controls {
     std::shared_ptr<ViewController> root = std::make_shared<ViewController>();
     AppDriver driver{std::make_shared<SingleScreenDelegate>(root)};
     Controls() { driver.launch(); }
-    template <typename T> std::shared_ptr<T> add(std::shared_ptr<T> v, std::string name)
-    {
+    template <typename T> std::shared_ptr<T> add(std::shared_ptr<T> v, std::string name) {
         v->setName(std::move(name));
         root->view()->addSubview(v);
         return v;
@@ -57,16 +64,17 @@ struct Controls {
 
 } // namespace
 
-TEST(Controls, CarouselCentresFadesAndMovesWithoutWrapping)
-{
+TEST(Controls, CarouselCentresFadesAndMovesWithoutWrapping) {
     Controls c;
     auto items = std::make_shared<Items>();
     auto carousel = c.add(std::make_shared<CarouselView>(Rect{0, 0, 320, 200}), "carousel");
     carousel->setDataSource(items);
     carousel->setDelegate(items);
     carousel->reloadData();
-    EXPECT_EQ(carousel->itemViewAtIndex(0)->superview()->frame(), (Rect{110, 20, 100, 160})) << "the current item in the middle";
-    EXPECT_DOUBLE_EQ(carousel->itemViewAtIndex(1)->superview()->alpha(), 0.82) << "half an item past the fade limit";
+    EXPECT_EQ(carousel->itemViewAtIndex(0)->superview()->frame(), (Rect{110, 20, 100, 160}))
+        << "the current item in the middle";
+    EXPECT_DOUBLE_EQ(carousel->itemViewAtIndex(1)->superview()->alpha(), 0.82)
+        << "half an item past the fade limit";
     EXPECT_DOUBLE_EQ(carousel->itemViewAtIndex(4)->superview()->alpha(), 0.1);
     EXPECT_TRUE(c.driver.swipe("carousel", "right"));
     EXPECT_EQ(carousel->currentItemIndex(), 0u) << "no wrapping past the first item";
@@ -79,8 +87,7 @@ TEST(Controls, CarouselCentresFadesAndMovesWithoutWrapping)
 
 // A carousel that wraps is a ring: swiped past either end it goes on round, and the items of the
 // far end stand beside the current one on the near side, not beyond the other end.
-TEST(Controls, AWrappingCarouselShowsItsLastItemsLeftOfTheFirst)
-{
+TEST(Controls, AWrappingCarouselShowsItsLastItemsLeftOfTheFirst) {
     Controls c;
     auto items = std::make_shared<Items>();
     items->wraps = true;
@@ -88,7 +95,9 @@ TEST(Controls, AWrappingCarouselShowsItsLastItemsLeftOfTheFirst)
     carousel->setDataSource(items);
     carousel->setDelegate(items);
     carousel->reloadData();
-    const auto x = [&](std::size_t index) { return carousel->itemViewAtIndex(index)->superview()->frame().x(); };
+    const auto x = [&](std::size_t index) {
+        return carousel->itemViewAtIndex(index)->superview()->frame().x();
+    };
     const struct {
         const char* swipe;
         std::size_t current;
@@ -107,8 +116,7 @@ TEST(Controls, AWrappingCarouselShowsItsLastItemsLeftOfTheFirst)
     }
 }
 
-TEST(Controls, ValuesChosenOnThePage)
-{
+TEST(Controls, ValuesChosenOnThePage) {
     Controls c;
     auto items = std::make_shared<Items>();
     auto picker = c.add(std::make_shared<PickerView>(), "picker");
@@ -116,7 +124,8 @@ TEST(Controls, ValuesChosenOnThePage)
     picker->setDelegate(items);
     auto slider = c.add(std::make_shared<Slider>(Rect{0, 220, 200, 30}), "slider");
     slider->setMaximumValue(10);
-    auto segments = c.add(std::make_shared<SegmentedControl>(std::vector<std::string>{"A", "B"}, Rect{0, 260, 200, 30}), "seg");
+    auto segments = c.add(
+        std::make_shared<SegmentedControl>(std::vector<std::string>{"A", "B"}, Rect{0, 260, 200, 30}), "seg");
     auto time = c.add(std::make_shared<DatePicker>(Rect{0, 300, 320, 100}), "time");
     time->setMode(DatePickerMode::Time);
     auto calendar = foundation::Calendar::current();
@@ -132,7 +141,8 @@ TEST(Controls, ValuesChosenOnThePage)
     EXPECT_EQ(items->selected, std::vector<std::size_t>{111});
     EXPECT_TRUE(c.driver.send({{"type", "value"}, {"id", slider->viewID()}, {"value", 42}}));
     EXPECT_EQ(slider->value(), 10) << "kept within the maximum";
-    EXPECT_TRUE(c.driver.send({{"type", "tap"}, {"x", 150}, {"y", 275}})); // the right half: the second segment
+    EXPECT_TRUE(
+        c.driver.send({{"type", "tap"}, {"x", 150}, {"y", 275}})); // the right half: the second segment
     EXPECT_EQ(segments->selectedSegmentIndex(), 1);
     EXPECT_TRUE(c.driver.send({{"type", "value"}, {"id", time->viewID()}, {"value", "07:45"}}));
     auto chosen = calendar.components(time->date());
@@ -141,6 +151,7 @@ TEST(Controls, ValuesChosenOnThePage)
         << "a time keeps the day";
     EXPECT_FALSE(c.driver.send({{"type", "value"}, {"id", time->viewID()}, {"value", "7 o'clock"}}));
     for (double seconds : {1e20, -1e20})
-        EXPECT_FALSE(c.driver.send({{"type", "value"}, {"id", time->viewID()}, {"value", seconds}})) << seconds;
+        EXPECT_FALSE(c.driver.send({{"type", "value"}, {"id", time->viewID()}, {"value", seconds}}))
+            << seconds;
     EXPECT_EQ(changes, 3);
 }

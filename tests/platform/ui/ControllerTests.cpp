@@ -1,7 +1,4 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
+#include "TestScreens.h"
 #include "platform/foundation/Log.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/ui/AlertView.h"
@@ -15,7 +12,9 @@
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Toolbar.h"
-#include "TestScreens.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace ui;
 using uitest::Journal;
@@ -28,15 +27,13 @@ struct Harness {
     std::shared_ptr<RecordingController> root = std::make_shared<RecordingController>("root", journal);
     std::unique_ptr<AppDriver> driver;
 
-    explicit Harness(std::shared_ptr<ViewController> rootController = nullptr, DriverOptions options = {})
-    {
+    explicit Harness(std::shared_ptr<ViewController> rootController = nullptr, DriverOptions options = {}) {
         driver = std::make_unique<AppDriver>(
             std::make_shared<uitest::TestDelegate>(rootController ? rootController : root, journal), options);
         driver->launch();
         journal->clear();
     }
-    std::shared_ptr<RecordingController> make(const std::string& name)
-    {
+    std::shared_ptr<RecordingController> make(const std::string& name) {
         return std::make_shared<RecordingController>(name, journal);
     }
 };
@@ -45,17 +42,16 @@ using Lines = std::vector<std::string>;
 
 } // namespace
 
-TEST(Controllers, LaunchLoadsAndShowsTheRootThenBecomesActive)
-{
+TEST(Controllers, LaunchLoadsAndShowsTheRootThenBecomesActive) {
     auto journal = uitest::makeJournal();
     auto root = std::make_shared<RecordingController>("root", journal);
     AppDriver driver(std::make_shared<uitest::TestDelegate>(root, journal));
     driver.launch({{"k", 1}});
-    EXPECT_EQ(*journal, (Lines{"app launch {\"k\":1}", "root load", "root willAppear", "app active", "root didAppear"}));
+    EXPECT_EQ(*journal, (Lines{"app launch {\"k\":1}", "root load", "root willAppear", "app active",
+                               "root didAppear"}));
 }
 
-TEST(Controllers, PresentationStylesDecideWhetherThePresenterDisappears)
-{
+TEST(Controllers, PresentationStylesDecideWhetherThePresenterDisappears) {
     struct Case {
         ModalPresentationStyle style;
         Lines present;
@@ -63,7 +59,8 @@ TEST(Controllers, PresentationStylesDecideWhetherThePresenterDisappears)
     };
     std::vector<Case> cases = {
         {ModalPresentationStyle::FullScreen,
-         {"modal load", "root willDisappear", "modal willAppear", "modal didAppear", "root didDisappear", "done"},
+         {"modal load", "root willDisappear", "modal willAppear", "modal didAppear", "root didDisappear",
+          "done"},
          {"modal willDisappear", "root willAppear", "modal didDisappear", "root didAppear", "done"}},
         {ModalPresentationStyle::OverFullScreen,
          {"modal load", "modal willAppear", "modal didAppear", "done"},
@@ -86,8 +83,7 @@ TEST(Controllers, PresentationStylesDecideWhetherThePresenterDisappears)
     }
 }
 
-TEST(Controllers, ABusyOrCoveredPresenterIgnoresAPresentation)
-{
+TEST(Controllers, ABusyOrCoveredPresenterIgnoresAPresentation) {
     Harness h;
     std::vector<std::string> log;
     foundation::Log::setSink([&](const std::string& line) { log.push_back(line); });
@@ -95,7 +91,7 @@ TEST(Controllers, ABusyOrCoveredPresenterIgnoresAPresentation)
     auto second = h.make("second");
     h.root->presentViewController(first, true);
     h.root->presentViewController(second, true); // already presenting
-    first->presentViewController(second, true); // the first presentation is still in progress
+    first->presentViewController(second, true);  // the first presentation is still in progress
     h.driver->runUntilIdle();
     EXPECT_EQ(first->presentedViewController(), nullptr);
     h.root->presentViewController(second, true); // root still presents `first`
@@ -111,8 +107,7 @@ TEST(Controllers, ABusyOrCoveredPresenterIgnoresAPresentation)
     EXPECT_EQ(h.driver->window().frontController(), h.root);
 }
 
-TEST(Controllers, NavigationPushAndPopDriveTheTopControllersAppearance)
-{
+TEST(Controllers, NavigationPushAndPopDriveTheTopControllersAppearance) {
     auto journal = uitest::makeJournal();
     auto first = std::make_shared<RecordingController>("first", journal);
     auto nav = std::make_shared<NavigationController>(first);
@@ -120,28 +115,31 @@ TEST(Controllers, NavigationPushAndPopDriveTheTopControllersAppearance)
     h.journal = journal;
     journal->clear();
     auto second = std::make_shared<RecordingController>("second", journal);
-    second->navigationItem()->setRightBarButtonItem(std::make_shared<BarButtonItem>("Edit", BarButtonItemStyle::Plain, nullptr));
+    second->navigationItem()->setRightBarButtonItem(
+        std::make_shared<BarButtonItem>("Edit", BarButtonItemStyle::Plain, nullptr));
     nav->pushViewController(second, true);
     h.driver->runUntilIdle();
-    EXPECT_EQ(*journal, (Lines{"second load", "first willDisappear", "second willAppear", "first didDisappear", "second didAppear"}));
+    EXPECT_EQ(*journal, (Lines{"second load", "first willDisappear", "second willAppear",
+                               "first didDisappear", "second didAppear"}));
     EXPECT_EQ(second->navigationController(), nav);
     EXPECT_NE(h.driver->find("\u2039 first"), nullptr) << "the back button carries the previous title";
     EXPECT_NE(h.driver->find("Edit"), nullptr);
     journal->clear();
     EXPECT_TRUE(h.driver->tap("backButton"));
-    EXPECT_EQ(*journal, (Lines{"second willDisappear", "first willAppear", "second didDisappear", "first didAppear"}));
+    EXPECT_EQ(*journal,
+              (Lines{"second willDisappear", "first willAppear", "second didDisappear", "first didAppear"}));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_EQ(nav->popViewController(true), nullptr) << "the root stays";
 }
 
-TEST(Controllers, SeguesPrepareWithTheSenderAndUnknownOnesAreIgnored)
-{
+TEST(Controllers, SeguesPrepareWithTheSenderAndUnknownOnesAreIgnored) {
     auto journal = uitest::makeJournal();
     auto first = std::make_shared<RecordingController>("first", journal);
     auto nav = std::make_shared<NavigationController>(first);
     Harness h(nav);
     std::shared_ptr<RecordingController> made;
-    first->addSegue("toNext", SegueKind::Push, [&] { return made = std::make_shared<RecordingController>("next", journal); });
+    first->addSegue("toNext", SegueKind::Push,
+                    [&] { return made = std::make_shared<RecordingController>("next", journal); });
     journal->clear();
     first->performSegue("toNext", std::string("card"));
     h.driver->runUntilIdle();
@@ -154,8 +152,7 @@ TEST(Controllers, SeguesPrepareWithTheSenderAndUnknownOnesAreIgnored)
     EXPECT_EQ(log.size(), 1u);
 }
 
-TEST(Controllers, RotationFollowsWhatTheFrontScreenSupports)
-{
+TEST(Controllers, RotationFollowsWhatTheFrontScreenSupports) {
     Harness h;
     EXPECT_TRUE(h.driver->rotate("landscape"));
     EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait) << "portrait-only screen";
@@ -164,12 +161,14 @@ TEST(Controllers, RotationFollowsWhatTheFrontScreenSupports)
     wide->mask = OrientationMaskAllButUpsideDown;
     h.root->presentViewController(wide, false);
     h.driver->runUntilIdle();
-    EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::LandscapeRight) << "the device is held landscape";
+    EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::LandscapeRight)
+        << "the device is held landscape";
     EXPECT_EQ(wide->view()->frame().size, (Size{568, 320}));
     h.journal->clear();
     wide->dismissViewController(false);
     h.driver->runUntilIdle();
-    EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait) << "back to what the root supports";
+    EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait)
+        << "back to what the root supports";
     EXPECT_EQ(h.root->view()->frame().size, (Size{320, 568}));
 }
 
@@ -177,10 +176,9 @@ namespace {
 
 // Notes the screen's size and the size of its own view as it is about to appear.
 class SizeAtAppearance : public RecordingController {
-public:
+  public:
     using RecordingController::RecordingController;
-    void viewWillAppear(bool animated) override
-    {
+    void viewWillAppear(bool animated) override {
         RecordingController::viewWillAppear(animated);
         screen = Screen::main().bounds().size;
         own = view()->frame().size;
@@ -194,8 +192,7 @@ public:
 // The device lies sideways under a portrait-only screen in a container that allows more: the
 // interface stays upright. A pushed screen that allows landscape turns it; popping it turns it back
 // before the first screen reappears. Screens hear of a turn only while they are on show.
-TEST(Controllers, TheInterfaceTurnsOnlyAsTheScreensOnShowAndTheirContainersAllow)
-{
+TEST(Controllers, TheInterfaceTurnsOnlyAsTheScreensOnShowAndTheirContainersAllow) {
     auto journal = uitest::makeJournal();
     auto first = std::make_shared<SizeAtAppearance>("first", journal);
     auto nav = std::make_shared<NavigationController>(first);
@@ -235,7 +232,8 @@ TEST(Controllers, TheInterfaceTurnsOnlyAsTheScreensOnShowAndTheirContainersAllow
     first->autorotates = false;
     EXPECT_TRUE(h.driver->rotate("portrait"));
     EXPECT_TRUE(h.driver->rotate("landscape"));
-    EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait) << "a screen that does not autorotate";
+    EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait)
+        << "a screen that does not autorotate";
     first->autorotates = true;
     journal->clear();
     EXPECT_TRUE(h.driver->rotate("landscape"));
@@ -243,8 +241,7 @@ TEST(Controllers, TheInterfaceTurnsOnlyAsTheScreensOnShowAndTheirContainersAllow
     EXPECT_EQ(*journal, (Lines{"first willRotate", "first didRotate"}));
 }
 
-TEST(Controllers, IPadSplitViewAndFormSheetSizes)
-{
+TEST(Controllers, IPadSplitViewAndFormSheetSizes) {
     auto journal = uitest::makeJournal();
     auto master = std::make_shared<RecordingController>("master", journal);
     auto detail = std::make_shared<RecordingController>("detail", journal);
@@ -270,15 +267,14 @@ TEST(Controllers, IPadSplitViewAndFormSheetSizes)
 namespace {
 
 class DismissJournal : public PopoverControllerDelegate {
-public:
+  public:
     int dismissed = 0;
     void popoverControllerDidDismissPopover(PopoverController&) override { ++dismissed; }
 };
 
 } // namespace
 
-TEST(Controllers, APopoverSitsByItsAnchorAndGoesOnAnOutsideTapButNotOneOnAViewLetThrough)
-{
+TEST(Controllers, APopoverSitsByItsAnchorAndGoesOnAnOutsideTapButNotOneOnAViewLetThrough) {
     DriverOptions options;
     options.device = DeviceKind::IPad;
     options.orientation = InterfaceOrientation::LandscapeRight;
@@ -323,8 +319,7 @@ TEST(Controllers, APopoverSitsByItsAnchorAndGoesOnAnOutsideTapButNotOneOnAViewLe
     EXPECT_EQ(h.driver->findByName("popover"), nullptr);
 }
 
-TEST(Controllers, TheStatusBarHidesForTheAppOrTheFrontScreen)
-{
+TEST(Controllers, TheStatusBarHidesForTheAppOrTheFrontScreen) {
     auto journal = uitest::makeJournal();
     auto inner = std::make_shared<RecordingController>("inner", journal);
     auto nav = std::make_shared<NavigationController>(inner);
@@ -338,8 +333,7 @@ TEST(Controllers, TheStatusBarHidesForTheAppOrTheFrontScreen)
     EXPECT_TRUE(h.driver->screen()["statusBarHidden"].get<bool>());
 }
 
-TEST(Controllers, ANavigationTitleTooLongToCentreMovesOffCentreBeforeItIsCut)
-{
+TEST(Controllers, ANavigationTitleTooLongToCentreMovesOffCentreBeforeItIsCut) {
     auto journal = uitest::makeJournal();
     auto first = std::make_shared<RecordingController>("Settings", journal);
     auto nav = std::make_shared<NavigationController>(first);
@@ -367,8 +361,7 @@ TEST(Controllers, ANavigationTitleTooLongToCentreMovesOffCentreBeforeItIsCut)
 
 // A back title that would cut the screen's title says "Back" instead, and only its chevron when
 // even that is too long; the title then shows whole between the bar's buttons.
-TEST(Controllers, ABackTitleGivesWayToTheScreensTitle)
-{
+TEST(Controllers, ABackTitleGivesWayToTheScreensTitle) {
     auto journal = uitest::makeJournal();
     const struct {
         const char* below;
@@ -390,8 +383,8 @@ TEST(Controllers, ABackTitleGivesWayToTheScreensTitle)
         auto next = std::make_shared<RecordingController>(item.title, journal);
         std::vector<std::shared_ptr<BarButtonItem>> buttons;
         for (int i = 0; i < item.rightButtons; ++i) {
-            buttons.push_back(std::make_shared<BarButtonItem>(i ? "Delete" : "Share", BarButtonItemStyle::Plain,
-                                                              [](BarButtonItem&) {}));
+            buttons.push_back(std::make_shared<BarButtonItem>(
+                i ? "Delete" : "Share", BarButtonItemStyle::Plain, [](BarButtonItem&) {}));
             buttons.push_back(BarButtonItem::fixedSpace(12));
         }
         next->navigationItem()->setRightBarButtonItems(buttons);
@@ -417,8 +410,7 @@ TEST(Controllers, ABackTitleGivesWayToTheScreensTitle)
 
 // On an iPhone's bar a title too long for its room shrinks, then takes two smaller lines, before
 // any of it is cut; a back title stays while the shrunk title leaves it room.
-TEST(Controllers, ALongBarTitleShrinksBeforeItIsCut)
-{
+TEST(Controllers, ALongBarTitleShrinksBeforeItIsCut) {
     auto journal = uitest::makeJournal();
     const struct {
         const char* below;
@@ -441,7 +433,8 @@ TEST(Controllers, ALongBarTitleShrinksBeforeItIsCut)
         auto next = std::make_shared<RecordingController>(item.title, journal);
         std::vector<std::shared_ptr<BarButtonItem>> buttons;
         for (const char* caption : item.right) {
-            buttons.push_back(std::make_shared<BarButtonItem>(caption, BarButtonItemStyle::Plain, [](BarButtonItem&) {}));
+            buttons.push_back(
+                std::make_shared<BarButtonItem>(caption, BarButtonItemStyle::Plain, [](BarButtonItem&) {}));
             buttons.push_back(BarButtonItem::fixedSpace(12));
         }
         next->navigationItem()->setRightBarButtonItems(buttons);
@@ -454,7 +447,8 @@ TEST(Controllers, ALongBarTitleShrinksBeforeItIsCut)
         auto title = h.driver->find<Label>(item.title);
         ASSERT_TRUE(title);
         const auto lines = title->textLines();
-        ASSERT_EQ(lines.size(), static_cast<std::size_t>(item.lines)) << "drawn at " << title->effectiveFont().size();
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(item.lines))
+            << "drawn at " << title->effectiveFont().size();
         EXPECT_FALSE(lines.back().ends_with("\u2026")) << lines.back();
         double left = 0;
         if (item.back) {
@@ -476,15 +470,16 @@ TEST(Controllers, ALongBarTitleShrinksBeforeItIsCut)
 
 // A bar button whose title changes while shown is sized again for the new title, on a navigation
 // bar and on a toolbar.
-TEST(Controllers, ABarButtonRetitledWhileShownKeepsItsWholeTitle)
-{
+TEST(Controllers, ABarButtonRetitledWhileShownKeepsItsWholeTitle) {
     auto journal = uitest::makeJournal();
     auto first = std::make_shared<RecordingController>("Saved Spreads", journal);
     auto nav = std::make_shared<NavigationController>(first);
     Harness h(nav);
-    auto inBar = std::make_shared<BarButtonItem>("Grouped", BarButtonItemStyle::Bordered, [](BarButtonItem&) {});
+    auto inBar =
+        std::make_shared<BarButtonItem>("Grouped", BarButtonItemStyle::Bordered, [](BarButtonItem&) {});
     first->navigationItem()->setRightBarButtonItem(inBar);
-    auto onToolbar = std::make_shared<BarButtonItem>("Show", BarButtonItemStyle::Plain, [](BarButtonItem&) {});
+    auto onToolbar =
+        std::make_shared<BarButtonItem>("Show", BarButtonItemStyle::Plain, [](BarButtonItem&) {});
     auto toolbar = std::make_shared<Toolbar>(Rect{0, 372, 320, 44});
     toolbar->setItems({onToolbar});
     first->view()->addSubview(toolbar);
@@ -503,16 +498,15 @@ namespace {
 
 // A list (its view holds a table), or a screen that says what it is used for.
 class UseScreen : public ViewController, public DeclaredScreenUse {
-public:
+  public:
     explicit UseScreen(ScreenUse use) : use_(use) {}
     ScreenUse screenUse() const override { return use_; }
 
-private:
+  private:
     ScreenUse use_;
 };
 
-std::shared_ptr<ViewController> listScreen()
-{
+std::shared_ptr<ViewController> listScreen() {
     auto screen = std::make_shared<ViewController>();
     screen->view()->addSubview(std::make_shared<TableView>(screen->view()->bounds()));
     return screen;
@@ -523,8 +517,7 @@ std::shared_ptr<ViewController> listScreen()
 // Alerts nobody asked for wait until the user rests on a list or menu: not on a page being read,
 // not while any screen on show is at work (in a split view's detail pane too), and not while an
 // alert, a pop-over or a progress overlay is up.
-TEST(Controllers, TheUserRestsOnlyOnAListOrMenuWithNothingElseAskedOfThem)
-{
+TEST(Controllers, TheUserRestsOnlyOnAListOrMenuWithNothingElseAskedOfThem) {
     auto list = listScreen();
     auto navigation = std::make_shared<NavigationController>(list);
     Harness h(navigation);
@@ -543,8 +536,8 @@ TEST(Controllers, TheUserRestsOnlyOnAListOrMenuWithNothingElseAskedOfThem)
     navigation->popViewController(false);
     h.driver->runUntilIdle();
 
-    auto alert = std::make_shared<AlertView>("Confirm your purchase", "", std::weak_ptr<AlertViewDelegate>(), "Cancel",
-                                             std::vector<std::string>{"Buy"});
+    auto alert = std::make_shared<AlertView>("Confirm your purchase", "", std::weak_ptr<AlertViewDelegate>(),
+                                             "Cancel", std::vector<std::string>{"Buy"});
     alert->show();
     h.driver->runUntilIdle();
     EXPECT_FALSE(window.isUserAtRest()) << "an alert";
@@ -562,8 +555,7 @@ TEST(Controllers, TheUserRestsOnlyOnAListOrMenuWithNothingElseAskedOfThem)
     EXPECT_FALSE(window.isUserAtRest()) << "a screen at work";
 }
 
-TEST(Controllers, ASplitViewRestsOnItsMasterUnlessAPaneIsAtWork)
-{
+TEST(Controllers, ASplitViewRestsOnItsMasterUnlessAPaneIsAtWork) {
     auto detail = std::make_shared<UseScreen>(ScreenUse::Working);
     auto split = std::make_shared<SplitViewController>(listScreen(), detail);
     DriverOptions options;

@@ -1,9 +1,4 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <functional>
-#include <numbers>
-
+#include "TestScreens.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/ui/ActionSheet.h"
@@ -17,7 +12,11 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "TestScreens.h"
+
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <numbers>
 
 using namespace ui;
 using uitest::RecordingController;
@@ -33,14 +32,12 @@ struct Screen1 {
     AppDriver driver;
 
     explicit Screen1(DriverOptions options = {}, unsigned orientations = OrientationMaskPortrait)
-        : driver(std::make_shared<uitest::TestDelegate>(root, journal), options)
-    {
+        : driver(std::make_shared<uitest::TestDelegate>(root, journal), options) {
         root->mask = orientations;
         driver.launch();
     }
     View& view() { return *root->view(); }
-    template <typename T> std::shared_ptr<T> add(std::shared_ptr<T> v, std::string name)
-    {
+    template <typename T> std::shared_ptr<T> add(std::shared_ptr<T> v, std::string name) {
         v->setName(std::move(name));
         view().addSubview(v);
         return v;
@@ -48,13 +45,14 @@ struct Screen1 {
 };
 
 class Rows : public TableViewDataSource, public TableViewDelegate {
-public:
+  public:
     std::vector<std::string> items{"a", "b", "c"};
     Lines events;
     std::size_t numberOfSectionsInTableView(TableView&) override { return 2; }
-    std::size_t numberOfRowsInSection(TableView&, std::size_t s) override { return s == 0 ? items.size() : 1; }
-    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override
-    {
+    std::size_t numberOfRowsInSection(TableView&, std::size_t s) override {
+        return s == 0 ? items.size() : 1;
+    }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override {
         std::string id = p.section == 0 ? "item" : "footer";
         auto cell = t.dequeueReusableCell(id);
         if (!cell)
@@ -64,42 +62,43 @@ public:
     }
     std::string titleForHeaderInSection(TableView&, std::size_t s) override { return s == 0 ? "Items" : ""; }
     bool canEditRowAtIndexPath(TableView&, IndexPath p) override { return p.section == 0; }
-    void commitEditingStyle(TableView& t, TableViewCellEditingStyle, IndexPath p) override
-    {
+    void commitEditingStyle(TableView& t, TableViewCellEditingStyle, IndexPath p) override {
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(p.row));
         t.reloadData();
     }
     double heightForRowAtIndexPath(TableView&, IndexPath p) override { return p.section == 1 ? 60 : -1; }
-    void didSelectRowAtIndexPath(TableView&, IndexPath p) override
-    {
+    void didSelectRowAtIndexPath(TableView&, IndexPath p) override {
         events.push_back("select " + std::to_string(p.section) + "," + std::to_string(p.row));
     }
-    void didDeselectRowAtIndexPath(TableView&, IndexPath p) override
-    {
+    void didDeselectRowAtIndexPath(TableView&, IndexPath p) override {
         events.push_back("deselect " + std::to_string(p.section) + "," + std::to_string(p.row));
     }
 };
 
 class AlertJournal : public AlertViewDelegate {
-public:
+  public:
     Lines events;
-    void alertViewClickedButtonAtIndex(AlertView&, long i) override { events.push_back("clicked " + std::to_string(i)); }
-    void alertViewWillDismissWithButtonIndex(AlertView&, long i) override { events.push_back("will " + std::to_string(i)); }
-    void alertViewDidDismissWithButtonIndex(AlertView&, long i) override { events.push_back("did " + std::to_string(i)); }
+    void alertViewClickedButtonAtIndex(AlertView&, long i) override {
+        events.push_back("clicked " + std::to_string(i));
+    }
+    void alertViewWillDismissWithButtonIndex(AlertView&, long i) override {
+        events.push_back("will " + std::to_string(i));
+    }
+    void alertViewDidDismissWithButtonIndex(AlertView&, long i) override {
+        events.push_back("did " + std::to_string(i));
+    }
 };
 
 class RefusingDelegate : public TextFieldDelegate {
-public:
-    bool textFieldShouldChangeCharacters(TextField&, TextRange, const std::string& replacement) override
-    {
+  public:
+    bool textFieldShouldChangeCharacters(TextField&, TextRange, const std::string& replacement) override {
         return replacement.find('!') == std::string::npos;
     }
     bool textFieldShouldReturn(TextField&) override { return returns; }
     bool returns = true;
 };
 
-DriverOptions held(DeviceKind device, InterfaceOrientation orientation)
-{
+DriverOptions held(DeviceKind device, InterfaceOrientation orientation) {
     DriverOptions options;
     options.device = device;
     options.orientation = orientation;
@@ -107,12 +106,11 @@ DriverOptions held(DeviceKind device, InterfaceOrientation orientation)
 }
 
 // The box a view covers on the window once every transform is applied.
-Rect boxOnWindow(const View& view)
-{
+Rect boxOnWindow(const View& view) {
     Rect b = view.bounds();
     double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-    for (Point corner :
-         {Point{b.minX(), b.minY()}, Point{b.maxX(), b.minY()}, Point{b.minX(), b.maxY()}, Point{b.maxX(), b.maxY()}}) {
+    for (Point corner : {Point{b.minX(), b.minY()}, Point{b.maxX(), b.minY()}, Point{b.minX(), b.maxY()},
+                         Point{b.maxX(), b.maxY()}}) {
         Point p = view.convertToWindow(corner);
         left = std::min(left, p.x);
         right = std::max(right, p.x);
@@ -124,8 +122,7 @@ Rect boxOnWindow(const View& view)
 
 } // namespace
 
-TEST(Events, TapsReachOnlyWhatIsOnTopAndEnabled)
-{
+TEST(Events, TapsReachOnlyWhatIsOnTopAndEnabled) {
     Screen1 s;
     int taps = 0;
     auto button = s.add(Button::make(ButtonType::System, {10, 10, 100, 40}), "go");
@@ -148,13 +145,13 @@ TEST(Events, TapsReachOnlyWhatIsOnTopAndEnabled)
 
 // A button fires on touch-up however long the finger stayed down, unless a long-press
 // recogniser held long enough claims the touch.
-TEST(Events, ASlowTapIsATapUnlessALongPressClaimsIt)
-{
+TEST(Events, ASlowTapIsATapUnlessALongPressClaimsIt) {
     Screen1 s;
     Lines seen;
     auto tapButton = [&](const char* name, double seconds) {
         auto id = s.driver.find(name)->viewID();
-        EXPECT_TRUE(s.driver.send({{"type", "tap"}, {"id", id}, {"duration", seconds}})) << s.driver.lastError();
+        EXPECT_TRUE(s.driver.send({{"type", "tap"}, {"id", id}, {"duration", seconds}}))
+            << s.driver.lastError();
     };
     auto plain = s.add(Button::make(ButtonType::System, {10, 10, 100, 40}), "plain");
     plain->addAction(ControlEvent::TouchUpInside, [&](Control&) { seen.push_back("plain"); });
@@ -176,20 +173,21 @@ TEST(Events, ASlowTapIsATapUnlessALongPressClaimsIt)
     EXPECT_EQ(seen, (Lines{"plain", "held", "long press"}));
 }
 
-TEST(Events, GesturesOnTheTouchedViewOrItsAncestors)
-{
+TEST(Events, GesturesOnTheTouchedViewOrItsAncestors) {
     Screen1 s;
     Lines seen;
     auto card = s.add(std::make_shared<View>(Rect{50, 50, 100, 150}), "card");
     card->setTransform(Transform::rotation(std::numbers::pi)); // upside down
-    auto swipe = GestureRecognizer::make(GestureKind::Swipe, [&](GestureRecognizer&) { seen.push_back("swipe left"); });
+    auto swipe = GestureRecognizer::make(GestureKind::Swipe,
+                                         [&](GestureRecognizer&) { seen.push_back("swipe left"); });
     swipe->setDirection(SwipeLeft);
     card->addGestureRecognizer(swipe);
     card->addGestureRecognizer(GestureRecognizer::make(GestureKind::Pan, [&](GestureRecognizer& g) {
         if (g.state() == GestureState::Changed)
             seen.push_back("pan " + std::to_string(int(g.translationIn(*g.view()).x)));
     }));
-    s.view().addGestureRecognizer(GestureRecognizer::make(GestureKind::Tap, [&](GestureRecognizer&) { seen.push_back("tap"); }));
+    s.view().addGestureRecognizer(
+        GestureRecognizer::make(GestureKind::Tap, [&](GestureRecognizer&) { seen.push_back("tap"); }));
     EXPECT_FALSE(s.driver.swipe("card", "left")) << "seen from the card, a leftward swipe goes right";
     EXPECT_TRUE(s.driver.swipe("card", "right"));
     auto id = card->viewID();
@@ -198,8 +196,7 @@ TEST(Events, GesturesOnTheTouchedViewOrItsAncestors)
     EXPECT_EQ(seen, (Lines{"swipe left", "pan -30", "tap"}));
 }
 
-TEST(Events, TypingGoesThroughTheDelegateAndIsAnnounced)
-{
+TEST(Events, TypingGoesThroughTheDelegateAndIsAnnounced) {
     Screen1 s;
     auto field = s.add(std::make_shared<TextField>(Rect{10, 10, 200, 30}), "name");
     auto delegate = std::make_shared<RefusingDelegate>();
@@ -219,15 +216,17 @@ TEST(Events, TypingGoesThroughTheDelegateAndIsAnnounced)
     EXPECT_EQ(returns, 1);
     EXPECT_EQ(s.driver.screen()["keyboard"]["id"], field->viewID());
     field->setSecureTextEntry(true);
-    EXPECT_EQ(s.driver.screen()["root"].dump().find("\"Ann\""), std::string::npos) << "secrets never reach the page";
+    EXPECT_EQ(s.driver.screen()["root"].dump().find("\"Ann\""), std::string::npos)
+        << "secrets never reach the page";
 }
 
 // Plain footers keep their standard height for one line and grow for text that wraps.
-TEST(TableViews, APlainFooterIsAsTallAsItsText)
-{
+TEST(TableViews, APlainFooterIsAsTallAsItsText) {
     struct Footed : Rows {
         std::string footer;
-        std::string titleForFooterInSection(TableView&, std::size_t s) override { return s == 1 ? footer : ""; }
+        std::string titleForFooterInSection(TableView&, std::size_t s) override {
+            return s == 1 ? footer : "";
+        }
     };
     for (const auto& [footer, tall] : std::vector<std::pair<std::string, bool>>{
              {"Short", false},
@@ -249,8 +248,7 @@ TEST(TableViews, APlainFooterIsAsTallAsItsText)
     }
 }
 
-TEST(TableViews, RowsSectionsSelectionAndEditing)
-{
+TEST(TableViews, RowsSectionsSelectionAndEditing) {
     Screen1 s;
     auto rows = std::make_shared<Rows>();
     auto table = s.add(std::make_shared<TableView>(Rect{0, 0, 320, 400}, TableViewStyle::Plain), "table");
@@ -276,15 +274,13 @@ TEST(TableViews, RowsSectionsSelectionAndEditing)
 
 // A long list costs a screenful: only the rows within the table's bounds are asked for, put in
 // the tree and sent to the page; a scroll hands the cells that left to the rows that came on.
-TEST(TableViews, AThousandRowsBuildAndSendOnlyTheRowsOnScreen)
-{
+TEST(TableViews, AThousandRowsBuildAndSendOnlyTheRowsOnScreen) {
     class Thousand : public TableViewDataSource {
-    public:
+      public:
         std::vector<std::size_t> asked;
         std::size_t made = 0;
         std::size_t numberOfRowsInSection(TableView&, std::size_t) override { return 1000; }
-        std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override
-        {
+        std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override {
             asked.push_back(p.row);
             auto cell = t.dequeueReusableCell("row");
             if (!cell) {
@@ -313,7 +309,8 @@ TEST(TableViews, AThousandRowsBuildAndSendOnlyTheRowsOnScreen)
         return sent;
     };
 
-    EXPECT_EQ(rows->asked, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << "440 points hold ten rows";
+    EXPECT_EQ(rows->asked, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}))
+        << "440 points hold ten rows";
     EXPECT_EQ(sentRows(), (std::vector<long long>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(table->contentSize().height, 1000 * 44) << "every row still counts for the scroll";
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 500}), nullptr);
@@ -333,8 +330,7 @@ TEST(TableViews, AThousandRowsBuildAndSendOnlyTheRowsOnScreen)
     EXPECT_LE(rows->made, 12u);
 }
 
-TEST(TableViews, AProgressOverlayStaysInFrontOfNewRows)
-{
+TEST(TableViews, AProgressOverlayStaysInFrontOfNewRows) {
     Screen1 s;
     auto rows = std::make_shared<Rows>();
     auto table = s.add(std::make_shared<TableView>(Rect{0, 0, 320, 400}), "table");
@@ -348,12 +344,13 @@ TEST(TableViews, AProgressOverlayStaysInFrontOfNewRows)
 
 // An empty list says what to do next where its rows would be, below the headers of its empty
 // sections, wrapped to the table's width; it goes when rows come and is back when they go.
-TEST(TableViews, AnEmptyListShowsItsHintUntilItHasRows)
-{
+TEST(TableViews, AnEmptyListShowsItsHintUntilItHasRows) {
     Screen1 s;
     class NoSecondSection : public Rows {
-    public:
-        std::size_t numberOfRowsInSection(TableView&, std::size_t section) override { return section == 0 ? items.size() : 0; }
+      public:
+        std::size_t numberOfRowsInSection(TableView&, std::size_t section) override {
+            return section == 0 ? items.size() : 0;
+        }
     };
     auto empty = std::make_shared<NoSecondSection>();
     empty->items.clear();
@@ -383,8 +380,7 @@ TEST(TableViews, AnEmptyListShowsItsHintUntilItHasRows)
 
 // A pull far enough starts one refresh, which holds the rows lowered under the spinner until its
 // owner ends it; a refresh begun in code tells no one.
-TEST(TableViews, APullFarEnoughRefreshesOnceUntilItEnds)
-{
+TEST(TableViews, APullFarEnoughRefreshesOnceUntilItEnds) {
     Screen1 s;
     auto rows = std::make_shared<Rows>();
     auto table = s.add(std::make_shared<TableView>(Rect{0, 0, 320, 400}, TableViewStyle::Plain), "table");
@@ -414,19 +410,26 @@ TEST(TableViews, APullFarEnoughRefreshesOnceUntilItEnds)
     EXPECT_EQ(table->contentOffset().y, -RefreshControl::pullDistance);
 }
 
-TEST(Alerts, ButtonOrderAndDelegateSequence)
-{
+TEST(Alerts, ButtonOrderAndDelegateSequence) {
     struct Case {
         std::function<std::shared_ptr<AlertView>(std::shared_ptr<AlertJournal>)> make;
         std::string pressed;
         long expectedIndex;
     };
     std::vector<Case> cases = {
-        {[](auto d) { return std::make_shared<AlertView>("T", "M", d, "Cancel", Lines{"One", "Two"}); }, "Cancel", 0},
-        {[](auto d) { return std::make_shared<AlertView>("T", "M", d, "Cancel", Lines{"One", "Two"}); }, "Two", 2},
+        {[](auto d) {
+             return std::make_shared<AlertView>("T", "M", d, "Cancel", Lines{"One", "Two"});
+         },
+         "Cancel", 0},
+        {[](auto d) {
+             return std::make_shared<AlertView>("T", "M", d, "Cancel", Lines{"One", "Two"});
+         },
+         "Two", 2},
         {[](auto d) { return std::make_shared<AlertView>("T", "M", d, "", Lines{"Only"}); }, "Only", 0},
-        {[](auto d) { return std::make_shared<ActionSheet>("T", d, "Cancel", "Erase", Lines{"Keep"}); }, "Cancel", 2},
-        {[](auto d) { return std::make_shared<ActionSheet>("T", d, "Cancel", "Erase", Lines{"Keep"}); }, "Erase", 0},
+        {[](auto d) { return std::make_shared<ActionSheet>("T", d, "Cancel", "Erase", Lines{"Keep"}); },
+         "Cancel", 2},
+        {[](auto d) { return std::make_shared<ActionSheet>("T", d, "Cancel", "Erase", Lines{"Keep"}); },
+         "Erase", 0},
     };
     for (auto& c : cases) {
         Screen1 s;
@@ -442,8 +445,7 @@ TEST(Alerts, ButtonOrderAndDelegateSequence)
 }
 
 // The cancel button is bold: on the left of two buttons side by side, at the bottom of a stack.
-TEST(Alerts, TheCancelButtonIsMarkedAndPlaced)
-{
+TEST(Alerts, TheCancelButtonIsMarkedAndPlaced) {
     struct Case {
         std::string cancel;
         Lines others;
@@ -459,7 +461,8 @@ TEST(Alerts, TheCancelButtonIsMarkedAndPlaced)
     };
     for (const auto& c : cases) {
         Screen1 s;
-        auto alert = std::make_shared<AlertView>("T", "M", std::weak_ptr<AlertViewDelegate>(), c.cancel, c.others);
+        auto alert =
+            std::make_shared<AlertView>("T", "M", std::weak_ptr<AlertViewDelegate>(), c.cancel, c.others);
         alert->show();
         EXPECT_EQ(alert->cancelButtonIndex(), c.cancelIndex) << c.cancel;
         std::shared_ptr<Button> leftOrBottom;
@@ -484,8 +487,7 @@ TEST(Alerts, TheCancelButtonIsMarkedAndPlaced)
 // A custom alert is taller than its text, with a picture between the text and the buttons; it stays
 // whole where the screen is lower than the alert, and a text longer than the caller planned for
 // moves the picture down rather than under it.
-TEST(Alerts, ACustomAlertKeepsItsPictureClearAndStaysWholeOnScreen)
-{
+TEST(Alerts, ACustomAlertKeepsItsPictureClearAndStaysWholeOnScreen) {
     struct Case {
         DeviceKind device;
         InterfaceOrientation orientation;
@@ -496,15 +498,18 @@ TEST(Alerts, ACustomAlertKeepsItsPictureClearAndStaysWholeOnScreen)
     const std::vector<Case> cases = {
         {DeviceKind::IPhone4, InterfaceOrientation::Portrait, "Orchard Tarot", {}},
         {DeviceKind::IPhone5, InterfaceOrientation::Portrait, longName, {}},
-        {DeviceKind::IPhone4, InterfaceOrientation::LandscapeRight, "Orchard Tarot", {"Install", "Remind Me Later"}},
+        {DeviceKind::IPhone4,
+         InterfaceOrientation::LandscapeRight,
+         "Orchard Tarot",
+         {"Install", "Remind Me Later"}},
         {DeviceKind::IPhone5, InterfaceOrientation::LandscapeRight, longName, {}},
         {DeviceKind::IPad, InterfaceOrientation::LandscapeRight, longName, {"Install", "Remind Me Later"}},
     };
     for (const auto& c : cases) {
         Screen1 s(held(c.device, c.orientation), OrientationMaskAll);
         const std::string message = c.deck + "\nadded to Tarot Deck Shop\n($1.99)";
-        auto alert = std::make_shared<AlertView>("New Deck Available", message, std::weak_ptr<AlertViewDelegate>(),
-                                                 "OK", c.others);
+        auto alert = std::make_shared<AlertView>("New Deck Available", message,
+                                                 std::weak_ptr<AlertViewDelegate>(), "OK", c.others);
         alert->setAlertHeight(420);
         auto picture = std::make_shared<ImageView>(Rect{alert->alertWidth() / 2 - 75, 100, 150, 255});
         alert->contentView()->addSubview(picture);
@@ -513,8 +518,8 @@ TEST(Alerts, ACustomAlertKeepsItsPictureClearAndStaysWholeOnScreen)
         const std::string where = Screen::deviceName(c.device) + " " + c.deck;
         const Rect screen = s.driver.window().bounds();
         const Rect panel = boxOnWindow(*s.driver.find("alertPanel"));
-        EXPECT_TRUE(panel.minY() >= screen.minY() && panel.maxY() <= screen.maxY() && panel.minX() >= screen.minX() &&
-                    panel.maxX() <= screen.maxX())
+        EXPECT_TRUE(panel.minY() >= screen.minY() && panel.maxY() <= screen.maxY() &&
+                    panel.minX() >= screen.minX() && panel.maxX() <= screen.maxX())
             << where;
         if (screen.height() > 440 && c.deck != longName) {
             EXPECT_EQ(panel.height(), 420) << where;
@@ -523,12 +528,12 @@ TEST(Alerts, ACustomAlertKeepsItsPictureClearAndStaysWholeOnScreen)
         EXPECT_NEAR(shown.midX(), panel.midX(), 1e-6) << where;
         EXPECT_GE(shown.minY(), boxOnWindow(*s.driver.find(message)).maxY()) << where;
         for (long i = 0; i < alert->numberOfButtons(); ++i)
-            EXPECT_LE(shown.maxY(), boxOnWindow(*s.driver.find(alert->buttonTitleAtIndex(i))).minY()) << where;
+            EXPECT_LE(shown.maxY(), boxOnWindow(*s.driver.find(alert->buttonTitleAtIndex(i))).minY())
+                << where;
     }
 }
 
-TEST(Alerts, AnAlertControllerRunsTheHandlerAfterItHasGone)
-{
+TEST(Alerts, AnAlertControllerRunsTheHandlerAfterItHasGone) {
     Screen1 s;
     Lines seen;
     auto alert = std::make_shared<AlertController>("Title", "Message", AlertControllerStyle::Alert);
@@ -541,8 +546,7 @@ TEST(Alerts, AnAlertControllerRunsTheHandlerAfterItHasGone)
     EXPECT_EQ(seen, (Lines{"after"}));
 }
 
-TEST(Overlays, HideAfterADelayOnTheClockAndAllAtOnce)
-{
+TEST(Overlays, HideAfterADelayOnTheClockAndAllAtOnce) {
     Screen1 s;
     auto timed = ProgressOverlay::showOn(s.view(), true);
     timed->setMode(ProgressOverlayMode::Text);
@@ -552,15 +556,15 @@ TEST(Overlays, HideAfterADelayOnTheClockAndAllAtOnce)
     s.driver.advance(2.9);
     EXPECT_EQ(ProgressOverlay::overlaysOn(s.view()).size(), 2u);
     s.driver.advance(0.2);
-    EXPECT_EQ(ProgressOverlay::overlaysOn(s.view()), (std::vector<std::shared_ptr<ProgressOverlay>>{spinner}));
+    EXPECT_EQ(ProgressOverlay::overlaysOn(s.view()),
+              (std::vector<std::shared_ptr<ProgressOverlay>>{spinner}));
     EXPECT_EQ(ProgressOverlay::hideAllOn(s.view(), true), 1u);
     EXPECT_TRUE(ProgressOverlay::overlaysOn(s.view()).empty());
 }
 
 // An app that is not running is launched by what opens it, which it finds in its launch options;
 // a URL also reaches the delegate, before the app becomes active, as the activation routes it.
-TEST(ApplicationEvents, WhatOpensAnAppThatIsNotRunningLaunchesIt)
-{
+TEST(ApplicationEvents, WhatOpensAnAppThatIsNotRunningLaunchesIt) {
     const struct {
         foundation::Json event;
         Lines seen;
@@ -574,8 +578,8 @@ TEST(ApplicationEvents, WhatOpensAnAppThatIsNotRunningLaunchesIt)
     for (const auto& item : cases) {
         SCOPED_TRACE(item.event.dump());
         auto journal = uitest::makeJournal();
-        AppDriver driver(std::make_shared<uitest::TestDelegate>(std::make_shared<RecordingController>("root", journal),
-                                                                journal));
+        AppDriver driver(std::make_shared<uitest::TestDelegate>(
+            std::make_shared<RecordingController>("root", journal), journal));
         ASSERT_TRUE(driver.send(item.event)) << driver.lastError();
         Lines seen;
         std::copy_if(journal->begin(), journal->end(), std::back_inserter(seen),
@@ -585,8 +589,7 @@ TEST(ApplicationEvents, WhatOpensAnAppThatIsNotRunningLaunchesIt)
     }
 }
 
-TEST(ApplicationEvents, LifeCycleAndOutsideEventsInOrder)
-{
+TEST(ApplicationEvents, LifeCycleAndOutsideEventsInOrder) {
     Screen1 s;
     s.journal->clear();
     s.driver.background();
@@ -599,10 +602,11 @@ TEST(ApplicationEvents, LifeCycleAndOutsideEventsInOrder)
     EXPECT_TRUE(s.driver.send({{"type", "notification"}, {"index", 0}}));
     EXPECT_FALSE(s.driver.send({{"type", "notification"}, {"index", 0}})) << "opened once";
     s.driver.shake();
-    EXPECT_EQ(*s.journal, (Lines{"app resign", "app background", "app foreground", "app url app://open/thing",
-                                 "app active", "app resign", "app background", "app foreground",
-                                 "app push {\"url\":\"app://x\"}", "app active", "app resign", "app background",
-                                 "app foreground", "app local {\"alertBody\":\"Today\"}", "app active", "root shake"}));
+    EXPECT_EQ(*s.journal,
+              (Lines{"app resign", "app background", "app foreground", "app url app://open/thing",
+                     "app active", "app resign", "app background", "app foreground",
+                     "app push {\"url\":\"app://x\"}", "app active", "app resign", "app background",
+                     "app foreground", "app local {\"alertBody\":\"Today\"}", "app active", "root shake"}));
     EXPECT_TRUE(s.driver.application().openURL("https://example.com"));
     EXPECT_FALSE(s.driver.application().openURL("file:///etc/passwd"));
     EXPECT_EQ(s.driver.screen()["openedURLs"], foundation::Json::array({"https://example.com"}));
@@ -610,8 +614,7 @@ TEST(ApplicationEvents, LifeCycleAndOutsideEventsInOrder)
 
 // The keyboard rises for a focused input, stays up while the focus moves from one input to the
 // next, and goes when no input has the focus, however it lost it.
-TEST(Keyboard, RisesForAFocusedInputAndGoesWhenNoneHasIt)
-{
+TEST(Keyboard, RisesForAFocusedInputAndGoesWhenNoneHasIt) {
     Screen1 s;
     Lines seen;
     auto& centre = foundation::NotificationCenter::defaultCenter();
@@ -638,8 +641,7 @@ TEST(Keyboard, RisesForAFocusedInputAndGoesWhenNoneHasIt)
 
 // It covers the bottom of the screen, as high as the device's keyboard in the interface's
 // orientation, and rises from below the screen.
-TEST(Keyboard, CoversTheBottomOfEachDevice)
-{
+TEST(Keyboard, CoversTheBottomOfEachDevice) {
     struct Case {
         DeviceKind device;
         InterfaceOrientation orientation;

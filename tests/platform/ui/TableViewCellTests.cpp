@@ -1,22 +1,19 @@
-#include <gtest/gtest.h>
-
 #include "platform/services/PngCodec.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewEncoder.h"
 
+#include <gtest/gtest.h>
+
 using namespace ui;
 
 namespace {
 
-std::shared_ptr<Image> picture(int width, int height)
-{
+std::shared_ptr<Image> picture(int width, int height) {
     return Image::fromData(*services::PngCodec::encode(services::Bitmap(width, height)));
 }
 
-
-bool wholeTextShows(const Label& label)
-{
+bool wholeTextShows(const Label& label) {
     const auto lines = label.textLines();
     return lines.size() == 1 && lines.front() == label.text();
 }
@@ -25,8 +22,7 @@ bool wholeTextShows(const Label& label)
 
 // A value row gives each text what it needs while both fit, and cuts only the text that cannot
 // have its share: never a short value, never a short title beside empty space.
-TEST(TableViewCellLayout, AValueRowLaysOutTitleAndDetailFromWhatEachNeeds)
-{
+TEST(TableViewCellLayout, AValueRowLaysOutTitleAndDetailFromWhatEachNeeds) {
     const std::string longTitle = "A title long enough to need more than the whole row can give";
     const std::string longValue = "A value long enough to need more than the whole row can give";
     const struct {
@@ -72,8 +68,7 @@ TEST(TableViewCellLayout, AValueRowLaysOutTitleAndDetailFromWhatEachNeeds)
 
 // A cell handed out again keeps its size, yet what it shows now (a picture of another shape, no
 // picture, a longer value) is what it lays out.
-TEST(TableViewCellLayout, AReusedCellIsLaidOutAgainWhenItsContentChanges)
-{
+TEST(TableViewCellLayout, AReusedCellIsLaidOutAgainWhenItsContentChanges) {
     TableViewCell cell(TableViewCellStyle::Value1, "row");
     cell.setFrame({0, 0, 320, 60});
     cell.textLabel()->setText("Celtic Cross");
@@ -107,19 +102,19 @@ class ResizableRows final : public TableViewDataSource, public TableViewDelegate
     std::vector<double> heights;
 
     std::size_t numberOfRowsInSection(TableView&, std::size_t) override { return heights.size(); }
-    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath) override
-    {
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath) override {
         return std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
     }
-    double heightForRowAtIndexPath(TableView&, IndexPath indexPath) override { return heights[indexPath.row]; }
+    double heightForRowAtIndexPath(TableView&, IndexPath indexPath) override {
+        return heights[indexPath.row];
+    }
 };
 
 } // namespace
 
 // Scrolled to its last row, a table whose rows then grow shorter shows its end again, or its top
 // when everything fits: never its first lines hidden above an empty space.
-TEST(TableViewLayout, RowsThatShrinkBringTheOffsetBackIntoTheContent)
-{
+TEST(TableViewLayout, RowsThatShrinkBringTheOffsetBackIntoTheContent) {
     const auto rows = std::make_shared<ResizableRows>();
     rows->heights = {40, 100, 220};
     auto table = std::make_shared<TableView>(Rect{0, 0, 320, 300});
@@ -155,22 +150,21 @@ class EditableRows final : public TableViewDataSource, public TableViewDelegate 
     std::vector<Row> rows;
 
     std::size_t numberOfRowsInSection(TableView&, std::size_t) override { return rows.size(); }
-    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath) override
-    {
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath) override {
         auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
         cell->textLabel()->setText("Celtic Cross");
         cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
         return cell;
     }
-    bool canEditRowAtIndexPath(TableView&, IndexPath indexPath) override
-    {
+    bool canEditRowAtIndexPath(TableView&, IndexPath indexPath) override {
         return rows[indexPath.row].style != TableViewCellEditingStyle::None;
     }
-    TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, IndexPath indexPath) override
-    {
+    TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, IndexPath indexPath) override {
         return rows[indexPath.row].style;
     }
-    bool canMoveRowAtIndexPath(TableView&, IndexPath indexPath) override { return rows[indexPath.row].movable; }
+    bool canMoveRowAtIndexPath(TableView&, IndexPath indexPath) override {
+        return rows[indexPath.row].movable;
+    }
 };
 
 } // namespace
@@ -178,8 +172,7 @@ class EditableRows final : public TableViewDataSource, public TableViewDelegate 
 // In editing mode a row's content moves right of its insert or delete control and leaves room for
 // the reorder handle of a row that moves; the disclosure mark gives way. The page draws the
 // controls in that room from what the row encodes.
-TEST(TableViewCellLayout, EditingModeMakesRoomForTheEditingControlAndTheReorderHandle)
-{
+TEST(TableViewCellLayout, EditingModeMakesRoomForTheEditingControlAndTheReorderHandle) {
     using Style = TableViewCellEditingStyle;
     const auto rows = std::make_shared<EditableRows>();
     rows->rows = {{Style::Delete, true}, {Style::None, true}, {Style::Insert, false}};

@@ -84,7 +84,8 @@ TEST(TextMetrics, EmojiAreMeasuredAsChromiumDrawsThemInTheEmojiFont) {
     for (const auto& item : cases)
         EXPECT_NEAR(font.widthOfText(item.text), item.width, 0.05) << item.text;
     // Lines of emoji break where the page's would.
-    EXPECT_EQ(font.wrap("\U0001F52E\U0001F52E\U0001F52E\U0001F52E\U0001F52E\U0001F52E", 90, LineBreakMode::CharWrap),
+    EXPECT_EQ(font.wrap("\U0001F52E\U0001F52E\U0001F52E\U0001F52E\U0001F52E\U0001F52E", 90,
+                        LineBreakMode::CharWrap),
               (Lines{"\U0001F52E\U0001F52E\U0001F52E\U0001F52E", "\U0001F52E\U0001F52E"}));
 }
 

@@ -1,26 +1,23 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <numbers>
-
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewEncoder.h"
 
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+
 using namespace ui;
 
 namespace {
 
-std::shared_ptr<View> tagged(int tag, Rect frame = {})
-{
+std::shared_ptr<View> tagged(int tag, Rect frame = {}) {
     auto v = std::make_shared<View>(frame);
     v->setTag(tag);
     return v;
 }
 
-std::vector<int> tagsOf(const View& parent)
-{
+std::vector<int> tagsOf(const View& parent) {
     std::vector<int> tags;
     for (const auto& child : parent.subviews())
         tags.push_back(child->tag());
@@ -29,8 +26,7 @@ std::vector<int> tagsOf(const View& parent)
 
 } // namespace
 
-TEST(ViewTree, ZOrderOperations)
-{
+TEST(ViewTree, ZOrderOperations) {
     struct Case {
         const char* name;
         std::function<void(View&, std::vector<std::shared_ptr<View>>&)> act;
@@ -56,8 +52,7 @@ TEST(ViewTree, ZOrderOperations)
     }
 }
 
-TEST(ViewTree, ViewWithTagSearchesDepthFirstAndRefusesCycles)
-{
+TEST(ViewTree, ViewWithTagSearchesDepthFirstAndRefusesCycles) {
     auto root = tagged(0);
     auto a = tagged(1);
     auto deep = tagged(7);
@@ -70,8 +65,7 @@ TEST(ViewTree, ViewWithTagSearchesDepthFirstAndRefusesCycles)
     EXPECT_TRUE(deep->subviews().empty());
 }
 
-TEST(ViewTree, AutoresizingFollowsTheMask)
-{
+TEST(ViewTree, AutoresizingFollowsTheMask) {
     struct Case {
         unsigned mask;
         Rect expected;
@@ -82,7 +76,8 @@ TEST(ViewTree, AutoresizingFollowsTheMask)
         {AutoresizingFlexibleWidth, {10, 10, 150, 50}},
         {AutoresizingFlexibleLeftMargin, {110, 10, 50, 50}},
         {AutoresizingFlexibleWidth | AutoresizingFlexibleHeight, {10, 10, 150, 100}},
-        {AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin, {10, 20, 50, 50}}, // by the margins' sizes
+        {AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin,
+         {10, 20, 50, 50}}, // by the margins' sizes
     };
     for (auto& c : cases) {
         auto parent = std::make_shared<View>(Rect{0, 0, 100, 100});
@@ -94,8 +89,7 @@ TEST(ViewTree, AutoresizingFollowsTheMask)
     }
 }
 
-TEST(ViewTree, ConversionAndHitTestingHonourRotationAndScrolling)
-{
+TEST(ViewTree, ConversionAndHitTestingHonourRotationAndScrolling) {
     auto root = std::make_shared<View>(Rect{0, 0, 320, 480});
     auto card = std::make_shared<View>(Rect{100, 100, 100, 50});
     card->setTransform(Transform::rotation(std::numbers::pi / 2)); // now 50 wide, 100 high about (150, 125)
@@ -103,8 +97,8 @@ TEST(ViewTree, ConversionAndHitTestingHonourRotationAndScrolling)
     Point p = card->convertToWindow({0, 0});
     EXPECT_NEAR(p.x, 175, 1e-9);
     EXPECT_NEAR(p.y, 75, 1e-9);
-    EXPECT_EQ(root->hitTest({150, 170}), card);  // inside only once rotated
-    EXPECT_EQ(root->hitTest({110, 125}), root);  // inside the unrotated box, outside the card
+    EXPECT_EQ(root->hitTest({150, 170}), card); // inside only once rotated
+    EXPECT_EQ(root->hitTest({110, 125}), root); // inside the unrotated box, outside the card
 
     auto scroller = std::make_shared<View>(Rect{0, 0, 320, 100});
     scroller->setBounds({0, 40, 320, 100});
@@ -117,8 +111,7 @@ TEST(ViewTree, ConversionAndHitTestingHonourRotationAndScrolling)
 
 // Room kept under the content (for a keyboard) lets the user scroll the end of it into sight; once
 // the room goes, an offset into it comes back to the content's end.
-TEST(ViewTree, AContentInsetLengthensTheScrollUntilItShrinks)
-{
+TEST(ViewTree, AContentInsetLengthensTheScrollUntilItShrinks) {
     auto scroller = std::make_shared<ScrollView>(Rect{0, 0, 320, 400});
     scroller->setContentSize({320, 500});
     scroller->scrollByUser({0, 1000});
@@ -133,8 +126,7 @@ TEST(ViewTree, AContentInsetLengthensTheScrollUntilItShrinks)
     EXPECT_EQ(scroller->contentOffset(), (Point{0, -50})) << "room above the content";
 }
 
-TEST(ViewTree, HitTestingSkipsHiddenAndNonInteractiveViews)
-{
+TEST(ViewTree, HitTestingSkipsHiddenAndNonInteractiveViews) {
     auto root = std::make_shared<View>(Rect{0, 0, 100, 100});
     auto below = std::make_shared<View>(Rect{0, 0, 100, 100});
     auto cover = std::make_shared<View>(Rect{0, 0, 100, 100});
@@ -151,8 +143,7 @@ TEST(ViewTree, HitTestingSkipsHiddenAndNonInteractiveViews)
     EXPECT_EQ(root->hitTest({50, 50}), below);
 }
 
-TEST(ViewEncoding, WritesWindowFramesAndOnlyTheFieldsThatApply)
-{
+TEST(ViewEncoding, WritesWindowFramesAndOnlyTheFieldsThatApply) {
     auto root = std::make_shared<View>(Rect{0, 0, 320, 480});
     auto box = std::make_shared<View>(Rect{10, 20, 100, 50});
     box->setBounds({0, 30, 100, 50});
@@ -174,15 +165,15 @@ TEST(ViewEncoding, WritesWindowFramesAndOnlyTheFieldsThatApply)
     EXPECT_EQ(labelNode["frame"], foundation::Json::array({15.0, 30.0, 80.0, 20.0})); // scrolled up by 30
     EXPECT_EQ(labelNode["name"], "greeting");
     EXPECT_EQ(labelNode["alpha"], 0.5);
-    EXPECT_EQ(ViewEncoder::describe(boxNode),
-              "view [10,20,100,50] layer={cornerRadius:7} tag=3\n"
-              "  label [15,30,80,20] align=\"left\" alpha=0.5 color=\"rgba(0,0,0,1)\" "
-              "font={lineHeight:20,name:\"HelveticaNeue\",size:17,weight:\"regular\"} lineBreak=\"tail\" lines=1 "
-              "name=\"greeting\" text=\"Hello\" textLines=[\"Hello\"]\n");
+    EXPECT_EQ(
+        ViewEncoder::describe(boxNode),
+        "view [10,20,100,50] layer={cornerRadius:7} tag=3\n"
+        "  label [15,30,80,20] align=\"left\" alpha=0.5 color=\"rgba(0,0,0,1)\" "
+        "font={lineHeight:20,name:\"HelveticaNeue\",size:17,weight:\"regular\"} lineBreak=\"tail\" lines=1 "
+        "name=\"greeting\" text=\"Hello\" textLines=[\"Hello\"]\n");
 }
 
-TEST(LabelText, SizesToFitAndShrinksWithinItsMinimum)
-{
+TEST(LabelText, SizesToFitAndShrinksWithinItsMinimum) {
     Label label({0, 0, 100, 0}, "one two three four five six");
     label.setNumberOfLines(0);
     label.sizeToFit();

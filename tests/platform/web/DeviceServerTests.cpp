@@ -28,21 +28,22 @@ using foundation::Json;
 
 namespace {
 
-const std::string onePixelPNG("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
-                              "\0\0\0\rIDATx\x9c\x63\0\x01\0\0\x05\0\x01\x0d\x0a\x2d\xb4\0\0\0\0IEND\xae\x42\x60\x82",
-                              67);
+const std::string
+    onePixelPNG("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
+                "\0\0\0\rIDATx\x9c\x63\0\x01\0\0\x05\0\x01\x0d\x0a\x2d\xb4\0\0\0\0IEND\xae\x42\x60\x82",
+                67);
 
 // A screen with a counter button and a picture.
 class CounterScreen : public ViewController {
-public:
-    void viewDidLoad() override
-    {
+  public:
+    void viewDidLoad() override {
         label = std::make_shared<Label>(Rect{10, 10, 200, 30}, "0");
         label->setName("count");
         view()->addSubview(label);
         button = Button::make(ButtonType::System, {10, 50, 100, 40});
         button->setTitle("Add");
-        button->addAction(ControlEvent::TouchUpInside, [this](Control&) { label->setText(std::to_string(++count)); });
+        button->addAction(ControlEvent::TouchUpInside,
+                          [this](Control&) { label->setText(std::to_string(++count)); });
         view()->addSubview(button);
         picture = std::make_shared<ImageView>(Image::fromData(onePixelPNG));
         view()->addSubview(picture);
@@ -66,10 +67,9 @@ class CountingView : public View {
 
 // Writes down the availability the store reports.
 class AvailabilityRecorder final : public services::CloudDocumentStoreDelegate {
-public:
+  public:
     void cloudStoreAvailabilityChanged(bool available, const std::string&,
-                                       const std::optional<std::filesystem::path>&) override
-    {
+                                       const std::optional<std::filesystem::path>&) override {
         reports.push_back(available);
     }
     std::vector<bool> reports;
@@ -131,9 +131,8 @@ class RawConnection {
 };
 
 class DeviceServerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         driver.launch();
         ASSERT_TRUE(server.start());
         host = "127.0.0.1:" + std::to_string(server.port());
@@ -141,8 +140,7 @@ protected:
     void TearDown() override { server.stop(); }
 
     // Runs the main loop while `client` talks to the server from another thread.
-    template <typename F> auto whileLoopRuns(F client)
-    {
+    template <typename F> auto whileLoopRuns(F client) {
         auto future = std::async(std::launch::async, [&] {
             auto result = client();
             foundation::RunLoop::main().post([] { foundation::RunLoop::main().stop(); });
@@ -169,8 +167,7 @@ protected:
 
 } // namespace
 
-TEST_F(DeviceServerTest, RefusesRequestsWithoutTheTokenOrFromElsewhere)
-{
+TEST_F(DeviceServerTest, RefusesRequestsWithoutTheTokenOrFromElsewhere) {
     struct Case {
         const char* name;
         std::string path;
@@ -210,13 +207,13 @@ TEST_F(DeviceServerTest, RefusesRequestsWithoutTheTokenOrFromElsewhere)
         EXPECT_EQ(statuses[i], cases[i].status) << cases[i].name;
 }
 
-TEST_F(DeviceServerTest, AnEventIsAnsweredWithTheNewScreen)
-{
+TEST_F(DeviceServerTest, AnEventIsAnsweredWithTheNewScreen) {
     auto buttonID = screen->button->viewID();
     auto answers = whileLoopRuns([&] {
         httplib::Client client("127.0.0.1", server.port());
         std::vector<std::pair<int, std::string>> out;
-        const std::string deep = "{\"type\":\"tap\",\"id\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+        const std::string deep =
+            "{\"type\":\"tap\",\"id\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
         for (std::string body : {Json{{"type", "tap"}, {"id", buttonID}}.dump(), std::string("not json"),
                                  Json{{"type", "tap"}, {"id", 999999}}.dump(), deep,
                                  std::string(R"({"type":"value","id":1e300})")}) {
@@ -238,8 +235,7 @@ TEST_F(DeviceServerTest, AnEventIsAnsweredWithTheNewScreen)
 
 // The page quits the app and starts it again by a URL or a push: the request is checked, answered,
 // and only then handed to the program, which ends the process.
-TEST_F(DeviceServerTest, ARelaunchIsCheckedAnsweredAndThenHandedOn)
-{
+TEST_F(DeviceServerTest, ARelaunchIsCheckedAnsweredAndThenHandedOn) {
     const auto post = [&](const std::vector<Json>& events) {
         return whileLoopRuns([&] {
             httplib::Client client("127.0.0.1", server.port());
@@ -285,8 +281,7 @@ TEST_F(DeviceServerTest, ARelaunchIsCheckedAnsweredAndThenHandedOn)
 
 // A page that last saw the process before a relaunch polls with that process's instance and a
 // version the new one has not reached: it is answered at once, not after the long poll's wait.
-TEST_F(DeviceServerTest, APollFromAnotherInstanceIsAnsweredAtOnce)
-{
+TEST_F(DeviceServerTest, APollFromAnotherInstanceIsAnsweredAtOnce) {
     const Json screenNow = server.screen();
     ASSERT_TRUE(screenNow["instance"].is_string());
     const auto polled = whileLoopRuns([&] {
@@ -298,8 +293,7 @@ TEST_F(DeviceServerTest, APollFromAnotherInstanceIsAnsweredAtOnce)
     EXPECT_EQ(polled.value("instance", ""), screenNow["instance"]);
 }
 
-TEST_F(DeviceServerTest, ServesPicturesOnlyByTheIdsTheTreeHandedOut)
-{
+TEST_F(DeviceServerTest, ServesPicturesOnlyByTheIdsTheTreeHandedOut) {
     std::string id = std::to_string(screen->picture->image()->id());
     auto unseen = Image::fromData(onePixelPNG); // never in the tree
     auto results = whileLoopRuns([&] {
@@ -308,7 +302,8 @@ TEST_F(DeviceServerTest, ServesPicturesOnlyByTheIdsTheTreeHandedOut)
         auto before = client.Get("/api/image/" + id, authorised());
         out.push_back(before ? before->status : -1);
         client.Get("/api/screen", authorised());
-        for (std::string path : {"/api/image/" + id, "/api/image/" + std::to_string(unseen->id()), std::string("/api/image/..%2f..%2fetc%2fpasswd")}) {
+        for (std::string path : {"/api/image/" + id, "/api/image/" + std::to_string(unseen->id()),
+                                 std::string("/api/image/..%2f..%2fetc%2fpasswd")}) {
             auto res = client.Get(path, authorised());
             out.push_back(res ? res->status : -1);
             if (res && res->status == 200) {
@@ -320,8 +315,7 @@ TEST_F(DeviceServerTest, ServesPicturesOnlyByTheIdsTheTreeHandedOut)
     EXPECT_EQ(results, (std::vector<int>{404, 200, 404, 404}));
 }
 
-TEST_F(DeviceServerTest, ServesTheTextFamilyTheLayerMeasuresWith)
-{
+TEST_F(DeviceServerTest, ServesTheTextFamilyTheLayerMeasuresWith) {
     auto results = whileLoopRuns([&] {
         httplib::Client client("127.0.0.1", server.port());
         std::vector<int> out;
@@ -333,7 +327,8 @@ TEST_F(DeviceServerTest, ServesTheTextFamilyTheLayerMeasuresWith)
                 EXPECT_EQ(res->body, FontFamily::system().typeface(*known).data()) << weight;
             }
             if (res && weight == "emoji") {
-                EXPECT_EQ(res->body, FontFamily::system().emoji().data()) << "the font emoji are measured with";
+                EXPECT_EQ(res->body, FontFamily::system().emoji().data())
+                    << "the font emoji are measured with";
             }
         }
         return out;
@@ -341,8 +336,7 @@ TEST_F(DeviceServerTest, ServesTheTextFamilyTheLayerMeasuresWith)
     EXPECT_EQ(results, (std::vector<int>{200, 200, 200, 200, 200, 404, 404}));
 }
 
-TEST_F(DeviceServerTest, ALongPollReturnsOnceTheScreenChanged)
-{
+TEST_F(DeviceServerTest, ALongPollReturnsOnceTheScreenChanged) {
     long long version = server.screen()["version"].get<long long>();
     auto buttonID = screen->button->viewID();
     auto polled = whileLoopRuns([&] {
@@ -353,17 +347,18 @@ TEST_F(DeviceServerTest, ALongPollReturnsOnceTheScreenChanged)
             return res ? foundation::parseJson(res->body).value_or(Json()) : Json();
         });
         httplib::Client client("127.0.0.1", server.port());
-        client.Post("/api/event", authorised(), Json{{"type", "tap"}, {"id", buttonID}}.dump(), "application/json");
+        client.Post("/api/event", authorised(), Json{{"type", "tap"}, {"id", buttonID}}.dump(),
+                    "application/json");
         return poll.get();
     });
     EXPECT_GT(polled["version"].get<long long>(), version);
     EXPECT_NE(polled.dump().find("\"text\":\"1\""), std::string::npos);
 }
 
-TEST_F(DeviceServerTest, TheICloudSwitchSignsTheDeviceInAndOutAndTheDocumentStoreFollows)
-{
+TEST_F(DeviceServerTest, TheICloudSwitchSignsTheDeviceInAndOutAndTheDocumentStoreFollows) {
     foundation::Container::shared().setICloudSignedIn(true);
-    auto store = services::CloudDocumentStore::create([] { return foundation::Container::shared().iCloudContainer(); });
+    auto store = services::CloudDocumentStore::create(
+        [] { return foundation::Container::shared().iCloudContainer(); });
     auto recorder = std::make_shared<AvailabilityRecorder>();
     store->setDelegate(recorder);
     store->setUp("TEAM.com.morvane.Morvane");
@@ -377,7 +372,8 @@ TEST_F(DeviceServerTest, TheICloudSwitchSignsTheDeviceInAndOutAndTheDocumentStor
         for (const Json& event : {Json{{"type", "icloud"}, {"signedIn", false}}, Json{{"type", "icloud"}},
                                   Json{{"type", "icloud"}, {"signedIn", "yes"}}}) {
             auto res = client.Post("/api/event", authorised(), event.dump(), "application/json");
-            out.emplace_back(res ? res->status : -1, res ? foundation::parseJson(res->body).value_or(Json()) : Json());
+            out.emplace_back(res ? res->status : -1,
+                             res ? foundation::parseJson(res->body).value_or(Json()) : Json());
         }
         return out;
     });
@@ -397,8 +393,7 @@ TEST_F(DeviceServerTest, TheICloudSwitchSignsTheDeviceInAndOutAndTheDocumentStor
     EXPECT_EQ(server.screen()["iCloudSignedIn"], true);
 }
 
-TEST_F(DeviceServerTest, HandsTheWidgetPageToThePageOnlyWhenItIsALoopbackAddress)
-{
+TEST_F(DeviceServerTest, HandsTheWidgetPageToThePageOnlyWhenItIsALoopbackAddress) {
     EXPECT_FALSE(server.screen().contains("widgetPage"));
     struct Case {
         const char* address;
@@ -422,9 +417,9 @@ TEST_F(DeviceServerTest, HandsTheWidgetPageToThePageOnlyWhenItIsALoopbackAddress
 
 // A widget's page goes without the device's controls, which mean nothing to a widget, and carries
 // the day on the widget's clock (the driver's, 10 June 2026), which need not be the browser's.
-TEST_F(DeviceServerTest, AWidgetsPageCarriesTheDayOnItsClockInsteadOfTheDevicesControls)
-{
-    DeviceServer widgetServer{driver.application(), DeviceServerOptions{0, "widget-token", DevicePanel::Widget}};
+TEST_F(DeviceServerTest, AWidgetsPageCarriesTheDayOnItsClockInsteadOfTheDevicesControls) {
+    DeviceServer widgetServer{driver.application(),
+                              DeviceServerOptions{0, "widget-token", DevicePanel::Widget}};
     Json widget = widgetServer.screen();
     EXPECT_EQ(foundation::jsonText(widget["panel"]), "widget");
     EXPECT_EQ(foundation::jsonText(widget["today"]), "Wednesday, June 10, 2026");
@@ -508,8 +503,9 @@ TEST_F(DeviceServerTest, AServerIsAnsweringAndStoppableFromItsStart) {
         }
         const int status = whileLoopRuns([&] {
             httplib::Client client("127.0.0.1", quick.port());
-            const auto res = client.Get("/api/screen", {{"X-Morvane-Token", "quick"},
-                                                        {"Host", "127.0.0.1:" + std::to_string(quick.port())}});
+            const auto res =
+                client.Get("/api/screen", {{"X-Morvane-Token", "quick"},
+                                           {"Host", "127.0.0.1:" + std::to_string(quick.port())}});
             return res ? res->status : -1;
         });
         EXPECT_EQ(status, 200) << "round " << round;
@@ -562,8 +558,8 @@ TEST_F(DeviceServerTest, ARefusedEventsUnreadBodyIsNeverTakenForTheNextRequest) 
 TEST_F(DeviceServerTest, AClientAskingBeforeItsBodyIsToldToGoOn) {
     const std::string body = Json{{"type", "shake"}}.dump();
     RawConnection connection(server.port());
-    connection.send("POST /api/event HTTP/1.1\r\nHost: " + host + "\r\nX-Morvane-Token: " +
-                    server.token() + "\r\nContent-Length: " + std::to_string(body.size()) +
+    connection.send("POST /api/event HTTP/1.1\r\nHost: " + host + "\r\nX-Morvane-Token: " + server.token() +
+                    "\r\nContent-Length: " + std::to_string(body.size()) +
                     "\r\nExpect: 100-continue\r\n\r\n");
     EXPECT_EQ(connection.readAnswer(std::chrono::seconds(2)), 100);
     connection.send(body);

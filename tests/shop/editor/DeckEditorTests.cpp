@@ -219,7 +219,8 @@ TEST_F(DeckEditorTest, CopyrightAndArtistsAreStoredAsTyped) {
     // The row reads as a list of names; the field offers them again as typed.
     ASSERT_TRUE(driver->selectRow("deckEditTable", DeckEditHomeTableViewController::Details, 1));
     chooseAction("OK", "Ada Quill,Bo Reyes");
-    EXPECT_EQ(rowText("deckEditTable", DeckEditHomeTableViewController::Details, 1, true), "Ada Quill, Bo Reyes");
+    EXPECT_EQ(rowText("deckEditTable", DeckEditHomeTableViewController::Details, 1, true),
+              "Ada Quill, Bo Reyes");
     ASSERT_TRUE(driver->selectRow("deckEditTable", DeckEditHomeTableViewController::Details, 1));
     const auto alert = std::dynamic_pointer_cast<ui::AlertController>(driver->window().frontController());
     ASSERT_TRUE(alert);
@@ -253,8 +254,9 @@ TEST_F(DeckEditorTest, PopulatingCompletesTheDeckAndDeletingRemovesItsFolder) {
     EXPECT_FALSE(creator->isEditing());
     const auto hint = driver->find<ui::Label>("emptyHint");
     ASSERT_TRUE(hint);
-    EXPECT_EQ(hint->text(), "You have no decks of your own yet.\nTap Edit, then Create New Deck, to make one from "
-                            "your pictures.");
+    EXPECT_EQ(hint->text(),
+              "You have no decks of your own yet.\nTap Edit, then Create New Deck, to make one from "
+              "your pictures.");
 }
 
 TEST_F(DeckEditorTest, RenamingAMinorSuiteCanRenameItsCards) {
@@ -536,7 +538,8 @@ TEST_F(DeckEditorTest, PublishingMailsTheDeckWithItsPictures) {
     // The sheet says what travels with the mail, under the message.
     auto attached = driver->find<ui::Label>("mailAttachments");
     ASSERT_TRUE(attached) << driver->screenText();
-    EXPECT_TRUE(attached->text().starts_with("Attached: tarotdeck.sqlite and 78 more files (")) << attached->text();
+    EXPECT_TRUE(attached->text().starts_with("Attached: tarotdeck.sqlite and 78 more files ("))
+        << attached->text();
     EXPECT_GE(attached->frame().y(), driver->find("mailBody")->frame().maxY());
     ASSERT_TRUE(driver->tap("Send"));
     auto outbox = foundation::Container::shared().root() / services::MailComposeViewController::outboxFolder;
