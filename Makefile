@@ -14,10 +14,14 @@ WIDGET     ?=
 GENERATOR  ?= Ninja
 CMAKE_FLAGS ?= -DMORVANE_WERROR=ON
 
-.PHONY: deps run-deps configure build run-build run test test-build unit e2e explore bench sanitize tsan clean
+.PHONY: deps run-deps configure build run-build run test test-build unit e2e explore bench sanitize tsan clean format-check
 
 deps:
 	@scripts/install-deps.sh
+
+# Every C++ source in the format .clang-format describes; CI checks it before it builds anything.
+format-check: deps
+	@scripts/check-format.sh
 
 # What building and running the app need, without the browser tests' browser and npm packages.
 run-deps:

@@ -9,7 +9,7 @@ for_run=0
 [ "${1:-}" == "--run" ] && for_run=1
 
 DEBIAN_PACKAGES=(
-  build-essential cmake make ninja-build ccache pkg-config
+  build-essential cmake make ninja-build ccache pkg-config clang-format
   libsqlite3-dev sqlite3
   nlohmann-json3-dev
   libcurl4-openssl-dev
