@@ -14,14 +14,16 @@ WIDGET     ?=
 GENERATOR  ?= Ninja
 CMAKE_FLAGS ?= -DMORVANE_WERROR=ON
 
-.PHONY: deps run-deps configure build run-build run test test-build unit e2e explore bench sanitize tsan clean format-check
+.PHONY: deps run-deps configure build run-build run test test-build unit e2e explore bench sanitize tsan clean check
 
 deps:
 	@scripts/install-deps.sh
 
-# Every C++ source in the format .clang-format describes; CI checks it before it builds anything.
-format-check: deps
+# The quick checks CI makes before it builds anything: every C++ source in the format .clang-format
+# describes, and no library including a folder on a higher floor.
+check: deps
 	@scripts/check-format.sh
+	@node scripts/check-floors.mjs
 
 # What building and running the app need, without the browser tests' browser and npm packages.
 run-deps:

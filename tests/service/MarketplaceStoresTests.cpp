@@ -82,7 +82,8 @@ TEST_F(MarketplaceStoresTest, TheAgeGateStopsBothListsForSeventeenYearOldsOnly) 
         {"17 years and 364 days", 18, 1, true},
         {"18 today", 18, 0, false},
         {"no birth date", -1, 0, false},
-        // A whole year count below zero reads as a huge unsigned number and passes, as specified.
+        // A birth date ahead of today gives a year count below zero, which the gate reads as unsigned:
+        // no minor's age, so it lets the user through.
         {"born two years ahead", -2, 0, false},
     };
     for (const Case& c : cases) {
