@@ -84,12 +84,13 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/TestPaths.cpp.in ${CMAKE_BINARY_DIR}/ge
 add_library(morvane_test_paths STATIC ${CMAKE_BINARY_DIR}/generated/TestPaths.cpp)
 target_include_directories(morvane_test_paths PUBLIC ${MORVANE_SOURCE_DIR})
 
-# morvane_test(name SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
+# morvane_test(name SOURCES ... DEPS ...): a GoogleTest executable registered with CTest, with the
+# headless driver and the temporary containers of platform/testing.
 function(morvane_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   morvane_batched_sources(sources ${name} ${ARG_SOURCES})
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} morvane_test_paths GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} morvane_test_paths platform_testing GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(${name} morvane_bundle)
   include(GoogleTest)
@@ -100,7 +101,7 @@ endfunction()
 function(morvane_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} morvane_test_paths benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} morvane_test_paths platform_testing benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   add_dependencies(${name} morvane_bundle)
 endfunction()

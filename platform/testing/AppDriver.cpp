@@ -16,7 +16,6 @@
 #include "platform/web/DeviceControls.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 
 namespace ui {
@@ -24,13 +23,6 @@ namespace ui {
 using foundation::Json;
 
 namespace {
-
-std::filesystem::path makeTemporaryContainer() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvane-driver-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return std::filesystem::temp_directory_path() / "morvane-driver";
-    return pattern;
-}
 
 std::string visibleText(const View& view) {
     if (auto label = dynamic_cast<const Label*>(&view))
@@ -101,10 +93,10 @@ std::unique_ptr<Application> startApplication(std::shared_ptr<ApplicationDelegat
 } // namespace
 
 AppDriver::AppDriver(std::shared_ptr<ApplicationDelegate> delegate, DriverOptions options)
-    : container_(options.container), ownsContainer_(options.container.empty()),
+    : ownedContainer_(options.container.empty() ? std::make_unique<TemporaryFolder>("morvane-driver")
+                                                : nullptr),
+      container_(ownedContainer_ ? ownedContainer_->path() : options.container),
       app_(startApplication(std::move(delegate), options)), events_(*app_) {
-    if (ownsContainer_)
-        container_ = makeTemporaryContainer();
     auto bundle = options.bundle.empty() ? foundation::Container::shared().bundleResources() : options.bundle;
     foundation::Container::setShared(container_, bundle);
     foundation::Preferences::resetAll();
@@ -118,10 +110,6 @@ AppDriver::~AppDriver() {
     app_.reset();
     foundation::RunLoop::main().reset();
     foundation::Preferences::resetAll();
-    if (ownsContainer_) {
-        std::error_code ignored;
-        std::filesystem::remove_all(container_, ignored);
-    }
 }
 
 // As on a device, notifications that came due before the launch wait as banners.

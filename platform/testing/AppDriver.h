@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Json.h"
+#include "platform/testing/TemporaryFolder.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventDispatcher.h"
@@ -94,8 +95,8 @@ class AppDriver {
   private:
     bool sendTo(std::string_view key, foundation::Json event);
 
+    std::unique_ptr<TemporaryFolder> ownedContainer_;
     std::filesystem::path container_;
-    bool ownsContainer_ = false;
     std::unique_ptr<Application> app_;
     EventDispatcher events_;
     std::string lastError_;

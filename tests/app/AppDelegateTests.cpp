@@ -31,6 +31,7 @@
 #include "platform/services/SandboxStore.h"
 #include "platform/services/ShareSheet.h"
 #include "platform/services/SharingKit.h"
+#include "platform/testing/TemporaryFolder.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "readings/ClientAssignments.h"
@@ -215,9 +216,8 @@ TEST_F(AppDelegateTest, SavedSpreadsAreReadOnceTheFirstScreenIsUp) {
 // The first launch of a version with news shows them in a grid over the first screen, once; the
 // boot screen moves on when the grid is closed.
 TEST_F(AppDelegateTest, WhatsNewOncePerVersion) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvane-bundle-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    const std::filesystem::path bundle = pattern;
+    const ui::TemporaryFolder folder("morvane-bundle");
+    const std::filesystem::path& bundle = folder.path();
     for (const auto& entry : std::filesystem::directory_iterator(test_paths::bundleDir())) {
         std::filesystem::create_symlink(entry.path(), bundle / entry.path().filename());
     }
@@ -242,7 +242,6 @@ TEST_F(AppDelegateTest, WhatsNewOncePerVersion) {
     EXPECT_TRUE(homeShows());
 
     driver.reset();
-    std::filesystem::remove_all(bundle);
 }
 
 // The first launch that has iCloud asks where saved spreads go; a launch without iCloud leaves the

@@ -1,6 +1,6 @@
 #include "app/Database.h"
+#include "platform/testing/TemporaryFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -10,12 +10,8 @@ namespace {
 
 class DatabaseTest : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "morvane-db-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    const ui::TemporaryFolder temporary{"morvane-db"};
+    const fs::path& folder = temporary.path();
 
     // A database with one table of names, the shape deck and desk databases have.
     std::string makeNamesDatabase() {
@@ -26,8 +22,6 @@ class DatabaseTest : public testing::Test {
                                "INSERT INTO names (name, score) VALUES ('Ace', 1.5), (NULL, 2);"));
         return path;
     }
-
-    fs::path folder;
 };
 
 TEST_F(DatabaseTest, NeverFailedObjectHasNoErrorMessage) {

@@ -5,27 +5,12 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/foundation/Preferences.h"
 
 #include <cstdlib>
-#include <stdexcept>
 
-TemporaryContainer::TemporaryContainer() {
+TemporaryContainer::TemporaryContainer() : sandbox("morvane-app") {
     setenv("TZ", "Europe/London", 1);
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvane-app-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("no temporary folder");
-    }
-    folder = pattern;
-    foundation::Container::setShared(folder / "data", folder / "Morvane.bundle");
-    foundation::Preferences::resetAll();
     setClock(localDate(2017, 6, 14, 10, 0));
-}
-
-TemporaryContainer::~TemporaryContainer() {
-    foundation::Preferences::resetAll();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 foundation::Date TemporaryContainer::localDate(int year, int month, int day, int hour, int minute,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Date.h"
+#include "platform/testing/SandboxContainer.h"
 
 #include <filesystem>
 
@@ -9,11 +10,10 @@
 class TemporaryContainer final {
   public:
     TemporaryContainer();
-    ~TemporaryContainer();
     TemporaryContainer(const TemporaryContainer&) = delete;
     TemporaryContainer& operator=(const TemporaryContainer&) = delete;
 
-    const std::filesystem::path& root() const { return folder; }
+    const std::filesystem::path& root() const { return sandbox.root(); }
 
     // A local wall-clock time in the test zone.
     static foundation::Date localDate(int year, int month, int day, int hour = 0, int minute = 0,
@@ -26,5 +26,5 @@ class TemporaryContainer final {
     static bool blockKeychain();
 
   private:
-    std::filesystem::path folder;
+    ui::SandboxContainer sandbox;
 };

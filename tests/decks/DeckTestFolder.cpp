@@ -14,26 +14,15 @@
 
 using foundation::FileManager;
 
-DeckTestFolder::DeckTestFolder(BundleKind bundle) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvane-decks-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("no temporary folder");
-    }
-    folder = pattern;
-    const std::filesystem::path bundlePath =
-        bundle == BundleKind::Built ? std::filesystem::path(test_paths::bundleDir()) : folder / "EmptyBundle";
-    std::filesystem::create_directories(folder / "EmptyBundle");
-    foundation::Container::setShared(folder / "data", bundlePath);
-    foundation::Preferences::resetAll();
+DeckTestFolder::DeckTestFolder(BundleKind bundle)
+    : sandbox("morvane-decks", bundle == BundleKind::Built ? std::filesystem::path(test_paths::bundleDir())
+                                                           : std::filesystem::path()) {
     foundation::Analytics::shared().clear();
     foundation::Log::setSink([this](const std::string& line) { lines.push_back(line); });
 }
 
 DeckTestFolder::~DeckTestFolder() {
     foundation::Log::setSink({});
-    foundation::Preferences::resetAll();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 std::filesystem::path DeckTestFolder::documents() const {

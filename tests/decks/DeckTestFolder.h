@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/testing/SandboxContainer.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@ class DeckTestFolder final {
     std::filesystem::path documents() const;
     std::filesystem::path shopFolder(const std::string& name) const;
     std::filesystem::path userFolder(const std::string& name) const;
-    const std::filesystem::path& root() const { return folder; }
+    const std::filesystem::path& root() const { return sandbox.root(); }
     const std::vector<std::string>& log() const { return lines; }
     bool logContains(const std::string& text) const;
 
@@ -36,6 +38,6 @@ class DeckTestFolder final {
     static std::string query(const std::filesystem::path& directory, const std::string& sql);
 
   private:
-    std::filesystem::path folder;
+    ui::SandboxContainer sandbox;
     std::vector<std::string> lines;
 };

@@ -19,15 +19,8 @@
 
 using foundation::Date;
 
-ForecastFixture::ForecastFixture() {
+ForecastFixture::ForecastFixture() : sandbox("morvane-forecasts", test_paths::bundleDir()) {
     setenv("TZ", "Europe/London", 1);
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvane-forecasts-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("no temporary folder");
-    }
-    folder = pattern;
-    foundation::Container::setShared(folder / "data", test_paths::bundleDir());
-    foundation::Preferences::resetAll();
     setNow(localDate(2017, 6, 14, 10, 0));
     UserDefaults::saveUserDateOfBirth(birthDate());
     ForecastSpreadSource::setShared(nullptr);
@@ -36,9 +29,6 @@ ForecastFixture::ForecastFixture() {
 ForecastFixture::~ForecastFixture() {
     ForecastSpreadSource::setShared(nullptr);
     services::NotificationScheduler::shared().cancelAll();
-    foundation::Preferences::resetAll();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 Date ForecastFixture::birthDate() {
@@ -57,7 +47,7 @@ std::shared_ptr<TarotDeck>
 ForecastFixture::otherDeck(unsigned deckID, const std::vector<std::string>& pictures,
                            const std::string& bytes,
                            const std::vector<std::pair<long long, std::string>>& renamedPictures) const {
-    const auto directory = folder / ("deck-" + std::to_string(deckID));
+    const auto directory = sandbox.root() / ("deck-" + std::to_string(deckID));
     foundation::FileManager::createDirectories(directory);
     foundation::FileManager::copyItem(std::filesystem::path(test_paths::bundleDir()) / "tarotdeck.sqlite",
                                       directory / "tarotdeck.sqlite");

@@ -5,6 +5,7 @@
 #include "numerology/ForecastSpreadSource.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Json.h"
+#include "platform/testing/SandboxContainer.h"
 
 #include <filesystem>
 #include <memory>
@@ -45,7 +46,7 @@ class ForecastFixture final {
     static std::optional<foundation::Json> recordFor(foundation::Date day);
 
   private:
-    std::filesystem::path folder;
+    ui::SandboxContainer sandbox;
 };
 
 // Saved spreads handed to the writer and the search as the spreads subsystem would.

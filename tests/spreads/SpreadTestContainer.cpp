@@ -12,21 +12,13 @@
 
 namespace fs = std::filesystem;
 
-SpreadTestContainer::SpreadTestContainer(Bundle kind) {
-    std::string pattern = (fs::temp_directory_path() / "morvane-spreads-XXXXXX").string();
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    bundle = kind == Bundle::Shipped ? fs::path(test_paths::bundleDir()) : folder / "Morvane.bundle";
-    fs::create_directories(folder / "Morvane.bundle");
-    foundation::Container::setShared(folder / "root", bundle);
-    foundation::Preferences::resetAll();
+SpreadTestContainer::SpreadTestContainer(Bundle kind)
+    : sandbox("morvane-spreads", kind == Bundle::Shipped ? fs::path(test_paths::bundleDir()) : fs::path()) {
     foundation::Log::setSink([this](const std::string& line) { logLines.push_back(line); });
 }
 
 SpreadTestContainer::~SpreadTestContainer() {
     foundation::Log::setSink({});
-    foundation::Preferences::resetAll();
-    fs::remove_all(folder);
 }
 
 void SpreadTestContainer::writeTemplateDatabase(const std::string& rows) const {
@@ -40,7 +32,7 @@ void SpreadTestContainer::writeTemplateDatabase(const std::string& rows) const {
 }
 
 fs::path SpreadTestContainer::databasePath() const {
-    return bundle / SpreadDatabase::fileName;
+    return sandbox.bundle() / SpreadDatabase::fileName;
 }
 
 bool SpreadTestContainer::logged(const std::string& fragment) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/testing/SandboxContainer.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,7 +25,6 @@ class SpreadTestContainer final {
     bool logged(const std::string& fragment) const;
 
   private:
-    std::filesystem::path folder;
-    std::filesystem::path bundle;
+    ui::SandboxContainer sandbox;
     std::vector<std::string> logLines;
 };

@@ -1,6 +1,7 @@
 // The widget as the user runs it: a process of its own that reads the container the app wrote.
 #include "WidgetSandbox.h"
 #include "platform/foundation/FileDescriptor.h"
+#include "platform/testing/TemporaryFolder.h"
 
 #include <csignal>
 #include <filesystem>
@@ -196,9 +197,8 @@ TEST(ForecasterPage, ServesThePanelUntilInterrupted) {
 // The widget only reads: a container the app has not written yet (or written without an app
 // group) stays as it was, whether the forecast is printed or served.
 TEST(ForecasterPage, LeavesAContainerWithoutAnAppGroupAsItFound) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvane-widget-empty-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path container = pattern;
+    const ui::TemporaryFolder folder("morvane-widget-empty");
+    const std::filesystem::path& container = folder.path();
     std::filesystem::create_directories(container / "Documents");
 
     EXPECT_EQ(runForecaster({"--text", "--data", container.string()}).exitCode, 1);
@@ -212,7 +212,6 @@ TEST(ForecasterPage, LeavesAContainerWithoutAnAppGroupAsItFound) {
         entries.push_back(std::filesystem::relative(entry.path(), container).string());
     }
     EXPECT_EQ(entries, std::vector<std::string>{"Documents"});
-    std::filesystem::remove_all(container);
 }
 
 // A port another forecaster serves on is refused with a reason, not shared.

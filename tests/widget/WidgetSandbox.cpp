@@ -19,23 +19,10 @@ constexpr const char* groupID = "group.Morvane.TodayForecasting";
 
 } // namespace
 
-WidgetSandbox::WidgetSandbox() {
+WidgetSandbox::WidgetSandbox() : sandbox("morvane-widget") {
     ::setenv("TZ", "Europe/London", 1);
     ::tzset();
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvane-widget-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        throw std::runtime_error("no temporary folder");
-    }
-    folder = pattern;
-    foundation::Container::setShared(folder, {});
-    foundation::Preferences::resetAll();
     setClock(local("2026-03-12T10:00:00"));
-}
-
-WidgetSandbox::~WidgetSandbox() {
-    foundation::Preferences::resetAll();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 std::filesystem::path WidgetSandbox::groupFolder() const {

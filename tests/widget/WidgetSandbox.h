@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Json.h"
+#include "platform/testing/SandboxContainer.h"
 
 #include <filesystem>
 #include <string>
@@ -16,11 +17,11 @@ inline const std::string noForecastHint =
 class WidgetSandbox final {
   public:
     WidgetSandbox();
-    ~WidgetSandbox();
     WidgetSandbox(const WidgetSandbox&) = delete;
     WidgetSandbox& operator=(const WidgetSandbox&) = delete;
 
-    const std::filesystem::path& root() const { return folder; }
+    // The container, as the widget's --data takes it.
+    std::filesystem::path root() const { return sandbox.data(); }
     std::filesystem::path groupFolder() const;
 
     // A local wall-clock time, "yyyy-MM-ddTHH:mm:ss".
@@ -41,5 +42,5 @@ class WidgetSandbox final {
     static std::string pngBytes(int width, int height);
 
   private:
-    std::filesystem::path folder;
+    ui::SandboxContainer sandbox;
 };

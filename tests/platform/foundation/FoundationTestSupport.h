@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/testing/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -36,26 +37,22 @@ class ScopedTimeZone {
     std::optional<std::string> previous;
 };
 
-// A fresh sandbox in a temporary folder, made the shared container; removed afterwards.
+// A fresh sandbox in a temporary folder, made the shared container with its bundle inside it;
+// removed afterwards, and the preferences forget it.
 class TemporaryContainer {
   public:
-    TemporaryContainer() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "morvane-foundation-XXXXXX").string();
-        rootPath = ::mkdtemp(pattern.data());
-        Container::setShared(rootPath, rootPath / "Bundle");
+    TemporaryContainer() : folder("morvane-foundation") {
+        Container::setShared(folder.path(), folder / "Bundle");
         Preferences::resetAll();
     }
-    ~TemporaryContainer() {
-        std::error_code error;
-        std::filesystem::remove_all(rootPath, error);
-    }
+    ~TemporaryContainer() { Preferences::resetAll(); }
     TemporaryContainer(const TemporaryContainer&) = delete;
     TemporaryContainer& operator=(const TemporaryContainer&) = delete;
 
-    const std::filesystem::path& root() const { return rootPath; }
+    const std::filesystem::path& root() const { return folder.path(); }
 
   private:
-    std::filesystem::path rootPath;
+    ui::TemporaryFolder folder;
 };
 
 } // namespace foundation::testing
