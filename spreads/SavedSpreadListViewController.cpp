@@ -24,9 +24,12 @@
 
 namespace {
 
-// The first entry of a card list ("5,-17,80"); a reversed card is negative.
-std::optional<long long> firstCardID(const std::string& cards) {
-    const std::string first = cards.substr(0, cards.find(','));
+// The first entry of a card list ("5" of "5,-17,80"); a reversed card is negative.
+std::string firstCardEntry(const std::string& cards) {
+    return cards.substr(0, cards.find(','));
+}
+
+std::optional<long long> cardIDOf(const std::string& first) {
     long long id = 0;
     const auto [end, error] = std::from_chars(first.data(), first.data() + first.size(), id);
     if (error != std::errc() || end != first.data() + first.size()) {
@@ -35,12 +38,14 @@ std::optional<long long> firstCardID(const std::string& cards) {
     return id;
 }
 
-// The picture drawn beside a row; none without its deck.
-std::filesystem::path firstCardPicture(const std::shared_ptr<TarotDeck>& deck, const TarotSpread& spread) {
+// The picture drawn beside a row, of the card of its first entry; none without its deck. Reads the
+// deck's database: any thread.
+std::filesystem::path firstCardPicture(const std::shared_ptr<TarotDeck>& deck,
+                                       const std::string& firstEntry) {
     if (!deck) {
         return {};
     }
-    const auto cardID = firstCardID(spread.cards);
+    const auto cardID = cardIDOf(firstEntry);
     const auto card = cardID ? TarotCard::initWithCardID(deck, *cardID) : nullptr;
     return card ? card->picturePath() : deck->picturePath(deck->cover);
 }
@@ -110,8 +115,13 @@ SavedSpreadListViewController::spreadCell(ui::TableView& table, const TarotSprea
     cell->textLabel()->setText(title);
     // A square of the row's height holds the picture, which arrives after the row when it is new.
     const double side = table.rowHeight();
-    services::ImageThumbnails::showImageForFile(
-        cell->imageView(), firstCardPicture(tarotDecks->getDeckWithID(spread.deck), spread), {side, side});
+    // Finding the card's picture reads its deck's database, which a first look opens: the rows do not
+    // wait for it.
+    const std::string first = firstCardEntry(spread.cards);
+    services::ImageThumbnails::showImageForFileFoundBy(
+        cell->imageView(), "first card " + std::to_string(spread.deck) + " " + first,
+        [deck = tarotDecks->getDeckWithID(spread.deck), first] { return firstCardPicture(deck, first); },
+        {side, side});
     const auto dayFormat =
         foundation::DateFormatter::withStyles(foundation::DateStyle::Medium, foundation::DateStyle::None);
     cell->detailTextLabel()->setText(dayFormat.stringFromDate(spread.created));

@@ -371,16 +371,24 @@ void TarotUserStats::loadSavedStats() {
         return;
     }
     statsFileHandlerQueue().async([this, generation, startPoint = cycleStart, byDeck = perDeck] {
-        DispatchQueue::main([this, generation, loaded = readLocalStats(startPoint, byDeck)]() mutable {
-            if (generation == loadGeneration) {
-                tables = std::move(loaded);
-                announceLoadedStats();
-            }
-        });
+        std::vector<fs::path> foldedLogs;
+        DispatchQueue::main(
+            [this, generation, loaded = readLocalStats(startPoint, byDeck, foldedLogs)]() mutable {
+                if (generation == loadGeneration) {
+                    tables = std::move(loaded);
+                    announceLoadedStats();
+                }
+            });
+        // The history names these logs, so a load that still finds one skips it: they go once the
+        // statistics are on their way to the screen, which does not wait for a year of unlinks.
+        for (const fs::path& log : foldedLogs) {
+            FileManager::removeItem(log);
+        }
     });
 }
 
-TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool byDeck) {
+TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool byDeck,
+                                                      std::vector<fs::path>& foldedLogs) {
     Tables loaded;
     auto folder = tarotStatsDirectory();
     if (!folder) {
@@ -395,7 +403,7 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
     std::set<std::string> counted;
     const auto fold = readFold(key, logs);
     if (!fold) {
-        if (!readLogs(*folder, logs, loaded, {startPoint, byDeck, HistoryRead::Count}, counted)) {
+        if (!readLogs(*folder, logs, loaded, {startPoint, byDeck, HistoryRead::Count}, counted, foldedLogs)) {
             return loaded; // past logs are left for a load that can fold them; nothing is kept meanwhile
         }
         writeFold({key.folder, startPoint, byDeck, FileManager::changeStamp(historyFile)}, loaded, counted);
@@ -410,7 +418,7 @@ TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool by
         return loaded;
     }
     // The fold's tables hold the history already.
-    if (readLogs(*folder, fresh, loaded, {startPoint, byDeck, HistoryRead::NamesOnly}, counted)) {
+    if (readLogs(*folder, fresh, loaded, {startPoint, byDeck, HistoryRead::NamesOnly}, counted, foldedLogs)) {
         writeFold({key.folder, startPoint, byDeck, FileManager::changeStamp(historyFile)}, loaded, counted);
     }
     return loaded;
@@ -497,9 +505,11 @@ void TarotUserStats::writeFold(const FoldKey& key, const Tables& tables,
 }
 
 // Counts the named logs into `loaded` and names each counted one in `counted`, folding the logs
-// of past cycles into the history; false when such logs are left unfolded.
+// of past cycles into the history; false when such logs are left unfolded. The logs the written
+// history holds are added to `foldedLogs`, for the caller to remove.
 bool TarotUserStats::readLogs(const fs::path& folder, const std::vector<std::string>& logs, Tables& loaded,
-                              const LogRead& how, std::set<std::string>& counted) {
+                              const LogRead& how, std::set<std::string>& counted,
+                              std::vector<fs::path>& foldedLogs) {
     const double startPoint = how.startPoint;
     const bool byDeck = how.perDeck;
     fs::path historyFile = folder / historyFileName;
@@ -549,7 +559,7 @@ bool TarotUserStats::readLogs(const fs::path& folder, const std::vector<std::str
         return false;
     }
     for (const std::string& name : expired) {
-        FileManager::removeItem(folder / name);
+        foldedLogs.push_back(folder / name);
         counted.erase(name);
     }
     return true;

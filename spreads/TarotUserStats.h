@@ -83,7 +83,10 @@ class TarotUserStats final {
     void loadSavedStats();
     void checkForLunarCycleTrendsChangeOver();
     std::optional<std::vector<TarotCardStats>> trending(const StatsTable Tables::*table, unsigned suit);
-    static Tables readLocalStats(double startPoint, bool perDeck);
+    // The statistics of the local folder; the logs a fold moved into the history are named in
+    // `foldedLogs`, to be removed once the tables are handed on.
+    static Tables readLocalStats(double startPoint, bool perDeck,
+                                 std::vector<std::filesystem::path>& foldedLogs);
     // The fold: the tables of the last local load and the logs they count, kept in Library/Caches,
     // so a load reads only the logs written since. It holds for one folder, cycle start, per-deck
     // setting and history file, and while every log it counts is still there.
@@ -103,7 +106,8 @@ class TarotUserStats final {
         HistoryRead history = HistoryRead::Count;
     };
     static bool readLogs(const std::filesystem::path& folder, const std::vector<std::string>& logs,
-                         Tables& loaded, const LogRead& how, std::set<std::string>& counted);
+                         Tables& loaded, const LogRead& how, std::set<std::string>& counted,
+                         std::vector<std::filesystem::path>& foldedLogs);
     static bool readLocalHistory(const std::filesystem::path& file, Tables& into, double startPoint,
                                  bool perDeck, std::set<std::string>& folded);
     // A log's records, and how many elements its array has; none for a text that is not an array.

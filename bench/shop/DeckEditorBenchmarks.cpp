@@ -1,7 +1,8 @@
 // The deck editor's card picture with a photograph (1.4 MB, 12 MP) or a large PNG, driven over
-// HTTP as the device page drives it: the chosen file's upload, the cropper showing it, the crop's
-// Save, and the card showing the saved picture, while a second client asks for the screen all along, as a tap
-// at any moment would be answered. Only what the page sees is timed: the main loop runs as in the app.
+// HTTP as the device page drives it: the chosen file's upload (beside a bare server taking the
+// same bytes), the cropper showing it, the crop's Save, and the card showing the saved picture,
+// while a second client asks for the screen all along, as a tap at any moment would be answered.
+// Only what the page sees is timed: the main loop runs as in the app.
 #include "app/HelpPopUpViewController.h"
 #include "bench/common/Goals.h"
 #include "bench/common/Timing.h"
@@ -12,6 +13,7 @@
 #include "platform/services/ImageCodec.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/testing/SingleScreenDelegate.h"
+#include "platform/ui/FileChooserButton.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/web/DeviceServer.h"
 #include "shop/editor/DeckCardEditorViewController.h"
@@ -214,7 +216,54 @@ class LongestWait final {
     std::future<double> probe_;
 };
 
+// The least a cpp-httplib server does with an uploaded file: takes the body and answers a small
+// JSON object. Listens on the loopback while it lives.
+class BareUploadServer final {
+  public:
+    BareUploadServer() {
+        server_.set_tcp_nodelay(true);
+        server_.set_payload_max_length(ui::FileChooserButton::maximumFileBytes);
+        server_.Post("/upload", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(R"({"received":)" + std::to_string(req.body.size()) + "}", "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) {
+            throw std::runtime_error("the bare server did not start");
+        }
+        listening_ = std::thread([this] { server_.listen_after_bind(); });
+        // Stopping only ends a server that listens.
+        while (!server_.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~BareUploadServer() {
+        server_.stop();
+        listening_.join();
+    }
+    BareUploadServer(const BareUploadServer&) = delete;
+    BareUploadServer& operator=(const BareUploadServer&) = delete;
+
+    // Milliseconds from sending `bytes` on a new connection, as the page's upload does, to the answer.
+    double upload(const std::string& bytes) {
+        httplib::Client client("127.0.0.1", port_);
+        client.set_tcp_nodelay(true);
+        const BenchClock::time_point sent = BenchClock::now();
+        const auto result = client.Post("/upload", bytes, "application/octet-stream");
+        const double milliseconds = millisecondsSince(sent);
+        if (!result || result->status != 200) {
+            throw std::runtime_error("the bare server did not take the file");
+        }
+        return milliseconds;
+    }
+
+  private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread listening_;
+};
+
 struct PictureTimes {
+    double bareUpload = 0;
     double upload = 0;
     double shown = 0;
     double saveTap = 0;
@@ -279,9 +328,12 @@ PictureTimes pictureOverThePage(ui::DeviceServer& server, std::uint64_t chooserI
     return times;
 }
 
-// Argument: the picture (0: a 1.4 MB photograph, 1: a 12 MP one, 2: a large PNG). Goals: the
-// upload, the Save and a tap at any moment during either each answered within 50 ms; shown_ms and
-// written_ms say when the cropper and then the card show the picture.
+// Argument: the picture (0: a 1.4 MB photograph, 1: a 12 MP one, 2: a large PNG). Each run's
+// upload is timed beside a bare cpp-httplib server taking the same bytes just before it. Goals: the
+// upload answered within twice the bare server's time (medians; the first upload of the process,
+// whose buffers are new, is given beside them), the Save and a tap at any moment during either
+// each answered within 50 ms; shown_ms and written_ms say when the cropper and then the card show
+// the picture.
 void BM_DeckEditorCardPictureSave(benchmark::State& state) {
     const std::string photo = pictureNumbered(state.range(0));
     std::vector<PictureTimes> runs;
@@ -293,13 +345,16 @@ void BM_DeckEditorCardPictureSave(benchmark::State& state) {
         if (!server.start()) {
             throw std::runtime_error("the device page did not start");
         }
+        BareUploadServer bare;
         for (auto _ : state) {
             screen.choosePhotos();
             const auto chooser = screen.driver->find("pictureChooser");
             if (!chooser) {
                 throw std::runtime_error("no file chooser");
             }
+            const double bareUpload = bare.upload(photo);
             runs.push_back(pictureOverThePage(server, chooser->viewID(), photo));
+            runs.back().bareUpload = bareUpload;
             state.SetIterationTime(runs.back().saveTap / 1000);
         }
         server.stop();
@@ -318,11 +373,17 @@ void BM_DeckEditorCardPictureSave(benchmark::State& state) {
         const auto values = figures(figure);
         return *std::max_element(values.begin(), values.end());
     };
+    const double upload = medianOf(figures(&PictureTimes::upload));
+    const double bareUpload = medianOf(figures(&PictureTimes::bareUpload));
     state.counters["file_kb"] = static_cast<double>(photo.size()) / 1024;
+    state.counters["upload_ms"] = upload;
+    state.counters["bare_upload_ms"] = bareUpload;
+    state.counters["first_upload_ms"] = runs.front().upload;
+    state.counters["first_bare_upload_ms"] = runs.front().bareUpload;
     state.counters["shown_ms"] = medianOf(figures(&PictureTimes::shown));
     state.counters["written_ms"] = medianOf(figures(&PictureTimes::written));
     Goals goals(state);
-    goals.add("upload_ms", longest(&PictureTimes::upload), 50);
+    goals.add("upload_ratio", bareUpload > 0 ? upload / bareUpload : 0, 2);
     goals.add("save_tap_ms", longest(&PictureTimes::saveTap), 50);
     goals.add("tap_anytime_ms", longest(&PictureTimes::longestWait), 50);
 }

@@ -4,6 +4,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/RunLoop.h"
 #include "spreads/TarotSpreads.h"
@@ -76,17 +77,12 @@ std::vector<std::string> listFolder(const fs::path& folder, const std::string& e
 }
 
 // The baseline: the folder listed, each file read whole by plain system calls and parsed by
-// nlohmann alone; with `remove`, each is then unlinked, as the fold of the statistics removes the
-// logs it counted.
-std::size_t listReadAndParse(const fs::path& folder, const std::string& extension, std::size_t newest,
-                             bool remove = false) {
+// nlohmann alone.
+std::size_t listReadAndParse(const fs::path& folder, const std::string& extension, std::size_t newest) {
     std::size_t members = 0;
     for (const std::string& name : listFolder(folder, extension, newest)) {
         const std::string path = (folder / name).string();
         members += nlohmann::json::parse(readWhole(path.c_str())).size();
-        if (remove) {
-            ::unlink(path.c_str());
-        }
     }
     return members;
 }
@@ -137,10 +133,30 @@ BENCHMARK(BM_LoadSavedSpreadsBesideNlohmann)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Runs the main loop from a reset of the statistics until their tables hold draws, as the Trends
+// list waits for them; false when they did not within a minute.
+bool statisticsLoadedAfterReset(TarotUserStats& stats) {
+    auto& loop = foundation::RunLoop::main();
+    bool loaded = false;
+    const auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
+        TarotUserStats::updateNotification, [&](const foundation::Notification&) {
+            const auto counted = stats.getAllTimeTrendingCards(0);
+            if (counted && !counted->empty()) {
+                loaded = true;
+                loop.stop();
+            }
+        });
+    loop.postAfter(60, [&loop] { loop.stop(); });
+    stats.reset();
+    loop.run();
+    return loaded;
+}
+
 // A load that finds a year of logs from before the current lunar cycle, as the app writes them
-// (one per draw, three draws a day, a record per card): each is read and counted, the history is
-// written and the logs are deleted. The baseline lists the folder, reads and parses each log and
-// unlinks it. Goal: 1.3 times the baseline at the median.
+// (one per draw, three draws a day, a record per card): each is read and counted and the history
+// is written, timed until the tables reach the main thread, where the Trends list takes them; the
+// counted logs are deleted after that, off the clock. The baseline lists the folder and reads and
+// parses each log. Goal: 1.3 times the baseline at the median.
 void BM_FoldStatisticsLogsBesideNlohmann(benchmark::State& state) {
     freshContainer("stats");
     const fs::path folder = foundation::Container::shared().documents() / "TarotStats";
@@ -156,18 +172,18 @@ void BM_FoldStatisticsLogsBesideNlohmann(benchmark::State& state) {
         fs::remove(folder / TarotUserStats::historyFileName);
         RecordFiles::writeStatisticsLogs(folder, logs, 365, beforeThisCycle);
         state.ResumeTiming();
-        comparison.store([&] {
-            stats.reset();
-            foundation::RunLoop::main().runUntilIdle();
-        });
+        bool loaded = false;
+        comparison.store([&] { loaded = statisticsLoadedAfterReset(stats); });
         state.PauseTiming();
+        foundation::RunLoop::main().runUntilIdle();
         const bool allFolded = listFolder(folder, ".clog").empty();
         RecordFiles::writeStatisticsLogs(folder, logs, 365, beforeThisCycle);
         state.ResumeTiming();
-        comparison.baseline([&] { benchmark::DoNotOptimize(listReadAndParse(folder, ".clog", 0, true)); });
+        comparison.baseline([&] { benchmark::DoNotOptimize(listReadAndParse(folder, ".clog", 0)); });
         comparison.finishIteration(state);
-        if (!allFolded) {
-            state.SkipWithError("the load left logs of past cycles unfolded");
+        if (!loaded || !allFolded) {
+            state.SkipWithError(loaded ? "the load left logs of past cycles unfolded"
+                                       : "the statistics never loaded");
             break;
         }
     }

@@ -1,8 +1,8 @@
 // The stand-in service as its clients see it: `morvane-service` runs as a process of its own and
 // eight keep-alive clients of this process send their requests over the loopback, as eight apps
 // do. Requests without credentials are timed beside a minimal cpp-httplib server, also in a process
-// of its own, answering the same number of requests in the same iteration; signed-in requests are
-// given as a rate.
+// of its own, answering the same number of requests in the same iteration (goal: as fast, at the
+// median of the iterations); signed-in requests are given as a rate.
 #include "bench/common/BaselineComparison.h"
 #include "bench/common/ChildProgram.h"
 
@@ -144,11 +144,27 @@ void BM_UnauthenticatedRequestsBesideMinimalServer(benchmark::State& state) {
         fields.emplace("spread", "305");
         return fields;
     };
-    BaselineComparison comparison(2.0);
+    // The stand-in answers as fast as the least server would.
+    BaselineComparison comparison(1.0);
+    bool standInFirst = true;
     for (auto _ : state) {
         bool answered = true;
-        comparison.store([&] { answered = standIn.send(guidePrice); });
-        comparison.baseline([&] { answered = plain.send(guidePrice) && answered; });
+        // Each goes first in every other iteration, so that neither always meets the machine as
+        // the other left it.
+        const auto standInSends = [&] {
+            comparison.store([&] { answered = standIn.send(guidePrice) && answered; });
+        };
+        const auto plainSends = [&] {
+            comparison.baseline([&] { answered = plain.send(guidePrice) && answered; });
+        };
+        if (standInFirst) {
+            standInSends();
+            plainSends();
+        } else {
+            plainSends();
+            standInSends();
+        }
+        standInFirst = !standInFirst;
         if (!answered) {
             state.SkipWithError("a request failed");
             break;
@@ -158,7 +174,11 @@ void BM_UnauthenticatedRequestsBesideMinimalServer(benchmark::State& state) {
     comparison.report(state);
     state.SetItemsProcessed(state.iterations() * clientCount * requestsPerClient);
 }
-BENCHMARK(BM_UnauthenticatedRequestsBesideMinimalServer)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Enough iterations that the median is no single run's.
+BENCHMARK(BM_UnauthenticatedRequestsBesideMinimalServer)
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 
 // Eight accounts signed in on every request, as the app sends its credentials each time.
 void BM_SignedInRequests(benchmark::State& state) {

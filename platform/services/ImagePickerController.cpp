@@ -142,8 +142,11 @@ foundation::DispatchQueue& decodingQueue() {
 } // namespace
 
 void ImagePickerController::pickPictureData(std::string bytes) {
-    decodeOffMainThread([bytes = std::move(bytes)]() -> std::optional<std::string> {
-        return bytes.size() <= ui::FileChooserButton::maximumFileBytes ? std::optional(bytes) : std::nullopt;
+    decodeOffMainThread([bytes = std::move(bytes)]() mutable -> std::optional<std::string> {
+        if (bytes.size() > ui::FileChooserButton::maximumFileBytes) {
+            return std::nullopt;
+        }
+        return std::move(bytes);
     });
 }
 

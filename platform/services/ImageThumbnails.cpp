@@ -41,6 +41,8 @@ struct Cache {
     // The views waiting for each thumbnail on the queue, and the thumbnail each view waits for.
     std::map<std::string, std::vector<std::weak_ptr<ui::ImageView>>> making;
     std::map<std::weak_ptr<ui::ImageView>, std::string, std::owner_less<>> awaited;
+    // The files found off the main thread, by the name of their finding.
+    std::map<std::string, std::filesystem::path> found;
 };
 
 Cache& cache() {
@@ -229,6 +231,43 @@ void ImageThumbnails::showImageForFile(const std::shared_ptr<ui::ImageView>& vie
         const auto image = abandonments.load() == asked ? readOrMake(*kept, request) : nullptr;
         foundation::DispatchQueue::main(
             [generation, key = request.key, image] { deliver(generation, key, image); });
+    });
+}
+
+void ImageThumbnails::showImageForFileFoundBy(const std::shared_ptr<ui::ImageView>& view,
+                                              const std::string& finding,
+                                              std::function<std::filesystem::path()> findFile, ui::Size box) {
+    Cache& shared = cache();
+    if (const auto file = shared.found.find(finding); file != shared.found.end()) {
+        showImageForFile(view, file->second, box);
+        return;
+    }
+    // No thumbnail's key starts with a line break: the view waits for the finding, not a picture.
+    const std::string waitsFor = "\n" + finding;
+    shared.awaited[view] = waitsFor;
+    view->setImage(nullptr);
+    queueStarted = true;
+    thumbnailQueue().async([view = std::weak_ptr(view), generation = shared.generation,
+                            asked = abandonments.load(), finding, waitsFor, findFile = std::move(findFile),
+                            box] {
+        if (abandonments.load() != asked) {
+            return;
+        }
+        foundation::DispatchQueue::main([view, generation, finding, waitsFor, box, file = findFile()] {
+            Cache& shared = cache();
+            if (shared.generation != generation) {
+                return; // found for a container since left
+            }
+            // A file not found (a deck not installed yet) is looked for again next time.
+            if (!file.empty()) {
+                shared.found.emplace(finding, file);
+            }
+            const auto shown = view.lock();
+            const auto awaited = shown ? shared.awaited.find(shown) : shared.awaited.end();
+            if (awaited != shared.awaited.end() && awaited->second == waitsFor) {
+                showImageForFile(shown, file, box);
+            }
+        });
     });
 }
 

@@ -4,7 +4,9 @@
 #include "platform/ui/Rect.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace ui {
 class Image;
@@ -37,6 +39,12 @@ class ImageThumbnails {
     // given another file since (or none: an empty path) keeps that one.
     static void showImageForFile(const std::shared_ptr<ui::ImageView>& view,
                                  const std::filesystem::path& file, ui::Size box);
+    // The same for the file `findFile` names, which may have to read a database to know it: it is
+    // called on the thumbnails' queue, once per `finding` (a name for what it finds, one file for
+    // the container's life), so a row that comes back shows its picture at once.
+    static void showImageForFileFoundBy(const std::shared_ptr<ui::ImageView>& view,
+                                        const std::string& finding,
+                                        std::function<std::filesystem::path()> findFile, ui::Size box);
     // Leaves the pictures asked for and not yet begun unmade and waits for the one being made, so
     // that the app's stop does not wait for the others and nothing is kept after an erase.
     static void abandonPendingWork();

@@ -462,12 +462,26 @@ void DeviceServer::installRoutes() {
     });
 
     // The bytes of a file chosen in a file chooser's dialog, for the chooser with that view id. They
-    // are copied here and handed over on the main thread, where a copy of a photo would hold up taps.
-    server_->Post(R"(/api/upload/(\d+))", [state](const httplib::Request& req, httplib::Response& res) {
+    // are read once into a buffer of the announced size and handed to the main thread without a copy:
+    // each copy of a photo costs the page faults of its megabytes.
+    server_->Post(R"(/api/upload/(\d+))", [state](const httplib::Request& req, httplib::Response& res,
+                                                  const httplib::ContentReader& content) {
         const auto id = std::strtoull(req.matches[1].str().c_str(), nullptr, 10);
-        answerUserAction(state, res, [id, bytes = req.body](EventDispatcher& app) mutable {
-            return app.upload(id, std::move(bytes));
+        auto bytes = std::make_shared<std::string>();
+        bytes->reserve(std::min<std::size_t>(
+            std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10), bodyLimit));
+        const bool read = content([&bytes](const char* data, std::size_t length) {
+            bytes->append(data, length);
+            return true;
         });
+        if (!read) {
+            const bool tooLarge = res.status == 413;
+            return answerJson(
+                res, tooLarge ? 413 : 400,
+                {{"error", tooLarge ? "the chosen file is too large" : "the file did not arrive whole"}});
+        }
+        answerUserAction(state, res,
+                         [id, bytes](EventDispatcher& app) { return app.upload(id, std::move(*bytes)); });
     });
 
     server_->Get(R"(/api/image/(\d+))", [state](const httplib::Request& req, httplib::Response& res) {

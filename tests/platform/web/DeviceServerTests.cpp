@@ -5,6 +5,7 @@
 #include "platform/testing/AppDriver.h"
 #include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FileChooserButton.h"
 #include "platform/ui/FontFamily.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -47,10 +48,15 @@ class CounterScreen : public ViewController {
         view()->addSubview(button);
         picture = std::make_shared<ImageView>(Image::fromData(onePixelPNG));
         view()->addSubview(picture);
+        chooser = std::make_shared<FileChooserButton>(Rect{10, 100, 100, 40});
+        chooser->onFileChosen = [this](std::string bytes) { files.push_back(std::move(bytes)); };
+        view()->addSubview(chooser);
     }
     std::shared_ptr<Label> label;
     std::shared_ptr<Button> button;
     std::shared_ptr<ImageView> picture;
+    std::shared_ptr<FileChooserButton> chooser;
+    std::vector<std::string> files;
     int count = 0;
 };
 
@@ -231,6 +237,30 @@ TEST_F(DeviceServerTest, AnEventIsAnsweredWithTheNewScreen) {
     EXPECT_EQ(answers[3].first, 400) << "nested past the limit";
     EXPECT_EQ(answers[4].first, 400) << "an id out of range";
     EXPECT_NE(answers[4].second.find("no such view"), std::string::npos);
+}
+
+// A chosen file arrives byte for byte, however many reads its body takes; one past the limit, or
+// for a view that is no file chooser, reaches nothing.
+TEST_F(DeviceServerTest, AnUploadReachesItsChooserWholeOrNotAtAll) {
+    std::string photo(3 << 20, '\0');
+    for (std::size_t i = 0; i < photo.size(); ++i)
+        photo[i] = static_cast<char>((i * 7919) >> 5);
+    const auto chooser = std::to_string(screen->chooser->viewID());
+    const auto answers = whileLoopRuns([&] {
+        httplib::Client client("127.0.0.1", server.port());
+        std::vector<int> out;
+        for (const auto& [path, body] :
+             {std::pair{chooser, photo},
+              std::pair{chooser, std::string(FileChooserButton::maximumFileBytes + 1, 'x')},
+              std::pair{std::to_string(screen->button->viewID()), photo}}) {
+            auto res = client.Post("/api/upload/" + path, authorised(), body, "application/octet-stream");
+            out.push_back(res ? res->status : -1);
+        }
+        return out;
+    });
+    EXPECT_EQ(answers, (std::vector<int>{200, 413, 400}));
+    ASSERT_EQ(screen->files.size(), 1u);
+    EXPECT_TRUE(screen->files[0] == photo) << "the file arrived changed";
 }
 
 // The page quits the app and starts it again by a URL or a push: the request is checked, answered,
