@@ -93,7 +93,9 @@ test: unit e2e
 # The seeded explorer on the test build: random walks from a fresh start, invariants checked after
 # every step. SEED (or SEEDS: "1 2 5-9") and DEVICES choose the walks, STEPS caps each walk and
 # SECONDS the whole run (0: no limit; with a limit the seeds go on past the list until it runs out);
-# REPLAY=file plays a recorded walk again. Findings, their screens and replays go to EXPLORE_OUT.
+# REPLAY=file (or a folder of them) plays recorded walks again, each of which must meet no finding.
+# EXPLORE_IGNORE (a pattern) and EXPLORE_KNOWN (a file of patterns, one a line) name findings to walk
+# past. Findings, their screens and replays go to EXPLORE_OUT.
 SEED       ?= 1
 SEEDS      ?= $(SEED)
 DEVICES    ?= iphone4 iphone5 ipad
@@ -101,14 +103,15 @@ STEPS      ?= 300
 SECONDS    ?= 0
 REPLAY     ?=
 EXPLORE_IGNORE ?=
+EXPLORE_KNOWN ?=
 EXPLORE_SHRINK ?= 600
 EXPLORE_OUT ?= tests/explore/artifacts
 explore: test-build
-	@rm -rf $(EXPLORE_OUT)/sanitizer-reports
 	@cd tests/explore && MORVANE_BIN=$(abspath $(TEST_BUILD))/bin node explore.mjs \
 	  --seeds "$(SEEDS)" --devices "$(DEVICES)" --steps $(STEPS) --seconds $(SECONDS) \
 	  --artifacts $(abspath $(EXPLORE_OUT)) --reports $(abspath $(EXPLORE_OUT))/sanitizer-reports --shrink $(EXPLORE_SHRINK) \
-	  $(if $(EXPLORE_IGNORE),--ignore '$(EXPLORE_IGNORE)') $(if $(REPLAY),--replay $(abspath $(REPLAY)))
+	  $(if $(EXPLORE_IGNORE),--ignore '$(EXPLORE_IGNORE)') $(if $(EXPLORE_KNOWN),--known $(abspath $(EXPLORE_KNOWN))) \
+	  $(if $(REPLAY),--replay $(abspath $(REPLAY)))
 
 # The unit tests alone in the instrumented build (they are part of `make test`).
 sanitize: unit

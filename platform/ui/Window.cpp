@@ -13,6 +13,10 @@
 #include "platform/ui/ViewEncoder.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
 
 namespace ui {
 
@@ -313,9 +317,40 @@ void Window::rotate(InterfaceOrientation to) {
         c->sendDidRotate(from);
 }
 
+namespace {
+
+std::string className(const ViewController& controller) {
+    const char* mangled = typeid(controller).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                      &std::free);
+    return status == 0 && plain ? std::string(plain.get()) : std::string(mangled);
+}
+
+// The controllers whose own views are on show: the tops of stacks and the panes of split views,
+// not the containers around them.
+void addShownScreens(const ViewController& controller, foundation::Json& names) {
+    const auto children = controller.visibleChildViewControllers();
+    if (children.empty())
+        names.push_back(className(controller));
+    for (const auto& child : children)
+        addShownScreens(*child, names);
+}
+
+} // namespace
+
 void Window::encode(ViewEncoder& e) const {
     View::encode(e);
     e.setType("window");
+    // Which screens are on show, by their controllers' class names: what a test of the whole app
+    // counts as reached.
+    auto names = foundation::Json::array();
+    for (const auto& shown : shownControllers())
+        addShownScreens(*shown, names);
+    for (const auto& popover : popovers_)
+        if (popover->contentViewController())
+            addShownScreens(*popover->contentViewController(), names);
+    e.set("screens", names);
 }
 
 } // namespace ui

@@ -102,6 +102,9 @@ export function frontModal(screen) {
   return visibleNodes(screen).map(({ node }) => node).find((node) => node.type === 'alert' || node.type === 'actionSheet');
 }
 
+// The screens on show, by their controllers' names, as the device page lists them.
+export const shownScreens = (screen) => screen.root?.screens || [];
+
 // A key for the screen on show: its navigation titles and the outlet names it shows, so that controls
 // tried on one screen do not count as tried on another.
 export function screenKey(screen) {
@@ -110,10 +113,14 @@ export function screenKey(screen) {
   return [...new Set(names)].sort().join('|').slice(0, 400);
 }
 
-function textFor(rng, node, role) {
+// How a finding names a screen: its controllers, else its key.
+export const where = (screen) => shownScreens(screen).join(', ') || screenKey(screen);
+
+function textFor(rng, node, role, mistypes) {
   const account = role === 'reader' ? readerAccount : clientAccount;
   const name = node.name || '';
-  if (name === 'passcodeField') return rng.chance(0.5) ? passcode : rng.pick(['1111', '', '12345', '4321']);
+  // A walk that mistypes gets the passcode wrong until the lock erases the data.
+  if (name === 'passcodeField') return !mistypes && rng.chance(0.5) ? passcode : rng.pick(['1111', '', '12345', '4321']);
   if (/second|password/i.test(name) && rng.chance(0.7)) return account.password;
   if (/alertTextField|email|user|login/i.test(name) && rng.chance(0.7)) return account.email;
   return rng.pick([...texts, account.email, account.password]);
@@ -124,7 +131,7 @@ function textFor(rng, node, role) {
 // takes every way off a menu in turn instead of going round in circles.
 const freshness = (count) => (count ? 2 / count : 10);
 
-function controlActions(rng, screen, tried, role) {
+function controlActions(rng, screen, tried, role, mistypes) {
   const nodes = visibleNodes(screen);
   const modal = frontModal(screen);
   const entries = [];
@@ -142,7 +149,7 @@ function controlActions(rng, screen, tried, role) {
     // A named picture answers touches where the screen made it a card to pick or turn.
     if ((tappable.has(node.type) || (node.type === 'imageView' && node.name)) && (modal || touchable(seen))) add({ do: 'tap', target: t }, key);
     if (node.type === 'textField' || (node.type === 'textView' && node.editable !== false)) {
-      add({ do: 'text', target: t, text: textFor(rng, node, role), submit: rng.chance(0.5) }, key);
+      add({ do: 'text', target: t, text: textFor(rng, node, role, mistypes), submit: rng.chance(0.5) }, key);
     }
     if (node.type === 'segmentedControl' && node.segments?.length) {
       add({ do: 'select', target: t, section: 0, row: rng.below(node.segments.length) }, key);
@@ -177,9 +184,15 @@ function controlActions(rng, screen, tried, role) {
   return entries;
 }
 
-// Outside events, rarer than touches: the same list on every screen.
-function outsideActions(rng, world) {
+// Outside events, rarer than touches: the same list on every screen, but for the service, which
+// stops more often while an order is under way (its question asked, its request waiting), where a
+// slow answer meets a user who moves on.
+const orderUnderWay = (screen) => visibleNodes(screen).some(({ node }) => node.name === 'questionText' || node.type === 'progressOverlay'
+  || /^(Request Reading|Checking Price\.\.\.|Assigning)/.test(node.text || node.title || ''));
+
+function outsideActions(rng, world, screen) {
   const serviceMove = world.serviceUp ? { do: 'service', up: false } : { do: 'service', up: true };
+  const serviceWeight = !world.serviceUp ? 3 : orderUnderWay(screen) ? 2 : 0.2;
   return [
     [{ do: 'homeAndReopen' }, 1.5],
     [{ do: 'rotate', value: rng.pick(['portrait', 'landscape']) }, 1],
@@ -192,7 +205,7 @@ function outsideActions(rng, world) {
     [{ do: 'biometric', enrolled: rng.chance(0.7) }, 0.2],
     [{ do: 'biometric', match: rng.chance(0.5) }, 0.2],
     [{ do: 'clock', hours: rng.pick([3, 20, 26, 24 * 3, 24 * 9]) }, 0.2],
-    [serviceMove, world.serviceUp ? 0.2 : 3],
+    [serviceMove, serviceWeight],
     [{ do: 'kill' }, 0.25],
     [{ do: 'walkHome' }, 0.3],
   ];
@@ -200,24 +213,62 @@ function outsideActions(rng, world) {
 
 const nodesNamed = (screen, name) => visibleNodes(screen).some(({ node }) => node.name === name);
 
-// One next action for the walk.
-export function chooseAction(rng, world, screens, tried) {
-  const onReader = world.readerApp && rng.chance(0.2);
+// Roads to the screens a walk seldom finds by chance, each the labels (or names) of the controls
+// to take in turn from the home screen. A walk may set out on one; from its end it wanders.
+export const goals = [
+  [/^Settings$|settingsButton/, /^Passcode Lock$/],
+  [/^Tarot$|tarotButton/, /^Manage$/, /^Create & Edit Decks$/, /New Deck/],
+  [/^Tarot$|tarotButton/, /^Manage$/],
+  [/^Tarot$|tarotButton/, /^Specialized/, /Palm and Cards/, /^Request Reading$/, /^OK$/],
+  [/^Tarot$|tarotButton/, /^Specialized/, /Palm and Cards/, /^readerPhoto$/],
+  [/^Tarot$|tarotButton/, /^Browse$/, /Three Card/, /Past, Present, Future/, /^Readers$/, /Isolde Marrow/, /^Request Reading$/],
+  [/^Tarot$|tarotButton/, /^Readers$/],
+  [/^Tarot$|tarotButton/, /^My Readings$/],
+  [/^Tarot$|tarotButton/, /^Deck Shop$/],
+  [/^Settings$|settingsButton/, /^Login or Sign-up$/, /^Login$/],
+  [/^Numerology$|numerologyButton/, /Personal Details/],
+  [/^Forecast$|forecastButton/, /Trends/],
+];
+// The reader's app sets out for the readings ordered from its reader.
+const readerGoal = [/^Tarot$|tarotButton/, /^My Clients$/];
+
+// The next control of a road, if it shows on the screen and no alert is up.
+function onRoad(screen, road, role) {
+  const next = road.goal[road.reached];
+  if (!next || frontModal(screen)) return null;
+  const nodes = visibleNodes(screen);
+  const found = nodes.find((seen) => (tappable.has(seen.node.type) || (seen.node.type === 'imageView' && seen.node.name))
+    && seen.node.enabled !== false && touchable(seen)
+    && (next.test(label(seen.node)) || next.test(seen.node.name || '')));
+  return found ? { do: 'tap', on: role, target: target(nodes, found.node) } : null;
+}
+
+// One next action for the walk. `road`: the goal it follows ({ goal, reached }); `mistypes`: it
+// types wrong passcodes.
+export function chooseAction(rng, world, screens, tried, { road = { goal: [], reached: 0 }, mistypes = false } = {}) {
+  const onReader = world.readerApp && rng.chance(0.3);
   const role = onReader ? 'reader' : 'client';
   const screen = screens[role];
+  const roadHere = onReader ? (world.readerRoad ??= { goal: readerGoal, reached: 0 }) : road;
+  const onward = onRoad(screen, roadHere, role);
+  if (onward && rng.chance(0.85)) {
+    roadHere.reached += 1;
+    return onward;
+  }
   const key = screenKey(screen);
   const triedHere = tried.get(`${role}:${key}`) || new Map();
-  const controls = controlActions(rng, screen, triedHere, role);
+  const controls = controlActions(rng, screen, triedHere, role, mistypes);
   // A screen just reached is interrupted more often than one already played with: every screen
   // meets the outside events, not only the menus a walk keeps coming back to.
   // A screen deeper than the menus (one with a way back) meets them often too: apps are left
   // waiting there, and the events that reach them then are the ones no script plays.
+  // An order under way meets them as often as a screen just reached.
   const deep = !nodesNamed(screen, 'tarotButton');
-  const outside = triedHere.size ? (deep ? 0.18 : 0.08) : 0.3;
+  const outside = !triedHere.size || orderUnderWay(screen) ? 0.3 : deep ? 0.18 : 0.08;
   if (onReader || !rng.chance(outside)) {
     if (controls.length) return weighted(rng, controls);
   }
-  return weighted(rng, outsideActions(rng, world));
+  return weighted(rng, outsideActions(rng, world, screen));
 }
 
 // Counts a try of the control an action used, on that screen.

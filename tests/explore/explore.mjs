@@ -4,12 +4,13 @@
 //
 //   node explore.mjs --seeds 1-5 --devices iphone4,iphone5,ipad --steps 300 [--seconds 900]
 //   node explore.mjs --replay replays/file.json
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { openBrowser } from '../e2e/tests/support.mjs';
-import { chooseAction, describe, markTried, random } from './actions.mjs';
+import { chooseAction, describe, goals, markTried, random } from './actions.mjs';
 import { Finding, Walk } from './walk.mjs';
 import { containerKinds, World } from './world.mjs';
 
@@ -26,6 +27,7 @@ const { values: options } = parseArgs({
     shrink: { type: 'string', default: '600' },
     verbose: { type: 'boolean', default: false },
     ignore: { type: 'string' },
+    known: { type: 'string' },
   },
 });
 
@@ -36,31 +38,37 @@ function seedList(text) {
   });
 }
 
-// What a seed fixes besides the walk: the container the app starts on and whether a reader joins.
+// What a seed fixes besides the walk: the container the app starts on, whether a reader joins,
+// and the road the walk sets out on (a goal, or none). On a passcode container half the walks
+// mistype the passcode until the lock erases the data, so the erase is checked.
 function setupFor(seed, device) {
   const rng = random(seed ^ 0x5eed);
-  const container = rng.chance(0.35) ? containerKinds[0] : rng.chance(0.8) ? containerKinds[1] : containerKinds[2];
-  return { seed, device, container, reader: rng.chance(0.3) };
+  const container = rng.chance(0.3) ? containerKinds[0] : rng.chance(0.65) ? containerKinds[1] : containerKinds[2];
+  const goal = rng.chance(0.6) ? rng.below(goals.length) : -1;
+  return { seed, device, container, reader: rng.chance(0.4), goal, ...(container === 'passcode' && rng.chance(0.5) ? { mistypes: true } : {}) };
 }
 
-let ignore = options.ignore ? new RegExp(options.ignore) : null;
+// The known findings: `--ignore`, a pattern, and `--known`, a file of patterns, one a line. A
+// blank line is no pattern: as an empty alternative it would match every finding.
+const knownPatterns = [options.ignore, ...(options.known ? readFileSync(options.known, 'utf8').split('\n') : [])]
+  .filter((line) => line?.trim());
+let ignore = knownPatterns.length ? new RegExp(knownPatterns.map((line) => `(?:${line.trim()})`).join('|')) : null;
+// The sanitizers write their reports into a folder of each world's own under this one.
 const sanitizerFolder = path.resolve(options.reports);
-mkdirSync(sanitizerFolder, { recursive: true });
-// The sanitizers write their reports there (one folder per explorer run, which must stay empty).
-process.env.ASAN_OPTIONS = `halt_on_error=1:detect_leaks=1:log_path=${sanitizerFolder}/asan`;
-process.env.UBSAN_OPTIONS = `halt_on_error=1:print_stacktrace=1:log_path=${sanitizerFolder}/ubsan`;
 
-// The world open now, closed (its programs stopped, its folder removed) when the run is stopped.
+// The world and browser open now, closed (their programs stopped, the world's folder removed)
+// when the run is stopped.
 let openedWorld = null;
+let openedBrowser = null;
 for (const signal of ['SIGINT', 'SIGTERM']) {
   process.on(signal, async () => {
-    await openedWorld?.close();
+    await Promise.all([openedWorld?.close(), openedBrowser?.close()]);
     process.exit(130);
   });
 }
 
 async function openWorld(setup) {
-  const world = new World({ ...setup, reports: sanitizerFolder });
+  const world = new World({ ...setup, reports: path.join(sanitizerFolder, `seed-${setup.seed}-${setup.device}`) });
   openedWorld = world;
   await world.open();
   return world;
@@ -72,10 +80,11 @@ async function explore(setup, steps, deadline) {
   const walk = new Walk(world, options.verbose ? console.log : () => {}, ignore);
   const rng = random(setup.seed);
   const tried = new Map();
+  const road = { goal: goals[setup.goal] || [], reached: 0 };
   try {
     let screens = await walk.screens();
     for (let index = 0; index < steps && Date.now() < deadline; index += 1) {
-      const action = chooseAction(rng, world, screens, tried);
+      const action = chooseAction(rng, world, screens, tried, { road, mistypes: setup.mistypes });
       markTried(tried, action, screens[action.on || 'client']);
       screens = await walk.step(action, screens);
       if (index % 45 === 44) screens = await walk.step({ do: 'walkHome' }, screens);
@@ -90,14 +99,15 @@ async function explore(setup, steps, deadline) {
 }
 
 // Plays recorded steps on a fresh world; answers the finding they meet (or null), and calls
-// `atStep(walk, index)` after each.
-async function replay(setup, steps, atStep = async () => {}) {
+// `atStep(walk, index)` after each. A step whose control is missing is a finding, unless
+// `skipMissing` (a shrink tries lists with steps removed).
+async function replay(setup, steps, atStep = async () => {}, { skipMissing = false, log = options.verbose } = {}) {
   const world = await openWorld(setup);
-  const walk = new Walk(world, options.verbose ? console.log : () => {}, ignore);
+  const walk = new Walk(world, log ? console.log : () => {}, ignore);
   try {
     let screens = await walk.screens();
     for (const [index, action] of steps.entries()) {
-      screens = await walk.step(action, screens);
+      screens = await walk.step(action, screens, { skipMissing });
       await atStep(walk, index);
     }
     return null;
@@ -110,12 +120,26 @@ async function replay(setup, steps, atStep = async () => {}) {
   }
 }
 
-// Delta debugging: removes chunks of steps while the rest still fails with the same kind, within
-// `budgetMs`. Answers the shortest failing list found.
-async function shrink(setup, steps, kind, budgetMs) {
+// Shortens a failing list of steps, within `budgetMs`, keeping it failing with the same kind.
+// It first tries the cheap cuts: the steps before the finding's screen was last left for a menu
+// (each walk home, each return to the home screen), then halves from the front; then it removes
+// chunks (delta debugging) while time is left. Answers the shortest failing list found.
+async function shrink(setup, steps, kind, budgetMs, homes = []) {
   const deadline = Date.now() + budgetMs;
-  const fails = async (candidate) => (await replay(setup, candidate).catch(() => null))?.kind === kind;
+  const fails = async (candidate) => (await replay(setup, candidate, undefined, { skipMissing: true }).catch(() => null))?.kind === kind;
   let current = steps;
+  // From a fresh start the walk is on the home screen: whatever came before a return home may go.
+  for (const home of [...homes].reverse()) {
+    if (Date.now() >= deadline) return current;
+    const candidate = current.slice(home + 1);
+    if (candidate.length && candidate.length < current.length && await fails(candidate)) {
+      current = candidate;
+      break;
+    }
+  }
+  for (let cut = Math.floor(current.length / 2); cut >= 1 && Date.now() < deadline; cut = Math.floor(cut / 2)) {
+    if (await fails(current.slice(cut))) current = current.slice(cut);
+  }
   let chunks = 2;
   while (current.length > 1 && Date.now() < deadline) {
     const size = Math.ceil(current.length / chunks);
@@ -134,12 +158,14 @@ async function shrink(setup, steps, kind, budgetMs) {
       chunks = Math.min(chunks * 2, current.length);
     }
   }
-  return current;
+  // The shrunk list plays as it stands: its steps all find their controls.
+  return (await replay(setup, current).catch(() => null))?.kind === kind ? current : steps;
 }
 
 // The screen trees and screenshots of each step of a short replay, into `folder`.
 async function recordReplay(setup, steps, folder) {
   const browser = await openBrowser();
+  openedBrowser = browser;
   const page = await browser.context.newPage();
   try {
     await replay(setup, steps, async (walk, index) => {
@@ -168,27 +194,63 @@ async function report(setup, result) {
   walk.history.forEach((entry, index) => writeFileSync(path.join(folder, `last-${index + 1}.json`),
     JSON.stringify({ step: describe(entry.action), screens: entry.screens }, null, 1)));
   writeFileSync(path.join(folder, 'failure.json'), JSON.stringify({ finding: finding.message, screens: walk.lastScreens }, null, 1));
-  const shrunk = await shrink(setup, walk.steps, finding.kind, Number(options.shrink) * 1000);
+  const shrunk = await shrink(setup, walk.steps, finding.kind, Number(options.shrink) * 1000, walk.homes);
   const file = path.join(folder, 'replay.json');
   writeFileSync(file, JSON.stringify({ ...setup, finding: finding.kind, message: finding.message, found: walk.steps.length,
-    ignore: options.ignore, steps: shrunk }, null, 1));
+    ignore: ignore?.source, steps: shrunk }, null, 1));
   console.log(`shrunk to ${shrunk.length} steps:`);
   shrunk.forEach((action, index) => console.log(`${String(index + 1).padStart(4)} ${describe(action)}`));
   await recordReplay(setup, shrunk, folder).catch((error) => console.log(`(screenshots failed: ${error.message})`));
   console.log(`replay: make explore REPLAY=${path.relative(path.resolve(here, '..', '..'), file)}`);
 }
 
-async function main() {
-  if (options.replay) {
-    const recorded = JSON.parse(readFileSync(options.replay, 'utf8'));
+// The app's own screens, by their controllers' names: one class per header named like it; the
+// containers (stacks, split views) are not screens of their own.
+function allScreens() {
+  const root = path.resolve(here, '..', '..');
+  const headers = execFileSync('git', ['ls-files', '*ViewController.h'], { cwd: root, encoding: 'utf8' }).split('\n')
+    .filter((file) => file && !/^(platform|tests|widget)\//.test(file));
+  return headers.filter((file) => !/public ui::(NavigationController|SplitViewController)\b/.test(readFileSync(path.join(root, file), 'utf8')))
+    .map((file) => path.basename(file, '.h')).sort();
+}
+
+// Prints the screens the walks showed, and those of the app's that none reached.
+function reachReport(reached) {
+  const names = (role) => [...reached].filter((entry) => entry.startsWith(`${role}:`)).map((entry) => entry.slice(role.length + 1));
+  const seen = new Set([...names('client'), ...names('reader')]);
+  const never = allScreens().filter((name) => !seen.has(name));
+  console.log(`screens reached (${seen.size}): client ${names('client').sort().join(', ')}`);
+  if (names('reader').length) console.log(`  reader ${names('reader').sort().join(', ')}`);
+  console.log(`never reached (${never.length}): ${never.join(', ') || 'none'}`);
+}
+
+// The recordings to play: a file, or every .json file of a folder.
+function recordings(where) {
+  return statSync(where).isDirectory()
+    ? readdirSync(where).filter((name) => name.endsWith('.json')).sort().map((name) => path.join(where, name)) : [where];
+}
+
+// Plays each recording; each must meet no finding, and every one of its steps must find its control.
+async function playRecordings() {
+  let failed = 0;
+  for (const file of recordings(options.replay)) {
+    const recorded = JSON.parse(readFileSync(file, 'utf8'));
     const { steps, finding: expected, message: _m, found: _f, ignore: known, about: _a, ...setup } = recorded;
     // The findings the recording walked past are walked past again.
+    const saved = ignore;
     if (known && !ignore) ignore = new RegExp(known);
-    options.verbose = true;
-    const finding = await replay(setup, steps);
-    console.log(finding ? `FOUND ${finding.message}` : 'the replay met no failure');
-    if (expected && finding?.kind !== expected) console.log(`(the recording met ${expected})`);
-    process.exitCode = finding ? 1 : 0;
+    const finding = await replay(setup, steps, undefined, { log: options.verbose });
+    ignore = saved;
+    console.log(`${path.basename(file)}: ${finding ? `FOUND ${finding.message}` : `${steps.length} steps, no finding`}`);
+    if (expected && finding && finding.kind !== expected) console.log(`  (the recording met ${expected})`);
+    if (finding) failed += 1;
+  }
+  process.exitCode = failed ? 1 : 0;
+}
+
+async function main() {
+  if (options.replay) {
+    await playRecordings();
     return;
   }
   const seconds = Number(options.seconds);
@@ -196,6 +258,7 @@ async function main() {
   const devices = options.devices.split(/[ ,]+/).filter(Boolean);
   let failures = 0;
   let walked = 0;
+  const reached = new Set();
   const seeds = seedList(options.seeds);
   for (let i = 0; i < seeds.length || (seconds > 0 && Date.now() < deadline); i += 1) {
     if (Date.now() >= deadline) break;
@@ -206,11 +269,13 @@ async function main() {
       const started = Date.now();
       const result = await explore(setup, Number(options.steps), deadline);
       walked += result.walk.steps.length;
+      result.walk.reached.forEach((entry) => reached.add(entry));
       // Every walk's steps, to see afterwards which roads the walks took.
       mkdirSync(path.join(options.artifacts, 'walks'), { recursive: true });
       writeFileSync(path.join(options.artifacts, 'walks', `seed-${seed}-${device}.txt`), result.walk.steps.map(describe).join('\n'));
       for (const problem of result.walk.ignored) console.log(`  known: ${problem}`);
-      console.log(`seed ${seed} ${device} (${setup.container}${setup.reader ? ', reader' : ''}): ${result.walk.steps.length} steps, ${result.screensSeen} screens in ${Math.round((Date.now() - started) / 1000)} s${result.finding ? `: ${result.finding.kind}` : ', no failure'}`);
+      const about = [setup.container, setup.reader && 'reader', setup.mistypes && 'mistypes', setup.goal >= 0 && `goal ${setup.goal}`].filter(Boolean).join(', ');
+      console.log(`seed ${seed} ${device} (${about}): ${result.walk.steps.length} steps, ${result.screensSeen} screens in ${Math.round((Date.now() - started) / 1000)} s${result.finding ? `: ${result.finding.kind}` : ', no failure'}`);
       if (result.finding) {
         failures += 1;
         await report(setup, result);
@@ -218,6 +283,7 @@ async function main() {
     }
   }
   console.log(`explored ${walked} steps; ${failures} finding(s)`);
+  reachReport(reached);
   process.exitCode = failures ? 1 : 0;
 }
 

@@ -1,9 +1,11 @@
 // One walk: a fresh world for a seed, steps applied one by one, and the invariants checked after
 // each. The same code plays a random walk and a recorded one, so a replay meets what the walk met.
-import { screenProblems } from '../e2e/tests/support.mjs';
 import { setTimeout as delay } from 'node:timers/promises';
-import { describe, frontModal, resolve, screenKey, visibleNodes } from './actions.mjs';
-import { answerBudgetMs, eraseArmed, signedIn, userMade } from './world.mjs';
+import { describe, frontModal, resolve, screenKey, shownScreens, visibleNodes, where } from './actions.mjs';
+import { busy, cardGrid, checks, declines, fingerprint, isHome, isLocked, wayBack } from './checks.mjs';
+import { answerBudgetMs, eraseArmed, passcode, signedIn, userMade } from './world.mjs';
+
+export { isHome };
 
 // A failed invariant: `kind` names it (a shrunk replay must fail with the same kind).
 export class Finding extends Error {
@@ -13,42 +15,27 @@ export class Finding extends Error {
   }
 }
 
-const overlayLimitMs = 30000;
-const backLabels = /^(‹.*|Back|Home|Done|Cancel|Close|OK|Dismiss|Not Now|Later|No Thanks|×|✕)$/;
-// The drawn spread's menu button opens its way back to the menus.
-const backNames = /back|close|dismiss|cancel|done|navControl|fullScreen/i;
 // The buttons that start an order or a purchase.
 const startsOrder = /purchase|order|request reading|buy/i;
 const deleteWords = /delet|remov|eras|discard|clear|reset|log ?out|sign ?out/i;
 
-export function isHome(screen) {
-  const names = new Set(visibleNodes(screen).map(({ node }) => node.name));
-  return names.has('settingsButton') && names.has('tarotButton') && !frontModal(screen);
-}
-
-const isLocked = (screen) => visibleNodes(screen).some(({ node }) => node.name === 'passcodeField');
-// The card grid (or carousel) of a spread being drawn leads on, not back: its way out is to pick the cards.
-const cardGrid = (screen) => visibleNodes(screen).map(({ node }) => node).filter((node) => /^(grid|carousel|timing)Card\d+$/.test(node.name || ''));
-
-// A control that leads back: an alert's buttons, a back button, or a Done, Cancel or close button.
-function wayBack(screen) {
+// What the user's action meant: the answer chosen, whether it turned something down, confirmed an
+// order's step or deleted, and whether it was a way back that must leave the screen.
+export function meaning(action, screen, world) {
   const modal = frontModal(screen);
-  if (modal) {
-    const buttons = modal.buttons || [];
-    const index = modal.cancelIndex >= 0 ? modal.cancelIndex : buttons.length - 1;
-    return buttons.length ? { do: 'alert', index, label: buttons[index] } : null;
-  }
-  // The last drawn lies on top: a sheet's Done before the back button of the screen under it.
-  const nodes = visibleNodes(screen).map(({ node }) => node);
-  const leftOfBar = new Set(nodes.filter((bar) => bar.type === 'navigationBar')
-    .flatMap((bar) => (bar.children || []).filter((item) => item.type === 'button' && item.frame[0] - bar.frame[0] < 20)));
-  const back = nodes.reverse()
-    .find((node) => (node.type === 'button' || /^fullScreen/.test(node.name || '')) && node.enabled !== false
-      && (leftOfBar.has(node) || backLabels.test(node.title || '') || backNames.test(node.name || '')));
-  return back ? { do: 'tapId', id: back.id, label: back.title || back.name } : null;
+  const answer = action.do === 'alert' ? action.label : action.target?.label;
+  const answers = Boolean(modal) && (action.do === 'alert' || action.do === 'tap');
+  const declined = (action.do === 'alert' || action.do === 'tap') && declines.test(answer || '') ? answer : null;
+  // The question pop-up's Done is the order's last step.
+  const confirms = !declined && (answers || (action.do === 'tap' && answer === 'Done' && visibleNodes(screen).some(({ node }) => node.name === 'questionText')));
+  const wrongPasscode = action.do === 'text' && action.target.name === 'passcodeField' && action.text !== passcode && eraseArmed(world.client.data);
+  const deletes = action.do === 'delete' || wrongPasscode
+    || (answers && !declined && deleteWords.test(`${modal.title} ${modal.message} ${answer}`))
+    || Boolean(!modal && action.target && deleteWords.test(`${action.target.label} ${action.target.name}`));
+  const back = !modal && action.do === 'tap' ? wayBack(screen) : null;
+  const leavesScreen = Boolean(back) && resolve(screen, action.target)?.id === back.id;
+  return { declined, confirms, deletes, leavesScreen };
 }
-
-const visibleText = (screen) => visibleNodes(screen).map(({ node }) => `${node.title || ''} ${node.text || ''}`).join('\n');
 
 export class Walk {
   // `world` is opened; `log(line)` prints a step.
@@ -60,9 +47,15 @@ export class Walk {
     this.log = log;
     this.steps = [];
     this.history = [];
+    // The screens each app showed, by their controllers' names ("client:SettingsViewController").
+    this.reached = new Set();
+    // The steps after which the client was on the home screen.
+    this.homes = [];
     this.overlaySince = null;
-    this.confirmedAt = -10;
+    // Steps with the service up since the last confirmation: an order's money moves within two.
+    this.confirmedSteps = Infinity;
     this.orderStartedAt = -1;
+    this.lastCredits = null;
   }
 
   app(role) {
@@ -107,8 +100,8 @@ export class Walk {
     }
   }
 
-  // Carries out one action; answers false when its control is not on the screen (a replay whose
-  // earlier steps were removed).
+  // Carries out one action; answers false when its control is not on the screen (a shrink's
+  // candidate whose earlier steps were removed).
   async apply(action, screens) {
     const app = this.app(action.on);
     const node = action.target ? resolve(screens[action.on || 'client'], action.target) : null;
@@ -172,14 +165,19 @@ export class Walk {
         continue;
       }
       if (!back) {
-        this.fail('noWayHome', `no back, Done, Cancel or close control on ${screenKey(screen)} (${screen.orientation})`);
+        this.fail('noWayHome', `no back, Done, Cancel or close control on the client's ${where(screen)} (${screen.orientation})`);
         return;
       }
       this.log(`    walk home: ${back.label}`);
       if (back.do === 'alert') await this.send(app, { type: 'alert', index: back.index });
       else await this.send(app, { type: 'tap', id: back.id });
+      const now = await app.page.settle();
+      if (back.do !== 'alert' && !busy(screen) && fingerprint(now) === fingerprint(screen)) {
+        this.fail('wayOut', `"${back.label}" left the client on ${where(screen)}`);
+        return;
+      }
     }
-    this.fail('noWayHome', `sixty steps back did not reach the home screen from ${screenKey(await app.page.settle())}`);
+    this.fail('noWayHome', `sixty steps back did not reach the home screen from ${where(await app.page.settle())}`);
   }
 
   // Throws the finding unless it is one of the known ones, which is noted and walked past.
@@ -189,48 +187,50 @@ export class Walk {
     if (!this.ignored.includes(finding.message)) this.ignored.push(finding.message);
   }
 
+  // What the checks compare across a step. The credits are read from the stand-in's database
+  // whether or not the service runs, so a change while it is stopped is seen too.
   async measure() {
     const data = this.world.client.data;
-    return {
-      made: userMade(data),
-      signedIn: signedIn(data),
-      eraseArmed: eraseArmed(data),
-      credits: this.world.serviceUp ? await this.world.clientCredits().catch(() => null) : null,
-    };
+    const credits = await this.world.clientCredits().catch(() => null);
+    if (credits !== null) this.lastCredits = credits;
+    return { made: userMade(data), signedIn: signedIn(data), credits: this.lastCredits };
   }
 
-  // Plays `action` and checks every invariant; throws a Finding at the first that fails.
-  async step(action, screens) {
+  // Plays `action` and checks every invariant; throws a Finding at the first that fails. A step
+  // whose control is not on the screen fails unless `skipMissing` (a shrink's candidate).
+  async step(action, screens, { skipMissing = false } = {}) {
     const before = await this.measure();
     const index = this.steps.length;
     this.steps.push(action);
     this.log(`${String(index + 1).padStart(4)} ${describe(action)}`);
     const screen = screens[action.on || 'client'];
-    const modal = frontModal(screen);
-    // An alert's answer, by its index or a tap on its button, is a confirmation; so is the question
-    // pop-up's Done, the order's last step.
-    const answers = Boolean(modal) && (action.do === 'alert' || action.do === 'tap');
-    const confirms = answers || (action.do === 'tap' && action.target.label === 'Done' && visibleNodes(screen).some(({ node }) => node.name === 'questionText'));
-    if (confirms) this.confirmedAt = index;
+    const meant = meaning(action, screen, this.world);
+    if (meant.confirms) this.confirmedSteps = 0;
     if (action.do === 'tap' && (action.on || 'client') === 'client' && startsOrder.test(`${action.target.name} ${action.target.label}`)) {
       this.orderStartedAt = index;
     }
-    const deletes = action.do === 'delete' || (answers && deleteWords.test(`${modal.title} ${modal.message}`))
-      || (action.target && deleteWords.test(`${action.target.label} ${action.target.name}`))
-      || (action.do === 'text' && action.target.name === 'passcodeField') || action.do === 'icloud';
     const applied = await this.apply(action, screens);
-    if (!applied) this.log('       (not on the screen: skipped)');
-    const after = await this.check(before, { index, deletes });
+    if (!applied) {
+      if (!skipMissing) throw new Finding('missing', `step ${index + 1} (${describe(action)}) finds no such control on ${screenKey(screen).slice(0, 120)}`);
+      this.log('       (not on the screen: skipped)');
+    }
+    const after = await this.check({ action: { ...action, ...meant }, applied, previous: screens, before });
+    if (!meant.confirms && this.world.serviceUp) this.confirmedSteps += 1;
     const titles = visibleNodes(after.client).filter(({ node }) => node.type === 'navigationBar').map(({ node }) => node.title || '');
     this.log(`       now on: ${titles.join(' / ') || screenKey(after.client).slice(0, 80)}`);
     // Back on the home screen, an order begun before is given up: money may move only on a new one.
-    if (isHome(after.client)) this.orderStartedAt = -1;
+    if (isHome(after.client)) {
+      this.orderStartedAt = -1;
+      this.homes.push(index);
+    }
+    for (const app of this.world.apps()) for (const name of shownScreens(after[app.role])) this.reached.add(`${app.role}:${name}`);
     this.history.push({ action, applied, screens: after });
     if (this.history.length > 8) this.history.shift();
     return after;
   }
 
-  async check(before, { index, deletes }) {
+  // Reads every app's screen and runs the table of checks over the step.
+  async check(step) {
     const world = this.world;
     if (world.deaths.length) throw new Finding('crash', world.deaths.join('; '));
     const screens = {};
@@ -239,42 +239,10 @@ export class Walk {
       screens[app.role] = await this.read(app);
     }
     this.lastScreens = screens;
-    const reports = world.sanitizerReports();
-    if (reports.length) throw new Finding('sanitizer', `sanitizer reports: ${reports.join(', ')}`);
-    const client = screens.client;
-
-    const overlay = visibleNodes(client).some(({ node }) => node.type === 'progressOverlay');
-    this.overlaySince = overlay && world.serviceUp ? (this.overlaySince ?? Date.now()) : null;
-    if (this.overlaySince && Date.now() - this.overlaySince > overlayLimitMs) {
-      throw new Finding('overlay', 'an overlay has stayed on the screen past 30 s while the service answers');
-    }
-    if (!isHome(client) && !isLocked(client) && !overlay && !cardGrid(client).length && !wayBack(client)) {
-      this.fail('noWayHome', `no back, Done, Cancel or close control on ${screenKey(client)} (${client.orientation})`);
-    }
-    // What the walk typed may be cut where a line shows it: a list of questions is one line each.
-    const typed = this.steps.filter((step) => step.do === 'text' && step.text.trim().length >= 5).map((step) => step.text.slice(0, 12));
-    for (const problem of screenProblems(client)) {
-      if (!typed.some((text) => problem.includes(`"${text}`))) this.fail('screen', problem);
-    }
-
     const after = await this.measure();
-    if (before.credits !== null && after.credits !== null && before.credits !== after.credits) {
-      // Money moves on an order (or a purchase) the user started, right after its last confirmation.
-      if (this.orderStartedAt < 0 || index - this.confirmedAt > 2) {
-        throw new Finding('credits', `the client's credits went from ${before.credits} to ${after.credits} with no order ${this.orderStartedAt < 0 ? 'started' : 'confirmed'}`);
-      }
-      this.orderStartedAt = -1;
-    }
-    const lost = Object.keys(after.made).filter((what) => after.made[what] < before.made[what]);
-    if (lost.length && !deletes) {
-      throw new Finding('lost', `${lost.map((what) => `${what} ${before.made[what]} → ${after.made[what]}`).join(', ')} without a delete`);
-    }
-    if (before.eraseArmed && !after.eraseArmed && before.signedIn && !after.signedIn) {
-      const left = Object.entries(after.made).filter(([, count]) => count > 0).map(([what]) => what);
-      if (left.length) throw new Finding('erase', `after the erase the container still holds ${left.join(', ')}`);
-      if (/client@morvane\.test|What does my week hold/.test(visibleText(client))) {
-        throw new Finding('erase', 'after the erase the screen still shows personal data');
-      }
+    const context = { ...step, walk: this, world, screens, after };
+    for (const check of checks) {
+      for (const problem of await check.run(context)) this.fail(check.name, problem);
     }
     return screens;
   }

@@ -2,7 +2,7 @@
 // on its container, and now and then a second app as the reader. Each is reached only through its
 // device page's JSON interface; the stand-in's database is read with the sqlite3 shell.
 import { execFile } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -78,7 +78,7 @@ class AppProcess {
   async launch() {
     const args = ['--port', String(this.port || 0), '--data', this.data, '--device', this.device,
       '--service', this.world.serviceURL, '--token', this.token, '--now', this.now];
-    const { child, address } = await startPrinting('morvane', args, pagePattern, 30000);
+    const { child, address } = await this.world.start('morvane', args, pagePattern);
     this.launchedAt = Date.now();
     this.child = child;
     this.port = Number(new URL(address).port);
@@ -110,16 +110,34 @@ class AppProcess {
 // client (with a saved spread), or locked by a passcode whose failures erase the data.
 export const containerKinds = ['fresh', 'signedIn', 'passcode'];
 
-async function prepareContainer(kind, data) {
+// What the passcode container holds besides the saved spread, each in a place the erase must
+// reach: a sent mail, a shared picture, a spread in iCloud, statistics and personal details.
+async function addPersonalData(data) {
+  const put = async (relative, content) => {
+    await mkdir(path.dirname(path.join(data, relative)), { recursive: true });
+    await writeFile(path.join(data, relative), content);
+  };
+  await put('Outbox/sent.eml', `To: ${clientAccount.email}\n\n${personalMarker}\n`);
+  await put('Shared/spread.png', personalMarker);
+  await put('Documents/TarotStats/2026-12.json', '[]');
+  const preferences = path.join(data, 'Library', 'Preferences', `${bundleID}.json`);
+  const settings = JSON.parse(readFileSync(preferences, 'utf8'));
+  settings[`${bundleID}.FullName`] = personalMarker;
+  await writeFile(preferences, JSON.stringify(settings));
+}
+
+// `account`: whose account the container is signed in to, with its groups.
+async function prepareContainer(kind, data, account = { ...clientAccount, credits: clientStartCredits, groups: '2' }) {
   if (kind === 'fresh') return;
   const made = await makeForecastContainer();
   await rm(data, { recursive: true, force: true });
   await mkdir(path.dirname(data), { recursive: true });
   await promisify(execFile)('mv', [made, data]);
+  if (kind === 'passcode') await addPersonalData(data);
   const items = {
     // The balance the service holds for the client: a refresh that finds nothing new must be met too.
-    [bundleID]: { MorvaneEmail: clientAccount.email, MorvanePassword: clientAccount.password,
-      MorvaneCredits: String(clientStartCredits), MorvaneGroups: '2' },
+    [bundleID]: { MorvaneEmail: account.email, MorvanePassword: account.password,
+      MorvaneCredits: String(account.credits), MorvaneGroups: account.groups },
     service: kind === 'passcode'
       ? { 'Morvane - passcode_on': 'YES', 'Morvane - passcode': passcode, 'Morvane - erase_data_on': 'YES' }
       : { 'Morvane - passcode_on': 'NO', 'Morvane - erase_data_on': 'NO' },
@@ -128,12 +146,21 @@ async function prepareContainer(kind, data) {
 }
 
 export class World {
-  // `reports`: the folder the sanitizers write into (it must stay empty).
+  // `reports`: the folder the sanitizers write into, this world's own (it must stay empty).
   constructor({ seed, device, reader, container, reports }) {
     Object.assign(this, { seed, device, reader, container, reports });
     this.deaths = [];
     this.expected = new Set();
+    this.children = new Set();
     this.serviceUp = false;
+    this.closed = false;
+  }
+
+  // Starts one of the build's programs; every process is known from its first moment, so that a
+  // close while it starts ends it too.
+  async start(name, args, pattern) {
+    if (this.closed) throw new Error('the world is closed');
+    return startPrinting(name, args, pattern, 30000, (child) => this.children.add(child));
   }
 
   watch(child, what) {
@@ -147,6 +174,11 @@ export class World {
   }
 
   async open() {
+    // A report left by an earlier world is no finding of this one.
+    rmSync(this.reports, { recursive: true, force: true });
+    mkdirSync(this.reports, { recursive: true });
+    process.env.ASAN_OPTIONS = `halt_on_error=1:detect_leaks=1:log_path=${this.reports}/asan`;
+    process.env.UBSAN_OPTIONS = `halt_on_error=1:print_stacktrace=1:log_path=${this.reports}/ubsan`;
     this.home = await mkdtemp(path.join(tmpdir(), `morvane-explore-${this.seed}-`));
     this.database = path.join(this.home, 'service.sqlite');
     await this.startService(0);
@@ -155,7 +187,10 @@ export class World {
     this.client = new AppProcess(this, 'client', clientData, this.device);
     await this.client.launch();
     if (this.reader) {
-      this.readerApp = new AppProcess(this, 'reader', path.join(this.home, 'reader'), 'ipad');
+      // The reader's app is signed in as the reader, so its desk is one road away.
+      const readerData = path.join(this.home, 'reader');
+      await prepareContainer('signedIn', readerData, { ...readerAccount, credits: 0, groups: '2,10' });
+      this.readerApp = new AppProcess(this, 'reader', readerData, 'ipad');
       await this.readerApp.launch();
     }
   }
@@ -165,8 +200,8 @@ export class World {
   }
 
   async startService(port) {
-    const { child, address } = await startPrinting('morvane-service',
-      ['--port', String(port), '--database', this.database], servicePattern, 30000);
+    const { child, address } = await this.start('morvane-service',
+      ['--port', String(port), '--database', this.database], servicePattern);
     this.service = child;
     this.serviceURL = address;
     this.serviceUp = true;
@@ -196,11 +231,28 @@ export class World {
     }
   }
 
-  // The client's credits on the service, read from the stand-in's database.
+  // One value from the stand-in's database, read behind the service's back.
+  async query(sql) {
+    const { stdout } = await promisify(execFile)('sqlite3', ['-readonly', '-cmd', '.timeout 2000', this.database, sql]);
+    return stdout.trim();
+  }
+
+  // The client's credits on the service.
   async clientCredits() {
-    const { stdout } = await promisify(execFile)('sqlite3', ['-readonly', this.database,
-      `SELECT credits FROM accounts WHERE email = '${clientAccount.email}'`]);
-    return Number(stdout.trim());
+    return Number(await this.query(`SELECT credits FROM accounts WHERE email = '${clientAccount.email}'`));
+  }
+
+  // Whether a reader of the service goes by this name.
+  async isReader(name) {
+    this.readerNames ??= new Set((await this.query('SELECT name FROM readers')).split('\n'));
+    return this.readerNames.has(name);
+  }
+
+  // How many readings the service holds for the client from the reader of that name.
+  async clientReadingsFrom(readerName) {
+    const name = readerName.replaceAll("'", "''");
+    return Number(await this.query(`SELECT COUNT(*) FROM readings JOIN accounts ON accounts.id = readings.account_id
+      JOIN readers ON readers.id = readings.reader_id WHERE accounts.email = '${clientAccount.email}' AND readers.name = '${name}'`));
   }
 
   sanitizerReports() {
@@ -208,8 +260,9 @@ export class World {
   }
 
   async close() {
-    for (const child of [this.client?.child, this.readerApp?.child, this.service]) {
-      if (!child || child.exitCode !== null || child.signalCode) continue;
+    this.closed = true;
+    for (const child of this.children) {
+      if (child.exitCode !== null || child.signalCode) continue;
       this.expectExit(child);
       const exited = new Promise((resolve) => child.once('exit', resolve));
       child.kill('SIGTERM');
@@ -238,6 +291,37 @@ export function userMade(data) {
     counts.readings += files(path.join(root, 'TarotReadings')).length;
   }
   return counts;
+}
+
+// A text the passcode container holds in every place the erase must reach.
+export const personalMarker = 'explore-personal-marker';
+
+// The places an erase must leave empty, each with the files still in it.
+const erasedFolders = ['Documents/TarotSpreads', 'Documents/UserTarotDecks', 'Documents/TarotReadings', 'Documents/TarotStats',
+  'iCloud', 'Outbox', 'Shared', 'AppGroup'];
+
+function filesUnder(folder) {
+  if (!existsSync(folder)) return [];
+  return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
+    const full = path.join(folder, entry.name);
+    return entry.isDirectory() ? filesUnder(full) : [full];
+  });
+}
+
+// What an erase left behind in a container: the account, files in the places it erases, and
+// personal details in the preferences.
+export function personalLeft(data) {
+  const left = [];
+  if (signedIn(data)) left.push('the account in the keychain');
+  for (const folder of erasedFolders) {
+    const files = filesUnder(path.join(data, folder));
+    if (files.length) left.push(`${files.length} file(s) in ${folder}`);
+  }
+  for (const file of filesUnder(path.join(data, 'Library', 'Preferences'))) {
+    const text = readFileSync(file, 'utf8');
+    if (text.includes(personalMarker) || text.includes(clientAccount.email)) left.push(`personal details in ${path.relative(data, file)}`);
+  }
+  return left;
 }
 
 // Whether the container still holds the client's account (the keychain's email entry).

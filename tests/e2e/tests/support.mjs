@@ -15,8 +15,11 @@ const appName = process.env.MORVANE_APP || 'device_page_demo';
 
 // Starts an executable of the build and resolves with { child, address }: the first group of
 // `pattern` in what it prints.
-export function startPrinting(name, args, pattern, waitMs = 20000) {
+// `spawned(child)` hears of the process as soon as it exists, so that a caller stopped while it
+// starts can still end it.
+export function startPrinting(name, args, pattern, waitMs = 20000, spawned = () => {}) {
   const child = spawn(path.join(binDir, name), args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  spawned(child);
   let output = '';
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`${name} printed no address: ${output}`)), waitMs);

@@ -1,0 +1,223 @@
+// The invariants the explorer checks after every step, as a table: each check has a name (the kind
+// of its findings, which a shrunk replay must meet again) and answers the problems it sees in what
+// the step left. A new check is one more entry.
+import { screenProblems } from '../e2e/tests/support.mjs';
+import { frontModal, shownScreens, visibleNodes, where } from './actions.mjs';
+import { personalLeft } from './world.mjs';
+
+const overlayLimitMs = 30000;
+const backLabels = /^(‹.*|Back|Home|Done|Cancel|Close|OK|Dismiss|Not Now|Later|No Thanks|×|✕)$/;
+// The drawn spread's menu button opens its way back to the menus.
+const backNames = /back|close|dismiss|cancel|done|navControl|fullScreen/i;
+// Answers that turn an offer down or leave: none of them may cost the user anything.
+export const declines = /^(Ask\b.*|Cancel|No|Back|‹.*|Close|Dismiss|Not Now|Later|No Thanks)$/i;
+// The message of the alert the passcode lock shows once its failures have erased the app's data.
+const erasedMessage = /incorrect passcode too many times\. All account data/;
+// Screens that show the state of an order, with the subject whose order it must be.
+const orderScreens = [
+  { screen: 'SpreadReaderProfileViewController', states: /^Reading Assigned$/, subject: 'reader' },
+];
+
+const nodesOf = (screen) => visibleNodes(screen).map(({ node }) => node);
+// What a person sees of a screen: its screens' names and every visible view's kind, name and text.
+export const fingerprint = (screen) => JSON.stringify([shownScreens(screen), screen.orientation,
+  nodesOf(screen).map((node) => [node.type, node.name, node.title, node.text, node.frame])]);
+const named = (screen, name) => nodesOf(screen).some((node) => node.name === name);
+
+export function isHome(screen) {
+  return named(screen, 'settingsButton') && named(screen, 'tarotButton') && !frontModal(screen);
+}
+
+export const isLocked = (screen) => named(screen, 'passcodeField');
+// The card grid (or carousel) of a spread being drawn leads on, not back: its way out is to pick the cards.
+export const cardGrid = (screen) => nodesOf(screen).filter((node) => /^(grid|carousel|timing)Card\d+$/.test(node.name || ''));
+export const busy = (screen) => nodesOf(screen).some((node) => node.type === 'progressOverlay' || (node.type === 'activityIndicator' && node.animating !== false));
+
+const contains = ([x, y, w, h], [px, py]) => px > x && py > y && px < x + w && py < y + h;
+
+// Whether a view drawn after `target` lies over its centre and takes the touch meant for it: a
+// view with a colour or a picture, or a control. Labels let touches through.
+function covered(screen, target) {
+  const nodes = visibleNodes(screen);
+  const at = nodes.findIndex(({ node }) => node === target.node);
+  const [x, y, w, h] = target.node.frame;
+  const centre = [x + w / 2, y + h / 2];
+  return nodes.slice(at + 1).some(({ node, path }) => !path.startsWith(`${target.path}/`) && node.type !== 'label'
+    && (node.background || node.image || node.type === 'button' || node.type === 'tableView') && node.alpha !== 0
+    && contains(node.frame, centre));
+}
+
+// A control that leads back: an alert's buttons, a back button, or a Done, Cancel or close button
+// that nothing covers.
+export function wayBack(screen) {
+  const modal = frontModal(screen);
+  if (modal) {
+    const buttons = modal.buttons || [];
+    const index = modal.cancelIndex >= 0 ? modal.cancelIndex : buttons.length - 1;
+    return buttons.length ? { do: 'alert', index, label: buttons[index] } : null;
+  }
+  const seen = visibleNodes(screen);
+  const leftOfBar = new Set(seen.map(({ node }) => node).filter((bar) => bar.type === 'navigationBar')
+    .flatMap((bar) => (bar.children || []).filter((item) => item.type === 'button' && item.frame[0] - bar.frame[0] < 20)));
+  // The last drawn lies on top: a sheet's Done before the back button of the screen under it.
+  const back = [...seen].reverse()
+    .find((entry) => {
+      const { node } = entry;
+      return (node.type === 'button' || /^fullScreen/.test(node.name || '')) && node.enabled !== false
+        && (leftOfBar.has(node) || backLabels.test(node.title || '') || backNames.test(node.name || '')) && !covered(screen, entry);
+    });
+  return back ? { do: 'tapId', id: back.node.id, label: back.node.title || back.node.name } : null;
+}
+
+// A label shows its whole text: every word of it is on its lines (none cut at the start, the middle
+// or the end, no line dropped).
+export function cutLabels(screen) {
+  const squeeze = (text) => text.replace(/\s+/g, '');
+  const found = [];
+  const walk = (node) => {
+    if (node.hidden || node.alpha === 0) return;
+    if (node.type === 'label' && node.text && node.frame?.[2] > 0 && node.textLines
+      && squeeze(node.textLines.join('')) !== squeeze(node.text)) {
+      found.push(`label "${node.text}" is cut to "${node.textLines.join(' / ')}"`);
+    }
+    (node.children || []).forEach(walk);
+  };
+  walk(screen.root);
+  return found;
+}
+
+const bars = new Set(['navigationBar', 'toolbar', 'statusBar']);
+
+// Whether a view shows anything but bars: a text, a picture, a page or a control to use.
+function showsSomething(node) {
+  if (node.hidden || node.alpha === 0 || bars.has(node.type)) return false;
+  if (node.text || node.title || node.image || node.backgroundImage || node.url || node.html || node.placeholder) return true;
+  if (['textField', 'textView', 'switch', 'slider', 'picker', 'datePicker', 'segmentedControl', 'carousel', 'webView'].includes(node.type)) return true;
+  return (node.children || []).some(showsSomething);
+}
+
+// The screen, or on iPad one of its split view's panes, showing nothing but its bars.
+export function blankParts(screen) {
+  if (frontModal(screen) || busy(screen)) return [];
+  const [, , width, height] = screen.root.frame;
+  const panes = [];
+  const walk = (node) => {
+    if (node.hidden || node.alpha === 0) return;
+    const [x, y, w, h] = node.frame || [0, 0, 0, 0];
+    if (screen.device === 'ipad' && y === 0 && h === height && ((x === 0 && w === 320) || (x === 321 && w === width - 321))) panes.push(node);
+    (node.children || []).forEach(walk);
+  };
+  walk(screen.root);
+  const parts = showsSomething(screen.root) ? panes.filter((pane) => !showsSomething(pane)) : [screen.root];
+  return parts.map((part) => (part === screen.root ? `${where(screen)} shows nothing but its bar` : `a pane of ${where(screen)} at [${part.frame}] shows nothing`));
+}
+
+const visibleText = (screen) => nodesOf(screen).map((node) => `${node.title || ''} ${node.text || ''}`).join('\n');
+const barTitles = (screen) => nodesOf(screen).filter((node) => node.type === 'navigationBar' && node.title).map((node) => node.title);
+
+// Each check answers a list of problems (none when it holds). `step` is what the walk knows of the
+// step just played: the world, the screens before and after, the measures before and after, and
+// what the user's action meant.
+export const checks = [
+  {
+    name: 'sanitizer',
+    about: 'no program wrote a sanitizer report',
+    run: ({ world }) => {
+      const reports = world.sanitizerReports();
+      return reports.length ? [`sanitizer reports: ${reports.join(', ')}`] : [];
+    },
+  },
+  {
+    name: 'overlay',
+    about: 'no progress overlay stays past 30 s while the service answers',
+    run: ({ walk, world, screens }) => {
+      const overlay = nodesOf(screens.client).some((node) => node.type === 'progressOverlay');
+      walk.overlaySince = overlay && world.serviceUp ? (walk.overlaySince ?? Date.now()) : null;
+      return walk.overlaySince && Date.now() - walk.overlaySince > overlayLimitMs
+        ? ['an overlay has stayed on the screen past 30 s while the service answers'] : [];
+    },
+  },
+  {
+    name: 'noWayHome',
+    about: 'every screen of every app has a way back that nothing covers',
+    run: ({ screens }) => Object.entries(screens).flatMap(([role, screen]) => (
+      isHome(screen) || isLocked(screen) || busy(screen) || cardGrid(screen).length || wayBack(screen) ? []
+        : [`no back, Done, Cancel or close control on the ${role}'s ${where(screen)} (${screen.orientation})`])),
+  },
+  {
+    name: 'wayOut',
+    about: 'a way back, once tapped, leaves the screen',
+    run: ({ action, applied, previous, screens }) => {
+      const role = action.on || 'client';
+      const before = previous[role];
+      if (!applied || !action.leavesScreen || busy(before) || busy(screens[role])) return [];
+      const same = fingerprint(before) === fingerprint(screens[role]);
+      return same ? [`"${action.target?.label ?? action.label}" left the ${role} on ${where(before)}`] : [];
+    },
+  },
+  {
+    name: 'screen',
+    about: 'no label is cut and no control lies off the screen',
+    run: ({ walk, screens }) => {
+      // What the walk typed may be cut where a line shows it: a list of questions is one line each.
+      const typed = walk.steps.filter((step) => step.do === 'text' && step.text.trim().length >= 5).map((step) => step.text.slice(0, 12));
+      return Object.values(screens).flatMap((screen) => [...cutLabels(screen), ...screenProblems(screen).filter((problem) => !problem.startsWith('label '))])
+        .filter((problem) => !typed.some((text) => problem.includes(`"${text}`)));
+    },
+  },
+  {
+    name: 'blank',
+    about: 'no screen shows nothing but its bar',
+    run: ({ screens }) => Object.values(screens).flatMap(blankParts),
+  },
+  {
+    name: 'orderState',
+    about: "a screen shows an order's state only for a subject the service holds an order for",
+    run: async ({ world, screens }) => {
+      const client = screens.client;
+      const problems = [];
+      for (const { screen, states } of orderScreens) {
+        if (!shownScreens(client).includes(screen) || !nodesOf(client).some((node) => states.test(node.text || node.title || ''))) continue;
+        for (const title of barTitles(client)) {
+          if (await world.isReader(title) && !(await world.clientReadingsFrom(title))) {
+            problems.push(`${title}'s profile says "Reading Assigned" while the service holds no reading of the client from ${title}`);
+          }
+        }
+      }
+      return problems;
+    },
+  },
+  {
+    name: 'credits',
+    about: 'credits move only right after an order the user started and confirmed; Ask, Cancel and Back never move them',
+    run: ({ walk, action, before, after }) => {
+      if (before.credits === null || after.credits === null || before.credits === after.credits) return [];
+      const change = `the client's credits went from ${before.credits} to ${after.credits}`;
+      // One order moves money once: the next move needs an order of its own.
+      const started = walk.orderStartedAt >= 0;
+      walk.orderStartedAt = -1;
+      if (action.declined) return [`${change} as the user answered "${action.declined}"`];
+      if (!started) return [`${change} with no order started`];
+      return walk.confirmedSteps > 2 ? [`${change} with no order confirmed`] : [];
+    },
+  },
+  {
+    name: 'lost',
+    about: 'nothing the user made vanishes without a delete the user confirmed',
+    run: ({ action, before, after }) => {
+      const lost = Object.keys(after.made).filter((what) => after.made[what] < before.made[what]);
+      return lost.length && !action.deletes ? [`${lost.map((what) => `${what} ${before.made[what]} → ${after.made[what]}`).join(', ')} without a delete`] : [];
+    },
+  },
+  {
+    name: 'erase',
+    about: 'an erase leaves nothing personal, on disk or on the screen',
+    run: ({ world, screens }) => {
+      const modal = frontModal(screens.client);
+      if (!modal || !erasedMessage.test(modal.message || '')) return [];
+      const left = personalLeft(world.client.data).map((what) => `after the erase the container still holds ${what}`);
+      return /client@morvane\.test|What does my week hold/.test(visibleText(screens.client))
+        ? [...left, 'after the erase the screen still shows personal data'] : left;
+    },
+  },
+];
