@@ -191,8 +191,10 @@ const orderUnderWay = (screen) => visibleNodes(screen).some(({ node }) => node.n
   || /^(Request Reading|Checking Price\.\.\.|Assigning)/.test(node.text || node.title || ''));
 
 function outsideActions(rng, world, screen) {
-  const serviceMove = world.serviceUp ? { do: 'service', up: false } : { do: 'service', up: true };
-  const serviceWeight = !world.serviceUp ? 3 : orderUnderWay(screen) ? 2 : 0.2;
+  // A stopped service refuses at once; a paused one answers late, or not at all.
+  const serviceMove = !world.serviceUp ? { do: 'service', up: true } : world.servicePaused ? { do: 'service', paused: false }
+    : rng.chance(0.5) ? { do: 'service', paused: true } : { do: 'service', up: false };
+  const serviceWeight = !world.serviceUp || world.servicePaused ? 3 : orderUnderWay(screen) ? 2 : 0.2;
   return [
     [{ do: 'homeAndReopen' }, 1.5],
     [{ do: 'rotate', value: rng.pick(['portrait', 'landscape']) }, 1],
@@ -221,7 +223,7 @@ export const goals = [
   [/^Tarot$|tarotButton/, /^Manage$/],
   [/^Tarot$|tarotButton/, /^Specialized/, /Palm and Cards/, /^Request Reading$/, /^OK$/],
   [/^Tarot$|tarotButton/, /^Specialized/, /Palm and Cards/, /^readerPhoto$/],
-  [/^Tarot$|tarotButton/, /^Browse$/, /Three Card/, /Past, Present, Future/, /^Readers$/, /Isolde Marrow/, /^Request Reading$/],
+  [/^Tarot$|tarotButton/, /^Browse$/, /^Yes or No$/, /^Continue$/, /^Readers$/, /^Isolde Marrow$/, /^Request Reading$/],
   [/^Tarot$|tarotButton/, /^Readers$/],
   [/^Tarot$|tarotButton/, /^My Readings$/],
   [/^Tarot$|tarotButton/, /^Deck Shop$/],

@@ -91,7 +91,7 @@ const bars = new Set(['navigationBar', 'toolbar', 'statusBar']);
 // Whether a view shows anything but bars: a text, a picture, a page or a control to use.
 function showsSomething(node) {
   if (node.hidden || node.alpha === 0 || bars.has(node.type)) return false;
-  if (node.text || node.title || node.image || node.backgroundImage || node.url || node.html || node.placeholder) return true;
+  if (node.text || node.title || node.image || node.backgroundImage || node.url || node.src || node.html || node.placeholder) return true;
   if (['textField', 'textView', 'switch', 'slider', 'picker', 'datePicker', 'segmentedControl', 'carousel', 'webView'].includes(node.type)) return true;
   return (node.children || []).some(showsSomething);
 }
@@ -132,7 +132,7 @@ export const checks = [
     about: 'no progress overlay stays past 30 s while the service answers',
     run: ({ walk, world, screens }) => {
       const overlay = nodesOf(screens.client).some((node) => node.type === 'progressOverlay');
-      walk.overlaySince = overlay && world.serviceUp ? (walk.overlaySince ?? Date.now()) : null;
+      walk.overlaySince = overlay && world.serviceUp && !world.servicePaused ? (walk.overlaySince ?? Date.now()) : null;
       return walk.overlaySince && Date.now() - walk.overlaySince > overlayLimitMs
         ? ['an overlay has stayed on the screen past 30 s while the service answers'] : [];
     },

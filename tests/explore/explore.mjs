@@ -10,7 +10,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { openBrowser } from '../e2e/tests/support.mjs';
-import { chooseAction, describe, goals, markTried, random } from './actions.mjs';
+import { chooseAction, describe, goals, markTried, random, shownScreens } from './actions.mjs';
 import { Finding, Walk } from './walk.mjs';
 import { containerKinds, World } from './world.mjs';
 
@@ -40,11 +40,14 @@ function seedList(text) {
 
 // What a seed fixes besides the walk: the container the app starts on, whether a reader joins,
 // and the road the walk sets out on (a goal, or none). On a passcode container half the walks
-// mistype the passcode until the lock erases the data, so the erase is checked.
+// mistype the passcode until the lock erases the data, so the erase is checked. The roads are
+// taken in turn, seed after seed and device after device, so that a run of a few dozen walks
+// sets out on each; every fourth walk has none.
 function setupFor(seed, device) {
   const rng = random(seed ^ 0x5eed);
   const container = rng.chance(0.3) ? containerKinds[0] : rng.chance(0.65) ? containerKinds[1] : containerKinds[2];
-  const goal = rng.chance(0.6) ? rng.below(goals.length) : -1;
+  const turn = (seed * 3 + ['iphone4', 'iphone5', 'ipad'].indexOf(device) + 1) % Math.ceil(goals.length * 4 / 3);
+  const goal = turn < goals.length ? turn : -1;
   return { seed, device, container, reader: rng.chance(0.4), goal, ...(container === 'passcode' && rng.chance(0.5) ? { mistypes: true } : {}) };
 }
 
@@ -162,13 +165,16 @@ async function shrink(setup, steps, kind, budgetMs, homes = []) {
   return (await replay(setup, current).catch(() => null))?.kind === kind ? current : steps;
 }
 
-// The screen trees and screenshots of each step of a short replay, into `folder`.
+// The screen trees and screenshots of each step of a short replay, into `folder`; answers the
+// client's screens after the last step.
 async function recordReplay(setup, steps, folder) {
   const browser = await openBrowser();
   openedBrowser = browser;
   const page = await browser.context.newPage();
+  let last = null;
   try {
     await replay(setup, steps, async (walk, index) => {
+      last = walk.lastScreens?.client ?? last;
       for (const app of walk.world.apps()) {
         const screen = walk.lastScreens?.[app.role];
         if (screen) writeFileSync(path.join(folder, `step-${index + 1}-${app.role}.json`), JSON.stringify(screen, null, 1));
@@ -181,6 +187,7 @@ async function recordReplay(setup, steps, folder) {
   } finally {
     await browser.close();
   }
+  return last;
 }
 
 async function report(setup, result) {
@@ -194,13 +201,16 @@ async function report(setup, result) {
   walk.history.forEach((entry, index) => writeFileSync(path.join(folder, `last-${index + 1}.json`),
     JSON.stringify({ step: describe(entry.action), screens: entry.screens }, null, 1)));
   writeFileSync(path.join(folder, 'failure.json'), JSON.stringify({ finding: finding.message, screens: walk.lastScreens }, null, 1));
-  const shrunk = await shrink(setup, walk.steps, finding.kind, Number(options.shrink) * 1000, walk.homes);
-  const file = path.join(folder, 'replay.json');
-  writeFileSync(file, JSON.stringify({ ...setup, finding: finding.kind, message: finding.message, found: walk.steps.length,
-    ignore: ignore?.source, steps: shrunk }, null, 1));
+  // With no time to shrink, the walk's own steps are the replay, and no time goes on screenshots.
+  const budgetMs = Number(options.shrink) * 1000;
+  const shrunk = budgetMs > 0 ? await shrink(setup, walk.steps, finding.kind, budgetMs, walk.homes) : walk.steps;
   console.log(`shrunk to ${shrunk.length} steps:`);
   shrunk.forEach((action, index) => console.log(`${String(index + 1).padStart(4)} ${describe(action)}`));
-  await recordReplay(setup, shrunk, folder).catch((error) => console.log(`(screenshots failed: ${error.message})`));
+  const last = budgetMs > 0 ? await recordReplay(setup, shrunk, folder).catch((error) => console.log(`(screenshots failed: ${error.message})`)) : null;
+  // The screens the finding showed on: once it is mended, its replay must still reach them.
+  const file = path.join(folder, 'replay.json');
+  writeFileSync(file, JSON.stringify({ ...setup, finding: finding.kind, message: finding.message, found: walk.steps.length,
+    ignore: ignore?.source, reaches: shownScreens(last ?? walk.lastScreens.client), steps: shrunk }, null, 1));
   console.log(`replay: make explore REPLAY=${path.relative(path.resolve(here, '..', '..'), file)}`);
 }
 
@@ -230,20 +240,27 @@ function recordings(where) {
     ? readdirSync(where).filter((name) => name.endsWith('.json')).sort().map((name) => path.join(where, name)) : [where];
 }
 
-// Plays each recording; each must meet no finding, and every one of its steps must find its control.
+// Plays each recording; each must meet no finding, every one of its steps must find its control,
+// and its last step must show the screens it was recorded on (`reaches`), so that a recording
+// whose road has changed does not pass without reaching the screen it guards.
 async function playRecordings() {
   let failed = 0;
   for (const file of recordings(options.replay)) {
     const recorded = JSON.parse(readFileSync(file, 'utf8'));
-    const { steps, finding: expected, message: _m, found: _f, ignore: known, about: _a, ...setup } = recorded;
+    const { steps, finding: expected, message: _m, found: _f, ignore: known, about: _a, reaches = [], ...setup } = recorded;
     // The findings the recording walked past are walked past again.
     const saved = ignore;
     if (known && !ignore) ignore = new RegExp(known);
-    const finding = await replay(setup, steps, undefined, { log: options.verbose });
+    let last = [];
+    const finding = await replay(setup, steps, async (walk) => {
+      last = shownScreens(walk.lastScreens.client);
+    }, { log: options.verbose });
     ignore = saved;
-    console.log(`${path.basename(file)}: ${finding ? `FOUND ${finding.message}` : `${steps.length} steps, no finding`}`);
+    const missed = finding ? [] : reaches.filter((name) => !last.includes(name));
+    console.log(`${path.basename(file)}: ${finding ? `FOUND ${finding.message}`
+      : missed.length ? `ends on ${last.join(', ')}, not on ${missed.join(', ')}` : `${steps.length} steps to ${last.join(', ')}, no finding`}`);
     if (expected && finding && finding.kind !== expected) console.log(`  (the recording met ${expected})`);
-    if (finding) failed += 1;
+    if (finding || missed.length) failed += 1;
   }
   process.exitCode = failed ? 1 : 0;
 }

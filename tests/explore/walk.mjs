@@ -140,7 +140,8 @@ export class Walk {
       case 'clock': await world.client.killAndRelaunch(action.hours); break;
       case 'kill': await world.client.killAndRelaunch(); break;
       case 'service':
-        if (action.up) await world.restartService();
+        if ('paused' in action) world.pauseService(action.paused);
+        else if (action.up) await world.restartService();
         else await world.stopService();
         break;
       case 'walkHome': await this.walkHome(); break;
@@ -215,7 +216,7 @@ export class Walk {
       this.log('       (not on the screen: skipped)');
     }
     const after = await this.check({ action: { ...action, ...meant }, applied, previous: screens, before });
-    if (!meant.confirms && this.world.serviceUp) this.confirmedSteps += 1;
+    if (!meant.confirms && this.world.serviceUp && !this.world.servicePaused) this.confirmedSteps += 1;
     const titles = visibleNodes(after.client).filter(({ node }) => node.type === 'navigationBar').map(({ node }) => node.title || '');
     this.log(`       now on: ${titles.join(' / ') || screenKey(after.client).slice(0, 80)}`);
     // Back on the home screen, an order begun before is given up: money may move only on a new one.
@@ -223,7 +224,6 @@ export class Walk {
       this.orderStartedAt = -1;
       this.homes.push(index);
     }
-    for (const app of this.world.apps()) for (const name of shownScreens(after[app.role])) this.reached.add(`${app.role}:${name}`);
     this.history.push({ action, applied, screens: after });
     if (this.history.length > 8) this.history.shift();
     return after;
@@ -239,6 +239,7 @@ export class Walk {
       screens[app.role] = await this.read(app);
     }
     this.lastScreens = screens;
+    for (const app of world.apps()) for (const name of shownScreens(screens[app.role])) this.reached.add(`${app.role}:${name}`);
     const after = await this.measure();
     const context = { ...step, walk: this, world, screens, after };
     for (const check of checks) {

@@ -208,8 +208,16 @@ export class World {
     this.watch(child, 'the stand-in service');
   }
 
+  // A paused stand-in keeps its connections and answers nothing until it is resumed: a slow service.
+  pauseService(paused) {
+    if (!this.serviceUp || this.servicePaused === paused) return;
+    this.service.kill(paused ? 'SIGSTOP' : 'SIGCONT');
+    this.servicePaused = paused;
+  }
+
   async stopService() {
     if (!this.serviceUp) return;
+    this.pauseService(false);
     this.expectExit(this.service);
     const exited = new Promise((resolve) => this.service.once('exit', resolve));
     this.service.kill('SIGTERM');
@@ -264,6 +272,7 @@ export class World {
     for (const child of this.children) {
       if (child.exitCode !== null || child.signalCode) continue;
       this.expectExit(child);
+      if (child === this.service) this.pauseService(false);
       const exited = new Promise((resolve) => child.once('exit', resolve));
       child.kill('SIGTERM');
       await Promise.race([exited, delay(10000)]);

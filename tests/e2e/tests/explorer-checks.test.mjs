@@ -166,6 +166,8 @@ test('a covered back button, a cut label and a screen of nothing but its bar are
     { about: 'cut at its start', screen: phoneScreen([label(text, ['…taking me this year?'])]), cut: 1, blank: 0, back: true },
     { about: 'a line dropped', screen: phoneScreen([label(text, ['Where is my creative work'])]), cut: 1, blank: 0, back: true },
     { about: 'nothing but its bar', screen: phoneScreen([{ type: 'view', id: 11, frame: [0, 64, 320, 504] }]), cut: 0, blank: 1, back: true },
+    { about: 'a video playing', screen: phoneScreen([{ type: 'video', id: 11, frame: [0, 64, 320, 504], src: 'http://127.0.0.1:1/video/a.webm' }]),
+      cut: 0, blank: 0, back: true },
     { about: 'back button covered', screen: { ...phoneScreen([label(text, [text])]), root: { ...phoneScreen([]).root,
       children: [...phoneScreen([label(text, [text])]).root.children, { type: 'view', id: 12, frame: [0, 0, 320, 568], background: '#000000' }] } },
     cut: 0, blank: 0, back: false },
