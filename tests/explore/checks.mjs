@@ -212,9 +212,10 @@ export const checks = [
   {
     name: 'erase',
     about: 'an erase leaves nothing personal, on disk or on the screen',
-    run: ({ world, screens }) => {
+    run: ({ walk, world, screens }) => {
       const modal = frontModal(screens.client);
       if (!modal || !erasedMessage.test(modal.message || '')) return [];
+      walk.eraseChecked = true;
       const left = personalLeft(world.client.data).map((what) => `after the erase the container still holds ${what}`);
       return /client@morvane\.test|What does my week hold/.test(visibleText(screens.client))
         ? [...left, 'after the erase the screen still shows personal data'] : left;

@@ -291,7 +291,8 @@ async function main() {
       mkdirSync(path.join(options.artifacts, 'walks'), { recursive: true });
       writeFileSync(path.join(options.artifacts, 'walks', `seed-${seed}-${device}.txt`), result.walk.steps.map(describe).join('\n'));
       for (const problem of result.walk.ignored) console.log(`  known: ${problem}`);
-      const about = [setup.container, setup.reader && 'reader', setup.mistypes && 'mistypes', setup.goal >= 0 && `goal ${setup.goal}`].filter(Boolean).join(', ');
+      const about = [setup.container, setup.reader && 'reader', setup.mistypes && 'mistypes', setup.goal >= 0 && `goal ${setup.goal}`,
+        result.walk.eraseChecked && 'erase checked'].filter(Boolean).join(', ');
       console.log(`seed ${seed} ${device} (${about}): ${result.walk.steps.length} steps, ${result.screensSeen} screens in ${Math.round((Date.now() - started) / 1000)} s${result.finding ? `: ${result.finding.kind}` : ', no failure'}`);
       if (result.finding) {
         failures += 1;

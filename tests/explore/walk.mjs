@@ -3,7 +3,7 @@
 import { setTimeout as delay } from 'node:timers/promises';
 import { describe, frontModal, resolve, screenKey, shownScreens, visibleNodes, where } from './actions.mjs';
 import { busy, cardGrid, checks, declines, fingerprint, isHome, isLocked, wayBack } from './checks.mjs';
-import { answerBudgetMs, eraseArmed, passcode, signedIn, userMade } from './world.mjs';
+import { answerBudgetMs, eraseArmed, passcode, userMade } from './world.mjs';
 
 export { isHome };
 
@@ -194,7 +194,7 @@ export class Walk {
     const data = this.world.client.data;
     const credits = await this.world.clientCredits().catch(() => null);
     if (credits !== null) this.lastCredits = credits;
-    return { made: userMade(data), signedIn: signedIn(data), credits: this.lastCredits };
+    return { made: userMade(data), credits: this.lastCredits };
   }
 
   // Plays `action` and checks every invariant; throws a Finding at the first that fails. A step
