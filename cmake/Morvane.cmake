@@ -84,17 +84,28 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/TestPaths.cpp.in ${CMAKE_BINARY_DIR}/ge
 add_library(morvane_test_paths STATIC ${CMAKE_BINARY_DIR}/generated/TestPaths.cpp)
 target_include_directories(morvane_test_paths PUBLIC ${MORVANE_SOURCE_DIR})
 
-# morvane_test(name SOURCES ... DEPS ...): a GoogleTest executable registered with CTest, with the
-# headless driver and the temporary containers of platform/testing.
+# morvane_test(name SOURCES ... DEPS ... [ALONE pattern...]): a GoogleTest executable registered with
+# CTest, with the headless driver and the temporary containers of platform/testing. Its cases share
+# one process; the cases an ALONE pattern (a gtest filter) names each get a process of their own: they
+# count on singletons as a fresh process has them. CTest names each entry, and gtest's summary in a
+# failed entry's output names each failing case.
 function(morvane_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ALONE" ${ARGN})
   morvane_batched_sources(sources ${name} ${ARG_SOURCES})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} morvane_test_paths platform_testing GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(${name} morvane_bundle)
-  include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "TZ=Europe/London")
+  set(environment "TZ=Europe/London")
+  set(together --gtest_brief=1)
+  if(ARG_ALONE)
+    list(JOIN ARG_ALONE ":" alone)
+    include(GoogleTest)
+    gtest_discover_tests(${name} TEST_FILTER ${alone} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT ${environment})
+    list(APPEND together --gtest_filter=-${alone})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} ${together})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT ${environment})
 endfunction()
 
 # morvane_benchmark(name SOURCES ... DEPS ...): a Google Benchmark executable run by `make bench`.

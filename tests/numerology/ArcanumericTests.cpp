@@ -2,6 +2,7 @@
 #include "NumerologyTestDates.h"
 #include "app/UserDefaults.h"
 #include "numerology/Arcanumeric.h"
+#include "tests/CaseName.h"
 #include "tests/platform/foundation/FoundationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    5,
                    "Week of January 5, 2015",
-                   {"9 Day", "1 Day", "11 Day", "3 Day", "4 Day", "5 Day", "6 Day"}}));
+                   {"9 Day", "1 Day", "11 Day", "3 Day", "4 Day", "5 Day", "6 Day"}}),
+    test_support::namedBy([](const SpreadCase& c) {
+        return test_support::words(c.zone, c.year, c.month, c.day);
+    }));
 
 TEST(Arcanumeric, ReadsTheStartDayAndTheStoredBirthDate) {
     const NumerologySandbox sandbox;

@@ -1,5 +1,6 @@
 #include "NumerologyTestDates.h"
 #include "numerology/Moon.h"
+#include "tests/CaseName.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -103,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(Almanac, MoonPublishedPhases,
                                          PublishedCase{Phase::New, utcDate(2024, 1, 11, 11, 57)},
                                          PublishedCase{Phase::Full, utcDate(2024, 1, 25, 17, 54)},
                                          PublishedCase{Phase::New, utcDate(2024, 4, 8, 18, 21)},
-                                         PublishedCase{Phase::Full, utcDate(2024, 10, 17, 11, 26)}));
+                                         PublishedCase{Phase::Full, utcDate(2024, 10, 17, 11, 26)}),
+                         test_support::namedBy([](const PublishedCase& c) {
+                             return c.phase == Phase::New ? "new" : "full";
+                         }));
 
 TEST(Moon, AnInstantInEarlyJanuaryFindsTheLunationBegunInDecember) {
     const Moon moon(utcDate(2015, 1, 2).timeIntervalSince1970());

@@ -1,4 +1,5 @@
 #include "numerology/NameText.h"
+#include "tests/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // Invalid UTF-8 is read as unvalued units, never as letters.
                     UpperCaseCase{"a\xFF"
                                   "b\xC3",
-                                  "A" + std::string(1, u) + "B" + std::string(1, u)}));
+                                  "A" + std::string(1, u) + "B" + std::string(1, u)}),
+    test_support::namedBy([](const UpperCaseCase& c) { return std::string(c.name); }));
 
 TEST(NameText, TrimsWhiteSpaceOfEveryKindAtBothEndsOnly) {
     EXPECT_EQ(NameText::trimmed("  Ann May \t\n"), "Ann May");

@@ -2,6 +2,7 @@
 #include "NumerologyTestDates.h"
 #include "app/UserDefaults.h"
 #include "numerology/Numerology.h"
+#include "tests/CaseName.h"
 #include "tests/platform/foundation/FoundationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Numbers, NumerologyReductions,
                                          ReductionCase{1199, 20, 2, 29, 11},
                                          ReductionCase{1982, 20, 2, 20, 2},
                                          ReductionCase{1993, 22, 4, 22, 22},
-                                         ReductionCase{4294967295u, 57, 3, 57, 3}));
+                                         ReductionCase{4294967295u, 57, 3, 57, 3}),
+                         test_support::namedBy([](const ReductionCase& c) { return std::to_string(c.n); }));
 
 // ---- Name numbers -------------------------------------------------------------------------------
 
@@ -92,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(Names, NumerologyNameNumbers,
                                          NameCase{"\xC3\xA9lodie", On, 9, 2, 7, {1, 2, 7, 8}},
                                          // Capitals of two letters count as both.
                                          NameCase{"\xC3\x9F", On, 2, 0, 2, {2, 3, 4, 5, 6, 7, 8, 9}},
-                                         NameCase{"\xEF\xAC\x81", On, 6, 9, 6, {1, 2, 3, 4, 5, 7, 8}}));
+                                         NameCase{"\xEF\xAC\x81", On, 6, 9, 6, {1, 2, 3, 4, 5, 7, 8}}),
+                         test_support::namedBy([](const NameCase& c) {
+                             return std::string(c.name) + (c.masters == On ? " masters" : "");
+                         }));
 
 TEST(Numerology, LetterTablesAreBuiltFromTheMasterLettersChoice) {
     const auto on = Numerology::getAlphabet(MasterLetters::On);
@@ -191,7 +196,10 @@ INSTANTIATE_TEST_SUITE_P(Births, NumerologyBirthNumbers,
                                        22,
                                        {11, 1982, 1996, 9, 1997, 2023, 2, 2024},
                                        {2, 1982, 1996, 11, 1997, 2005, 4, 2006, 2014, 4, 2015},
-                                       {7, 7, 0}}));
+                                       {7, 7, 0}}),
+                         test_support::namedBy([](const BirthCase& c) {
+                             return test_support::words(c.year, c.month, c.day);
+                         }));
 
 // ---- Personal year, month and day ----------------------------------------------------------------
 
@@ -221,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PersonalCase{2015, 10, 1, 3, 4, 5}, PersonalCase{2015, 11, 29, 3, 5, 7},
                     PersonalCase{2015, 12, 31, 3, 6, 1},
                     // A master personal year, with month 11: 11 + 11 reduced to one digit.
-                    PersonalCase{2014, 11, 29, 11, 4, 6}, PersonalCase{2016, 2, 29, 4, 6, 8}));
+                    PersonalCase{2014, 11, 29, 11, 4, 6}, PersonalCase{2016, 2, 29, 4, 6, 8}),
+    test_support::namedBy([](const PersonalCase& c) { return test_support::words(c.year, c.month, c.day); }));
 
 // ---- Essence ------------------------------------------------------------------------------------
 
@@ -276,7 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
         EssenceCase{"ANN MAY", 1975, 1, On, 0, {none, none}},
         EssenceCase{"ANN  MAY", 1981, 1, On, 5, {{"A", 1}, none, {"M", 4}}},
         EssenceCase{"ANN 1234 -", 1981, 1, On, 1, {{"A", 1}, none, none}},
-        EssenceCase{"", 1990, 1, On, 0, {none}}, EssenceCase{" \t ", 1990, 1, On, 0, {none}}));
+        EssenceCase{"", 1990, 1, On, 0, {none}}, EssenceCase{" \t ", 1990, 1, On, 0, {none}}),
+    test_support::namedBy([](const EssenceCase& c) {
+        return test_support::words(c.name, c.year, c.masters == On ? "masters" : "");
+    }));
 
 // ---- Age ---------------------------------------------------------------------------------------------
 

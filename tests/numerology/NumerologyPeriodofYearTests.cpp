@@ -1,5 +1,6 @@
 #include "NumerologyTestDates.h"
 #include "numerology/NumerologyPeriodofYear.h"
+#include "tests/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,10 @@ INSTANTIATE_TEST_SUITE_P(Dates, NumerologyPeriods,
                              // A birth day beyond the end month's last day rolls into the next month.
                              PeriodCase{5, 31, 2015, 6, 10, 1, "1st", "Oct 1, 2015", 7},
                              PeriodCase{2, 29, 2015, 3, 10, 1, "1st", "Jun 29, 2015", 7},
-                             PeriodCase{2, 29, 2015, 2, 28, 3, "3rd", "Mar 1, 2015", 6}));
+                             PeriodCase{2, 29, 2015, 2, 28, 3, "3rd", "Mar 1, 2015", 6}),
+                         test_support::namedBy([](const PeriodCase& c) {
+                             return test_support::words("born", c.birthMonth, c.birthDay, "on", c.year,
+                                                        c.month, c.day);
+                         }));
 
 } // namespace

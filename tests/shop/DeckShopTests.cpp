@@ -27,6 +27,7 @@
 #include "shop/screens/TarotStoreDetailHomeViewController.h"
 #include "shop/screens/TarotStoreMasterViewController.h"
 #include "tests/TestPaths.h"
+#include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/service/ServiceTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -371,20 +372,21 @@ TEST_F(DeckShopTest, TheHelpGuideShowsOnceAndOnAShake) {
 // Delivery.
 
 // A package that takes longer to arrive than any JSON answer may take is installed all the same,
-// as long as its bytes keep coming: the limits here are shortened, the rule is the same as at a
-// minute's answer time on a slow link.
+// as long as its bytes keep coming: the answer time here is shortened below the delivery's paced
+// three seconds, which no machine delivers faster, while the stall limit stays the usual one, which
+// only a package that stops coming reaches.
 TEST_F(DeckShopTest, ADeckDeliveredOverLongerThanTheAnswerTimeIsInstalled) {
-    auto& client = services::HttpClient::shared();
-    const services::HttpTimeLimits usual = client.timeLimits();
-    client.setTimeLimits({.answerTime = std::chrono::milliseconds(1000),
-                          .stallTime = std::chrono::seconds(2),
-                          .resumes = usual.resumes});
     service.shop().setDeliverySeconds(3);
     openShop();
     auto page = openDeckPage("Lantern Tarot");
     ASSERT_TRUE(page);
-    getDeck();
-    client.setTimeLimits(usual);
+    const services::HttpTimeLimits usual = services::HttpClient::shared().timeLimits();
+    {
+        const services::testing::ShortTimeLimits limits({.answerTime = std::chrono::milliseconds(1000),
+                                                         .stallTime = usual.stallTime,
+                                                         .resumes = usual.resumes});
+        getDeck();
+    }
     EXPECT_EQ(alertTitle(), "");
     EXPECT_TRUE(TarotDecks::getInstance().getDeckWithProductID("deck.lantern"));
     EXPECT_EQ(actionRow(*page), "Installed");

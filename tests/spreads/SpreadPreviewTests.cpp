@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "spreads/SpreadTemplate.h"
 #include "spreads/SpreadTemplatePreViewController.h"
+#include "tests/CaseName.h"
 #include "tests/spreads/SpreadLayoutFixture.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
     ShippedCatalogue, SpreadPreviewShippedTest,
     testing::ValuesIn(Fixture::shippedCases(
         {{DeviceKind::IPhone5, InterfaceOrientation::Portrait, "Phone5", "Portrait", 371},
-         {DeviceKind::IPhone4, InterfaceOrientation::Portrait, "Phone4", "Portrait", 336}})));
+         {DeviceKind::IPhone4, InterfaceOrientation::Portrait, "Phone4", "Portrait", 336}})),
+    test_support::namedBy([](const ShippedCase& c) {
+        return test_support::words(c.spreadID, c.deviceKey, c.orientationKey);
+    }));
 
 const char* oneCardLayout = R"({"Cards": {"Phone5": {"Portrait": {"Dimensions": {"width": 60, "height": 100},
     "Coordinates": [{"X": 10, "Y": 40}]}}}})";

@@ -16,6 +16,7 @@
 #include "spreads/SpreadTemplate.h"
 #include "spreads/SpreadViewController.h"
 #include "spreads/UserSpread.h"
+#include "tests/CaseName.h"
 #include "tests/spreads/SpreadLayoutFixture.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
     ShippedCatalogue, SpreadScreenShippedTest,
     testing::ValuesIn(Fixture::shippedCases(
         {{DeviceKind::IPhone5, InterfaceOrientation::LandscapeLeft, "Phone5", "Portrait", 312},
-         {DeviceKind::IPhone4, InterfaceOrientation::LandscapeRight, "Phone4", "Portrait", 303}})));
+         {DeviceKind::IPhone4, InterfaceOrientation::LandscapeRight, "Phone4", "Portrait", 303}})),
+    test_support::namedBy([](const ShippedCase& c) {
+        return test_support::words(c.spreadID, c.deviceKey, c.orientationKey);
+    }));
 
 TEST(SpreadScreenTest, ForecastSpreadsGetOneNumerologyButtonPerEntryWhileLabelsAreOn) {
     struct Case {

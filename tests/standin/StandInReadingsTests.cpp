@@ -10,7 +10,10 @@ using Json = nlohmann::json;
 // The client's conversation on the stand-in, as the app's multipart uploads send it.
 class StandInReadingsTest : public ::testing::Test {
   protected:
-    StandInReadingsTest() : client("127.0.0.1", service.start()) {}
+    StandInReadingsTest() : client("127.0.0.1", service.start()) {
+        client.set_read_timeout(std::chrono::minutes(2));
+        client.set_write_timeout(std::chrono::minutes(2));
+    }
 
     Json upload(const std::string& task, const std::string& readingID, const std::string& name,
                 const std::string& bytes, const std::string& fileName = "") {
@@ -36,7 +39,15 @@ class StandInReadingsTest : public ::testing::Test {
         return id;
     }
 
-    StandInService service{{":memory:", PasswordHash::Cost::Minimal}};
+    // A request here carries up to the largest photo, which a busy machine reads and parses more slowly
+    // than the usual deadline and the client's usual wait allow; the limits of size are what is tried.
+    static StandInOptions options() {
+        StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+        options.limits.requestDeadline = std::chrono::minutes(2);
+        return options;
+    }
+
+    StandInService service{options()};
     httplib::Client client;
 };
 

@@ -273,20 +273,8 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheSameServer) {
     EXPECT_EQ(fetchedElsewhere, 0);
 }
 
-// Short limits for one test, the usual ones again after it.
-class ShortTimeLimits {
-  public:
-    explicit ShortTimeLimits(services::HttpTimeLimits limits) : saved(HttpClient::shared().timeLimits()) {
-        HttpClient::shared().setTimeLimits(limits);
-    }
-    ~ShortTimeLimits() { HttpClient::shared().setTimeLimits(saved); }
-
-  private:
-    services::HttpTimeLimits saved;
-};
-
 TEST_F(HttpClientTest, ADownloadEndsOnlyWhenItStallsAndTakesUpWhereItBrokeOff) {
-    ShortTimeLimits limits(
+    services::testing::ShortTimeLimits limits(
         {.answerTime = std::chrono::milliseconds(1000), .stallTime = std::chrono::seconds(1), .resumes = 1});
     std::string package;
     for (int i = 0; package.size() < 64 * 1024; ++i) {
@@ -301,11 +289,14 @@ TEST_F(HttpClientTest, ADownloadEndsOnlyWhenItStallsAndTakesUpWhereItBrokeOff) {
         return ++attempts[request.path];
     };
     const auto stall = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
-    // Longer in all than the answer time, but never a second without a byte.
+    // Longer in all than the answer time, but never a second without a byte: the first piece comes at
+    // once, as the stall limit counts from the request until a byte of the body arrives.
     loopback.server.Get("/steady", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content_provider(package.size(), "application/x-tar",
                                       [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                                          if (offset > 0) {
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                                          }
                                           return sink.write(package.data() + offset,
                                                             std::min(piece, package.size() - offset));
                                       });

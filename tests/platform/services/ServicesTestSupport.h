@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/HttpClient.h"
 #include "tests/platform/foundation/FoundationTestSupport.h"
 
 #include <filesystem>
@@ -33,6 +34,21 @@ class ServicesEnvironment {
   private:
     foundation::testing::ScopedTimeZone zone{"Europe/London"};
     foundation::testing::TemporaryContainer container;
+};
+
+// Other time limits for the shared HTTP client while it lives, the usual ones again after it, also
+// when a failed assertion ends the test early: the cases after it share the process.
+class ShortTimeLimits {
+  public:
+    explicit ShortTimeLimits(HttpTimeLimits limits) : saved(HttpClient::shared().timeLimits()) {
+        HttpClient::shared().setTimeLimits(limits);
+    }
+    ~ShortTimeLimits() { HttpClient::shared().setTimeLimits(saved); }
+    ShortTimeLimits(const ShortTimeLimits&) = delete;
+    ShortTimeLimits& operator=(const ShortTimeLimits&) = delete;
+
+  private:
+    HttpTimeLimits saved;
 };
 
 } // namespace services::testing

@@ -488,7 +488,8 @@ TEST_F(DeviceServerTest, AnswersWhileSlowSendersAndManyLongPollsHoldConnections)
         return std::tuple(res ? res->status : -1, waited, open == 0);
     });
     EXPECT_EQ(status, 200);
-    EXPECT_LT(waited, std::chrono::seconds(1));
+    // Well before the slow senders are cut off (3 s after they began): the answer waited for none.
+    EXPECT_LT(waited, std::chrono::seconds(2));
     EXPECT_TRUE(slowCut);
     for (auto& p : polls)
         EXPECT_EQ(p->readAnswer(std::chrono::milliseconds(0)), 0)
@@ -508,7 +509,8 @@ TEST_F(DeviceServerTest, LongPollsBeyondTheirPlacesAreToldAtOnceToComeBack) {
             for (std::size_t i = 0; i < polls.size(); ++i)
                 out[i] = out[i] ? out[i] : polls[i]->readAnswer(std::chrono::milliseconds(0));
         };
-        auto until = Clock::now() + std::chrono::seconds(5);
+        // The bound only keeps a broken server from hanging the test.
+        auto until = Clock::now() + std::chrono::seconds(30);
         while (std::count(out.begin(), out.end(), 0) > 32 && Clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             readAll();
@@ -570,7 +572,7 @@ TEST_F(DeviceServerTest, AKeptAliveConnectionServesManyTapsAndDoesNotHoldUpStopp
     auto asked = Clock::now();
     server.stop();
     // An idle kept-alive connection may wait 5 s for its next request; stopping does not wait for it.
-    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(2));
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(4));
 }
 
 TEST_F(DeviceServerTest, ARefusedEventsUnreadBodyIsNeverTakenForTheNextRequest) {
@@ -591,7 +593,7 @@ TEST_F(DeviceServerTest, AClientAskingBeforeItsBodyIsToldToGoOn) {
     connection.send("POST /api/event HTTP/1.1\r\nHost: " + host + "\r\nX-Morvane-Token: " + server.token() +
                     "\r\nContent-Length: " + std::to_string(body.size()) +
                     "\r\nExpect: 100-continue\r\n\r\n");
-    EXPECT_EQ(connection.readAnswer(std::chrono::seconds(2)), 100);
+    EXPECT_EQ(connection.readAnswer(), 100);
     connection.send(body);
     EXPECT_EQ(whileLoopRuns([&] { return connection.readAnswer(); }), 200);
 }

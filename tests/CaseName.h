@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cctype>
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace test_support {
+
+// The name of a parameterised case: its place in the list, then what tells it apart in letters,
+// digits and underscores (all that a case's name may hold), so that a failure says which case it was.
+inline std::string caseName(std::size_t index, std::string_view text) {
+    std::string name = std::to_string(index);
+    bool gap = true;
+    for (const unsigned char c : text) {
+        if (!std::isalnum(c)) {
+            gap = true;
+            continue;
+        }
+        if (gap) {
+            name += '_';
+        }
+        name += static_cast<char>(c);
+        gap = false;
+    }
+    return name;
+}
+
+// Numbers and texts in one line, to describe a case by.
+template <typename... Parts> std::string words(const Parts&... parts) {
+    std::ostringstream line;
+    ((line << parts << ' '), ...);
+    return line.str();
+}
+
+// A name generator for a parameterised suite, from what tells its cases apart.
+template <typename Describe> auto namedBy(Describe describe) {
+    return [describe](const auto& info) { return caseName(info.index, describe(info.param)); };
+}
+
+} // namespace test_support
