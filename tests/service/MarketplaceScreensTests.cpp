@@ -983,7 +983,7 @@ TEST_P(PackagePhotoTest, APhotoSentByTheReadingsOwnRoadClosesTheOrdersPhotoScree
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PackagePhotoTest,
-                         ::testing::Values(ui::DeviceKind::IPhone5, ui::DeviceKind::IPad));
+                         ::testing::Values(ui::DeviceKind::IPhone5, ui::DeviceKind::IPad), deviceName);
 
 TEST(TestimonialsPageTest, TheAliasIsEscapedInTheAddress) {
     TarotReader reader;
