@@ -2,10 +2,13 @@
 
 #include "app/PopUps.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/JpegCodec.h"
 #include "platform/services/PngCodec.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "readings/TarotReadings.h"
 #include "service/ServiceRequest.h"
 
 #include <algorithm>
@@ -35,6 +38,24 @@ ReadingPhotoViewController::ReadingPhotoViewController(std::shared_ptr<TarotRead
     if (this->reading) {
         instructions = this->reading->getAttachmentInstructions();
     }
+}
+
+std::shared_ptr<ReadingPhotoViewController>
+ReadingPhotoViewController::presentOnItsOwn(ui::ViewController& presenter,
+                                            std::shared_ptr<TarotReading> reading) {
+    auto photo = std::make_shared<ReadingPhotoViewController>(std::move(reading));
+    photo->navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
+        ui::BarButtonSystemItem::Cancel,
+        [weakPhoto = std::weak_ptr<ReadingPhotoViewController>(photo)](ui::BarButtonItem&) {
+            if (const auto shown = weakPhoto.lock()) {
+                shown->closePopUpWindow();
+            }
+        }));
+    auto navigation = std::make_shared<ui::NavigationController>(photo);
+    navigation->setModalPresentationStyle(photo->modalPresentationStyle());
+    navigation->setModalTransitionStyle(photo->modalTransitionStyle());
+    presenter.presentViewController(navigation, false);
+    return photo;
 }
 
 unsigned ReadingPhotoViewController::supportedInterfaceOrientations() const {
@@ -79,6 +100,39 @@ void ReadingPhotoViewController::viewDidLoad() {
     intro->setNumberOfLines(0);
     intro->setLineBreakMode(ui::LineBreakMode::WordWrap);
     root->addSubview(intro);
+    closeWhenPhotoSentElsewhere();
+}
+
+bool ReadingPhotoViewController::photoStillRequired() const {
+    if (!reading) {
+        return false;
+    }
+    // The screen that sent the photo updated its own copy of the reading, which may be this one or
+    // the readings' list's.
+    const auto known = TarotReadings::getInstance().getReadingWithID(reading->webid);
+    return reading->status == ReadingStatus::MediaRequired &&
+           (!known || known->status == ReadingStatus::MediaRequired);
+}
+
+// The reading's conversation has a photo road of its own (a push or an app URL opens it over this
+// screen): once the photo went that way, the reader asks for none and every Submit here would fail.
+void ReadingPhotoViewController::closeWhenPhotoSentElsewhere() {
+    otherPhotoScreenClosed = foundation::NotificationCenter::defaultCenter().addObserver(
+        closedNotification,
+        [this, weakSelf = weak_from_this()](const foundation::Notification& notification) {
+            const auto self = weakSelf.lock();
+            if (!self || notification.sender == this || photoStillRequired()) {
+                return;
+            }
+            otherPhotoScreenClosed.reset();
+            // After the other screen's own closing has ended: one presentation or dismissal at a time.
+            foundation::RunLoop::main().post([weakSelf] {
+                if (const auto shown =
+                        std::static_pointer_cast<ReadingPhotoViewController>(weakSelf.lock())) {
+                    shown->closePopUpWindow();
+                }
+            });
+        });
 }
 
 // The view's own size, known once it is laid out: on iPad the form sheet's below its bar, whether
@@ -255,5 +309,5 @@ void ReadingPhotoViewController::viewWillDisappear(bool animated) {
 
 void ReadingPhotoViewController::viewDidDisappear(bool animated) {
     ui::ViewController::viewDidDisappear(animated);
-    foundation::NotificationCenter::defaultCenter().post(closedNotification);
+    foundation::NotificationCenter::defaultCenter().post(closedNotification, {}, this);
 }

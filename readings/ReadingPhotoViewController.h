@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/ObserverToken.h"
 #include "platform/services/Bitmap.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/ui/Button.h"
@@ -15,7 +16,9 @@
 // The photo a reader asked for (status 8): what to photograph and how, a picture from the camera
 // or the photo library shown for approval, and its upload as a JPEG no longer than the reader's
 // size. The picture is encoded anew from its pixels, so nothing else of the original file (such as
-// where it was taken) travels with it. Posts closedNotification whenever it has gone. Main thread only.
+// where it was taken) travels with it. Posts closedNotification (the screen as sender) whenever it
+// has gone; a photo sent by another of these screens for the same reading closes this one, which
+// could only fail from then on. Main thread only.
 class ReadingPhotoViewController final : public ui::ViewController,
                                          public services::ImagePickerControllerDelegate {
   public:
@@ -23,6 +26,10 @@ class ReadingPhotoViewController final : public ui::ViewController,
     enum ButtonTag { Camera = 1, Photos = 2, Submit = 3, Retake = 4 };
 
     explicit ReadingPhotoViewController(std::shared_ptr<TarotReading> reading);
+    // Presents the photo screen for `reading` over `presenter` on its own, in a navigation
+    // controller whose Cancel leaves without a photo; returns the photo screen.
+    static std::shared_ptr<ReadingPhotoViewController> presentOnItsOwn(ui::ViewController& presenter,
+                                                                       std::shared_ptr<TarotReading> reading);
 
     std::shared_ptr<ui::Label> intro;
     std::shared_ptr<ui::View> workspace;
@@ -58,8 +65,12 @@ class ReadingPhotoViewController final : public ui::ViewController,
     void parseSubmitResponse(const foundation::Json& answer);
     void failedToSubmit();
     void stopAnimation();
+    // Whether the reading still waits for a photo, as the device knows it now.
+    bool photoStillRequired() const;
+    void closeWhenPhotoSentElsewhere();
 
     std::shared_ptr<TarotReading> reading;
     std::optional<AttachmentType> instructions;
     std::optional<services::Bitmap> chosenImage;
+    std::optional<foundation::ObserverToken> otherPhotoScreenClosed;
 };

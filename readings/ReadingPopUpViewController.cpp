@@ -227,7 +227,7 @@ void ReadingPopUpViewController::viewDidDisappear(bool animated) {
     }
     auto& centre = foundation::NotificationCenter::defaultCenter();
     if (reading->status == ReadingStatus::Purchasing) {
-        centre.post(questionCancelled ? cancelledNotification : closedNotification);
+        centre.post(questionCancelled ? cancelledNotification : closedNotification, {}, this);
     }
     centre.post(displayShuffledDeckNotification, reading);
     lastState = reading->status;

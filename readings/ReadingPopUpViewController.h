@@ -27,9 +27,11 @@ class ReadingPopUpViewController final : public ui::ViewController,
                                          public TarotReadingObserver,
                                          public ui::WebViewDelegate {
   public:
-    // Posted (object none) when the question of an order was given: the order goes on.
+    // Posted (object none, the pop-up as sender) when the question of an order was given: the
+    // order of the screen that presented this pop-up goes on, no other.
     static constexpr char closedNotification[] = "ReadingPopUpClosed";
-    // Posted (object none) when the question of an order was cancelled: the order stops unpaid.
+    // Posted (object none, the pop-up as sender) when the question of an order was cancelled: the
+    // order stops unpaid.
     static constexpr char cancelledNotification[] = "ReadingPopUpCancelled";
     // Posted (object the reading) whenever the window has gone.
     static constexpr char displayShuffledDeckNotification[] = "DisplayShuffledDeck";

@@ -154,7 +154,8 @@ void TarotReadingViewController::refreshReadingAction() {
 
 void TarotReadingViewController::cameraSelectedAction() {
     navigationItem()->setRightBarButtonItem(nullptr);
-    auto photo = std::make_shared<ReadingPhotoViewController>(reading);
+    // Presented on its own, the photo screen needs a way back without a photo.
+    const auto photo = ReadingPhotoViewController::presentOnItsOwn(*this, reading);
     // The form sheet on iPad gives its presenter no appearance calls: the notification redraws instead.
     if (isPad()) {
         photoClosedToken = foundation::NotificationCenter::defaultCenter().addObserver(
@@ -164,20 +165,9 @@ void TarotReadingViewController::cameraSelectedAction() {
                     self->readingStateSubViewsNeeded();
                     self->bubbleTable->reloadData();
                 }
-            });
+            },
+            photo.get());
     }
-    // Presented on its own, the photo screen needs a way back without a photo.
-    photo->navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
-        ui::BarButtonSystemItem::Cancel,
-        [weakPhoto = std::weak_ptr<ReadingPhotoViewController>(photo)](ui::BarButtonItem&) {
-            if (const auto shown = weakPhoto.lock()) {
-                shown->closePopUpWindow();
-            }
-        }));
-    auto navigation = std::make_shared<ui::NavigationController>(photo);
-    navigation->setModalPresentationStyle(photo->modalPresentationStyle());
-    navigation->setModalTransitionStyle(photo->modalTransitionStyle());
-    presentViewController(navigation, false);
 }
 
 // A reader who asks for a new spread is sent it straight from the card picker; otherwise the

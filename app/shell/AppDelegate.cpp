@@ -403,6 +403,7 @@ void AppDelegate::displayDailyForecastPopUp(const UserDefaults::DailyForecastRec
     const auto top = topViewController(shownWindow->rootViewController());
     auto popUp = DailyForecastViewController::initWithForecast(record);
     shownWindow->makeKeyAndVisible();
+    shownWindow->dismissPopovers();
     if (top) {
         top->presentViewController(popUp, false);
     }
@@ -488,6 +489,7 @@ void AppDelegate::presentReadingPopUp(const std::shared_ptr<ui::NavigationContro
         });
         return;
     }
+    shownWindow->dismissPopovers();
     if (top) {
         top->presentViewController(navigation, false);
     }

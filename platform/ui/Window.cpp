@@ -278,6 +278,13 @@ void Window::showPopover(const std::shared_ptr<PopoverController>& popover) {
     arrangeContent();
 }
 
+void Window::dismissPopovers() {
+    // A copy: each dismissal takes its pop-over out of the list.
+    const auto open = popovers_;
+    for (const auto& popover : open)
+        popover->dismiss(false);
+}
+
 void Window::removePopover(const PopoverController& popover) {
     std::erase_if(popovers_, [&](const auto& p) { return p.get() == &popover; });
     arrangeContent();

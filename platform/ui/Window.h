@@ -58,6 +58,9 @@ class Window : public View {
     void showPopover(const std::shared_ptr<PopoverController>& popover);
     void removePopover(const PopoverController& popover);
     const std::vector<std::shared_ptr<PopoverController>>& popovers() const { return popovers_; }
+    // Closes every pop-over as code does (their delegates are not asked), so that a screen brought
+    // up from outside (an app URL, a push) comes to the front instead of under them.
+    void dismissPopovers();
 
     // Turns the interface to what the screens on show allow. Transitions call it between the
     // leaving screens' will-disappear and the arriving screens' will-appear, so that a screen

@@ -1,5 +1,6 @@
 #include "service/screens/MarketplaceScreens.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
@@ -75,8 +76,9 @@ bool MarketplaceScreens::storeTypedCredentials(const ui::AlertView& loginDialog)
     return true;
 }
 
-void MarketplaceScreens::presentQuestionPopUp(ui::ViewController& presenter,
-                                              const std::shared_ptr<TarotReading>& reading) {
+std::shared_ptr<ReadingPopUpViewController>
+MarketplaceScreens::presentQuestionPopUp(ui::ViewController& presenter,
+                                         const std::shared_ptr<TarotReading>& reading) {
     auto popUp = ReadingsStoryboard::instantiateReadingPopUp();
     popUp->setReading(reading);
     auto navigation = std::make_shared<ui::NavigationController>(popUp);
@@ -84,6 +86,7 @@ void MarketplaceScreens::presentQuestionPopUp(ui::ViewController& presenter,
     navigation->setModalPresentationStyle(isPad() ? ui::ModalPresentationStyle::FormSheet
                                                   : ui::ModalPresentationStyle::OverFullScreen);
     presenter.presentViewController(navigation, false);
+    return popUp;
 }
 
 std::shared_ptr<ui::ViewController>
@@ -96,7 +99,10 @@ MarketplaceScreens::contentOf(const std::shared_ptr<ui::ViewController>& destina
 
 void MarketplaceScreens::handOnReader(const std::shared_ptr<ui::ViewController>& destination,
                                       const std::shared_ptr<TarotReader>& reader) {
-    if (auto receiver = std::dynamic_pointer_cast<ReaderReceiver>(contentOf(destination))) {
-        receiver->setProfile(reader);
+    const auto receiver = std::dynamic_pointer_cast<ReaderReceiver>(contentOf(destination));
+    if (!receiver) {
+        foundation::Log::message(missedHandOff);
+        return;
     }
+    receiver->setProfile(reader);
 }

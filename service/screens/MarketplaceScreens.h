@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class ReadingPopUpViewController;
 class TarotReader;
 class TarotReading;
 
@@ -62,14 +63,17 @@ class MarketplaceScreens final {
     static bool storeTypedCredentials(const ui::AlertView& loginDialog);
 
     // Presents the question pop-up of an order over `presenter`: a form sheet on iPad, over the
-    // full screen on iPhone, without animation.
-    static void presentQuestionPopUp(ui::ViewController& presenter,
-                                     const std::shared_ptr<TarotReading>& reading);
+    // full screen on iPhone, without animation. The pop-up posts its outcome as the sender.
+    static std::shared_ptr<ReadingPopUpViewController>
+    presentQuestionPopUp(ui::ViewController& presenter, const std::shared_ptr<TarotReading>& reading);
 
     // The screen a segue's destination shows: the root of a navigation controller, else itself.
     static std::shared_ptr<ui::ViewController>
     contentOf(const std::shared_ptr<ui::ViewController>& destination);
-    // Hands the reader to the destination when it shows one reader.
+    // Hands the reader to the destination of a segue that leads to one reader. A destination that
+    // takes no reader would show empty: a fault of the wiring, logged as `missedHandOff`, which the
+    // screens' tests fail on.
+    static constexpr const char* missedHandOff = "A reader was handed on to a screen that shows no reader";
     static void handOnReader(const std::shared_ptr<ui::ViewController>& destination,
                              const std::shared_ptr<TarotReader>& reader);
 };

@@ -16,8 +16,6 @@
 #include "service/screens/ProfileTableViewCell.h"
 #include "shop/MorvaneStoreManager.h"
 
-#include <utility>
-
 namespace {
 
 const ui::Color mediumsColour = ui::Color::rgb(22 / 255.0, 147 / 255.0, 13 / 255.0);
@@ -30,7 +28,6 @@ unsigned PackageViewController::supportedInterfaceOrientations() const {
 
 void PackageViewController::viewDidLoad() {
     auto self = std::static_pointer_cast<PackageViewController>(shared_from_this());
-    followOrder();
     ReadingPackages::getInstance({});
     layOut();
     titleLabel->setText(package.title);
@@ -116,30 +113,28 @@ void PackageViewController::viewDidLayoutSubviews() {
     mediumsButton->setFrame({20 + width / 2 + 5, buttonsY, width / 2 - 5, 40});
 }
 
+void PackageViewController::viewWillAppear(bool) {
+    lookOnAt(MorvaneStoreManager::defaultStore().orderUnderWay(package));
+}
+
 void PackageViewController::viewDidAppear(bool) {
     if (readingPhotoUploader) {
         auto navigation = navigationController();
         if (navigation && navigation->viewControllers().size() > 1) {
             navigation->popToViewController(*navigation->viewControllers()[1], true);
-            return;
         }
     }
-    followOrder();
 }
 
+// An order under way goes on telling this screen, which shows its outcome when it comes back.
 void PackageViewController::viewWillDisappear(bool) {
-    // An order under way goes on telling this screen, which shows its outcome.
-    if (!purchasePending) {
-        stopFollowingOrder();
-    }
     stopAnimation();
 }
 
 void PackageViewController::purchaseAction() {
     if (UserAccount::isUserLoggedIn()) {
         offerOrder(false);
-        availabilityAsked = true;
-        MorvaneStoreManager::defaultStore().checkAvailabilityForPackage(package);
+        order = MorvaneStoreManager::defaultStore().checkAvailabilityForPackage(package, asOrderScreen());
         return;
     }
     keepAlert(MarketplaceScreens::showRegistrationRequired(
@@ -202,7 +197,7 @@ void PackageViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, 
         return;
     }
     if (alert.tag() == MediumChoice) {
-        order(mediumMatch[answer]);
+        placeOrder(mediumMatch[answer]);
         return;
     }
     answerOrderAlert(alert, answer, toAccountCreationFromPackage);
@@ -216,8 +211,7 @@ void PackageViewController::popUpReadingDialogueForQuestion() {
     reading->readerName = package.reader_name;
     reading->readerPhoto = package.reader_photo;
     reading->title = package.title;
-    MarketplaceScreens::presentQuestionPopUp(*this, reading);
-    observeQuestionPopUp();
+    presentQuestionPopUp(reading);
 }
 
 void PackageViewController::questionWindowclosed() {
@@ -228,7 +222,7 @@ void PackageViewController::questionWindowclosed() {
         presentReadingMediumSelection();
         return;
     }
-    order(package.formats.empty() ? std::string() : *package.formats.begin());
+    placeOrder(package.formats.empty() ? std::string() : *package.formats.begin());
 }
 
 void PackageViewController::questionWindowCancelled() {
@@ -242,9 +236,9 @@ void PackageViewController::offerOrder(bool offered) {
     purchaseButton->setEnabled(offered);
 }
 
-void PackageViewController::order(const std::string& medium) {
+void PackageViewController::placeOrder(const std::string& medium) {
     purchasePending = true;
-    MorvaneStoreManager::defaultStore().purchaseReadingForPackage(package, reading ? reading->question : "",
+    MorvaneStoreManager::defaultStore().purchaseReadingForPackage(order, reading ? reading->question : "",
                                                                   medium);
 }
 
@@ -260,11 +254,8 @@ void PackageViewController::userLoginCredentialsChecked(bool valid) {
 // A refusal (too few credits, the reader away) leaves the order button for another try.
 void PackageViewController::packageAvailabilityResponse(bool available) {
     stopAnimation();
-    if (!std::exchange(availabilityAsked, false)) {
-        return;
-    }
-    offerOrder(!available);
-    if (!available) {
+    offerOrder(!available || !isOnScreen());
+    if (!available || !isOnScreen()) {
         return;
     }
     keepAlert(MarketplaceScreens::showYourQuestion(
@@ -272,16 +263,16 @@ void PackageViewController::packageAvailabilityResponse(bool available) {
               YourQuestion);
 }
 
-void PackageViewController::readingAssignmentStateChanged(long state) {
+void PackageViewController::readingAssignmentStateChanged(ReadingAssignmentState state) {
     switch (state) {
-    case ReadingAssignmentIdle:
+    case ReadingAssignmentState::Idle:
         // The enquiry or the submission ended without a reading (given up, refused): the order
         // can be tried again. An available package hides the button again for its question.
         purchasePending = false;
         stopAnimation();
         offerOrder(true);
         break;
-    case ReadingAssignmentSubmitted:
+    case ReadingAssignmentState::Submitted:
         purchasePending = false;
         stopAnimation();
         break;
@@ -293,7 +284,7 @@ void PackageViewController::readingAssignmentStateChanged(long state) {
 
 bool PackageViewController::actionRequiredForReading(const std::shared_ptr<TarotReading>& assigned) {
     reading = assigned;
-    if (!assigned) {
+    if (!assigned || !isOnScreen()) {
         return false;
     }
     if (assigned->status == ReadingStatus::NewSpreadRequested) {
@@ -307,9 +298,9 @@ bool PackageViewController::actionRequiredForReading(const std::shared_ptr<Tarot
     return false;
 }
 
+// The photo screen comes on its own, with Cancel: the photo can also be sent later from the reading.
 void PackageViewController::promptClientForReadingMedia() {
-    readingPhotoUploader = std::make_shared<ReadingPhotoViewController>(reading);
-    presentViewController(readingPhotoUploader, false);
+    readingPhotoUploader = ReadingPhotoViewController::presentOnItsOwn(*this, reading);
 }
 
 void PackageViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {

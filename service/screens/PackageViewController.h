@@ -16,8 +16,9 @@ class TarotReading;
 
 // One reading package and its order: login when needed, the availability enquiry, the client's
 // first question in the reading pop-up, the medium when the package offers several, then the
-// submission. The store manager does the talking; this screen is its observer while shown, and
-// while an order it started is under way. Main thread only.
+// submission. The order it places does the talking and reports to it alone; a package screen
+// opened while another's order of the same package is under way shows that order's steps. Main
+// thread only.
 class PackageViewController final : public ReadingOrderViewController {
   public:
     static constexpr char toAccountCreationFromPackage[] = "toAccountCreationFromPackage";
@@ -29,10 +30,8 @@ class PackageViewController final : public ReadingOrderViewController {
     std::shared_ptr<TarotReader> reader;
     std::shared_ptr<TarotReading> reading;
     std::map<std::string, std::string> mediumMatch;
+    // This screen's order is submitted and its answer not yet in.
     bool purchasePending = false;
-    // This screen asked whether its package can be ordered and waits for the answer; an answer to
-    // another screen's question (one left before it came) is not this screen's.
-    bool availabilityAsked = false;
     std::shared_ptr<ui::Label> titleLabel;
     std::shared_ptr<ui::Label> readerLabel;
     std::shared_ptr<ui::ImageView> readerPhoto;
@@ -42,6 +41,7 @@ class PackageViewController final : public ReadingOrderViewController {
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
@@ -59,14 +59,14 @@ class PackageViewController final : public ReadingOrderViewController {
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override;
     void userLoginCredentialsChecked(bool valid) override;
     void packageAvailabilityResponse(bool available) override;
-    void readingAssignmentStateChanged(long state) override;
+    void readingAssignmentStateChanged(ReadingAssignmentState state) override;
     bool actionRequiredForReading(const std::shared_ptr<TarotReading>& reading) override;
 
   private:
     void layOut();
     // Shows the order button (another order may start) or hides it (one is under way).
     void offerOrder(bool offered);
-    void order(const std::string& medium);
+    void placeOrder(const std::string& medium);
     std::string mediumTitle(const std::string& mediumID) const;
 
     // The photo request of a new reading has been shown: coming back leaves for the list.

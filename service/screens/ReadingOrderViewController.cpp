@@ -4,17 +4,16 @@
 #include "readings/ReadingPopUpViewController.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "shop/MorvaneStoreManager.h"
+#include "shop/ReadingOrder.h"
 
-void ReadingOrderViewController::followOrder() {
-    MorvaneStoreManager::defaultStore().readingObserver =
-        std::static_pointer_cast<ReadingOrderViewController>(shared_from_this());
-}
-
-void ReadingOrderViewController::stopFollowingOrder() {
-    auto& store = MorvaneStoreManager::defaultStore();
-    if (store.readingObserver.lock().get() == this) {
-        store.readingObserver.reset();
+void ReadingOrderViewController::lookOnAt(const std::shared_ptr<ReadingOrder>& underWay) {
+    if (!underWay) {
+        return;
     }
+    if (!underWay->isPlacedBy(*this)) {
+        underWay->addOnlooker(asOrderScreen());
+    }
+    readingAssignmentStateChanged(underWay->state());
 }
 
 void ReadingOrderViewController::startAnimation(const std::string& label) {
@@ -26,15 +25,16 @@ void ReadingOrderViewController::stopAnimation() {
     ui::ProgressOverlay::hideAndForget(HUD);
 }
 
-void ReadingOrderViewController::showOrderStepUnderWay(long state, const std::string& submittingLabel) {
+void ReadingOrderViewController::showOrderStepUnderWay(ReadingAssignmentState state,
+                                                       const std::string& submittingLabel) {
     switch (state) {
-    case ReadingAssignmentWaitingToRetry:
+    case ReadingAssignmentState::WaitingToRetry:
         startAnimation("Server busy. Please wait...");
         break;
-    case ReadingAssignmentEnquiring:
+    case ReadingAssignmentState::Enquiring:
         startAnimation("Checking Reader Availability");
         break;
-    case ReadingAssignmentSubmitting:
+    case ReadingAssignmentState::Submitting:
         startAnimation(submittingLabel);
         break;
     default:
@@ -94,23 +94,32 @@ void ReadingOrderViewController::checkTypedCredentials(const ui::AlertView& logi
     });
 }
 
-void ReadingOrderViewController::observeQuestionPopUp() {
-    if (popUpClosed) {
-        return;
-    }
+void ReadingOrderViewController::presentQuestionPopUp(const std::shared_ptr<TarotReading>& reading) {
+    const auto popUp = MarketplaceScreens::presentQuestionPopUp(*this, reading);
     std::weak_ptr<ReadingOrderViewController> weak =
         std::static_pointer_cast<ReadingOrderViewController>(shared_from_this());
     auto& centre = foundation::NotificationCenter::defaultCenter();
-    popUpClosed = centre.addObserver(ReadingPopUpViewController::closedNotification,
-                                     [weak](const foundation::Notification&) {
-                                         if (auto screen = weak.lock()) {
-                                             screen->questionWindowclosed();
-                                         }
-                                     });
-    popUpCancelled = centre.addObserver(ReadingPopUpViewController::cancelledNotification,
-                                        [weak](const foundation::Notification&) {
-                                            if (auto screen = weak.lock()) {
-                                                screen->questionWindowCancelled();
-                                            }
-                                        });
+    const auto answered = [weak](bool cancelled) {
+        return [weak, cancelled](const foundation::Notification&) {
+            if (auto screen = weak.lock()) {
+                screen->questionPopUpAnswered(cancelled);
+            }
+        };
+    };
+    popUpClosed =
+        centre.addObserver(ReadingPopUpViewController::closedNotification, answered(false), popUp.get());
+    popUpCancelled =
+        centre.addObserver(ReadingPopUpViewController::cancelledNotification, answered(true), popUp.get());
+}
+
+// The pop-up answers once; its tokens go before the answer is acted on, so a pop-up presented for
+// the next order is heard afresh.
+void ReadingOrderViewController::questionPopUpAnswered(bool cancelled) {
+    popUpClosed.reset();
+    popUpCancelled.reset();
+    if (cancelled) {
+        questionWindowCancelled();
+        return;
+    }
+    questionWindowclosed();
 }

@@ -11,6 +11,7 @@
 #include "service/marketplace/TarotReader.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "shop/MorvaneStoreManager.h"
+#include "shop/ReadingOrder.h"
 #include "spreads/UserSpread.h"
 
 namespace {
@@ -78,7 +79,7 @@ void SpreadReaderProfileViewController::viewDidLoad() {
             break;
         }
     };
-    showOrderDisplay(currentOrderDisplay());
+    showCurrentOrderDisplay();
     foundation::Analytics::shared().screen("Spread Reader View : " + profile->name);
 }
 
@@ -94,14 +95,26 @@ bool SpreadReaderProfileViewController::isReaderAlreadyAssignToSpread() const {
     return false;
 }
 
-long SpreadReaderProfileViewController::currentOrderDisplay() const {
-    return !profile || profile->status != 3  ? ReaderUnavailable
-           : isReaderAlreadyAssignToSpread() ? ReadingAssignmentSubmitted
-                                             : ReadingAssignmentIdle;
+void SpreadReaderProfileViewController::showCurrentOrderDisplay() {
+    if (!profile || profile->status != 3) {
+        showReaderUnavailable();
+        return;
+    }
+    if (order && order->isUnderWay()) {
+        showOrderDisplay(order->state());
+        return;
+    }
+    showOrderDisplay(isReaderAlreadyAssignToSpread() ? ReadingAssignmentState::Submitted
+                                                     : ReadingAssignmentState::Idle);
 }
 
+// The profile shows the spread's guide price, which the store manager tells the one screen in
+// its slot.
 void SpreadReaderProfileViewController::viewWillAppear(bool) {
-    followOrder();
+    MorvaneStoreManager::defaultStore().readingObserver = asOrderScreen();
+    if (profile) {
+        lookOnAt(MorvaneStoreManager::defaultStore().orderUnderWay(userSpread, profile->readerID));
+    }
 }
 
 void SpreadReaderProfileViewController::viewDidAppear(bool) {
@@ -113,32 +126,40 @@ void SpreadReaderProfileViewController::viewDidAppear(bool) {
 }
 
 void SpreadReaderProfileViewController::viewWillDisappear(bool) {
-    stopFollowingOrder();
+    auto& store = MorvaneStoreManager::defaultStore();
+    if (store.readingObserver.lock().get() == this) {
+        store.readingObserver.reset();
+    }
     stopAnimation();
 }
 
-void SpreadReaderProfileViewController::showOrderDisplay(long value) {
+void SpreadReaderProfileViewController::showReaderUnavailable() {
     if (!requestButtonLabel || !outlets.statusLabel) {
         return;
     }
-    switch (value) {
-    case ReadingAssignmentIdle:
+    outlets.statusLabel->setText("Unavailable");
+    requestButtonLabel->setText("Unavailable");
+    stopAnimation();
+    tableView->reloadData();
+}
+
+void SpreadReaderProfileViewController::showOrderDisplay(ReadingAssignmentState state) {
+    if (!requestButtonLabel || !outlets.statusLabel) {
+        return;
+    }
+    switch (state) {
+    case ReadingAssignmentState::Idle:
         outlets.statusLabel->setText("Available");
         requestButtonLabel->setText(guidePrice.value_or("Checking Price..."));
         stopAnimation();
         break;
-    case ReaderUnavailable:
-        outlets.statusLabel->setText("Unavailable");
-        requestButtonLabel->setText("Unavailable");
-        stopAnimation();
-        break;
-    case ReadingAssignmentSubmitted:
+    case ReadingAssignmentState::Submitted:
         stopAnimation();
         outlets.statusLabel->setText("Reading Assigned");
         requestButtonLabel->setText("Reading Assigned");
         break;
     default:
-        showOrderStepUnderWay(value, "Assigning Spread to Reader");
+        showOrderStepUnderWay(state, "Assigning Spread to Reader");
         break;
     }
     tableView->reloadData();
@@ -170,14 +191,13 @@ void SpreadReaderProfileViewController::alertViewClickedButtonAtIndex(ui::AlertV
                                                                       long buttonIndex) {
     const std::string answer = alert.buttonTitleAtIndex(buttonIndex);
     if (answer == "Cancel") {
-        showOrderDisplay(ReadingAssignmentIdle);
+        showOrderDisplay(ReadingAssignmentState::Idle);
         return;
     }
     answerOrderAlert(alert, answer, toAccountCreationFromSpread);
 }
 
 void SpreadReaderProfileViewController::popUpReadingDialogueForQuestion() {
-    observeQuestionPopUp();
     if (!reading) {
         reading = std::make_shared<TarotReading>();
         reading->question = UserDefaults::getSavedReadingQuestion().value_or(userSpread ? userSpread->question
@@ -186,19 +206,19 @@ void SpreadReaderProfileViewController::popUpReadingDialogueForQuestion() {
     reading->status = ReadingStatus::Purchasing;
     reading->readerName = profile->name;
     reading->readerPhoto = profile->picture;
-    MarketplaceScreens::presentQuestionPopUp(*this, reading);
+    presentQuestionPopUp(reading);
 }
 
 void SpreadReaderProfileViewController::questionWindowclosed() {
     if (!profile || !userSpread) {
         return;
     }
-    MorvaneStoreManager::defaultStore().purchaseReadingForSpread(userSpread, profile->readerID,
-                                                                 reading ? reading->question : std::string());
+    order = MorvaneStoreManager::defaultStore().purchaseReadingForSpread(
+        userSpread, profile->readerID, reading ? reading->question : std::string(), asOrderScreen());
 }
 
 void SpreadReaderProfileViewController::questionWindowCancelled() {
-    showOrderDisplay(ReadingAssignmentIdle);
+    showOrderDisplay(ReadingAssignmentState::Idle);
 }
 
 void SpreadReaderProfileViewController::userLoginCredentialsChecked(bool valid) {
@@ -217,15 +237,10 @@ void SpreadReaderProfileViewController::displayPriceUpdatedForUserSpread(
     if (spread != userSpread) {
         return;
     }
-    auto& store = MorvaneStoreManager::defaultStore();
-    guidePrice = store.getDisplayPriceForSpread(userSpread);
-    if (!requestButtonLabel || requestButtonLabel->text() != "Checking Price...") {
-        return;
+    guidePrice = MorvaneStoreManager::defaultStore().getDisplayPriceForSpread(userSpread);
+    if (requestButtonLabel && requestButtonLabel->text() == "Checking Price...") {
+        showCurrentOrderDisplay();
     }
-    // The store's state is that of its last order, which may have been another spread's or another
-    // reader's: a finished order elsewhere must not show this one as assigned.
-    const bool ownOrder = profile && store.readingSpread == userSpread && store.readerID == profile->readerID;
-    showOrderDisplay(ownOrder ? store.readingAssignmentState : currentOrderDisplay());
 }
 
 void SpreadReaderProfileViewController::readerStateChanged(long state) {
@@ -233,13 +248,14 @@ void SpreadReaderProfileViewController::readerStateChanged(long state) {
         profile->status = static_cast<unsigned>(state);
     }
     if (state == 7 || state == 9) {
-        showOrderDisplay(ReaderUnavailable);
+        showReaderUnavailable();
     }
 }
 
-void SpreadReaderProfileViewController::readingAssignmentStateChanged(long state) {
+void SpreadReaderProfileViewController::readingAssignmentStateChanged(ReadingAssignmentState state) {
     // A refused enquiry has already shown the reader as unavailable.
-    if (state == ReadingAssignmentIdle && requestButtonLabel && requestButtonLabel->text() == "Unavailable") {
+    if (state == ReadingAssignmentState::Idle && requestButtonLabel &&
+        requestButtonLabel->text() == "Unavailable") {
         stopAnimation();
         return;
     }
@@ -248,6 +264,9 @@ void SpreadReaderProfileViewController::readingAssignmentStateChanged(long state
 
 void SpreadReaderProfileViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any&) {
     const auto& destination = segue.destinationViewController();
+    if (segue.identifier() == toAccountCreationFromSpread) {
+        return;
+    }
     MarketplaceScreens::handOnReader(destination, profile);
     if (auto receiver =
             std::dynamic_pointer_cast<UserSpreadReceiver>(MarketplaceScreens::contentOf(destination))) {

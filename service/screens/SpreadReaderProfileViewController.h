@@ -16,8 +16,10 @@ class TarotReading;
 class UserSpread;
 
 // A reader's profile for a drawn spread, where the spread is ordered from that reader: login when
-// needed, the client's question in the reading pop-up, then the enquiry and submission, whose
-// progress shows in the status and request rows. Portrait on iPhone, landscape on iPad, where the
+// needed, the client's question in the reading pop-up, then the order's enquiry and submission,
+// whose progress shows in the status and request rows. Only the order this screen placed answers
+// here; a profile opened while the same spread's order from the same reader is under way shows its
+// steps. Portrait on iPhone, landscape on iPad, where the
 // reader's introduction and testimonials fill the detail pane. Main thread only.
 class SpreadReaderProfileViewController final : public ReadingOrderViewController,
                                                 public ReaderReceiver,
@@ -27,8 +29,6 @@ class SpreadReaderProfileViewController final : public ReadingOrderViewControlle
     static constexpr char toIntroWithTestimonials[] = "toIntroWithTestimonials";
     static constexpr char toClientTestimonials[] = "toClientTestimonials";
     static constexpr char toSpreadReaderIntro[] = "toSpreadReaderIntro";
-    // The order display of a reader who cannot take the order; the others are the order states.
-    static constexpr long ReaderUnavailable = 1;
 
     std::shared_ptr<TarotReader> profile;
     std::shared_ptr<UserSpread> userSpread;
@@ -53,20 +53,22 @@ class SpreadReaderProfileViewController final : public ReadingOrderViewControlle
     unsigned supportedInterfaceOrientations() const override;
 
     bool isReaderAlreadyAssignToSpread() const;
-    // The order display of this reader and spread as they stand: unavailable, assigned or open.
-    long currentOrderDisplay() const;
+    // Shows this reader and spread as they stand: unavailable, this screen's order under way,
+    // assigned or open.
+    void showCurrentOrderDisplay();
     void requestRowSelected();
     void popUpReadingDialogueForQuestion() override;
     void questionWindowclosed() override;
     // A cancelled question orders nothing: the request row is offered again.
     void questionWindowCancelled() override;
-    void showOrderDisplay(long value);
+    void showOrderDisplay(ReadingAssignmentState state);
+    void showReaderUnavailable();
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override;
     void userLoginCredentialsChecked(bool valid) override;
     void displayPriceUpdatedForUserSpread(const std::shared_ptr<UserSpread>& spread) override;
     void readerStateChanged(long state) override;
-    void readingAssignmentStateChanged(long state) override;
+    void readingAssignmentStateChanged(ReadingAssignmentState state) override;
 
   private:
     std::shared_ptr<ui::StaticTable> table = std::make_shared<ui::StaticTable>();

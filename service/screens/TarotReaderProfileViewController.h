@@ -4,6 +4,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "service/screens/ReaderProfileSections.h"
+#include "service/screens/ReaderReceiver.h"
 
 #include <memory>
 
@@ -11,8 +12,9 @@ class TarotReader;
 
 // One reader's profile from the readers list: photograph, flag and facts, and rows to the reader's
 // introduction and testimonials (on iPad both open in the detail pane whenever the profile shows),
-// spreads, decks and packages. Main thread only.
-class TarotReaderProfileViewController final : public ui::ViewController {
+// spreads, decks and packages. The reader is handed in by the segue that opens it (the readers list,
+// a package's reader photo). Main thread only.
+class TarotReaderProfileViewController final : public ui::ViewController, public ReaderReceiver {
   public:
     static constexpr char toReaderIntroView[] = "toReaderIntroView";
     static constexpr char toClientTestimonials[] = "toClientTestimonials";
@@ -29,6 +31,8 @@ class TarotReaderProfileViewController final : public ui::ViewController {
     std::shared_ptr<ui::TableView> tableView;
 
     TarotReaderProfileViewController();
+
+    void setProfile(std::shared_ptr<TarotReader> reader) override { profile = std::move(reader); }
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;

@@ -7,7 +7,6 @@
 #include "service/marketplace/TarotReaders.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "service/screens/ProfileTableViewCell.h"
-#include "service/screens/TarotReaderProfileViewController.h"
 
 TarotReadersMainViewController::TarotReadersMainViewController() {
     setTitle("Readers");
@@ -87,9 +86,8 @@ void TarotReadersMainViewController::didSelectRowAtIndexPath(ui::TableView& tabl
 }
 
 void TarotReadersMainViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
-    auto profile =
-        std::dynamic_pointer_cast<TarotReaderProfileViewController>(segue.destinationViewController());
-    if (profile && sender.type() == typeid(std::shared_ptr<TarotReader>)) {
-        profile->profile = std::any_cast<std::shared_ptr<TarotReader>>(sender);
+    if (sender.type() == typeid(std::shared_ptr<TarotReader>)) {
+        MarketplaceScreens::handOnReader(segue.destinationViewController(),
+                                         std::any_cast<std::shared_ptr<TarotReader>>(sender));
     }
 }

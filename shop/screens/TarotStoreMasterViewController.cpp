@@ -67,7 +67,7 @@ TarotStoreMasterViewController::sortFilterDeckList(DeckList decks, unsigned sort
 void TarotStoreMasterViewController::sortFilterDeckList() {
     deckList =
         sortFilterDeckList(deckList, sortType, genre, deckType, artistFilter, StoreInventory::getInstance());
-    if (DeckBrowserScreens::isPad() && !MorvaneStoreManager::defaultStore().availableDecks.empty()) {
+    if (DeckBrowserScreens::isPad() && !MorvaneStoreManager::defaultStore().availableDecks().empty()) {
         performSegue("toTarotStoreDetailHome");
     }
 }
@@ -93,7 +93,7 @@ void TarotStoreMasterViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     auto& store = MorvaneStoreManager::defaultStore();
     // Only while the catalogue is on its way: with every deck installed nothing more will come.
-    if (store.availableDecks.empty() && !store.refreshDeckStoreInventory() &&
+    if (store.availableDecks().empty() && !store.refreshDeckStoreInventory() &&
         store.whyNothingIsOffered() == MorvaneStoreManager::NothingOffered::Waiting && !HUD) {
         HUD = ui::ProgressOverlay::showWaitingOn(
             *view(), "Contacting iTunes", "Requesting Deck Shop inventory from iTunes. Please wait...");
@@ -129,7 +129,7 @@ unsigned TarotStoreMasterViewController::supportedInterfaceOrientations() const 
 }
 
 void TarotStoreMasterViewController::reloadDeckList() {
-    deckList = MorvaneStoreManager::defaultStore().availableDecks;
+    deckList = MorvaneStoreManager::defaultStore().availableDecks();
     sortFilterDeckList();
     showWhyEmpty();
     tableView->reloadData();
@@ -140,7 +140,7 @@ void TarotStoreMasterViewController::showWhyEmpty() {
 }
 
 std::string TarotStoreMasterViewController::emptyListHint(const MorvaneStoreManager& store) {
-    if (!store.availableDecks.empty()) {
+    if (!store.availableDecks().empty()) {
         return "No deck in the shop matches your choice.\nTap Sort to choose again.";
     }
     switch (store.whyNothingIsOffered()) {

@@ -5,6 +5,7 @@
 #include "app/shell/KKPasscodeLock.h"
 #include "app/shell/UserSettingsViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
 #include "readings/ReadingPopUpViewController.h"
 #include "readings/TarotReading.h"
 #include "readings/TarotReadings.h"
@@ -184,6 +185,33 @@ TEST_F(AppServiceTest, AReadingPopUpWaitsForAPresentationUnderWay) {
     const auto popUp = readingPopUp();
     ASSERT_TRUE(popUp) << "shown once the other presentation has ended";
     EXPECT_EQ(popUp->getReading()->webid, id);
+}
+
+// On iPad a reading opened by its URL or a push comes to the front: a pop-over open at that moment (a
+// reader's video) is closed first, so that it hides no part of the conversation nor takes its first tap.
+TEST_F(AppServiceTest, OnIPadAReadingsPopUpComesBeforeAnOpenPopOver) {
+    const long long id = readingOnService();
+    start(ui::DeviceKind::IPad);
+    UserAccount::setMorvaneUserAccountEmailAddr(StandInService::demoClientEmail);
+    UserAccount::setMorvaneUserAccountPassword(StandInService::demoClientPassword);
+    launch();
+    TarotReadings::getInstance().uploadAllReadings();
+    driver->runUntilIdle();
+    const auto video = std::make_shared<ui::PopoverController>(std::make_shared<ui::ViewController>());
+    video->presentFromRect({100, 100, 40, 40}, *frontScreen()->view(), false);
+    driver->runUntilIdle();
+    ASSERT_TRUE(video->isPopoverVisible());
+
+    const auto reading = TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id));
+    ASSERT_TRUE(reading);
+    delegate->displayReadingFromURL(reading);
+    driver->runUntilIdle();
+    const auto popUp = readingPopUp();
+    ASSERT_TRUE(popUp);
+    EXPECT_FALSE(video->isPopoverVisible());
+    EXPECT_TRUE(driver->window().popovers().empty());
+    EXPECT_EQ(driver->window().subviews().back(), popUp->navigationController()->view())
+        << "the pop-up is in front of everything";
 }
 
 // Started by a stored reading's URL, the iPhone app shows the reading over its home screen: closing

@@ -353,7 +353,7 @@ TEST_F(ReadingSpreadRoad, IPadSpreadMasterShowsItsReaders) {
     EXPECT_EQ(cell.textLabel()->text(), "Isolde Marrow's Reading");
     EXPECT_EQ(spreadMaster->readingSegue, "toSpreadReaderProfile");
 
-    MorvaneStoreManager::defaultStore().purchaseReadingForSpread(spreadMaster->userSpread, 1, "");
+    MorvaneStoreManager::defaultStore().purchaseReadingForSpread(spreadMaster->userSpread, 1, "", {});
     driver->runUntilIdle();
     ASSERT_TRUE(driver->answerAlert("OK")) << driver->screenText();
     spreadMaster->loadTarotReadingCell();

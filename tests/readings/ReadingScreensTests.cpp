@@ -414,12 +414,12 @@ TEST_F(ReadingScreensTest, TheOrdersQuestionIsGivenOrCancelledBeforeAnythingIsPa
         popUp->setReading(question);
         std::vector<std::string> posted;
         auto& centre = foundation::NotificationCenter::defaultCenter();
-        const auto closed =
-            centre.addObserver(ReadingPopUpViewController::closedNotification,
-                               [&](const foundation::Notification&) { posted.push_back("closed"); });
-        const auto cancelled =
-            centre.addObserver(ReadingPopUpViewController::cancelledNotification,
-                               [&](const foundation::Notification&) { posted.push_back("cancelled"); });
+        const auto closed = centre.addObserver(
+            ReadingPopUpViewController::closedNotification,
+            [&](const foundation::Notification&) { posted.push_back("closed"); }, popUp.get());
+        const auto cancelled = centre.addObserver(
+            ReadingPopUpViewController::cancelledNotification,
+            [&](const foundation::Notification&) { posted.push_back("cancelled"); }, popUp.get());
         navigation->presentViewController(std::make_shared<ui::NavigationController>(popUp), false);
         runUntilIdle();
         EXPECT_EQ(popUp->navigationItem()->title(), "Your Question");
@@ -427,7 +427,8 @@ TEST_F(ReadingScreensTest, TheOrdersQuestionIsGivenOrCancelledBeforeAnythingIsPa
         driver->type("questionText", "Will I find the ring?");
         ASSERT_TRUE(tap(cancel ? "Cancel" : "Done")) << driver->lastError();
         runUntilIdle();
-        EXPECT_EQ(posted, std::vector<std::string>{cancel ? "cancelled" : "closed"});
+        EXPECT_EQ(posted, std::vector<std::string>{cancel ? "cancelled" : "closed"})
+            << "posted by the pop-up, so only the screen that presented it hears";
         EXPECT_EQ(question->question, cancel ? "Earlier text" : "Will I find the ring?");
     }
 }

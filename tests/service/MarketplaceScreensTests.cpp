@@ -3,6 +3,7 @@
 #include "decks/TarotDecks.h"
 #include "numerology/screens/NumerologyStoryboard.h"
 #include "numerology/screens/SpreadNumerologyViewController.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/SandboxStore.h"
 #include "platform/testing/SingleScreenDelegate.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/VideoPlayerView.h"
+#include "readings/ReadingPhotoViewController.h"
 #include "readings/ReadingPopUpViewController.h"
 #include "readings/TarotReading.h"
 #include "readings/TarotReadings.h"
@@ -19,6 +21,7 @@
 #include "service/marketplace/TarotReader.h"
 #include "service/marketplace/TarotReaders.h"
 #include "service/screens/AccountStoryboard.h"
+#include "service/screens/MarketplaceScreens.h"
 #include "service/screens/MarketplaceStoryboard.h"
 #include "service/screens/PackageViewController.h"
 #include "service/screens/PackagesViewController.h"
@@ -75,24 +78,30 @@ class MarketplaceScreensTest : public ServiceTest {
         ServiceTest::SetUp();
         TarotReaders::resetForTesting();
         ReadingPackages::resetForTesting();
-        auto& store = MorvaneStoreManager::defaultStore();
-        store.readingAssignmentState = ReadingAssignmentIdle;
-        store.networkFailRetrys = 0;
-        store.readingProductID.reset();
-        store.readingPackage.reset();
         ui::VideoPlayerView::setVideoHost(service.url() + "video/");
+        // A screen that a segue hands no reader to would show empty: every walk here fails on it.
+        foundation::Log::setSink([](const std::string& line) {
+            if (line == MarketplaceScreens::missedHandOff) {
+                ADD_FAILURE() << line;
+            }
+        });
     }
     void TearDown() override {
+        foundation::Log::setSink(nullptr);
         ui::VideoPlayerView::setVideoHost("");
         TarotReaders::resetForTesting();
         ReadingPackages::resetForTesting();
         ServiceTest::TearDown();
     }
 
-    std::shared_ptr<ui::NavigationController> showPackages(const std::function<void()>& prepare = {}) {
+    std::shared_ptr<ui::NavigationController> showPackages(const std::function<void()>& prepare = {},
+                                                           ui::DeviceKind device = ui::DeviceKind::IPhone5) {
         auto navigation = std::make_shared<ui::NavigationController>(
             MarketplaceStoryboard::instantiatePackagesList(&standIn));
-        show(navigation, ui::DeviceKind::IPhone5, prepare);
+        if (device == ui::DeviceKind::IPad) {
+            heldAs = ui::InterfaceOrientation::LandscapeLeft;
+        }
+        show(navigation, device, prepare);
         runUntilIdle();
         dismissHelp();
         return navigation;
@@ -757,6 +766,224 @@ TEST_F(MarketplaceScreensTest, AReadersDecksStayUsableWhenTheCatalogueCannotBeFe
     EXPECT_EQ(screen->installedDecks.size(), 1u);
     EXPECT_TRUE(screen->storeDecks.empty());
 }
+
+// Isolde's profile orders the spread while the service is slow; the user goes back and opens
+// Casimir's profile before the answer comes. The answer is Isolde's order's alone: Casimir's profile
+// stays open to an order of its own.
+TEST_F(MarketplaceScreensTest, AnOrdersAnswerReachesOnlyTheProfileThatPlacedIt) {
+    auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
+        MarketplaceStoryboard::instantiateSpreadReaders(&standIn));
+    auto navigation = std::make_shared<ui::NavigationController>(readers);
+    show(navigation, ui::DeviceKind::IPhone5, [&] {
+        logInAsClient();
+        UserAccount::setMorvaneUserCredits(5000);
+        auto spread = std::make_shared<UserSpread>();
+        spread->type = 305;
+        spread->deck = TarotDecks::getInstance().getSelectedDeck();
+        spread->cards = UserSpread::extractTarotCardsFromString("7,21,40", spread->deck);
+        readers->userSpread = spread;
+    });
+    runUntilIdle();
+    dismissHelp();
+    ASSERT_TRUE(driver->tap("Isolde Marrow"));
+    runUntilIdle();
+    const auto isolde = navigation->topViewController();
+    ASSERT_TRUE(driver->selectRow("spreadReaderTable", 0, 0));
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    // The enquiry's answer is lost: the order waits 2 s before it asks again.
+    service.addFault("reading", "enquire", {StandInFault::Kind::DropConnection});
+    answerQuestionPopUp("Will the move go well?");
+
+    navigation->popViewController(false);
+    runUntilIdle();
+    ASSERT_TRUE(driver->tap("Casimir Vale"));
+    runUntilIdle();
+    auto casimir =
+        std::dynamic_pointer_cast<SpreadReaderProfileViewController>(navigation->topViewController());
+    ASSERT_TRUE(casimir);
+    ASSERT_NE(casimir, isolde);
+    driver->advance(2);
+    runUntilIdle();
+
+    const auto sent = requests("reading", "spreadreading");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(field(sent[0], "reader"), "1");
+    EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000 - 600);
+    EXPECT_EQ(alertTitle(), "Reading Submitted");
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    EXPECT_EQ(casimir->outlets.statusLabel->text(), "Available");
+    EXPECT_EQ(casimir->requestButtonLabel->text(), "Request Reading");
+    EXPECT_FALSE(casimir->HUD);
+    ASSERT_TRUE(driver->selectRow("spreadReaderTable", 0, 0));
+    EXPECT_EQ(alertTitle(), "Your Question") << "Casimir can be asked for a reading of his own";
+}
+
+// A profile opened again while its spread's order from that reader is still under way shows the
+// order's steps, and the outcome when it comes, though another screen placed it.
+TEST_F(MarketplaceScreensTest, AProfileOpenedAgainShowsItsReadersOrderUnderWay) {
+    auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
+        MarketplaceStoryboard::instantiateSpreadReaders(&standIn));
+    auto navigation = std::make_shared<ui::NavigationController>(readers);
+    show(navigation, ui::DeviceKind::IPhone5, [&] {
+        logInAsClient();
+        auto spread = std::make_shared<UserSpread>();
+        spread->type = 305;
+        spread->deck = TarotDecks::getInstance().getSelectedDeck();
+        spread->cards = UserSpread::extractTarotCardsFromString("7,21,40", spread->deck);
+        readers->userSpread = spread;
+    });
+    runUntilIdle();
+    dismissHelp();
+    ASSERT_TRUE(driver->tap("Isolde Marrow"));
+    runUntilIdle();
+    ASSERT_TRUE(driver->selectRow("spreadReaderTable", 0, 0));
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    service.addFault("reading", "enquire", {StandInFault::Kind::DropConnection});
+    answerQuestionPopUp("Will the move go well?");
+    navigation->popViewController(false);
+    runUntilIdle();
+    ASSERT_TRUE(driver->tap("Isolde Marrow"));
+    runUntilIdle();
+    auto again =
+        std::dynamic_pointer_cast<SpreadReaderProfileViewController>(navigation->topViewController());
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->HUD) << "the order's step shows";
+    driver->advance(2);
+    runUntilIdle();
+    EXPECT_EQ(again->requestButtonLabel->text(), "Reading Assigned");
+    EXPECT_FALSE(again->HUD);
+    EXPECT_EQ(requests("reading", "spreadreading").size(), 1u);
+}
+
+std::string deviceName(const ::testing::TestParamInfo<ui::DeviceKind>& info) {
+    return info.param == ui::DeviceKind::IPad ? "iPad" : "iPhone";
+}
+
+class PackageReaderPhotoTest : public MarketplaceScreensTest,
+                               public ::testing::WithParamInterface<ui::DeviceKind> {};
+
+// A package's reader photo opens that reader's whole profile, on iPhone and iPad.
+TEST_P(PackageReaderPhotoTest, OpensTheReadersProfile) {
+    auto navigation = showPackages({}, GetParam());
+    ASSERT_TRUE(driver->tap("Palm and Cards")) << driver->screenText();
+    runUntilIdle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<PackageViewController>(top(*navigation)));
+    ASSERT_TRUE(driver->tap("readerPhoto"));
+    runUntilIdle();
+    const auto profile = std::dynamic_pointer_cast<TarotReaderProfileViewController>(top(*navigation));
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(profile->profile) << "the photo's segue hands the reader on";
+    EXPECT_EQ(profile->title(), "Wren Abernathy");
+    EXPECT_TRUE(driver->find("profileTable"));
+    EXPECT_TRUE(driver->findByText("Packages")) << driver->screenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PackageReaderPhotoTest,
+                         ::testing::Values(ui::DeviceKind::IPhone5, ui::DeviceKind::IPad), deviceName);
+
+// Package A's question pop-up was cancelled; package B, reached through A's reader, is ordered.
+// B's pop-up answers B alone: A asks for no medium and orders nothing.
+TEST_F(MarketplaceScreensTest, AQuestionPopUpAnswersOnlyThePackageThatPresentedIt) {
+    auto navigation = showPackages([this] {
+        logInAsClient();
+        UserAccount::setMorvaneUserCredits(5000);
+    });
+    ASSERT_TRUE(driver->tap("Palm and Cards"));
+    runUntilIdle();
+    const auto first = std::dynamic_pointer_cast<PackageViewController>(top(*navigation));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(driver->tap("purchaseButton"));
+    runUntilIdle();
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    answerQuestionPopUp("Never mind", "Cancel");
+    ASSERT_TRUE(driver->tap("readerPhoto"));
+    runUntilIdle();
+    ASSERT_TRUE(driver->tap("Packages"));
+    runUntilIdle();
+    dismissHelp();
+    ASSERT_TRUE(driver->tap("New Moon Letter")) << driver->screenText();
+    runUntilIdle();
+    ASSERT_NE(top(*navigation), first);
+    ASSERT_TRUE(driver->tap("purchaseButton"));
+    runUntilIdle();
+    ASSERT_EQ(alertTitle(), "Your Question");
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    answerQuestionPopUp("What does the new moon bring?");
+    runUntilIdle();
+
+    EXPECT_NE(alertTitle(), "Select a Medium");
+    const auto sent = requests("packages", "reading");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(field(sent[0], "package"), "4");
+    EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000 - 700);
+    EXPECT_FALSE(first->purchasePending);
+}
+
+class PackagePhotoTest : public MarketplaceScreensTest, public ::testing::WithParamInterface<ui::DeviceKind> {
+  protected:
+    // Orders "Palm and Cards", which needs a photo of the palm; answers the photo screen that opens.
+    std::shared_ptr<ReadingPhotoViewController> orderPalmAndCards() {
+        const auto list = showPackages(
+            [this] {
+                logInAsClient();
+                UserDefaults::saveDeviceToken("\x0a\x0b");
+            },
+            GetParam());
+        if (!driver->tap("Palm and Cards")) {
+            return nullptr;
+        }
+        runUntilIdle();
+        packageScreen = std::dynamic_pointer_cast<PackageViewController>(top(*list));
+        driver->tap("purchaseButton");
+        runUntilIdle();
+        driver->answerAlert("OK");
+        answerQuestionPopUp("What do my hands say?");
+        driver->answerAlert("A written reading in the app, with replies.");
+        runUntilIdle();
+        while (!alertTitle().empty()) {
+            driver->answerAlert("OK");
+        }
+        const auto navigation =
+            std::dynamic_pointer_cast<ui::NavigationController>(driver->window().frontController());
+        return navigation
+                   ? std::dynamic_pointer_cast<ReadingPhotoViewController>(navigation->topViewController())
+                   : nullptr;
+    }
+
+    std::shared_ptr<PackageViewController> packageScreen;
+};
+
+// The photo screen an order opens can be left without a photo, which can be sent later.
+TEST_P(PackagePhotoTest, ThePhotoScreenOfAnOrderCanBeLeft) {
+    const auto photo = orderPalmAndCards();
+    ASSERT_TRUE(photo) << driver->screenText();
+    ASSERT_TRUE(driver->tap("Cancel")) << driver->screenText();
+    runUntilIdle();
+    EXPECT_FALSE(driver->window().frontController()->presentingViewController()) << driver->screenText();
+    EXPECT_EQ(requests("packages", "reading").size(), 1u);
+    EXPECT_TRUE(requests("reading", "photo").empty());
+}
+
+// The reading's own photo road (its pop-up, opened by a push over the order's photo screen) sends
+// the photo: the order's photo screen, which could only fail from then on, closes.
+TEST_P(PackagePhotoTest, APhotoSentByTheReadingsOwnRoadClosesTheOrdersPhotoScreen) {
+    const auto photo = orderPalmAndCards();
+    ASSERT_TRUE(photo) << driver->screenText();
+    const auto sheet = photo->navigationController();
+    ASSERT_TRUE(packageScreen && packageScreen->reading);
+    EXPECT_EQ(packageScreen->reading->status, ReadingStatus::MediaRequired);
+    const auto elsewhere = ReadingPhotoViewController::presentOnItsOwn(*sheet, packageScreen->reading);
+    runUntilIdle();
+    elsewhere->didFinishPickingPicture(services::Bitmap(600, 900));
+    ASSERT_TRUE(driver->tap("Submit")) << driver->screenText();
+    runUntilIdle();
+    ASSERT_EQ(requests("reading", "photo").size(), 1u);
+    EXPECT_FALSE(sheet->presentingViewController()) << "the order's photo screen is gone";
+    EXPECT_FALSE(driver->window().frontController()->presentingViewController()) << driver->screenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PackagePhotoTest,
+                         ::testing::Values(ui::DeviceKind::IPhone5, ui::DeviceKind::IPad), deviceName);
 
 TEST(TestimonialsPageTest, TheAliasIsEscapedInTheAddress) {
     TarotReader reader;

@@ -104,7 +104,8 @@ class DeckShopTest : public ServiceTest {
         auto page = openDeckPage("Orchard Tarot");
         if (page) {
             page->deck->status = DeckShopStatusDownloading;
-            MorvaneStoreManager::defaultStore().contentDownloadProgress("deck.orchard", progress);
+            MorvaneStoreManager::defaultStore().contentObserver().contentDownloadProgress("deck.orchard",
+                                                                                          progress);
         }
         return page;
     }
@@ -161,9 +162,9 @@ TEST_F(DeckShopTest, AStoreManagerMadeOnAFreshCatalogueTakesItAtOnce) {
 
     auto& store = MorvaneStoreManager::defaultStore();
     runUntilIdle();
-    EXPECT_EQ(store.deckStore, &StoreInventory::getInstance());
+    EXPECT_EQ(store.deckStore(), &StoreInventory::getInstance());
     EXPECT_EQ(requests("decks", "all").size(), 1u);
-    EXPECT_EQ(store.availableDecks.size(), 3u);
+    EXPECT_EQ(store.availableDecks().size(), 3u);
 }
 
 TEST_F(DeckShopTest, CatalogueRecordsAreReadToleratingTheirShapes) {
@@ -263,7 +264,7 @@ TEST(DeckShopSort, SortsAndFiltersCombine) {
 TEST_F(DeckShopTest, TheShopOffersEveryDeckNotInstalledWithItsPrice) {
     openShop();
     EXPECT_EQ(shopRows(), (std::vector<std::string>{"Lantern Tarot", "Tidewater Tarot", "Orchard Tarot"}));
-    EXPECT_EQ(MorvaneStoreManager::defaultStore().availableDecks.size(), 3u);
+    EXPECT_EQ(MorvaneStoreManager::defaultStore().availableDecks().size(), 3u);
     const StoreInventory& inventory = StoreInventory::getInstance();
     EXPECT_EQ(inventory.getDeckSKUWithProductID("deck.lantern")->price, "Free");
     EXPECT_EQ(inventory.getDeckSKUWithProductID("deck.tidewater")->price, "$2.99");
@@ -310,7 +311,7 @@ TEST_F(DeckShopTest, AShopWithEveryDeckInstalledSaysSo) {
     for (const char* product : {"deck.lantern", "deck.tidewater", "deck.orchard"}) {
         manager.productPurchasedInstalled(product);
     }
-    EXPECT_TRUE(manager.deckProductIDs.empty()) << "no installed deck waits for a price";
+    EXPECT_TRUE(manager.deckProductIDs().empty()) << "no installed deck waits for a price";
     ASSERT_TRUE(driver->tap("Sort")) << driver->lastError();
     ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
     runUntilIdle();
@@ -510,7 +511,7 @@ TEST_F(DeckShopTest, ADownloadReportsProgressToThePageAndItsOverlay) {
     EXPECT_EQ(page->HUD->labelText(), "Downloading");
     driver->advance(0.05);
     EXPECT_NEAR(page->HUD->progress(), 0.3, 1e-6);
-    manager.contentDownloadProgress("deck.lantern", 0.9f);
+    manager.contentObserver().contentDownloadProgress("deck.lantern", 0.9f);
     EXPECT_NEAR(page->downloadProgress, 0.3, 1e-6) << "another deck's progress is not this page's";
 
     // The overlay covers the page, not its navigation bar: Back leaves the page while the download
@@ -520,14 +521,14 @@ TEST_F(DeckShopTest, ADownloadReportsProgressToThePageAndItsOverlay) {
     ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
     EXPECT_EQ(navigation->topViewController(), shop());
     EXPECT_FALSE(page->HUD) << "the overlay leaves with its page";
-    manager.contentDownloadProgress("deck.orchard", 0.6f);
+    manager.contentObserver().contentDownloadProgress("deck.orchard", 0.6f);
     page = openDeckPage("Orchard Tarot");
     ASSERT_TRUE(page);
     EXPECT_EQ(actionRow(*page), "<progress>");
     EXPECT_NEAR(page->downloadProgress, 0.6, 1e-6) << "the bar stands where the download is";
     EXPECT_TRUE(page->HUD);
 
-    manager.contentDownloadCancelled("deck.orchard");
+    manager.contentObserver().contentDownloadCancelled("deck.orchard");
     EXPECT_FALSE(page->HUD);
     EXPECT_EQ(alertTitle(), "Install Failed");
     EXPECT_EQ(alertMessage(), "The installation of your purchased deck failed. Please choose Download & "
@@ -544,7 +545,7 @@ TEST_F(DeckShopTest, ADownloadThatFailsAfterItsPageWasLeftIsSaidAndOfferedAgain)
     ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
     ASSERT_EQ(navigation->topViewController(), shop());
 
-    manager.contentDownloadFailed("deck.orchard", "the connection was lost");
+    manager.contentObserver().contentDownloadFailed("deck.orchard", "the connection was lost");
     EXPECT_EQ(alertTitle(), "Install Failed");
     EXPECT_EQ(alertMessage(), "The installation of your purchased deck failed. Please choose Download & "
                               "Install Deck to try again.");

@@ -4,6 +4,7 @@
 #include "readings/TarotReadings.h"
 #include "service/UserAccount.h"
 #include "shop/MorvaneStoreManager.h"
+#include "shop/ReadingOrder.h"
 #include "spreads/UserSpread.h"
 #include "tests/service/ServiceTestFixture.h"
 
@@ -14,7 +15,9 @@ namespace {
 // Hears what the store manager reports.
 class RecordingObserver final : public MorvaneReadingObserver {
   public:
-    void readingAssignmentStateChanged(long state) override { states.push_back(state); }
+    void readingAssignmentStateChanged(ReadingAssignmentState state) override {
+        states.push_back(static_cast<long>(state));
+    }
     void readerStateChanged(long state) override { readerStates.push_back(state); }
     void packageAvailabilityResponse(bool available) override { availability.push_back(available); }
     bool actionRequiredForReading(const std::shared_ptr<TarotReading>& reading) override {
@@ -39,10 +42,6 @@ class MorvaneStoreManagerTest : public ServiceTest {
         // Made for the first time, the store manager fetches the deck catalogue.
         runUntilIdle();
         service.clearJournal();
-        store.readingAssignmentState = ReadingAssignmentIdle;
-        store.networkFailRetrys = 0;
-        store.readingProductID.reset();
-        store.readingPackage.reset();
         store.pricedSpread.reset();
         store.readingObserver = observer;
     }
@@ -65,6 +64,14 @@ class MorvaneStoreManagerTest : public ServiceTest {
         return spread;
     }
     MorvaneStoreManager& store() { return MorvaneStoreManager::defaultStore(); }
+    // A package's order placed by the recording observer, as a package screen places it.
+    std::shared_ptr<ReadingOrder> enquire() {
+        return store().checkAvailabilityForPackage(heartQuestions(), observer);
+    }
+    std::shared_ptr<ReadingOrder> orderSpread(const std::shared_ptr<UserSpread>& spread, unsigned reader,
+                                              const std::string& question) {
+        return store().purchaseReadingForSpread(spread, reader, question, observer);
+    }
     // Asks for the balance as a screen's login dialog does, keeping the answers.
     void checkLogin() {
         store().loginUserUpdateCreditBalance([this](LoginCheck check) { checks.push_back(check); });
@@ -76,13 +83,13 @@ class MorvaneStoreManagerTest : public ServiceTest {
 };
 
 TEST_F(MorvaneStoreManagerTest, APackageIsEnquiredThenSubmitted) {
-    store().checkAvailabilityForPackage(heartQuestions());
+    const auto order = enquire();
     runUntilIdle();
     EXPECT_EQ(observer->states, (std::vector<long>{3, 0}));
     EXPECT_EQ(observer->availability, std::vector<bool>{true});
-    EXPECT_EQ(store().readingProductID, "pkg.heart");
+    EXPECT_EQ(order->productID(), "pkg.heart");
 
-    store().purchaseReadingForPackage(heartQuestions(), "Will we move?", "2");
+    store().purchaseReadingForPackage(order, "Will we move?", "2");
     runUntilIdle();
     EXPECT_EQ(observer->states, (std::vector<long>{3, 0, 6, 7}));
     EXPECT_EQ(UserAccount::getMorvaneUserCredits(), 5000 - 1200);
@@ -98,8 +105,11 @@ TEST_F(MorvaneStoreManagerTest, APackageIsEnquiredThenSubmitted) {
 }
 
 TEST_F(MorvaneStoreManagerTest, APackageNeedsASuccessfulEnquiryFirst) {
-    store().purchaseReadingForPackage(heartQuestions(), "", "");
+    store().purchaseReadingForPackage(ReadingOrder::forPackage(heartQuestions(), observer), "", "");
     runUntilIdle();
+    EXPECT_EQ(alertTitle(), "Product Unavailable");
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    store().purchaseReadingForPackage(nullptr, "", "");
     EXPECT_EQ(alertTitle(), "Product Unavailable");
     EXPECT_TRUE(service.journal().empty());
 }
@@ -107,7 +117,7 @@ TEST_F(MorvaneStoreManagerTest, APackageNeedsASuccessfulEnquiryFirst) {
 TEST_F(MorvaneStoreManagerTest, RefusedEnquiriesTellTheObserver) {
     // Ottilie (reader 4) is on a break; her package is made here for the refusal.
     UserAccount::setMorvaneUserAccountPassword("wrong");
-    store().checkAvailabilityForPackage(heartQuestions());
+    enquire();
     runUntilIdle();
     EXPECT_EQ(alertTitle(), "Login Error");
     EXPECT_EQ(UserAccount::getMorvaneUserAccountPassword(), "") << "a login error logs the user out";
@@ -115,17 +125,17 @@ TEST_F(MorvaneStoreManagerTest, RefusedEnquiriesTellTheObserver) {
     ASSERT_TRUE(driver->answerAlert("OK"));
 
     logInAsClient();
-    store().purchaseReadingForSpread(drawnSpread(), 4, "");
+    const auto order = orderSpread(drawnSpread(), 4, "");
     runUntilIdle();
     EXPECT_EQ(observer->readerStates, std::vector<long>{7});
-    EXPECT_EQ(store().readingAssignmentState, ReadingAssignmentIdle);
+    EXPECT_EQ(order->state(), ReadingAssignmentState::Idle);
     EXPECT_EQ(UserAccount::getMorvaneUserAccountPassword(), StandInService::demoClientPassword);
 }
 
 TEST_F(MorvaneStoreManagerTest, TransportFailuresAreRetriedAfterTwoThenFourSeconds) {
     service.addFault("packages", "enquire", {StandInFault::Kind::DropConnection});
     service.addFault("packages", "enquire", {StandInFault::Kind::Refuse});
-    store().checkAvailabilityForPackage(heartQuestions());
+    enquire();
     runUntilIdle();
     EXPECT_EQ(observer->states, (std::vector<long>{3, 2}));
     driver->advance(1.9);
@@ -144,7 +154,7 @@ TEST_F(MorvaneStoreManagerTest, FourFailuresGiveUpWithAnAlert) {
     for (int i = 0; i < 4; ++i) {
         service.addFault("packages", "enquire", {StandInFault::Kind::WrongContentType});
     }
-    store().checkAvailabilityForPackage(heartQuestions());
+    enquire();
     driver->advance(2 + 4 + 6);
     EXPECT_EQ(requests("packages", "enquire").size(), 4u);
     EXPECT_EQ(observer->states, (std::vector<long>{3, 2, 3, 2, 3, 2, 3, 0}));
@@ -153,14 +163,14 @@ TEST_F(MorvaneStoreManagerTest, FourFailuresGiveUpWithAnAlert) {
 }
 
 TEST_F(MorvaneStoreManagerTest, ALostAnswerIsSentAgainUnchangedAndChargedOnce) {
-    store().checkAvailabilityForPackage(heartQuestions());
+    const auto order = enquire();
     runUntilIdle();
     service.addFault("packages", "reading", {StandInFault::Kind::DropConnection});
-    store().purchaseReadingForPackage(heartQuestions(), "Again?", "");
+    store().purchaseReadingForPackage(order, "Again?", "");
     runUntilIdle();
-    EXPECT_EQ(store().readingAssignmentState, ReadingAssignmentWaitingToRetry);
+    EXPECT_EQ(order->state(), ReadingAssignmentState::WaitingToRetry);
     driver->advance(2);
-    EXPECT_EQ(store().readingAssignmentState, ReadingAssignmentSubmitted);
+    EXPECT_EQ(order->state(), ReadingAssignmentState::Submitted);
     const auto sent = requests("packages", "reading");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].fields, sent[1].fields) << "the service can recognise the resent order";
@@ -169,21 +179,21 @@ TEST_F(MorvaneStoreManagerTest, ALostAnswerIsSentAgainUnchangedAndChargedOnce) {
 }
 
 TEST_F(MorvaneStoreManagerTest, ASubmissionGivesUpAfterThreeRetries) {
-    store().checkAvailabilityForPackage(heartQuestions());
+    const auto order = enquire();
     runUntilIdle();
     for (int i = 0; i < 4; ++i) {
         service.addFault("packages", "reading", {StandInFault::Kind::Refuse});
     }
-    store().purchaseReadingForPackage(heartQuestions(), "", "");
+    store().purchaseReadingForPackage(order, "", "");
     driver->advance(12);
     EXPECT_EQ(requests("packages", "reading").size(), 4u);
     EXPECT_EQ(alertTitle(), "Submission Error");
-    EXPECT_EQ(store().readingAssignmentState, ReadingAssignmentIdle);
+    EXPECT_EQ(order->state(), ReadingAssignmentState::Idle);
 }
 
 TEST_F(MorvaneStoreManagerTest, ASpreadIsEnquiredAndSubmittedWithoutAUserStep) {
     UserDefaults::saveDeviceToken("\x0a\x0b");
-    store().purchaseReadingForSpread(drawnSpread(), 1, "Is it time?");
+    orderSpread(drawnSpread(), 1, "Is it time?");
     runUntilIdle();
     EXPECT_EQ(observer->states, (std::vector<long>{3, 6, 7}));
     const auto sent = requests("reading", "spreadreading");
@@ -201,9 +211,9 @@ TEST_F(MorvaneStoreManagerTest, ASpreadIsEnquiredAndSubmittedWithoutAUserStep) {
 
 TEST_F(MorvaneStoreManagerTest, TheOrderedSpreadLearnsItsWebIDReferenceAndReading) {
     const auto spread = drawnSpread();
-    store().purchaseReadingForSpread(spread, 1, "Is it time?");
+    ASSERT_EQ(orderSpread(spread, 1, "Is it time?")->state(), ReadingAssignmentState::Enquiring);
     runUntilIdle();
-    ASSERT_EQ(store().readingAssignmentState, ReadingAssignmentSubmitted);
+    ASSERT_EQ(alertTitle(), "Reading Submitted");
     EXPECT_GT(spread->webid, 1u) << "a fresh service never hands out the demonstration spread's id";
     EXPECT_EQ(spread->reference, "SPR-" + std::to_string(spread->webid));
     ASSERT_TRUE(spread->readings);
@@ -212,13 +222,37 @@ TEST_F(MorvaneStoreManagerTest, TheOrderedSpreadLearnsItsWebIDReferenceAndReadin
     ASSERT_TRUE(driver->answerAlert("OK"));
 
     const auto webid = spread->webid;
-    store().purchaseReadingForSpread(spread, 2, "");
+    orderSpread(spread, 2, "");
     runUntilIdle();
     const auto sent = requests("reading", "spreadreading");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(field(sent[1], "pid"), std::to_string(webid)) << "the second order names the spread";
     ASSERT_EQ(spread->readings->size(), 2u);
     EXPECT_NE(spread->readings->at(0)->webid, spread->readings->at(1)->webid);
+}
+
+// Two screens, an order each: every answer goes to the screen that placed that order; a screen
+// that opened later on an order under way hears its state, and none of its answers.
+TEST_F(MorvaneStoreManagerTest, EachOrderReportsToTheScreenThatPlacedItAlone) {
+    const auto other = std::make_shared<RecordingObserver>();
+    const auto onlooker = std::make_shared<RecordingObserver>();
+    const auto spread = drawnSpread();
+    const auto spreadOrder = orderSpread(spread, 1, "");
+    const auto packageOrder = store().checkAvailabilityForPackage(heartQuestions(), other);
+    EXPECT_EQ(store().orderUnderWay(spread, 1), spreadOrder);
+    EXPECT_FALSE(store().orderUnderWay(spread, 2)) << "another reader's order is not this one";
+    EXPECT_EQ(store().orderUnderWay(heartQuestions()), packageOrder);
+    spreadOrder->addOnlooker(onlooker);
+    spreadOrder->addOnlooker(onlooker);
+    runUntilIdle();
+
+    EXPECT_EQ(observer->states, (std::vector<long>{3, 6, 7}));
+    EXPECT_TRUE(observer->availability.empty());
+    EXPECT_EQ(other->states, (std::vector<long>{3, 0}));
+    EXPECT_EQ(other->availability, std::vector<bool>{true});
+    EXPECT_EQ(onlooker->states, (std::vector<long>{6, 7})) << "heard once, from when it looked on";
+    EXPECT_TRUE(onlooker->availability.empty() && onlooker->actions.empty());
+    EXPECT_FALSE(store().orderUnderWay(spread, 1)) << "a finished order is under way no more";
 }
 
 TEST_F(MorvaneStoreManagerTest, AnUnreachableServiceIsNotTakenForAWrongPassword) {
@@ -232,8 +266,8 @@ TEST_F(MorvaneStoreManagerTest, AnUnreachableServiceIsNotTakenForAWrongPassword)
 
 TEST_F(MorvaneStoreManagerTest, NoOrderStartsWithoutCredentials) {
     UserAccount::setMorvaneUserAccountPassword("");
-    store().checkAvailabilityForPackage(heartQuestions());
-    store().purchaseReadingForSpread(drawnSpread(), 1, "");
+    enquire();
+    orderSpread(drawnSpread(), 1, "");
     checkLogin();
     runUntilIdle();
     EXPECT_TRUE(service.journal().empty());
@@ -260,11 +294,11 @@ TEST_F(MorvaneStoreManagerTest, TheGuidePriceNeverDisturbsAnOrder) {
     runUntilIdle();
     EXPECT_EQ(store().getTitlePriceForSpread(spread), "600 Credits");
 
-    store().checkAvailabilityForPackage(heartQuestions());
+    const auto order = enquire();
     store().getTitlePriceForSpread(drawnSpread());
     runUntilIdle();
     EXPECT_EQ(observer->availability, std::vector<bool>{true});
-    EXPECT_EQ(store().readingProductID, "pkg.heart");
+    EXPECT_EQ(order->productID(), "pkg.heart");
 }
 
 } // namespace
