@@ -21,22 +21,26 @@ using Json = nlohmann::json;
 // The endpoint reads its body itself: the HTTP library refuses form bodies over 8 KB by itself, far
 // less than a person writes in a reading, and would keep the form twice (the body and its fields).
 // A form of up to `largestForm` bytes is decoded into the request's fields as it arrives, a multipart
-// body into its fields and files; at most `largestFieldCount` fields either way. The refusal's
-// text when the body is larger, has more fields or breaks off; empty when it was read.
+// body into its fields and files; at most `largestFieldCount` fields either way. A body refused on
+// the way is still read to its end (the server bounds its size and time) and dropped, so that the
+// refusal reaches a client that is still sending: closing with its bytes unread would reset the
+// connection before it read the answer. The refusal's text when the body is larger, has more fields
+// or breaks off; empty when it was read.
 std::string readForm(const httplib::Request& request, const httplib::ContentReader& reader,
                      std::multimap<std::string, std::string>& fields,
                      std::map<std::string, std::string>& files,
                      std::map<std::string, std::string>& fileNames) {
     const std::string tooManyFields = "The request has too many fields.";
+    std::string refusal;
     std::size_t count = 0;
     if (request.is_multipart_form_data()) {
         std::string* current = nullptr;
         const bool whole = reader(
             [&](const httplib::MultipartFormData& part) {
+                current = nullptr;
                 if (++count > StandInService::largestFieldCount) {
-                    return false;
-                }
-                if (part.filename.empty()) {
+                    refusal = tooManyFields;
+                } else if (part.filename.empty()) {
                     current = &fields.emplace(part.name, std::string())->second;
                 } else {
                     fileNames[part.name] = part.filename;
@@ -45,30 +49,36 @@ std::string readForm(const httplib::Request& request, const httplib::ContentRead
                 return true;
             },
             [&](const char* data, std::size_t length) {
-                current->append(data, length);
+                if (current) {
+                    current->append(data, length);
+                }
                 return true;
             });
-        return whole                                       ? std::string()
-               : count > StandInService::largestFieldCount ? tooManyFields
-                                                           : StandInService::tooLargeText();
+        return whole ? refusal : StandInService::tooLargeText();
     }
     const auto declared = ServiceFields::decimal(request.get_header_value("Content-Length"));
     FormDecoder form(fields, StandInService::largestFieldCount,
                      std::min<std::size_t>(declared.value_or(0), StandInService::largestForm));
     std::size_t read = 0;
-    bool tooMany = false;
     const bool whole = reader([&](const char* data, std::size_t length) {
         read += length;
-        tooMany = !form.take({data, length});
-        return !tooMany && read <= StandInService::largestForm;
+        if (!refusal.empty()) {
+            return true;
+        }
+        if (!form.take({data, length})) {
+            refusal = tooManyFields;
+        } else if (read > StandInService::largestForm) {
+            refusal = StandInService::tooLargeText();
+        }
+        return true;
     });
-    if (tooMany || (whole && !form.finish())) {
-        return tooManyFields;
-    }
     if (!whole) {
         return StandInService::tooLargeText();
     }
-    return {};
+    if (refusal.empty() && !form.finish()) {
+        return tooManyFields;
+    }
+    return refusal;
 }
 
 std::string htmlEscape(const std::string& text) {

@@ -62,21 +62,30 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
+// The answer's JSON; an answer that did not come reads as a status naming why, so that a check of
+// it fails with that reason instead of throwing on a missing value.
+Json answerOf(const httplib::Result& result) {
+    if (!result) {
+        return {{"status", "no answer: " + httplib::to_string(result.error())}};
+    }
+    return Json::parse(result->body, nullptr, false);
+}
+
 // A request head that never ends, as a slow client trickles it.
 const std::string unfinishedHead = "POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
 
 class StandInServiceTest : public ::testing::Test {
   protected:
-    StandInServiceTest() : port(service.start()), client("127.0.0.1", port) {}
+    // A request under the sanitizers on a busy machine may take many seconds: the client waits as
+    // long as it takes, so that a verdict never depends on the machine's speed.
+    StandInServiceTest() : port(service.start()), client("127.0.0.1", port) { client.set_read_timeout(120); }
 
     Json post(const std::string& view, const std::string& task, httplib::Params fields = {}) {
         fields.emplace("format", "raw");
         fields.emplace("option", "com_mobileapp");
         fields.emplace("view", view);
         fields.emplace("task", task);
-        auto result = client.Post("/index.php", fields);
-        EXPECT_TRUE(result);
-        return result ? Json::parse(result->body, nullptr, false) : Json();
+        return answerOf(client.Post("/index.php", fields));
     }
     Json asClient(const std::string& view, const std::string& task, httplib::Params fields = {}) {
         fields.emplace("email", StandInService::demoClientEmail);
@@ -611,8 +620,7 @@ TEST_F(StandInServiceTest, SyncTakesAtMostItsLimitOfSpreadsAndNoDeepNesting) {
                                                  {"email", StandInService::demoClientEmail, "", ""},
                                                  {"password", StandInService::demoClientPassword, "", ""},
                                                  {"spreads", spreads, "", ""}};
-        auto result = client.Post("/index.php", parts);
-        return result ? Json::parse(result->body, nullptr, false) : Json();
+        return answerOf(client.Post("/index.php", parts));
     };
     const auto spreads = [](std::size_t count) {
         Json list = Json::array();
