@@ -1,4 +1,5 @@
 #include "standin/ServiceFields.h"
+#include "standin/StandInAccounts.h"
 #include "standin/StandInReadings.h"
 #include "standin/StandInService.h"
 
@@ -629,10 +630,10 @@ TEST_F(StandInServiceTest, SyncTakesAtMostItsLimitOfSpreadsAndNoDeepNesting) {
         }
         return list.dump();
     };
-    const Json full = sync(spreads(StandInService::largestSync));
+    const Json full = sync(spreads(StandInAccounts::largestSync));
     EXPECT_EQ(full["status"], "ok");
-    EXPECT_EQ(full["spreads"].size(), StandInService::largestSync);
-    const Json over = sync(spreads(StandInService::largestSync + 1));
+    EXPECT_EQ(full["spreads"].size(), StandInAccounts::largestSync);
+    const Json over = sync(spreads(StandInAccounts::largestSync + 1));
     EXPECT_EQ(over["status"], "Sync Error");
     const std::string deep =
         "[{\"created\":\"1\",\"x\":" + std::string(70000, '[') + std::string(70000, ']') + "}]";
