@@ -1,6 +1,9 @@
 #include "standin/StandInAccounts.h"
 
+#include "platform/foundation/Json.h"
 #include "standin/ServiceFields.h"
+
+#include <optional>
 
 StandInAccounts::StandInAccounts(ServiceDatabase& database, StandInReadings& readings)
     : database(database), readings(readings) {}
@@ -55,50 +58,109 @@ StandInAccounts::Json StandInAccounts::balance(const Json& account) {
             {"groups", account["groups"]}};
 }
 
-StandInAccounts::SyncedSpreads StandInAccounts::readSpreads(const std::string& text) {
-    const Json spreads = ServiceFields::parseJson(text);
-    if (!spreads.is_array()) {
+namespace {
+
+nlohmann::json syncRefusal(const std::string& error) {
+    return ServiceFields::failure("Sync Error", error);
+}
+
+// A refusal that ends a sync's transaction, so that nothing of it is kept.
+struct StoreFull {
+    nlohmann::json refusal;
+};
+
+} // namespace
+
+// The spreads are counted before any is read, and each is read on its own without being built,
+// so that no text, however it is shaped, costs more than its own length.
+StandInAccounts::SyncedSpreads StandInAccounts::readSpreads(std::string_view text) {
+    if (text.size() > largestSyncText) {
         return {.rows = {},
-                .refusal = ServiceFields::failure("Sync Error", "The saved spreads could not be read.")};
+                .refusal = syncRefusal("The saved spreads are too large to synchronise at once.")};
     }
-    if (spreads.size() > largestSync) {
+    const auto elements = ServiceFields::arrayElements(text, largestSync);
+    if (!elements) {
+        return {.rows = {}, .refusal = syncRefusal("The saved spreads could not be read.")};
+    }
+    if (elements->size() > largestSync) {
         return {.rows = {},
-                .refusal =
-                    ServiceFields::failure("Sync Error", "At most " + std::to_string(largestSync) +
-                                                             " saved spreads can be synchronised at once.")};
+                .refusal = syncRefusal("At most " + std::to_string(largestSync) +
+                                       " saved spreads can be synchronised at once.")};
     }
-    SyncedSpreads read{.rows = Json::array(), .refusal = {}};
-    for (const Json& spread : spreads) {
-        if (spread.is_object() && spread.contains("created")) {
-            const Json& created = spread["created"];
-            read.rows.push_back(
-                {created.is_string() ? created.get<std::string>() : created.dump(), spread.dump()});
+    static constexpr std::string_view created[] = {"created"};
+    SyncedSpreads read;
+    for (const std::string_view element : *elements) {
+        std::optional<std::string> time;
+        const auto members =
+            foundation::readJsonMembers(element, created, [&time](std::size_t, Json&& value) {
+                time = value.is_string() ? value.get<std::string>() : value.dump();
+            });
+        if (!members) {
+            return {.rows = {}, .refusal = syncRefusal("The saved spreads could not be read.")};
+        }
+        if (time) {
+            read.rows.emplace_back(std::move(*time), element);
         }
     }
     return read;
 }
 
-StandInAccounts::Json StandInAccounts::sync(const Json& account, const Json& rows) {
+StandInAccounts::Json StandInAccounts::sync(const Json& account, const SyncedSpreads& synced,
+                                            std::string& spreads) {
     const Json accountID = account["id"];
-    std::vector<std::vector<Json>> values;
-    for (const Json& row : rows) {
-        values.push_back({accountID, row[0], row[1]});
+    try {
+        database.transaction([&] {
+            for (const auto& [created, record] : synced.rows) {
+                database.execute(
+                    "INSERT OR REPLACE INTO spreads (account_id, created, record) VALUES (?, ?, ?)",
+                    {accountID, created, std::string(record)});
+            }
+            const Json kept = database.queryRow("SELECT COUNT(*) AS count, COALESCE(SUM(LENGTH(CAST(record "
+                                                "AS BLOB))), 0) AS bytes FROM spreads "
+                                                "WHERE account_id = ?",
+                                                {accountID});
+            if (kept["count"].get<std::size_t>() > largestStore ||
+                kept["bytes"].get<std::size_t>() > largestStoreText) {
+                throw StoreFull{syncRefusal(
+                    "An account keeps at most " + std::to_string(largestStore) + " saved spreads and " +
+                    std::to_string(largestStoreText / 1024 / 1024) + " MB of them on the service.")};
+            }
+        });
+    } catch (const StoreFull& full) {
+        return full.refusal;
     }
-    database.transaction([&] {
-        database.executeEach("INSERT OR REPLACE INTO spreads (account_id, created, record) VALUES (?, ?, ?)",
-                             values);
-    });
-    Json stored = Json::array();
-    for (const Json& row :
-         database.query("SELECT record FROM spreads WHERE account_id = ? ORDER BY created", {accountID})) {
-        stored.push_back(ServiceFields::parseJson(row["record"].get<std::string>()));
-    }
+    database.eachText("SELECT record FROM spreads WHERE account_id = ? ORDER BY created", {accountID},
+                      [&spreads](std::string_view record) {
+                          spreads += spreads.empty() ? "" : ",";
+                          spreads += record;
+                      });
     Json records = Json::array();
     for (const Json& row :
          database.query("SELECT * FROM readings WHERE account_id = ? ORDER BY id", {accountID})) {
         records.push_back(readings.readingRecord(row));
     }
-    return {{"status", "ok"}, {"spreads", stored}, {"readings", records}};
+    return {{"status", "ok"}, {"readings", records}};
+}
+
+std::string StandInAccounts::syncAnswer(const Json& answer, const std::string& spreads) {
+    std::string text = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (!answer.is_object() || answer.value("status", "") != "ok") {
+        return text;
+    }
+    text.pop_back();
+    text += ",\"spreads\":";
+    if (!ServiceFields::isUtf8(spreads)) {
+        // Spreads stored before their text was checked are read and written again, stray bytes replaced.
+        return text +
+               Json::parse("[" + spreads + "]", nullptr, false)
+                   .dump(-1, ' ', false, Json::error_handler_t::replace) +
+               "}";
+    }
+    text.reserve(text.size() + spreads.size() + 3);
+    text += "[";
+    text += spreads;
+    text += "]}";
+    return text;
 }
 
 StandInAccounts::Json StandInAccounts::registrationRefusal(const Field& field) {

@@ -7,6 +7,9 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 // The accounts of the stand-in service: registration and password recovery, the balance and
 // groups an account signs in to, the account each device's push token is linked to, and the saved
@@ -18,13 +21,19 @@ class StandInAccounts final {
     // A form field of the request by name ("" when absent).
     using Field = std::function<std::string(const std::string& name)>;
 
-    // The most saved spreads one sync takes; a larger sync is refused whole.
+    // The most saved spreads one sync takes, and the longest text of them; a larger sync is refused
+    // whole. Each spread is kept as the text it came in, so a sync costs about its text.
     static constexpr std::size_t largestSync = 5000;
+    static constexpr std::size_t largestSyncText = 4 * 1024 * 1024;
+    // What one account keeps at most: a sync that would take it past either is refused whole, so
+    // that the answer of every sync (all the account's spreads) stays well within what the app reads.
+    static constexpr std::size_t largestStore = 10000;
+    static constexpr std::size_t largestStoreText = 8 * 1024 * 1024;
 
-    // What a sync stores, read from its form before the lock: rows of (created, record), or the
-    // refusal that ends the request.
+    // What a sync stores, read from its form's text before the lock: the spreads' creation times
+    // and records (views into that text, which must outlive them), or the refusal that ends it.
     struct SyncedSpreads {
-        Json rows;
+        std::vector<std::pair<std::string, std::string_view>> rows;
         Json refusal;
     };
 
@@ -43,9 +52,12 @@ class StandInAccounts final {
     // private/credits
     Json balance(const Json& account);
     // Needs no lock.
-    static SyncedSpreads readSpreads(const std::string& text);
-    // private/sync: keeps the rows and answers every spread and reading the account has.
-    Json sync(const Json& account, const Json& rows);
+    static SyncedSpreads readSpreads(std::string_view text);
+    // private/sync: keeps the rows and answers with the account's readings; `spreads` gets the
+    // texts of all the account's spreads, joined by commas, for syncAnswer().
+    Json sync(const Json& account, const SyncedSpreads& synced, std::string& spreads);
+    // The sync's answer as text, its spreads copied as they are stored: made without the lock.
+    static std::string syncAnswer(const Json& answer, const std::string& spreads);
     // The checks of a registration form; null when it may go on. Needs no lock.
     static Json registrationRefusal(const Field& field);
     // accounts/register, with the new password's hash made before the lock.

@@ -187,11 +187,9 @@ bool StandInServer::process_and_close_socket(socket_t sock) {
     stream.giveWayWhen(giveWay);
     bool served = false;
     bodyLeftUnread = false;
-    // A new connection has until the request deadline to begin its request, as a client on a busy
-    // machine may open it well before it writes; while others wait for a thread it gives way sooner.
     for (std::size_t left = limits.requestsPerConnection;
          left > 0 &&
-         stream.awaitRequest(left == limits.requestsPerConnection ? limits.requestDeadline : limits.keepAlive,
+         stream.awaitRequest(left == limits.requestsPerConnection ? limits.firstRequest : limits.keepAlive,
                              giveWay);
          --left) {
         stream.beginRequest();

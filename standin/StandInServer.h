@@ -28,8 +28,11 @@ struct ServerLimits {
     std::chrono::milliseconds answerDeadline{600000};
     // The largest body of a request; a longer one is answered 413 before it is read.
     std::size_t largestBody = 10u * 1024 * 1024;
-    // A connection waits this long for its next request.
+    // A connection waits this long for its next request, and a new one this long for its first: a
+    // client on a busy machine may open a connection long before it gets to write on it, and an
+    // idle connection costs nothing until others wait for its thread, when it gives way.
     std::chrono::seconds keepAlive{5};
+    std::chrono::seconds firstRequest{60};
     std::size_t requestsPerConnection = 100;
     // Queued connections the listen socket holds before the server takes them up.
     int backlog = 1024;

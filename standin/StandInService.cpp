@@ -35,8 +35,11 @@ std::string readForm(const httplib::Request& request, const httplib::ContentRead
     const std::string tooManyFields = "The request has too many fields.";
     std::string refusal;
     std::size_t count = 0;
+    const std::size_t declared =
+        ServiceFields::decimal(request.get_header_value("Content-Length")).value_or(0);
     if (request.is_multipart_form_data()) {
         std::string* current = nullptr;
+        std::size_t read = 0;
         const bool whole = reader(
             [&](const httplib::MultipartFormData& part) {
                 current = nullptr;
@@ -51,16 +54,22 @@ std::string readForm(const httplib::Request& request, const httplib::ContentRead
                 return true;
             },
             [&](const char* data, std::size_t length) {
-                if (current) {
-                    current->append(data, length);
+                read += length;
+                if (!current) {
+                    return true;
                 }
+                // A part that grows large is likely the form's one large field: it takes room for
+                // the rest of the body at once instead of doubling its room again and again.
+                if (current->size() >= 64 * 1024 && current->capacity() - current->size() < length) {
+                    current->reserve(current->size() + length + (declared > read ? declared - read : 0));
+                }
+                current->append(data, length);
                 return true;
             });
         return whole ? refusal : StandInService::tooLargeText();
     }
-    const auto declared = ServiceFields::decimal(request.get_header_value("Content-Length"));
     FormDecoder form(fields, StandInService::largestFieldCount,
-                     std::min<std::size_t>(declared.value_or(0), StandInService::largestForm));
+                     std::min(declared, StandInService::largestForm));
     std::size_t read = 0;
     const bool whole = reader([&](const char* data, std::size_t length) {
         read += length;
@@ -143,20 +152,24 @@ struct StandInService::Call {
     PasswordCheck::Outcome credentials = PasswordCheck::Outcome::Wrong;
     long long accountID = 0;
     Json account;
-    // What a route works out before the service's lock is taken (a parsed form, a new password's
-    // hash), and the refusal that ends the request when that fails.
-    Json prepared;
+    // What a route works out before the service's lock is taken (a sync's spreads, a new
+    // password's hash), and the refusal that ends the request when that fails.
+    StandInAccounts::SyncedSpreads synced;
     std::string newHash;
     Json refusal;
+    // The stored spreads a sync answers with, joined as text under the lock.
+    std::string spreads;
 
-    std::string field(const std::string& name) const {
+    // A field's text where it is kept ("" when absent), for a field read in place.
+    std::string_view fieldView(const std::string& name) const {
         const auto found = fields.find(name);
         if (found != fields.end()) {
             return found->second;
         }
         const auto part = parts.find(name);
-        return part == parts.end() ? std::string() : part->second;
+        return part == parts.end() ? std::string_view() : std::string_view(part->second);
     }
+    std::string field(const std::string& name) const { return std::string(fieldView(name)); }
     // The fields by name, for the parts of the service that read them.
     std::function<std::string(const std::string&)> reader() const {
         return [this](const std::string& name) { return field(name); };
@@ -177,6 +190,8 @@ struct StandInService::Route {
     Json (*handler)(StandInService& service, Call& call);
     // Slow work of the request that needs no database, done before the service's lock is taken.
     void (StandInService::*prepare)(Call&, const std::string& address) = nullptr;
+    // Writes an answer too large to be built under the lock, after it; the answer's JSON otherwise.
+    std::string (*write)(const Call& call, const Json& answer) = nullptr;
 };
 
 StandInService::StandInService(StandInOptions options)
@@ -403,7 +418,9 @@ void StandInService::serveEndpoint(Call& call, const std::map<std::string, std::
         body = Json::array({body});
     }
     const bool wrongType = fault && fault->kind == StandInFault::Kind::WrongContentType;
-    response.set_content(jsonText(body), wrongType ? "text/html" : "application/json; charset=utf-8");
+    // Set in place: a large answer is not copied again.
+    response.body = route && route->write ? route->write(call, body) : jsonText(body);
+    response.set_header("Content-Type", wrongType ? "text/html" : "application/json; charset=utf-8");
 }
 
 const StandInService::Route* StandInService::findRoute(const Call& call) {
@@ -415,7 +432,9 @@ const StandInService::Route* StandInService::findRoute(const Call& call) {
          [](Self& s, Call& c) { return s.accounts->registerDevice(c.account, c.reader()); }},
         {"private", "credits", signedIn, [](Self& s, Call& c) { return s.accounts->balance(c.account); }},
         {"private", "sync", signedIn,
-         [](Self& s, Call& c) { return s.accounts->sync(c.account, c.prepared); }, &Self::readSyncedSpreads},
+         [](Self& s, Call& c) { return s.accounts->sync(c.account, c.synced, c.spreads); },
+         &Self::readSyncedSpreads,
+         [](const Call& c, const Json& answer) { return StandInAccounts::syncAnswer(answer, c.spreads); }},
         {"accounts", "register", anyone,
          [](Self& s, Call& c) { return s.accounts->registerAccount(c.reader(), c.newHash); },
          &Self::hashNewPassword},
@@ -529,9 +548,8 @@ StandInService::Json StandInService::answer(Call& call, const Route* route) {
 
 // Reads the spreads into the rows they are stored as, without the lock.
 void StandInService::readSyncedSpreads(Call& call, const std::string&) {
-    auto [rows, refusal] = StandInAccounts::readSpreads(call.field("spreads"));
-    call.prepared = std::move(rows);
-    call.refusal = std::move(refusal);
+    call.synced = StandInAccounts::readSpreads(call.fieldView("spreads"));
+    call.refusal = call.synced.refusal;
 }
 
 // The form's checks and the new password's slow hash, without the lock; the handler then only

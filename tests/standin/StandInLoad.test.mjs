@@ -186,6 +186,45 @@ test('64 parallel 2 MB forms keep the service within its memory bound', { timeou
   assert.equal((await post({ view: 'decks', task: 'all' })).status, 200, 'the service still answers');
 });
 
+// One multipart form request of the app's protocol, as the app sends its syncs; resolves with status and body.
+function postParts(fields, timeout) {
+  const boundary = 'morvane-load-boundary';
+  const body = Object.entries({ format: 'raw', option: 'com_mobileapp', ...fields })
+    .map(([name, value]) => `--${boundary}\r\nContent-Disposition: form-data; name="${name}"\r\n\r\n${value}\r\n`)
+    .join('') + `--${boundary}--\r\n`;
+  return new Promise((resolve, reject) => {
+    const request = http.request({
+      host: '127.0.0.1', port, path: '/index.php', method: 'POST', agent: false, timeout,
+      headers: { 'Content-Type': `multipart/form-data; boundary=${boundary}`, 'Content-Length': Buffer.byteLength(body) },
+    }, (response) => {
+      let text = '';
+      response.on('data', (chunk) => { text += chunk; });
+      response.on('end', () => resolve({ status: response.statusCode, body: text }));
+    });
+    request.on('timeout', () => request.destroy(new Error(`no answer in ${timeout} ms`)));
+    request.on('error', reject);
+    request.end(body);
+  });
+}
+
+test('64 parallel 2 MB syncs of empty spreads keep the service within its memory bound', { timeout: 90000 }, async (t) => {
+  // Far more spreads than a sync takes, each an empty object.
+  const spreads = `[${Array.from({ length: 700000 }, () => '{}').join(',')}]`;
+  // Signed in before, as the app is.
+  assert.equal(JSON.parse((await post({ ...client, view: 'private', task: 'credits' })).body).status, 'ok');
+  let peak = await residentKilobytes();
+  const sampling = setInterval(async () => { peak = Math.max(peak, await residentKilobytes()); }, 10);
+  try {
+    const answers = await Promise.all(Array.from({ length: 64 }, () => postParts({ ...client, view: 'private', task: 'sync', spreads }, 60000)));
+    answers.forEach((answer, i) => assert.equal(JSON.parse(answer.body).status, 'Sync Error', `sync ${i}`));
+  } finally {
+    clearInterval(sampling);
+  }
+  peak = Math.max(peak, await residentKilobytes());
+  t.diagnostic(`the service held at most ${peak} kB`);
+  assert.ok(peak <= memoryBoundKilobytes, `the service held ${peak} kB`);
+});
+
 test('a deeply nested spread is refused and the service stays up', { timeout: 30000 }, async () => {
   const nested = `[{"created":"1","cards":${'['.repeat(70000)}${']'.repeat(70000)}}]`;
   for (const fields of [{ view: 'private', task: 'sync', spreads: nested }, { view: 'reading', task: 'addspread', reading: '1', spread: nested }]) {

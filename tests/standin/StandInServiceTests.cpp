@@ -10,6 +10,7 @@
 #include <httplib.h>
 #include <iterator>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -639,6 +640,75 @@ TEST_F(StandInServiceTest, SyncTakesAtMostItsLimitOfSpreadsAndNoDeepNesting) {
         "[{\"created\":\"1\",\"x\":" + std::string(70000, '[') + std::string(70000, ']') + "}]";
     EXPECT_EQ(sync(deep)["status"], "Sync Error");
     EXPECT_EQ(asClient("private", "credits")["status"], "ok") << "the service is alive";
+}
+
+TEST(ServiceFieldsTest, ArrayElementsAreFoundWithoutReadingThem) {
+    using Elements = std::vector<std::string_view>;
+    const struct {
+        const char* text;
+        std::optional<Elements> elements;
+    } cases[] = {
+        {"[]", Elements{}},
+        {" [ ] ", Elements{}},
+        {R"([{"a":1}, {"b":[1,2]} ])", Elements{R"({"a":1})", R"({"b":[1,2]})"}},
+        {R"([{"q":"a, b ] } [ {"},"x"])", Elements{R"({"q":"a, b ] } [ {"})", R"("x")"}},
+        {R"([{"q":"say \"]\", then ,"}])", Elements{R"({"q":"say \"]\", then ,"})"}},
+        {"[[[]],[{}]]", Elements{"[[]]", "[{}]"}},
+        {"[1,2,3,4]", Elements{"1", "2", "3"}},
+        {"{}", std::nullopt},
+        {"[1,]", std::nullopt},
+        {"[,1]", std::nullopt},
+        {"[1]]", std::nullopt},
+        {R"(["open])", std::nullopt},
+        {"[1", std::nullopt},
+    };
+    for (const auto& sample : cases) {
+        EXPECT_EQ(ServiceFields::arrayElements(sample.text, 2), sample.elements) << sample.text;
+    }
+}
+
+TEST_F(StandInServiceTest, AnAccountKeepsABoundedNumberOfSpreadsAndEverySyncAnswersThemAll) {
+    const auto syncAs = [&](const std::string& email, const std::string& password, const Json& spreads) {
+        return answerOf(
+            client.Post("/index.php", httplib::MultipartFormDataItems{{"format", "raw", "", ""},
+                                                                      {"option", "com_mobileapp", "", ""},
+                                                                      {"view", "private", "", ""},
+                                                                      {"task", "sync", "", ""},
+                                                                      {"email", email, "", ""},
+                                                                      {"password", password, "", ""},
+                                                                      {"spreads", spreads.dump(), "", ""}}));
+    };
+    const auto sync = [&](std::size_t first, std::size_t count) {
+        Json list = Json::array();
+        for (std::size_t i = first; i < first + count; ++i) {
+            list.push_back({{"created", std::to_string(1700000000 + i)}, {"type", 305}});
+        }
+        return syncAs(StandInService::demoClientEmail, StandInService::demoClientPassword, list);
+    };
+    const std::size_t perSync = StandInAccounts::largestSync;
+    std::size_t kept = 0;
+    for (; kept + perSync <= StandInAccounts::largestStore; kept += perSync) {
+        const Json answer = sync(kept, perSync);
+        ASSERT_EQ(answer["status"], "ok") << kept;
+        ASSERT_EQ(answer["spreads"].size(), kept + perSync);
+    }
+    EXPECT_EQ(sync(kept, 1)["status"], "Sync Error") << "one more than an account keeps";
+    const Json again = sync(0, 2);
+    ASSERT_EQ(again["status"], "ok") << "spreads it keeps already are replaced, not added";
+    EXPECT_EQ(again["spreads"].size(), kept);
+    EXPECT_EQ(again["spreads"][0]["type"], 305);
+
+    service.createAccount("notes@example.com", "notes-pass", 0, "2");
+    const std::string notes(StandInAccounts::largestStoreText / 4, 'n');
+    const auto syncNotes = [&](std::size_t created) {
+        return syncAs("notes@example.com", "notes-pass",
+                      Json::array({{{"created", std::to_string(created)}, {"notes", notes}}}));
+    };
+    for (std::size_t created = 0; created < 3; ++created) {
+        ASSERT_EQ(syncNotes(created)["status"], "ok") << created;
+    }
+    EXPECT_EQ(syncNotes(3)["status"], "Sync Error") << "past the bytes an account keeps";
+    EXPECT_EQ(syncNotes(0)["spreads"].size(), 3u) << "nothing of the refused sync was kept";
 }
 
 TEST_F(StandInServiceTest, PagesEscapeWhatTheyShow) {
