@@ -112,11 +112,6 @@ void StandInOrders::endResendWindow(const std::string& keyPrefix) {
 
 StandInOrders::Json StandInOrders::placeReading(const Json& account, const Json& reader, const Json& reading,
                                                 long long price, const std::string& orderKey) {
-    // A resend finds its reading and is not charged twice.
-    const Json existing = resentOrder(orderKey);
-    if (!existing.is_null()) {
-        return existing;
-    }
     const std::string now = ServiceFields::nowText();
     long long id = 0;
     database.transaction([&] {
@@ -141,28 +136,34 @@ StandInOrders::Json StandInOrders::orderPackage(const Json& account, const Field
     if (package.is_null()) {
         return ServiceFields::failure("Error", "This reading package is no longer offered.");
     }
-    const Json reader = database.queryRow("SELECT * FROM readers WHERE id = ?", {package["reader_id"]});
-    const long long price = package["credits"].get<long long>();
-    if (Json refusal = orderRefusal(account, reader, price); !refusal.is_null()) {
-        return refusal;
-    }
     const std::string question = field("question");
     const std::string medium = field("medium");
-    const std::string formats = package["formats"].get<std::string>();
-    if (!medium.empty() && !ServiceFields::listHas(formats, medium)) {
-        return ServiceFields::failure("Error", "This reading package is not offered in that medium.");
-    }
-    // Without a medium the reading comes in the package's first.
-    const std::string format = medium.empty() ? formats.substr(0, formats.find(',')) : medium;
-    const Json reading = {{"package", package["title"]},
-                          {"title", package["title"]},
-                          {"status", package["uploads"].get<std::string>().empty() ? 1 : 8},
-                          {"format", ServiceFields::decimal(format).value_or(1)},
-                          {"spreads", ""},
-                          {"question", question.empty() ? std::string() : Json::array({question}).dump()}};
     const std::string key =
         "package|" + account["id"].dump() + "|" + std::to_string(*id) + "|" + medium + "|" + question;
-    const Json row = placeReading(account, reader, reading, price, key);
+    // A resend finds its reading before the order is checked again: the first order may have spent
+    // the balance the check asks for, and is not charged twice.
+    Json row = resentOrder(key);
+    if (row.is_null()) {
+        const Json reader = database.queryRow("SELECT * FROM readers WHERE id = ?", {package["reader_id"]});
+        const long long price = package["credits"].get<long long>();
+        if (Json refusal = orderRefusal(account, reader, price); !refusal.is_null()) {
+            return refusal;
+        }
+        const std::string formats = package["formats"].get<std::string>();
+        if (!medium.empty() && !ServiceFields::listHas(formats, medium)) {
+            return ServiceFields::failure("Error", "This reading package is not offered in that medium.");
+        }
+        // Without a medium the reading comes in the package's first.
+        const std::string format = medium.empty() ? formats.substr(0, formats.find(',')) : medium;
+        const Json reading = {
+            {"package", package["title"]},
+            {"title", package["title"]},
+            {"status", package["uploads"].get<std::string>().empty() ? 1 : 8},
+            {"format", ServiceFields::decimal(format).value_or(1)},
+            {"spreads", ""},
+            {"question", question.empty() ? std::string() : Json::array({question}).dump()}};
+        row = placeReading(account, reader, reading, price, key);
+    }
     const Json balance = database.queryRow("SELECT credits FROM accounts WHERE id = ?", {account["id"]});
     return {{"status", "ok"}, {"credits", balance["credits"]}, {"reading", readings.readingRecord(row)}};
 }
@@ -196,22 +197,35 @@ StandInOrders::Json StandInOrders::enquireSpread(const Json& account, const Fiel
 }
 
 StandInOrders::Json StandInOrders::orderSpread(const Json& account, const Field& field) {
-    if (Json refusal = spreadRefusal(account, field); !refusal.is_null()) {
-        return refusal;
+    const std::string key = "spread|" + account["id"].dump() + "|" + field("spread") + "|" + field("cards") +
+                            "|" + field("reader") + "|" + field("pid") + "|" + field("rquestion");
+    // As a package's: a resend finds its reading before the order is checked again.
+    Json row = resentOrder(key);
+    if (row.is_null()) {
+        if (Json refusal = spreadRefusal(account, field); !refusal.is_null()) {
+            return refusal;
+        }
+        row = placeSpreadReading(account, field, key);
     }
+    const long long spreadID = ServiceFields::decimal(row["spreads"].get<std::string>()).value_or(0);
+    const Json balance = database.queryRow("SELECT credits FROM accounts WHERE id = ?", {account["id"]});
+    return {{"status", "ok"},
+            {"credits", balance["credits"]},
+            {"spreadID", spreadID},
+            {"readingID", row["id"]},
+            {"spreadRef", "SPR-" + std::to_string(spreadID)},
+            {"readerID", row["reader_id"]},
+            {"reading", readings.readingRecord(row)}};
+}
+
+StandInOrders::Json StandInOrders::placeSpreadReading(const Json& account, const Field& field,
+                                                      const std::string& key) {
     const long long spread = *ServiceFields::decimal(field("spread"));
     const Json reader =
         database.queryRow("SELECT * FROM readers WHERE id = ?", {*ServiceFields::decimal(field("reader"))});
     const long long price =
         database.queryRow("SELECT credits FROM prices WHERE spread = ?", {spread})["credits"];
-    const std::string key = "spread|" + account["id"].dump() + "|" + field("spread") + "|" + field("cards") +
-                            "|" + field("reader") + "|" + field("pid") + "|" + field("rquestion");
-    const Json existing = resentOrder(key);
-    long long spreadID =
-        existing.is_null() ? 0 : ServiceFields::decimal(existing["spreads"].get<std::string>()).value_or(0);
-    if (spreadID == 0) {
-        spreadID = ownSpread(account, field("pid"));
-    }
+    long long spreadID = ownSpread(account, field("pid"));
     if (spreadID == 0) {
         const Json record = {{"type", spread},
                              {"cards", field("cards")},
@@ -233,15 +247,7 @@ StandInOrders::Json StandInOrders::orderSpread(const Json& account, const Field&
                           {"format", 1},
                           {"spreads", std::to_string(spreadID)},
                           {"question", question.empty() ? std::string() : Json::array({question}).dump()}};
-    const Json row = placeReading(account, reader, reading, price, key);
-    const Json balance = database.queryRow("SELECT credits FROM accounts WHERE id = ?", {account["id"]});
-    return {{"status", "ok"},
-            {"credits", balance["credits"]},
-            {"spreadID", spreadID},
-            {"readingID", row["id"]},
-            {"spreadRef", "SPR-" + std::to_string(spreadID)},
-            {"readerID", reader["id"]},
-            {"reading", readings.readingRecord(row)}};
+    return placeReading(account, reader, reading, price, key);
 }
 
 // A spread the app already knows by its web id keeps its row; an id of another account's spread, or

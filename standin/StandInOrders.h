@@ -45,8 +45,11 @@ class StandInOrders final {
     // The reading an order made when this order is a resend of it, else null.
     Json resentOrder(const std::string& orderKey);
     void endResendWindow(const std::string& keyPrefix);
+    // Charges the order and makes its reading; answers the reading's row.
     Json placeReading(const Json& account, const Json& reader, const Json& reading, long long price,
                       const std::string& orderKey);
+    // A spread order's reading, with the spread's row: the one the app names, else a new one.
+    Json placeSpreadReading(const Json& account, const Field& field, const std::string& key);
 
     ServiceDatabase& database;
     StandInReadings& readings;

@@ -52,13 +52,12 @@ const client = { email: 'client@morvane.test', password: 'moonlight-demo' };
 // What the service may keep resident while 64 clients send it 2 MB forms at once.
 const memoryBoundKilobytes = 300 * 1024;
 
-// One form request of the app's protocol on a fresh connection; resolves with status and body.
-function post(fields, timeout = 5000) {
-  const body = new URLSearchParams({ format: 'raw', option: 'com_mobileapp', ...fields }).toString();
+// One request of the app's protocol on a fresh connection; resolves with status and body.
+function send(body, contentType, timeout) {
   return new Promise((resolve, reject) => {
     const request = http.request({
       host: '127.0.0.1', port, path: '/index.php', method: 'POST', agent: false, timeout,
-      headers: { 'Content-Type': 'application/x-www-form-urlencoded', 'Content-Length': Buffer.byteLength(body) },
+      headers: { 'Content-Type': contentType, 'Content-Length': Buffer.byteLength(body) },
     }, (response) => {
       let text = '';
       response.on('data', (chunk) => { text += chunk; });
@@ -68,6 +67,20 @@ function post(fields, timeout = 5000) {
     request.on('error', reject);
     request.end(body);
   });
+}
+
+// A form request, and a multipart one as the app sends its syncs.
+function post(fields, timeout = 5000) {
+  const body = new URLSearchParams({ format: 'raw', option: 'com_mobileapp', ...fields }).toString();
+  return send(body, 'application/x-www-form-urlencoded', timeout);
+}
+
+function postParts(fields, timeout = 5000) {
+  const boundary = 'morvane-load-boundary';
+  const body = Object.entries({ format: 'raw', option: 'com_mobileapp', ...fields })
+    .map(([name, value]) => `--${boundary}\r\nContent-Disposition: form-data; name="${name}"\r\n\r\n${value}\r\n`)
+    .join('') + `--${boundary}--\r\n`;
+  return send(body, `multipart/form-data; boundary=${boundary}`, timeout);
 }
 
 function connect() {
@@ -185,27 +198,6 @@ test('64 parallel 2 MB forms keep the service within its memory bound', { timeou
   assert.ok(peak <= memoryBoundKilobytes, `the service held ${peak} kB`);
   assert.equal((await post({ view: 'decks', task: 'all' })).status, 200, 'the service still answers');
 });
-
-// One multipart form request of the app's protocol, as the app sends its syncs; resolves with status and body.
-function postParts(fields, timeout) {
-  const boundary = 'morvane-load-boundary';
-  const body = Object.entries({ format: 'raw', option: 'com_mobileapp', ...fields })
-    .map(([name, value]) => `--${boundary}\r\nContent-Disposition: form-data; name="${name}"\r\n\r\n${value}\r\n`)
-    .join('') + `--${boundary}--\r\n`;
-  return new Promise((resolve, reject) => {
-    const request = http.request({
-      host: '127.0.0.1', port, path: '/index.php', method: 'POST', agent: false, timeout,
-      headers: { 'Content-Type': `multipart/form-data; boundary=${boundary}`, 'Content-Length': Buffer.byteLength(body) },
-    }, (response) => {
-      let text = '';
-      response.on('data', (chunk) => { text += chunk; });
-      response.on('end', () => resolve({ status: response.statusCode, body: text }));
-    });
-    request.on('timeout', () => request.destroy(new Error(`no answer in ${timeout} ms`)));
-    request.on('error', reject);
-    request.end(body);
-  });
-}
 
 test('64 parallel 2 MB syncs of empty spreads keep the service within its memory bound', { timeout: 90000 }, async (t) => {
   // Far more spreads than a sync takes, each an empty object.

@@ -505,6 +505,39 @@ TEST_F(StandInServiceTest, AGenuineSecondOrderEnquiresAgainAndIsChargedWhileARes
     }
 }
 
+TEST_F(StandInServiceTest, AResendFindsItsOrderWhenTheOrderSpentTheBalance) {
+    const struct {
+        const char* view;
+        const char* submission;
+        long long price;
+        httplib::Params order;
+    } orders[] = {
+        {"packages", "reading", 1200, {{"package", "1"}, {"question", "Shall I stay?"}, {"medium", "1"}}},
+        {"reading",
+         "spreadreading",
+         0,
+         {{"spread", "305"}, {"reader", "1"}, {"cards", "12,-47,3"}, {"deck", "1"}}},
+    };
+    for (auto order : orders) {
+        const long long price =
+            order.price ? order.price
+                        : post("tarotreaders", "guideprice", {{"spread", "305"}})["credits"].get<long long>();
+        const std::string email = std::string(order.view) + "@example.com";
+        service.createAccount(email, "spend-all", price, "2");
+        order.order.emplace("email", email);
+        order.order.emplace("password", "spend-all");
+        const Json first = post(order.view, "enquire", order.order);
+        ASSERT_EQ(first["status"], "ok") << order.view;
+        const Json placed = post(order.view, order.submission, order.order);
+        ASSERT_EQ(placed["status"], "ok") << order.view;
+        const Json resent = post(order.view, order.submission, order.order);
+        EXPECT_EQ(resent["status"], "ok") << order.view << ": " << resent;
+        EXPECT_EQ(resent["reading"]["id"], placed["reading"]["id"]) << order.view;
+        EXPECT_EQ(resent["credits"], 0) << order.view;
+        EXPECT_EQ(service.credits(email), 0) << order.view << ": charged once";
+    }
+}
+
 TEST_F(StandInServiceTest, OrdersAreRefusedForUnavailableReadersAndShortBalances) {
     const Json unavailable = asClient("reading", "enquire", {{"spread", "305"}, {"reader", "4"}});
     EXPECT_EQ(unavailable["reader"], "Unavailable");
