@@ -34,16 +34,16 @@ StandInAccounts::Json StandInAccounts::registerDevice(const Json& account, const
     if (token.empty() || token.size() > 200) {
         return ServiceFields::failure("Error", "No device token.");
     }
-    // A device is linked to the account whose credentials it sends, unless another account holds
-    // it: it moves only with the credentials of the account it is linked to, or once that account
-    // has logged out on it, which the device says by registering without credentials. With wrong
-    // credentials it still registers and keeps the account it had.
-    const Json linked = database.queryRow("SELECT account_id FROM devices WHERE token = ?", {token});
-    const Json holder = linked.is_null() ? Json() : linked["account_id"];
+    // A device follows the account that last signed in on it: the credentials it sends, once
+    // verified, link it to their account, whoever held it before (only the device knows its token).
+    // Wrong credentials leave it with the account it had, and a device whose user logged out
+    // registers without credentials and is linked to nobody.
     const bool anonymous = field("email").empty() && field("password").empty();
-    const Json linkTo = account.is_null()  ? (anonymous ? Json() : holder)
-                        : holder.is_null() ? account["id"]
-                                           : holder;
+    Json linkTo = account.is_null() ? Json() : account["id"];
+    if (account.is_null() && !anonymous) {
+        const Json linked = database.queryRow("SELECT account_id FROM devices WHERE token = ?", {token});
+        linkTo = linked.is_null() ? Json() : linked["account_id"];
+    }
     database.execute("INSERT OR REPLACE INTO devices (token, device, decks, account_id, registered) VALUES "
                      "(?, ?, ?, ?, ?)",
                      {token, ServiceFields::decimal(field("device")).value_or(10),

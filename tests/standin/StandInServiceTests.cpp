@@ -347,7 +347,7 @@ TEST_F(StandInServiceTest, AnOrderNamesAMediumThePackageOffers) {
         << "without a medium the package's first";
 }
 
-TEST_F(StandInServiceTest, ADeviceMovesOnlyWithItsAccountsCredentialsOrAfterItsLogout) {
+TEST_F(StandInServiceTest, ADeviceFollowsTheAccountThatLastSignedInOnIt) {
     const httplib::Params device{{"token", "a1b2c3"}, {"device", "1"}, {"decks", "0"}};
     const auto with = [&](const std::string& email, const std::string& password) {
         auto fields = device;
@@ -364,9 +364,12 @@ TEST_F(StandInServiceTest, ADeviceMovesOnlyWithItsAccountsCredentialsOrAfterItsL
     } steps[] = {
         {"the client signs in on the device", with(client, StandInService::demoClientPassword), client},
         {"a wrong password", with(reader, "guess"), client},
-        {"another account's credentials", with(reader, StandInService::demoReaderPassword), client},
-        {"the client's own credentials", with(client, StandInService::demoClientPassword), client},
+        {"an unknown account", with("nobody@example.com", "guess"), client},
+        {"the reader signs in on it after the client's logout",
+         with(reader, StandInService::demoReaderPassword), reader},
+        {"the client signs in again", with(client, StandInService::demoClientPassword), client},
         {"the device after the client's logout", device, ""},
+        {"a wrong password after the logout", with(reader, "guess"), ""},
         {"the reader signs in on it", with(reader, StandInService::demoReaderPassword), reader},
     };
     for (const auto& step : steps) {
