@@ -184,7 +184,8 @@ bool StandInServer::process_and_close_socket(socket_t sock) {
     const auto giveWay = [this, openSince, threads] {
         return Clock::now() - openSince >= limits.giveWayAfter && threads->crowded();
     };
-    stream.giveWayWhen(giveWay);
+    stream.giveWayWhen(
+        {.when = giveWay, .slowestRequest = limits.slowestRequest, .answerStall = limits.crowdedAnswerStall});
     bool served = false;
     bodyLeftUnread = false;
     for (std::size_t left = limits.requestsPerConnection;

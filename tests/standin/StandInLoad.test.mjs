@@ -110,28 +110,39 @@ async function slowestAnswerDuring(work) {
   return { slowest, result: await running };
 }
 
-test('a normal request is answered while 200 slow connections are open', { timeout: 30000 }, async (t) => {
+// Holds `count` connections that trickle a request's header a byte every `every` ms while `work`
+// runs; resolves with what `work` resolved with.
+async function whileTrickling(count, every, work) {
   const slow = [];
-  for (let i = 0; i < 200; i += 1) {
+  for (let i = 0; i < count; i += 1) {
     const socket = await connect();
     socket.on('error', () => {});
     socket.write('POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ');
     slow.push(socket);
   }
-  // A header trickled a byte at a time, as a slow client holds a connection.
-  const trickle = setInterval(() => slow.forEach((socket) => socket.writable && socket.write('x')), 500);
+  const trickle = setInterval(() => slow.forEach((socket) => socket.writable && socket.write('x')), every);
   try {
-    for (let i = 0; i < 3; i += 1) {
-      const started = process.hrtime.bigint();
-      const answer = await post({ view: 'tarotreaders', task: 'listall' });
-      const milliseconds = Number(process.hrtime.bigint() - started) / 1e6;
-      assert.equal(answer.status, 200);
-      assert.ok(Object.keys(JSON.parse(answer.body)).length > 0, 'the readers are listed');
-      t.diagnostic(`answered in ${milliseconds.toFixed(0)} ms`);
-    }
+    return await work();
   } finally {
     clearInterval(trickle);
     slow.forEach((socket) => socket.destroy());
+  }
+}
+
+// A trickled request gives its thread up to the requests that wait, whether it pauses (a byte every
+// half second) or never does (a byte every 10 ms): the normal request is answered well before the
+// trickled ones would reach their 20 s deadline and let their threads go.
+test('a normal request is answered while 200 connections trickle their requests', { timeout: 60000 }, async (t) => {
+  for (const every of [500, 10]) {
+    await whileTrickling(200, every, async () => {
+      for (let i = 0; i < 3; i += 1) {
+        const started = process.hrtime.bigint();
+        const answer = await post({ view: 'tarotreaders', task: 'listall' }, 10000);
+        assert.equal(answer.status, 200);
+        assert.ok(Object.keys(JSON.parse(answer.body)).length > 0, 'the readers are listed');
+        t.diagnostic(`a byte every ${every} ms: answered in ${(Number(process.hrtime.bigint() - started) / 1e6).toFixed(0)} ms`);
+      }
+    });
   }
 });
 
