@@ -22,8 +22,11 @@ let folder;
 before(async () => {
   assert.ok(binDir, 'MORVANE_BIN names the folder of morvane-service');
   folder = await mkdtemp(path.join(tmpdir(), 'standin-load-'));
+  // Under AddressSanitizer, freed memory is held back for a while (256 MB by default), which the
+  // memory bounds would count as the service's: a small hold-back keeps the figures the service's own.
+  const env = { ...process.env, ASAN_OPTIONS: [process.env.ASAN_OPTIONS, 'quarantine_size_mb=16'].filter(Boolean).join(':') };
   service = spawn(path.join(binDir, 'morvane-service'),
-    ['--port', '0', '--database', path.join(folder, 'service.sqlite')], { stdio: ['ignore', 'pipe', 'inherit'] });
+    ['--port', '0', '--database', path.join(folder, 'service.sqlite')], { stdio: ['ignore', 'pipe', 'inherit'], env });
   port = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('the service printed no address')), 15000);
     let output = '';
