@@ -73,9 +73,9 @@ PasswordCheck::NewHash PasswordCheck::hashNew(const std::string& address, const 
         forget();
         recordFailure(from);
     }
-    slots.acquire();
+    registrationSlots.acquire();
     NewHash made{.hash = PasswordHash::hash(password, cost)};
-    slots.release();
+    registrationSlots.release();
     return made;
 }
 

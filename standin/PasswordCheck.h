@@ -58,5 +58,8 @@ class PasswordCheck final {
     // Failures by account and address, and registrations by address ("registered <address>").
     std::map<std::string, std::deque<Clock::time_point>> failures;
     std::map<long long, std::pair<Digest, Clock::time_point>> verified;
+    // Sign-ins and new passwords hash in slots of their own, so that a flood of registrations from
+    // any number of addresses never keeps a sign-in waiting for a slot.
     std::counting_semaphore<16> slots{4};
+    std::counting_semaphore<16> registrationSlots{2};
 };

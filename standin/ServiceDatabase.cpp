@@ -3,15 +3,6 @@
 #include <memory>
 #include <stdexcept>
 
-namespace {
-
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-} // namespace
-
 ServiceDatabase::ServiceDatabase(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
@@ -29,6 +20,7 @@ ServiceDatabase::ServiceDatabase(const std::string& path) {
 }
 
 ServiceDatabase::~ServiceDatabase() {
+    statements.clear();
     sqlite3_close(connection);
 }
 
@@ -45,32 +37,16 @@ void ServiceDatabase::execute(const std::string& sql, const std::vector<Value>& 
     query(sql, parameters);
 }
 
-std::vector<ServiceDatabase::Value> ServiceDatabase::query(const std::string& sql,
-                                                           const std::vector<Value>& parameters) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
-        throw std::runtime_error(sqlite3_errmsg(connection));
+sqlite3_stmt* ServiceDatabase::bound(const std::string& sql, const std::vector<Value>& parameters) {
+    auto found = statements.find(sql);
+    if (found == statements.end()) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+            throw std::runtime_error(sqlite3_errmsg(connection));
+        }
+        found = statements.emplace(sql, Statement(raw)).first;
     }
-    Statement statement(raw);
-    return run(raw, parameters);
-}
-
-void ServiceDatabase::executeEach(const std::string& sql,
-                                  const std::vector<std::vector<Value>>& parameterLists) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
-        throw std::runtime_error(sqlite3_errmsg(connection));
-    }
-    Statement statement(raw);
-    for (const auto& parameters : parameterLists) {
-        run(raw, parameters);
-        sqlite3_reset(raw);
-        sqlite3_clear_bindings(raw);
-    }
-}
-
-std::vector<ServiceDatabase::Value> ServiceDatabase::run(sqlite3_stmt* raw,
-                                                         const std::vector<Value>& parameters) {
+    sqlite3_stmt* raw = found->second.get();
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         const Value& value = parameters[i];
         const int index = static_cast<int>(i) + 1;
@@ -85,11 +61,29 @@ std::vector<ServiceDatabase::Value> ServiceDatabase::run(sqlite3_stmt* raw,
             sqlite3_bind_null(raw, index);
         }
     }
-    std::vector<Value> rows;
+    return raw;
+}
+
+void ServiceDatabase::step(sqlite3_stmt* raw, const std::function<void(sqlite3_stmt* row)>& row) {
+    struct Reset {
+        sqlite3_stmt* statement;
+        ~Reset() {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+        }
+    } reset{raw};
     for (int step = sqlite3_step(raw); step != SQLITE_DONE; step = sqlite3_step(raw)) {
         if (step != SQLITE_ROW) {
             throw std::runtime_error(sqlite3_errmsg(connection));
         }
+        row(raw);
+    }
+}
+
+std::vector<ServiceDatabase::Value> ServiceDatabase::query(const std::string& sql,
+                                                           const std::vector<Value>& parameters) {
+    std::vector<Value> rows;
+    step(bound(sql, parameters), [&rows](sqlite3_stmt* raw) {
         Value row = Value::object();
         for (int column = 0; column < sqlite3_column_count(raw); ++column) {
             const char* name = sqlite3_column_name(raw, column);
@@ -109,8 +103,16 @@ std::vector<ServiceDatabase::Value> ServiceDatabase::run(sqlite3_stmt* raw,
             }
         }
         rows.push_back(std::move(row));
-    }
+    });
     return rows;
+}
+
+void ServiceDatabase::eachText(const std::string& sql, const std::vector<Value>& parameters,
+                               const std::function<void(std::string_view text)>& text) {
+    step(bound(sql, parameters), [&text](sqlite3_stmt* raw) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        text({bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(raw, 0))});
+    });
 }
 
 ServiceDatabase::Value ServiceDatabase::queryRow(const std::string& sql,

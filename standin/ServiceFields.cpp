@@ -77,3 +77,67 @@ bool ServiceFields::listHas(const std::string& commaList, const std::string& ite
     }
     return false;
 }
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Where the value starting at `at` ends: at the ',' or ']' that follows it at its own level, or at
+// the end of the text when it never does.
+std::size_t valueEnd(std::string_view text, std::size_t at) {
+    std::size_t depth = 0;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"') {
+            for (++at; at < text.size() && text[at] != '"'; ++at) {
+                at += text[at] == '\\' ? 1 : 0;
+            }
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        } else if ((c == ',' || c == ']') && depth == 0) {
+            return at;
+        }
+    }
+    return text.size();
+}
+
+} // namespace
+
+std::optional<std::vector<std::string_view>> ServiceFields::arrayElements(std::string_view text,
+                                                                          std::size_t most) {
+    text = trimmed(text);
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']') {
+        return std::nullopt;
+    }
+    std::vector<std::string_view> elements;
+    if (trimmed(text.substr(1, text.size() - 2)).empty()) {
+        return elements;
+    }
+    for (std::size_t at = 1; elements.size() <= most;) {
+        const std::size_t end = valueEnd(text, at);
+        const std::string_view element = trimmed(text.substr(at, end - at));
+        if (end == text.size() || element.empty()) {
+            return std::nullopt;
+        }
+        elements.push_back(element);
+        if (text[end] == ']') {
+            return end + 1 == text.size() ? std::optional(std::move(elements)) : std::nullopt;
+        }
+        at = end + 1;
+    }
+    return elements;
+}

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // How the stand-in service reads and writes the values of its protocol: refusals, whole decimal
 // ids, the service's date texts, and the message lists kept as JSON arrays of texts. Any thread.
@@ -23,6 +24,11 @@ class ServiceFields final {
     // text parses) when it nests deeper than the app allows: copying or writing a deeper value
     // recurses once per level and would overflow the stack.
     static nlohmann::json parseJson(std::string_view text);
+    // The texts of the elements of the JSON array a text holds, found without reading them: at most
+    // `most + 1`, so that an array that is too long is known to be so without going through it all.
+    // nullopt when the text is no array; the elements themselves are left for the caller to read.
+    static std::optional<std::vector<std::string_view>> arrayElements(std::string_view text,
+                                                                      std::size_t most);
     // The message list with one more message; a plain text that is not a list counts as one message.
     static std::string appendMessage(const std::string& arrayText, const std::string& message);
     // Whether a comma-separated list ("2,10") holds the item.

@@ -184,11 +184,15 @@ bool StandInServer::process_and_close_socket(socket_t sock) {
     const auto giveWay = [this, openSince, threads] {
         return Clock::now() - openSince >= limits.giveWayAfter && threads->crowded();
     };
-    stream.giveWayWhen(giveWay);
+    stream.giveWayWhen(
+        {.when = giveWay, .slowestRequest = limits.slowestRequest, .answerStall = limits.crowdedAnswerStall});
     bool served = false;
     bodyLeftUnread = false;
     for (std::size_t left = limits.requestsPerConnection;
-         left > 0 && stream.awaitRequest(limits.keepAlive, giveWay); --left) {
+         left > 0 &&
+         stream.awaitRequest(left == limits.requestsPerConnection ? limits.firstRequest : limits.keepAlive,
+                             giveWay);
+         --left) {
         stream.beginRequest();
         bool closed = false;
         served = process_request(stream, left == 1, closed, nullptr);

@@ -16,9 +16,14 @@ struct ServerLimits {
     // once, without taking a thread.
     std::size_t waiting = 512;
     // While connections wait for a thread, a connection open for this long gives its thread up
-    // when it is between requests or its request has stopped arriving for a moment: slow and idle
-    // clients make room for the others instead of keeping them waiting.
+    // when it is between requests, when its request arrives slower than `slowestRequest` bytes a
+    // second, or when its answer has not been taken for `crowdedAnswerStall`: slow and idle clients
+    // make room for the others instead of keeping them waiting. The rate is judged on the whole
+    // request, so a client trickling a byte at a time gives way while a body that pauses now and
+    // then is taken; it is far below what a client on any link sends.
     std::chrono::milliseconds giveWayAfter{250};
+    double slowestRequest = 4096;
+    std::chrono::milliseconds crowdedAnswerStall{250};
     // A request arrives whole (head and body) within this time of its first byte; one that does
     // not ends its connection.
     std::chrono::milliseconds requestDeadline{20000};
@@ -28,8 +33,11 @@ struct ServerLimits {
     std::chrono::milliseconds answerDeadline{600000};
     // The largest body of a request; a longer one is answered 413 before it is read.
     std::size_t largestBody = 10u * 1024 * 1024;
-    // A connection waits this long for its next request.
+    // A connection waits this long for its next request, and a new one this long for its first: a
+    // client on a busy machine may open a connection long before it gets to write on it, and an
+    // idle connection costs nothing until others wait for its thread, when it gives way.
     std::chrono::seconds keepAlive{5};
+    std::chrono::seconds firstRequest{60};
     std::size_t requestsPerConnection = 100;
     // Queued connections the listen socket holds before the server takes them up.
     int backlog = 1024;

@@ -4,7 +4,9 @@
 #include "standin/ServiceContent.h"
 #include "standin/ServiceFields.h"
 #include "standin/ServicePictures.h"
+#include "standin/StandInAccounts.h"
 #include "standin/StandInMarketplace.h"
+#include "standin/StandInOrders.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,22 +23,29 @@ using Json = nlohmann::json;
 // The endpoint reads its body itself: the HTTP library refuses form bodies over 8 KB by itself, far
 // less than a person writes in a reading, and would keep the form twice (the body and its fields).
 // A form of up to `largestForm` bytes is decoded into the request's fields as it arrives, a multipart
-// body into its fields and files; at most `largestFieldCount` fields either way. The refusal's
-// text when the body is larger, has more fields or breaks off; empty when it was read.
+// body into its fields and files; at most `largestFieldCount` fields either way. A body refused on
+// the way is still read to its end (the server bounds its size and time) and dropped, so that the
+// refusal reaches a client that is still sending: closing with its bytes unread would reset the
+// connection before it read the answer. The refusal's text when the body is larger, has more fields
+// or breaks off; empty when it was read.
 std::string readForm(const httplib::Request& request, const httplib::ContentReader& reader,
                      std::multimap<std::string, std::string>& fields,
                      std::map<std::string, std::string>& files,
                      std::map<std::string, std::string>& fileNames) {
     const std::string tooManyFields = "The request has too many fields.";
+    std::string refusal;
     std::size_t count = 0;
+    const std::size_t declared =
+        ServiceFields::decimal(request.get_header_value("Content-Length")).value_or(0);
     if (request.is_multipart_form_data()) {
         std::string* current = nullptr;
+        std::size_t read = 0;
         const bool whole = reader(
             [&](const httplib::MultipartFormData& part) {
+                current = nullptr;
                 if (++count > StandInService::largestFieldCount) {
-                    return false;
-                }
-                if (part.filename.empty()) {
+                    refusal = tooManyFields;
+                } else if (part.filename.empty()) {
                     current = &fields.emplace(part.name, std::string())->second;
                 } else {
                     fileNames[part.name] = part.filename;
@@ -45,30 +54,42 @@ std::string readForm(const httplib::Request& request, const httplib::ContentRead
                 return true;
             },
             [&](const char* data, std::size_t length) {
+                read += length;
+                if (!current) {
+                    return true;
+                }
+                // A part that grows large is likely the form's one large field: it takes room for
+                // the rest of the body at once instead of doubling its room again and again.
+                if (current->size() >= 64 * 1024 && current->capacity() - current->size() < length) {
+                    current->reserve(current->size() + length + (declared > read ? declared - read : 0));
+                }
                 current->append(data, length);
                 return true;
             });
-        return whole                                       ? std::string()
-               : count > StandInService::largestFieldCount ? tooManyFields
-                                                           : StandInService::tooLargeText();
+        return whole ? refusal : StandInService::tooLargeText();
     }
-    const auto declared = ServiceFields::decimal(request.get_header_value("Content-Length"));
     FormDecoder form(fields, StandInService::largestFieldCount,
-                     std::min<std::size_t>(declared.value_or(0), StandInService::largestForm));
+                     std::min(declared, StandInService::largestForm));
     std::size_t read = 0;
-    bool tooMany = false;
     const bool whole = reader([&](const char* data, std::size_t length) {
         read += length;
-        tooMany = !form.take({data, length});
-        return !tooMany && read <= StandInService::largestForm;
+        if (!refusal.empty()) {
+            return true;
+        }
+        if (!form.take({data, length})) {
+            refusal = tooManyFields;
+        } else if (read > StandInService::largestForm) {
+            refusal = StandInService::tooLargeText();
+        }
+        return true;
     });
-    if (tooMany || (whole && !form.finish())) {
-        return tooManyFields;
-    }
     if (!whole) {
         return StandInService::tooLargeText();
     }
-    return {};
+    if (refusal.empty() && !form.finish()) {
+        return tooManyFields;
+    }
+    return refusal;
 }
 
 std::string htmlEscape(const std::string& text) {
@@ -131,19 +152,27 @@ struct StandInService::Call {
     PasswordCheck::Outcome credentials = PasswordCheck::Outcome::Wrong;
     long long accountID = 0;
     Json account;
-    // What a route works out before the service's lock is taken (a parsed form, a new password's
-    // hash), and the refusal that ends the request when that fails.
-    Json prepared;
+    // What a route works out before the service's lock is taken (a sync's spreads, a new
+    // password's hash), and the refusal that ends the request when that fails.
+    StandInAccounts::SyncedSpreads synced;
     std::string newHash;
     Json refusal;
+    // The stored spreads a sync answers with, joined as text under the lock.
+    std::string spreads;
 
-    std::string field(const std::string& name) const {
+    // A field's text where it is kept ("" when absent), for a field read in place.
+    std::string_view fieldView(const std::string& name) const {
         const auto found = fields.find(name);
         if (found != fields.end()) {
             return found->second;
         }
         const auto part = parts.find(name);
-        return part == parts.end() ? std::string() : part->second;
+        return part == parts.end() ? std::string_view() : std::string_view(part->second);
+    }
+    std::string field(const std::string& name) const { return std::string(fieldView(name)); }
+    // The fields by name, for the parts of the service that read them.
+    std::function<std::string(const std::string&)> reader() const {
+        return [this](const std::string& name) { return field(name); };
     }
 };
 
@@ -158,16 +187,21 @@ struct StandInService::Route {
     const char* view;
     const char* task;
     Access access;
-    Json (StandInService::*handler)(Call&);
+    Json (*handler)(StandInService& service, Call& call);
     // Slow work of the request that needs no database, done before the service's lock is taken.
     void (StandInService::*prepare)(Call&, const std::string& address) = nullptr;
+    // Writes an answer too large to be built under the lock, after it; the answer's JSON otherwise.
+    std::string (*write)(const Call& call, const Json& answer) = nullptr;
 };
 
 StandInService::StandInService(StandInOptions options)
     : options(std::move(options)), database(std::make_unique<ServiceDatabase>(this->options.database)),
       server(std::make_unique<StandInServer>(this->options.limits)) {
-    createDatabase();
     conversations = std::make_unique<StandInReadings>(*database, [this] { return url(); });
+    accounts = std::make_unique<StandInAccounts>(*database, *conversations);
+    orders = std::make_unique<StandInOrders>(*database, *conversations,
+                                             [this](const std::string& name) { return imageURL(name); });
+    createDatabase();
     desk = std::make_unique<StandInDesk>(*database, *conversations);
     store = std::make_unique<StandInShop>(*database, mutex);
     route();
@@ -194,25 +228,17 @@ long long StandInService::createAccount(const std::string& email, const std::str
         throw std::runtime_error("cannot hash a password");
     }
     std::lock_guard lock(mutex);
-    database->execute(
-        "INSERT INTO accounts (username, email, firstname, name, password_hash, credits, groups, "
-        "reader_id) VALUES (?, ?, '', '', ?, ?, ?, ?)",
-        {email, email, hash, credits, groups, readerID ? Json(readerID) : Json()});
-    return database->lastInsertRowID();
+    return accounts->create(email, hash, credits, groups, readerID);
 }
 
 long long StandInService::credits(const std::string& email) {
     std::lock_guard lock(mutex);
-    const Json row = database->queryRow("SELECT credits FROM accounts WHERE email = ?", {email});
-    return row.is_null() ? 0 : row["credits"].get<long long>();
+    return accounts->credits(email);
 }
 
 std::string StandInService::deviceAccount(const std::string& token) {
     std::lock_guard lock(mutex);
-    const Json row = database->queryRow("SELECT accounts.email FROM devices JOIN accounts ON accounts.id = "
-                                        "devices.account_id WHERE token = ?",
-                                        {token});
-    return row.is_null() ? std::string() : row["email"].get<std::string>();
+    return accounts->deviceAccount(token);
 }
 
 int StandInService::start(int wanted) {
@@ -392,41 +418,69 @@ void StandInService::serveEndpoint(Call& call, const std::map<std::string, std::
         body = Json::array({body});
     }
     const bool wrongType = fault && fault->kind == StandInFault::Kind::WrongContentType;
-    response.set_content(jsonText(body), wrongType ? "text/html" : "application/json; charset=utf-8");
+    // Set in place: a large answer is not copied again.
+    response.body = route && route->write ? route->write(call, body) : jsonText(body);
+    response.set_header("Content-Type", wrongType ? "text/html" : "application/json; charset=utf-8");
 }
 
 const StandInService::Route* StandInService::findRoute(const Call& call) {
     constexpr auto anyone = Route::Access::Anyone;
     constexpr auto signedIn = Route::Access::SignedIn;
+    using Self = StandInService;
     static const Route routes[] = {
-        {"register", "notifications", Route::Access::AnyoneOrSignedIn, &StandInService::registerDevice},
-        {"private", "credits", signedIn, &StandInService::credits},
-        {"private", "sync", signedIn, &StandInService::sync, &StandInService::readSyncedSpreads},
-        {"accounts", "register", anyone, &StandInService::registerAccount, &StandInService::hashNewPassword},
-        {"accounts", "recover", anyone, &StandInService::recover},
-        {"tarotreaders", "listall", anyone, &StandInService::listReaders},
-        {"tarotreaders", "guideprice", anyone, &StandInService::guidePrice},
-        {"public", "packages", anyone, &StandInService::packages},
-        {"packages", "enquire", signedIn, &StandInService::enquirePackage},
-        {"packages", "reading", signedIn, &StandInService::orderPackage},
-        {"reading", "enquire", signedIn, &StandInService::enquireSpread},
-        {"reading", "spreadreading", signedIn, &StandInService::orderSpread},
-        {"reading", "upload", signedIn, &StandInService::uploadReadings},
-        {"reading", "fetch", signedIn, &StandInService::fetchReading},
-        {"reading", "refresh", signedIn, &StandInService::refreshReading},
-        {"reading", "reply", signedIn, &StandInService::replyToReading},
-        {"reading", "photo", signedIn, &StandInService::sendReadingPhoto},
-        {"reading", "addspread", signedIn, &StandInService::addReadingSpread},
-        {"clients", "upload", signedIn, &StandInService::readersDesk},
-        {"clients", "sync", signedIn, &StandInService::readersDesk},
-        {"clients", "submit", signedIn, &StandInService::readersDesk},
-        {"clients", "reply", signedIn, &StandInService::readersDesk},
-        {"clients", "close", signedIn, &StandInService::readersDesk},
-        {"clients", "question", signedIn, &StandInService::readersDesk},
-        {"clients", "reject", signedIn, &StandInService::readersDesk},
-        {"clients", "askspread", signedIn, &StandInService::readersDesk},
-        {"clients", "askphoto", signedIn, &StandInService::readersDesk},
-        {"decks", "all", anyone, &StandInService::deckCatalogue},
+        {"register", "notifications", Route::Access::AnyoneOrSignedIn,
+         [](Self& s, Call& c) { return s.accounts->registerDevice(c.account, c.reader()); }},
+        {"private", "credits", signedIn, [](Self& s, Call& c) { return s.accounts->balance(c.account); }},
+        {"private", "sync", signedIn,
+         [](Self& s, Call& c) { return s.accounts->sync(c.account, c.synced, c.spreads); },
+         &Self::readSyncedSpreads,
+         [](const Call& c, const Json& answer) { return StandInAccounts::syncAnswer(answer, c.spreads); }},
+        {"accounts", "register", anyone,
+         [](Self& s, Call& c) { return s.accounts->registerAccount(c.reader(), c.newHash); },
+         &Self::hashNewPassword},
+        {"accounts", "recover", anyone, [](Self& s, Call& c) { return s.accounts->recover(c.reader()); }},
+        {"tarotreaders", "listall", anyone, [](Self& s, Call&) { return s.orders->listReaders(); }},
+        {"tarotreaders", "guideprice", anyone,
+         [](Self& s, Call& c) { return s.orders->guidePrice(c.reader()); }},
+        {"public", "packages", anyone, [](Self& s, Call&) { return s.orders->packages(); }},
+        {"packages", "enquire", signedIn,
+         [](Self& s, Call& c) { return s.orders->enquirePackage(c.account, c.reader()); }},
+        {"packages", "reading", signedIn,
+         [](Self& s, Call& c) { return s.orders->orderPackage(c.account, c.reader()); }},
+        {"reading", "enquire", signedIn,
+         [](Self& s, Call& c) { return s.orders->enquireSpread(c.account, c.reader()); }},
+        {"reading", "spreadreading", signedIn,
+         [](Self& s, Call& c) { return s.orders->orderSpread(c.account, c.reader()); }},
+        {"reading", "upload", signedIn, [](Self& s, Call& c) { return s.conversations->upload(c.account); }},
+        {"reading", "fetch", signedIn,
+         [](Self& s, Call& c) { return s.conversations->fetch(c.account, c.field("reading_id")); }},
+        {"reading", "refresh", signedIn,
+         [](Self& s, Call& c) {
+             return s.conversations->refresh(c.account, c.field("reading_id"), c.field("status"),
+                                             c.field("statechanged"));
+         }},
+        {"reading", "reply", signedIn,
+         [](Self& s, Call& c) {
+             return s.conversations->reply(c.account, c.field("reading_id"), c.field("question"));
+         }},
+        {"reading", "photo", signedIn,
+         [](Self& s, Call& c) {
+             return s.conversations->photo(c.account, c.field("reading"), c.field("imagedata"));
+         }},
+        {"reading", "addspread", signedIn,
+         [](Self& s, Call& c) {
+             return s.conversations->addSpread(c.account, c.field("reading"), c.field("spread"));
+         }},
+        {"clients", "upload", signedIn, &Self::readersDesk},
+        {"clients", "sync", signedIn, &Self::readersDesk},
+        {"clients", "submit", signedIn, &Self::readersDesk},
+        {"clients", "reply", signedIn, &Self::readersDesk},
+        {"clients", "close", signedIn, &Self::readersDesk},
+        {"clients", "question", signedIn, &Self::readersDesk},
+        {"clients", "reject", signedIn, &Self::readersDesk},
+        {"clients", "askspread", signedIn, &Self::readersDesk},
+        {"clients", "askphoto", signedIn, &Self::readersDesk},
+        {"decks", "all", anyone, [](Self& s, Call&) { return s.deckCatalogue(); }},
     };
     const auto found = std::find_if(std::begin(routes), std::end(routes), [&](const Route& route) {
         return call.view == route.view && call.task == route.task;
@@ -489,89 +543,19 @@ StandInService::Json StandInService::answer(Call& call, const Route* route) {
     if (!call.refusal.is_null()) {
         return call.refusal;
     }
-    return (this->*route->handler)(call);
+    return route->handler(*this, call);
 }
 
-StandInService::Json StandInService::registerDevice(Call& call) {
-    const std::string token = call.field("token");
-    if (token.empty() || token.size() > 200) {
-        return ServiceFields::failure("Error", "No device token.");
-    }
-    // A device is linked to the account whose credentials it sends, unless another account holds
-    // it: it moves only with the credentials of the account it is linked to, or once that account
-    // has logged out on it, which the device says by registering without credentials. With wrong
-    // credentials it still registers and keeps the account it had.
-    const Json linked = database->queryRow("SELECT account_id FROM devices WHERE token = ?", {token});
-    const Json holder = linked.is_null() ? Json() : linked["account_id"];
-    const bool anonymous = call.field("email").empty() && call.field("password").empty();
-    const Json account = call.account.is_null() ? (anonymous ? Json() : holder)
-                         : holder.is_null()     ? call.account["id"]
-                                                : holder;
-    database->execute("INSERT OR REPLACE INTO devices (token, device, decks, account_id, registered) VALUES "
-                      "(?, ?, ?, ?, ?)",
-                      {token, ServiceFields::decimal(call.field("device")).value_or(10),
-                       ServiceFields::decimal(call.field("decks")).value_or(0), account,
-                       ServiceFields::nowText()});
-    return {{"status", "ok"}};
-}
-
-StandInService::Json StandInService::credits(Call& call) {
-    return {{"status", "ok"},
-            {"email", call.account["email"]},
-            {"credits", call.account["credits"]},
-            {"groups", call.account["groups"]}};
-}
-
-// Reads the spreads into the rows they are stored as (created, record), without the lock.
+// Reads the spreads into the rows they are stored as, without the lock.
 void StandInService::readSyncedSpreads(Call& call, const std::string&) {
-    const Json spreads = ServiceFields::parseJson(call.field("spreads"));
-    if (!spreads.is_array()) {
-        call.refusal = ServiceFields::failure("Sync Error", "The saved spreads could not be read.");
-        return;
-    }
-    if (spreads.size() > largestSync) {
-        call.refusal =
-            ServiceFields::failure("Sync Error", "At most " + std::to_string(largestSync) +
-                                                     " saved spreads can be synchronised at once.");
-        return;
-    }
-    call.prepared = Json::array();
-    for (const Json& spread : spreads) {
-        if (spread.is_object() && spread.contains("created")) {
-            const Json& created = spread["created"];
-            call.prepared.push_back(
-                {created.is_string() ? created.get<std::string>() : created.dump(), spread.dump()});
-        }
-    }
-}
-
-StandInService::Json StandInService::sync(Call& call) {
-    const Json accountID = call.account["id"];
-    std::vector<std::vector<Json>> rows;
-    for (const Json& row : call.prepared) {
-        rows.push_back({accountID, row[0], row[1]});
-    }
-    database->transaction([&] {
-        database->executeEach("INSERT OR REPLACE INTO spreads (account_id, created, record) VALUES (?, ?, ?)",
-                              rows);
-    });
-    Json stored = Json::array();
-    for (const Json& row :
-         database->query("SELECT record FROM spreads WHERE account_id = ? ORDER BY created", {accountID})) {
-        stored.push_back(ServiceFields::parseJson(row["record"].get<std::string>()));
-    }
-    Json readings = Json::array();
-    for (const Json& row :
-         database->query("SELECT * FROM readings WHERE account_id = ? ORDER BY id", {accountID})) {
-        readings.push_back(readingRecord(row));
-    }
-    return {{"status", "ok"}, {"spreads", stored}, {"readings", readings}};
+    call.synced = StandInAccounts::readSpreads(call.fieldView("spreads"));
+    call.refusal = call.synced.refusal;
 }
 
 // The form's checks and the new password's slow hash, without the lock; the handler then only
 // looks for an account with the address and adds the new one.
 void StandInService::hashNewPassword(Call& call, const std::string& address) {
-    call.refusal = registrationRefusal(call);
+    call.refusal = StandInAccounts::registrationRefusal(call.reader());
     if (!call.refusal.is_null()) {
         return;
     }
@@ -587,358 +571,16 @@ void StandInService::hashNewPassword(Call& call, const std::string& address) {
     call.newHash = made.hash;
 }
 
-StandInService::Json StandInService::registrationRefusal(const Call& call) {
-    const std::string email = call.field("email");
-    const std::string password = call.field("password");
-    const auto at = email.find('@');
-    if (at == std::string::npos || at == 0 || email.find('.', at) == std::string::npos ||
-        email.size() > 200) {
-        return ServiceFields::failure("Registration Error", "Please give a valid email address.");
-    }
-    if (password != call.field("password2")) {
-        return ServiceFields::failure("Registration Error", "The two passwords do not match.");
-    }
-    if (password.size() < 6) {
-        return ServiceFields::failure("Registration Error",
-                                      "Please choose a password of at least 6 characters.");
-    }
-    if (call.field("name").find_first_not_of(' ') == std::string::npos) {
-        return ServiceFields::failure("Registration Error", "Please give your name.");
-    }
-    return nullptr;
-}
-
-StandInService::Json StandInService::registerAccount(Call& call) {
-    const std::string email = call.field("email");
-    std::string username = call.field("username");
-    if (username.empty()) {
-        username = email;
-    }
-    if (!database
-             ->queryRow(
-                 "SELECT id FROM accounts WHERE email = ? OR username = ? OR email = ? OR username = ?",
-                 {email, email, username, username})
-             .is_null()) {
-        return ServiceFields::failure("Registration Error",
-                                      "An account with this email address already exists.");
-    }
-    const std::string dob = call.field("DOB");
-    database->execute(
-        "INSERT INTO accounts (username, email, firstname, name, password_hash, credits, groups, "
-        "newsletter, dob) VALUES (?, ?, ?, ?, ?, 0, '2', ?, ?)",
-        {username, email, call.field("firstname"), call.field("name"), call.newHash,
-         call.field("newsletter") == "1" ? 1 : 0, dob.empty() ? Json() : Json(dob)});
-    return {{"status", "OK"},
-            {"message", "Thank you for registering. Log in with your email address and password."}};
-}
-
-StandInService::Json StandInService::recover(Call& call) {
-    const std::string email = call.field("email");
-    if (email.find('@') == std::string::npos) {
-        return ServiceFields::failure("Error", "Please give the email address of your account.");
-    }
-    // The answer is the same whether or not an account matches, so it tells nobody who is registered.
-    if (!database->queryRow("SELECT id FROM accounts WHERE email = ?", {email}).is_null()) {
-        database->execute("INSERT INTO recoveries (email, requested) VALUES (?, ?)",
-                          {email, ServiceFields::nowText()});
-    }
-    return {{"status", "OK"}};
-}
-
-StandInService::Json StandInService::readerRecord(const Json& row) const {
-    Json reader = row;
-    reader.erase("testimonials");
-    const std::string alias = row["alias"].get<std::string>();
-    reader["picture"] = imageURL(alias + ".png");
-    reader["flag"] = "";
-    reader["reversed_cards"] = row["reversed_cards"].get<long long>() != 0;
-    return reader;
-}
-
-StandInService::Json StandInService::listReaders(Call&) {
-    Json readers = Json::object();
-    for (const Json& row : database->query("SELECT * FROM readers ORDER BY id")) {
-        readers["r" + std::to_string(row["id"].get<long long>())] = readerRecord(row);
-    }
-    return readers;
-}
-
-StandInService::Json StandInService::guidePrice(Call& call) {
-    const auto spread = ServiceFields::decimal(call.field("spread"));
-    const Json price =
-        spread ? database->queryRow("SELECT * FROM prices WHERE spread = ?", {*spread}) : Json();
-    if (price.is_null()) {
-        return ServiceFields::failure("Error", "There is no reading price for this spread.");
-    }
-    return {{"status", "ok"},
-            {"spread", price["spread"]},
-            {"credits", price["credits"]},
-            {"productID", price["productID"]}};
-}
-
-StandInService::Json StandInService::packages(Call&) {
-    Json list = Json::array();
-    for (Json row :
-         database->query("SELECT packages.*, readers.name AS reader_name, readers.alias AS alias FROM "
-                         "packages JOIN readers ON readers.id = packages.reader_id ORDER BY ordering")) {
-        row["reader_photo"] = imageURL(row["alias"].get<std::string>() + ".png");
-        row.erase("alias");
-        list.push_back(std::move(row));
-    }
-    Json mediums = Json::object();
-    for (const Json& row : database->query("SELECT * FROM mediums ORDER BY id")) {
-        const std::string id = std::to_string(row["id"].get<long long>());
-        mediums[id] = {{"id", id}, {"title", row["title"]}, {"description", row["description"]}};
-    }
-    const Json attachTypes = {{"1",
-                               {{"title", "Your palm"},
-                                {"guide", "Photograph the palm of your writing hand in good light."},
-                                {"maxsize", 800}}}};
-    return {{"packages", list}, {"mediums", mediums}, {"attachtypes", attachTypes}};
-}
-
-StandInService::Json StandInService::orderRefusal(const Json& account, const Json& reader, long long price) {
-    if (reader.is_null()) {
-        return ServiceFields::failure("Error", "This reader is not known.");
-    }
-    if (reader["status"].get<long long>() != 3) {
-        return {{"status", "Reader Unavailable"},
-                {"error", reader["name"].get<std::string>() + " is not taking orders at the moment."},
-                {"reader", "Unavailable"}};
-    }
-    const long long balance = account["credits"].get<long long>();
-    if (balance < price) {
-        return ServiceFields::failure("Insufficient Credits", "This reading costs " + std::to_string(price) +
-                                                                  " credits and your balance is " +
-                                                                  std::to_string(balance) + ".");
-    }
-    return nullptr;
-}
-
-StandInService::Json StandInService::enquirePackage(Call& call) {
-    const auto id = ServiceFields::decimal(call.field("package"));
-    const Json package = id ? database->queryRow("SELECT * FROM packages WHERE id = ?", {*id}) : Json();
-    if (package.is_null()) {
-        return ServiceFields::failure("Error", "This reading package is no longer offered.");
-    }
-    const Json reader = database->queryRow("SELECT * FROM readers WHERE id = ?", {package["reader_id"]});
-    if (Json refusal = orderRefusal(call.account, reader, package["credits"].get<long long>());
-        !refusal.is_null()) {
-        return refusal;
-    }
-    endResendWindow("package|" + call.account["id"].dump() + "|" + std::to_string(*id) + "|");
-    const std::string product = package["skproductid"].get<std::string>();
-    return {{"status", "ok"},
-            {"credits", call.account["credits"]},
-            {"productID", product.empty() ? "None" : product}};
-}
-
-// A submission sent again after its answer was lost comes within minutes, while the reading it
-// made still waits for its reader, and without an enquiry of its own; the same order any later,
-// after a new enquiry, or once the reader has answered, is the client asking again and gets a
-// reading of its own.
-StandInService::Json StandInService::resentOrder(const std::string& orderKey) {
-    return database->queryRow("SELECT * FROM readings WHERE order_key = ? AND status IN (1, 8, 9) AND "
-                              "started >= datetime('now', ?)",
-                              {orderKey, "-" + std::to_string(resendWindowMinutes) + " minutes"});
-}
-
-// A genuine order always enquires first, so an enquiry ends the resend window of the orders whose
-// keys start with `keyPrefix` (an account's orders of one package or one spread).
-void StandInService::endResendWindow(const std::string& keyPrefix) {
-    database->execute("UPDATE readings SET order_key = NULL WHERE substr(order_key, 1, ?) = ?",
-                      {static_cast<long long>(keyPrefix.size()), keyPrefix});
-}
-
-StandInService::Json StandInService::placeReading(const Json& account, const Json& reader,
-                                                  const Json& reading, long long price,
-                                                  const std::string& orderKey) {
-    // A resend finds its reading and is not charged twice.
-    const Json existing = resentOrder(orderKey);
-    if (!existing.is_null()) {
-        return existing;
-    }
-    const std::string now = ServiceFields::nowText();
-    long long id = 0;
-    database->transaction([&] {
-        // The earlier reading of the same order stays as it is, no longer the one a resend finds.
-        database->execute("UPDATE readings SET order_key = NULL WHERE order_key = ?", {orderKey});
-        database->execute("UPDATE accounts SET credits = credits - ? WHERE id = ?", {price, account["id"]});
-        database->execute(
-            "INSERT INTO readings (id, account_id, reader_id, package, title, status, format, spreads, "
-            "question, credits, started, statechanged, order_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?)",
-            {conversations->nextReadingID(), account["id"], reader["id"], reading["package"],
-             reading["title"], reading["status"], reading["format"], reading["spreads"], reading["question"],
-             price, now, now, orderKey});
-        id = database->lastInsertRowID();
-    });
-    return database->queryRow("SELECT * FROM readings WHERE id = ?", {id});
-}
-
-StandInService::Json StandInService::orderPackage(Call& call) {
-    const auto id = ServiceFields::decimal(call.field("package"));
-    const Json package = id ? database->queryRow("SELECT * FROM packages WHERE id = ?", {*id}) : Json();
-    if (package.is_null()) {
-        return ServiceFields::failure("Error", "This reading package is no longer offered.");
-    }
-    const Json reader = database->queryRow("SELECT * FROM readers WHERE id = ?", {package["reader_id"]});
-    const long long price = package["credits"].get<long long>();
-    if (Json refusal = orderRefusal(call.account, reader, price); !refusal.is_null()) {
-        return refusal;
-    }
-    const std::string question = call.field("question");
-    const std::string medium = call.field("medium");
-    const std::string formats = package["formats"].get<std::string>();
-    if (!medium.empty() && !ServiceFields::listHas(formats, medium)) {
-        return ServiceFields::failure("Error", "This reading package is not offered in that medium.");
-    }
-    // Without a medium the reading comes in the package's first.
-    const std::string format = medium.empty() ? formats.substr(0, formats.find(',')) : medium;
-    const Json reading = {{"package", package["title"]},
-                          {"title", package["title"]},
-                          {"status", package["uploads"].get<std::string>().empty() ? 1 : 8},
-                          {"format", ServiceFields::decimal(format).value_or(1)},
-                          {"spreads", ""},
-                          {"question", question.empty() ? std::string() : Json::array({question}).dump()}};
-    const std::string key =
-        "package|" + call.account["id"].dump() + "|" + std::to_string(*id) + "|" + medium + "|" + question;
-    const Json row = placeReading(call.account, reader, reading, price, key);
-    const Json balance =
-        database->queryRow("SELECT credits FROM accounts WHERE id = ?", {call.account["id"]});
-    return {{"status", "ok"}, {"credits", balance["credits"]}, {"reading", readingRecord(row)}};
-}
-
-StandInService::Json StandInService::spreadRefusal(const Call& call) {
-    const auto spread = ServiceFields::decimal(call.field("spread"));
-    const auto readerID = ServiceFields::decimal(call.field("reader"));
-    const Json reader =
-        readerID ? database->queryRow("SELECT * FROM readers WHERE id = ?", {*readerID}) : Json();
-    const Json price =
-        spread ? database->queryRow("SELECT * FROM prices WHERE spread = ?", {*spread}) : Json();
-    if (price.is_null() ||
-        (!reader.is_null() &&
-         !ServiceFields::listHas(reader["paid_spreads"].get<std::string>(), std::to_string(*spread)))) {
-        return ServiceFields::failure("Error", "This reader does not read this spread.");
-    }
-    return orderRefusal(call.account, reader, price["credits"].get<long long>());
-}
-
-StandInService::Json StandInService::enquireSpread(Call& call) {
-    if (Json refusal = spreadRefusal(call); !refusal.is_null()) {
-        return refusal;
-    }
-    const std::string spread = call.field("spread");
-    endResendWindow("spread|" + call.account["id"].dump() + "|" + spread + "|");
-    return {{"status", "ok"},
-            {"email", call.account["email"]},
-            {"credits", call.account["credits"]},
-            {"productID",
-             database->queryRow("SELECT productID FROM prices WHERE spread = ?", {spread})["productID"]}};
-}
-
-StandInService::Json StandInService::orderSpread(Call& call) {
-    if (Json refusal = spreadRefusal(call); !refusal.is_null()) {
-        return refusal;
-    }
-    const long long spread = *ServiceFields::decimal(call.field("spread"));
-    const Json reader = database->queryRow("SELECT * FROM readers WHERE id = ?",
-                                           {*ServiceFields::decimal(call.field("reader"))});
-    const long long price =
-        database->queryRow("SELECT credits FROM prices WHERE spread = ?", {spread})["credits"];
-    const std::string key = "spread|" + call.account["id"].dump() + "|" + call.field("spread") + "|" +
-                            call.field("cards") + "|" + call.field("reader") + "|" + call.field("pid") + "|" +
-                            call.field("rquestion");
-    const Json existing = resentOrder(key);
-    long long spreadID =
-        existing.is_null() ? 0 : ServiceFields::decimal(existing["spreads"].get<std::string>()).value_or(0);
-    if (spreadID == 0) {
-        spreadID = ownSpread(call.account, call.field("pid"));
-    }
-    if (spreadID == 0) {
-        const Json record = {{"type", spread},
-                             {"cards", call.field("cards")},
-                             {"deck", call.field("deck")},
-                             {"question", call.field("squestion")},
-                             {"numerology", call.field("numerology")}};
-        // Each order's spread is a row of its own, also when the same spread is ordered again after
-        // its first reading was answered.
-        const Json next = database->queryRow("SELECT COALESCE(MAX(id), 0) + 1 AS id FROM spreads");
-        database->execute("INSERT INTO spreads (account_id, created, record) VALUES (?, ?, ?)",
-                          {call.account["id"], "order " + next["id"].dump() + " " + key, record.dump()});
-        spreadID = database->lastInsertRowID();
-    }
-    const std::string question = call.field("rquestion");
-    const Json reading = {{"package", "Tarot consultation with " + reader["name"].get<std::string>()},
-                          {"title", "Tarot consultation with " + reader["name"].get<std::string>()},
-                          {"status", 1},
-                          {"format", 1},
-                          {"spreads", std::to_string(spreadID)},
-                          {"question", question.empty() ? std::string() : Json::array({question}).dump()}};
-    const Json row = placeReading(call.account, reader, reading, price, key);
-    const Json balance =
-        database->queryRow("SELECT credits FROM accounts WHERE id = ?", {call.account["id"]});
-    return {{"status", "ok"},
-            {"credits", balance["credits"]},
-            {"spreadID", spreadID},
-            {"readingID", row["id"]},
-            {"spreadRef", "SPR-" + std::to_string(spreadID)},
-            {"readerID", reader["id"]},
-            {"reading", readingRecord(row)}};
-}
-
-long long StandInService::ownSpread(const Json& account, const std::string& pid) const {
-    // A spread the app already knows by its web id keeps its row; an id of another account's spread,
-    // or of none, is not taken and the order gets a row of its own.
-    const auto id = ServiceFields::decimal(pid);
-    if (!id) {
-        return 0;
-    }
-    const Json row =
-        database->queryRow("SELECT id FROM spreads WHERE id = ? AND account_id = ?", {*id, account["id"]});
-    return row.is_null() ? 0 : row["id"].get<long long>();
-}
-
-StandInService::Json StandInService::readingRecord(const Json& row) const {
-    return conversations->readingRecord(row);
-}
-
-StandInService::Json StandInService::uploadReadings(Call& call) {
-    return conversations->upload(call.account);
-}
-
-StandInService::Json StandInService::fetchReading(Call& call) {
-    return conversations->fetch(call.account, call.field("reading_id"));
-}
-
-StandInService::Json StandInService::refreshReading(Call& call) {
-    return conversations->refresh(call.account, call.field("reading_id"), call.field("status"),
-                                  call.field("statechanged"));
-}
-
-StandInService::Json StandInService::replyToReading(Call& call) {
-    return conversations->reply(call.account, call.field("reading_id"), call.field("question"));
-}
-
-StandInService::Json StandInService::sendReadingPhoto(Call& call) {
-    return conversations->photo(call.account, call.field("reading"), call.field("imagedata"));
-}
-
-StandInService::Json StandInService::addReadingSpread(Call& call) {
-    return conversations->addSpread(call.account, call.field("reading"), call.field("spread"));
-}
-
 void StandInService::changeReadings(const std::function<void(StandInReadings& readings)>& change) {
     std::lock_guard lock(mutex);
     change(*conversations);
 }
 
-StandInService::Json StandInService::readersDesk(Call& call) {
-    return desk->answer(call.task, call.account,
-                        [&call](const std::string& name) { return call.field(name); });
+StandInService::Json StandInService::readersDesk(StandInService& service, Call& call) {
+    return service.desk->answer(call.task, call.account, call.reader());
 }
 
-StandInService::Json StandInService::deckCatalogue(Call&) {
+StandInService::Json StandInService::deckCatalogue() {
     Json decks = Json::object();
     for (Json row : database->query("SELECT * FROM decks ORDER BY salesrank")) {
         const std::string id = std::to_string(row["deckID"].get<long long>());

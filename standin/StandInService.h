@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+class StandInAccounts;
+class StandInOrders;
+
 struct StandInOptions {
     // Whether the service keeps every request it receives for `journal()`: for tests only.
     enum class Journal { Off, Kept };
@@ -70,8 +73,6 @@ class StandInService final {
     static constexpr char demoClientPassword[] = "moonlight-demo";
     static constexpr char demoReaderEmail[] = "isolde@morvane.test";
     static constexpr char demoReaderPassword[] = "starlight-demo";
-    // How long after an order the same order again counts as a resend of it.
-    static constexpr int resendWindowMinutes = 10;
     // The longest message (a question, reply, reading or draft) taken in one field, in bytes of
     // UTF-8, and the largest form body, which carries it percent-encoded.
     static constexpr std::size_t largestMessage = 512 * 1024;
@@ -79,8 +80,6 @@ class StandInService final {
     // The most fields (or multipart parts) a request may have: the app's forms have a dozen or two.
     static constexpr std::size_t largestFieldCount = 100;
     static std::string tooLargeText() { return "A message can be at most 512 KB long."; }
-    // The most saved spreads one sync takes; a larger sync is refused whole.
-    static constexpr std::size_t largestSync = 5000;
 
     explicit StandInService(StandInOptions options = {});
     ~StandInService();
@@ -132,47 +131,17 @@ class StandInService final {
     Json answer(Call& call, const Route* route);
     bool loadAccount(Call& call);
 
-    Json registerDevice(Call& call);
-    Json credits(Call& call);
     void readSyncedSpreads(Call& call, const std::string& address);
-    Json sync(Call& call);
     void hashNewPassword(Call& call, const std::string& address);
-    static Json registrationRefusal(const Call& call);
-    Json registerAccount(Call& call);
-    Json recover(Call& call);
-    Json listReaders(Call& call);
-    Json guidePrice(Call& call);
-    Json packages(Call& call);
-    Json enquirePackage(Call& call);
-    Json orderPackage(Call& call);
-    Json spreadRefusal(const Call& call);
-    Json enquireSpread(Call& call);
-    Json orderSpread(Call& call);
-    Json uploadReadings(Call& call);
-    Json fetchReading(Call& call);
-    Json refreshReading(Call& call);
-    Json replyToReading(Call& call);
-    Json sendReadingPhoto(Call& call);
-    Json addReadingSpread(Call& call);
-    Json readersDesk(Call& call);
-    Json deckCatalogue(Call& call);
-
-    Json readerRecord(const Json& row) const;
-    Json readingRecord(const Json& row) const;
-    // The checks an order passes before it is taken; null when it may go on.
-    Json orderRefusal(const Json& account, const Json& reader, long long price);
-    // The spread row of the account whose web id the app sent, else 0.
-    long long ownSpread(const Json& account, const std::string& pid) const;
-    // The reading an order made when this order is a resend of it, else null.
-    Json resentOrder(const std::string& orderKey);
-    void endResendWindow(const std::string& keyPrefix);
-    Json placeReading(const Json& account, const Json& reader, const Json& reading, long long price,
-                      const std::string& orderKey);
+    static Json readersDesk(StandInService& service, Call& call);
+    Json deckCatalogue();
     std::string imageURL(const std::string& name) const;
 
     StandInOptions options;
     std::unique_ptr<ServiceDatabase> database;
     std::unique_ptr<StandInReadings> conversations;
+    std::unique_ptr<StandInAccounts> accounts;
+    std::unique_ptr<StandInOrders> orders;
     std::unique_ptr<StandInDesk> desk;
     PasswordCheck passwords;
     std::unique_ptr<StandInServer> server;

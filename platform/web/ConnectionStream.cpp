@@ -77,16 +77,40 @@ bool ConnectionStream::awaitRequest(Clock::duration idleLimit, const std::functi
 }
 
 ConnectionStream::Ready ConnectionStream::waitForRequestBytes() const {
-    if (!giveWay_)
+    if (!giveWay_.when)
         return waitFor(POLLIN, readDeadline_);
     while (true) {
         const Ready ready = waitFor(POLLIN, std::min(readDeadline_, Clock::now() + roomCheck));
-        if (ready != Ready::TimedOut || Clock::now() >= readDeadline_ || giveWay_())
+        if (ready != Ready::TimedOut || Clock::now() >= readDeadline_ || requestMustGiveWay())
             return ready;
     }
 }
 
+ConnectionStream::Ready ConnectionStream::waitForAnswerRoom(Clock::time_point until) const {
+    if (!giveWay_.when)
+        return waitFor(POLLOUT, until);
+    while (true) {
+        const Ready ready = waitFor(POLLOUT, std::min(until, Clock::now() + roomCheck));
+        if (ready != Ready::TimedOut || Clock::now() >= until)
+            return ready;
+        if (Clock::now() - answerTaken_ >= giveWay_.answerStall && giveWay_.when())
+            return Ready::TimedOut;
+    }
+}
+
+bool ConnectionStream::requestMustGiveWay() const {
+    if (!giveWay_.when)
+        return false;
+    // Judged once the request has had a moment to arrive.
+    const std::chrono::duration<double> elapsed = Clock::now() - requestStart_;
+    return elapsed >= roomCheck &&
+           static_cast<double>(requestReceived_) < giveWay_.slowestRequest * elapsed.count() &&
+           giveWay_.when();
+}
+
 void ConnectionStream::beginRequest() {
+    requestStart_ = Clock::now();
+    requestReceived_ = readBuffer_.size() - readOffset_;
     readDeadline_ = fromNow(limits_.requestTime);
     readEnd_ =
         consumed_ + std::min(limits_.requestBytes, std::numeric_limits<std::uint64_t>::max() - consumed_);
@@ -99,7 +123,8 @@ bool ConnectionStream::fill() {
     if (!writeBuffer_.empty() && !flush())
         return false;
     // A client that trickles its request byte by byte ends here too, not only one that stalls.
-    readFailed_ = Clock::now() >= readDeadline_ || waitForRequestBytes() != Ready::Socket;
+    readFailed_ =
+        Clock::now() >= readDeadline_ || requestMustGiveWay() || waitForRequestBytes() != Ready::Socket;
     if (readFailed_)
         return false;
     readBuffer_.resize(readChunk);
@@ -109,6 +134,7 @@ bool ConnectionStream::fill() {
     } while (count < 0 && errno == EINTR);
     readBuffer_.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
     readOffset_ = 0;
+    requestReceived_ += readBuffer_.size();
     // Acknowledge at once: a client that sends its headers and body in two writes without
     // TCP_NODELAY holds the body back until the headers are acknowledged, and a delayed
     // acknowledgement would add 40 ms to its request. The kernel drops this mode by itself.
@@ -144,8 +170,10 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
     if (broken_)
         return -1;
-    if (!answerDeadline_)
+    if (!answerDeadline_) {
         answerDeadline_ = fromNow(limits_.answerTime);
+        answerTaken_ = Clock::now();
+    }
     writeBuffer_.append(ptr, size);
     if (writeBuffer_.size() >= limits_.gatherBytes && !flush())
         return -1;
@@ -161,9 +189,10 @@ bool ConnectionStream::flush() {
                                MSG_DONTWAIT | MSG_NOSIGNAL);
         if (count > 0) {
             sent += static_cast<std::size_t>(count);
+            answerTaken_ = Clock::now();
             until = std::min(fromNow(limits_.answerStall), answerEnd);
         } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            broken_ = waitFor(POLLOUT, until) != Ready::Socket;
+            broken_ = waitForAnswerRoom(until) != Ready::Socket;
         } else if (count == 0 || errno != EINTR) {
             broken_ = true;
         }

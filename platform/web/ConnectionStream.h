@@ -41,9 +41,18 @@ class ConnectionStream final : public httplib::Stream {
     // Waits for the first byte of the next request, at most `idleLimit`; gives up early when the
     // server stops or `makeRoom` (when given) says another connection needs the thread.
     bool awaitRequest(Clock::duration idleLimit, const std::function<bool()>& makeRoom = {});
-    // While a request is still arriving, gives it up (as a read that failed) as soon as
-    // `giveWay` says so at a pause in its bytes: a slow client then makes room for others.
-    void giveWayWhen(std::function<bool()> giveWay) { giveWay_ = std::move(giveWay); }
+    // When a connection makes room for others: while `when` says another connection needs the
+    // thread, a request that has arrived slower than `slowestRequest` bytes a second since its
+    // first byte is given up (as a read that failed), and so is an answer the client has taken
+    // nothing of for `answerStall` (as a write that failed). A request is judged by its rate, not
+    // by its pauses, so one trickled a byte at a time gives way as well, while a large body that
+    // pauses now and then goes on.
+    struct GiveWay {
+        std::function<bool()> when;
+        double slowestRequest = 0;
+        Clock::duration answerStall = Clock::duration::max();
+    };
+    void giveWayWhen(GiveWay rule) { giveWay_ = std::move(rule); }
     // Starts the limits of the next request and its answer.
     void beginRequest();
     // Whether bytes the client sent wait in the stream's buffer, read from the socket but not yet
@@ -68,12 +77,19 @@ class ConnectionStream final : public httplib::Stream {
     enum class Ready { Socket, Stopped, TimedOut };
     Ready waitFor(short events, Clock::time_point until) const;
     Ready waitForRequestBytes() const;
+    Ready waitForAnswerRoom(Clock::time_point until) const;
+    bool requestMustGiveWay() const;
     bool fill();
 
     int socket_;
     int stopSignal_;
     Limits limits_;
     Clock::time_point readDeadline_ = Clock::now();
+    Clock::time_point requestStart_ = Clock::now();
+    // Bytes of the current request read from the socket so far.
+    std::uint64_t requestReceived_ = 0;
+    // When the client last took bytes of the answer.
+    Clock::time_point answerTaken_ = Clock::now();
     std::uint64_t readEnd_ = 0;
     // Set by the answer's first write.
     std::optional<Clock::time_point> answerDeadline_;
@@ -81,7 +97,7 @@ class ConnectionStream final : public httplib::Stream {
     std::size_t readOffset_ = 0;
     std::uint64_t consumed_ = 0;
     std::string writeBuffer_;
-    std::function<bool()> giveWay_;
+    GiveWay giveWay_;
     bool readFailed_ = false;
     bool broken_ = false;
 };

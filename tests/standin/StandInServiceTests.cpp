@@ -1,4 +1,5 @@
 #include "standin/ServiceFields.h"
+#include "standin/StandInAccounts.h"
 #include "standin/StandInReadings.h"
 #include "standin/StandInService.h"
 
@@ -9,6 +10,7 @@
 #include <httplib.h>
 #include <iterator>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -62,21 +64,30 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
+// The answer's JSON; an answer that did not come reads as a status naming why, so that a check of
+// it fails with that reason instead of throwing on a missing value.
+Json answerOf(const httplib::Result& result) {
+    if (!result) {
+        return {{"status", "no answer: " + httplib::to_string(result.error())}};
+    }
+    return Json::parse(result->body, nullptr, false);
+}
+
 // A request head that never ends, as a slow client trickles it.
 const std::string unfinishedHead = "POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
 
 class StandInServiceTest : public ::testing::Test {
   protected:
-    StandInServiceTest() : port(service.start()), client("127.0.0.1", port) {}
+    // A request under the sanitizers on a busy machine may take many seconds: the client waits as
+    // long as it takes, so that a verdict never depends on the machine's speed.
+    StandInServiceTest() : port(service.start()), client("127.0.0.1", port) { client.set_read_timeout(120); }
 
     Json post(const std::string& view, const std::string& task, httplib::Params fields = {}) {
         fields.emplace("format", "raw");
         fields.emplace("option", "com_mobileapp");
         fields.emplace("view", view);
         fields.emplace("task", task);
-        auto result = client.Post("/index.php", fields);
-        EXPECT_TRUE(result);
-        return result ? Json::parse(result->body, nullptr, false) : Json();
+        return answerOf(client.Post("/index.php", fields));
     }
     Json asClient(const std::string& view, const std::string& task, httplib::Params fields = {}) {
         fields.emplace("email", StandInService::demoClientEmail);
@@ -336,7 +347,7 @@ TEST_F(StandInServiceTest, AnOrderNamesAMediumThePackageOffers) {
         << "without a medium the package's first";
 }
 
-TEST_F(StandInServiceTest, ADeviceMovesOnlyWithItsAccountsCredentialsOrAfterItsLogout) {
+TEST_F(StandInServiceTest, ADeviceFollowsTheAccountThatLastSignedInOnIt) {
     const httplib::Params device{{"token", "a1b2c3"}, {"device", "1"}, {"decks", "0"}};
     const auto with = [&](const std::string& email, const std::string& password) {
         auto fields = device;
@@ -353,9 +364,12 @@ TEST_F(StandInServiceTest, ADeviceMovesOnlyWithItsAccountsCredentialsOrAfterItsL
     } steps[] = {
         {"the client signs in on the device", with(client, StandInService::demoClientPassword), client},
         {"a wrong password", with(reader, "guess"), client},
-        {"another account's credentials", with(reader, StandInService::demoReaderPassword), client},
-        {"the client's own credentials", with(client, StandInService::demoClientPassword), client},
+        {"an unknown account", with("nobody@example.com", "guess"), client},
+        {"the reader signs in on it after the client's logout",
+         with(reader, StandInService::demoReaderPassword), reader},
+        {"the client signs in again", with(client, StandInService::demoClientPassword), client},
         {"the device after the client's logout", device, ""},
+        {"a wrong password after the logout", with(reader, "guess"), ""},
         {"the reader signs in on it", with(reader, StandInService::demoReaderPassword), reader},
     };
     for (const auto& step : steps) {
@@ -494,6 +508,39 @@ TEST_F(StandInServiceTest, AGenuineSecondOrderEnquiresAgainAndIsChargedWhileARes
     }
 }
 
+TEST_F(StandInServiceTest, AResendFindsItsOrderWhenTheOrderSpentTheBalance) {
+    const struct {
+        const char* view;
+        const char* submission;
+        long long price;
+        httplib::Params order;
+    } orders[] = {
+        {"packages", "reading", 1200, {{"package", "1"}, {"question", "Shall I stay?"}, {"medium", "1"}}},
+        {"reading",
+         "spreadreading",
+         0,
+         {{"spread", "305"}, {"reader", "1"}, {"cards", "12,-47,3"}, {"deck", "1"}}},
+    };
+    for (auto order : orders) {
+        const long long price =
+            order.price ? order.price
+                        : post("tarotreaders", "guideprice", {{"spread", "305"}})["credits"].get<long long>();
+        const std::string email = std::string(order.view) + "@example.com";
+        service.createAccount(email, "spend-all", price, "2");
+        order.order.emplace("email", email);
+        order.order.emplace("password", "spend-all");
+        const Json first = post(order.view, "enquire", order.order);
+        ASSERT_EQ(first["status"], "ok") << order.view;
+        const Json placed = post(order.view, order.submission, order.order);
+        ASSERT_EQ(placed["status"], "ok") << order.view;
+        const Json resent = post(order.view, order.submission, order.order);
+        EXPECT_EQ(resent["status"], "ok") << order.view << ": " << resent;
+        EXPECT_EQ(resent["reading"]["id"], placed["reading"]["id"]) << order.view;
+        EXPECT_EQ(resent["credits"], 0) << order.view;
+        EXPECT_EQ(service.credits(email), 0) << order.view << ": charged once";
+    }
+}
+
 TEST_F(StandInServiceTest, OrdersAreRefusedForUnavailableReadersAndShortBalances) {
     const Json unavailable = asClient("reading", "enquire", {{"spread", "305"}, {"reader", "4"}});
     EXPECT_EQ(unavailable["reader"], "Unavailable");
@@ -611,8 +658,7 @@ TEST_F(StandInServiceTest, SyncTakesAtMostItsLimitOfSpreadsAndNoDeepNesting) {
                                                  {"email", StandInService::demoClientEmail, "", ""},
                                                  {"password", StandInService::demoClientPassword, "", ""},
                                                  {"spreads", spreads, "", ""}};
-        auto result = client.Post("/index.php", parts);
-        return result ? Json::parse(result->body, nullptr, false) : Json();
+        return answerOf(client.Post("/index.php", parts));
     };
     const auto spreads = [](std::size_t count) {
         Json list = Json::array();
@@ -621,15 +667,84 @@ TEST_F(StandInServiceTest, SyncTakesAtMostItsLimitOfSpreadsAndNoDeepNesting) {
         }
         return list.dump();
     };
-    const Json full = sync(spreads(StandInService::largestSync));
+    const Json full = sync(spreads(StandInAccounts::largestSync));
     EXPECT_EQ(full["status"], "ok");
-    EXPECT_EQ(full["spreads"].size(), StandInService::largestSync);
-    const Json over = sync(spreads(StandInService::largestSync + 1));
+    EXPECT_EQ(full["spreads"].size(), StandInAccounts::largestSync);
+    const Json over = sync(spreads(StandInAccounts::largestSync + 1));
     EXPECT_EQ(over["status"], "Sync Error");
     const std::string deep =
         "[{\"created\":\"1\",\"x\":" + std::string(70000, '[') + std::string(70000, ']') + "}]";
     EXPECT_EQ(sync(deep)["status"], "Sync Error");
     EXPECT_EQ(asClient("private", "credits")["status"], "ok") << "the service is alive";
+}
+
+TEST(ServiceFieldsTest, ArrayElementsAreFoundWithoutReadingThem) {
+    using Elements = std::vector<std::string_view>;
+    const struct {
+        const char* text;
+        std::optional<Elements> elements;
+    } cases[] = {
+        {"[]", Elements{}},
+        {" [ ] ", Elements{}},
+        {R"([{"a":1}, {"b":[1,2]} ])", Elements{R"({"a":1})", R"({"b":[1,2]})"}},
+        {R"([{"q":"a, b ] } [ {"},"x"])", Elements{R"({"q":"a, b ] } [ {"})", R"("x")"}},
+        {R"([{"q":"say \"]\", then ,"}])", Elements{R"({"q":"say \"]\", then ,"})"}},
+        {"[[[]],[{}]]", Elements{"[[]]", "[{}]"}},
+        {"[1,2,3,4]", Elements{"1", "2", "3"}},
+        {"{}", std::nullopt},
+        {"[1,]", std::nullopt},
+        {"[,1]", std::nullopt},
+        {"[1]]", std::nullopt},
+        {R"(["open])", std::nullopt},
+        {"[1", std::nullopt},
+    };
+    for (const auto& sample : cases) {
+        EXPECT_EQ(ServiceFields::arrayElements(sample.text, 2), sample.elements) << sample.text;
+    }
+}
+
+TEST_F(StandInServiceTest, AnAccountKeepsABoundedNumberOfSpreadsAndEverySyncAnswersThemAll) {
+    const auto syncAs = [&](const std::string& email, const std::string& password, const Json& spreads) {
+        return answerOf(
+            client.Post("/index.php", httplib::MultipartFormDataItems{{"format", "raw", "", ""},
+                                                                      {"option", "com_mobileapp", "", ""},
+                                                                      {"view", "private", "", ""},
+                                                                      {"task", "sync", "", ""},
+                                                                      {"email", email, "", ""},
+                                                                      {"password", password, "", ""},
+                                                                      {"spreads", spreads.dump(), "", ""}}));
+    };
+    const auto sync = [&](std::size_t first, std::size_t count) {
+        Json list = Json::array();
+        for (std::size_t i = first; i < first + count; ++i) {
+            list.push_back({{"created", std::to_string(1700000000 + i)}, {"type", 305}});
+        }
+        return syncAs(StandInService::demoClientEmail, StandInService::demoClientPassword, list);
+    };
+    const std::size_t perSync = StandInAccounts::largestSync;
+    std::size_t kept = 0;
+    for (; kept + perSync <= StandInAccounts::largestStore; kept += perSync) {
+        const Json answer = sync(kept, perSync);
+        ASSERT_EQ(answer["status"], "ok") << kept;
+        ASSERT_EQ(answer["spreads"].size(), kept + perSync);
+    }
+    EXPECT_EQ(sync(kept, 1)["status"], "Sync Error") << "one more than an account keeps";
+    const Json again = sync(0, 2);
+    ASSERT_EQ(again["status"], "ok") << "spreads it keeps already are replaced, not added";
+    EXPECT_EQ(again["spreads"].size(), kept);
+    EXPECT_EQ(again["spreads"][0]["type"], 305);
+
+    service.createAccount("notes@example.com", "notes-pass", 0, "2");
+    const std::string notes(StandInAccounts::largestStoreText / 4, 'n');
+    const auto syncNotes = [&](std::size_t created) {
+        return syncAs("notes@example.com", "notes-pass",
+                      Json::array({{{"created", std::to_string(created)}, {"notes", notes}}}));
+    };
+    for (std::size_t created = 0; created < 3; ++created) {
+        ASSERT_EQ(syncNotes(created)["status"], "ok") << created;
+    }
+    EXPECT_EQ(syncNotes(3)["status"], "Sync Error") << "past the bytes an account keeps";
+    EXPECT_EQ(syncNotes(0)["spreads"].size(), 3u) << "nothing of the refused sync was kept";
 }
 
 TEST_F(StandInServiceTest, PagesEscapeWhatTheyShow) {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "standin/ServiceDatabase.h"
+#include "standin/StandInReadings.h"
+
+#include <cstddef>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The accounts of the stand-in service: registration and password recovery, the balance and
+// groups an account signs in to, the account each device's push token is linked to, and the saved
+// spreads an account keeps in step with the app (private/sync). Works on the service's database
+// under the service's lock, except where a member says it needs none.
+class StandInAccounts final {
+  public:
+    using Json = nlohmann::json;
+    // A form field of the request by name ("" when absent).
+    using Field = std::function<std::string(const std::string& name)>;
+
+    // The most saved spreads one sync takes, and the longest text of them; a larger sync is refused
+    // whole. Each spread is kept as the text it came in, so a sync costs about its text.
+    static constexpr std::size_t largestSync = 5000;
+    static constexpr std::size_t largestSyncText = 4 * 1024 * 1024;
+    // What one account keeps at most: a sync that would take it past either is refused whole, so
+    // that the answer of every sync (all the account's spreads) stays well within what the app reads.
+    static constexpr std::size_t largestStore = 10000;
+    static constexpr std::size_t largestStoreText = 8 * 1024 * 1024;
+
+    // What a sync stores, read from its form's text before the lock: the spreads' creation times
+    // and records (views into that text, which must outlive them), or the refusal that ends it.
+    struct SyncedSpreads {
+        std::vector<std::pair<std::string, std::string_view>> rows;
+        Json refusal;
+    };
+
+    // `readings` gives the reading records a sync answers with.
+    StandInAccounts(ServiceDatabase& database, StandInReadings& readings);
+
+    // Adds an account with a password hash already made (reader id 0 for none); answers its id.
+    long long create(const std::string& email, const std::string& passwordHash, long long credits,
+                     const std::string& groups, long long readerID);
+    long long credits(const std::string& email);
+    // The e-mail of the account a device's push token is linked to; empty for none.
+    std::string deviceAccount(const std::string& token);
+
+    // register/notifications; `account` is null unless the request's credentials were verified.
+    Json registerDevice(const Json& account, const Field& field);
+    // private/credits
+    Json balance(const Json& account);
+    // Needs no lock.
+    static SyncedSpreads readSpreads(std::string_view text);
+    // private/sync: keeps the rows and answers with the account's readings; `spreads` gets the
+    // texts of all the account's spreads, joined by commas, for syncAnswer().
+    Json sync(const Json& account, const SyncedSpreads& synced, std::string& spreads);
+    // The sync's answer as text, its spreads copied as they are stored: made without the lock.
+    static std::string syncAnswer(const Json& answer, const std::string& spreads);
+    // The checks of a registration form; null when it may go on. Needs no lock.
+    static Json registrationRefusal(const Field& field);
+    // accounts/register, with the new password's hash made before the lock.
+    Json registerAccount(const Field& field, const std::string& passwordHash);
+    // accounts/recover
+    Json recover(const Field& field);
+
+  private:
+    ServiceDatabase& database;
+    StandInReadings& readings;
+};
