@@ -52,7 +52,7 @@ run-build: run-deps
 	  cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)'
 
 run: run-build
-	@DATA="$(DATA)" WIDGET="$(WIDGET)" scripts/run.sh $(BUILD)/bin $(ARGS)
+	@DATA="$(DATA)" WIDGET="$(WIDGET)" MAKE_PID=$$PPID scripts/run.sh $(BUILD)/bin $(ARGS)
 
 # Every benchmark program in one run, each writing its results beside the console's; the summary
 # then sets each goal beside its measured figure. BENCH_ARGS passes options on (a filter, say).

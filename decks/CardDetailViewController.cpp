@@ -1,6 +1,7 @@
 #include "decks/CardDetailViewController.h"
 
 #include "app/HelpPopUpViewController.h"
+#include "app/OpenEditors.h"
 #include "app/UserDefaults.h"
 #include "decks/CardFullScreenViewController.h"
 #include "decks/CardGuideEditing.h"
@@ -365,9 +366,19 @@ void CardDetailViewController::iPadEditCardGuide() {
     editTextBox->setText(viewCard->getGeneralInterpretation());
     view()->addSubview(editTextBox);
     editTextBox->becomeFirstResponder();
+    appLeaving = OpenEditors::onSaveRequest(*this, &CardDetailViewController::writeTypedGuide);
+}
+
+// The app may be ended in the background without another word: what is typed so far is written,
+// and the editor stays open for the user's return.
+void CardDetailViewController::writeTypedGuide() {
+    if (editTextBox && UserDecks::updateCardGuideText(editTextBox->text(), *viewCard, *deck)) {
+        showRewrittenGuide();
+    }
 }
 
 void CardDetailViewController::endGuideEditing() {
+    appLeaving.reset();
     if (editTextBox) {
         editTextBox->resignFirstResponder();
         editTextBox->removeFromSuperview();

@@ -2,6 +2,7 @@
 
 #include "app/LandscapePermission.h"
 #include "decks/CardSwipeRing.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/Orientation.h"
 #include "platform/ui/ViewController.h"
 
@@ -44,6 +45,8 @@ class CardDetailViewController : public ui::ViewController {
     std::shared_ptr<ui::BarButtonItem> saveEditsButton;
     std::shared_ptr<ui::BarButtonItem> cancelEditsButton;
     std::shared_ptr<ui::TextView> editTextBox;
+    // Held while the iPad guide editor is open.
+    foundation::ObserverToken appLeaving;
 
     std::shared_ptr<ui::GestureRecognizer> leftSwipeGestureRecognizer;
     std::shared_ptr<ui::GestureRecognizer> rightSwipeGestureRecognizer;
@@ -84,6 +87,7 @@ class CardDetailViewController : public ui::ViewController {
     void applyPictureShadow();
     LandscapePermission landscape;
     void endGuideEditing();
+    void writeTypedGuide();
     // The viewed card's guide as last written, in the ring and, while its picture shows, the text box.
     void showRewrittenGuide();
     const std::string& bookmark(int number) const;

@@ -105,7 +105,8 @@ std::string defaultChoice(const TarotDeck& deck, const std::vector<Record>& list
     return list.front().name;
 }
 
-// The first back and cloth become the deck's choice while none is stored for it.
+// The first back and cloth become the deck's choice while none is stored for it, whether the deck
+// is read with them or they are saved into it later (a deck made in the editor has none at first).
 void storeDefaultChoices(const TarotDeck& deck) {
     const std::string key = deck.choicesProductID();
     if (!deck.tablecloths.empty() && UserDefaults::getTableCloth(key).value_or("").empty()) {
@@ -603,6 +604,7 @@ std::optional<TarotCardBack> TarotDecks::saveNewCardBack(const std::string& jpeg
         return std::nullopt;
     }
     deck.cardBacks = appended(deck.cardBacks, back);
+    storeDefaultChoices(deck);
     return back;
 }
 
@@ -617,6 +619,7 @@ std::optional<TarotTableCloth> TarotDecks::saveNewTableClothColour(const ui::Col
         return std::nullopt;
     }
     deck.tablecloths = appended(deck.tablecloths, cloth);
+    storeDefaultChoices(deck);
     return cloth;
 }
 
@@ -635,6 +638,7 @@ std::optional<TarotTableCloth> TarotDecks::saveNewTableClothImage(const std::str
         return std::nullopt;
     }
     deck.tablecloths = appended(deck.tablecloths, cloth);
+    storeDefaultChoices(deck);
     return cloth;
 }
 

@@ -16,7 +16,7 @@ DEBIAN_PACKAGES=(
   libcpp-httplib-dev
   libsodium-dev
   libpng-dev zlib1g-dev libjpeg-dev
-  libfreetype-dev fonts-inter fonts-noto-color-emoji
+  libfreetype-dev fonts-inter fonts-noto-color-emoji fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata
   ffmpeg

@@ -10,7 +10,11 @@
 # container is DIR/container and the stand-in's database DIR/service.sqlite. Without it the app and
 # the widget use the default container and the stand-in its default database, which every copy
 # started without DATA shares. WIDGET=no starts the app without the widget beside it.
-# Usage: [DATA=DIR] [WIDGET=no] scripts/run.sh BIN_DIR [morvane options...]
+#
+# MAKE_PID=PID (set by `make run`): make passes a SIGINT sent to it alone (an IDE's stop button,
+# `kill -INT`) on to no one and waits for this script, so the script watches make instead: make
+# stops catching SIGINT as it begins to stop on one, and this script then stops everything too.
+# Usage: [DATA=DIR] [WIDGET=no] [MAKE_PID=PID] scripts/run.sh BIN_DIR [morvane options...]
 set -uo pipefail
 bin="$1"
 shift
@@ -55,13 +59,31 @@ work="$(mktemp -d)"
 service=""
 widget=""
 app=""
+watch=""
 stop_all() {
-  for process in "$app" "$widget" "$service"; do
+  for process in "$app" "$widget" "$service" "$watch"; do
     [ -n "$process" ] && kill -TERM "$process" 2>/dev/null
   done
 }
 trap stop_all INT TERM
 trap 'stop_all; wait 2>/dev/null; rm -rf "$work"' EXIT
+
+# Whether process $1 runs its own handler for SIGINT (bit 1 of its caught signals).
+catches_interrupt() {
+  local caught
+  caught="$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status" 2>/dev/null)"
+  [ -n "$caught" ] && (((16#$caught >> 1) & 1))
+}
+# A make that ignores SIGINT (started in the background) cannot be stopped by one: nothing to watch.
+if [ -n "${MAKE_PID:-}" ] && catches_interrupt "$MAKE_PID"; then
+  script=$$
+  (
+    trap - INT TERM EXIT
+    while catches_interrupt "$MAKE_PID"; do sleep 0.2; done
+    kill -TERM "$script"
+  ) &
+  watch=$!
+fi
 
 # start_helper(name, output file, address prefix, command...): starts a program in the background
 # and waits until it prints its address; the address is left in $address, the process in $started.

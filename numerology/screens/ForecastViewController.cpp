@@ -419,6 +419,11 @@ void ForecastViewController::askForDayOrWeekSpread() {
 }
 
 void ForecastViewController::dayOrWeekForecastButton() {
+    // A forecast spread keeps the numerology of the birth date it was drawn with.
+    if (!dateOfBirth) {
+        enterDateOfBirth();
+        return;
+    }
     if (todayscard) {
         drawForecastSpread(weekSpread, MorvaneUtilities::nextMonday(forecastDate, false));
         return;

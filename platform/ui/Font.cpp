@@ -1,5 +1,6 @@
 #include "platform/ui/Font.h"
 
+#include "platform/ui/ArabicJoining.h"
 #include "platform/ui/FontFamily.h"
 
 #include <algorithm>
@@ -78,24 +79,47 @@ void joinEmojiSequences(std::vector<Glyph>& glyphs, double size) {
     }
 }
 
+// Arabic letters of the fallback font are as wide as the forms they are drawn in, joined to their
+// neighbours.
+void joinArabicLetters(std::vector<Glyph>& glyphs, double size) {
+    std::vector<char32_t> codePoints;
+    codePoints.reserve(glyphs.size());
+    for (const Glyph& glyph : glyphs)
+        codePoints.push_back(glyph.codePoint);
+    const std::vector<char32_t> drawn = ArabicJoining::presentationForms(codePoints);
+    const Typeface& fallback = FontFamily::system().fallback();
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        if (drawn[i] == codePoints[i])
+            continue;
+        const auto advance = drawn[i] == 0 ? std::optional(0.0) : fallback.mappedAdvance(drawn[i]);
+        if (advance)
+            glyphs[i].width = *advance * size;
+    }
+}
+
 std::vector<Glyph> glyphsOf(std::string_view text, FontWeight weight, double size) {
     const FontFamily& family = FontFamily::system();
     const Typeface& face = family.typeface(weight);
     std::vector<Glyph> glyphs;
     glyphs.reserve(text.size());
     bool beyondFamily = false;
+    bool arabic = false;
     for (std::size_t at = 0, length = 0; at < text.size(); at += length) {
         const char32_t codePoint = codePointAt(text, at, length);
         const auto own = face.mappedAdvance(codePoint);
-        // Plain text never reads the emoji font.
+        // Plain text never reads the other fonts; the page falls back in the same order.
         const bool lacking = !own && codePoint >= 0x80;
         const auto picture = lacking ? family.emoji().mappedAdvance(codePoint) : std::nullopt;
-        glyphs.push_back({at, codePoint, own.value_or(picture.value_or(face.missingAdvance())) * size,
-                          picture.has_value()});
+        const auto other = lacking && !picture ? family.fallback().mappedAdvance(codePoint) : std::nullopt;
+        const double advance = own.value_or(picture.value_or(other.value_or(face.missingAdvance())));
+        glyphs.push_back({at, codePoint, advance * size, picture.has_value()});
         beyondFamily = beyondFamily || lacking;
+        arabic = arabic || (other && ArabicJoining::isArabic(codePoint));
     }
     if (beyondFamily)
         joinEmojiSequences(glyphs, size);
+    if (arabic)
+        joinArabicLetters(glyphs, size);
     return glyphs;
 }
 

@@ -2,8 +2,9 @@
 
 namespace ui {
 
-FontFamily::FontFamily(std::filesystem::path folder, std::filesystem::path emojiFile)
-    : folder_(std::move(folder)), emojiFile_(std::move(emojiFile)) {}
+FontFamily::FontFamily(std::filesystem::path folder, std::filesystem::path emojiFile,
+                       std::filesystem::path fallbackFile)
+    : folder_(std::move(folder)), emojiFile_(std::move(emojiFile)), fallbackFile_(std::move(fallbackFile)) {}
 
 const Typeface& FontFamily::typeface(FontWeight weight) const {
     static const char* files[] = {"Inter-Light.otf", "Inter-Regular.otf", "Inter-Medium.otf",
@@ -18,9 +19,14 @@ const Typeface& FontFamily::emoji() const {
     return *emoji_;
 }
 
+const Typeface& FontFamily::fallback() const {
+    std::call_once(fallbackLoad_, [&] { fallback_.emplace(Typeface::load(fallbackFile_)); });
+    return *fallback_;
+}
+
 const FontFamily& FontFamily::system() {
     // The build finds the installed font packages and names their files.
-    static const FontFamily family(MORVANE_FONT_DIR, MORVANE_EMOJI_FONT);
+    static const FontFamily family(MORVANE_FONT_DIR, MORVANE_EMOJI_FONT, MORVANE_FALLBACK_FONT);
     return family;
 }
 

@@ -493,19 +493,21 @@ void DeviceServer::installRoutes() {
         res.set_content(*bytes, image->mimeType().c_str());
     });
 
-    // The text family's file of one weight, or the emoji font: the page draws with the bytes the
-    // layer measured.
+    // The text family's file of one weight, the emoji font or the fallback font: the page draws
+    // with the bytes the layer measured.
     server_->Get(R"(/api/font/([a-z]+))", [](const httplib::Request& req, httplib::Response& res) {
         const std::string name = req.matches[1].str();
-        const bool emoji = name == "emoji";
+        const FontFamily& family = FontFamily::system();
+        const bool truetype = name == "emoji" || name == "fallback";
         auto weight = fontWeightNamed(name);
-        const std::string* data = emoji    ? &FontFamily::system().emoji().data()
-                                  : weight ? &FontFamily::system().typeface(*weight).data()
-                                           : nullptr;
+        const std::string* data = name == "emoji"      ? &family.emoji().data()
+                                  : name == "fallback" ? &family.fallback().data()
+                                  : weight             ? &family.typeface(*weight).data()
+                                                       : nullptr;
         if (!data || data->empty())
             return answerJson(res, 404, {{"error", "no such font"}});
         res.set_header("Cache-Control", "private, max-age=3600");
-        res.set_content(*data, emoji ? "font/ttf" : "font/otf");
+        res.set_content(*data, truetype ? "font/ttf" : "font/otf");
     });
 }
 

@@ -5,8 +5,8 @@
 #include "decks/TarotTableCloth.h"
 #include "decks/browser/DeckBrowserScreens.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/services/ImageCodec.h"
 #include "platform/services/ImageCropperView.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
@@ -91,16 +91,37 @@ void DeckBackEditorViewController::setPictureHidden(bool hidden) {
 }
 
 void DeckBackEditorViewController::cropperDoneButtonPressed() {
-    auto cropped = takeCrop();
-    if (!cropped) {
+    auto crop = cropToSave();
+    if (!crop) {
         return;
     }
     endCropping();
-    backImage = std::move(cropped);
-    backImageView->setImage(services::ImageCropperView::imageFromBitmap(*backImage));
+    backBeingCut = true;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    encodePicture(std::move(*crop), [weak](std::optional<std::string> jpeg) {
+        if (auto self = std::dynamic_pointer_cast<DeckBackEditorViewController>(weak.lock())) {
+            self->backCut(std::move(jpeg));
+        }
+    });
     backNameTextBox->becomeFirstResponder();
     navigationItem()->setLeftBarButtonItem(
         systemButton(ui::BarButtonSystemItem::Save, &DeckBackEditorViewController::saveNameButtonPressed));
+}
+
+void DeckBackEditorViewController::backCut(std::optional<std::string> jpeg) {
+    backBeingCut = false;
+    backImage = std::move(jpeg);
+    if (!backImage) {
+        saveWhenCut = false;
+        DeckEditorScreens::tell("Card Back Not Saved",
+                                "The card back could not be written. Please try again.");
+        return;
+    }
+    backImageView->setImage(ui::Image::fromData(*backImage));
+    if (saveWhenCut) {
+        saveWhenCut = false;
+        saveNameButtonPressed();
+    }
 }
 
 bool DeckBackEditorViewController::isNameTaken(const std::string& name) const {
@@ -152,9 +173,14 @@ void DeckBackEditorViewController::saveNameButtonPressed() {
         refuseName();
         return;
     }
+    // Save taken before the picture is cut out waits for it.
+    if (backBeingCut) {
+        saveWhenCut = true;
+        navigationItem()->setLeftBarButtonItem(nullptr);
+        return;
+    }
     if (!back && backImage && !name.empty()) {
-        auto jpeg = services::ImageCodec::encode(*backImage, services::ImageFormat::JPEG, 100);
-        back = jpeg ? TarotDecks::saveNewCardBack(*jpeg, name, *userDeck) : std::nullopt;
+        back = TarotDecks::saveNewCardBack(*backImage, name, *userDeck);
         if (!back) {
             DeckEditorScreens::tell("Card Back Not Saved",
                                     "The card back could not be written. Please try again.");

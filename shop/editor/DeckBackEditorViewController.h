@@ -25,7 +25,9 @@ class DeckBackEditorViewController : public DeckPictureEditorViewController, pub
     std::optional<TarotCardBack> back;
     std::shared_ptr<ui::ImageView> backImageView;
     std::shared_ptr<ui::TextField> backNameTextBox;
-    std::optional<services::Bitmap> backImage;
+    // The cropped picture, as the JPEG it is stored as, waiting for its name: it is cut out and
+    // encoded on the picture queue after Done, so a large photo holds up no screen.
+    std::optional<std::string> backImage;
     std::size_t clothIndex = 0;
 
     void setUserDeck(std::shared_ptr<TarotDeck> deck) { userDeck = std::move(deck); }
@@ -56,5 +58,8 @@ class DeckBackEditorViewController : public DeckPictureEditorViewController, pub
 
   private:
     void refuseName();
+    void backCut(std::optional<std::string> jpeg);
+    bool backBeingCut = false;
+    bool saveWhenCut = false;
     bool promptOnAppearance = false;
 };

@@ -148,6 +148,8 @@ namespace {
 
 // Whether a picture was ever given to the queue: a stop that finds none starts no queue to wait on.
 std::atomic<bool> picturesWritten{false};
+// Full quality: the pictures are the user's own artwork, cropped once.
+constexpr int pictureQuality = 100;
 
 } // namespace
 
@@ -158,13 +160,21 @@ foundation::DispatchQueue& DeckPictureEditorViewController::pictureQueue() {
 
 void DeckPictureEditorViewController::writePicture(services::ImageCrop crop, std::filesystem::path file,
                                                    std::function<void(std::shared_ptr<ui::Image>)> done) {
-    // Full quality: the picture is the user's own artwork, cropped once.
     picturesWritten = true;
     pictureQueue().async([crop = std::move(crop), file = std::move(file), done = std::move(done)] {
         const bool written =
-            services::ImageCodec::writeFile(file, crop.take(), services::ImageFormat::JPEG, 100);
+            services::ImageCodec::writeFile(file, crop.take(), services::ImageFormat::JPEG, pictureQuality);
         auto picture = written ? ui::Image::fromFile(file) : nullptr;
         foundation::DispatchQueue::main([done, picture = std::move(picture)] { done(picture); });
+    });
+}
+
+void DeckPictureEditorViewController::encodePicture(services::ImageCrop crop,
+                                                    std::function<void(std::optional<std::string>)> done) {
+    picturesWritten = true;
+    pictureQueue().async([crop = std::move(crop), done = std::move(done)] {
+        auto jpeg = services::ImageCodec::encode(crop.take(), services::ImageFormat::JPEG, pictureQuality);
+        foundation::DispatchQueue::main([done, jpeg = std::move(jpeg)] { done(jpeg); });
     });
 }
 

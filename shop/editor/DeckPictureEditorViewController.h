@@ -74,6 +74,9 @@ class DeckPictureEditorViewController : public ui::ViewController,
     // at all.
     static void writePicture(services::ImageCrop crop, std::filesystem::path file,
                              std::function<void(std::shared_ptr<ui::Image>)> done);
+    // Cuts out `crop` and encodes it as the deck's JPEG on the picture queue; `done` runs on the main
+    // thread afterwards with the bytes, or nothing when they could not be made.
+    static void encodePicture(services::ImageCrop crop, std::function<void(std::optional<std::string>)> done);
     // Waits for the pictures being cut out and written: the app ends only once they are on disk.
     static void finishWritingPictures();
 

@@ -1,6 +1,7 @@
 #include "DeckTestFolder.h"
 #include "app/Database.h"
 #include "app/HelpPopUpViewController.h"
+#include "app/OpenEditors.h"
 #include "decks/CardDetailViewController.h"
 #include "decks/CardFullScreenViewController.h"
 #include "decks/DeckStoryboard.h"
@@ -43,7 +44,8 @@ class CardViewerTest : public testing::Test {
 
     std::shared_ptr<TarotDeck> deck(unsigned id) { return TarotDecks::getInstance().getDeckWithID(id); }
 
-    void show(const std::shared_ptr<TarotCard>& card, bool day) {
+    void show(const std::shared_ptr<TarotCard>& card, bool day,
+              ui::DeviceKind device = ui::DeviceKind::IPhone5) {
         viewer = std::dynamic_pointer_cast<CardDetailViewController>(DeckStoryboard::instantiateCardDetail(
             [](const std::string&) { return std::make_shared<ui::ViewController>(); }));
         viewer->viewCard = card;
@@ -52,6 +54,7 @@ class CardViewerTest : public testing::Test {
         ui::DriverOptions options;
         options.container = foundation::Container::shared().root();
         options.bundle = test_paths::bundleDir();
+        options.device = device;
         driver = std::make_unique<ui::AppDriver>(
             std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(viewer)),
             options);
@@ -154,6 +157,34 @@ TEST_F(CardViewerTest, AGuideWrittenInTheEditorShowsOnReturn) {
         ASSERT_TRUE(driver->swipe("cardImageView", "left")) << driver->lastError();
     }
     EXPECT_EQ(viewer->descriptionBox->text(), "A guide of my own.");
+}
+
+// On iPad the guide is written in the viewer itself; what is typed there is written when the app
+// asks its open editors to (it goes to the background and may be ended there), and the editor
+// stays open for the user's return.
+TEST_F(CardViewerTest, AGuideTypedOnIPadIsWrittenWhenTheAppLeaves) {
+    const auto own = deck(502);
+    own->editable = true;
+    show(TarotCard::initWithCardID(own, 2), false, ui::DeviceKind::IPad);
+    // The bar's Edit, Cancel and Save.
+    const auto edit = [&](const std::string& text) {
+        viewer->iPadEditCardGuide();
+        driver->runUntilIdle();
+        return driver->type("editTextBox", text);
+    };
+    ASSERT_TRUE(edit("Typed before the phone rang.")) << driver->lastError();
+    OpenEditors::requestSave();
+    driver->runUntilIdle();
+    EXPECT_EQ(TarotCard::initWithCardID(own, 2)->getGeneralInterpretation(), "Typed before the phone rang.");
+    EXPECT_NE(driver->find("editTextBox"), nullptr) << "the editor stays open";
+
+    viewer->cancelGuideEdits();
+    ASSERT_TRUE(edit("Typed, then cancelled.")) << driver->lastError();
+    viewer->cancelGuideEdits();
+    OpenEditors::requestSave();
+    driver->runUntilIdle();
+    EXPECT_EQ(TarotCard::initWithCardID(own, 2)->getGeneralInterpretation(), "Typed before the phone rang.")
+        << "a closed editor writes nothing more";
 }
 
 // A bookmark may name a page its deck ships beside its pictures: the viewer opens that file, and

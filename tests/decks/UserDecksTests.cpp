@@ -241,3 +241,35 @@ TEST(UserDecks, ClothSaversWriteTheColourTextsAndPictures) {
     EXPECT_EQ(deck->tablecloths.size(), 1u);
     EXPECT_EQ(DeckTestFolder::query(dir, "SELECT count(*) FROM tablecloths"), "1");
 }
+
+// A deck made in the editor has no back or cloth when it is read; the first of each saved into it
+// becomes its choice at once, so the spreads draw with it before the next launch, and a later one
+// leaves the choice alone.
+TEST(UserDecks, TheFirstBackAndClothSavedIntoADeckBecomeItsChoice) {
+    DeckTestFolder folder;
+    const auto deck = userDeck(folder, "Chosen");
+    const std::string key = deck->choicesProductID();
+    ASSERT_FALSE(UserDefaults::getCardBack(key).value_or("").size());
+    ASSERT_FALSE(UserDefaults::getTableCloth(key).value_or("").size());
+
+    ASSERT_TRUE(TarotDecks::saveNewCardBack("jpeg-1", "Night", *deck));
+    ASSERT_TRUE(TarotDecks::saveNewCardBack("jpeg-2", "Day", *deck));
+    EXPECT_EQ(UserDefaults::getCardBack(key), "Night");
+
+    const struct {
+        const char* first;
+        bool picture;
+    } cloths[] = {{"Velvet", false}, {"Linen", true}};
+    for (const auto& c : cloths) {
+        UserDefaults::saveTableCloth("", key);
+        deck->tablecloths.clear();
+        const auto save = [&](const std::string& name) {
+            return c.picture ? TarotDecks::saveNewTableClothImage("png", ui::Color::blackColor(), name, *deck)
+                             : TarotDecks::saveNewTableClothColour(ui::Color::redColor(),
+                                                                   ui::Color::blackColor(), name, *deck);
+        };
+        ASSERT_TRUE(save(c.first)) << c.first;
+        ASSERT_TRUE(save(std::string(c.first) + " Two")) << c.first;
+        EXPECT_EQ(UserDefaults::getTableCloth(key), c.first);
+    }
+}

@@ -33,6 +33,19 @@
       sendText(el);
     }
   }
+  // The app's text as the page last drew it, per field, and the fields whose text is on its way to
+  // the app. A focused field takes the app's text only where the app changed it by itself (emptied
+  // a prompt as editing began, cleared a field once sent), never where it is an older echo of keys
+  // the user has typed since.
+  const appText = new WeakMap();
+  const sending = new Map();
+  function showAppText(field, text) {
+    const changed = appText.get(field) !== text;
+    appText.set(field, text);
+    if (field.value === text) return;
+    const keysOnTheWay = typing.has(field) || sending.has(field) || focusing === field.dataset.id;
+    if (document.activeElement !== field || (changed && !keysOnTheWay)) field.value = text;
+  }
   function send(event, quiet = true) {
     if (event.type !== 'text') sendPendingTyping();
     const result = delivered.then(() => deliver(event, quiet));
@@ -141,8 +154,9 @@
   // ---- Drawing views ----------------------------------------------------------------------------
   // Every font is drawn in the app's one text family, whose files the app serves: the lines it
   // sends were broken with these very files, and each line is drawn as sent. Characters the family
-  // lacks (emoji) come from the colour emoji font the app measured them with.
-  const textFamily = '"DeviceText", "DeviceEmoji", sans-serif';
+  // lacks come from the colour emoji font (emoji) or the fallback font (Arabic, Hebrew) the app
+  // measured them with, in this order.
+  const textFamily = '"DeviceText", "DeviceEmoji", "DeviceFallback", sans-serif';
   const fontWeights = { light: 300, regular: 400, medium: 500, bold: 700 };
   const fontCSS = (font) => `${fontWeights[font.weight] || 400} ${font.size}px/${font.lineHeight}px ${textFamily}`;
   async function loadFonts() {
@@ -150,6 +164,10 @@
     // again with it.
     const emoji = new FontFace('DeviceEmoji', `url(/api/font/emoji?token=${encodeURIComponent(token)})`);
     emoji.load().then((face) => document.fonts.add(face), () => {});
+    // One file for every weight, drawn as it is: a bold made up by the browser would be wider.
+    const fallback = new FontFace('DeviceFallback', `url(/api/font/fallback?token=${encodeURIComponent(token)})`,
+      { weight: '100 900' });
+    fallback.load().then((face) => document.fonts.add(face), () => {});
     await Promise.all(Object.entries(fontWeights).map(async ([name, weight]) => {
       const face = new FontFace('DeviceText', `url(/api/font/${name}?token=${encodeURIComponent(token)})`,
         { weight: String(weight) });
@@ -273,8 +291,9 @@
       // A secure field's text comes back as dots: only the app emptying it reaches the input, and
       // not while typing waits to be sent.
       if (n.secure) {
+        appText.delete(input);
         if (n.text === '' && input.value !== '' && !typing.has(input)) input.value = '';
-      } else if (document.activeElement !== input && input.value !== n.text) input.value = n.text;
+      } else showAppText(input, n.text);
       input.dataset.id = n.id;
     },
     textView(el, n) {
@@ -287,7 +306,7 @@
         area.style.textAlign = n.align;
         // Room the app keeps under the text (for the keyboard) scrolls like the text does.
         area.style.paddingBottom = n.contentInset ? `${8 + n.contentInset[2]}px` : '';
-        if (document.activeElement !== area && area.value !== n.text) area.value = n.text;
+        showAppText(area, n.text);
         area.dataset.id = n.id;
       } else {
         el.querySelector(':scope > textarea')?.remove();
@@ -858,18 +877,49 @@
   }, { passive: false });
 
   // ---- Typing -----------------------------------------------------------------------------------
-  const sendText = (el) => send({ type: 'text', id: Number(el.dataset.id), text: el.value });
+  async function sendText(el) {
+    sending.set(el, (sending.get(el) || 0) + 1);
+    const answered = await send({ type: 'text', id: Number(el.dataset.id), text: el.value });
+    const left = sending.get(el) - 1;
+    if (left) sending.set(el, left);
+    else sending.delete(el);
+    // The answer to the last text sent holds what the app made of it (a field it emptied, say).
+    const text = appText.get(el);
+    if (answered && !left && !typing.has(el) && text !== undefined && el.value !== text) el.value = text;
+    return answered;
+  }
+  function sendTextSoon(el) {
+    clearTimeout(typing.get(el));
+    typing.set(el, setTimeout(() => {
+      typing.delete(el);
+      sendText(el);
+    }, 150));
+  }
+  // What the keys typed into `el` since it held `before` wrote, up to the caret: inserted there, or
+  // put in place of a selection.
+  function keysTypedSince(el, before) {
+    const { value } = el;
+    const end = el.selectionEnd;
+    const start = end - (value.length - before.length);
+    if (start >= 0 && start <= end && value.slice(0, start) + value.slice(end) === before) return value.slice(start, end);
+    let from = 0;
+    while (from < end && value[from] === before[from]) from += 1;
+    return value.slice(from, end);
+  }
+  // Keys typed while the app answers the focus land in the text the field showed before. Where the
+  // app changed that text as editing began (emptied a prompt), they belong after the app's text.
+  function keepKeysTypedWhileFocusing(el, before) {
+    const after = appText.get(el) ?? before;
+    if (after !== before && document.activeElement === el) el.value = after + keysTypedSince(el, before);
+    if (el.value !== after) sendTextSoon(el);
+  }
   screenEl.addEventListener('input', (e) => {
     const el = e.target;
     if (!el.dataset.id) return;
     if (el.type === 'range') return send({ type: 'value', id: Number(el.dataset.id), value: Number(el.value) });
     if (el.classList.contains('date-input')) return;
     if (el.dataset.keyboard === 'number' && /\D/.test(el.value)) el.value = el.value.replace(/\D/g, '');
-    clearTimeout(typing.get(el));
-    typing.set(el, setTimeout(() => {
-      typing.delete(el);
-      sendText(el);
-    }, 150));
+    if (focusing !== el.dataset.id) sendTextSoon(el);
   });
   screenEl.addEventListener('change', (e) => {
     const el = e.target;
@@ -881,10 +931,12 @@
     if (!id || (el.tagName !== 'INPUT' && el.tagName !== 'TEXTAREA') || el.type === 'range') return;
     if (current.keyboard && String(current.keyboard.id) === id) return;
     focusing = id;
+    const before = el.value;
     await send({ type: 'focus', id: Number(id) });
-    if (focusing !== id) return;
-    focusing = null;
-    syncFocus(current);
+    const stillFocusing = focusing === id;
+    if (stillFocusing) focusing = null;
+    keepKeysTypedWhileFocusing(el, before);
+    if (stillFocusing) syncFocus(current);
   });
   screenEl.addEventListener('keydown', async (e) => {
     const el = e.target;

@@ -1,7 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { openDevicePage, closeDevicePage, rawRequest, saveScreenshot } from './support.mjs';
+import { openDevicePage, closeDevicePage, rawRequest, saveScreenshot, typeKeys } from './support.mjs';
 
 let session;
 let app;
@@ -110,7 +110,7 @@ test('what the user does reaches the app in the order done, typing before a tap 
   await page.route(/\/api\/event/, answerHomeLate);
   try {
     const reopened = page.waitForResponse((response) => response.request().postData()?.includes('"foreground"'));
-    await page.locator('[data-name="field"] input').fill('in order');
+    await typeKeys(page.locator('[data-name="field"] input'), 'in order', { replace: true });
     await page.locator('[data-name="tapButton"]').click();
     await page.locator('#btn-home').click();
     await page.locator('#btn-reopen').click();

@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
-const { artifacts, openDevicePage, closeDevicePage, saveScreenshot } = await import('./support.mjs');
+const { artifacts, openDevicePage, closeDevicePage, saveScreenshot, typeKeys } = await import('./support.mjs');
 const { closeGuide, drawSpread } = await import('./ordering.mjs');
 
 const screenSizes = { iphone5: [320, 568], ipad: [1024, 768] };
@@ -80,8 +80,7 @@ async function walkTheRoad(device) {
       await page.getByText('Notes', { exact: true }).click();
       await node(page, 'notesBox').click();
     }
-    const notes = node(page, 'textBox').locator('textarea');
-    await notes.fill('The path bends towards the sea.');
+    await typeKeys(node(page, 'textBox').locator('textarea'), 'The path bends towards the sea.');
     await page.getByText('Save', { exact: true }).click();
     if (device !== 'ipad') await node(page, 'backButton').click();
     await shareSpread(page, data, device);
@@ -104,3 +103,56 @@ async function walkTheRoad(device) {
 
 test('a three-card spread is drawn by hand, read, noted and saved on iPhone 5', () => walkTheRoad('iphone5'));
 test('a three-card spread is drawn by hand, read, noted and saved on iPad', () => walkTheRoad('ipad'));
+
+// The question box shows a prompt that the app takes away as editing begins: the keys typed into
+// it make the question alone, whether they come after the app has heard of the tap into the box or
+// before (its answer held back here).
+for (const { label, focusDelay } of [
+  { label: 'typed after the app answers the tap', focusDelay: 0 },
+  { label: 'typed before the app answers the tap', focusDelay: 700 },
+]) {
+  test(`the question typed into the prompt's box is the question alone, ${label}`, async () => {
+    const data = await mkdtemp(path.join(tmpdir(), 'morvane-question-'));
+    const session = await openDevicePage(['--data', data, '--device', 'iphone4']);
+    const { page } = session;
+    const question = 'Should I move to the coast?';
+    const lateFocus = async (route) => {
+      if (route.request().postData()?.includes('"focus"')) await new Promise((r) => setTimeout(r, focusDelay));
+      await route.continue();
+    };
+    try {
+      await node(page, 'tarotButton').click();
+      await node(page, 'Browse').click();
+      await node(page, 'categoryPicker').getByText('Quick Readings', { exact: true }).click();
+      await node(page, 'spreadsTable').getByText('Yes or No', { exact: true }).click();
+      const box = node(page, 'questionBox').locator('textarea');
+      await page.waitForFunction(() => document.querySelector('[data-name="questionBox"] textarea')?.value);
+      await page.route(/\/api\/event/, lateFocus);
+      if (focusDelay === 0) {
+        await box.click();
+        await page.waitForFunction(() => window.devicePage.screen.keyboard);
+        await box.pressSequentially(question);
+      } else {
+        await typeKeys(box, question);
+      }
+      await page.waitForFunction((q) => {
+        const find = (n) => (n.name === 'questionBox' ? n : (n.children || []).map(find).find(Boolean));
+        return find(window.devicePage.screen.root)?.text === q;
+      }, question, { timeout: 5000 }).catch(async () => {
+        const shown = await page.evaluate(() => {
+          const find = (n) => (n.name === 'questionBox' ? n : (n.children || []).map(find).find(Boolean));
+          return find(window.devicePage.screen.root)?.text;
+        });
+        assert.fail(`the app holds "${shown}"`);
+      });
+      assert.equal(await box.inputValue(), question);
+    } catch (error) {
+      await saveScreenshot(page, `question-failure-${focusDelay}.png`);
+      throw error;
+    } finally {
+      await page.unroute(/\/api\/event/, lateFocus);
+      await closeDevicePage(session);
+      await rm(data, { recursive: true, force: true });
+    }
+  });
+}

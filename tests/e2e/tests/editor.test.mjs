@@ -11,7 +11,7 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 
 process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, saveScreenshot, findNode, currentScreen, wheelOver } = await import('./support.mjs');
+const { openDevicePage, closeDevicePage, saveScreenshot, findNode, currentScreen, wheelOver, typeKeys } = await import('./support.mjs');
 const { png } = await import('./fixtures.mjs');
 
 const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
@@ -57,7 +57,7 @@ async function createDeck(page, deckName) {
   await node(page, 'dismissButton').click();
   await page.getByText('Create New Deck', { exact: true }).click();
   const name = node(page, 'deckNameBox').locator('input');
-  await name.fill(deckName);
+  await typeKeys(name, deckName);
   await name.press('Enter');
 }
 
@@ -104,7 +104,7 @@ test('iPad: a new deck, a card picture uploaded and cropped, and a spread drawn 
     await page.getByText('Save', { exact: true }).click();
     await frame.waitFor({ state: 'hidden' });
     const cardName = node(page, 'cardNameTextBox').locator('input');
-    await cardName.fill('The Sun Seeker');
+    await typeKeys(cardName, 'The Sun Seeker', { replace: true });
     await cardName.press('Enter');
     await page.getByText('The Sun Seeker', { exact: true }).first().waitFor();
     await saveScreenshot(page, 'editor-card-ipad.png');
@@ -178,7 +178,7 @@ test('iPhone 4: the card editor crops a picture and the cloth editor picks a col
     await saveScreenshot(page, 'editor-colour-picker-iphone4.png');
     await page.getByText('Save', { exact: true }).click();
     await answerAlert(page, 'White');
-    await page.locator('.v.alertView input, .v.alert input').fill('Evening');
+    await typeKeys(page.locator('.v.alertView input, .v.alert input'), 'Evening');
     await answerAlert(page, 'OK');
     await page.getByText('Evening', { exact: true }).waitFor();
     await saveScreenshot(page, 'editor-cloth-iphone4.png');

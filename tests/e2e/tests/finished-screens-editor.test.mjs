@@ -15,7 +15,8 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 
 process.env.MORVANE_APP = 'morvane';
-const { walkFreshApp, openBrowser, saveScreenshot, currentScreen, findNode, wheelOver, swipeToDelete } = await import('./support.mjs');
+const { walkFreshApp, openBrowser, saveScreenshot, currentScreen, findNode, wheelOver, swipeToDelete, typeKeys } =
+  await import('./support.mjs');
 const { assertWhole } = await import('./screen-checks.mjs');
 const { png } = await import('./fixtures.mjs');
 
@@ -85,7 +86,7 @@ async function createDeck(page, name) {
   await closeGuideIfShown(page);
   await page.getByText('Create New Deck', { exact: true }).click();
   const field = named(page, 'deckNameBox').locator('input');
-  await field.fill(name);
+  await typeKeys(field, name);
   await field.press('Enter');
   await page.getByText('Adornments (Optional)', { exact: true }).waitFor();
 }
@@ -242,7 +243,7 @@ for (const device of ['iphone4', 'ipad']) {
       await alertBox(page).getByText('No Recipients', { exact: true }).waitFor();
       await assertWhole(page, `${device}, the mail sheet's refusal`);
       await answerAlert(page, 'OK');
-      await to.locator('input').fill('friend@example.com');
+      await typeKeys(to.locator('input'), 'friend@example.com');
       await send.click();
       await to.waitFor({ state: 'detached' });
       await named(page, 'emailButton').waitFor();
@@ -298,7 +299,7 @@ test('iphone4: Edit after a swipe writes the viewed card\'s guide in its own dec
     await closeGuideIfShown(page);
     await page.getByText('Create New Deck', { exact: true }).click();
     const field = named(page, 'deckNameBox').locator('input');
-    await field.fill('Moon Garden Deck');
+    await typeKeys(field, 'Moon Garden Deck');
     await field.press('Enter');
     await bar(page).getByText('Populate', { exact: true }).click();
     await answerAlert(page, 'OK');
@@ -314,7 +315,7 @@ test('iphone4: Edit after a swipe writes the viewed card\'s guide in its own dec
     await assertWhole(page, 'the viewer of a card of the user\'s deck');
     await bar(page).getByText('Edit', { exact: true }).click();
     const editor = named(page, 'textBox').locator('textarea');
-    await editor.fill('Moon words.');
+    await typeKeys(editor, 'Moon words.', { replace: true });
     await named(page, 'backButton').click();
     await named(page, 'descriptionBox').getByText('Moon words.', { exact: true }).waitFor();
     assert.equal(await foolGuide(own), 'Moon words.');
@@ -332,7 +333,7 @@ test('iphone4: Edit after a swipe writes the viewed card\'s guide in its own dec
     assert.equal(await editor.inputValue(), 'Moon words.', 'the editor holds the viewed card\'s guide');
     await assertWhole(page, 'the card guide editor');
     await saveScreenshot(page, 'finished-guide-editor-iphone4.png');
-    await editor.fill('Moon words, written after a swipe.');
+    await typeKeys(editor, 'Moon words, written after a swipe.', { replace: true });
     await named(page, 'backButton').click();
     await named(page, 'descriptionBox').waitFor();
     assert.equal(await foolGuide(own), 'Moon words, written after a swipe.');
@@ -370,8 +371,7 @@ for (const device of ['iphone4', 'ipad']) {
       await named(page, 'Browse').click();
       await named(page, 'categoryPicker').getByText('Three Card Spreads', { exact: true }).click();
       await named(page, 'spreadsTable').getByText('Past, Present, Future', { exact: true }).click();
-      const question = named(page, 'questionBox').locator('textarea');
-      await question.fill('Where is my work heading?');
+      await typeKeys(named(page, 'questionBox').locator('textarea'), 'Where is my work heading?');
       await named(page, 'continueButton').click();
       await closeGuideIfShown(page);
       await named(page, 'gridCard77').waitFor();

@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { openBrowser, saveScreenshot, startPrinting, stopProcess } from './support.mjs';
+import { openBrowser, saveScreenshot, startPrinting, stopProcess, typeKeys } from './support.mjs';
 import { writeOrderQuestion } from './ordering.mjs';
 import * as session from './service-session.mjs';
 
@@ -197,9 +197,7 @@ function onDevice(device) {
     assert.ok(await onSpread(), 'Back leads to the spread');
   };
   my.drawFromQuestion = async (question, cards) => {
-    const box = node('questionBox').locator('textarea');
-    await box.click();
-    await box.fill(question);
+    await typeKeys(node('questionBox').locator('textarea'), question);
     await node('continueButton').click();
     await my.closeGuideIfShown();
     await node('gridCard77').waitFor({ state: 'visible' });

@@ -2,6 +2,7 @@
 // the help guide a screen shows the first time, draw a spread by hand from the tarot menu, and
 // write the question of an order in its pop-up.
 import { alert, answerAlert, named, type } from './service-session.mjs';
+import { typeKeys } from './support.mjs';
 
 const first = (page, name) => named(page, name).first();
 
@@ -18,9 +19,7 @@ export async function drawSpread(page, { category, spread, question, cards, atPi
   await first(page, 'Browse').click();
   await first(page, 'categoryPicker').getByText(category, { exact: true }).click();
   await first(page, 'spreadsTable').getByText(spread, { exact: true }).click();
-  const box = first(page, 'questionBox').locator('textarea');
-  await box.click();
-  await box.fill(question);
+  await typeKeys(first(page, 'questionBox').locator('textarea'), question);
   await first(page, 'continueButton').click();
 
   await closeGuide(page);

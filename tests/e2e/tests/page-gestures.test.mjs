@@ -79,6 +79,21 @@ for (const device of ['iphone4', 'ipad']) {
       assert.equal(await addRow.locator('.reorder').count(), 0, 'the add row stays last');
       assert.equal(await row(table, first).locator('.edit-control.delete').count(), 1);
 
+      // The picker lies over the rows it covers, their controls too: a tap there is the picker's.
+      await addRow.getByText('Add Spread', { exact: true }).click();
+      await named(page, 'spreadPicker').waitFor();
+      await page.waitForFunction(() => {
+        const picker = document.querySelector('[data-name="spreadPicker"]')?.getBoundingClientRect();
+        const covered = [...document.querySelectorAll('[data-name="favouritesTable"] .edit-control')]
+          .map((control) => control.getBoundingClientRect())
+          .map((r) => [r.x + r.width / 2, r.y + r.height / 2])
+          .filter(([x, y]) => picker && x > picker.left && x < picker.right && y > picker.top && y < picker.bottom);
+        return covered.length > 0
+          && covered.every(([x, y]) => document.elementFromPoint(x, y)?.closest('[data-name="spreadPicker"]'));
+      }, null, { timeout: 5000 }).catch(() => assert.fail('a control of a row under the picker is drawn over it'));
+      await bar(page).getByText('Cancel', { exact: true }).first().click();
+      await named(page, 'spreadPicker').waitFor({ state: 'detached' });
+
       await dragHandle(page, row(table, second), row(table, 'Week Ahead'));
       await page.waitForFunction((n) => {
         const find = (v) => (v.name === 'favouritesTable' ? v : (v.children || []).map(find).find(Boolean));

@@ -3,7 +3,7 @@
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { openBrowser, startRun, stopRun } from './support.mjs';
+import { openBrowser, startRun, stopRun, typeKeys } from './support.mjs';
 
 // A fresh container and service home (their folder names start with `name`), the app started on
 // them the way `make run` does for `device`, and its device page open in the browser. Resolves with
@@ -53,7 +53,7 @@ export async function type(page, name, text, shown = text) {
     return find(window.devicePage.screen.root)?.text === value;
   };
   for (let attempt = 1; ; attempt += 1) {
-    await named(page, name).first().locator('input, textarea').fill(text);
+    await typeKeys(named(page, name).first().locator('input, textarea'), text, { replace: true });
     try {
       await page.waitForFunction(holds, [name, shown], { timeout: 3000 });
       return;

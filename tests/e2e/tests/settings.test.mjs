@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, saveScreenshot, currentScreen, scrollToRow } = await import('./support.mjs');
+const { openDevicePage, closeDevicePage, saveScreenshot, currentScreen, scrollToRow, typeKeys } = await import('./support.mjs');
 
 let data;
 let session;
@@ -32,7 +32,7 @@ const passcodeInput = () => named('passcodeField').locator('input');
 
 // Types the four digits into the entry screen's field, as the app reads them once all are in.
 async function enterPasscode(digits) {
-  await passcodeInput().fill(digits);
+  await typeKeys(passcodeInput(), digits, { replace: true });
 }
 
 // A wrong passcode: the app reads it and empties the field for the next try.

@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { saveScreenshot } from './support.mjs';
+import { saveScreenshot, typeKeys } from './support.mjs';
 import { openSession } from './service-session.mjs';
 
 let app;
@@ -90,7 +90,7 @@ test('iPhone 5: a deck is bought on the confirmation sheet, downloaded and drawn
     await named('navControlButton').click();
     await page.getByText('Notes', { exact: true }).click();
     await named('notesBox').click();
-    await named('textBox').locator('textarea').fill('Drawn with the new deck.');
+    await typeKeys(named('textBox').locator('textarea'), 'Drawn with the new deck.');
     await page.getByText('Save', { exact: true }).click();
     await named('backButton').click();
     await page.getByText('Save', { exact: true }).click();

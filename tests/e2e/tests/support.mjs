@@ -151,6 +151,14 @@ export function rawRequest(port, pathAndQuery, headers = {}) {
 }
 
 // The view of the screen tree with that outlet name, depth first.
+// Types into a field as a person does: a tap into it, then a key press a character. With `replace`,
+// what the field holds is selected first and typed over.
+export async function typeKeys(field, text, { replace = false } = {}) {
+  await field.click();
+  if (replace) await field.press('Control+A');
+  await field.pressSequentially(text);
+}
+
 export function findNode(node, name) {
   if (node.name === name) return node;
   for (const child of node.children || []) {

@@ -416,4 +416,19 @@ TEST_F(ForecastScreenTest, DayOrWeekButtonDrawsNextWeekOnceTodaysCardIsFound) {
     EXPECT_EQ(spread->numerology.value_or(std::vector<std::string>()).size(), 7u);
 }
 
+// A forecast spread holds the numerology of the birth date, which cannot be added later: without a
+// birth date the button asks for it first, as the card's own row does, whether or not today's card
+// is found, and draws nothing.
+TEST_F(ForecastScreenTest, DayOrWeekButtonAsksForTheBirthDateFirst) {
+    for (const bool todaysCardFound : {false, true}) {
+        SCOPED_TRACE(todaysCardFound ? "today's card found" : "no card of the day");
+        showForecast(todaysCardFound);
+        ASSERT_TRUE(tapDayOrWeekButton()) << driver->lastError();
+        EXPECT_EQ(alertTitle(), "Date of Birth Required");
+        ASSERT_TRUE(driver->answerAlert(0));
+        EXPECT_TRUE(forecast->datePickerForDoB);
+        EXPECT_FALSE(drawnSpread());
+    }
+}
+
 } // namespace

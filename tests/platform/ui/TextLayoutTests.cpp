@@ -89,6 +89,31 @@ TEST(TextMetrics, EmojiAreMeasuredAsChromiumDrawsThemInTheEmojiFont) {
               (Lines{"\U0001F52E\U0001F52E\U0001F52E\U0001F52E", "\U0001F52E\U0001F52E"}));
 }
 
+// Hebrew and Arabic, which neither the text family nor the emoji font has, are measured in the
+// fallback font the page draws them in, Arabic letters in the forms they take joined to their
+// neighbours (lam and alef as one); so a question written in them breaks where the page's lines do.
+TEST(TextMetrics, HebrewAndArabicAreMeasuredAsChromiumDrawsThemInTheFallbackFont) {
+    EXPECT_FALSE(FontFamily::system().fallback().data().empty());
+    // Widths Chromium gave these texts at 17 points in the served files, without kerning.
+    const struct {
+        const char* text;
+        double width;
+    } cases[] = {
+        {"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 78.625},
+        {"\u05DE\u05D4 \u05D9\u05D1\u05D9\u05D0 \u05DC\u05D9 \u05D4\u05DE\u05D7\u05E8?", 131.25},
+        {"\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645", 92.125},
+        {"\u0647\u0644 \u0633\u0623\u0646\u062A\u0642\u0644 \u0625\u0644\u0649 "
+         "\u0627\u0644\u0633\u0627\u062D\u0644\u061F",
+         173.672},
+        {"\u0645\u064E\u0631\u0652\u062D\u064E\u0628\u064B\u0627 \u0628\u0650\u0643\u064F\u0645\u0652",
+         69.531},
+        {"\u0643\u0644\u0645\u0629 \u0644\u0627 \u062A\u064F\u0646\u0633\u0649", 91.125},
+    };
+    const Font font("HelveticaNeue", 17);
+    for (const auto& item : cases)
+        EXPECT_NEAR(font.widthOfText(item.text), item.width, 0.05) << item.text;
+}
+
 // Each weight is read on its first use, which may come from several threads at once (the main
 // thread laying out, the server answering the page, a snapshot): all of them get the one file.
 TEST(TextMetrics, AWeightAskedForOnSeveralThreadsAtOnceIsReadOnce) {

@@ -349,7 +349,8 @@ TEST_F(DeviceServerTest, ServesTheTextFamilyTheLayerMeasuresWith) {
     auto results = whileLoopRuns([&] {
         httplib::Client client("127.0.0.1", server.port());
         std::vector<int> out;
-        for (std::string weight : {"light", "regular", "medium", "bold", "emoji", "italic", "..%2fregular"}) {
+        for (std::string weight :
+             {"light", "regular", "medium", "bold", "emoji", "fallback", "italic", "..%2fregular"}) {
             auto res = client.Get("/api/font/" + weight, authorised());
             out.push_back(res ? res->status : -1);
             auto known = fontWeightNamed(weight);
@@ -360,10 +361,14 @@ TEST_F(DeviceServerTest, ServesTheTextFamilyTheLayerMeasuresWith) {
                 EXPECT_EQ(res->body, FontFamily::system().emoji().data())
                     << "the font emoji are measured with";
             }
+            if (res && weight == "fallback") {
+                EXPECT_EQ(res->body, FontFamily::system().fallback().data())
+                    << "the font Arabic and Hebrew are measured with";
+            }
         }
         return out;
     });
-    EXPECT_EQ(results, (std::vector<int>{200, 200, 200, 200, 200, 404, 404}));
+    EXPECT_EQ(results, (std::vector<int>{200, 200, 200, 200, 200, 200, 404, 404}));
 }
 
 TEST_F(DeviceServerTest, ALongPollReturnsOnceTheScreenChanged) {

@@ -448,6 +448,45 @@ TEST_F(DeckEditorTest, BacksWithNamesThatShareAPictureFileAreRefused) {
     EXPECT_EQ(relaunched(deck->deckID)->cardBacks.size(), before);
 }
 
+// A large photo is cut out and encoded on the picture queue: Done and Save answer at once, and the
+// back is saved, under the name typed meanwhile, once its picture is ready.
+TEST_F(DeckEditorTest, DoneAndSaveOfANewBackAnswerWhileItsPictureIsCutOut) {
+    auto deck = createDeck("Harbour")->userDeck;
+    ASSERT_TRUE(driver->selectRow("deckEditTable", DeckEditHomeTableViewController::Adornments, 0));
+    auto list = topAs<DeckCardBacksEditTableViewController>();
+    ASSERT_TRUE(list);
+    const std::size_t before = deck->cardBacks.size();
+    list->setEditing(true, false);
+    ASSERT_TRUE(driver->selectRow("cardBacks", 0, before));
+    auto editor = topAs<DeckBackEditorViewController>();
+    ASSERT_TRUE(editor);
+    driver->answerAlert("Photos");
+    ASSERT_TRUE(driver->upload("pictureChooser", photo()));
+
+    std::promise<void> cutterFree;
+    DeckPictureEditorViewController::pictureQueue().async(
+        [busy = cutterFree.get_future().share()] { busy.wait(); });
+    const auto tapAtOnce = [&](std::string_view key) {
+        driver->screen();
+        auto button = driver->find(key);
+        return button && driver->events().tap(*button).empty();
+    };
+    ASSERT_TRUE(tapAtOnce("Done"));
+    EXPECT_TRUE(editor->cropper->isHidden());
+    EXPECT_TRUE(editor->backNameTextBox->isFirstResponder());
+    editor->backNameTextBox->setText("Harbour Lights");
+    ASSERT_TRUE(tapAtOnce("Save"));
+    EXPECT_EQ(deck->cardBacks.size(), before) << "the back waits for its picture";
+    EXPECT_EQ(top(), editor);
+    cutterFree.set_value();
+    driver->runUntilIdle();
+
+    ASSERT_EQ(deck->cardBacks.size(), before + 1);
+    EXPECT_EQ(deck->cardBacks.back().name, "Harbour Lights");
+    EXPECT_TRUE(ImageCodec::readFile(deck->picturePath(deck->cardBacks.back().filename)).has_value());
+    EXPECT_EQ(top(), list);
+}
+
 TEST_F(DeckEditorTest, ClothsAreMadeFromAColourOrAPictureUnderAFreeName) {
     auto deck = createDeck("Cloths")->userDeck;
     ASSERT_TRUE(driver->selectRow("deckEditTable", DeckEditHomeTableViewController::Adornments, 1));
