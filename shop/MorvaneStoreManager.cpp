@@ -6,6 +6,7 @@
 #include "decks/TarotDecks.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/AlertView.h"
@@ -138,7 +139,12 @@ bool MorvaneStoreManager::deviceTokenKnown() {
 }
 
 void MorvaneStoreManager::storeCredits(const foundation::Json& answer) {
-    UserAccount::setMorvaneUserCredits(static_cast<long>(jsonInteger(jsonMember(answer, "credits"))));
+    storeCreditBalance(static_cast<long>(jsonInteger(jsonMember(answer, "credits"))));
+}
+
+void MorvaneStoreManager::storeCreditBalance(long credits) {
+    UserAccount::setMorvaneUserCredits(credits);
+    foundation::NotificationCenter::defaultCenter().post(creditBalanceChangedNotification);
 }
 
 void MorvaneStoreManager::sendOrderRequest(const ServiceRequest& request,
@@ -576,7 +582,7 @@ void MorvaneStoreManager::parseLoginResponse(const ServiceRequest& request, cons
         }
         const long credits = static_cast<long>(jsonInteger(jsonMember(answer, "credits")));
         if (credits != UserAccount::getMorvaneUserCredits()) {
-            UserAccount::setMorvaneUserCredits(credits);
+            storeCreditBalance(credits);
             popUpAlertMessage("New Credit Balance",
                               "Your balance is now " + std::to_string(credits) + " credits");
         }
@@ -639,8 +645,11 @@ MorvaneStoreManager::NothingOffered MorvaneStoreManager::whyNothingIsOffered() c
     if (inventoryRequested || productsRequested) {
         return NothingOffered::Waiting;
     }
-    if (!deckStore || deckStore->deckList.empty()) {
+    if (!deckStore || deckStore->inventoryAge == 0) {
         return NothingOffered::Unreachable;
+    }
+    if (deckStore->deckList.empty()) {
+        return NothingOffered::NoDecks;
     }
     const bool allInstalled = std::ranges::all_of(
         deckStore->deckList, [](const auto& deck) { return deck->status == DeckShopStatusInstalled; });

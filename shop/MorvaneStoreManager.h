@@ -36,6 +36,8 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
                                   public std::enable_shared_from_this<MorvaneStoreManager> {
   public:
     static constexpr int maximumRetries = 3;
+    // Posted on the main thread whenever the stored credit balance changes, whoever asked for it.
+    static constexpr char creditBalanceChangedNotification[] = "MorvaneCreditBalanceChanged";
 
     static MorvaneStoreManager& defaultStore();
     MorvaneStoreManager(const MorvaneStoreManager&) = delete;
@@ -114,8 +116,9 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
     // True when an offering pass was started (it ends when the store has priced the decks).
     bool refreshDeckStoreInventory();
     // Why the shop offers no deck: the catalogue or the prices are on their way, the shop did not
-    // answer (no catalogue, or none of its waiting decks priced), or every deck is installed.
-    enum class NothingOffered { Waiting, Unreachable, AllInstalled };
+    // answer (no catalogue, or none of its waiting decks priced), its catalogue lists no deck, or
+    // every deck is installed.
+    enum class NothingOffered { Waiting, Unreachable, NoDecks, AllInstalled };
     NothingOffered whyNothingIsOffered() const;
     // Announces a deck the first time it is offered on this device.
     void checkIfDeckIsNewInStore(const std::shared_ptr<StoreItemDeck>& deck);
@@ -176,6 +179,7 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
     void refusedEnquiry(const foundation::Json& answer, const std::string& message);
     void refusedSubmission(const foundation::Json& answer);
     void storeCredits(const foundation::Json& answer);
+    static void storeCreditBalance(long credits);
     void standardReadingPurchasedPopUp(const std::string& readerName);
     void promptClientToEnableNotifications();
     static void registerForReadingNotifications();
