@@ -804,6 +804,10 @@ StandInService::Json StandInService::orderPackage(Call& call) {
     const std::string key =
         "package|" + call.account["id"].dump() + "|" + std::to_string(*id) + "|" + medium + "|" + question;
     const Json row = placeReading(call.account, reader, reading, price, key);
+    // The photo the package asks for is the reading's request in force from the start.
+    if (const std::string uploads = package["uploads"].get<std::string>(); !uploads.empty()) {
+        conversations->changeReading(row["id"].get<long long>(), {{"rup", uploads}});
+    }
     const Json balance =
         database->queryRow("SELECT credits FROM accounts WHERE id = ?", {call.account["id"]});
     return {{"status", "ok"}, {"credits", balance["credits"]}, {"reading", readingRecord(row)}};
