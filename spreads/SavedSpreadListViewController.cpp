@@ -106,10 +106,6 @@ SavedSpreadListViewController::spreadCell(ui::TableView& table, const TarotSprea
     auto cell = table.dequeueReusableCell("Cell");
     if (!cell) {
         cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "Cell");
-        // Beside the card and the chevron a forecast's date ("Wednesday, September 30, 2026") needs
-        // a smaller size to show whole.
-        cell->textLabel()->setAdjustsFontSizeToFitWidth(true);
-        cell->textLabel()->setMinimumScaleFactor(0.75);
     }
     // A question of blanks only says nothing: the spread's own name stands in for it.
     const std::string question = MorvaneUtilities::trimmedBlanks(spread.question);

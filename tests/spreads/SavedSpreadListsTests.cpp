@@ -100,20 +100,6 @@ TEST_F(SavedSpreadListsTest, GroupedRowsCountEachCategoryAndUngroupedRowsListEve
     EXPECT_TRUE(screen->tableView->cellForRowAtIndexPath({0, 0})->imageView()->image());
 }
 
-// A forecast of one day is kept under its long date, which shows whole beside the row's card.
-TEST_F(SavedSpreadListsTest, ADaysForecastShowsItsWholeDate) {
-    const std::string date = "Wednesday, September 30, 2026";
-    writeSpread(spreadsFolder(), localDate("2017-05-31 09:00:00"), {{"question", date}});
-    freshStore();
-    auto screen = std::make_shared<SuperSaveSpreadsViewController>();
-    auto driver = show(screen);
-    screen->groupingButtonSelected();
-    driver->screen();
-    const auto title = std::dynamic_pointer_cast<ui::Label>(driver->findByText(date));
-    ASSERT_TRUE(title);
-    EXPECT_EQ(title->textLines(), std::vector<std::string>{date});
-}
-
 // A question of blanks says nothing, so the row is named by the spread's template; once its last
 // spread is deleted the list says why it is empty.
 TEST_F(SavedSpreadListsTest, ABlankQuestionIsNamedByItsTemplateAndAnEmptiedListSaysSo) {

@@ -336,6 +336,14 @@ TEST_F(StandInServiceTest, AnOrderNamesAMediumThePackageOffers) {
         << "without a medium the package's first";
 }
 
+// A port another stand-in listens on is refused, never shared: one port, one service.
+TEST(StandInPort, APortInUseIsRefused) {
+    StandInService first{{":memory:", PasswordHash::Cost::Minimal}};
+    const int port = first.start();
+    StandInService second{{":memory:", PasswordHash::Cost::Minimal}};
+    EXPECT_ANY_THROW(second.start(port));
+}
+
 // A reading the reader declines is refunded to its client, once.
 TEST_F(StandInServiceTest, ADeclinedReadingGivesItsClientTheCreditsBack) {
     const Json order = asClient("packages", "reading", {{"package", "1"}});

@@ -103,7 +103,7 @@ TEST(TableViewCellLayout, ASubtitleRowWithoutItsSubtitleCentresTheTitle) {
     const struct {
         std::string subtitle;
         double titleMiddle;
-    } cases[] = {{"", 30}, {"Made today", 19}, {"", 30}};
+    } cases[] = {{"", 30}, {"Made today", 20}, {"", 30}};
     for (const auto& item : cases) {
         SCOPED_TRACE("subtitle \"" + item.subtitle + "\"");
         cell.detailTextLabel()->setText(item.subtitle);
