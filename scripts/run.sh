@@ -44,11 +44,15 @@ if has_option --help "$@" || has_option -h "$@"; then
 fi
 
 app_arguments=()
-service_arguments=(--port 0)
+service_arguments=()
+# The stand-in's port is noted beside its database, so that it comes back on the same port and a
+# second copy started on its address (--service) finds it again after this copy restarts.
+port_file="${XDG_DATA_HOME:-$HOME/.local/share}/morvane-service/service.port"
 data="$(option_value --data "$@")"
 if [ -n "${DATA:-}" ]; then
   mkdir -p "$DATA" || exit 1
   service_arguments+=(--database "$DATA/service.sqlite")
+  port_file="$DATA/service.port"
   if [ -z "$data" ]; then
     data="$DATA/container"
     app_arguments+=(--data "$data")
@@ -110,9 +114,16 @@ start_helper() {
 
 if ! has_option --service "$@"; then
   echo "run: starting the stand-in web service"
-  start_helper "the stand-in web service" "$work/service" "Service: " \
-    "$bin/morvane-service" "${service_arguments[@]}" || exit 1
+  last_port="$(cat "$port_file" 2>/dev/null)"
+  # The port it had, unless another program holds it now; then any free one.
+  if ! [[ "$last_port" =~ ^[0-9]+$ ]] ||
+    ! start_helper "the stand-in web service" "$work/service" "Service: " \
+      "$bin/morvane-service" --port "$last_port" "${service_arguments[@]}" 2>/dev/null; then
+    start_helper "the stand-in web service" "$work/service" "Service: " \
+      "$bin/morvane-service" --port 0 "${service_arguments[@]}" || exit 1
+  fi
   service=$started
+  mkdir -p "$(dirname "$port_file")" && printf '%s\n' "$address" | sed -E 's|.*:([0-9]+)/?$|\1|' >"$port_file"
   app_arguments+=(--service "$address")
   echo "Web service (local stand-in): $address"
 fi

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Keychain.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 
 #include <charconv>
@@ -103,6 +104,7 @@ long UserAccount::getMorvaneUserCredits() {
 
 void UserAccount::setMorvaneUserCredits(long credits) {
     setEntry(creditsKey, std::to_string(credits));
+    foundation::NotificationCenter::defaultCenter().post(creditBalanceChangedNotification);
 }
 
 std::optional<std::set<std::string>> UserAccount::getMorvaneUserGroups() {

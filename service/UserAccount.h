@@ -30,7 +30,10 @@ class UserAccount final {
 
     // The stored decimal text (a fraction is cut off); 0 when missing, empty or not a number.
     static long getMorvaneUserCredits();
+    // Stores the balance and posts creditBalanceChangedNotification, so a screen that shows the
+    // balance hears of a refresh whoever asked for it.
     static void setMorvaneUserCredits(long credits);
+    static constexpr char creditBalanceChangedNotification[] = "MorvaneCreditBalanceChanged";
 
     // The stored comma-joined ids split at "," as they stand; none when missing or empty.
     static std::optional<std::set<std::string>> getMorvaneUserGroups();

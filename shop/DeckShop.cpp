@@ -99,8 +99,11 @@ DeckShop::NothingOffered DeckShop::whyNothingIsOffered() const {
     if (inventoryRequested || productsRequested) {
         return NothingOffered::Waiting;
     }
-    if (!deckStore || deckStore->deckList.empty()) {
+    if (!deckStore || deckStore->inventoryAge == 0) {
         return NothingOffered::Unreachable;
+    }
+    if (deckStore->deckList.empty()) {
+        return NothingOffered::NoDecks;
     }
     const bool allInstalled = std::ranges::all_of(
         deckStore->deckList, [](const auto& deck) { return deck->status == DeckShopStatusInstalled; });

@@ -72,8 +72,9 @@ class DeckShop final : public services::StoreContentObserver, public std::enable
     // True when an offering pass was started (it ends when the store has priced the decks).
     bool refreshDeckStoreInventory();
     // Why the shop offers no deck: the catalogue or the prices are on their way, the shop did not
-    // answer (no catalogue, or none of its waiting decks priced), or every deck is installed.
-    enum class NothingOffered { Waiting, Unreachable, AllInstalled };
+    // answer (no catalogue, or none of its waiting decks priced), its catalogue lists no deck, or
+    // every deck is installed.
+    enum class NothingOffered { Waiting, Unreachable, NoDecks, AllInstalled };
     NothingOffered whyNothingIsOffered() const;
     // Announces a deck the first time it is offered on this device.
     void checkIfDeckIsNewInStore(const std::shared_ptr<StoreItemDeck>& deck);

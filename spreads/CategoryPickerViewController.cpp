@@ -104,6 +104,9 @@ CategoryPickerViewController::cellForRowAtIndexPath(ui::TableView& table, ui::In
     auto cell = table.dequeueReusableCell(identifier);
     if (!cell) {
         cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, identifier);
+        // The longest spread names need a few points more than the row beside its chevron gives.
+        cell->textLabel()->setAdjustsFontSizeToFitWidth(true);
+        cell->textLabel()->setMinimumScaleFactor(0.8);
     }
     const auto& spreadTemplate = categorySpreads[indexPath.row];
     cell->textLabel()->setText(spreadTemplate->title);

@@ -129,8 +129,11 @@ void IntuitiveDeckSelectViewController::deckSelectedAction(std::size_t tag) {
     }
     deckSelected = true;
     const auto& deck = installedDecks[tag];
+    // A deck without a cover picture keeps its card face down rather than leaving a gap.
     const auto cover = deck->existingPicturePath(deck->cover);
-    cardButtons[tag]->setBackgroundImage(cover.empty() ? nullptr : ui::Image::fromFile(cover));
+    if (auto picture = cover.empty() ? nullptr : ui::Image::fromFile(cover)) {
+        cardButtons[tag]->setBackgroundImage(picture);
+    }
     userSpread->deck = deck;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     foundation::Timer::scheduledTimer(handOverDelay, foundation::TimerRepeats::No, [weak] {

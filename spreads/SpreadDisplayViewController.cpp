@@ -78,15 +78,16 @@ std::shared_ptr<ui::Button> SpreadDisplayViewController::addCornerButton(const c
     }
     ui::View& root = *view();
     const ui::Rect bounds = root.bounds();
-    auto button = ui::Button::make(ui::ButtonType::System, ui::Rect{x, bounds.height() - 40, 36, 36});
+    // The spread layouts keep a strip along the top free for these buttons (at least 28 points);
+    // the bottom edge is theirs to use, so a button there would lie over a card or its label.
+    auto button = ui::Button::make(ui::ButtonType::System, ui::Rect{x, 1, 36, 26});
     button->setName(name);
     button->setTitle(title);
     button->setBackgroundColor(ui::Color::white(1, 0.7));
-    button->layer().cornerRadius = 18;
+    button->layer().cornerRadius = 13;
     // A button in the right half keeps to the right edge when the screen turns.
-    button->setAutoresizingMask(
-        ui::AutoresizingFlexibleTopMargin |
-        (x > bounds.width() / 2 ? ui::AutoresizingFlexibleLeftMargin : ui::AutoresizingNone));
+    button->setAutoresizingMask(x > bounds.width() / 2 ? ui::AutoresizingFlexibleLeftMargin
+                                                       : ui::AutoresizingNone);
     button->addAction(ui::ControlEvent::TouchUpInside,
                       [action = std::move(action)](ui::Control&) { action(); });
     button->setHidden(navBarDisplaying);

@@ -83,19 +83,27 @@ void SpreadViewController::buildControls() {
                                                    [call](ui::BarButtonItem&) { call(); });
     };
     saveButton = titled("Save", [](SpreadViewController& self) { self.saveButtonSelected(); });
-    trashButton = titled("Delete", [](SpreadViewController& self) { self.trashSpreadButton(); });
-    shareButton = titled("Share", [](SpreadViewController& self) { self.shareButtonSelected(); });
+    // Delete and Share as the system's icons leave the bar's title the room a spread's name needs.
+    const auto icon = [this](ui::BarButtonSystemItem item, auto handler) {
+        auto call = weakCall(handler);
+        return std::make_shared<ui::BarButtonItem>(item, [call](ui::BarButtonItem&) { call(); });
+    };
+    trashButton =
+        icon(ui::BarButtonSystemItem::Trash, [](SpreadViewController& self) { self.trashSpreadButton(); });
+    shareButton =
+        icon(ui::BarButtonSystemItem::Action, [](SpreadViewController& self) { self.shareButtonSelected(); });
     barSpacingRight = ui::BarButtonItem::fixedSpace(12);
     barSpacingLeft = ui::BarButtonItem::fixedSpace(12);
     notesButton = titled("Notes", [](SpreadViewController& self) { self.performSegue("toUserNotes"); });
     readingsButton = titled("Readers", [](SpreadViewController& self) { self.tarotReadersButton(); });
 
-    copyrightLabel =
-        std::make_shared<ui::Label>(ui::Rect{0, bounds.height() - 24, bounds.width(), 20}, copyrightText());
+    // In the top strip the layouts leave free, where the small buttons are hidden while the
+    // picture is taken.
+    copyrightLabel = std::make_shared<ui::Label>(ui::Rect{0, 4, bounds.width(), 20}, copyrightText());
     copyrightLabel->setName("copyrightLabel");
     copyrightLabel->setFont(ui::Font::system(12));
     copyrightLabel->setTextAlignment(ui::TextAlignment::Center);
-    copyrightLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
+    copyrightLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     copyrightLabel->setHidden(true);
     root.addSubview(copyrightLabel);
 
@@ -495,7 +503,8 @@ void SpreadViewController::placeNumerologyButton(const Pass& pass, std::size_t p
 std::shared_ptr<ui::Button>
 SpreadViewController::makeNumerologyButton(const Pass& pass, const ui::Rect& frame, std::string title) {
     auto button = ui::Button::make(ui::ButtonType::System, frame);
-    button->setTitleColor(ui::Color::blackColor());
+    // In the cloth's text colour, as the position names: black would not read on a dark cloth.
+    button->setTitleColor(pass.textColour);
     button->setFont(ui::Font::system(pass.numerology->fontsize));
     button->setTitle(std::move(title));
     std::weak_ptr<ViewController> weakSelf = weak_from_this();

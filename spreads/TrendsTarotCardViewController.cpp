@@ -126,7 +126,7 @@ std::shared_ptr<ui::Button> TrendsTarotCardViewController::makeBookmarkButton(ui
     auto button = ui::Button::make(ui::ButtonType::System, frame);
     button->setName("bookmarkIcon" + std::to_string(number));
     button->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-    button->setTitle("Bookmark " + std::to_string(number));
+    button->setTitle("Web Guide " + std::to_string(number));
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     button->addAction(ui::ControlEvent::TouchUpInside, [weak, number](ui::Control&) {
         if (auto page = std::dynamic_pointer_cast<TrendsTarotCardViewController>(weak.lock())) {

@@ -174,6 +174,11 @@ StandInDesk::Json StandInDesk::act(const std::string& task, const Json& reading,
     database.execute("UPDATE readings SET " + column +
                          " = ?, status = ?, statechanged = ?, completed = ? WHERE id = ?",
                      {text, step->to, now, step->to == 7 ? Json(now) : reading["completed"], id});
+    // A reading the reader declines costs its client nothing: the price goes back to the account.
+    if (step->to == 10) {
+        database.execute("UPDATE accounts SET credits = credits + ? WHERE id = ?",
+                         {reading["credits"], reading["account_id"]});
+    }
     if (column == "interpretation") {
         database.execute("DELETE FROM desk_drafts WHERE reading_id = ?", {id});
         return {{"status", "ok"}};

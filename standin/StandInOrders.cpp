@@ -163,6 +163,10 @@ StandInOrders::Json StandInOrders::orderPackage(const Json& account, const Field
             {"spreads", ""},
             {"question", question.empty() ? std::string() : Json::array({question}).dump()}};
         row = placeReading(account, reader, reading, price, key);
+        // The photo the package asks for is the reading's request in force from the start.
+        if (const std::string uploads = package["uploads"].get<std::string>(); !uploads.empty()) {
+            readings.changeReading(row["id"].get<long long>(), {{"rup", uploads}});
+        }
     }
     const Json balance = database.queryRow("SELECT credits FROM accounts WHERE id = ?", {account["id"]});
     return {{"status", "ok"}, {"credits", balance["credits"]}, {"reading", readings.readingRecord(row)}};

@@ -124,6 +124,12 @@ StandInServer::StandInServer(ServerLimits limits) : limits(limits), stopSignal(:
         pool = made;
         return made;
     };
+    // Only SO_REUSEADDR, so that a restart finds its port again: the library's SO_REUSEPORT would
+    // let a second stand-in share a port another one listens on and take half its requests.
+    set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     set_keep_alive_timeout(limits.keepAlive.count());
     set_keep_alive_max_count(limits.requestsPerConnection);
     set_payload_max_length(limits.largestBody);

@@ -1,6 +1,7 @@
 #include "app/shell/HomeMenu.h"
 
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 
@@ -22,6 +23,15 @@ HomeMenu::Views HomeMenu::addTo(ui::View& root, std::function<void()> help) {
         views.labels.push_back(makeLabel(entry));
         root.addSubview(views.buttons.back());
         root.addSubview(views.labels.back());
+        // The word under a picture is part of its entry: a tap on it opens the same screen.
+        std::weak_ptr<ui::Button> button = views.buttons.back();
+        views.labels.back()->setUserInteractionEnabled(true);
+        views.labels.back()->addGestureRecognizer(
+            ui::GestureRecognizer::make(ui::GestureKind::Tap, [button](ui::GestureRecognizer&) {
+                if (auto pressed = button.lock()) {
+                    pressed->sendActions(ui::ControlEvent::TouchUpInside);
+                }
+            }));
     }
     views.toolBar = makeToolBar({0, 0, root.bounds().width(), toolBarHeight}, std::move(help));
     root.addSubview(views.toolBar);

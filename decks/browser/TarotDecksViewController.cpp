@@ -144,6 +144,8 @@ void TarotDecksViewController::startDownloadAnimation() {
                                               "Downloading " + std::to_string(activeDownloads.size()) +
                                                   (activeDownloads.size() == 1 ? " Deck" : " Decks"),
                                               downloadProgress());
+    // It only reports: the rows beneath, the shop's among them, still take their taps.
+    HUD->setUserInteractionEnabled(false);
     std::weak_ptr<TarotDecksViewController> weak =
         std::dynamic_pointer_cast<TarotDecksViewController>(shared_from_this());
     progressTimer =

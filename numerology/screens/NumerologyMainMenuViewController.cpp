@@ -3,8 +3,12 @@
 #include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
 #include "numerology/NameText.h"
+#include "numerology/screens/NumerologyGuideViewController.h"
+#include "numerology/screens/NumerologyStoryboard.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SplitViewController.h"
 
 namespace {
 
@@ -88,8 +92,25 @@ void NumerologyMainMenuViewController::viewWillAppear(bool animated) {
         nameLabel->setText(usersFullName);
     }
     nameCell->setUserInteractionEnabled(true);
-    dobCell->setUserInteractionEnabled(true);
+    showWelcomeInPane();
     foundation::Analytics::shared().screen("Numerology Menu");
+}
+
+// On iPad the text a list opened stays in the pane beside it after the list is left: back on the
+// menu, the pane shows the welcome guide again, so the next list does not sit beside the last
+// list's number.
+void NumerologyMainMenuViewController::showWelcomeInPane() {
+    const auto split = splitViewController();
+    if (!split) {
+        return;
+    }
+    const auto pane = std::dynamic_pointer_cast<ui::NavigationController>(split->detailViewController());
+    const auto page =
+        pane ? std::dynamic_pointer_cast<NumerologyGuideViewController>(pane->topViewController()) : nullptr;
+    if (page && page->guide == welcomeGuide) {
+        return;
+    }
+    split->showDetailViewController(NumerologyStoryboard::guidePane(welcomeGuide));
 }
 
 void NumerologyMainMenuViewController::setDisplayedDateOfBirth(foundation::Date date) {
@@ -119,10 +140,6 @@ bool NumerologyMainMenuViewController::textFieldShouldReturn(ui::TextField& fiel
     return false;
 }
 
-void NumerologyMainMenuViewController::nameEditingBegan() {
-    dobCell->setUserInteractionEnabled(false);
-}
-
 void NumerologyMainMenuViewController::nameEditingCompleted() {
     const std::string trimmed = NameText::trimmed(nameLabel->text());
     if (!trimmed.empty()) {
@@ -132,13 +149,15 @@ void NumerologyMainMenuViewController::nameEditingCompleted() {
         // A blank entry is no name: the stored one stays and shows again.
         nameLabel->setText(usersFullName);
     }
-    dobCell->setUserInteractionEnabled(true);
 }
 
 void NumerologyMainMenuViewController::selectDateOfBirth() {
     if (pickerView->superview()) {
         return;
     }
+    // Moving on to the birth date completes a name being typed (and saves it), as Return would:
+    // the two rows are never edited at once, and the tap is not lost.
+    nameLabel->resignFirstResponder();
     if (dateOfBirth) {
         pickerView->setDate(*dateOfBirth);
     }

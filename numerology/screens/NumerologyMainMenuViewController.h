@@ -20,6 +20,8 @@ class NumerologyMainMenuViewController : public NumerologyTableViewController, p
     static constexpr char lifeCyclesSegue[] = "LifeCyclesNumerology";
     static constexpr char nameSegue[] = "NameNumerology";
     static constexpr char essenceSegue[] = "EssenceNumerology";
+    // The guide the iPad's detail pane shows beside the menu.
+    static constexpr char welcomeGuide[] = "NumerologyWelcome";
     enum Tag { NameRow = 1, DateOfBirthRow = 2, LifeCyclesRow = 3, NameAnalysisRow = 4, EssenceRow = 5 };
 
     std::optional<foundation::Date> dateOfBirth;
@@ -47,13 +49,12 @@ class NumerologyMainMenuViewController : public NumerologyTableViewController, p
     bool textFieldShouldReturn(ui::TextField& field) override;
     bool textFieldShouldChangeCharacters(ui::TextField&, ui::TextRange,
                                          const std::string& replacement) override;
-    void textFieldDidBeginEditing(ui::TextField&) override { nameEditingBegan(); }
     void textFieldDidEndEditing(ui::TextField&) override { nameEditingCompleted(); }
-    void nameEditingBegan();
     void nameEditingCompleted();
 
   private:
     void buildTable();
+    void showWelcomeInPane();
     void selectDateOfBirth();
     void openLifeCycles();
     void openNameAnalysis();

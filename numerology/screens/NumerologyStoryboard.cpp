@@ -21,19 +21,18 @@ namespace {
 
 using ui::isPad;
 
-std::shared_ptr<ui::ViewController> guidePage(const std::string& guide) {
+} // namespace
+
+std::shared_ptr<ui::ViewController> NumerologyStoryboard::guidePane(const std::string& guide) {
     auto page = std::make_shared<NumerologyGuideViewController>();
     page->guide = guide;
-    return page;
+    return std::make_shared<ui::NavigationController>(page);
 }
-
-} // namespace
 
 std::shared_ptr<ui::ViewController>
 NumerologyStoryboard::splitHome(const std::shared_ptr<ui::ViewController>& master,
                                 const std::string& welcomeGuide) {
-    return ui::SplitViewController::presented(
-        master, std::make_shared<ui::NavigationController>(guidePage(welcomeGuide)), "Home");
+    return ui::SplitViewController::presented(master, guidePane(welcomeGuide), "Home");
 }
 
 void NumerologyStoryboard::addTextSegue(ui::ViewController& screen, const std::string& identifier,
@@ -48,7 +47,7 @@ void NumerologyStoryboard::addTextSegue(ui::ViewController& screen, const std::s
 
 std::shared_ptr<ui::ViewController> NumerologyStoryboard::instantiateNumerologyHome() {
     auto menu = instantiateNumerologyMenu();
-    return isPad() ? splitHome(menu, "NumerologyWelcome") : menu;
+    return isPad() ? splitHome(menu, NumerologyMainMenuViewController::welcomeGuide) : menu;
 }
 
 std::shared_ptr<ui::ViewController> NumerologyStoryboard::instantiateNumerologyMenu() {
@@ -135,9 +134,7 @@ NumerologyStoryboard::instantiateForecast(std::shared_ptr<TarotStoryboard> tarot
     if (isPad()) {
         forecast->addSegue(Screen::bookmarkSegue, pane, &DeckStoryboard::instantiateBookmarkPage);
         forecast->addSegue(Screen::fullScreenSegue, pane, &DeckStoryboard::instantiateCardFullScreenDetail);
-        forecast->addSegue(Screen::defaultDetailSegue, pane, [] {
-            return std::make_shared<ui::NavigationController>(guidePage("ForecastWelcome"));
-        });
+        forecast->addSegue(Screen::defaultDetailSegue, pane, [] { return guidePane("ForecastWelcome"); });
     }
     return forecast;
 }

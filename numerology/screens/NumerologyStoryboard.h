@@ -39,6 +39,8 @@ class NumerologyStoryboard final {
     static std::shared_ptr<ui::ViewController> instantiateEssenceSettings();
     static std::shared_ptr<ui::ViewController> instantiateNumerologyDescription();
     static std::shared_ptr<ui::ViewController> instantiateNumerologyGuide();
+    // The guide page `guide` in a navigation controller of its own, as the iPad's detail pane shows it.
+    static std::shared_ptr<ui::ViewController> guidePane(const std::string& guide);
     static std::shared_ptr<ui::ViewController> instantiateDateDetailNumerology();
     // The forecast spread set-up, leading on to the screens of the drawing road given by the
     // identifiers of its segues ("numBeginTarotCardPicking", "skipCardSelectFromNumerology" ...);

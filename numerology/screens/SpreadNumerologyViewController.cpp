@@ -150,7 +150,17 @@ void SpreadNumerologyViewController::updateForecastCellDisplay() {
 }
 
 std::string SpreadNumerologyViewController::titleForRow(ui::PickerView&, std::size_t row, std::size_t) {
-    return row < forecastOptions.size() ? optionText(forecastOptions[row]) : std::string();
+    if (row >= forecastOptions.size()) {
+        return {};
+    }
+    // A wheel of weeks lists their Mondays; the row beneath says "Week of" the one chosen.
+    const bool week = spreadTemplate && spreadTemplate->numerType == Week;
+    return week ? dateFormatter.stringFromDate(forecastOptions[row]) : optionText(forecastOptions[row]);
+}
+
+double SpreadNumerologyViewController::fontSizeForComponent(ui::PickerView&, std::size_t) {
+    const unsigned kind = spreadTemplate ? spreadTemplate->numerType : 0;
+    return kind == Year || kind == Month ? 32 : 18;
 }
 
 void SpreadNumerologyViewController::didSelectRow(ui::PickerView&, std::size_t row, std::size_t) {

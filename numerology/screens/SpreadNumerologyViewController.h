@@ -70,6 +70,7 @@ class SpreadNumerologyViewController : public NumerologyTableViewController,
     }
     std::string titleForRow(ui::PickerView&, std::size_t row, std::size_t) override;
     void didSelectRow(ui::PickerView&, std::size_t row, std::size_t) override;
+    double fontSizeForComponent(ui::PickerView&, std::size_t) override;
 
   private:
     void showBirthdatePicker();

@@ -31,6 +31,24 @@ std::string systemTitle(BarButtonSystemItem item) {
     }
 }
 
+// What a person hears for an item drawn as an icon, which is also its button's name.
+std::string systemName(BarButtonSystemItem item) {
+    switch (item) {
+    case BarButtonSystemItem::Add:
+        return "Add";
+    case BarButtonSystemItem::Action:
+        return "Share";
+    case BarButtonSystemItem::Trash:
+        return "Delete";
+    case BarButtonSystemItem::Refresh:
+        return "Refresh";
+    case BarButtonSystemItem::Reply:
+        return "Reply";
+    default:
+        return "barButton";
+    }
+}
+
 } // namespace
 
 BarButtonItem::BarButtonItem(std::string title, BarButtonItemStyle style, Action action)
@@ -98,7 +116,7 @@ std::shared_ptr<View> BarButtonItem::view() {
         return nullptr;
     if (!button_) {
         button_ = Button::make(ButtonType::System);
-        button_->setName("barButton");
+        button_->setName(systemName(systemItem_));
         refreshButton();
         std::weak_ptr<BarButtonItem> weak = weak_from_this();
         button_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {

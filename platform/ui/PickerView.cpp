@@ -66,7 +66,9 @@ void PickerView::encode(ViewEncoder& e) const {
         foundation::Json rows = foundation::Json::array();
         for (std::size_t r = 0; r < numberOfRowsInComponent(c); ++r)
             rows.push_back(delegate ? delegate->titleForRow(self, r, c) : std::string());
-        components.push_back({{"rows", rows}, {"selected", selectedRowInComponent(c)}});
+        components.push_back({{"rows", rows},
+                              {"selected", selectedRowInComponent(c)},
+                              {"fontSize", delegate ? delegate->fontSizeForComponent(self, c) : 20.0}});
     }
     e.set("components", components);
 }

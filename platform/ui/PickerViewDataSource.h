@@ -23,6 +23,8 @@ class PickerViewDelegate {
         return {};
     }
     virtual void didSelectRow(PickerView&, std::size_t /*row*/, std::size_t /*component*/) {}
+    // The size in points of a wheel's row titles.
+    virtual double fontSizeForComponent(PickerView&, std::size_t /*component*/) { return 20; }
 };
 
 } // namespace ui

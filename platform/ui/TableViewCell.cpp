@@ -121,7 +121,11 @@ void TableViewCell::layoutSubviews() {
         imageView_->setFrame({});
     }
     double width = std::max(0.0, right - left - x - margin);
-    if (style_ == TableViewCellStyle::Subtitle) {
+    // A subtitle row without its subtitle is a plain row: its title sits in the middle.
+    if (style_ == TableViewCellStyle::Subtitle && detailTextLabel_->text().empty()) {
+        textLabel_->setFrame({x, 0, width, b.height()});
+        detailTextLabel_->setFrame({x, b.height(), width, 0});
+    } else if (style_ == TableViewCellStyle::Subtitle) {
         textLabel_->setFrame({x, b.height() / 2 - 21, width, 22});
         detailTextLabel_->setFrame({x, b.height() / 2 + 1, width, 18});
     } else if (detailTextLabel_) {

@@ -58,9 +58,8 @@ ui::ViewController::DestinationFactory titled(const MarketplaceStoryboard::Stand
 
 // The readers list's detail pane on iPad, until a reader is chosen.
 std::shared_ptr<ui::ViewController> readersGuide() {
-    return ui::PaneHeading::hintPane(
-        "Readers",
-        "Tap a reader to see their profile, the spreads they read, their decks and their readings.");
+    return ui::PaneHeading::hintPane("Readers", "Tap a reader to see their profile and introduction, what "
+                                                "their clients say, the spreads they read and their decks.");
 }
 
 // What both kinds of reader profile lead to: the reader's introduction (by the profile's own

@@ -3,6 +3,7 @@
 #include "app/MorvaneUtilities.h"
 #include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -11,6 +12,7 @@
 #include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
 #include "service/screens/MarketplaceScreens.h"
+#include "shop/MorvaneStoreManager.h"
 #include "spreads/TarotSpreads.h"
 
 #include <cstdlib>
@@ -69,6 +71,14 @@ void UserAccountDefaultScreenViewController::viewWillAppear(bool) {
     if (const auto navigation = navigationController()) {
         navigation->setNavigationBarHidden(false);
     }
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    balanceObserver = foundation::NotificationCenter::defaultCenter().addObserver(
+        UserAccount::creditBalanceChangedNotification, [weak](const foundation::Notification&) {
+            if (auto self = std::static_pointer_cast<UserAccountDefaultScreenViewController>(weak.lock())) {
+                self->credits = UserAccount::getMorvaneUserCredits();
+                self->reloadTable();
+            }
+        });
     if (isUserLoggedIn()) {
         requestCredits(emailaddr, password);
     }
@@ -77,6 +87,7 @@ void UserAccountDefaultScreenViewController::viewWillAppear(bool) {
 }
 
 void UserAccountDefaultScreenViewController::viewWillDisappear(bool) {
+    balanceObserver = {};
     stopAnimation();
 }
 

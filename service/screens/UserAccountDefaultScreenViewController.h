@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -67,6 +68,8 @@ class UserAccountDefaultScreenViewController final : public ui::ViewController, 
     void stopAnimation();
 
     std::shared_ptr<ui::StaticTable> table;
+    // While shown: a balance refreshed elsewhere (an app URL, a push, an order) shows at once.
+    foundation::ObserverToken balanceObserver;
     std::shared_ptr<ui::AlertView> loginAlert;
     std::shared_ptr<ui::AlertView> logoutAlert;
 };

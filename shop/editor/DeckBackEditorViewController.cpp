@@ -58,7 +58,7 @@ void DeckBackEditorViewController::viewDidAppear(bool animated) {
     DeckPictureEditorViewController::viewDidAppear(animated);
     if (promptOnAppearance) {
         promptOnAppearance = false;
-        showImageSourcePrompt("Choose the source of the image you want to use for this card back");
+        showImageSourcePrompt();
     }
 }
 

@@ -65,8 +65,11 @@ void DeckCreatorHomeTableViewController::clearPaneOf(const TarotDeck& deleted) {
     if (!pane || !pane->deck || pane->deck->deckID != deleted.deckID) {
         return;
     }
+    // The hint says what the list beside it offers now: decks left or not, its add row shown or not.
+    const std::string create = isEditing() ? "tap Create New Deck" : "tap Edit, then Create New Deck";
     split->showDetailViewController(ui::PaneHeading::hintPane(
-        title(), "Tap a deck in the list to edit it, or tap Edit, then Create New Deck."));
+        title(), userCreatedDecks.empty() ? "To make a deck of your own, " + create + "."
+                                          : "Tap a deck in the list to edit it, or " + create + "."));
 }
 
 void DeckCreatorHomeTableViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {

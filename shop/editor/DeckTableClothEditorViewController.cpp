@@ -139,6 +139,10 @@ void DeckTableClothEditorViewController::launchColourPicker(const ui::Color& col
     if (DeckBrowserScreens::isPad()) {
         popoverVC = std::make_shared<ui::PopoverController>(picker);
         popoverVC->setPopoverContentSize({320, 400});
+        // Save closes the picker itself and goes on: the bar stays within reach of one tap.
+        if (auto navigation = navigationController()) {
+            popoverVC->setPassthroughViews({navigation->navigationBar()});
+        }
         popoverVC->presentFromRect({view()->bounds().width() - 40, 0, 40, 1}, *view(), true);
         return;
     }
@@ -266,7 +270,7 @@ void DeckTableClothEditorViewController::otherAlertDismissed(ui::AlertView& aler
     } else if (alert.tag() == SourceTag && button == "Image Picker") {
         clothStatus = ChoosingPicture;
         navigationItem()->setRightBarButtonItem(nullptr);
-        showImageSourcePrompt("Choose the source of the image you want to use for this table cloth");
+        showImageSourcePrompt();
     } else if (alert.tag() == FontTag && (button == "White" || button == "Black")) {
         fontChosen(button == "White" ? ui::Color::whiteColor() : ui::Color::blackColor());
         if (!cloth) {

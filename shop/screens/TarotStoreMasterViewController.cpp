@@ -146,6 +146,8 @@ std::string TarotStoreMasterViewController::emptyListHint(const MorvaneStoreMana
     switch (store.whyNothingIsOffered()) {
     case MorvaneStoreManager::NothingOffered::Waiting:
         return "";
+    case MorvaneStoreManager::NothingOffered::NoDecks:
+        return "The Deck Shop has no decks on offer just now.\nPlease look in again later.";
     case MorvaneStoreManager::NothingOffered::AllInstalled:
         return "Every deck in the shop is installed.\nYou find them all on the Decks home.";
     case MorvaneStoreManager::NothingOffered::Unreachable:

@@ -83,8 +83,11 @@ TEST_F(HomeScreenTest, NarrowScreenStartsAtTheEdge) {
 // returns home (the tarot entry leads to the tarot menu: the drawing road's tests).
 TEST_F(HomeScreenTest, EntriesLeadToTheirSectionsAndBack) {
     startAndLaunch();
-    const std::pair<const char*, const char*> entries[] = {
-        {"numerologyButton", "Numerology"}, {"settingsButton", "Settings"}, {"forecastButton", "Forecast"}};
+    // The picture of an entry or the word under it.
+    const std::pair<const char*, const char*> entries[] = {{"numerologyButton", "Numerology"},
+                                                           {"numerologyLabel", "Numerology"},
+                                                           {"settingsButton", "Settings"},
+                                                           {"forecastLabel", "Forecast"}};
     for (const auto& [button, title] : entries) {
         SCOPED_TRACE(title);
         ASSERT_TRUE(driver->tap(button)) << driver->lastError();

@@ -11,6 +11,7 @@
 #include "service/screens/UserAccountCreationViewController.h"
 #include "service/screens/UserAccountDefaultScreenViewController.h"
 #include "service/screens/UserPasswordRecoveryViewController.h"
+#include "shop/MorvaneStoreManager.h"
 #include "tests/service/ServiceTestFixture.h"
 
 #include <cstdlib>
@@ -181,6 +182,25 @@ TEST_F(AccountScreensTest, NoConnectionShowsANoticeAndChangesNothing) {
     EXPECT_TRUE(UserAccount::isUserLoggedIn());
     driver->advance(2.5);
     EXPECT_TRUE(ui::ProgressOverlay::overlaysOn(*home->view()).empty());
+}
+
+// A balance refreshed while the account screen shows (an app URL or a push asks for it) shows
+// there at once, under the alert that announces it.
+TEST_F(AccountScreensTest, ABalanceRefreshedElsewhereShowsAtOnce) {
+    service.addFault("private", "credits", {StandInFault::Kind::DropConnection});
+    showAccountHome([this] {
+        logInAsClient();
+        UserAccount::setMorvaneUserCredits(0);
+    });
+    driver->advance(2.5);
+    ASSERT_EQ(sections().front(),
+              std::string("Your Account: Email:=") + StandInService::demoClientEmail + " Credits:=0");
+
+    MorvaneStoreManager::defaultStore().loginUserUpdateCreditBalance();
+    runUntilIdle();
+    EXPECT_EQ(alertTitle(), "New Credit Balance");
+    EXPECT_EQ(sections().front(),
+              std::string("Your Account: Email:=") + StandInService::demoClientEmail + " Credits:=5000");
 }
 
 TEST_F(AccountScreensTest, RegistrationChecksTheFormInOrder) {

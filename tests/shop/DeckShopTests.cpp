@@ -295,6 +295,26 @@ TEST_F(DeckShopTest, AnEmptyShopListSaysWhy) {
     EXPECT_EQ(hint->text(), "No deck in the shop matches your choice.\nTap Sort to choose again.");
 }
 
+// A shop that answers with an empty catalogue is reached: it says it has nothing on offer rather
+// than sending the user to check a working connection.
+TEST_F(DeckShopTest, AnEmptyCatalogueIsNotSaidAsUnreachable) {
+    service.addFault("decks", "all", {StandInFault::Kind::DropConnection});
+    openShop();
+    expectUnreachable();
+
+    StoreInventory& inventory = StoreInventory::getInstance();
+    inventory.reset();
+    inventory.initDecksArray(foundation::Json::object(), [](const StoreInventory::DeckList& deckList) {
+        MorvaneStoreManager::defaultStore().updateStoreTarotDeckInventory(deckList);
+    });
+    runUntilIdle();
+    EXPECT_TRUE(shopRows().empty());
+    EXPECT_FALSE(shop()->HUD) << "nothing more is coming";
+    const auto hint = driver->find<ui::Label>("emptyHint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "The Deck Shop has no decks on offer just now.\nPlease look in again later.");
+}
+
 // An answer that is no catalogue is a failure too: the shop says so rather than waiting for ever
 // under its overlay.
 TEST_F(DeckShopTest, AnAnswerThatIsNoCatalogueIsSaidAsUnreachable) {

@@ -11,6 +11,7 @@
 #include "tests/TestPaths.h"
 #include "tests/decks/DeckTestFolder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <set>
@@ -71,10 +72,17 @@ TEST(IntuitiveDeckSelectTest, OffersEveryInstalledDeckOnceAndHandsTheTouchedOneO
     EXPECT_EQ(choice->installedDecks.size(), 3u);
     driver.advance(1);
     ASSERT_EQ(choice->cardButtons.size(), 3u);
-    const auto expected = choice->installedDecks[2];
-    ASSERT_TRUE(driver.tap(*choice->cardButtons[2])) << driver.lastError();
-    ASSERT_TRUE(driver.tap(*choice->cardButtons[0])) << driver.lastError();
+    // The touched deck is one of the shop's, which have no cover picture: its card stays in sight.
+    const auto coverless = std::ranges::find_if(choice->installedDecks, [](const auto& deck) {
+        return deck->existingPicturePath(deck->cover).empty();
+    });
+    ASSERT_NE(coverless, choice->installedDecks.end());
+    const auto touched = static_cast<std::size_t>(coverless - choice->installedDecks.begin());
+    const auto expected = choice->installedDecks[touched];
+    ASSERT_TRUE(driver.tap(*choice->cardButtons[touched])) << driver.lastError();
+    ASSERT_TRUE(driver.tap(*choice->cardButtons[(touched + 1) % 3])) << driver.lastError();
     EXPECT_EQ(spread->deck, expected);
+    EXPECT_TRUE(choice->cardButtons[touched]->backgroundImage()) << "the touched card vanished";
     const auto navigation =
         std::dynamic_pointer_cast<ui::NavigationController>(driver.window().frontController());
     EXPECT_EQ(navigation->topViewController(), choice);

@@ -159,7 +159,8 @@ TEST(SpreadScreenTest, ForecastSpreadsGetOneNumerologyButtonPerEntryWhileLabelsA
             EXPECT_EQ(button.title(), entries[i]);
             EXPECT_EQ(button.tag(), static_cast<int>(i));
             EXPECT_EQ(button.buttonType(), ui::ButtonType::System);
-            EXPECT_EQ(button.titleColor(), ui::Color::blackColor());
+            EXPECT_EQ(button.titleColor(), screen->cardLabels[i]->textColor())
+                << "a number reads on the cloth as its position's name does";
             EXPECT_EQ(button.font().size(), jsonInteger(block["Dimensions"]["fontsize"]));
             EXPECT_EQ(button.frame(), Fixture::frameOf(block, i)) << c.deviceKey << " " << i;
             // A position's card lies above its label, which lies above its button.
@@ -456,6 +457,39 @@ TEST(SpreadScreenTest, WithItsBarsShownTheSpreadLiesWholeBetweenThem) {
         for (std::size_t i = 0; i < count; ++i) {
             EXPECT_EQ(Fixture::placed(*screen->cardImageViews[i]), Fixture::frameOf(shipped.cards, i)) << i;
             EXPECT_EQ(Fixture::placed(*screen->cardLabels[i]), Fixture::frameOf(shipped.labels, i)) << i;
+        }
+    }
+}
+
+// Full screen, the two small buttons and the credit line of a shared picture cover no card and no
+// position's name.
+TEST(SpreadScreenTest, WithItsBarsHiddenTheScreensOwnControlsCoverNothingDrawn) {
+    const ShippedCase cases[] = {
+        {DeviceKind::IPhone4, InterfaceOrientation::Portrait, "Phone4", "Portrait", 312},
+        {DeviceKind::IPhone5, InterfaceOrientation::Portrait, "Phone5", "Portrait", 312},
+        {DeviceKind::IPhone4, InterfaceOrientation::LandscapeRight, "Phone4", "Landscape", 304},
+    };
+    for (const ShippedCase& shown : cases) {
+        SCOPED_TRACE(std::string(shown.deviceKey) + " " + shown.orientationKey);
+        Fixture fixture(shown);
+        const Fixture::ShippedEntries shipped = fixture.shippedEntries(shown);
+        ASSERT_TRUE(shipped.spreadTemplate);
+        const std::size_t count = shipped.cards["Coordinates"].size();
+        auto screen = screenFor(drawnSpread(fixture, shown.spreadID, count), shipped.spreadTemplate);
+        const auto driver = launchInNavigation(screen, shown.device, shown.orientation);
+        ASSERT_FALSE(screen->navControlButton->isHidden());
+        std::vector<std::shared_ptr<ui::View>> drawn(screen->cardImageViews.begin(),
+                                                     screen->cardImageViews.end());
+        drawn.insert(drawn.end(), screen->cardLabels.begin(), screen->cardLabels.end());
+        ASSERT_EQ(drawn.size(), 2 * count);
+        const std::shared_ptr<ui::View> own[] = {screen->navControlButton, screen->labellingOnOffButton,
+                                                 screen->copyrightLabel};
+        for (const auto& control : own) {
+            EXPECT_TRUE(screen->view()->bounds().contains(control->frame().origin)) << control->name();
+            for (const auto& view : drawn) {
+                EXPECT_FALSE(control->frame().intersects(view->frame()))
+                    << control->name() << " covers " << view->name() << " at " << view->frame().y();
+            }
         }
     }
 }

@@ -347,6 +347,49 @@ TEST_F(StandInServiceTest, AnOrderNamesAMediumThePackageOffers) {
         << "without a medium the package's first";
 }
 
+// A port another stand-in listens on is refused, never shared: one port, one service.
+TEST(StandInPort, APortInUseIsRefused) {
+    StandInService first{{":memory:", PasswordHash::Cost::Minimal}};
+    const int port = first.start();
+    StandInService second{{":memory:", PasswordHash::Cost::Minimal}};
+    EXPECT_ANY_THROW(second.start(port));
+}
+
+// A reading the reader declines is refunded to its client, once.
+TEST_F(StandInServiceTest, ADeclinedReadingGivesItsClientTheCreditsBack) {
+    const Json order = asClient("packages", "reading", {{"package", "1"}});
+    ASSERT_EQ(order["status"], "ok");
+    ASSERT_EQ(service.credits(StandInService::demoClientEmail), 5000 - 1200);
+    const auto reject = [&] {
+        return post("clients", "reject",
+                    {{"email", StandInService::demoReaderEmail},
+                     {"password", StandInService::demoReaderPassword},
+                     {"readingID", order["reading"]["id"].dump()},
+                     {"message", "I cannot read for this question."}})["status"];
+    };
+    EXPECT_EQ(reject(), "ok");
+    EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000);
+    EXPECT_EQ(reject(), "State Error");
+    EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000) << "refunded once";
+}
+
+// A package that asks for a photo says which from the start: its reading carries the package's
+// attachment type as the request in force; one that asks for none carries none.
+TEST_F(StandInServiceTest, APackageReadingCarriesThePhotoItAsksFor) {
+    const struct {
+        const char* package;
+        long long status;
+        const char* rup;
+    } cases[] = {{"3", 8, "1"}, {"1", 1, ""}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.package);
+        const Json answer = asClient("packages", "reading", {{"package", item.package}});
+        ASSERT_EQ(answer["status"], "ok");
+        EXPECT_EQ(answer["reading"]["status"], item.status);
+        EXPECT_EQ(answer["reading"]["rup"], item.rup);
+    }
+}
+
 TEST_F(StandInServiceTest, ADeviceFollowsTheAccountThatLastSignedInOnIt) {
     const httplib::Params device{{"token", "a1b2c3"}, {"device", "1"}, {"decks", "0"}};
     const auto with = [&](const std::string& email, const std::string& password) {

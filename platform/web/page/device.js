@@ -352,6 +352,7 @@
       el.replaceChildren(...n.components.map((component, c) => {
         const wheel = document.createElement('div');
         wheel.className = 'wheel';
+        wheel.style.setProperty('--row-font', `${component.fontSize || 20}px`);
         component.rows.forEach((title, r) => {
           const row = document.createElement('div');
           row.textContent = title;

@@ -217,7 +217,10 @@ TEST_F(DeckBrowserTest, DownloadsThatEndedWhileAwayAreDroppedOnReturn) {
     auto& store = MorvaneStoreManager::defaultStore();
     store.deckDownloadUpdated("shop.a", 0.2f);
     store.deckDownloadUpdated("shop.b", 0.4f);
-    ASSERT_TRUE(driver->selectRow("decksTable", 3, 0));
+    ASSERT_TRUE(home->HUD);
+    // The overlay only reports: a row beneath it takes a tap where the finger lands.
+    ASSERT_TRUE(driver->tap("Ember Deck")) << driver->lastError();
+    ASSERT_TRUE(std::dynamic_pointer_cast<TarotDeckViewController>(top())) << "the row took the tap";
     EXPECT_FALSE(home->HUD) << "leaving hides the overlay";
     store.deckDownloadComplete("shop.a"); // heard by no one
     navigation->popViewController(false);

@@ -35,7 +35,9 @@ async function savedSpreads(data) {
 // Shares the spread from its bar and keeps the picture the share wrote among the artifacts; the
 // picture is the spread's whole height.
 async function shareSpread(page, data, device) {
-  await page.locator('.v.navigationBar').getByText('Share', { exact: true }).last().click();
+  // On iPhone the share button is the system's icon, named Share; the iPad's master bar says it.
+  const bar = page.locator('.v.navigationBar');
+  await (device === 'ipad' ? bar.getByText('Share', { exact: true }) : bar.locator('[data-name="Share"]')).last().click();
   const saved = (await node(page, 'shareSaved').innerText()).split('/').pop();
   const picture = await readFile(path.join(data, 'Shared', saved));
   assert.equal(picture.subarray(1, 4).toString(), 'PNG');

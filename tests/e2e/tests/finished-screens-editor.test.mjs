@@ -193,8 +193,10 @@ test('ipad: a deck deleted from My Decks leaves the pane beside the list', () =>
     await list.getByText('Moon Garden Deck', { exact: true }).waitFor({ state: 'detached' });
     await named(page, 'paneHint').waitFor();
     const emptied = await assertWhole(page, 'My Decks after the delete');
+    // No deck is left to tap; the hint names the adding row the list shows, or Edit that shows it.
+    const adding = JSON.stringify(emptied.root).includes('"Create New Deck"');
     assert.equal(findNode(emptied.root, 'paneHint').text,
-      'Tap a deck in the list to edit it, or tap Edit, then Create New Deck.');
+      `To make a deck of your own, tap ${adding ? '' : 'Edit, then '}Create New Deck.`);
     assert.ok(!findNode(emptied.root, 'minorButton0'), 'the deleted deck\'s suites are gone');
     await saveScreenshot(page, 'finished-editor-deleted-ipad.png');
   }));

@@ -83,7 +83,7 @@ for (const device of ['iphone4', 'iphone5', 'ipad']) {
 
       await menuRow(page, 'Readers');
       await assertSays(page, `${device}, Readers`, unreachable,
-        'Tap a reader to see their profile, the spreads they read, their decks and their readings.');
+        'Tap a reader to see their profile and introduction, what their clients say, the spreads they read and their decks.');
       await saveScreenshot(page, `hints-readers-${device}.png`);
       await back(page);
 

@@ -139,6 +139,21 @@ TEST_F(NumerologyScreensTest, BirthDatePickedAndSavedOnDone) {
     EXPECT_EQ(foundation::Calendar::gregorian().components(*UserDefaults::getUserDateOfBirth()).year, 1982);
 }
 
+// A tap on the birth date row while the name is still being typed completes the name, as Return
+// would, and opens the picker: the tap is not lost and the two rows are never edited at once.
+TEST_F(NumerologyScreensTest, TheBirthDateRowTakesATapWhileTheNameIsTyped) {
+    showMenu();
+    auto menu = frontAs<NumerologyMainMenuViewController>();
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(driver->type("nameLabel", "Ann Marie Smith"));
+    ASSERT_TRUE(menu->nameLabel->isEditing());
+    ASSERT_TRUE(driver->tap("dobLabel")) << driver->lastError();
+    EXPECT_TRUE(menu->pickerView->superview());
+    EXPECT_FALSE(menu->nameLabel->isEditing());
+    EXPECT_EQ(UserDefaults::getUsersFullName(), "Ann Marie Smith");
+    EXPECT_FALSE(menu->nameCell->isUserInteractionEnabled());
+}
+
 // The name analysis shows the engine's numbers of the stored name and one row per karmic lesson,
 // each opening its text under the title of its entry.
 TEST_F(NumerologyScreensTest, NameAnalysisShowsTheNamesNumbersAndLessons) {
@@ -349,6 +364,16 @@ TEST_F(NumerologyScreensTest, IPadShowsTextsInTheDetailPane) {
         std::dynamic_pointer_cast<NumerologyDescriptionViewController>(pane->topViewController());
     ASSERT_TRUE(description);
     EXPECT_EQ(description->title(), "8 SoulsUrge");
+
+    // Back on the menu the pane shows its welcome again: the next list opens beside no stale number.
+    ASSERT_TRUE(driver->tap("backButton")) << driver->lastError();
+    ASSERT_TRUE(select(1, 2));
+    ASSERT_TRUE(frontAs<EssenceNumerologyViewController>());
+    pane = std::dynamic_pointer_cast<ui::NavigationController>(split->detailViewController());
+    ASSERT_TRUE(pane);
+    auto welcome = std::dynamic_pointer_cast<NumerologyGuideViewController>(pane->topViewController());
+    ASSERT_TRUE(welcome) << "the pane still shows " << pane->topViewController()->title();
+    EXPECT_EQ(welcome->guide, NumerologyMainMenuViewController::welcomeGuide);
 }
 
 TEST(NumerologyEntry, SplitsAtTheFirstBlank) {

@@ -94,6 +94,25 @@ TEST(TableViewCellLayout, AReusedCellIsLaidOutAgainWhenItsContentChanges) {
     EXPECT_TRUE(wholeTextShows(*cell.detailTextLabel()));
 }
 
+// A subtitle row keeps its title above the middle for the subtitle below it; without one, the
+// title sits in the middle of the row like a plain row's.
+TEST(TableViewCellLayout, ASubtitleRowWithoutItsSubtitleCentresTheTitle) {
+    TableViewCell cell(TableViewCellStyle::Subtitle, "row");
+    cell.setFrame({0, 0, 320, 60});
+    cell.textLabel()->setText("Night Sky");
+    const struct {
+        std::string subtitle;
+        double titleMiddle;
+    } cases[] = {{"", 30}, {"Made today", 20}, {"", 30}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE("subtitle \"" + item.subtitle + "\"");
+        cell.detailTextLabel()->setText(item.subtitle);
+        cell.layoutIfNeeded();
+        EXPECT_EQ(cell.textLabel()->frame().midY(), item.titleMiddle);
+        EXPECT_TRUE(wholeTextShows(*cell.textLabel()));
+    }
+}
+
 namespace {
 
 // Rows of a height the test sets, as a chat whose picture bubble shrinks once the picture is in.

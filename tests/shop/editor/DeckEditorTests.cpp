@@ -523,6 +523,9 @@ TEST_F(DeckEditorTest, ClothsAreMadeFromAColourOrAPictureUnderAFreeName) {
     // A small picture is tiled as it is; names taken, sharing a file, or empty are asked again.
     editor = openNewCloth();
     driver->answerAlert("Image Picker");
+    ASSERT_TRUE(driver->alert());
+    EXPECT_EQ(driver->alert()->message(),
+              "Choose the source of the image you want to use for this Tarot card");
     driver->answerAlert("Photos");
     ASSERT_TRUE(driver->upload("pictureChooser", photo(40, 40)));
     driver->answerAlert("Black");
