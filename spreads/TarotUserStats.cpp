@@ -370,14 +370,17 @@ void TarotUserStats::loadSavedStats() {
         startCloudLoad();
         return;
     }
-    statsFileHandlerQueue().async([this, generation, startPoint = cycleStart, byDeck = perDeck] {
-        DispatchQueue::main([this, generation, loaded = readLocalStats(startPoint, byDeck)]() mutable {
-            if (generation == loadGeneration) {
-                tables = std::move(loaded);
-                announceLoadedStats();
-            }
-        });
-    });
+    // A read, which the end of the app does not wait for.
+    statsFileHandlerQueue().async(
+        [this, generation, startPoint = cycleStart, byDeck = perDeck] {
+            DispatchQueue::main([this, generation, loaded = readLocalStats(startPoint, byDeck)]() mutable {
+                if (generation == loadGeneration) {
+                    tables = std::move(loaded);
+                    announceLoadedStats();
+                }
+            });
+        },
+        foundation::WorkAtExit::Drop);
 }
 
 TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool byDeck) {

@@ -20,7 +20,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/DropboxSession.h"
-#include "platform/services/ImageThumbnails.h"
 #include "platform/services/ReviewPrompt.h"
 #include "platform/services/SharingKit.h"
 #include "platform/services/WhatsNew.h"
@@ -516,13 +515,12 @@ void AppDelegate::didEnterBackground(ui::Application&) {
     }
 }
 
-// Files still being read for the saved-spread list, and list thumbnails not yet made, would hold
-// the process up: they are left. A deck picture the user saved is finished instead, so the Save
-// they saw answered is kept.
+// Files still being read for the saved-spread list would hold the process up: they are left, as
+// are list thumbnails not yet made, which the end of the app does not wait for. A deck picture the
+// user saved is finished instead, so the Save they saw answered is kept.
 void AppDelegate::willTerminate(ui::Application&) {
     OpenEditors::requestSave();
     TarotSpreads::cancelLoading();
-    services::ImageThumbnails::abandonPendingWork();
     DeckPictureEditorViewController::finishWritingPictures();
 }
 
