@@ -569,14 +569,23 @@ std::optional<long long> alertButtonIndex(const nlohmann::json& node, const std:
     return std::nullopt;
 }
 
+// What `lookFor` finds on the screen once it shows there; none after the patience runs out.
+std::optional<long long>
+waitToFind(const Served& served,
+           const std::function<std::optional<long long>(const nlohmann::json&)>& lookFor) {
+    std::optional<long long> found;
+    waitForScreen(served, [&](const std::string& screen) {
+        const auto parsed = nlohmann::json::parse(screen, nullptr, false);
+        found = parsed.is_discarded() ? std::nullopt : lookFor(parsed);
+        return found.has_value();
+    });
+    return found;
+}
+
 // Sends `event` for the view named `key` once it shows; why not, or "".
 std::string sendFor(const Served& served, const std::string& key, nlohmann::json event) {
-    std::optional<long long> id;
-    if (!waitForScreen(served, [&](const std::string& screen) {
-            const auto parsed = nlohmann::json::parse(screen, nullptr, false);
-            id = parsed.is_discarded() ? std::nullopt : viewID(parsed, key);
-            return id.has_value();
-        })) {
+    const auto id = waitToFind(served, [&](const nlohmann::json& screen) { return viewID(screen, key); });
+    if (!id) {
         return "did not show " + key;
     }
     event["id"] = *id;
@@ -605,21 +614,15 @@ std::string takeInAPhoto(const Served& served, const std::string& deckName, cons
         !failure.empty()) {
         return failure;
     }
-    std::optional<long long> photos;
-    if (!waitForScreen(served, [&](const std::string& screen) {
-            const auto parsed = nlohmann::json::parse(screen, nullptr, false);
-            photos = parsed.is_discarded() ? std::nullopt : alertButtonIndex(parsed, "Photos");
-            return photos.has_value();
-        })) {
+    const auto photos =
+        waitToFind(served, [](const nlohmann::json& screen) { return alertButtonIndex(screen, "Photos"); });
+    if (!photos) {
         return "did not ask for the picture's source";
     }
     request(served.port, "POST", "/api/event", nlohmann::json{{"type", "alert"}, {"index", *photos}}.dump());
-    std::optional<long long> chooser;
-    if (!waitForScreen(served, [&](const std::string& screen) {
-            const auto parsed = nlohmann::json::parse(screen, nullptr, false);
-            chooser = parsed.is_discarded() ? std::nullopt : viewID(parsed, "pictureChooser");
-            return chooser.has_value();
-        })) {
+    const auto chooser =
+        waitToFind(served, [](const nlohmann::json& screen) { return viewID(screen, "pictureChooser"); });
+    if (!chooser) {
         return "did not show the picture chooser";
     }
     return contains(request(served.port, "POST", "/api/upload/" + std::to_string(*chooser), photo),
