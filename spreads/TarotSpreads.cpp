@@ -171,7 +171,8 @@ TarotSpreads& TarotSpreads::getInstance() {
 }
 
 DispatchQueue& TarotSpreads::initFilesQueue() {
-    static DispatchQueue queue(foundation::Bundle::main().identifier() + ".initFiles");
+    static DispatchQueue queue(foundation::Bundle::main().identifier() + ".initFiles",
+                               foundation::WorkAtExit::Drop);
     return queue;
 }
 

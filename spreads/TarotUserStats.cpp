@@ -370,21 +370,24 @@ void TarotUserStats::loadSavedStats() {
         startCloudLoad();
         return;
     }
-    statsFileHandlerQueue().async([this, generation, startPoint = cycleStart, byDeck = perDeck] {
-        std::vector<fs::path> foldedLogs;
-        DispatchQueue::main(
-            [this, generation, loaded = readLocalStats(startPoint, byDeck, foldedLogs)]() mutable {
-                if (generation == loadGeneration) {
-                    tables = std::move(loaded);
-                    announceLoadedStats();
-                }
-            });
-        // The history names these logs, so a load that still finds one skips it: they go once the
-        // statistics are on their way to the screen, which does not wait for a year of unlinks.
-        for (const fs::path& log : foldedLogs) {
-            FileManager::removeItem(log);
-        }
-    });
+    // A read, which the end of the app does not wait for.
+    statsFileHandlerQueue().async(
+        [this, generation, startPoint = cycleStart, byDeck = perDeck] {
+            std::vector<fs::path> foldedLogs;
+            DispatchQueue::main(
+                [this, generation, loaded = readLocalStats(startPoint, byDeck, foldedLogs)]() mutable {
+                    if (generation == loadGeneration) {
+                        tables = std::move(loaded);
+                        announceLoadedStats();
+                    }
+                });
+            // The history names these logs, so a load that still finds one skips it: they go once the
+            // statistics are on their way to the screen, which does not wait for a year of unlinks.
+            for (const fs::path& log : foldedLogs) {
+                FileManager::removeItem(log);
+            }
+        },
+        foundation::WorkAtExit::Drop);
 }
 
 TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool byDeck,

@@ -1,8 +1,11 @@
 #include "app/shell/AppDataEraser.h"
 
 #include "app/UserDefaults.h"
+#include "app/shell/KKKeychain.h"
+#include "app/shell/KKPasscodeLock.h"
 #include "decks/TarotDecks.h"
 #include "platform/foundation/Analytics.h"
+#include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PersonalDataPlaces.h"
@@ -14,8 +17,7 @@
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotUserStats.h"
 
-#include <filesystem>
-#include <optional>
+#include <array>
 
 namespace {
 
@@ -30,36 +32,103 @@ bool removeStored(const std::optional<std::filesystem::path>& item, const std::s
     return false;
 }
 
+bool eraseDeskDatabase() {
+    ClientAssignments::deleteAssignmentsDB();
+    return !FileManager::fileExists(ClientAssignments::assignmentsDBPath());
+}
+
+bool eraseAccount() {
+    UserAccount::deleteMorvaneUserAccount();
+    return !UserAccount::getMorvaneUserAccountEmailAddr() && !UserAccount::getMorvaneUserAccountPassword();
+}
+
+bool eraseSettings() {
+    UserDefaults::deleteAllUserSettings();
+    return true;
+}
+
+// The forecasts the widget and the notifications show are drawn from the user's own spreads.
+bool eraseSharedStores() {
+    return UserDefaults::deleteSharedStores();
+}
+
+bool cancelNotifications() {
+    services::NotificationScheduler::shared().cancelAll();
+    return true;
+}
+
 // The registry's decks go first, so that it forgets them; their folders go with the other places.
-void uninstallUserDecks() {
+bool uninstallUserDecks() {
     auto& decks = TarotDecks::getInstance();
     for (const auto& deck : decks.created()) {
         decks.uninstallTarotDeck(deck);
     }
-}
-
-} // namespace
-
-bool AppDataEraser::eraseApplicationData() {
-    ClientAssignments::deleteAssignmentsDB();
-    bool erased = !FileManager::fileExists(ClientAssignments::assignmentsDBPath());
-    UserAccount::deleteMorvaneUserAccount();
-    erased = !UserAccount::getMorvaneUserAccountEmailAddr() &&
-             !UserAccount::getMorvaneUserAccountPassword() && erased;
-    UserDefaults::deleteAllUserSettings();
-    erased = UserDefaults::deleteMirroredProfileSettings() && erased;
-    // The forecasts the widget and the notifications show are drawn from the user's own spreads.
-    erased = UserDefaults::deleteSharedStores() && erased;
-    services::NotificationScheduler::shared().cancelAll();
-    uninstallUserDecks();
     // A thumbnail being made would write its folder again after the erase.
     services::ImageThumbnails::abandonPendingWork();
+    return true;
+}
+
+bool erasePersonalPlaces() {
+    bool erased = true;
     for (const auto& place : foundation::PersonalDataPlaces::all()) {
         erased = removeStored(place.locate(), place.what) && erased;
     }
+    return erased;
+}
+
+bool eraseAnalytics() {
     foundation::Analytics::shared().clear();
+    return true;
+}
+
+bool readStoresAgain() {
     TarotSpreads::getInstance().reset();
     TarotUserStats::getInstance().reset();
     TarotReadings::getInstance().reset();
-    return erased;
+    return true;
+}
+
+bool unlock() {
+    return KKKeychain::setString("NO", KKPasscodeLock::passcodeOnKey) &&
+           KKKeychain::setString("", KKPasscodeLock::passcodeKey);
+}
+
+// In this order; the lock comes off last, and only when everything before it is gone.
+constexpr std::array<bool (*)(), AppDataEraser::pieceCount> pieces = {
+    &eraseDeskDatabase,  &eraseAccount,
+    &eraseSettings,      &UserDefaults::deleteMirroredProfileSettings,
+    &eraseSharedStores,  &cancelNotifications,
+    &uninstallUserDecks, &erasePersonalPlaces,
+    &eraseAnalytics,     &readStoresAgain,
+};
+
+} // namespace
+
+std::filesystem::path AppDataEraser::eraseRecordFile() {
+    return foundation::Container::shared().library() / "EraseUnderWay";
+}
+
+bool AppDataEraser::eraseApplicationData(const PieceErased& pieceErased) {
+    // Without the record an erase cut short would never be finished: nothing is erased then.
+    if (!FileManager::fileExists(eraseRecordFile()) &&
+        !FileManager::writeFileAtomically(eraseRecordFile(), "")) {
+        Log::message("ERROR: the erase could not be recorded, so it did not start");
+        return false;
+    }
+    bool erased = true;
+    for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+        erased = pieces[piece]() && erased;
+        if (pieceErased) {
+            pieceErased(piece);
+        }
+    }
+    return erased && unlock() && FileManager::removeItem(eraseRecordFile());
+}
+
+std::optional<bool> AppDataEraser::finishEraseUnderWay() {
+    if (!FileManager::fileExists(eraseRecordFile())) {
+        return std::nullopt;
+    }
+    Log::message("Finishing the erase of the app's data that the end of the app cut short");
+    return eraseApplicationData();
 }

@@ -6,7 +6,6 @@
 #include "app/shell/AppDataEraser.h"
 #include "app/shell/AppURLRoute.h"
 #include "app/shell/AppVersionChangeMonitor.h"
-#include "app/shell/KKKeychain.h"
 #include "app/shell/KKPasscodeLock.h"
 #include "app/shell/KKPasscodeViewController.h"
 #include "app/shell/MainStoryboard.h"
@@ -21,7 +20,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/DropboxSession.h"
-#include "platform/services/ImageThumbnails.h"
 #include "platform/services/ReviewPrompt.h"
 #include "platform/services/SharingKit.h"
 #include "platform/services/WhatsNew.h"
@@ -71,6 +69,9 @@ std::shared_ptr<ui::ViewController> AppDelegate::makeRootViewController(ui::Appl
 
 bool AppDelegate::didFinishLaunching(ui::Application& application, const foundation::Json& launchOptions) {
     linkStores();
+    // An erase that the end of the app cut short is finished before anything of what it was
+    // erasing is read or shown; the lock, still on until then, comes off with it.
+    const auto eraseFinished = AppDataEraser::finishEraseUnderWay();
     launchPlatformComponents(application);
     application.setApplicationIconBadgeNumber(0);
     // A delivered local notification needs nothing: the launch windows show the day's pop-up.
@@ -96,6 +97,9 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const foundat
         });
     launchInProgress = true;
     checkIfScreenLockRequired();
+    if (eraseFinished) {
+        showEraseNotice(*eraseFinished);
+    }
     AppVersionChangeMonitor::checkForNewVersionChanges();
     scheduleAdPopupTimer();
     return true;
@@ -314,16 +318,17 @@ void AppDelegate::shouldEraseApplicationData(KKPasscodeViewController&) {
     foundation::RunLoop::main().post([passcodeScreen = std::exchange(passcodeLockNavControl, nullptr)] {});
     startOverFromHome();
     // The lock comes off only once everything is gone; otherwise a fresh lock screen follows.
-    lockStaysAfterErase = !AppDataEraser::eraseApplicationData() ||
-                          !KKKeychain::setString("NO", KKPasscodeLock::passcodeOnKey) ||
-                          !KKKeychain::setString("", KKPasscodeLock::passcodeKey);
+    lockStaysAfterErase = !AppDataEraser::eraseApplicationData();
+    showEraseNotice(!lockStaysAfterErase);
+}
+
+void AppDelegate::showEraseNotice(bool erased) {
     showAlert(
         "",
-        lockStaysAfterErase
-            ? "You have entered an incorrect passcode too many times. Not all data in this app could be "
-              "deleted, so the passcode lock stays on."
-            : "You have entered an incorrect passcode too many times. All account data in this app has been "
-              "deleted.",
+        erased ? "You have entered an incorrect passcode too many times. All account data in this app has "
+                 "been deleted."
+               : "You have entered an incorrect passcode too many times. Not all data in this app could be "
+                 "deleted, so the passcode lock stays on.",
         weak_from_this(), "OK");
 }
 
@@ -512,13 +517,12 @@ void AppDelegate::didEnterBackground(ui::Application&) {
     }
 }
 
-// Files still being read for the saved-spread list, and list thumbnails not yet made, would hold
-// the process up: they are left. A deck picture the user saved is finished instead, so the Save
-// they saw answered is kept.
+// Files still being read for the saved-spread list would hold the process up: they are left, as
+// are list thumbnails not yet made, which the end of the app does not wait for. A deck picture the
+// user saved is finished instead, so the Save they saw answered is kept.
 void AppDelegate::willTerminate(ui::Application&) {
     OpenEditors::requestSave();
     TarotSpreads::cancelLoading();
-    services::ImageThumbnails::abandonPendingWork();
     DeckPictureEditorViewController::finishWritingPictures();
 }
 

@@ -112,6 +112,8 @@ class AppDelegate final : public ui::ApplicationDelegate,
     // Closes every screen, pop-up and modal and shows a fresh first screen.
     void startOverFromHome();
     void startAdPopupTimer(double delay);
+    // Says whether the erase after too many wrong passcodes removed everything.
+    void showEraseNotice(bool erased);
 
     const PlatformKeys keys;
     foundation::ObserverToken cloudAvailability;

@@ -9,6 +9,7 @@
 #include "decks/TarotDecks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/NotificationScheduler.h"
 #include "platform/services/SandboxStore.h"
@@ -20,6 +21,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -173,5 +175,12 @@ int main(int argc, char** argv) {
     server.stop();
     notifications.stop();
     application.terminate();
-    return relaunch ? startAgain(options, server, *relaunch) : 0;
+    // What must last is written; work that can be made again ends with the process, which does not
+    // wait for it, nor take apart what it made, as the system ends an app.
+    foundation::DispatchQueue::settleForExit();
+    if (relaunch) {
+        return startAgain(options, server, *relaunch);
+    }
+    std::cout.flush();
+    std::_Exit(0);
 }

@@ -6,12 +6,15 @@
 // container on disk; a restored container is a copy of a settled one, as a backup brought back or
 // a new phone has it. Beside them, on the same containers: the taps of a walk through the real
 // screens as the page sends them on each device, the first open of a Trends list until its rows are
-// on the page, and how soon the page's long poll sees the home screen that follows the boot screen.
+// on the page, how soon the page's long poll sees the home screen that follows the boot screen,
+// and the stop at once after a large photograph was taken in for a card of the deck editor.
 #include "FullContainer.h"
 #include "ServiceStandIn.h"
 #include "bench/common/ChildProgram.h"
 #include "bench/common/Goals.h"
 #include "bench/common/Timing.h"
+#include "platform/services/Bitmap.h"
+#include "platform/services/ImageCodec.h"
 #include "tests/RestoredCopy.h"
 
 #include <algorithm>
@@ -532,6 +535,128 @@ BENCHMARK(BM_TapsOnRealScreens)
 bool showsTrendRows(const std::string& screen) {
     return contains(screen, "\"trendsTable\"") && contains(screen, " Appearance");
 }
+
+// A photograph of 12 MP as a phone's camera takes it, as JPEG.
+std::string twelveMegapixelPhoto() {
+    services::Bitmap photo(4000, 3000);
+    for (int y = 0; y < photo.height(); ++y) {
+        const auto shade = static_cast<std::uint8_t>(y * 255 / photo.height());
+        for (int x = 0; x < photo.width(); ++x) {
+            photo.setPixel(x, y, {shade, static_cast<std::uint8_t>((x * 7 + y * 13) % 256), 90, 255});
+        }
+    }
+    return services::ImageCodec::encode(photo, services::ImageFormat::JPEG, 90).value_or("");
+}
+
+// The index of the alert button titled `title` on the screen; none without such an alert.
+std::optional<long long> alertButtonIndex(const nlohmann::json& node, const std::string& title) {
+    if (node.is_object() && node.value("type", "") == "alert") {
+        long long index = 0;
+        for (const auto& button : node.value("buttons", nlohmann::json::array())) {
+            if (button.is_string() && button.get<std::string>() == title) {
+                return index;
+            }
+            ++index;
+        }
+    }
+    if (node.is_object() || node.is_array()) {
+        for (const auto& child : node) {
+            if (const auto found = alertButtonIndex(child, title)) {
+                return found;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// What `lookFor` finds on the screen once it shows there; none after the patience runs out.
+std::optional<long long>
+waitToFind(const Served& served,
+           const std::function<std::optional<long long>(const nlohmann::json&)>& lookFor) {
+    std::optional<long long> found;
+    waitForScreen(served, [&](const std::string& screen) {
+        const auto parsed = nlohmann::json::parse(screen, nullptr, false);
+        found = parsed.is_discarded() ? std::nullopt : lookFor(parsed);
+        return found.has_value();
+    });
+    return found;
+}
+
+// Sends `event` for the view named `key` once it shows; why not, or "".
+std::string sendFor(const Served& served, const std::string& key, nlohmann::json event) {
+    const auto id = waitToFind(served, [&](const nlohmann::json& screen) { return viewID(screen, key); });
+    if (!id) {
+        return "did not show " + key;
+    }
+    event["id"] = *id;
+    return contains(request(served.port, "POST", "/api/event", event.dump()), "\"error\"")
+               ? "refused the event on " + key
+               : "";
+}
+
+// A person on iPad who makes a deck of their own and takes a 12 MP photograph from the photo
+// library for its first card: the walk from the home screen to the card's picture chooser, the
+// photograph handed to it over the page; why not, or "".
+std::string takeInAPhoto(const Served& served, const std::string& deckName, const std::string& photo) {
+    if (std::string failure =
+            walk(served, {{"tarotButton", "Manage", "Create & Edit Decks", "Create New Deck"}}, nullptr,
+                 Ending::Anywhere);
+        !failure.empty()) {
+        return failure;
+    }
+    for (const nlohmann::json& event :
+         {nlohmann::json{{"type", "text"}, {"text", deckName}}, nlohmann::json{{"type", "return"}}}) {
+        if (std::string failure = sendFor(served, "deckNameBox", event); !failure.empty()) {
+            return failure;
+        }
+    }
+    if (std::string failure = walk(served, {{"Wands", "Ace of Wands"}}, nullptr, Ending::Anywhere);
+        !failure.empty()) {
+        return failure;
+    }
+    const auto photos =
+        waitToFind(served, [](const nlohmann::json& screen) { return alertButtonIndex(screen, "Photos"); });
+    if (!photos) {
+        return "did not ask for the picture's source";
+    }
+    request(served.port, "POST", "/api/event", nlohmann::json{{"type", "alert"}, {"index", *photos}}.dump());
+    const auto chooser =
+        waitToFind(served, [](const nlohmann::json& screen) { return viewID(screen, "pictureChooser"); });
+    if (!chooser) {
+        return "did not show the picture chooser";
+    }
+    return contains(request(served.port, "POST", "/api/upload/" + std::to_string(*chooser), photo),
+                    "\"error\"")
+               ? "refused the photograph"
+               : "";
+}
+
+// From the stop signal to the end of the process, at once after a 12 MP photograph was taken in
+// for a card of a new deck, on iPad, on the full container after long use (1000 saved spreads,
+// a year of draws): the picture is still being decoded and shrunk for the cropping frame when
+// the stop comes. Goal: stop_ms within 50 ms.
+void BM_StopAfterALargePicture(benchmark::State& state) {
+    const auto& shape = container(1000, true);
+    const std::vector<std::string> options{"--device", "ipad"};
+    warmUp(shape.root(), options);
+    const std::string photo = twelveMegapixelPhoto();
+    std::vector<double> stops;
+    int iteration = 0;
+    for (auto _ : state) {
+        const std::string deckName = "Stopped Deck " + std::to_string(++iteration);
+        const Launch app = launchAndStop(
+            appOn(shape.root(), options), showsHome,
+            [&](const Served& served) { return takeInAPhoto(served, deckName, photo); }, Visits::AtOnce);
+        if (!app.failure.empty()) {
+            state.SkipWithError(("the app " + app.failure).c_str());
+            return;
+        }
+        stops.push_back(app.toStopped);
+        state.SetIterationTime(app.toStopped / 1000);
+    }
+    Goals(state).add("stop_ms", medianOf(stops), 50);
+}
+BENCHMARK(BM_StopAfterALargePicture)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 // The first open of the lunar cycle's Trends list in a launch, from the forecast screen, as a
 // person who goes there first comes to it, from the home screen without a pause: from the tap

@@ -2,12 +2,15 @@
 
 #include "platform/foundation/RunLoop.h"
 
+#include <algorithm>
 #include <future>
+#include <iterator>
 #include <pthread.h>
+#include <vector>
 
 namespace foundation {
 
-DispatchQueue::DispatchQueue(std::string label) : name(std::move(label)) {
+DispatchQueue::DispatchQueue(std::string label, WorkAtExit atExit) : name(std::move(label)), atExit(atExit) {
     // Workers report to the main loop until they are joined. Statics end in the reverse order of
     // their construction, so the loop is made first and outlives every queue that is a static; it
     // joins the workers of queues that are never destroyed when it ends.
@@ -38,15 +41,55 @@ void DispatchQueue::main(std::function<void()> block) {
     RunLoop::main().post(std::move(block));
 }
 
+void DispatchQueue::settleForExit() {
+    std::vector<DispatchQueue*> queues;
+    {
+        std::lock_guard lock(RunLoop::main().mutex);
+        queues.assign(RunLoop::main().liveQueues.begin(), RunLoop::main().liveQueues.end());
+    }
+    // All dropped first, so that work that must last does not wait behind work being dropped.
+    std::vector<DispatchQueue*> lasting;
+    for (DispatchQueue* queue : queues) {
+        if (queue->dropForExit()) {
+            lasting.push_back(queue);
+        }
+    }
+    for (DispatchQueue* queue : lasting) {
+        queue->sync([] {});
+    }
+}
+
+bool DispatchQueue::dropForExit() {
+    std::deque<Block> dropped;
+    bool lasting = false;
+    {
+        std::lock_guard lock(mutex);
+        const auto kept = std::stable_partition(blocks.begin(), blocks.end(), [](const Block& block) {
+            return block.atExit == WorkAtExit::Finish;
+        });
+        std::move(kept, blocks.end(), std::back_inserter(dropped));
+        blocks.erase(kept, blocks.end());
+        lasting = !blocks.empty() || running == WorkAtExit::Finish;
+    }
+    for (std::size_t i = 0; i < dropped.size(); ++i) {
+        RunLoop::main().queueWorkDone();
+    }
+    return lasting;
+}
+
 bool DispatchQueue::isCurrent() const {
     return std::this_thread::get_id() == worker.get_id();
 }
 
 void DispatchQueue::async(std::function<void()> block) {
+    async(std::move(block), atExit);
+}
+
+void DispatchQueue::async(std::function<void()> block, WorkAtExit blockAtExit) {
     RunLoop::main().queueWorkAdded();
     {
         std::lock_guard lock(mutex);
-        blocks.push_back(std::move(block));
+        blocks.push_back({std::move(block), blockAtExit});
     }
     wake.notify_one();
 }
@@ -58,10 +101,12 @@ void DispatchQueue::sync(std::function<void()> block) {
     }
     std::promise<void> done;
     auto finished = done.get_future();
-    async([&block, &done] {
-        RunLoop::perform(block);
-        done.set_value();
-    });
+    async(
+        [&block, &done] {
+            RunLoop::perform(block);
+            done.set_value();
+        },
+        WorkAtExit::Finish);
     finished.wait();
 }
 
@@ -74,11 +119,16 @@ void DispatchQueue::work() {
             if (blocks.empty()) {
                 return;
             }
-            block = std::move(blocks.front());
+            block = std::move(blocks.front().run);
+            running = blocks.front().atExit;
             blocks.pop_front();
         }
         RunLoop::perform(block);
         block = nullptr; // release what the block holds before the work counts as done
+        {
+            std::lock_guard lock(mutex);
+            running.reset();
+        }
         RunLoop::main().queueWorkDone();
     }
 }

@@ -63,6 +63,8 @@ CurlLibrary::CurlLibrary() {
     resolve(library, urlGet, "curl_url_get");
     resolve(library, urlCleanup, "curl_url_cleanup");
     resolve(library, free, "curl_free");
+    resolve(library, slistAppend, "curl_slist_append");
+    resolve(library, slistFreeAll, "curl_slist_free_all");
 }
 
 } // namespace services

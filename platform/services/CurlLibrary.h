@@ -39,6 +39,8 @@ class CurlLibrary final {
     decltype(&curl_url_get) urlGet;
     decltype(&curl_url_cleanup) urlCleanup;
     decltype(&curl_free) free;
+    decltype(&curl_slist_append) slistAppend;
+    decltype(&curl_slist_free_all) slistFreeAll;
 
   private:
     CurlLibrary();

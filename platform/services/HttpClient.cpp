@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <map>
+#include <optional>
 
 namespace services {
 
@@ -18,14 +20,69 @@ const CurlLibrary& curl() {
 
 enum class AnswerKind { JsonObject, AnyBody };
 
-std::string lowerMediaType(std::string_view header) {
-    std::string type(header.substr(0, header.find(';')));
-    const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
-    type.erase(type.begin(), std::find_if(type.begin(), type.end(), notBlank));
-    type.erase(std::find_if(type.rbegin(), type.rend(), notBlank).base(), type.end());
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-    return type;
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        text.remove_suffix(1);
+    }
+    return text;
 }
+
+std::string lowered(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return lower;
+}
+
+std::string lowerMediaType(std::string_view header) {
+    return lowered(trimmed(header.substr(0, header.find(';'))));
+}
+
+std::optional<std::size_t> number(std::string_view text) {
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// What an answer says of itself in its head, read afresh for each answer (a redirect's, each
+// attempt's of a download).
+struct AnswerHead {
+    long status = 0;
+    std::string entityTag;
+    std::string lastModified;
+    std::optional<std::size_t> length;
+    // Of a part ("Content-Range: bytes first-last/total"): where it starts and the size of the whole.
+    std::optional<std::size_t> partFirst;
+    std::optional<std::size_t> partTotal;
+
+    // What tells one version of the file from another: a strong entity tag, else the date of its
+    // last change; empty when the answer gives neither (a weak tag cannot ask for a part).
+    std::string validator() const { return entityTag.empty() ? lastModified : entityTag; }
+
+    void read(std::string_view name, std::string_view value) {
+        if (name == "etag" && !value.starts_with("W/")) {
+            entityTag = value;
+        } else if (name == "last-modified") {
+            lastModified = value;
+        } else if (name == "content-length") {
+            length = number(value);
+        } else if (name == "content-range" && value.starts_with("bytes ")) {
+            value.remove_prefix(6);
+            const auto dash = value.find('-');
+            const auto slash = value.find('/');
+            if (dash != std::string_view::npos && slash != std::string_view::npos && dash < slash) {
+                partFirst = number(value.substr(0, dash));
+                partTotal = number(value.substr(slash + 1));
+            }
+        }
+    }
+};
 
 } // namespace
 
@@ -37,6 +94,9 @@ struct HttpClient::Transfer {
         if (mime) {
             curl().mimeFree(mime);
         }
+        if (headers) {
+            curl().slistFreeAll(headers);
+        }
         curl().easyCleanup(easy);
     }
     Transfer(const Transfer&) = delete;
@@ -44,11 +104,17 @@ struct HttpClient::Transfer {
 
     CURL* easy;
     curl_mime* mime = nullptr;
+    curl_slist* headers = nullptr;
     std::string url;
     std::string requestBody;
     std::vector<HttpPart> parts;
     std::string answer;
     char errorText[CURL_ERROR_SIZE] = {};
+    AnswerHead head;
+    // The head of the answer now arriving was checked against what was asked, at its first byte.
+    bool headChecked = false;
+    // Why an answer that came is not taken; empty while nothing is wrong with it.
+    std::string refusal;
     AnswerKind kind = AnswerKind::JsonObject;
     std::size_t maximumBytes = largestJsonAnswer;
     bool tooLarge = false;
@@ -56,8 +122,18 @@ struct HttpClient::Transfer {
     // A download: limited by its stalls instead of its total time, and taken up again when it breaks off.
     bool stallLimited = false;
     int resumesLeft = 0;
-    // Where the current attempt of a download that was taken up again starts in the answer.
+    // Where the current attempt of a download that was taken up again starts in the answer: the
+    // part it asked for. 0 when it asked for the whole answer.
     std::size_t resumedAt = 0;
+    // What the download's whole answer said of the file: only the rest of that same file is
+    // taken when it is asked for again.
+    std::string validator;
+    std::optional<std::size_t> total;
+    // No byte for this long ends the attempt.
+    std::chrono::steady_clock::duration stallTime{};
+    std::chrono::steady_clock::time_point lastByteAt;
+    curl_off_t receivedInAttempt = 0;
+    bool stalled = false;
     Progress progress;
     double reported = -1;
     JsonSuccess jsonSuccess;
@@ -67,8 +143,59 @@ struct HttpClient::Transfer {
 
 namespace {
 
+std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* transfer) {
+    auto& into = *static_cast<HttpClient::Transfer*>(transfer);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        into.head = {};
+        into.headChecked = false;
+        const auto code = line.find(' ');
+        into.head.status = code == std::string_view::npos
+                               ? 0
+                               : static_cast<long>(number(line.substr(code + 1, 3)).value_or(0));
+        return line.size();
+    }
+    if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        into.head.read(lowered(trimmed(line.substr(0, colon))), trimmed(line.substr(colon + 1)));
+    }
+    return line.size();
+}
+
+// At the first byte of an answer with a success status: a part is taken only when it is the part
+// asked for of the file the download began; a whole answer (the first, or the file sent again from
+// its start because it changed or the server sends no parts) replaces what came before.
+bool acceptAnswer(HttpClient::Transfer& transfer) {
+    transfer.headChecked = true;
+    const AnswerHead& head = transfer.head;
+    if (head.status < 200 || head.status > 299) {
+        return true;
+    }
+    if (head.status == 206) {
+        if (transfer.resumedAt == 0) {
+            transfer.refusal = "a part of the answer came that was not asked for";
+            return false;
+        }
+        const std::string validator = head.validator();
+        if (head.partFirst != transfer.resumedAt || head.partTotal != transfer.total ||
+            (!validator.empty() && validator != transfer.validator)) {
+            transfer.refusal = "the part that came is not the rest of the file asked for";
+            return false;
+        }
+        return true;
+    }
+    transfer.answer.clear();
+    transfer.resumedAt = 0;
+    transfer.reported = -1;
+    transfer.validator = head.validator();
+    transfer.total = head.length;
+    return true;
+}
+
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* transfer) {
     auto& into = *static_cast<HttpClient::Transfer*>(transfer);
+    if (!into.headChecked && !acceptAnswer(into)) {
+        return 0; // ends the transfer with a write error
+    }
     if (into.answer.size() + size * count > into.maximumBytes) {
         into.tooLarge = true;
         return 0; // ends the transfer with a write error
@@ -77,9 +204,19 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* tr
     return size * count;
 }
 
+// Ends an attempt that has had no byte for the stall time: measured here from the last byte, as
+// libcurl's own speed check averages over a window of its own and notices a stall seconds late.
 // Reports every whole per cent once, so a fast answer does not flood the main queue.
-int reportProgress(void* transfer, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+int watchDownload(void* transfer, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
     auto& into = *static_cast<HttpClient::Transfer*>(transfer);
+    const auto now = std::chrono::steady_clock::now();
+    if (received != into.receivedInAttempt) {
+        into.receivedInAttempt = received;
+        into.lastByteAt = now;
+    } else if (now - into.lastByteAt >= into.stallTime) {
+        into.stalled = true;
+        return 1; // ends the attempt
+    }
     if (total <= 0 || !into.progress) {
         return 0;
     }
@@ -114,6 +251,28 @@ std::string origin(const std::string& url) {
     return text;
 }
 
+// Sets up the next attempt: for the rest of the answer from `offset` on, only if it is still the
+// same file (If-Range), or for the whole answer again from nothing.
+void askFrom(HttpClient::Transfer& transfer, std::size_t offset) {
+    transfer.resumedAt = offset;
+    transfer.receivedInAttempt = 0;
+    transfer.lastByteAt = std::chrono::steady_clock::now();
+    if (transfer.headers) {
+        curl().slistFreeAll(transfer.headers);
+        transfer.headers = nullptr;
+    }
+    if (offset == 0) {
+        transfer.answer.clear();
+        transfer.reported = -1;
+        curl().easySetopt(transfer.easy, CURLOPT_RANGE, nullptr);
+        curl().easySetopt(transfer.easy, CURLOPT_HTTPHEADER, nullptr);
+        return;
+    }
+    curl().easySetopt(transfer.easy, CURLOPT_RANGE, (std::to_string(offset) + "-").c_str());
+    transfer.headers = curl().slistAppend(nullptr, ("If-Range: " + transfer.validator).c_str());
+    curl().easySetopt(transfer.easy, CURLOPT_HTTPHEADER, transfer.headers);
+}
+
 // Points the transfer at the place its answer redirects to, when that lies on the same server.
 bool followRedirect(HttpClient::Transfer& transfer) {
     long status = 0;
@@ -129,9 +288,7 @@ bool followRedirect(HttpClient::Transfer& transfer) {
     }
     --transfer.redirectsLeft;
     transfer.url = location;
-    transfer.answer.clear();
-    transfer.resumedAt = 0;
-    curl().easySetopt(transfer.easy, CURLOPT_RESUME_FROM_LARGE, curl_off_t{0});
+    askFrom(transfer, 0);
     curl().easySetopt(transfer.easy, CURLOPT_URL, transfer.url.c_str());
     return true;
 }
@@ -257,13 +414,12 @@ void HttpClient::download(const std::string& url, std::size_t maximumBytes, Prog
     const HttpTimeLimits now = timeLimits();
     transfer->stallLimited = true;
     transfer->resumesLeft = now.resumes;
+    transfer->stallTime = now.stallTime;
+    transfer->lastByteAt = std::chrono::steady_clock::now();
     curl().easySetopt(transfer->easy, CURLOPT_HTTPGET, 1L);
-    // Under a byte a second for the stall time: nothing arrives.
-    curl().easySetopt(transfer->easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl().easySetopt(transfer->easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(now.stallTime.count()));
     curl().easySetopt(transfer->easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(now.answerTime.count()));
     curl().easySetopt(transfer->easy, CURLOPT_NOPROGRESS, 0L);
-    curl().easySetopt(transfer->easy, CURLOPT_XFERINFOFUNCTION, &reportProgress);
+    curl().easySetopt(transfer->easy, CURLOPT_XFERINFOFUNCTION, &watchDownload);
     curl().easySetopt(transfer->easy, CURLOPT_XFERINFODATA, transfer.get());
     start(std::move(transfer));
 }
@@ -281,6 +437,8 @@ void HttpClient::start(std::unique_ptr<Transfer> transfer) {
     }
     curl().easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl().easySetopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    curl().easySetopt(easy, CURLOPT_HEADERFUNCTION, &readHeader);
+    curl().easySetopt(easy, CURLOPT_HEADERDATA, transfer.get());
     curl().easySetopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
     curl().easySetopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl().easySetopt(easy, CURLOPT_PRIVATE, transfer.get());
@@ -341,31 +499,23 @@ void HttpClient::work() {
     incoming.clear();
 }
 
-// A download that broke off after part of its answer asks for the rest; one whose server cannot
-// send a part (the answer to the asking is not partial) starts over from nothing.
+// A download that broke off (stalled or cut) after part of its answer asks for the rest of the same
+// file: the server sends that part only while the file is the one whose start came, else the
+// whole file again. Without a validator and a size of the file to hold the part to, it starts over
+// from nothing.
 bool HttpClient::resume(Transfer& transfer, int curlResult) {
-    const bool brokeOff = curlResult == CURLE_OPERATION_TIMEDOUT || curlResult == CURLE_PARTIAL_FILE ||
-                          curlResult == CURLE_RECV_ERROR || curlResult == CURLE_GOT_NOTHING;
-    const bool partRefused = curlResult == CURLE_RANGE_ERROR;
-    if (!transfer.stallLimited || transfer.tooLarge) {
+    const bool brokeOff = transfer.stalled || curlResult == CURLE_OPERATION_TIMEDOUT ||
+                          curlResult == CURLE_PARTIAL_FILE || curlResult == CURLE_RECV_ERROR ||
+                          curlResult == CURLE_GOT_NOTHING;
+    const long status = transfer.head.status;
+    if (!transfer.stallLimited || transfer.tooLarge || !transfer.refusal.empty() || !brokeOff ||
+        (status != 200 && status != 206) || transfer.resumesLeft <= 0) {
         return false;
     }
-    long status = 0;
-    curl().easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
-    if (partRefused && transfer.resumedAt > 0) {
-        // Starting over is part of the taking up that asked for the rest, and happens once for it.
-        transfer.answer.clear();
-        transfer.reported = -1;
-    } else if (brokeOff && (status == 200 || status == 206) && transfer.resumesLeft > 0) {
-        --transfer.resumesLeft;
-    } else {
-        return false;
-    }
-    transfer.resumedAt = transfer.answer.size();
-    curl().easySetopt(transfer.easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(transfer.resumedAt));
-    // The size limit counts the whole answer, of which the rest is what is still allowed.
-    curl().easySetopt(transfer.easy, CURLOPT_MAXFILESIZE_LARGE,
-                      static_cast<curl_off_t>(transfer.maximumBytes - transfer.resumedAt));
+    --transfer.resumesLeft;
+    transfer.stalled = false;
+    const bool sameFileCanBeAsked = !transfer.validator.empty() && transfer.total;
+    askFrom(transfer, sameFileCanBeAsked ? transfer.answer.size() : 0);
     return true;
 }
 
@@ -379,13 +529,24 @@ void HttpClient::finish(Transfer& transfer, int curlResult) {
 
     HttpError error;
     std::optional<foundation::Json> json;
-    if (transfer.tooLarge || curlResult == CURLE_FILESIZE_EXCEEDED) {
+    const bool success = response.statusCode >= 200 && response.statusCode <= 299;
+    if (!transfer.refusal.empty()) {
+        error = {transfer.refusal, response.statusCode};
+    } else if (transfer.tooLarge || curlResult == CURLE_FILESIZE_EXCEEDED) {
         error.description = "answer is larger than " + std::to_string(transfer.maximumBytes) + " bytes";
+    } else if (transfer.stalled) {
+        error.description =
+            "nothing arrived for " +
+            std::to_string(std::chrono::ceil<std::chrono::seconds>(transfer.stallTime).count()) + " s";
     } else if (curlResult != CURLE_OK) {
         error.description = transfer.errorText[0] ? transfer.errorText
                                                   : curl().easyStrerror(static_cast<CURLcode>(curlResult));
-    } else if (response.statusCode < 200 || response.statusCode > 299) {
+    } else if (!success) {
         error = {"HTTP status " + std::to_string(response.statusCode), response.statusCode};
+    } else if (response.statusCode == 206 && transfer.resumedAt == 0) {
+        error = {"a part of the answer came that was not asked for", response.statusCode};
+    } else if (transfer.total && response.body.size() != *transfer.total) {
+        error = {"the answer is not whole", response.statusCode};
     } else if (transfer.kind == AnswerKind::JsonObject) {
         if (!isJsonContentType(response.contentType)) {
             error = {"answer is not JSON but " +

@@ -44,8 +44,9 @@ struct HttpError {
 struct HttpTimeLimits {
     // A request other than a download gives up after this long in all: its answer is small.
     std::chrono::milliseconds answerTime{60000};
-    // A download has no total limit, as a large package takes long on a slow link, but gives up
-    // when no byte arrives for this long, and when it cannot connect within `answerTime`.
+    // A download has no total limit, as a large package takes long on a slow link, but an attempt
+    // gives up when no byte arrives for this long (to within a second), and when it cannot
+    // connect within `answerTime`.
     std::chrono::seconds stallTime{30};
     // How often a download that broke off is taken up again where it stopped.
     int resumes = 3;
@@ -59,8 +60,10 @@ struct HttpTimeLimits {
 // it fails without more than the limit being kept. A GET (a download too) follows a redirect only
 // within the server it was sent to (same scheme, host and port); any other redirect fails.
 // Requests are never retried here, except that a download that broke off (stalled or cut) asks for
-// the rest of its answer, or for all of it again when the server cannot send a part, a few times
-// before it fails. One shared instance; start requests from any thread.
+// the rest of its answer a few times before it fails: only of the same file (If-Range with the
+// first answer's validator, and the same size), else for all of it again. A part (206) that was
+// not asked for, or is not the part asked for, is a failure: two versions of a file are never
+// spliced. One shared instance; start requests from any thread.
 class HttpClient {
   public:
     using JsonSuccess = std::function<void(const foundation::Json& answer)>;
@@ -86,8 +89,8 @@ class HttpClient {
     void postForm(const std::string& url, const HttpFields& fields, JsonSuccess success, Failure failure);
     void postMultipart(const std::string& url, const HttpFields& fields, std::vector<HttpPart> parts,
                        JsonSuccess success, Failure failure);
-    // Any 2xx answer of at most `maximumBytes` reaches `success`; error statuses, transport errors
-    // and longer answers are failures.
+    // Any whole 2xx answer of at most `maximumBytes` reaches `success`; error statuses, transport
+    // errors, parts and longer answers are failures.
     void get(const std::string& url, std::size_t maximumBytes, ResponseSuccess success, Failure failure);
     // A GET whose answer may not exceed `maximumBytes` (a longer one fails, without keeping more
     // than that), with progress reports on the main queue as the body arrives.

@@ -29,7 +29,8 @@ int pixels(double value) {
 
 // Pictures for the cropping frame are shrunk one after the other, away from the screens.
 foundation::DispatchQueue& shrinkingQueue() {
-    static foundation::DispatchQueue queue(foundation::Bundle::main().identifier() + ".cropperPictures");
+    static foundation::DispatchQueue queue(foundation::Bundle::main().identifier() + ".cropperPictures",
+                                           foundation::WorkAtExit::Drop);
     return queue;
 }
 

@@ -135,7 +135,8 @@ namespace {
 
 // Pictures are decoded one after the other, away from the screens.
 foundation::DispatchQueue& decodingQueue() {
-    static foundation::DispatchQueue queue(foundation::Bundle::main().identifier() + ".pictureDecoding");
+    static foundation::DispatchQueue queue(foundation::Bundle::main().identifier() + ".pictureDecoding",
+                                           foundation::WorkAtExit::Drop);
     return queue;
 }
 

@@ -57,7 +57,8 @@ Cache& cache() {
 }
 
 foundation::DispatchQueue& thumbnailQueue() {
-    static foundation::DispatchQueue queue(foundation::Bundle::main().identifier() + ".thumbnails");
+    static foundation::DispatchQueue queue(foundation::Bundle::main().identifier() + ".thumbnails",
+                                           foundation::WorkAtExit::Drop);
     return queue;
 }
 

@@ -43,9 +43,19 @@ void KilledWriter::killAfter(const std::function<void()>& work) {
         ::kill(::getpid(), SIGKILL);
         ::_exit(0);
     }
-    if (child > 0) {
-        reap(child);
+    if (child < 0) {
+        return;
     }
+    // A child stuck for a minute (waiting for a worker thread, which a fork does not have) is
+    // ended there, so a test never hangs.
+    for (int step = 0; step < 6000; ++step) {
+        if (::waitpid(child, nullptr, WNOHANG) == child) {
+            return;
+        }
+        ::usleep(10 * 1000);
+    }
+    ::kill(child, SIGKILL);
+    reap(child);
 }
 
 bool KilledWriter::killAtFirstChangeOf(const std::filesystem::path& item, const std::function<void()>& work) {

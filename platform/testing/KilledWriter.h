@@ -6,7 +6,8 @@
 namespace ui {
 
 // Runs a writer in a child process and ends it with SIGKILL, as the system ends an app: at once
-// after the writer returns, or at the first change it makes to a watched item while it works.
+// after the writer returns, or at the first change it makes to a watched item while it works, or
+// after a minute when it is stuck.
 // Tests then read what the writer left on disk. The child is a fork of the test: it should do only
 // file work, on the calling thread. Main thread.
 class KilledWriter {

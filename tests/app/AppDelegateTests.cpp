@@ -3,6 +3,7 @@
 #include "app/LocalNotifications.h"
 #include "app/PreferenceKeys.h"
 #include "app/UserDefaults.h"
+#include "app/shell/AppDataEraser.h"
 #include "app/shell/AppVersionChangeMonitor.h"
 #include "app/shell/HomePageViewController.h"
 #include "app/shell/KKKeychain.h"
@@ -31,6 +32,7 @@
 #include "platform/services/SandboxStore.h"
 #include "platform/services/ShareSheet.h"
 #include "platform/services/SharingKit.h"
+#include "platform/testing/KilledWriter.h"
 #include "platform/testing/TemporaryFolder.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -47,9 +49,11 @@
 #include "tests/TestPaths.h"
 
 #include <chrono>
+#include <csignal>
 #include <future>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using foundation::Json;
 
@@ -498,6 +502,51 @@ TEST_F(AppDelegateTest, EraseAfterTooManyWrongPasscodes) {
     EXPECT_FALSE(UserDefaults::getIsiCloudOn());
     EXPECT_EQ(events(), std::vector<std::string>{"User Preferences/iCloud declined/"});
     EXPECT_TRUE(homeShows());
+}
+
+// An erase cut short by the end of the app, after any of its pieces, is finished by the next
+// launch before anything is shown: the lock, still on until then, comes off, nothing of the user's
+// is left, and the notice says why the app is empty.
+TEST_F(AppDelegateTest, EraseCutShortIsFinishedAtTheNextLaunch) {
+    for (std::size_t cut = 0; cut < AppDataEraser::pieceCount; ++cut) {
+        SCOPED_TRACE("ended after piece " + std::to_string(cut));
+        start();
+        lockWithPasscode("1111", true);
+        UserAccount::setMorvaneUserAccountEmailAddr("reader@example.com");
+        UserAccount::setMorvaneUserAccountPassword("secret");
+        UserDefaults::saveUsersFullName("Ada Lovelace");
+        const auto userData = keepUserData();
+        // The settings written first: a fork has no writer threads, and none may hold a lock then.
+        driver->runUntilIdle();
+        ui::KilledWriter::killAfter([cut] {
+            AppDataEraser::eraseApplicationData([cut](std::size_t piece) {
+                if (piece == cut) {
+                    ::kill(::getpid(), SIGKILL);
+                }
+            });
+        });
+        ASSERT_EQ(KKKeychain::getStringForKey(KKPasscodeLock::passcodeOnKey), "YES") << "cut short";
+
+        launch();
+        EXPECT_FALSE(passcodeShows());
+        EXPECT_EQ(KKKeychain::getStringForKey(KKPasscodeLock::passcodeOnKey), "NO");
+        EXPECT_EQ(KKKeychain::getStringForKey(KKPasscodeLock::passcodeKey), "");
+        EXPECT_FALSE(UserAccount::getMorvaneUserAccountEmailAddr());
+        EXPECT_FALSE(UserDefaults::getLocalUsersFullName());
+        EXPECT_FALSE(foundation::Preferences::ubiquitous().objectForKey(mirroredFullNameKey()));
+        for (const auto& file : userData) {
+            EXPECT_FALSE(foundation::FileManager::fileExists(file)) << file;
+        }
+        EXPECT_TRUE(TarotDecks::getInstance().created().empty());
+        EXPECT_FALSE(foundation::FileManager::fileExists(AppDataEraser::eraseRecordFile()));
+        const auto notice = driver->alert();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->message(),
+                  "You have entered an incorrect passcode too many times. All account data in "
+                  "this app has been deleted.");
+        ASSERT_TRUE(driver->answerAlert("OK"));
+        EXPECT_TRUE(homeShows());
+    }
 }
 
 // After the erase nothing personal is left in any place the app or the widget keeps it (what the

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -218,6 +219,42 @@ TEST_F(RunLoopTest, QueuesWorkSeriallyAndHandResultsToTheMainThread) {
     for (int i = 0; i < 200; ++i) {
         EXPECT_EQ(order[i], i);
     }
+}
+
+// The end of the app does not wait for work that can be made again, however long it takes (a
+// large picture being decoded): it is dropped, and a block of it under way is left running, while
+// the work that must last is run first.
+TEST_F(RunLoopTest, TheEndOfTheAppFinishesOnlyTheWorkThatMustLast) {
+    DispatchQueue lasting("com.morvane.Morvane.lasting");
+    DispatchQueue remade("com.morvane.Morvane.remade", WorkAtExit::Drop);
+    std::promise<void> decodingMayEnd;
+    std::atomic<bool> decoded = false;
+    std::atomic<bool> droppedRan = false;
+    std::atomic<bool> written = false;
+    std::promise<void> decoding;
+    remade.async([&, mayEnd = decodingMayEnd.get_future().share()] {
+        decoding.set_value();
+        mayEnd.wait();
+        decoded = true;
+    });
+    remade.async([&] { droppedRan = true; });
+    decoding.get_future().wait();
+    lasting.async([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the end must wait for this
+        written = true;
+    });
+    std::atomic<bool> readRan = false;
+    lasting.async([&] { readRan = true; }, WorkAtExit::Drop);
+
+    DispatchQueue::settleForExit();
+    EXPECT_TRUE(written);
+    EXPECT_FALSE(decoded) << "the end waited for the decoding";
+    decodingMayEnd.set_value();
+    remade.sync([] {});
+    lasting.sync([] {});
+    EXPECT_FALSE(droppedRan);
+    EXPECT_FALSE(readRan) << "a read queued behind the write is dropped";
+    loop.runUntilIdle(); // nothing dropped is still counted as work under way
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/services/HttpClient.h"
 
+#include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/Image.h"
@@ -13,7 +14,11 @@
 #include <httplib.h>
 #include <map>
 #include <mutex>
+#include <netinet/in.h>
+#include <optional>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +47,99 @@ class LoopbackServer {
     httplib::Server server;
     int port = 0;
     std::thread thread;
+};
+
+// A server that answers the connections made to it, in their order, with scripted bytes: each
+// answer is written in pieces, each after its pause, and the connection is closed after the last,
+// so an answer can stall, be cut short, or be of another file than the one before. Each connection
+// has a thread of its own, so a paused answer does not hold up the next. Keeps each request's head.
+class ScriptedServer {
+  public:
+    struct Piece {
+        std::chrono::milliseconds pause{0};
+        std::string bytes;
+    };
+    using Answer = std::vector<Piece>;
+
+    explicit ScriptedServer(std::vector<Answer> answers) : listening(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listening.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listening.get(), 8) != 0 ||
+            ::getsockname(listening.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "no loopback socket";
+            return;
+        }
+        port = ntohs(address.sin_port);
+        acceptor = std::thread([this, answers = std::move(answers)] {
+            for (const Answer& answer : answers) {
+                foundation::FileDescriptor connection(::accept(listening.get(), nullptr, nullptr));
+                if (!connection.isValid()) {
+                    return;
+                }
+                connections.emplace_back([this, connection = std::move(connection), answer]() mutable {
+                    serve(connection, answer);
+                });
+            }
+        });
+    }
+    ~ScriptedServer() {
+        ::shutdown(listening.get(), SHUT_RDWR);
+        if (acceptor.joinable()) {
+            acceptor.join();
+        }
+        for (auto& connection : connections) {
+            connection.join();
+        }
+    }
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/package"; }
+    std::vector<std::string> requests() {
+        std::lock_guard lock(mutex);
+        return heads;
+    }
+    // An answer's head with its fields, closing the connection after the body.
+    static std::string head(const std::string& status, const std::vector<std::string>& fields) {
+        std::string text = "HTTP/1.1 " + status + "\r\n";
+        for (const auto& field : fields) {
+            text += field + "\r\n";
+        }
+        return text + "Connection: close\r\n\r\n";
+    }
+
+  private:
+    void serve(const foundation::FileDescriptor& connection, const Answer& answer) {
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t got = ::recv(connection.get(), buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                return;
+            }
+            request.append(buffer, static_cast<std::size_t>(got));
+        }
+        {
+            std::lock_guard lock(mutex);
+            heads.push_back(request);
+        }
+        for (const Piece& piece : answer) {
+            std::this_thread::sleep_for(piece.pause);
+            if (::send(connection.get(), piece.bytes.data(), piece.bytes.size(), MSG_NOSIGNAL) < 0) {
+                return;
+            }
+        }
+    }
+
+    foundation::FileDescriptor listening;
+    int port = 0;
+    std::mutex mutex;
+    std::vector<std::string> heads;
+    std::vector<std::thread> connections;
+    std::thread acceptor;
 };
 
 class HttpClientTest : public ::testing::Test {
@@ -301,9 +399,10 @@ TEST_F(HttpClientTest, ADownloadEndsOnlyWhenItStallsAndTakesUpWhereItBrokeOff) {
                                                             std::min(piece, package.size() - offset));
                                       });
     });
-    // Ranges are served: the second attempt asks for the rest only.
+    // Ranges are served, of a file with a validator: the second attempt asks for the rest only.
     loopback.server.Get("/stalls-once", [&](const httplib::Request& request, httplib::Response& response) {
         const bool first = attempt(request) == 1;
+        response.set_header("ETag", "\"package\"");
         response.set_content_provider(package.size(), "application/x-tar",
                                       [&, first](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                           if (first && offset >= package.size() / 2) {
@@ -357,6 +456,138 @@ TEST_F(HttpClientTest, ADownloadEndsOnlyWhenItStallsAndTakesUpWhereItBrokeOff) {
             EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end())) << path;
             ASSERT_FALSE(reported.empty()) << path;
             EXPECT_EQ(reported.back(), 1.0) << path;
+        }
+    }
+}
+
+// The body of a download of `url`, or why it failed.
+std::pair<std::optional<std::string>, HttpError> downloadWhole(const std::string& url) {
+    std::optional<std::string> body;
+    HttpError failure;
+    HttpClient::shared().download(
+        url, HttpClient::largestPicture, {},
+        [&](const services::HttpResponse& response) { body = response.body; },
+        [&](const HttpError& error) { failure = error; });
+    foundation::RunLoop::main().runUntilIdle();
+    return {body, failure};
+}
+
+// A download that broke off takes the rest only of the same file, and only the part it asked for:
+// a server that sends the whole file again (it changed) starts it over; a part of another version,
+// of another size, from another place, or a part never asked for is a failure, never a splice.
+TEST_F(HttpClientTest, AResumedDownloadNeverSplicesTwoVersionsOfAFile) {
+    ShortTimeLimits limits({.resumes = 1});
+    const std::string v1(1000, '1');
+    const std::string v2(1000, '2');
+    const std::string v3(1200, '3');
+    using Server = ScriptedServer;
+    // 200, 1,000 bytes of version 1, cut after 600.
+    const auto cutFirst = [&](const std::vector<std::string>& validators) {
+        auto fields = validators;
+        fields.push_back("Content-Length: 1000");
+        return Server::Answer{{{}, Server::head("200 OK", fields) + v1.substr(0, 600)}};
+    };
+    const auto part = [](const std::string& range, const std::string& tag, const std::string& bytes) {
+        std::vector<std::string> fields = {"Content-Range: bytes " + range,
+                                           "Content-Length: " + std::to_string(bytes.size())};
+        if (!tag.empty()) {
+            fields.push_back("ETag: " + tag);
+        }
+        return Server::Answer{{{}, Server::head("206 Partial Content", fields) + bytes}};
+    };
+    const auto whole = [](const std::string& tag, const std::string& bytes) {
+        return Server::Answer{
+            {{},
+             Server::head("200 OK", {"ETag: " + tag, "Content-Length: " + std::to_string(bytes.size())}) +
+                 bytes}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Server::Answer> answers;
+        const std::string* expected; // nullptr: a failure
+        const char* restAskedWith;   // the second request's If-Range; nullptr: it asks for the whole file
+    };
+    const Case cases[] = {
+        {"the same file",
+         {cutFirst({"ETag: \"v1\""}), part("600-999/1000", "\"v1\"", v1.substr(600))},
+         &v1,
+         "If-Range: \"v1\""},
+        {"the same file by its date",
+         {cutFirst({"Last-Modified: Tue, 01 Dec 2026 10:00:00 GMT"}),
+          part("600-999/1000", "", v1.substr(600))},
+         &v1,
+         "If-Range: Tue, 01 Dec 2026 10:00:00 GMT"},
+        {"changed: sent whole again",
+         {cutFirst({"ETag: \"v1\""}), whole("\"v2\"", v2)},
+         &v2,
+         "If-Range: \"v1\""},
+        {"changed: a part of the new version",
+         {cutFirst({"ETag: \"v1\""}), part("600-999/1000", "\"v2\"", v2.substr(600))},
+         nullptr,
+         "If-Range"},
+        {"another size",
+         {cutFirst({"ETag: \"v1\""}), part("600-1199/1200", "", v3.substr(600))},
+         nullptr,
+         "If-Range"},
+        {"another place",
+         {cutFirst({"ETag: \"v1\""}), part("500-999/1000", "\"v1\"", v1.substr(500))},
+         nullptr,
+         "If-Range"},
+        {"no validator: started over", {cutFirst({"ETag: W/\"v1\""}), whole("\"v1\"", v1)}, &v1, nullptr},
+        {"a part not asked for", {part("0-599/1000", "\"v1\"", v1.substr(0, 600))}, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        Server server(c.answers);
+        const auto [body, failure] = downloadWhole(server.url());
+        EXPECT_EQ(body.has_value(), c.expected != nullptr) << c.name << ": " << failure.description;
+        if (body && c.expected) {
+            EXPECT_TRUE(*body == *c.expected) << c.name;
+        }
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), c.answers.size()) << c.name;
+        if (requests.size() == 2) {
+            const std::string& second = requests[1];
+            EXPECT_EQ(second.find("Range: bytes=600-") != std::string::npos, c.restAskedWith != nullptr)
+                << c.name;
+            if (c.restAskedWith) {
+                EXPECT_NE(second.find(c.restAskedWith), std::string::npos) << c.name << ": " << second;
+            }
+        }
+    }
+    // A plain GET takes a part no more than a download does.
+    Server server({part("0-599/1000", "", v1.substr(0, 600))});
+    HttpError failure;
+    HttpClient::shared().get(server.url(), HttpClient::largestPicture, {},
+                             [&](const HttpError& error) { failure = error; });
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(failure.statusCode, 206);
+}
+
+// An attempt that has had no byte for just over the stall time ends, and the download takes up the
+// rest; one that never goes on fails, saying so. (The stall is four times the limit: the verdict
+// holds however late the client looks.)
+TEST_F(HttpClientTest, AStallJustOverTheLimitEndsTheAttempt) {
+    const std::string package(1000, 'p');
+    using Server = ScriptedServer;
+    // 600 bytes, then four seconds without a byte, then the rest.
+    const Server::Answer stalling = {
+        {{}, Server::head("200 OK", {"ETag: \"p\"", "Content-Length: 1000"}) + package.substr(0, 600)},
+        {std::chrono::milliseconds(4000), package.substr(600)}};
+    const Server::Answer rest = {
+        {{},
+         Server::head("206 Partial Content",
+                      {"ETag: \"p\"", "Content-Range: bytes 600-999/1000", "Content-Length: 400"}) +
+             package.substr(600)}};
+    for (const int resumes : {1, 0}) {
+        ShortTimeLimits limits({.stallTime = std::chrono::seconds(1), .resumes = resumes});
+        Server server({stalling, rest});
+        const auto [body, failure] = downloadWhole(server.url());
+        if (resumes > 0) {
+            EXPECT_EQ(body, package) << failure.description;
+            EXPECT_EQ(server.requests().size(), 2u) << "the stalled attempt ended and the rest was asked for";
+        } else {
+            EXPECT_FALSE(body) << "a stalled download with no resume left fails";
+            EXPECT_EQ(failure.description, "nothing arrived for 1 s");
         }
     }
 }
