@@ -476,7 +476,7 @@ std::pair<std::optional<std::string>, HttpError> downloadWhole(const std::string
 // a server that sends the whole file again (it changed) starts it over; a part of another version,
 // of another size, from another place, or a part never asked for is a failure, never a splice.
 TEST_F(HttpClientTest, AResumedDownloadNeverSplicesTwoVersionsOfAFile) {
-    ShortTimeLimits limits({.resumes = 1});
+    services::testing::ShortTimeLimits limits({.resumes = 1});
     const std::string v1(1000, '1');
     const std::string v2(1000, '2');
     const std::string v3(1200, '3');
@@ -579,7 +579,7 @@ TEST_F(HttpClientTest, AStallJustOverTheLimitEndsTheAttempt) {
                       {"ETag: \"p\"", "Content-Range: bytes 600-999/1000", "Content-Length: 400"}) +
              package.substr(600)}};
     for (const int resumes : {1, 0}) {
-        ShortTimeLimits limits({.stallTime = std::chrono::seconds(1), .resumes = resumes});
+        services::testing::ShortTimeLimits limits({.stallTime = std::chrono::seconds(1), .resumes = resumes});
         Server server({stalling, rest});
         const auto [body, failure] = downloadWhole(server.url());
         if (resumes > 0) {
