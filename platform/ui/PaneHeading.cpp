@@ -8,6 +8,22 @@
 
 namespace ui {
 
+namespace {
+
+// A hint whose height follows its width: a pane is often made at one width and shown at another
+// (the detail pane of a split view, an iPad turned), and a height fixed for the first would cut the
+// hint's last line at the second.
+class HintLabel final : public Label {
+  public:
+    void layoutSubviews() override {
+        const double height = sizeThatFits({bounds().width(), 0}).height;
+        if (height != bounds().height())
+            setFrame({frame().x(), frame().y(), frame().width(), height});
+    }
+};
+
+} // namespace
+
 double PaneHeading::add(View& pane, const std::string& title, const std::string& hint) {
     const double width = pane.bounds().width();
     auto bar = std::make_shared<NavigationBar>(Rect{0, 0, width, barHeight});
@@ -17,7 +33,7 @@ double PaneHeading::add(View& pane, const std::string& title, const std::string&
     pane.addSubview(bar);
 
     constexpr double margin = 14;
-    auto line = std::make_shared<Label>();
+    auto line = std::make_shared<HintLabel>();
     line->setName("paneHint");
     line->setText(hint);
     line->setNumberOfLines(0);

@@ -7,6 +7,7 @@
 #include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PaneHeading.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/SplitViewController.h"
@@ -569,4 +570,26 @@ TEST(Controllers, ASplitViewRestsOnItsMasterUnlessAPaneIsAtWork) {
     split->setViewControllers(std::make_shared<ViewController>(), std::make_shared<ViewController>());
     h.driver->runUntilIdle();
     EXPECT_FALSE(h.driver->window().isUserAtRest()) << "no list";
+}
+
+// A pane made at one width and shown at another (a split view's detail pane, an iPad turned) keeps
+// every line of its hint.
+TEST(Controllers, APaneHintFollowsTheWidthItIsShownAt) {
+    const auto pane =
+        PaneHeading::hintPane("Readers", "Tap a reader to see their profile and introduction, what "
+                                         "their clients say, the spreads they read and their decks.");
+    View& view = *pane->view();
+    view.setFrame({0, 0, 1024, 768});
+    view.layoutIfNeeded();
+    const auto hint = std::find_if(view.subviews().begin(), view.subviews().end(),
+                                   [](const auto& child) { return child->name() == "paneHint"; });
+    ASSERT_NE(hint, view.subviews().end());
+    const double wideHeight = (*hint)->frame().height();
+    for (const double width : {703.0, 320.0, 1024.0}) {
+        SCOPED_TRACE(width);
+        view.setFrame({0, 0, width, 768});
+        view.layoutIfNeeded();
+        EXPECT_EQ((*hint)->frame().height(), (*hint)->sizeThatFits({(*hint)->frame().width(), 0}).height);
+    }
+    EXPECT_EQ((*hint)->frame().height(), wideHeight) << "back at its first width, back at its first height";
 }
