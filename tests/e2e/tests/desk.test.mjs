@@ -179,14 +179,15 @@ test('a new spread asked for with a sketch reaches the desk beside the first', a
     await reader.locator('.v.alert .v.button').getByText('OK', { exact: true }).click();
     await saveScreenshot(reader, 'turn-submitted-ipad.png');
 
-    // The client's reply is long, far beyond a form's usual 8 KB, and is taken.
+    // The client's reply is long, far beyond a form's usual 8 KB, and is taken; a text that long is
+    // pasted, not typed.
     await node(client, 'backButton').click();
     await openClientReading(client);
     await node(client, 'bubbleTable').getByText('the second spread is clearer', { exact: false }).first().waitFor();
     await closeGuideIfShown(client);
     await client.locator('.v.navigationBar').getByText('Reply', { exact: true }).click();
     const reply = 'Thank you, that helps me decide. '.repeat(600).trim();
-    await session.type(client, 'replyText', reply);
+    await session.paste(client, 'replyText', reply);
     await client.locator('.v.navigationBar').getByText('Send', { exact: true }).click();
     await node(client, 'bubbleTable').getByText('Thank you, that helps me decide.', { exact: false }).first().waitFor();
     await saveScreenshot(client, 'turn-reply-iphone4.png');

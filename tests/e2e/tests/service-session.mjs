@@ -44,16 +44,27 @@ export const named = (page, name) => page.locator(`[data-name="${name}"]`);
 // The alert in front (an earlier one may wait behind it).
 export const alert = (page) => page.locator('.v.alert').last();
 
-// Types into a field (or text view) and waits until the app holds the text (a password shows as
-// stars), as a person looks before moving on. The page sends typing a moment later; when a screen
-// update that crossed it reset the field, the text is typed again.
-export async function type(page, name, text, shown = text) {
+// Types into a field (or text view) with key presses and waits until the app holds the text (a
+// password shows as stars), as a person looks before moving on.
+export function type(page, name, text, shown = text) {
+  return enter(page, name, shown, (field) => typeKeys(field, text, { replace: true }));
+}
+
+// Pastes a text into a field at once, as a person brings a long text from elsewhere rather than
+// typing pages of it, and waits until the app holds it.
+export function paste(page, name, text) {
+  return enter(page, name, text, (field) => field.fill(text));
+}
+
+// The page sends what was put into a field a moment later; when a screen update that crossed it
+// reset the field, the text is put in again.
+async function enter(page, name, shown, put) {
   const holds = ([field, value]) => {
     const find = (n) => (n.name === field ? n : (n.children || []).map(find).find(Boolean));
     return find(window.devicePage.screen.root)?.text === value;
   };
   for (let attempt = 1; ; attempt += 1) {
-    await typeKeys(named(page, name).first().locator('input, textarea'), text, { replace: true });
+    await put(named(page, name).first().locator('input, textarea'));
     try {
       await page.waitForFunction(holds, [name, shown], { timeout: 3000 });
       return;
