@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { openBrowser, saveScreenshot, startPrinting, stopProcess } from './support.mjs';
-import { drawSpread } from './ordering.mjs';
+import { addOrderSteps, drawSpread } from './ordering.mjs';
 import * as session from './service-session.mjs';
 
 const client = { email: 'client@morvane.test', password: 'moonlight-demo' };
@@ -72,42 +72,7 @@ async function openDevice(device) {
     return Number((await promisify(execFile)('sqlite3', [my.database, sql])).stdout.trim());
   };
   my.uncovered = () => my.page.locator('.v.progressOverlay').waitFor({ state: 'detached', timeout: 20000 });
-  my.closeGuideIfShown = async () => {
-    const dismiss = node('dismissButton');
-    try {
-      await dismiss.waitFor({ timeout: 4000 });
-    } catch {
-      return;
-    }
-    await dismiss.click();
-    await dismiss.waitFor({ state: 'detached' });
-  };
-  // A reader's introduction on iPad plays its video in a pop-over the first time: a tap beside it
-  // closes it.
-  my.closeVideoIfShown = async () => {
-    if (!pad) return;
-    const backdrop = node('popoverBackdrop');
-    try {
-      await backdrop.waitFor({ timeout: 2500 });
-    } catch {
-      return;
-    }
-    const box = await backdrop.boundingBox();
-    await my.page.mouse.click(box.x + box.width - 20, box.y + box.height - 20);
-    await backdrop.waitFor({ state: 'detached' });
-  };
-  const appRequest = async (where, body) => {
-    const url = new URL(my.app.address);
-    const headers = { 'X-Morvane-Token': url.searchParams.get('token'), 'Content-Type': 'application/json' };
-    const answer = await fetch(new URL(where, url), body ? { method: 'POST', headers, body } : { headers });
-    return answer.json();
-  };
-  // A row that may lie below the screen, selected by its place as a tap on it scrolled into view.
-  my.selectRow = async (table, section, row) => {
-    const screen = await appRequest('/api/screen');
-    const find = (n) => (n.name === table ? n : (n.children || []).map(find).find(Boolean));
-    await appRequest('/api/event', JSON.stringify({ type: 'select', id: find(screen.root).id, section, row }));
-  };
+  addOrderSteps(my, { guideWait: 4000 });
   // The question typed key by key into the order's pop-up, then Done (or Cancel).
   my.writeQuestion = async (question, button = 'Done') => {
     await session.alert(my.page).getByText('Your Question', { exact: true }).waitFor();

@@ -10,7 +10,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { openBrowser, saveScreenshot, startPrinting, stopProcess, typeKeys } from './support.mjs';
-import { writeOrderQuestion } from './ordering.mjs';
+import { addOrderSteps, writeOrderQuestion } from './ordering.mjs';
 import * as session from './service-session.mjs';
 
 const client = { email: 'client@morvane.test', password: 'moonlight-demo' };
@@ -75,46 +75,11 @@ function onDevice(device) {
   my.node = node;
   my.shot = (name) => saveScreenshot(my.page, `roads-${name}-${device}.png`);
 
-  my.closeGuideIfShown = async () => {
-    const dismiss = node('dismissButton');
-    try {
-      await dismiss.waitFor({ timeout: 1500 });
-    } catch {
-      return;
-    }
-    await dismiss.click();
-    await dismiss.waitFor({ state: 'detached' });
-  };
-  // The first showing of a reader's introduction on iPad plays the video in a pop-over: a tap
-  // beside it closes it.
-  my.closeVideoIfShown = async () => {
-    if (!pad) return;
-    const backdrop = node('popoverBackdrop');
-    try {
-      await backdrop.waitFor({ timeout: 2500 });
-    } catch {
-      return;
-    }
-    const box = await backdrop.boundingBox();
-    await my.page.mouse.click(box.x + box.width - 20, box.y + box.height - 20);
-    await backdrop.waitFor({ state: 'detached' });
-  };
-  const appRequest = async (where, body) => {
-    const url = new URL(my.app.address);
-    const headers = { 'X-Morvane-Token': url.searchParams.get('token'), 'Content-Type': 'application/json' };
-    const answer = await fetch(new URL(where, url), body ? { method: 'POST', headers, body } : { headers });
-    return answer.json();
-  };
-  // Selects a table row through the device page's interface, as a tap on a row scrolled into view.
-  my.selectRow = async (table, section, row) => {
-    const screen = await appRequest('/api/screen');
-    const find = (n) => (n.name === table ? n : (n.children || []).map(find).find(Boolean));
-    await appRequest('/api/event', JSON.stringify({ type: 'select', id: find(screen.root).id, section, row }));
-  };
+  addOrderSteps(my, { guideWait: 1500 });
   // The Home button of the device: the app goes to the background and is opened again.
   my.leaveAndReturn = async () => {
-    await appRequest('/api/event', JSON.stringify({ type: 'app', action: 'background' }));
-    await appRequest('/api/event', JSON.stringify({ type: 'app', action: 'foreground' }));
+    await my.appRequest('/api/event', JSON.stringify({ type: 'app', action: 'background' }));
+    await my.appRequest('/api/event', JSON.stringify({ type: 'app', action: 'foreground' }));
   };
   // No progress overlay is left on the screen.
   my.uncovered = async () => {

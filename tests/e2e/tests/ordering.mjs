@@ -44,3 +44,49 @@ export async function writeOrderQuestion(page, question, alertsBehind = [], writ
   await written();
   await page.locator('.v.navigationBar').getByText('Done', { exact: true }).last().click();
 }
+
+// The steps both order walks take on one device's page, added to `my` (which holds `page`, `app`
+// and `pad` once the page is open): closing a first-time guide (waiting `guideWait` ms for it),
+// closing a reader's introduction video on iPad, selecting a row that may lie below the screen,
+// and requests to the device page's interface.
+export function addOrderSteps(my, { guideWait }) {
+  const node = (name) => my.page.locator(`[data-name="${name}"]`).first();
+  my.closeGuideIfShown = async () => {
+    const dismiss = node('dismissButton');
+    try {
+      await dismiss.waitFor({ timeout: guideWait });
+    } catch {
+      return;
+    }
+    await dismiss.click();
+    await dismiss.waitFor({ state: 'detached' });
+  };
+  // A reader's introduction on iPad plays its video in a pop-over the first time: a tap beside it
+  // closes it.
+  my.closeVideoIfShown = async () => {
+    if (!my.pad) return;
+    const backdrop = node('popoverBackdrop');
+    try {
+      await backdrop.waitFor({ timeout: 2500 });
+    } catch {
+      return;
+    }
+    const box = await backdrop.boundingBox();
+    await my.page.mouse.click(box.x + box.width - 20, box.y + box.height - 20);
+    await backdrop.waitFor({ state: 'detached' });
+  };
+  // A request to the device page's interface: a GET, or a POST of `body`.
+  const appRequest = async (where, body) => {
+    const url = new URL(my.app.address);
+    const headers = { 'X-Morvane-Token': url.searchParams.get('token'), 'Content-Type': 'application/json' };
+    const answer = await fetch(new URL(where, url), body ? { method: 'POST', headers, body } : { headers });
+    return answer.json();
+  };
+  my.appRequest = appRequest;
+  // A row that may lie below the screen, selected by its place as a tap on it scrolled into view.
+  my.selectRow = async (table, section, row) => {
+    const screen = await appRequest('/api/screen');
+    const find = (n) => (n.name === table ? n : (n.children || []).map(find).find(Boolean));
+    await appRequest('/api/event', JSON.stringify({ type: 'select', id: find(screen.root).id, section, row }));
+  };
+}
