@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <fstream>
 #include <httplib.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sodium.h>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -42,6 +44,27 @@ std::optional<std::string> readBytes(const std::filesystem::path& file) {
     bytes << in.rdbuf();
     return bytes.str();
 }
+
+// How a package's bytes go out: in pieces, each after a pause, and, when a test asks, only until
+// the connection is cut after `cutAfter` bytes of the package (0: never).
+struct Delivery {
+    std::shared_ptr<const std::string> bytes;
+    std::size_t piece;
+    std::chrono::duration<double> pause;
+    std::size_t cutAfter;
+
+    bool send(std::size_t offset, httplib::DataSink& sink,
+              std::size_t length = std::numeric_limits<std::size_t>::max()) const {
+        const std::size_t end = cutAfter > 0 ? std::min(cutAfter, bytes->size()) : bytes->size();
+        if (offset >= end) {
+            return false;
+        }
+        if (pause.count() > 0) {
+            std::this_thread::sleep_for(pause);
+        }
+        return sink.write(bytes->data() + offset, std::min({piece, length, end - offset}));
+    }
+};
 
 // A picture name of the deck database, when it is a plain file name of the bundle.
 bool isPlainName(const std::string& name) {
@@ -83,9 +106,21 @@ std::string StandInShop::tarArchive(const std::vector<std::pair<std::string, std
     return archive;
 }
 
+std::shared_ptr<const StandInShop::Package> StandInShop::packageOf(std::string bytes) {
+    // A strong validator: a digest of the bytes, which a package made again from the same deck
+    // keeps, and any change of a byte changes.
+    unsigned char digest[crypto_generichash_BYTES];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(bytes.data()),
+                       bytes.size(), nullptr, 0);
+    char hex[sizeof digest * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return std::make_shared<const Package>(Package{std::move(bytes), "\"" + std::string(hex) + "\""});
+}
+
 void StandInShop::setPackage(const std::string& productID, std::string bytes) {
+    auto made = packageOf(std::move(bytes));
     std::lock_guard guard(packagesLock);
-    packages[productID] = std::move(bytes);
+    packages[productID] = std::move(made);
 }
 
 std::string StandInShop::products() {
@@ -103,7 +138,7 @@ std::string StandInShop::products() {
     return Json{{"products", list}}.dump();
 }
 
-std::optional<std::string> StandInShop::package(const std::string& productID) {
+std::shared_ptr<const StandInShop::Package> StandInShop::package(const std::string& productID) {
     {
         std::lock_guard guard(packagesLock);
         if (const auto found = packages.find(productID); found != packages.end()) {
@@ -111,11 +146,13 @@ std::optional<std::string> StandInShop::package(const std::string& productID) {
         }
     }
     auto built = buildPackage(productID);
-    if (built) {
-        std::lock_guard guard(packagesLock);
-        packages.emplace(productID, *built);
+    if (!built) {
+        return nullptr;
     }
-    return built;
+    auto made = packageOf(std::move(*built));
+    std::lock_guard guard(packagesLock);
+    // A request that built it meanwhile keeps its own: the first one stays, so both tags agree.
+    return packages.emplace(productID, std::move(made)).first->second;
 }
 
 std::optional<std::string> StandInShop::buildPackage(const std::string& productID) {
@@ -180,23 +217,46 @@ void StandInShop::route(httplib::Server& server) {
         response.set_content(products(), "application/json");
     });
     // Product ids of the decks table only; the pattern admits no path.
-    server.Get(R"(/store/content/([A-Za-z0-9._-]{1,80}))", [this](const httplib::Request& request,
-                                                                  httplib::Response& response) {
-        const auto bytes = package(request.matches[1]);
-        if (!bytes) {
-            response.status = 404;
-            return;
-        }
-        const std::size_t piece = std::max<std::size_t>(1, bytes->size() / deliveryPieces + 1);
-        const auto pause = std::chrono::duration<double>(deliverySeconds / deliveryPieces);
-        response.set_content_provider(
-            bytes->size(), "application/x-tar",
-            [bytes = *bytes, piece, pause](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                const std::size_t length = std::min(piece, bytes.size() - offset);
-                if (pause.count() > 0) {
-                    std::this_thread::sleep_for(pause);
-                }
-                return sink.write(bytes.data() + offset, length);
-            });
-    });
+    server.Get(R"(/store/content/([A-Za-z0-9._-]{1,80}))",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   servePackage(request, response);
+               });
+}
+
+void StandInShop::servePackage(const httplib::Request& request, httplib::Response& response) {
+    const auto found = package(request.matches[1]);
+    if (!found) {
+        response.status = 404;
+        return;
+    }
+    response.set_header("ETag", found->entityTag);
+    response.set_header("Accept-Ranges", "bytes");
+    Delivery delivery{std::shared_ptr<const std::string>(found, &found->bytes),
+                      std::max<std::size_t>(1, found->bytes.size() / deliveryPieces + 1),
+                      std::chrono::duration<double>(deliverySeconds / deliveryPieces), cutAfter.exchange(0)};
+    // The rest of a package that has changed since the first part is not asked for: the whole of
+    // the new one is. The server applies a parsed Range to every answer of a known length, so the
+    // whole goes without one, in chunks.
+    const bool asksForPart = !request.ranges.empty();
+    if (asksForPart && request.has_header("If-Range") &&
+        request.get_header_value("If-Range") != found->entityTag) {
+        response.status = 200;
+        response.set_chunked_content_provider("application/x-tar",
+                                              [delivery](std::size_t offset, httplib::DataSink& sink) {
+                                                  if (offset < delivery.bytes->size()) {
+                                                      return delivery.send(offset, sink);
+                                                  }
+                                                  sink.done();
+                                                  return true;
+                                              });
+        return;
+    }
+    if (asksForPart) {
+        ++packageParts;
+    }
+    response.set_content_provider(
+        found->bytes.size(), "application/x-tar",
+        [delivery](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return delivery.send(offset, sink, length);
+        });
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,13 +13,17 @@
 class ServiceDatabase;
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+} // namespace httplib
 
 // The store side of the stand-in: the test store's product list (prices of the shop decks) and
 // each deck's content package, a tar archive of a deck folder. A package is made once, on first
 // request, from the built-in deck of the app's bundle: its database with the meta row of the shop
 // deck (id, name, product id, artists, version) and the pictures the database names. Packages are
 // sent in small pieces, `deliverySeconds` apart in total, so a download's progress can be watched.
+// Each package carries a strong entity tag of its bytes, so that a download that broke off asks
+// for the rest (Range with If-Range) and gets it only while the package is still the same.
 class StandInShop final {
   public:
     // `database` and `lock` are the service's; the shop reads its decks table under the lock.
@@ -34,6 +39,11 @@ class StandInShop final {
 
     // How many product lists were asked for so far (tests count the app's requests).
     int productListsServed() const { return productLists; }
+    // How many package answers were the rest of a package, not the whole (206).
+    int packagePartsServed() const { return packageParts; }
+    // The next package answer ends its connection once this many bytes of the package are sent
+    // (tests of a download that breaks off).
+    void cutNextPackageAfter(std::size_t bytes) { cutAfter = bytes; }
 
     // A tar archive of these (name, bytes) entries, names taken as they are.
     static std::string tarArchive(const std::vector<std::pair<std::string, std::string>>& entries);
@@ -41,15 +51,24 @@ class StandInShop final {
     void setPackage(const std::string& productID, std::string bytes);
 
   private:
-    std::optional<std::string> package(const std::string& productID);
+    struct Package {
+        std::string bytes;
+        std::string entityTag;
+    };
+
+    static std::shared_ptr<const Package> packageOf(std::string bytes);
+    std::shared_ptr<const Package> package(const std::string& productID);
+    void servePackage(const httplib::Request& request, httplib::Response& response);
     std::optional<std::string> buildPackage(const std::string& productID);
     std::string products();
 
     ServiceDatabase& database;
     std::atomic<int> productLists = 0;
+    std::atomic<int> packageParts = 0;
+    std::atomic<std::size_t> cutAfter = 0;
     std::mutex& lock;
     std::filesystem::path bundle;
     std::atomic<double> deliverySeconds = 0;
     std::mutex packagesLock;
-    std::map<std::string, std::string> packages;
+    std::map<std::string, std::shared_ptr<const Package>> packages;
 };

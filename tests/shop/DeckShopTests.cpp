@@ -413,6 +413,19 @@ TEST_F(DeckShopTest, ADeckDeliveredOverLongerThanTheAnswerTimeIsInstalled) {
     EXPECT_EQ(actionRow(*page), "Installed");
 }
 
+// A package whose connection breaks off midway is finished from where it broke: the rest is asked
+// for as the same package and comes as a part, not the whole again.
+TEST_F(DeckShopTest, ADownloadThatBreaksOffMidwayResumesWhereItBroke) {
+    openShop();
+    auto page = openDeckPage("Lantern Tarot");
+    ASSERT_TRUE(page);
+    service.shop().cutNextPackageAfter(1000000);
+    getDeck();
+    EXPECT_EQ(alertTitle(), "");
+    EXPECT_TRUE(TarotDecks::getInstance().getDeckWithProductID("deck.lantern"));
+    EXPECT_EQ(service.shop().packagePartsServed(), 1);
+}
+
 TEST_F(DeckShopTest, AFreeDeckIsDownloadedAndInstalled) {
     openShop();
     auto page = openDeckPage("Lantern Tarot");

@@ -839,4 +839,38 @@ TEST_F(StandInServiceTest, ReadersAndDecksHavePictures) {
     }
 }
 
+// A download that broke off asks for the rest of the package it holds the tag of: the rest comes
+// while the package is the same, the whole new one once it has changed.
+TEST_F(StandInServiceTest, ThePartOfAPackageIsSentOnlyWhileThePackageIsTheSame) {
+    const std::string first(3000, 'a');
+    const std::string second = std::string(2000, 'b') + std::string(1000, 'c');
+    service.shop().setPackage("deck.lantern", first);
+    const auto whole = client.Get("/store/content/deck.lantern");
+    ASSERT_TRUE(whole);
+    const std::string tag = whole->get_header_value("ETag");
+    EXPECT_TRUE(tag.starts_with('"') && tag.size() > 2) << "a strong tag: " << tag;
+    EXPECT_EQ(whole->body, first);
+    struct Case {
+        const char* what;
+        std::string package;
+        httplib::Headers headers;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"the same package", first, {{"Range", "bytes=1200-"}, {"If-Range", tag}}, 206, first.substr(1200)},
+        {"a plain range", first, {{"Range", "bytes=1200-"}}, 206, first.substr(1200)},
+        {"a changed package", second, {{"Range", "bytes=1200-"}, {"If-Range", tag}}, 200, second},
+    };
+    for (const auto& test : cases) {
+        service.shop().setPackage("deck.lantern", test.package);
+        const auto answer = client.Get("/store/content/deck.lantern", test.headers);
+        ASSERT_TRUE(answer) << test.what;
+        EXPECT_EQ(answer->status, test.status) << test.what;
+        EXPECT_EQ(answer->body, test.body) << test.what;
+        EXPECT_EQ(answer->get_header_value("ETag") == tag, test.package == first) << test.what;
+    }
+    EXPECT_EQ(service.shop().packagePartsServed(), 2);
+}
+
 } // namespace
