@@ -19,6 +19,10 @@
 #include "platform/web/DeviceServer.h"
 #include "service/ServiceRequest.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -100,6 +104,15 @@ int startAgain(LaunchOptions options, const ui::DeviceServer& server, const ui::
     return 1;
 }
 
+// The leak check a sanitizer build makes at a normal end of the process: std::_Exit and exec skip
+// it, so it is made here, on what the stop leaves. Held by the app's objects still alive or by work
+// dropped under way is no leak; memory nothing points to is, and its report ends the process.
+void checkLeaks() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -178,6 +191,7 @@ int main(int argc, char** argv) {
     // What must last is written; work that can be made again ends with the process, which does not
     // wait for it, nor take apart what it made, as the system ends an app.
     foundation::DispatchQueue::settleForExit();
+    checkLeaks();
     if (relaunch) {
         return startAgain(options, server, *relaunch);
     }
