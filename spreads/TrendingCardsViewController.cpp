@@ -7,6 +7,8 @@
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
 #include "platform/foundation/Analytics.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/ImageThumbnails.h"
 #include "platform/ui/BarButtonItem.h"
@@ -20,6 +22,17 @@
 #include "spreads/FilterCardStatsViewController.h"
 #include "spreads/TarotUserStats.h"
 #include "spreads/TrendsTarotCardViewController.h"
+
+namespace {
+
+// Card lookups for the lists: what a stop leaves unread is read again on the next open.
+foundation::DispatchQueue& cardReadingQueue() {
+    static foundation::DispatchQueue queue(foundation::Bundle::main().identifier() + ".trends.cards",
+                                           foundation::WorkAtExit::Drop);
+    return queue;
+}
+
+} // namespace
 
 std::shared_ptr<TarotCard> TrendingCardsViewController::cardFor(const TarotCardStats& entry) {
     return TarotCard::initWithCardID(TarotDecks::getInstance().getDeckWithID(entry.deckID), entry.cardID);
@@ -89,6 +102,35 @@ void TrendingCardsViewController::cardStatsChange() {
     // The store answers with copies, so the rows never change under the table.
     cardHistory = (userStats->*twin.query)(*filterSuite).value_or(std::vector<TarotCardStats>());
     tableView->reloadData();
+    readMissingCards();
+}
+
+// The first look at a deck opens its database, which takes longer than a frame on a busy device.
+void TrendingCardsViewController::readMissingCards() {
+    std::map<CardKey, std::shared_ptr<TarotDeck>> missing;
+    for (const TarotCardStats& entry : cardHistory) {
+        const CardKey key{entry.deckID, entry.cardID};
+        if (!cardFaces.contains(key)) {
+            missing.emplace(key, TarotDecks::getInstance().getDeckWithID(entry.deckID));
+        }
+    }
+    if (missing.empty()) {
+        return;
+    }
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    cardReadingQueue().async([weak, missing = std::move(missing)] {
+        std::map<CardKey, CardFace> read;
+        for (const auto& [key, deck] : missing) {
+            const auto card = deck ? TarotCard::initWithCardID(deck, key.second) : nullptr;
+            read[key] = card ? CardFace{card->name, card->picturePath()} : CardFace{};
+        }
+        foundation::DispatchQueue::main([weak, read = std::move(read)]() mutable {
+            if (auto screen = std::dynamic_pointer_cast<TrendingCardsViewController>(weak.lock())) {
+                screen->cardFaces.merge(read);
+                screen->tableView->reloadData();
+            }
+        });
+    });
 }
 
 void TrendingCardsViewController::filterAction() {
@@ -106,21 +148,21 @@ TrendingCardsViewController::cellForRowAtIndexPath(ui::TableView& table, ui::Ind
         cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "Cell");
     }
     const TarotCardStats& entry = cardHistory[indexPath.row];
-    const auto card = cardFor(entry);
-    const std::shared_ptr<TarotDeck> deck = card ? card->tarotDeck : nullptr;
-    const std::string name = card ? card->name : std::string();
+    const auto face = cardFaces.find({entry.deckID, entry.cardID});
+    const bool read = face != cardFaces.end();
     const std::string appearances = std::to_string(entry.appearances);
     if (UserDefaults::getTarotTrendsPerDeck()) {
-        cell->textLabel()->setText(name + " (x" + appearances + ")");
+        const auto deck = TarotDecks::getInstance().getDeckWithID(entry.deckID);
+        cell->textLabel()->setText(read ? face->second.name + " (x" + appearances + ")" : std::string());
         cell->detailTextLabel()->setText(deck ? deck->name : std::string());
     } else {
-        cell->textLabel()->setText(name);
+        cell->textLabel()->setText(read ? face->second.name : std::string());
         cell->detailTextLabel()->setText(appearances +
                                          (entry.appearances == 1 ? " Appearance" : " Appearances"));
     }
     const ui::Size drawn{table.rowHeight(), table.rowHeight()};
     services::ImageThumbnails::showImageForFile(cell->imageView(),
-                                                card ? card->picturePath() : std::filesystem::path(), drawn);
+                                                read ? face->second.picture : std::filesystem::path(), drawn);
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
     return cell;

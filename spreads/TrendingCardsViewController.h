@@ -6,9 +6,12 @@
 #include "platform/ui/ViewController.h"
 #include "spreads/TarotCardStats.h"
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FilterCardStatsViewController;
@@ -20,7 +23,9 @@ class TableView;
 } // namespace ui
 
 // The cards drawn most often, one row per statistics entry in the store's order, narrowed to one
-// suit by the filter screen; a row opens its trending card page. The twins for the current lunar
+// suit by the filter screen; a row opens its trending card page. A card's name and picture are
+// read from its deck's database off the main thread: a row shows its count at once and its card as
+// soon as that is read. The twins for the current lunar
 // cycle and for all time differ only in the query, the screen name and the segues. On iPad the list
 // stays beside the detail pane, where the card page, a bookmark page and the full-screen card
 // replace one another as the card viewer notifications ask. Main thread only.
@@ -64,10 +69,19 @@ class TrendingCardsViewController : public ui::ViewController,
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
   private:
+    // (deck id, card id) of a statistics entry.
+    using CardKey = std::pair<unsigned, unsigned>;
+    struct CardFace {
+        std::string name;
+        std::filesystem::path picture;
+    };
+
     static std::shared_ptr<TarotCard> cardFor(const TarotCardStats& entry);
+    void readMissingCards();
     void observe(const char* name,
                  std::function<void(TrendingCardsViewController&, const std::any&)> handler);
 
     const Twin& twin;
     std::vector<foundation::ObserverToken> observers;
+    std::map<CardKey, CardFace> cardFaces;
 };
