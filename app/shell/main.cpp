@@ -14,7 +14,6 @@
 #include "platform/services/NotificationScheduler.h"
 #include "platform/services/SandboxStore.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/FontFamily.h"
 #include "platform/ui/VideoPlayerView.h"
 #include "platform/web/DeviceServer.h"
 #include "service/ServiceRequest.h"
@@ -131,13 +130,6 @@ int main(int argc, char** argv) {
     // Blocked before any other thread starts, so that every thread inherits the mask.
     auto interrupts = stopOnInterrupt();
     interrupts.detach();
-    // Text is measured in fonts read on their first use: read beside the launch, they are ready
-    // when its first screen is laid out.
-    const std::jthread fontsRead([] {
-        for (std::size_t weight = 0; weight < ui::fontWeightCount; ++weight) {
-            ui::FontFamily::system().typeface(static_cast<ui::FontWeight>(weight));
-        }
-    });
 
     foundation::Container::setShared(options.data, bundleBesideExecutable());
     ServiceRequest::setServiceURL(options.service);
