@@ -24,6 +24,9 @@
 
 namespace {
 
+const char* const noSpreadsHint =
+    "You have no saved spreads here.\nDraw a spread and tap Save to keep it in this list.";
+
 // The first entry of a card list ("5" of "5,-17,80"); a reversed card is negative.
 std::string firstCardEntry(const std::string& cards) {
     return cards.substr(0, cards.find(','));
@@ -57,12 +60,33 @@ void SavedSpreadListViewController::viewDidLoad() {
         tarotDecks = &TarotDecks::getInstance();
     }
     if (!tarotSpreads) {
-        tarotSpreads = &TarotSpreads::getInstance();
+        tarotSpreads = TarotSpreads::builtInstance();
     }
     auto self = std::dynamic_pointer_cast<SavedSpreadListViewController>(shared_from_this());
     tableView = ui::TableView::addTo(*view(), "savedSpreadsTable", ui::TableViewStyle::Plain, self, self);
-    tableView->setEmptyHint(
-        "You have no saved spreads here.\nDraw a spread and tap Save to keep it in this list.");
+    if (tarotSpreads) {
+        tableView->setEmptyHint(noSpreadsHint);
+        return;
+    }
+    // The store reads every saved spread when it is built at launch, which takes seconds when the
+    // list has no limit: the list shows at once and takes its rows once the store is there.
+    tableView->setEmptyHint("Please wait");
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    TarotSpreads::whenBuilt([weak] {
+        if (auto screen = std::dynamic_pointer_cast<SavedSpreadListViewController>(weak.lock())) {
+            screen->storeBuilt();
+        }
+    });
+}
+
+void SavedSpreadListViewController::storeBuilt() {
+    tarotSpreads = &TarotSpreads::getInstance();
+    tableView->setEmptyHint(noSpreadsHint);
+    if (!isVisible()) {
+        return; // its next appearance takes the rows
+    }
+    setUpTableViewData();
+    warnOfUnloadedSpreads();
 }
 
 void SavedSpreadListViewController::viewWillAppear(bool animated) {
@@ -70,11 +94,14 @@ void SavedSpreadListViewController::viewWillAppear(bool animated) {
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     spreadsObserver = foundation::NotificationCenter::defaultCenter().addObserver(
         TarotSpreads::updateNotification, [weak](const foundation::Notification&) {
-            if (auto screen = std::dynamic_pointer_cast<SavedSpreadListViewController>(weak.lock())) {
+            auto screen = std::dynamic_pointer_cast<SavedSpreadListViewController>(weak.lock());
+            if (screen && screen->tarotSpreads) {
                 screen->setUpTableViewData();
             }
         });
-    setUpTableViewData();
+    if (tarotSpreads) {
+        setUpTableViewData();
+    }
 }
 
 void SavedSpreadListViewController::viewDidAppear(bool animated) {
@@ -82,7 +109,11 @@ void SavedSpreadListViewController::viewDidAppear(bool animated) {
     if (DrawingScreens::isPad()) {
         performSegue(detailSegue());
     }
-    if (!tarotSpreads->excess().empty()) {
+    warnOfUnloadedSpreads();
+}
+
+void SavedSpreadListViewController::warnOfUnloadedSpreads() {
+    if (tarotSpreads && !tarotSpreads->excess().empty()) {
         tarotSpreads->spreadListLimitedWarning();
     }
 }
@@ -90,7 +121,9 @@ void SavedSpreadListViewController::viewDidAppear(bool animated) {
 void SavedSpreadListViewController::viewDidDisappear(bool animated) {
     ui::ViewController::viewDidDisappear(animated);
     spreadsObserver = {};
-    tarotSpreads->loadExcessSpreads();
+    if (tarotSpreads) {
+        tarotSpreads->loadExcessSpreads();
+    }
 }
 
 unsigned SavedSpreadListViewController::supportedInterfaceOrientations() const {

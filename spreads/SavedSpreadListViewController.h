@@ -28,7 +28,8 @@ class SavedSpreadListViewController : public ui::ViewController,
                                       public ui::TableViewDataSource,
                                       public ui::TableViewDelegate {
   public:
-    // Taken when the screen loads unless the presenter (or a test) set them first.
+    // Taken when the screen loads unless the presenter (or a test) set them first; the spreads
+    // store once it is built, the list saying "Please wait" until then.
     TarotDecks* tarotDecks = nullptr;
     TarotSpreads* tarotSpreads = nullptr;
     std::shared_ptr<ui::TableView> tableView;
@@ -58,5 +59,8 @@ class SavedSpreadListViewController : public ui::ViewController,
     static void handOverSavedSpread(ui::StoryboardSegue& segue, const std::any& sender);
 
   private:
+    void storeBuilt();
+    void warnOfUnloadedSpreads();
+
     foundation::ObserverToken spreadsObserver;
 };

@@ -158,6 +158,12 @@ void saveAttribute(const std::shared_ptr<TarotSpread>& spread, const char* key, 
 
 // Building and access
 
+namespace {
+
+std::atomic<TarotSpreads*> builtStore = nullptr;
+
+} // namespace
+
 TarotSpreads& TarotSpreads::getInstance() {
     // Never released: the store lives as long as the process, and the forecast writer reads the
     // saved forecast spreads through it.
@@ -165,9 +171,26 @@ TarotSpreads& TarotSpreads::getInstance() {
         auto* built = new TarotSpreads();
         ForecastSpreadSource::setShared(
             std::shared_ptr<ForecastSpreadSource>(built, [](ForecastSpreadSource*) {}));
+        builtStore = built;
         return built;
     }();
     return *store;
+}
+
+TarotSpreads* TarotSpreads::builtInstance() {
+    return builtStore;
+}
+
+void TarotSpreads::whenBuilt(std::function<void()> block) {
+    if (builtInstance()) {
+        block();
+        return;
+    }
+    // The launch builds the store on this serial queue: a block queued behind it finds it built.
+    initFilesQueue().async([block = std::move(block)]() mutable {
+        getInstance();
+        DispatchQueue::main(std::move(block));
+    });
 }
 
 DispatchQueue& TarotSpreads::initFilesQueue() {

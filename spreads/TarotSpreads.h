@@ -49,6 +49,10 @@ class TarotSpreads final : public ForecastSpreadSource {
 
     // Built once; a caller that asks while another thread builds waits for the build.
     static TarotSpreads& getInstance();
+    // The store once built, none while it is being built (its files read at launch); any thread.
+    static TarotSpreads* builtInstance();
+    // Runs `block` on the main queue once the store is built, at once when it is. Main thread.
+    static void whenBuilt(std::function<void()> block);
     // The serial queue that preloads the store at launch and reads the files of later loads.
     static foundation::DispatchQueue& initFilesQueue();
     // Builds the store on the ".initFiles" queue (at launch).
