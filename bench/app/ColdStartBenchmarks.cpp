@@ -222,6 +222,11 @@ std::string takeWhenShown(const Served& served, const Step& step, std::vector<do
     if (contains(answer, "\"error\"")) {
         return "refused the step on " + step.key + ": " + answer;
     }
+    // A scroll is answered with the screen it leaves, which is the same when the list is at its end
+    // already (a list that grows from one launch to the next may or may not need it).
+    if (step.event["type"] == "scroll") {
+        return "";
+    }
     return waitForScreen(served, [&](const std::string& screen) { return screen != before; })
                ? ""
                : "did not change its screen on the step on " + step.key;
@@ -264,26 +269,37 @@ struct WalkedDevice {
 // Every screen of the main roads, the lists' first opens among them: the saved spreads grouped,
 // ungrouped and one group, the deck shop's list and its first deck (the stand-in's demo
 // catalogue begins with Lantern Tarot), the numerology and settings screens, the forecast and its
-// two Trends lists. On iPad the tarot, numerology and forecast sections are split views presented
-// over the home page, left through their Home button; the phones push them.
+// two Trends lists; and the screens beside them: Browse with a spread's question, Favourites, the
+// installed decks, Life Cycles, the account, the tips and acknowledgements pages, and the personal
+// day. On iPad the tarot, numerology and forecast sections are split views presented over the home
+// page, left through their Home button, and a forecast row's page shows in the detail pane; the
+// phones push them.
 const std::vector<WalkedDevice>& walkedDevices() {
     static const std::vector<WalkedDevice> devices = [] {
-        const auto roadsLeavingSectionsBy = [](const char* leave) -> std::vector<std::vector<Step>> {
+        const auto roadsLeavingSectionsBy =
+            [](const char* leave, std::vector<Step> forecastDetail) -> std::vector<std::vector<Step>> {
+            forecastDetail.insert(forecastDetail.begin(), {"forecastButton", "dayNumerologyCell"});
+            forecastDetail.emplace_back(leave);
             return {
                 {"tarotButton", "Saved", "Grouped|Ungrouped", "Grouped|Ungrouped",
                  Step("savedSpreadsTable", firstRow), "backButton", "backButton", leave},
                 {"tarotButton", "Deck Shop", "Lantern Tarot", "backButton", "backButton", leave},
-                {"numerologyButton", leave},
-                {"settingsButton", "backButton"},
+                {"tarotButton", "Browse", "Single Card", "backButton", "backButton", leave},
+                {"tarotButton", "Favourites", "backButton", leave},
+                {"tarotButton", "Manage", "backButton", leave},
+                {"numerologyButton", "Life Cycles", "backButton", leave},
+                {"settingsButton", "userAccountCell", "backButton", Step("settingsTable", toTheEnd),
+                 "tipsCell", "backButton", "acknowledgementsCell", "backButton", "backButton"},
                 {"forecastButton", Step("forecastTable", toTheEnd), "TarotCurrentTrendsCell", "backButton",
                  "TarotAllTimeTrendsCell", "backButton", leave},
+                forecastDetail,
             };
         };
-        const auto phoneRoads = roadsLeavingSectionsBy("backButton");
+        const auto phoneRoads = roadsLeavingSectionsBy("backButton", {"backButton"});
         return std::vector<WalkedDevice>{
             {"iphone5", phoneRoads},
             {"iphone4", phoneRoads},
-            {"ipad", roadsLeavingSectionsBy("Home")},
+            {"ipad", roadsLeavingSectionsBy("Home", {})},
         };
     }();
     return devices;
@@ -519,6 +535,8 @@ void BM_TapsOnRealScreens(benchmark::State& state) {
         state.SetIterationTime(app.toHome / 1000);
     }
     state.counters["taps"] = static_cast<double>(firstOpens.size() + later.size());
+    state.counters["first_opens_over_16ms"] = static_cast<double>(
+        std::count_if(firstOpens.begin(), firstOpens.end(), [](double ms) { return ms > 16; }));
     state.counters["p50_ms"] = medianOf(later);
     Goals goals(state);
     goals.add("first_open_max_ms", *std::max_element(firstOpens.begin(), firstOpens.end()), 16);
@@ -530,6 +548,35 @@ BENCHMARK(BM_TapsOnRealScreens)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// A tap on Saved as soon as the home screen shows, on 10,000 saved spreads with the load limit
+// off, while the launch still reads them all: from the tap on the tarot menu's Saved row until
+// the page has the list's screen (saved_tap_max_ms, the longest of the launches, goal 16 ms); its
+// rows come once the spreads are read.
+void BM_SavedTapWhileTheSpreadsAreRead(benchmark::State& state) {
+    const auto& shape = container(10000, false);
+    warmUp(shape.root());
+    warmUp(shape.root());
+    std::vector<double> taps;
+    for (auto _ : state) {
+        std::vector<double> answers;
+        const Launch app = launchAndStop(
+            appOn(shape.root(), {}), showsHome,
+            [&](const Served& served) {
+                return walk(served, {{"tarotButton", "Saved"}}, &answers, Ending::Anywhere);
+            },
+            Visits::AtOnce);
+        if (!app.failure.empty()) {
+            state.SkipWithError(("the app " + app.failure).c_str());
+            return;
+        }
+        taps.push_back(answers.back());
+        state.SetIterationTime(answers.back() / 1000);
+    }
+    state.counters["saved_tap_median_ms"] = medianOf(taps);
+    Goals(state).add("saved_tap_max_ms", *std::max_element(taps.begin(), taps.end()), 16);
+}
+BENCHMARK(BM_SavedTapWhileTheSpreadsAreRead)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Whether the screen shows a Trends list with its rows: each row tells a card's appearances.
 bool showsTrendRows(const std::string& screen) {
@@ -598,9 +645,10 @@ std::string sendFor(const Served& served, const std::string& key, nlohmann::json
 // library for its first card: the walk from the home screen to the card's picture chooser, the
 // photograph handed to it over the page; why not, or "".
 std::string takeInAPhoto(const Served& served, const std::string& deckName, const std::string& photo) {
-    if (std::string failure =
-            walk(served, {{"tarotButton", "Manage", "Create & Edit Decks", "Create New Deck"}}, nullptr,
-                 Ending::Anywhere);
+    if (std::string failure = walk(served,
+                                   {{"tarotButton", "Manage", "Create & Edit Decks", "Edit",
+                                     Step("userDecks", toTheEnd), "Create New Deck"}},
+                                   nullptr, Ending::Anywhere);
         !failure.empty()) {
         return failure;
     }
@@ -638,6 +686,8 @@ std::string takeInAPhoto(const Served& served, const std::string& deckName, cons
 void BM_StopAfterALargePicture(benchmark::State& state) {
     const auto& shape = container(1000, true);
     const std::vector<std::string> options{"--device", "ipad"};
+    // The first launch writes the day's forecasts and the next shows them over the home screen.
+    warmUp(shape.root(), options);
     warmUp(shape.root(), options);
     const std::string photo = twelveMegapixelPhoto();
     std::vector<double> stops;
