@@ -270,7 +270,7 @@ struct WalkedDevice {
 // ungrouped and one group, the deck shop's list and its first deck (the stand-in's demo
 // catalogue begins with Lantern Tarot), the numerology and settings screens, the forecast and its
 // two Trends lists; and the screens beside them: Browse with a spread's question, Favourites, the
-// installed decks, Life Cycles, the account, the tips and acknowledgements pages, and the personal
+// installed decks, Life Cycles, the account, the acknowledgements page, and the personal
 // day. On iPad the tarot, numerology and forecast sections are split views presented over the home
 // page, left through their Home button, and a forecast row's page shows in the detail pane; the
 // phones push them.
@@ -289,7 +289,7 @@ const std::vector<WalkedDevice>& walkedDevices() {
                 {"tarotButton", "Manage", "backButton", leave},
                 {"numerologyButton", "Life Cycles", "backButton", leave},
                 {"settingsButton", "userAccountCell", "backButton", Step("settingsTable", toTheEnd),
-                 "tipsCell", "backButton", "acknowledgementsCell", "backButton", "backButton"},
+                 "acknowledgementsCell", "backButton", "backButton"},
                 {"forecastButton", Step("forecastTable", toTheEnd), "TarotCurrentTrendsCell", "backButton",
                  "TarotAllTimeTrendsCell", "backButton", leave},
                 forecastDetail,
