@@ -166,10 +166,11 @@ test('a new spread asked for with a sketch reaches the desk beside the first', a
     await saveScreenshot(reader, 'turn-newest-spread-ipad.png');
     await named(reader, 'backButton').click();
 
-    // The reader answers; the header follows the saved draft.
+    // The reader answers; the header follows the saved draft. An answer of a dozen sentences is
+    // pasted, as a reader brings a text that long, rather than typed key by key past a step's time.
     await reader.locator('.v.navigationBar').getByText('Edit', { exact: true }).click();
     await named(reader, 'textInputWindow').waitFor();
-    await person.type(reader, 'textInputWindow', 'Dear Nora, the second spread is clearer than the first. '.repeat(12).trim());
+    await person.paste(reader, 'textInputWindow', 'Dear Nora, the second spread is clearer than the first. '.repeat(12).trim());
     await reader.locator('#key-hide').click();
     await reader.locator('.v.navigationBar').getByText('Save', { exact: true }).click({ force: true });
     await named(reader, 'statusLabel').getByText('Edited', { exact: true }).waitFor();

@@ -105,11 +105,13 @@ test('the widget is framed beside the phone at its own size, without a second ph
   await page.close();
 });
 
-// A fresh container with the week-ahead spread, the app started at 07:59:50 on its page.
-async function startBeforeReminder(token) {
+// A fresh container with the week-ahead spread, the app started `secondsBefore` the day's 08:00
+// reminder (its clock runs on from there) on its page.
+async function startBeforeReminder(token, secondsBefore = 10) {
   const folder = await makeForecastContainer();
   extraContainers.push(folder);
-  const started = await startApp(['--data', folder, '--token', token, '--now', '2026-12-16T07:59:50']);
+  const now = new Date(Date.UTC(2026, 11, 16, 8, 0, -secondsBefore)).toISOString().slice(0, 19);
+  const started = await startApp(['--data', folder, '--token', token, '--now', now]);
   others.push(started);
   const page = await browser.context.newPage();
   await page.goto(started.address);
@@ -128,11 +130,13 @@ test('at 08:00 the day\'s notification reaches the app in front', async () => {
 });
 
 test('at 08:00 on the Home screen the notification shows as a banner that opens the app', async () => {
-  const page = await startBeforeReminder('notifyBannerE2e');
+  // The app must be on Home before its clock reaches 08:00: a sanitizer build on a busy machine can
+  // take many seconds from its start to the Home press, so the clock starts well before.
+  const page = await startBeforeReminder('notifyBannerE2e', 60);
   await page.locator('#btn-home').click();
   await page.locator('#chip-state').getByText('background').waitFor();
   const banner = page.locator('#banner');
-  await banner.filter({ hasText: todaysBody }).waitFor({ timeout: 40000 });
+  await banner.filter({ hasText: todaysBody }).waitFor({ timeout: 90000 });
   await saveScreenshot(page, 'notification-banner.png');
   await banner.click();
   await page.locator('#chip-state').getByText('active').waitFor();
