@@ -27,7 +27,11 @@ export function startPrinting(name, args, pattern, spawned = () => {}) {
   spawned(child);
   let output = '';
   return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`${name} printed no address: ${output}`)), startLimitMs);
+    // A program that never prints is stopped: left running, it would keep the test file from ending.
+    const timer = setTimeout(() => {
+      child.kill('SIGTERM');
+      reject(new Error(`${name} printed no address: ${output}`));
+    }, startLimitMs);
     child.stdout.on('data', (chunk) => {
       output += chunk;
       const match = pattern.exec(output);
@@ -214,7 +218,10 @@ export function startRun(args, serviceHome, environment = {}) {
   const run = spawn(runScript, [binDir, '--port', '0', ...args], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no addresses printed: ${output}`)), startLimitMs);
+    const timer = setTimeout(() => {
+      run.kill('SIGTERM');
+      reject(new Error(`no addresses printed: ${output}`));
+    }, startLimitMs);
     run.stdout.on('data', (chunk) => {
       output += chunk;
       const service = /Web service \(local stand-in\): (http:\/\/127\.0\.0\.1:\d+\/)/.exec(output);
