@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -34,9 +35,10 @@ template <typename... Parts> std::string words(const Parts&... parts) {
     return line.str();
 }
 
-// A name generator for a parameterised suite, from what tells its cases apart.
-template <typename Describe> auto namedBy(Describe describe) {
-    return [describe](const auto& info) { return caseName(info.index, describe(info.param)); };
+// A name generator for a parameterised suite whose parameter has a PrintTo: a case is named by what
+// a failure prints of it, so that the name and the failure's "GetParam() =" line say the same.
+inline auto namedByPrinting() {
+    return [](const auto& info) { return caseName(info.index, testing::PrintToString(info.param)); };
 }
 
 } // namespace test_support

@@ -23,6 +23,8 @@
 #include "spreads/TarotMainMenuViewController.h"
 #include "spreads/TarotSpread.h"
 #include "spreads/UserSpread.h"
+#include "tests/CaseName.h"
+#include "tests/DeviceKindPrinter.h"
 
 #include <numeric>
 #include <set>
@@ -102,7 +104,7 @@ TEST_P(DrawingRoad, FromHomeToASavedSpreadWithANote) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, DrawingRoad,
                          testing::Values(ui::DeviceKind::IPhone4, ui::DeviceKind::IPhone5),
-                         [](const auto& info) { return ui::Screen::deviceName(info.param); });
+                         test_support::namedByPrinting());
 
 } // namespace
 
@@ -284,7 +286,7 @@ TEST_P(CardPicking, TheReversedCardsSwitchActsOnTheCardsOnOffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CardPicking, testing::Values(ui::DeviceKind::IPhone5, ui::DeviceKind::IPad),
-                         [](const auto& info) { return ui::Screen::deviceName(info.param); });
+                         test_support::namedByPrinting());
 
 } // namespace
 

@@ -20,6 +20,8 @@
 #include "spreads/SpreadViewController.h"
 #include "spreads/TarotEventTimingViewController.h"
 #include "spreads/UserSpread.h"
+#include "tests/CaseName.h"
+#include "tests/DeviceKindPrinter.h"
 
 // The forecast roads from the home screen: a forecast spread from the tarot menu through its set-up
 // into the drawing and on to its number texts, and the forecast screen's way into event timing.
@@ -158,6 +160,6 @@ TEST_P(ForecastRoad, TheForecastScreenDrawsTheMissingCardOfTheDay) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, ForecastRoad,
                          testing::Values(ui::DeviceKind::IPhone5, ui::DeviceKind::IPad),
-                         [](const auto& info) { return ui::Screen::deviceName(info.param); });
+                         test_support::namedByPrinting());
 
 } // namespace

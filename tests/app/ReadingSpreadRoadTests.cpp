@@ -24,6 +24,7 @@
 #include "spreads/UserSpread.h"
 #include "standin/StandInReadings.h"
 #include "standin/StandInService.h"
+#include "tests/CaseName.h"
 
 #include <optional>
 
@@ -123,9 +124,9 @@ class ReadingSpreadRoad : public DrawingRoadTest {
 // Where the client opens a reading from: every road reaches the same tarot button.
 enum class Entry { TarotMenu, Account, SpreadReadings, PopUp };
 
-std::string entryName(const ::testing::TestParamInfo<Entry>& info) {
+void PrintTo(Entry entry, std::ostream* out) {
     static const char* const names[] = {"TarotMenu", "Account", "SpreadReadings", "PopUp"};
-    return names[static_cast<int>(info.param)];
+    *out << names[static_cast<int>(entry)];
 }
 
 class ReadingSpreadEntry : public ReadingSpreadRoad, public ::testing::WithParamInterface<Entry> {
@@ -298,12 +299,12 @@ TEST_P(IPadReadingSpreadEntry, TheNewSpreadIsDrawnBesideItsMasterAndSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, IPadReadingSpreadEntry, ::testing::Values(Entry::TarotMenu, Entry::PopUp),
-                         entryName);
+                         test_support::namedByPrinting());
 
 INSTANTIATE_TEST_SUITE_P(Entries, ReadingSpreadEntry,
                          ::testing::Values(Entry::TarotMenu, Entry::Account, Entry::SpreadReadings,
                                            Entry::PopUp),
-                         entryName);
+                         test_support::namedByPrinting());
 
 // Without a spread of the reading on the device there is nothing to draw again: the tarot button
 // opens the reading's page, which says what the reader asks for.

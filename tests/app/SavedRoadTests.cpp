@@ -11,6 +11,8 @@
 #include "spreads/SuperSaveSpreadsViewController.h"
 #include "spreads/TarotSpread.h"
 #include "spreads/UserSpread.h"
+#include "tests/CaseName.h"
+#include "tests/DeviceKindPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -85,8 +87,6 @@ TEST_P(SavedRoad, TheForecastOpensTheTrendLists) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SavedRoad, testing::Values(ui::DeviceKind::IPhone4, ui::DeviceKind::IPad),
-                         [](const testing::TestParamInfo<ui::DeviceKind>& info) {
-                             return info.param == ui::DeviceKind::IPad ? "iPad" : "iPhone4";
-                         });
+                         test_support::namedByPrinting());
 
 } // namespace

@@ -10,7 +10,7 @@ import { setTimeout as delay } from 'node:timers/promises';
 import { promisify } from 'node:util';
 import { bundleID, forecastWeek, makeForecastContainer } from '../e2e/tests/fixtures.mjs';
 import { startPrinting } from '../e2e/tests/support.mjs';
-import { clientAccount, readerAccount } from '../e2e/tests/two-devices.mjs';
+import { clientAccount, readerAccount } from '../e2e/tests/device.mjs';
 
 export { clientAccount, readerAccount };
 
@@ -160,7 +160,7 @@ export class World {
   // close while it starts ends it too.
   async start(name, args, pattern) {
     if (this.closed) throw new Error('the world is closed');
-    return startPrinting(name, args, pattern, 30000, (child) => this.children.add(child));
+    return startPrinting(name, args, pattern, (child) => this.children.add(child));
   }
 
   watch(child, what) {

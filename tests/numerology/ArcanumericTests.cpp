@@ -37,6 +37,10 @@ TEST_P(ArcanumericSpreads, NumberEachPositionFromTheStartDay) {
     EXPECT_EQ(made.numerology, c.numerology);
 }
 
+void PrintTo(const SpreadCase& c, std::ostream* out) {
+    *out << test_support::words(c.zone, c.year, c.month, c.day);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Spreads, ArcanumericSpreads,
     testing::Values(
@@ -128,9 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                    5,
                    "Week of January 5, 2015",
                    {"9 Day", "1 Day", "11 Day", "3 Day", "4 Day", "5 Day", "6 Day"}}),
-    test_support::namedBy([](const SpreadCase& c) {
-        return test_support::words(c.zone, c.year, c.month, c.day);
-    }));
+    test_support::namedByPrinting());
 
 TEST(Arcanumeric, ReadsTheStartDayAndTheStoredBirthDate) {
     const NumerologySandbox sandbox;

@@ -89,6 +89,10 @@ TEST_P(MoonPublishedPhases, AreFoundWithinTheMethodsAccuracy) {
     EXPECT_NEAR(Moon(at - 2 * day).endNewMoon.timeIntervalSince1970(), at, accuracy);
 }
 
+void PrintTo(const PublishedCase& c, std::ostream* out) {
+    *out << (c.phase == Phase::New ? "new" : "full");
+}
+
 INSTANTIATE_TEST_SUITE_P(Almanac, MoonPublishedPhases,
                          testing::Values(PublishedCase{Phase::New, utcDate(2000, 1, 6, 18, 14)},
                                          PublishedCase{Phase::Full, utcDate(2000, 1, 21, 4, 40)},
@@ -105,9 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Almanac, MoonPublishedPhases,
                                          PublishedCase{Phase::Full, utcDate(2024, 1, 25, 17, 54)},
                                          PublishedCase{Phase::New, utcDate(2024, 4, 8, 18, 21)},
                                          PublishedCase{Phase::Full, utcDate(2024, 10, 17, 11, 26)}),
-                         test_support::namedBy([](const PublishedCase& c) {
-                             return c.phase == Phase::New ? "new" : "full";
-                         }));
+                         test_support::namedByPrinting());
 
 TEST(Moon, AnInstantInEarlyJanuaryFindsTheLunationBegunInDecember) {
     const Moon moon(utcDate(2015, 1, 2).timeIntervalSince1970());

@@ -18,6 +18,10 @@ TEST_P(NameTextUpperCase, KeepsOnlyCapitalsAToZAsLetters) {
     EXPECT_EQ(NameText::upperCased(GetParam().name), GetParam().expected);
 }
 
+void PrintTo(const UpperCaseCase& c, std::ostream* out) {
+    *out << std::string(c.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Names, NameTextUpperCase,
     testing::Values(UpperCaseCase{"may", "MAY"}, UpperCaseCase{"O'Neil-2", "O'NEIL-2"}, UpperCaseCase{"", ""},
@@ -40,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UpperCaseCase{"a\xFF"
                                   "b\xC3",
                                   "A" + std::string(1, u) + "B" + std::string(1, u)}),
-    test_support::namedBy([](const UpperCaseCase& c) { return std::string(c.name); }));
+    test_support::namedByPrinting());
 
 TEST(NameText, TrimsWhiteSpaceOfEveryKindAtBothEndsOnly) {
     EXPECT_EQ(NameText::trimmed("  Ann May \t\n"), "Ann May");

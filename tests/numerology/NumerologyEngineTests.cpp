@@ -31,6 +31,10 @@ TEST_P(NumerologyReductions, ReduceAsDigitSumsKeepingMastersAtEveryLevel) {
     EXPECT_EQ(Numerology::reduceMasters(c.n), c.masters) << c.n;
 }
 
+void PrintTo(const ReductionCase& c, std::ostream* out) {
+    *out << std::to_string(c.n);
+}
+
 INSTANTIATE_TEST_SUITE_P(Numbers, NumerologyReductions,
                          testing::Values(ReductionCase{0, 0, 0, 0, 0}, ReductionCase{9, 9, 9, 9, 9},
                                          ReductionCase{10, 1, 1, 1, 1}, ReductionCase{11, 2, 2, 11, 11},
@@ -44,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, NumerologyReductions,
                                          ReductionCase{1982, 20, 2, 20, 2},
                                          ReductionCase{1993, 22, 4, 22, 22},
                                          ReductionCase{4294967295u, 57, 3, 57, 3}),
-                         test_support::namedBy([](const ReductionCase& c) { return std::to_string(c.n); }));
+                         test_support::namedByPrinting());
 
 // ---- Name numbers -------------------------------------------------------------------------------
 
@@ -72,6 +76,10 @@ TEST_P(NumerologyNameNumbers, SumLettersVowelsAndConsonants) {
 constexpr auto On = MasterLetters::On;
 constexpr auto Off = MasterLetters::Off;
 
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << std::string(c.name) + (c.masters == On ? " masters" : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Names, NumerologyNameNumbers,
                          testing::Values(NameCase{"MAY", On, 3, 8, 4, {2, 3, 5, 6, 8, 9}},
                                          NameCase{"may", On, 3, 8, 4, {2, 3, 5, 6, 8, 9}},
@@ -95,9 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Names, NumerologyNameNumbers,
                                          // Capitals of two letters count as both.
                                          NameCase{"\xC3\x9F", On, 2, 0, 2, {2, 3, 4, 5, 6, 7, 8, 9}},
                                          NameCase{"\xEF\xAC\x81", On, 6, 9, 6, {1, 2, 3, 4, 5, 7, 8}}),
-                         test_support::namedBy([](const NameCase& c) {
-                             return std::string(c.name) + (c.masters == On ? " masters" : "");
-                         }));
+                         test_support::namedByPrinting());
 
 TEST(Numerology, LetterTablesAreBuiltFromTheMasterLettersChoice) {
     const auto on = Numerology::getAlphabet(MasterLetters::On);
@@ -157,6 +163,10 @@ TEST_P(NumerologyBirthNumbers, FollowTheLocalGregorianBirthDay) {
     EXPECT_EQ(Numerology::challenges(birth), c.challenges);
 }
 
+void PrintTo(const BirthCase& c, std::ostream* out) {
+    *out << test_support::words(c.year, c.month, c.day);
+}
+
 INSTANTIATE_TEST_SUITE_P(Births, NumerologyBirthNumbers,
                          testing::Values(
                              // 1982 gives 20 and then 2, November 11, the 29th 11; a master first pinnacle.
@@ -197,9 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Births, NumerologyBirthNumbers,
                                        {11, 1982, 1996, 9, 1997, 2023, 2, 2024},
                                        {2, 1982, 1996, 11, 1997, 2005, 4, 2006, 2014, 4, 2015},
                                        {7, 7, 0}}),
-                         test_support::namedBy([](const BirthCase& c) {
-                             return test_support::words(c.year, c.month, c.day);
-                         }));
+                         test_support::namedByPrinting());
 
 // ---- Personal year, month and day ----------------------------------------------------------------
 
@@ -221,6 +229,10 @@ TEST_P(NumerologyPersonalNumbers, ForABirthOn29November1982) {
     EXPECT_EQ(Numerology::personalDay(birth, date), c.personalDay);
 }
 
+void PrintTo(const PersonalCase& c, std::ostream* out) {
+    *out << test_support::words(c.year, c.month, c.day);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Dates, NumerologyPersonalNumbers,
     testing::Values(PersonalCase{2015, 1, 5, 3, 4, 9}, PersonalCase{2015, 1, 6, 3, 4, 1},
@@ -230,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PersonalCase{2015, 12, 31, 3, 6, 1},
                     // A master personal year, with month 11: 11 + 11 reduced to one digit.
                     PersonalCase{2014, 11, 29, 11, 4, 6}, PersonalCase{2016, 2, 29, 4, 6, 8}),
-    test_support::namedBy([](const PersonalCase& c) { return test_support::words(c.year, c.month, c.day); }));
+    test_support::namedByPrinting());
 
 // ---- Essence ------------------------------------------------------------------------------------
 
@@ -254,6 +266,10 @@ TEST_P(NumerologyEssenceYears, GiveOneTransitLetterPerNamePart) {
 }
 
 const NumerologyTransitLetter none{};
+
+void PrintTo(const EssenceCase& c, std::ostream* out) {
+    *out << test_support::words(c.name, c.year, c.masters == On ? "masters" : "");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Years, NumerologyEssenceYears,
@@ -286,9 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
         EssenceCase{"ANN  MAY", 1981, 1, On, 5, {{"A", 1}, none, {"M", 4}}},
         EssenceCase{"ANN 1234 -", 1981, 1, On, 1, {{"A", 1}, none, none}},
         EssenceCase{"", 1990, 1, On, 0, {none}}, EssenceCase{" \t ", 1990, 1, On, 0, {none}}),
-    test_support::namedBy([](const EssenceCase& c) {
-        return test_support::words(c.name, c.year, c.masters == On ? "masters" : "");
-    }));
+    test_support::namedByPrinting());
 
 // ---- Age ---------------------------------------------------------------------------------------------
 

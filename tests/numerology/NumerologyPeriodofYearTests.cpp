@@ -29,6 +29,10 @@ TEST_P(NumerologyPeriods, SplitThePersonalYearAtFourAndEightMonths) {
     EXPECT_EQ(period.sNumber, std::to_string(c.number));
 }
 
+void PrintTo(const PeriodCase& c, std::ostream* out) {
+    *out << test_support::words("born", c.birthMonth, c.birthDay, "on", c.year, c.month, c.day);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dates, NumerologyPeriods,
                          testing::Values(
                              // First period: age 35 + 2015 = 2050 gives 7. Second: life path 9 + 2015
@@ -49,9 +53,6 @@ INSTANTIATE_TEST_SUITE_P(Dates, NumerologyPeriods,
                              PeriodCase{5, 31, 2015, 6, 10, 1, "1st", "Oct 1, 2015", 7},
                              PeriodCase{2, 29, 2015, 3, 10, 1, "1st", "Jun 29, 2015", 7},
                              PeriodCase{2, 29, 2015, 2, 28, 3, "3rd", "Mar 1, 2015", 6}),
-                         test_support::namedBy([](const PeriodCase& c) {
-                             return test_support::words("born", c.birthMonth, c.birthDay, "on", c.year,
-                                                        c.month, c.day);
-                         }));
+                         test_support::namedByPrinting());
 
 } // namespace

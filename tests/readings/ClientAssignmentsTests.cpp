@@ -4,6 +4,7 @@
 #include "readings/ClientAssignment.h"
 #include "readings/ClientAssignments.h"
 #include "spreads/UserSpread.h"
+#include "tests/CaseName.h"
 #include "tests/readings/DeskTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,10 @@ TEST_P(StatusMergeTest, TheServicesStatusChangeIsMergedByStatus) {
     EXPECT_EQ(stored->spreadlist->size(), 1u);
 }
 
+void PrintTo(const Merge& c, std::ostream* out) {
+    *out << "From" + std::to_string(c.stored) + "To" + std::to_string(c.incoming);
+}
+
 INSTANTIATE_TEST_SUITE_P(Statuses, StatusMergeTest,
                          ::testing::Values(Merge{1, 1, false, "question"}, Merge{4, 3, false, "question"},
                                            Merge{5, 1, false, "question"}, Merge{2, 3, true, "question"},
@@ -145,10 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, StatusMergeTest,
                                            Merge{3, 9, true, "preamble"}, Merge{3, 4, true, "interpretation"},
                                            Merge{4, 5, true, "feedback"}, Merge{5, 6, true, "additional"},
                                            Merge{5, 7, true, "additional"}, Merge{1, 10, true, "preamble"}),
-                         [](const ::testing::TestParamInfo<Merge>& info) {
-                             return "From" + std::to_string(info.param.stored) + "To" +
-                                    std::to_string(info.param.incoming);
-                         });
+                         test_support::namedByPrinting());
 
 TEST_F(ClientAssignmentsTest, TheSameReadingSentAgainWritesNothing) {
     Json record = assignmentRecord(12, 3, "345");

@@ -50,6 +50,8 @@
 #include "spreads/TarotStoryboard.h"
 #include "spreads/UserSpread.h"
 #include "spreads/UserSpreadReceiver.h"
+#include "tests/CaseName.h"
+#include "tests/DeviceKindPrinter.h"
 #include "tests/TestPaths.h"
 #include "tests/service/ServiceTestFixture.h"
 
@@ -855,10 +857,6 @@ TEST_F(MarketplaceScreensTest, AProfileOpenedAgainShowsItsReadersOrderUnderWay) 
     EXPECT_EQ(requests("reading", "spreadreading").size(), 1u);
 }
 
-std::string deviceName(const ::testing::TestParamInfo<ui::DeviceKind>& info) {
-    return info.param == ui::DeviceKind::IPad ? "iPad" : "iPhone";
-}
-
 class PackageReaderPhotoTest : public MarketplaceScreensTest,
                                public ::testing::WithParamInterface<ui::DeviceKind> {};
 
@@ -879,7 +877,8 @@ TEST_P(PackageReaderPhotoTest, OpensTheReadersProfile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PackageReaderPhotoTest,
-                         ::testing::Values(ui::DeviceKind::IPhone5, ui::DeviceKind::IPad), deviceName);
+                         ::testing::Values(ui::DeviceKind::IPhone5, ui::DeviceKind::IPad),
+                         test_support::namedByPrinting());
 
 // Package A's question pop-up was cancelled; package B, reached through A's reader, is ordered.
 // B's pop-up answers B alone: A asks for no medium and orders nothing.
@@ -983,7 +982,8 @@ TEST_P(PackagePhotoTest, APhotoSentByTheReadingsOwnRoadClosesTheOrdersPhotoScree
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PackagePhotoTest,
-                         ::testing::Values(ui::DeviceKind::IPhone5, ui::DeviceKind::IPad), deviceName);
+                         ::testing::Values(ui::DeviceKind::IPhone5, ui::DeviceKind::IPad),
+                         test_support::namedByPrinting());
 
 TEST(TestimonialsPageTest, TheAliasIsEscapedInTheAddress) {
     TarotReader reader;

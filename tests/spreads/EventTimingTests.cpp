@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
 #include "spreads/TarotEventTimingViewController.h"
+#include "tests/CaseName.h"
 #include "tests/spreads/SpreadStoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,10 @@ TEST_P(EventTimingAnswerTest, NamesTheTimeOfTheEventFromTheTurnOfCardTen) {
               std::make_pair(answer.title, answer.message));
 }
 
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+    *out << "Turn" + std::to_string(c.count) + "Unit" + std::to_string(c.timescale);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Units, EventTimingAnswerTest,
     testing::Values(AnswerCase{1, 0, "1st Card!", "The event is likely to happen immediately"},
@@ -44,9 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "It is highly unlikely that the event in question will ever happen."},
                     // 78 years of 365 days fall 19 leap days short of June 2095.
                     AnswerCase{78, 6, "Last card! Never!?", "2095"}),
-    [](const testing::TestParamInfo<AnswerCase>& info) {
-        return "Turn" + std::to_string(info.param.count) + "Unit" + std::to_string(info.param.timescale);
-    });
+    test_support::namedByPrinting());
 
 class EventTimingScreenTest : public SpreadStoreTest {
   protected:

@@ -13,6 +13,7 @@
 #include "spreads/FavouriteSpreadsViewController.h"
 #include "spreads/SpreadTemplates.h"
 #include "spreads/TarotSpreads.h"
+#include "tests/CaseName.h"
 #include "tests/spreads/SpreadStoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -168,14 +169,16 @@ TEST_P(FavouriteStartTest, StartsTheDrawingRoadByQuestionKindAndSettings) {
     EXPECT_EQ(filesIn(spreadsFolder()).size(), savedBefore + (start.savedAtOnce ? 1 : 0));
 }
 
+void PrintTo(const StartCase& c, std::ostream* out) {
+    *out << std::string(c.segue);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, FavouriteStartTest,
                          testing::Values(StartCase{301, true, false, "FavSpreadsToQuestion", false},
                                          StartCase{371, true, false, "FavSpreadsToNumerology", false},
                                          StartCase{307, true, false, "FavSpreadsToSpreadView", true},
                                          StartCase{307, false, false, "FavSpreadsToShuffledDeck", false},
                                          StartCase{307, false, true, "toIntuitiveDeckSelectFavs", false}),
-                         [](const testing::TestParamInfo<StartCase>& info) {
-                             return std::string(info.param.segue) + std::to_string(info.index);
-                         });
+                         test_support::namedByPrinting());
 
 } // namespace

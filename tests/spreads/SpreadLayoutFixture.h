@@ -5,6 +5,7 @@
 #include "platform/ui/Orientation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
+#include "tests/CaseName.h"
 #include "tests/spreads/SpreadTestContainer.h"
 
 #include <filesystem>
@@ -26,6 +27,10 @@ struct ShippedCase {
     const char* orientationKey;
     unsigned spreadID;
 };
+
+inline void PrintTo(const ShippedCase& c, std::ostream* out) {
+    *out << test_support::words(c.spreadID, c.deviceKey, c.orientationKey);
+}
 
 // A layout test on a simulated device: a fresh container over the built bundle, the screen turned
 // as asked, and a small deck folder of its own holding "face.png" and "back.png".

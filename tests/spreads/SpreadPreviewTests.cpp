@@ -106,9 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(Fixture::shippedCases(
         {{DeviceKind::IPhone5, InterfaceOrientation::Portrait, "Phone5", "Portrait", 371},
          {DeviceKind::IPhone4, InterfaceOrientation::Portrait, "Phone4", "Portrait", 336}})),
-    test_support::namedBy([](const ShippedCase& c) {
-        return test_support::words(c.spreadID, c.deviceKey, c.orientationKey);
-    }));
+    test_support::namedByPrinting());
 
 const char* oneCardLayout = R"({"Cards": {"Phone5": {"Portrait": {"Dimensions": {"width": 60, "height": 100},
     "Coordinates": [{"X": 10, "Y": 40}]}}}})";

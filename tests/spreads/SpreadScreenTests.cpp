@@ -130,9 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(Fixture::shippedCases(
         {{DeviceKind::IPhone5, InterfaceOrientation::LandscapeLeft, "Phone5", "Portrait", 312},
          {DeviceKind::IPhone4, InterfaceOrientation::LandscapeRight, "Phone4", "Portrait", 303}})),
-    test_support::namedBy([](const ShippedCase& c) {
-        return test_support::words(c.spreadID, c.deviceKey, c.orientationKey);
-    }));
+    test_support::namedByPrinting());
 
 TEST(SpreadScreenTest, ForecastSpreadsGetOneNumerologyButtonPerEntryWhileLabelsAreOn) {
     struct Case {

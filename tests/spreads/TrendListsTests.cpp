@@ -22,6 +22,7 @@
 #include "spreads/TarotStoryboard.h"
 #include "spreads/TarotUserStats.h"
 #include "spreads/TrendsTarotCardViewController.h"
+#include "tests/CaseName.h"
 #include "tests/spreads/SpreadStoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -131,16 +132,17 @@ TEST_P(TrendFilterTest, ListsTheCountsOfTheCycleOrOfAllTimeForTheChosenSuit) {
     EXPECT_EQ(rows(*list->tableView), expected);
 }
 
+void PrintTo(const FilterCase& c, std::ostream* out) {
+    *out << std::string(c.allTime ? "AllTime" : "Current") + "Suit" + std::to_string(c.suite);
+}
+
 INSTANTIATE_TEST_SUITE_P(Suits, TrendFilterTest,
                          testing::Values(FilterCase{false, 0, {{5, 2}, {60, 1}}},
                                          FilterCase{true, 0, {{60, 3}, {5, 2}, {80, 1}}},
                                          FilterCase{false, 4, {{60, 1}}}, FilterCase{true, 4, {{60, 3}}},
                                          FilterCase{true, 3, {{80, 1}}}, FilterCase{false, 3, {}},
                                          FilterCase{true, 5, {{5, 2}}}, FilterCase{true, 1, {}}),
-                         [](const testing::TestParamInfo<FilterCase>& info) {
-                             return std::string(info.param.allTime ? "AllTime" : "Current") + "Suit" +
-                                    std::to_string(info.param.suite);
-                         });
+                         test_support::namedByPrinting());
 
 // A list opened while the statistics are still being read shows their rows as soon as they are
 // read, not after the pause that gathers a burst of changes into one announcement.

@@ -4,6 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import net from 'node:net';
 import { saveScreenshot } from './support.mjs';
+import * as person from './device.mjs';
 import * as session from './service-session.mjs';
 
 let app;
@@ -27,11 +28,11 @@ after(async () => {
   if (app?.serviceURL) assert.equal(await portAnswers(app.serviceURL), false, 'stopping the app stops the service');
 });
 
-const named = (name) => session.named(page, name);
-const alert = () => session.alert(page);
-const type = (name, text, shown) => session.type(page, name, text, shown);
-const answerAlert = (button) => session.answerAlert(page, button);
-const logIn = (email, password) => session.logIn(page, email, password);
+const named = (name) => person.named(page, name);
+const alert = () => person.alert(page);
+const type = (name, text, shown) => person.type(page, name, text, shown);
+const answerAlert = (button) => person.answerAlert(page, button);
+const logIn = (email, password) => person.logInOnAccountScreen(page, { email, password });
 
 test('a new account is created, logged in and out, and the demo client sees the balance', async () => {
   try {

@@ -11,6 +11,7 @@ import path from 'node:path';
 // The harness starts the executable MORVANE_APP names when it loads; this file is about `morvane`.
 process.env.MORVANE_APP = 'morvane';
 const { openDevicePage, closeDevicePage, rawRequest, runToEnd, saveScreenshot, findNode, currentScreen } = await import('./support.mjs');
+const { named } = await import('./device.mjs');
 
 const token = 'appE2eToken2026';
 let data;
@@ -71,7 +72,7 @@ test('the address carries the token given on the command line', () => {
 });
 
 test('the boot screen leads to the home screen with its four entries on the grid', async () => {
-  await page.locator('[data-name="numerologyButton"]').waitFor();
+  await named(page, 'numerologyButton').waitFor();
   const root = (await screen()).root;
   const expected = {
     numerologyButton: [16, 70, 135, 135],
@@ -90,19 +91,19 @@ test('the boot screen leads to the home screen with its four entries on the grid
 });
 
 test('an entry leads to its screen and back', async () => {
-  await page.locator('[data-name="tarotButton"]').click();
+  await named(page, 'tarotButton').click();
   await page.locator('.v.navigationBar').getByText('Tarot', { exact: true }).waitFor();
-  await page.locator('[data-name="backButton"]').click();
-  await page.locator('[data-name="tarotButton"]').waitFor();
+  await named(page, 'backButton').click();
+  await named(page, 'tarotButton').waitFor();
 });
 
 test('the help button shows the Welcome guide', async () => {
-  await page.locator('[data-name="helpButton"]').click();
-  const title = page.locator('[data-name="guideTitle"]');
+  await named(page, 'helpButton').click();
+  const title = named(page, 'guideTitle');
   await title.getByText('Welcome to Morvane').waitFor();
   const file = await saveScreenshot(page, 'app-welcome-guide.png');
   assert.ok(existsSync(file));
-  await page.locator('[data-name="dismissButton"]').click();
+  await named(page, 'dismissButton').click();
   await title.waitFor({ state: 'detached' });
 });
 

@@ -9,10 +9,12 @@
 import assert from 'node:assert/strict';
 import { saveScreenshot } from './support.mjs';
 import { drawSpread, writeOrderQuestion } from './ordering.mjs';
-import * as session from './service-session.mjs';
+import * as person from './device.mjs';
 import {
-  clientAccount, clientReadingID, readerAccount, closeGuideIfShown, logIn, node, selectRow, sketch,
-} from './two-devices.mjs';
+  clientAccount, closeGuide, eventsAnswered, logIn, named, readerAccount, selectRow,
+} from './device.mjs';
+import * as session from './service-session.mjs';
+import { clientReadingID, sketch } from './two-devices.mjs';
 
 // The bar of the screen on view; an iPad pane's own title bar holds no buttons.
 const bar = (page) => page.locator('.v.navigationBar:not([data-name="paneTitleBar"])').last();
@@ -41,16 +43,16 @@ function shooter(client, reader) {
 }
 
 async function answerAlertTitled(page, title, button = 'OK') {
-  await session.alert(page).getByText(title, { exact: true }).waitFor();
-  await session.answerAlert(page, button);
+  await person.alert(page).getByText(title, { exact: true }).waitFor();
+  await person.answerAlert(page, button);
 }
 
 // Back along the navigation until one of the named views shows.
 async function backUntil(page, names) {
-  const shown = async () => (await Promise.all(names.map((name) => node(page, name).isVisible()))).some(Boolean);
+  const shown = async () => (await Promise.all(names.map((name) => named(page, name).isVisible()))).some(Boolean);
   for (let step = 0; step < 6 && !(await shown()); step += 1) {
-    await node(page, 'backButton').click();
-    await page.waitForTimeout(400);
+    await named(page, 'backButton').click();
+    await eventsAnswered(page);
   }
 }
 
@@ -58,8 +60,8 @@ async function backUntil(page, names) {
 // back but its Home.
 async function openTarotMenu(page) {
   await backUntil(page, ['tarotButton', 'tarotMenuTable']);
-  if (await node(page, 'tarotButton').isVisible()) await node(page, 'tarotButton').click();
-  await node(page, 'tarotMenuTable').waitFor();
+  if (await named(page, 'tarotButton').isVisible()) await named(page, 'tarotButton').click();
+  await named(page, 'tarotMenuTable').waitFor();
 }
 
 // The tarot menu's row of the online readings' section (below the fold on a phone), past the
@@ -67,16 +69,16 @@ async function openTarotMenu(page) {
 async function tarotMenuRow(page, row) {
   await openTarotMenu(page);
   await selectRow(page, 'tarotMenuTable', 2, row);
-  await closeGuideIfShown(page);
+  await closeGuide(page);
 }
 
 async function orderPackage(client, question) {
   await tarotMenuRow(client, 0);
-  await node(client, 'packagesTable').getByText('Heart Questions', { exact: true }).click();
-  await node(client, 'purchaseButton').click();
+  await named(client, 'packagesTable').getByText('Heart Questions', { exact: true }).click();
+  await named(client, 'purchaseButton').click();
   await writeOrderQuestion(client, question);
   await answerAlertTitled(client, 'Select a Medium', 'A written reading in the app, with replies.');
-  await session.alert(client).getByText('Reading Purchased', { exact: true }).waitFor();
+  await person.alert(client).getByText('Reading Purchased', { exact: true }).waitFor();
 }
 
 // The reading in its pop-up, opened by a push about it tapped while the app is away.
@@ -88,17 +90,17 @@ async function openPopUp(client, readingID, task) {
   }));
   await client.locator('#btn-push').click();
   // The status's guide may come first, over the pop-up.
-  await node(client, 'readingPopUp').or(node(client, 'dismissButton')).first().waitFor();
-  await closeGuideIfShown(client);
-  await node(client, 'readingPopUp').waitFor();
+  await named(client, 'readingPopUp').or(named(client, 'dismissButton')).first().waitFor();
+  await closeGuide(client);
+  await named(client, 'readingPopUp').waitFor();
 }
 
 async function closePopUp(client) {
   await bar(client).getByText('Done', { exact: true }).click();
-  await node(client, 'readingPopUp').waitFor({ state: 'detached' });
+  await named(client, 'readingPopUp').waitFor({ state: 'detached' });
 }
 
-const chat = (page) => node(page, 'bubbleTable');
+const chat = (page) => named(page, 'bubbleTable');
 // A message of the conversation: the chat keeps its end in view, so on a phone's desk, below the
 // reading's header, the message before a picture is brought back by scrolling up a little.
 async function chatMessage(page, text) {
@@ -114,7 +116,7 @@ async function chatMessage(page, text) {
 }
 
 // A reading's row of the client's readings list, by its title.
-const readingRow = (client, title) => node(client, 'readingsTable').locator('.v[data-type="cell"]')
+const readingRow = (client, title) => named(client, 'readingsTable').locator('.v[data-type="cell"]')
   .filter({ hasText: title });
 
 // The reader's desk on the client's reading of the package, from the tarot menu's "My Clients",
@@ -122,10 +124,10 @@ const readingRow = (client, title) => node(client, 'readingsTable').locator('.v[
 async function openDesk(reader, packageTitle) {
   await tarotMenuRow(reader, 3);
   // The list asks the service again as it shows: its rows are redrawn once the answer is in.
-  await node(reader, 'clientsTable').waitFor();
+  await named(reader, 'clientsTable').waitFor();
   await reader.locator('.v.progressOverlay').waitFor({ state: 'detached' });
-  await node(reader, 'clientsTable').getByText(packageTitle, { exact: false }).first().click();
-  await closeGuideIfShown(reader);
+  await named(reader, 'clientsTable').getByText(packageTitle, { exact: false }).first().click();
+  await closeGuide(reader);
   await chat(reader).waitFor();
 }
 
@@ -137,43 +139,40 @@ async function writeOnDesk(reader, text) {
   } else if (!(await write.isVisible())) {
     // A reading with a spread is written from the spread.
     await bar(reader).getByText('Spread', { exact: true }).click();
-    await closeGuideIfShown(reader);
+    await closeGuide(reader);
     await write.click();
   } else {
     await write.click();
   }
-  await node(reader, 'textInputWindow').waitFor();
-  await session.type(reader, 'textInputWindow', text);
+  await named(reader, 'textInputWindow').waitFor();
+  await person.type(reader, 'textInputWindow', text);
   await reader.locator('#key-hide').click();
   await bar(reader).getByText('Save', { exact: true }).click({ force: true });
   // A phone's editor goes back to where it was opened: the reading, or its spread over the reading.
   if (!isPad(reader)) {
-    try {
-      await node(reader, 'statusLabel').waitFor({ timeout: 2000 });
-    } catch {
-      await node(reader, 'backButton').click();
-    }
+    await eventsAnswered(reader);
+    if (!(await named(reader, 'statusLabel').isVisible())) await named(reader, 'backButton').click();
   }
-  await node(reader, 'statusLabel').waitFor();
+  await named(reader, 'statusLabel').waitFor();
 }
 
 async function askQuestion(reader, text) {
-  await node(reader, 'questionControlButton').click();
-  await node(reader, 'textInputWindow').waitFor();
-  await session.type(reader, 'textInputWindow', text);
+  await named(reader, 'questionControlButton').click();
+  await named(reader, 'textInputWindow').waitFor();
+  await person.type(reader, 'textInputWindow', text);
   await reader.locator('#key-hide').click();
   await bar(reader).getByText('Send', { exact: true }).click({ force: true });
   await answerAlertTitled(reader, 'Question Requested');
 }
 
 async function confirmOnDesk(reader, button, title) {
-  await node(reader, button).click();
+  await named(reader, button).click();
   await answerAlertTitled(reader, title);
 }
 
 async function reply(client, text) {
   await bar(client).getByText('Reply', { exact: true }).click();
-  await session.type(client, 'replyText', text);
+  await person.type(client, 'replyText', text);
   await bar(client).getByText('Send', { exact: true }).click();
 }
 
@@ -193,16 +192,16 @@ const rightBarButton = (page) => bar(page).locator('.v.button').last();
 // The photo screen: a picture from the photo library, shown for approval, then submitted.
 async function sendPhoto(client, shot) {
   await bar(client).getByText('Photo', { exact: true }).click();
-  await node(client, 'intro').waitFor();
+  await named(client, 'intro').waitFor();
   await shot('photo-screen');
-  await node(client, 'rightButton').click();
-  await node(client, 'pictureChooser').locator('input[type=file]').setInputFiles({
+  await named(client, 'rightButton').click();
+  await named(client, 'pictureChooser').locator('input[type=file]').setInputFiles({
     name: 'shop.jpg', mimeType: 'image/jpeg', buffer: await sketch(client),
   });
-  await node(client, 'photo').waitFor();
+  await named(client, 'photo').waitFor();
   await shot('photo-chosen');
-  await node(client, 'leftButton').getByText('Submit', { exact: true }).click();
-  await node(client, 'intro').waitFor({ state: 'detached' });
+  await named(client, 'leftButton').getByText('Submit', { exact: true }).click();
+  await named(client, 'intro').waitFor({ state: 'detached' });
 }
 
 // The drawn spread's Save, which leaves it: on iPad in the master pane's bar, beside the spread's.
@@ -219,40 +218,37 @@ async function orderDrawnSpread(client, question, shot) {
   const openReaders = async () => {
     if (isPad(client)) {
       // The iPad's spread master lists the spread's readers or readings as a row.
-      await node(client, 'tarotReadingsCell').click();
-      await closeGuideIfShown(client);
+      await named(client, 'tarotReadingsCell').click();
+      await closeGuide(client);
       return;
     }
-    const readers = node(client, 'bottomToolBar').getByText('Readers', { exact: true });
-    await node(client, 'spreadCard0').waitFor();
-    try {
-      await readers.waitFor({ timeout: 1500 });
-    } catch {
-      await node(client, 'navControlButton').click();
-    }
+    const readers = named(client, 'bottomToolBar').getByText('Readers', { exact: true });
+    await named(client, 'spreadCard0').waitFor();
+    await eventsAnswered(client);
+    if (!(await readers.isVisible())) await named(client, 'navControlButton').click();
     await readers.click();
-    await closeGuideIfShown(client);
+    await closeGuide(client);
   };
   await openReaders();
   await client.getByText('Isolde Marrow', { exact: true }).first().click();
   if (isPad(client)) {
     // The reader's video plays in a pop-over the first time her profile shows: a tap beside it
     // closes it.
-    await node(client, 'popoverBackdrop').click({ position: { x: 5, y: 5 } });
-    await node(client, 'popoverBackdrop').waitFor({ state: 'detached' });
+    await named(client, 'popoverBackdrop').click({ position: { x: 5, y: 5 } });
+    await named(client, 'popoverBackdrop').waitFor({ state: 'detached' });
   }
-  await node(client, 'spreadReaderTable').getByText('Request Reading', { exact: true }).click();
+  await named(client, 'spreadReaderTable').getByText('Request Reading', { exact: true }).click();
   await writeOrderQuestion(client, question);
   await answerAlertTitled(client, 'Reading Submitted');
-  await node(client, 'backButton').click();
-  await node(client, 'backButton').click();
+  await named(client, 'backButton').click();
+  await named(client, 'backButton').click();
   await openReaders();
-  await node(client, 'spreadReadingsTable').getByText('Isolde Marrow', { exact: true }).waitFor();
+  await named(client, 'spreadReadingsTable').getByText('Isolde Marrow', { exact: true }).waitFor();
   await shot('spread-readings');
   // Save leaves the drawn spread for the tarot menu.
-  await node(client, 'backButton').click();
+  await named(client, 'backButton').click();
   await saveSpread(client);
-  await node(client, 'tarotMenuTable').waitFor();
+  await named(client, 'tarotMenuTable').waitFor();
 }
 
 // The conversation from the orders to the closed reading, the client on a `clientKind` device and
@@ -275,20 +271,20 @@ export async function playConversation(devices, clientKind, readerKind) {
     const question = 'Will the shop on Harbour Street do well?';
     await orderPackage(client, question);
     await shot('ordered');
-    await session.answerAlert(client, 'OK');
+    await person.answerAlert(client, 'OK');
     const id = await clientReadingID(devices.serviceURL, question);
 
     // The desk downloads both; the reader looks at the client's other reading and asks a question.
     await openDesk(reader, heart);
-    await node(reader, 'questionBox').getByText(question).waitFor();
+    await named(reader, 'questionBox').getByText(question).waitFor();
     await shot('desk-new');
-    await node(reader, 'previousControlButton').click();
-    await node(reader, 'previousReadingsTable').getByText(drawn, { exact: false }).click();
-    await closeGuideIfShown(reader);
+    await named(reader, 'previousControlButton').click();
+    await named(reader, 'previousReadingsTable').getByText(drawn, { exact: false }).click();
+    await closeGuide(reader);
     await chat(reader).getByText(spreadQuestion).waitFor();
     await shot('desk-earlier-reading');
-    await node(reader, 'backButton').click();
-    await node(reader, 'backButton').click();
+    await named(reader, 'backButton').click();
+    await named(reader, 'backButton').click();
     await askQuestion(reader, 'Is the shop yours, or are you working there?');
     await chat(reader).getByText('Is the shop yours', { exact: false }).waitFor();
     await shot('desk-question');
@@ -300,9 +296,9 @@ export async function playConversation(devices, clientKind, readerKind) {
     await devices.stopService();
     const answer = 'It will be mine, I sign the lease in May.';
     await reply(client, answer);
-    await session.alert(client).getByText('Connection Failed', { exact: true }).waitFor();
+    await person.alert(client).getByText('Connection Failed', { exact: true }).waitFor();
     await shot('reply-offline');
-    await session.answerAlert(client, 'OK');
+    await person.answerAlert(client, 'OK');
     await devices.restartService();
     await bar(client).getByText('Reply', { exact: true }).click();
     await client.waitForFunction((text) => {
@@ -323,28 +319,28 @@ export async function playConversation(devices, clientKind, readerKind) {
     }, await sketch(client));
     assert.equal(askedSpread.status, 'ok');
     await tarotMenuRow(client, 1);
-    await node(client, 'readingsTable').getByText('Status: New Spread Requested').waitFor();
+    await named(client, 'readingsTable').getByText('Status: New Spread Requested').waitFor();
     await shot('list-new-spread');
     await openPopUp(client, spreadReading, 'spread');
     await chat(client).getByText('laid out as in my sketch', { exact: false }).waitFor();
     await shot('popup-new-spread');
     await rightBarButton(client).click();
-    await closeGuideIfShown(client);
-    await node(client, 'gridCard77').waitFor({ state: 'visible' });
+    await closeGuide(client);
+    await named(client, 'gridCard77').waitFor({ state: 'visible' });
     await devices.stopService();
-    for (const card of ['gridCard7', 'gridCard22', 'gridCard60']) await node(client, card).click();
-    await session.alert(client).getByText('Spread Not Sent', { exact: true }).waitFor();
+    for (const card of ['gridCard7', 'gridCard22', 'gridCard60']) await named(client, card).click();
+    await person.alert(client).getByText('Spread Not Sent', { exact: true }).waitFor();
     await shot('spread-offline');
     await devices.restartService();
-    await session.answerAlert(client, 'Try Again');
+    await person.answerAlert(client, 'Try Again');
     await client.locator('.v.alert').waitFor({ state: 'detached' });
-    await closeGuideIfShown(client);
+    await closeGuide(client);
     await shot('spread-sent');
     assert.equal(await storedStatus(devices, spreadReading), '1', 'the new spread reached the reader once the service was back');
     // Save leads back to the reading's pop-up.
-    if (!isPad(client)) await node(client, 'navControlButton').click();
+    if (!isPad(client)) await named(client, 'navControlButton').click();
     await saveSpread(client);
-    await node(client, 'readingPopUp').waitFor();
+    await named(client, 'readingPopUp').waitFor();
     await closePopUp(client);
 
     // The desk shows the newest spread beside the first.
@@ -352,8 +348,8 @@ export async function playConversation(devices, clientKind, readerKind) {
     await chatMessage(reader, 'laid out as in my sketch');
     await bar(reader).getByText('Spreads', { exact: true }).click();
     await reader.getByText('Spread 2 (Newest)', { exact: true }).click();
-    await closeGuideIfShown(reader);
-    await node(reader, 'card2').waitFor();
+    await closeGuide(reader);
+    await named(reader, 'card2').waitFor();
     await shot('desk-new-spread');
 
     // The reader asks for a photo; the client sees the request in the list and sends one.
@@ -363,7 +359,7 @@ export async function playConversation(devices, clientKind, readerKind) {
     });
     assert.equal(askedPhoto.status, 'ok');
     await tarotMenuRow(client, 1);
-    await node(client, 'readingsTable').getByText('Status: Media Required').waitFor();
+    await named(client, 'readingsTable').getByText('Status: Media Required').waitFor();
     await shot('list-photo');
     await openPopUp(client, id, 'media');
     await chat(client).getByText('photo of the shop front', { exact: false }).waitFor();
@@ -382,7 +378,7 @@ export async function playConversation(devices, clientKind, readerKind) {
     await chat(reader).hover();
     await reader.mouse.wheel(0, 600);
     await chat(reader).locator('.v.imageView').last().click();
-    await node(reader, 'picture').waitFor();
+    await named(reader, 'picture').waitFor();
     await shot('picture-viewer');
     // Over the whole screen on iPad, pushed on a phone.
     if (isPad(reader)) await bar(reader).getByText('Done', { exact: true }).click();
@@ -390,11 +386,11 @@ export async function playConversation(devices, clientKind, readerKind) {
     await chat(reader).waitFor();
     const interpretation = 'Dear Nora, the shop on Harbour Street has a bright year ahead. '.repeat(10).trim();
     await writeOnDesk(reader, interpretation);
-    await node(reader, 'statusLabel').getByText('Edited', { exact: true }).waitFor();
+    await named(reader, 'statusLabel').getByText('Edited', { exact: true }).waitFor();
     await shot('desk-draft');
     await confirmOnDesk(reader, 'sendControlButton', 'Send Reading?');
     await answerAlertTitled(reader, 'Reading Submitted');
-    await node(reader, 'statusLabel').getByText('Read', { exact: true }).waitFor();
+    await named(reader, 'statusLabel').getByText('Read', { exact: true }).waitFor();
     await shot('desk-submitted');
 
     // The client reads the answer in the pop-up and replies; the list behind follows.
@@ -412,13 +408,13 @@ export async function playConversation(devices, clientKind, readerKind) {
     const closingWord = 'Sundays in summer only, Nora. Good luck with the shop!';
     await writeOnDesk(reader, closingWord);
     await confirmOnDesk(reader, 'closeControlButton', 'Close Reading?');
-    await node(reader, 'statusLabel').getByText('Complete', { exact: false }).waitFor();
+    await named(reader, 'statusLabel').getByText('Complete', { exact: false }).waitFor();
     const closed = await storedReading(devices, id);
     assert.equal(String(closed.status), '7');
     assert.ok(String(closed.additional).includes(closingWord), 'the closing word went with the close');
     await chat(reader).getByText(closingWord).waitFor();
     await shot('desk-closed');
-    await session.answerAlert(reader, 'OK');
+    await person.answerAlert(reader, 'OK');
     await openPopUp(client, id, 'additional');
     await bar(client).getByText('Reply', { exact: true }).waitFor({ state: 'detached' });
     await chat(client).getByText(closingWord).waitFor();
@@ -427,10 +423,10 @@ export async function playConversation(devices, clientKind, readerKind) {
 
     // The reading's page, from the drawn reading's conversation: on iPad it fills the detail pane
     // beside the conversation by itself.
-    await node(client, 'readingsTable').getByText(drawn, { exact: false }).click();
-    await closeGuideIfShown(client);
+    await named(client, 'readingsTable').getByText(drawn, { exact: false }).click();
+    await closeGuide(client);
     if (!isPad(client)) await rightBarButton(client).click();
-    await node(client, 'readingPage').waitFor();
+    await named(client, 'readingPage').waitFor();
     // The page comes from the service: it is shown once it has loaded.
     await client.frameLocator('[data-name="readingPage"] iframe').locator('h1')
       .getByText(drawn, { exact: false }).waitFor();

@@ -11,7 +11,7 @@ process.env.MORVANE_APP = 'morvane';
 const { openDevicePage, closeDevicePage, saveScreenshot, findNode, currentScreen } = await import('./support.mjs');
 const { deliverShopDeck } = await import('./fixtures.mjs');
 
-const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
+const { closeGuide, named } = await import('./device.mjs');
 
 test('iPad: decks, a deck, a suite, a card and back', async () => {
   const data = await mkdtemp(path.join(tmpdir(), 'morvane-decks-'));
@@ -19,34 +19,32 @@ test('iPad: decks, a deck, a suite, a card and back', async () => {
   const session = await openDevicePage(['--data', data, '--device', 'ipad']);
   const { page } = session;
   try {
-    await node(page, 'tarotButton').click();
-    await node(page, 'Manage').click();
-    await node(page, 'scrollableView').waitFor();
-    await node(page, 'Ember Tarot').waitFor();
+    await named(page, 'tarotButton').click();
+    await named(page, 'Manage').click();
+    await named(page, 'scrollableView').waitFor();
+    await named(page, 'Ember Tarot').waitFor();
     await saveScreenshot(page, 'decks-home-ipad.png');
 
-    await node(page, 'Ember Tarot').click();
-    await node(page, 'majorButton').waitFor();
+    await named(page, 'Ember Tarot').click();
+    await named(page, 'majorButton').waitFor();
     await saveScreenshot(page, 'decks-deck-ipad.png');
     assert.equal(findNode((await currentScreen(page)).root, 'minorLabel3').text, 'Cups');
 
-    await node(page, 'minorButton3').click();
-    await node(page, 'Ace of Cups').waitFor();
+    await named(page, 'minorButton3').click();
+    await named(page, 'Ace of Cups').waitFor();
     await saveScreenshot(page, 'decks-suite-ipad.png');
 
-    await node(page, 'Ace of Cups').click();
-    const dismiss = node(page, 'dismissButton');
-    await dismiss.click();
-    await dismiss.waitFor({ state: 'detached' });
-    await node(page, 'descriptionBox').waitFor();
+    await named(page, 'Ace of Cups').click();
+    await closeGuide(page);
+    await named(page, 'descriptionBox').waitFor();
     await saveScreenshot(page, 'decks-card-ipad.png');
 
-    await node(page, 'iPadNavBar').getByText('Done', { exact: true }).click();
-    await node(page, 'Ace of Cups').waitFor();
-    await node(page, 'backButton').click();
-    await node(page, 'majorButton').waitFor();
-    await node(page, 'backButton').click();
-    await node(page, 'scrollableView').waitFor();
+    await named(page, 'iPadNavBar').getByText('Done', { exact: true }).click();
+    await named(page, 'Ace of Cups').waitFor();
+    await named(page, 'backButton').click();
+    await named(page, 'majorButton').waitFor();
+    await named(page, 'backButton').click();
+    await named(page, 'scrollableView').waitFor();
   } finally {
     await closeDevicePage(session);
     await rm(data, { recursive: true, force: true });

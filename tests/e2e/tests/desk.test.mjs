@@ -8,12 +8,12 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { saveScreenshot } from './support.mjs';
-import { closeGuide, drawSpread, writeOrderQuestion } from './ordering.mjs';
+import { drawSpread, writeOrderQuestion } from './ordering.mjs';
+import * as person from './device.mjs';
+import { clientAccount, closeGuide, logIn, named, readerAccount, selectRow } from './device.mjs';
 import * as session from './service-session.mjs';
 import { serviceRequest } from './service-session.mjs';
-import {
-  Devices, clientAccount, readerAccount, closeGuideIfShown, logIn, node, selectRow, sketch,
-} from './two-devices.mjs';
+import { Devices, sketch } from './two-devices.mjs';
 
 const devices = new Devices('desk');
 let serviceURL;
@@ -21,9 +21,9 @@ let serviceURL;
 const device = (kind) => devices.device(kind);
 
 async function openClientReading(client) {
-  await node(client, 'readingsTable').getByText('Tarot consultation with Isolde Marrow').first().click();
-  await closeGuideIfShown(client);
-  await node(client, 'bubbleTable').waitFor();
+  await named(client, 'readingsTable').getByText('Tarot consultation with Isolde Marrow').first().click();
+  await closeGuide(client);
+  await named(client, 'bubbleTable').waitFor();
 }
 
 before(async () => {
@@ -39,59 +39,59 @@ test('a client reading goes from the reader iPad back to the client', async () =
   try {
     // The client draws a spread and asks the demo reader, Isolde, to read it.
     await logIn(client, clientAccount);
-    await node(client, 'tarotButton').click();
+    await named(client, 'tarotButton').click();
     await drawSpread(client, {
       category: 'Three Card Spreads',
       spread: 'Past, Present, Future',
       question: 'Where will the move take me?',
       cards: ['gridCard12', 'gridCard47', 'gridCard3'],
     });
-    await node(client, 'navControlButton').click();
-    await node(client, 'bottomToolBar').getByText('Readers', { exact: true }).click();
+    await named(client, 'navControlButton').click();
+    await named(client, 'bottomToolBar').getByText('Readers', { exact: true }).click();
     await closeGuide(client);
     await client.getByText('Isolde Marrow', { exact: true }).first().click();
-    await node(client, 'spreadReaderTable').getByText('Request Reading', { exact: true }).click();
+    await named(client, 'spreadReaderTable').getByText('Request Reading', { exact: true }).click();
     await writeOrderQuestion(client, 'Will the move to the coast go well?');
-    await session.alert(client).getByText('Reading Submitted', { exact: true }).waitFor();
+    await person.alert(client).getByText('Reading Submitted', { exact: true }).waitFor();
     await saveScreenshot(client, 'desk-ordered-iphone5.png');
-    await session.answerAlert(client, 'OK');
+    await person.answerAlert(client, 'OK');
     await client.locator('.v.alert').waitFor({ state: 'detached' });
 
     // Back on the spread, Save leads to the tarot menu and "My Readings", below its fold.
-    await node(client, 'backButton').click();
-    await node(client, 'backButton').click();
+    await named(client, 'backButton').click();
+    await named(client, 'backButton').click();
     await client.locator('.v.navigationBar').getByText('Save', { exact: true }).click();
-    await node(client, 'tarotMenuTable').waitFor();
+    await named(client, 'tarotMenuTable').waitFor();
     await selectRow(client, 'tarotMenuTable', 2, 1);
     await openClientReading(client);
-    await node(client, 'bubbleTable').getByText('Will the move to the coast go well?').waitFor();
+    await named(client, 'bubbleTable').getByText('Will the move to the coast go well?').waitFor();
 
     await logIn(reader, readerAccount);
-    await node(reader, 'tarotButton').click();
-    await node(reader, 'My Clients').click();
-    await node(reader, 'clientsTable').getByText('Nora (New)', { exact: true }).click();
+    await named(reader, 'tarotButton').click();
+    await named(reader, 'My Clients').click();
+    await named(reader, 'clientsTable').getByText('Nora (New)', { exact: true }).click();
     // The spread beside the reading offers its guide the first time.
     await closeGuide(reader);
-    await node(reader, 'card2').waitFor();
-    await node(reader, 'questionBox').getByText('Will the move to the coast go well?').waitFor();
+    await named(reader, 'card2').waitFor();
+    await named(reader, 'questionBox').getByText('Will the move to the coast go well?').waitFor();
     await saveScreenshot(reader, 'desk-reading-ipad.png');
     // A card of the client's spread opens in the pane, and Done brings the spread back.
-    await node(reader, 'card0').click();
-    await closeGuideIfShown(reader);
-    await node(reader, 'descriptionBox').waitFor();
-    await node(reader, 'iPadNavBar').getByText('Done', { exact: true }).click();
-    await node(reader, 'card2').waitFor();
+    await named(reader, 'card0').click();
+    await closeGuide(reader);
+    await named(reader, 'descriptionBox').waitFor();
+    await named(reader, 'iPadNavBar').getByText('Done', { exact: true }).click();
+    await named(reader, 'card2').waitFor();
 
     await reader.locator('.v.navigationBar').getByText('Edit', { exact: true }).click();
-    await node(reader, 'textInputWindow').waitFor();
+    await named(reader, 'textInputWindow').waitFor();
     const interpretation = 'Dear Nora, the cards answer your question about the coast. '.repeat(12).trim();
-    await session.type(reader, 'textInputWindow', interpretation);
+    await person.type(reader, 'textInputWindow', interpretation);
     await reader.locator('#key-hide').click();
     await saveScreenshot(reader, 'desk-editor-ipad.png');
     // The pop-over's backdrop lies over the bar: the tap lands there and the editor keeps the text as it goes.
     await reader.locator('.v.navigationBar').getByText('Save', { exact: true }).click({ force: true });
 
-    await node(reader, 'sendControlButton').click();
+    await named(reader, 'sendControlButton').click();
     await reader.locator('.v.alert').getByText('Send Reading?').waitFor();
     await reader.locator('.v.alert .v.button').getByText('OK', { exact: true }).click();
     await reader.locator('.v.alert').getByText('Reading Submitted').waitFor();
@@ -99,11 +99,11 @@ test('a client reading goes from the reader iPad back to the client', async () =
     await reader.locator('.v.alert .v.button').getByText('OK', { exact: true }).click();
 
     // The client opens the reading again, which asks the service for what changed.
-    await node(client, 'backButton').click();
+    await named(client, 'backButton').click();
     await openClientReading(client);
-    await node(client, 'bubbleTable').getByText('Dear Nora, the cards answer', { exact: false }).first().waitFor();
+    await named(client, 'bubbleTable').getByText('Dear Nora, the cards answer', { exact: false }).first().waitFor();
     // The reading now waits for the client's reply: its guide shows once, with the answer.
-    await closeGuideIfShown(client);
+    await closeGuide(client);
     await saveScreenshot(client, 'desk-client-iphone5.png');
   } catch (error) {
     await saveScreenshot(reader, 'desk-failure-ipad.png');
@@ -133,13 +133,13 @@ test('a new spread asked for with a sketch reaches the desk beside the first', a
 
     // The client sees the request in the list and in the reading, sketch included.
     await logIn(client, clientAccount);
-    await node(client, 'tarotButton').click();
-    await node(client, 'tarotMenuTable').waitFor();
+    await named(client, 'tarotButton').click();
+    await named(client, 'tarotMenuTable').waitFor();
     await selectRow(client, 'tarotMenuTable', 2, 1);
-    await node(client, 'readingsTable').getByText('Status: New Spread Requested').first().waitFor();
+    await named(client, 'readingsTable').getByText('Status: New Spread Requested').first().waitFor();
     await saveScreenshot(client, 'turn-list-iphone4.png');
     await openClientReading(client);
-    await node(client, 'bubbleTable').getByText('laid out as in my sketch', { exact: false }).first().waitFor();
+    await named(client, 'bubbleTable').getByText('laid out as in my sketch', { exact: false }).first().waitFor();
     await saveScreenshot(client, 'turn-request-iphone4.png');
 
     // The client's new spread, as the reading's spread screen sends it.
@@ -153,27 +153,28 @@ test('a new spread asked for with a sketch reaches the desk beside the first', a
 
     // The reader opens the desk from the account's settings: no split view, the spreads a button away.
     await logIn(reader, readerAccount);
-    await node(reader, 'settingsButton').click();
+    await named(reader, 'settingsButton').click();
     await reader.getByText(readerAccount.email, { exact: true }).click();
     await reader.getByText('Tarot Clients', { exact: true }).click();
-    await node(reader, 'clientsTable').getByText('Nora (New)', { exact: true }).click();
-    await node(reader, 'bubbleTable').getByText('laid out as in my sketch', { exact: false }).first().waitFor();
+    await named(reader, 'clientsTable').getByText('Nora (New)', { exact: true }).click();
+    await named(reader, 'bubbleTable').getByText('laid out as in my sketch', { exact: false }).first().waitFor();
     await saveScreenshot(reader, 'turn-desk-ipad.png');
     await reader.locator('.v.navigationBar').getByText('Spreads', { exact: true }).click();
     await reader.getByText('Spread 2 (Newest)', { exact: true }).click();
-    await closeGuideIfShown(reader);
-    await node(reader, 'card2').waitFor();
+    await closeGuide(reader);
+    await named(reader, 'card2').waitFor();
     await saveScreenshot(reader, 'turn-newest-spread-ipad.png');
-    await node(reader, 'backButton').click();
+    await named(reader, 'backButton').click();
 
-    // The reader answers; the header follows the saved draft.
+    // The reader answers; the header follows the saved draft. An answer of a dozen sentences is
+    // pasted, as a reader brings a text that long, rather than typed key by key past a step's time.
     await reader.locator('.v.navigationBar').getByText('Edit', { exact: true }).click();
-    await node(reader, 'textInputWindow').waitFor();
-    await session.type(reader, 'textInputWindow', 'Dear Nora, the second spread is clearer than the first. '.repeat(12).trim());
+    await named(reader, 'textInputWindow').waitFor();
+    await person.paste(reader, 'textInputWindow', 'Dear Nora, the second spread is clearer than the first. '.repeat(12).trim());
     await reader.locator('#key-hide').click();
     await reader.locator('.v.navigationBar').getByText('Save', { exact: true }).click({ force: true });
-    await node(reader, 'statusLabel').getByText('Edited', { exact: true }).waitFor();
-    await node(reader, 'sendControlButton').click();
+    await named(reader, 'statusLabel').getByText('Edited', { exact: true }).waitFor();
+    await named(reader, 'sendControlButton').click();
     await reader.locator('.v.alert .v.button').getByText('OK', { exact: true }).click();
     await reader.locator('.v.alert').getByText('Reading Submitted').waitFor();
     await reader.locator('.v.alert .v.button').getByText('OK', { exact: true }).click();
@@ -181,15 +182,15 @@ test('a new spread asked for with a sketch reaches the desk beside the first', a
 
     // The client's reply is long, far beyond a form's usual 8 KB, and is taken; a text that long is
     // pasted, not typed.
-    await node(client, 'backButton').click();
+    await named(client, 'backButton').click();
     await openClientReading(client);
-    await node(client, 'bubbleTable').getByText('the second spread is clearer', { exact: false }).first().waitFor();
-    await closeGuideIfShown(client);
+    await named(client, 'bubbleTable').getByText('the second spread is clearer', { exact: false }).first().waitFor();
+    await closeGuide(client);
     await client.locator('.v.navigationBar').getByText('Reply', { exact: true }).click();
     const reply = 'Thank you, that helps me decide. '.repeat(600).trim();
-    await session.paste(client, 'replyText', reply);
+    await person.paste(client, 'replyText', reply);
     await client.locator('.v.navigationBar').getByText('Send', { exact: true }).click();
-    await node(client, 'bubbleTable').getByText('Thank you, that helps me decide.', { exact: false }).first().waitFor();
+    await named(client, 'bubbleTable').getByText('Thank you, that helps me decide.', { exact: false }).first().waitFor();
     await saveScreenshot(client, 'turn-reply-iphone4.png');
   } catch (error) {
     await saveScreenshot(reader, 'turn-failure-ipad.png');

@@ -2,6 +2,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { openDevicePage, closeDevicePage, rawRequest, saveScreenshot, typeKeys } from './support.mjs';
+import { named } from './device.mjs';
 
 let session;
 let app;
@@ -17,7 +18,7 @@ after(() => closeDevicePage(session));
 const request = (app, pathAndQuery, headers) => rawRequest(app.port, pathAndQuery, headers);
 
 test('the page draws the app screen inside the device outline', async () => {
-  const counter = page.locator('[data-name="counter"]');
+  const counter = named(page, 'counter');
   await counter.waitFor();
   assert.equal((await counter.textContent()).trim(), 'Taps: 0');
   assert.ok(await page.locator('#device.phone.portrait').isVisible());
@@ -26,12 +27,12 @@ test('the page draws the app screen inside the device outline', async () => {
 });
 
 test('a tap goes to the app and the answer is drawn', async () => {
-  await page.locator('[data-name="tapButton"]').click();
-  await page.locator('[data-name="counter"]').getByText('Taps: 1').waitFor();
+  await named(page, 'tapButton').click();
+  await named(page, 'counter').getByText('Taps: 1').waitFor();
   // Held for a second: still a tap, as a finger resting on a button before letting go.
-  await page.locator('[data-name="tapButton"]').click({ delay: 1000 });
-  await page.locator('[data-name="counter"]').getByText('Taps: 2').waitFor();
-  await page.locator('[data-name="alertButton"]').click();
+  await named(page, 'tapButton').click({ delay: 1000 });
+  await named(page, 'counter').getByText('Taps: 2').waitFor();
+  await named(page, 'alertButton').click();
   const alert = page.locator('.v.alert');
   await alert.getByText('This alert comes from the app.').waitFor();
   await alert.getByText('OK', { exact: true }).click();
@@ -73,9 +74,9 @@ test('keys typed right after focusing a field survive a screen the app drew befo
   try {
     // The poll under way started before the routes; the one after this tap is the late one.
     const nextPoll = page.waitForRequest(/\/api\/screen\?since=/);
-    await page.locator('[data-name="tapButton"]').click();
+    await named(page, 'tapButton').click();
     await nextPoll;
-    await page.locator('[data-name="tapButton"]').click();
+    await named(page, 'tapButton').click();
     await input.click();
     await input.press('End');
     await input.pressSequentially(' world', { delay: 100 });
@@ -111,7 +112,7 @@ test('what the user does reaches the app in the order done, typing before a tap 
   try {
     const reopened = page.waitForResponse((response) => response.request().postData()?.includes('"foreground"'));
     await typeKeys(page.locator('[data-name="field"] input'), 'in order', { replace: true });
-    await page.locator('[data-name="tapButton"]').click();
+    await named(page, 'tapButton').click();
     await page.locator('#btn-home').click();
     await page.locator('#btn-reopen').click();
     await reopened;
@@ -126,13 +127,13 @@ test('what the user does reaches the app in the order done, typing before a tap 
 
 test('a pushed screen, a segment choice from the page and the way back', async () => {
   await page.locator('.v.navigationBar').getByText('More').click();
-  await page.locator('[data-name="segments"]').getByText('Week').click();
+  await named(page, 'segments').getByText('Week').click();
   await page.waitForFunction(() => {
     const find = (n) => (n.name === 'segments' ? n : (n.children || []).map(find).find(Boolean));
     return find(window.devicePage.screen.root)?.selectedIndex === 1;
   });
   await page.locator('.v.navigationBar').getByText('Demo').click();
-  await page.locator('[data-name="counter"]').waitFor();
+  await named(page, 'counter').waitFor();
 });
 
 test('a screenshot of the page is kept', async () => {

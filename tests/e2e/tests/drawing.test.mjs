@@ -10,11 +10,11 @@ import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
 const { artifacts, openDevicePage, closeDevicePage, saveScreenshot, typeKeys } = await import('./support.mjs');
-const { closeGuide, drawSpread } = await import('./ordering.mjs');
+const { drawSpread } = await import('./ordering.mjs');
+const { closeGuide, named } = await import('./device.mjs');
 
 const screenSizes = { iphone5: [320, 568], ipad: [1024, 768] };
 
-const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
 
 async function screen(page) {
   return page.evaluate(() => window.devicePage.screen);
@@ -38,13 +38,13 @@ async function shareSpread(page, data, device) {
   // On iPhone the share button is the system's icon, named Share; the iPad's master bar says it.
   const bar = page.locator('.v.navigationBar');
   await (device === 'ipad' ? bar.getByText('Share', { exact: true }) : bar.locator('[data-name="Share"]')).last().click();
-  const saved = (await node(page, 'shareSaved').innerText()).split('/').pop();
+  const saved = (await named(page, 'shareSaved').innerText()).split('/').pop();
   const picture = await readFile(path.join(data, 'Shared', saved));
   assert.equal(picture.subarray(1, 4).toString(), 'PNG');
   assert.equal(picture.readUInt32BE(20), screenSizes[device][1]);
   await copyFile(path.join(data, 'Shared', saved), path.join(artifacts, `drawing-shared-${device}.png`));
-  await node(page, 'shareDone').click();
-  await node(page, 'shareDone').waitFor({ state: 'detached' });
+  await named(page, 'shareDone').click();
+  await named(page, 'shareDone').waitFor({ state: 'detached' });
 }
 
 async function walkTheRoad(device) {
@@ -52,7 +52,7 @@ async function walkTheRoad(device) {
   const session = await openDevicePage(['--data', data, '--device', device]);
   const { page } = session;
   try {
-    await node(page, 'tarotButton').click();
+    await named(page, 'tarotButton').click();
     await drawSpread(page, {
       category: 'Three Card Spreads',
       spread: 'Past, Present, Future',
@@ -69,25 +69,25 @@ async function walkTheRoad(device) {
       assert.ok(x >= 0 && y >= 0 && x + w <= width && y + h <= height, `${card.name} inside: ${card.frame}`);
     }
 
-    await node(page, 'spreadCard0').click();
+    await named(page, 'spreadCard0').click();
     await closeGuide(page);
-    await node(page, 'descriptionBox').waitFor();
+    await named(page, 'descriptionBox').waitFor();
     await saveScreenshot(page, `drawing-card-${device}.png`);
     if (device === 'ipad') {
-      await node(page, 'iPadNavBar').getByText('Done', { exact: true }).click();
-      await node(page, 'notesCell').click();
+      await named(page, 'iPadNavBar').getByText('Done', { exact: true }).click();
+      await named(page, 'notesCell').click();
     } else {
-      await node(page, 'backButton').click();
-      await node(page, 'navControlButton').click();
+      await named(page, 'backButton').click();
+      await named(page, 'navControlButton').click();
       await page.getByText('Notes', { exact: true }).click();
-      await node(page, 'notesBox').click();
+      await named(page, 'notesBox').click();
     }
-    await typeKeys(node(page, 'textBox').locator('textarea'), 'The path bends towards the sea.');
+    await typeKeys(named(page, 'textBox').locator('textarea'), 'The path bends towards the sea.');
     await page.getByText('Save', { exact: true }).click();
-    if (device !== 'ipad') await node(page, 'backButton').click();
+    if (device !== 'ipad') await named(page, 'backButton').click();
     await shareSpread(page, data, device);
     await page.getByText('Save', { exact: true }).click();
-    await node(page, 'Browse').waitFor();
+    await named(page, 'Browse').waitFor();
 
     const spreads = await savedSpreads(data);
     assert.equal(spreads.length, 1);
@@ -123,11 +123,11 @@ for (const { label, focusDelay } of [
       await route.continue();
     };
     try {
-      await node(page, 'tarotButton').click();
-      await node(page, 'Browse').click();
-      await node(page, 'categoryPicker').getByText('Quick Readings', { exact: true }).click();
-      await node(page, 'spreadsTable').getByText('Yes or No', { exact: true }).click();
-      const box = node(page, 'questionBox').locator('textarea');
+      await named(page, 'tarotButton').click();
+      await named(page, 'Browse').click();
+      await named(page, 'categoryPicker').getByText('Quick Readings', { exact: true }).click();
+      await named(page, 'spreadsTable').getByText('Yes or No', { exact: true }).click();
+      const box = named(page, 'questionBox').locator('textarea');
       await page.waitForFunction(() => document.querySelector('[data-name="questionBox"] textarea')?.value);
       await page.route(/\/api\/event/, lateFocus);
       if (focusDelay === 0) {

@@ -14,7 +14,7 @@ process.env.MORVANE_APP = 'morvane';
 const { openDevicePage, closeDevicePage, saveScreenshot, findNode, currentScreen, wheelOver, typeKeys } = await import('./support.mjs');
 const { png } = await import('./fixtures.mjs');
 
-const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
+const { closeGuide, named } = await import('./device.mjs');
 
 // A 300 x 480 photo with a dark border and a golden sun in the middle.
 function photo() {
@@ -51,12 +51,12 @@ async function withEditor(device, walk) {
 
 // From the home screen to a new deck named `deckName` in the editor.
 async function createDeck(page, deckName) {
-  await node(page, 'tarotButton').click();
-  await node(page, 'Manage').click();
+  await named(page, 'tarotButton').click();
+  await named(page, 'Manage').click();
   await page.getByText('Create & Edit Decks', { exact: true }).click();
-  await node(page, 'dismissButton').click();
+  await closeGuide(page);
   await page.getByText('Create New Deck', { exact: true }).click();
-  const name = node(page, 'deckNameBox').locator('input');
+  const name = named(page, 'deckNameBox').locator('input');
   await typeKeys(name, deckName);
   await name.press('Enter');
 }
@@ -65,8 +65,8 @@ async function createDeck(page, deckName) {
 // shows it.
 async function uploadPicture(page, source, picture) {
   await page.getByText(source, { exact: true }).click();
-  await node(page, 'pictureChooser').locator('input[type=file]').setInputFiles(picture);
-  await node(page, 'cropperImage').waitFor();
+  await named(page, 'pictureChooser').locator('input[type=file]').setInputFiles(picture);
+  await named(page, 'cropperImage').waitFor();
 }
 
 test('iPad: a new deck, a card picture uploaded and cropped, and a spread drawn from the deck', () =>
@@ -76,12 +76,12 @@ test('iPad: a new deck, a card picture uploaded and cropped, and a spread drawn 
     await saveScreenshot(page, 'editor-home-ipad.png');
 
     await page.getByText('Wands', { exact: true }).first().click();
-    await node(page, 'suiteNameField').waitFor();
+    await named(page, 'suiteNameField').waitFor();
     await page.getByText('Ace of Wands', { exact: true }).first().click();
     await page.getByText('Image Source', { exact: true }).waitFor();
     await saveScreenshot(page, 'editor-card-source-ipad.png');
     await uploadPicture(page, 'Photos', picture);
-    const frame = node(page, 'cropperImage');
+    const frame = named(page, 'cropperImage');
     // Zoom in with Ctrl and the wheel, turn a little with Shift and the wheel, and drag it.
     const box = await frame.boundingBox();
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
@@ -103,7 +103,7 @@ test('iPad: a new deck, a card picture uploaded and cropped, and a spread drawn 
     await saveScreenshot(page, 'editor-cropper-ipad.png');
     await page.getByText('Save', { exact: true }).click();
     await frame.waitFor({ state: 'hidden' });
-    const cardName = node(page, 'cardNameTextBox').locator('input');
+    const cardName = named(page, 'cardNameTextBox').locator('input');
     await typeKeys(cardName, 'The Sun Seeker', { replace: true });
     await cardName.press('Enter');
     await page.getByText('The Sun Seeker', { exact: true }).first().waitFor();
@@ -115,32 +115,32 @@ test('iPad: a new deck, a card picture uploaded and cropped, and a spread drawn 
     const deckID = Number((await query('SELECT id FROM meta')).stdout.trim());
 
     // The rest of the cards from the app's own deck, and the deck chosen for spreads.
-    await node(page, 'backButton').click();
-    await node(page, 'deckEditTable').waitFor();
+    await named(page, 'backButton').click();
+    await named(page, 'deckEditTable').waitFor();
     await page.getByText('Populate', { exact: true }).click();
     await answerAlert(page, 'OK');
     await page.getByText('Deck Completed', { exact: true }).waitFor();
     await answerAlert(page, 'OK');
     await page.getByText('Deck Completed', { exact: true }).waitFor({ state: 'detached' });
-    await node(page, 'backButton').click();
+    await named(page, 'backButton').click();
     await page.getByText('Status: Complete', { exact: true }).waitFor();
     await saveScreenshot(page, 'editor-decks-ipad.png');
-    await node(page, 'backButton').click();
-    await node(page, 'decksTable').getByText("Marta's Sun Deck", { exact: true }).click();
+    await named(page, 'backButton').click();
+    await named(page, 'decksTable').getByText("Marta's Sun Deck", { exact: true }).click();
     await page.getByText('Set as Deck for Spreads', { exact: true }).click();
     await page.getByText('Deck used for Spreads', { exact: true }).waitFor();
-    await node(page, 'backButton').click();
-    await node(page, 'decksTable').waitFor();
-    await node(page, 'backButton').click();
+    await named(page, 'backButton').click();
+    await named(page, 'decksTable').waitFor();
+    await named(page, 'backButton').click();
 
-    await node(page, 'Browse').click();
-    await node(page, 'categoryPicker').getByText('Three Card Spreads', { exact: true }).click();
-    await node(page, 'spreadsTable').getByText('Past, Present, Future', { exact: true }).click();
-    await node(page, 'continueButton').click();
-    await node(page, 'dismissButton').click();
-    for (const card of ['gridCard5', 'gridCard33', 'gridCard60']) await node(page, card).click();
-    await node(page, 'dismissButton').click();
-    await node(page, 'spreadCard2').waitFor();
+    await named(page, 'Browse').click();
+    await named(page, 'categoryPicker').getByText('Three Card Spreads', { exact: true }).click();
+    await named(page, 'spreadsTable').getByText('Past, Present, Future', { exact: true }).click();
+    await named(page, 'continueButton').click();
+    await closeGuide(page);
+    for (const card of ['gridCard5', 'gridCard33', 'gridCard60']) await named(page, card).click();
+    await closeGuide(page);
+    await named(page, 'spreadCard2').waitFor();
     await saveScreenshot(page, 'editor-spread-ipad.png');
     const spreads = path.join(data, 'Documents', 'TarotSpreads');
     const [saved] = (await readdir(spreads)).filter((file) => file.endsWith('.spread'));
@@ -156,7 +156,7 @@ test('iPhone 4: the card editor crops a picture and the cloth editor picks a col
     await saveScreenshot(page, 'editor-cropper-iphone4.png');
     const placeholder = findNode((await currentScreen(page)).root, 'tarotCardImage').image;
     await page.getByText('Save', { exact: true }).click();
-    await node(page, 'cropperImage').waitFor({ state: 'hidden' });
+    await named(page, 'cropperImage').waitFor({ state: 'hidden' });
     // Save answers at once; the card shows the picture once it has been written.
     await page.waitForFunction((before) => {
       const find = (node) => (node.name === 'tarotCardImage' ? node : (node.children || []).map(find).find(Boolean));
@@ -165,16 +165,16 @@ test('iPhone 4: the card editor crops a picture and the cloth editor picks a col
     }, placeholder, { timeout: 10000 });
     await saveScreenshot(page, 'editor-card-iphone4.png');
 
-    await node(page, 'backButton').click();
-    await node(page, 'suiteNameField').waitFor();
-    await node(page, 'backButton').click();
-    await node(page, 'deckNameBox').waitFor();
+    await named(page, 'backButton').click();
+    await named(page, 'suiteNameField').waitFor();
+    await named(page, 'backButton').click();
+    await named(page, 'deckNameBox').waitFor();
     // The adornments lie below the fold of the small screen.
     await wheelOver(page, 'deckEditTable', 300);
     await page.getByText('Table Cloths', { exact: true }).click();
     await page.getByText('New Table Cloth', { exact: true }).click();
     await answerAlert(page, 'Color Picker');
-    await node(page, 'colourTile30').click();
+    await named(page, 'colourTile30').click();
     await saveScreenshot(page, 'editor-colour-picker-iphone4.png');
     await page.getByText('Save', { exact: true }).click();
     await answerAlert(page, 'White');

@@ -17,8 +17,9 @@ const { startPrinting, stopProcess, startApp, stopApp, openBrowser, saveScreensh
   screenProblems, emptyPanes, scrollToRow, wheelOver } = await import('./support.mjs');
 const { bundleID, deliverShopDeck } = await import('./fixtures.mjs');
 const { writeOrderQuestion } = await import('./ordering.mjs');
-const { clientAccount, clientReadingID, closeGuideIfShown, logIn, selectRow } = await import('./two-devices.mjs');
-const session = await import('./service-session.mjs');
+const { clientReadingID } = await import('./two-devices.mjs');
+const person = await import('./device.mjs');
+const { clientAccount, closeGuide, logIn, named, selectRow } = person;
 
 let browser;
 
@@ -30,7 +31,6 @@ after(async () => {
   await browser?.close();
 });
 
-const named = (page, name) => page.locator(`[data-name="${name}"]`).first();
 const bar = (page) => page.locator('.v.navigationBar:not([data-name="paneTitleBar"])').last();
 
 // The screen as the page drew it last is whole: nothing cut, nothing off the screen, no pane empty.
@@ -67,7 +67,6 @@ async function withApp(device, walk, { service = false, deliverySeconds = 2, pre
     app = await startApp(['--data', data, '--device', device, ...serviceArgs, ...args]);
     page = await browser.context.newPage();
     await page.goto(app.address);
-    page.address = app.address;
     await walk(page, context);
   } catch (error) {
     if (page) await saveScreenshot(page, `finished-decks-failure-${device}.png`);
@@ -87,7 +86,7 @@ async function withApp(device, walk, { service = false, deliverySeconds = 2, pre
 async function openTarotMenu(page) {
   await named(page, 'tarotButton').click();
   await named(page, 'tarotMenuTable').waitFor();
-  await closeGuideIfShown(page);
+  await closeGuide(page);
 }
 
 // Turns the wheel over the table named `table` until the foot of its view named `name` shows (the
@@ -154,7 +153,7 @@ function collect(node, keep, found = []) {
 async function openDecksHome(page) {
   await openTarotMenu(page);
   await named(page, 'Manage').click();
-  await closeGuideIfShown(page);
+  await closeGuide(page);
   await named(page, 'decksTable').waitFor();
 }
 
@@ -184,7 +183,7 @@ for (const device of ['iphone4', 'ipad']) {
 
       await named(page, 'decksTable').getByText('Orvellan Tarot', { exact: true }).click();
       await named(page, 'deckTable').waitFor();
-      await closeGuideIfShown(page);
+      await closeGuide(page);
       // Each row met on the way, by section and row: where its text and its picture are drawn.
       const rows = new Map();
       await scrollToBottomOf(page, 'deckTable', 'deckCover', (screen) => {
@@ -240,7 +239,7 @@ for (const device of ['iphone4', 'iphone5']) {
       await named(page, 'decksTable').getByText('Orvellan Tarot', { exact: true }).click();
       await page.getByText('Major Arcana', { exact: true }).click();
       await named(page, 'The Fool').click();
-      await closeGuideIfShown(page);
+      await closeGuide(page);
       await named(page, 'descriptionBox').waitFor();
       assertOnScreen(await assertWhole(page, `${device}, the card viewer`), 'descriptionBox', 'in portrait');
       await rotate(page, 'landscape');
@@ -287,14 +286,14 @@ for (const device of ['iphone4', 'ipad']) {
       await logIn(page, clientAccount);
       await openTarotMenu(page);
       await selectRow(page, 'tarotMenuTable', 2, 0);
-      await closeGuideIfShown(page);
+      await closeGuide(page);
       await named(page, 'packagesTable').getByText('Heart Questions', { exact: true }).click();
       await named(page, 'purchaseButton').click();
       await writeOrderQuestion(page, question);
-      await session.alert(page).getByText('Select a Medium', { exact: true }).waitFor();
-      await session.answerAlert(page, 'A written reading in the app, with replies.');
-      await session.alert(page).getByText('Reading Purchased', { exact: true }).waitFor();
-      await session.answerAlert(page, 'OK');
+      await person.alert(page).getByText('Select a Medium', { exact: true }).waitFor();
+      await person.answerAlert(page, 'A written reading in the app, with replies.');
+      await person.alert(page).getByText('Reading Purchased', { exact: true }).waitFor();
+      await person.answerAlert(page, 'OK');
       const id = await clientReadingID(service.address, question);
 
       // The reading opens in its pop-up from a push tapped while the app is away.
@@ -305,7 +304,7 @@ for (const device of ['iphone4', 'ipad']) {
       }));
       await page.locator('#btn-push').click();
       await named(page, 'readingPopUp').or(named(page, 'dismissButton')).first().waitFor();
-      await closeGuideIfShown(page);
+      await closeGuide(page);
       await named(page, 'bubbleTable').getByText(question).waitFor();
       const screen = await assertWhole(page, `${device}, the reading pop-up`);
       const table = findNode(screen.root, 'bubbleTable').frame;
@@ -350,8 +349,8 @@ for (const device of ['iphone4', 'ipad']) {
       await saveScreenshot(page, `finished-decks-saved-icloud-${device}.png`);
 
       await page.locator('#icloud-switch').uncheck();
-      await session.alert(page).getByText('iCloud Disabled', { exact: true }).waitFor();
-      await session.answerAlert(page, 'OK');
+      await person.alert(page).getByText('iCloud Disabled', { exact: true }).waitFor();
+      await person.answerAlert(page, 'OK');
       await table.getByText('2 Spreads', { exact: true }).waitFor();
       assert.equal(await table.getByText('1 Spread', { exact: true }).count(), 0, 'the iCloud spreads are gone');
       await assertWhole(page, `${device}, the Saved list after signing out of iCloud`);
@@ -376,10 +375,10 @@ for (const device of ['iphone4', 'ipad']) {
 
       const download = async () => {
         await named(page, 'Deck Shop').click();
-        await closeGuideIfShown(page);
+        await closeGuide(page);
         await named(page, 'shopTable').getByText('Orchard Tarot', { exact: true }).click();
         await named(page, 'deckInfoTable').getByText('Download & Install Deck', { exact: true }).click();
-        const sheet = session.alert(page);
+        const sheet = person.alert(page);
         await sheet.getByText('Confirm your purchase', { exact: true }).waitFor({ timeout: 5000 })
           .then(() => sheet.locator('.v.button').getByText('Buy', { exact: true }).click(), () => {});
         await named(page, 'downloadProgressBar').waitFor();
@@ -391,10 +390,10 @@ for (const device of ['iphone4', 'ipad']) {
       await download();
       const port = Number(new URL(context.service.address).port);
       context.service.child.kill('SIGKILL');
-      await session.alert(page).getByText('Install Failed', { exact: true }).waitFor();
+      await person.alert(page).getByText('Install Failed', { exact: true }).waitFor();
       await assertWhole(page, `${device}, the failed download said on the Decks home`);
       await saveScreenshot(page, `finished-decks-download-failed-${device}.png`);
-      await session.answerAlert(page, 'OK');
+      await person.answerAlert(page, 'OK');
       await page.locator('.v.progressOverlay').waitFor({ state: 'detached' });
 
       await context.startService(port);

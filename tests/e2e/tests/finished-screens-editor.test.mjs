@@ -19,6 +19,7 @@ const { walkFreshApp, openBrowser, saveScreenshot, currentScreen, findNode, whee
   await import('./support.mjs');
 const { assertWhole } = await import('./screen-checks.mjs');
 const { png } = await import('./fixtures.mjs');
+const { alert: alertBox, answerAlert, closeGuide, named } = await import('./device.mjs');
 
 let browser;
 
@@ -35,25 +36,7 @@ after(async () => {
 const withApp = (device, walk, { service = false } = {}) =>
   walkFreshApp(browser, device, walk, { label: 'finished-editor', serviceArgs: service ? [] : undefined });
 
-const named = (page, name) => page.locator(`[data-name="${name}"]`).first();
 const bar = (page) => page.locator('.v.navigationBar');
-const alertBox = (page) => page.locator('.v.alert').last();
-
-async function answerAlert(page, button) {
-  await alertBox(page).locator('.v.button').getByText(button, { exact: true }).click();
-}
-
-// The help guide a screen shows the first time, when it shows.
-async function closeGuideIfShown(page) {
-  const guide = named(page, 'dismissButton');
-  try {
-    await guide.waitFor({ timeout: 3000 });
-  } catch {
-    return;
-  }
-  await guide.click();
-  await guide.waitFor({ state: 'detached' });
-}
 
 // Every view of the tree for which `keep` holds, depth first, hidden ones left out.
 function collect(node, keep, found = []) {
@@ -81,9 +64,9 @@ async function rowOnScreen(page, table, text, dy = 150) {
 async function createDeck(page, name) {
   await named(page, 'tarotButton').click();
   await named(page, 'Manage').click();
-  await closeGuideIfShown(page);
+  await closeGuide(page);
   await (await rowOnScreen(page, 'decksTable', 'Create & Edit Decks')).click();
-  await closeGuideIfShown(page);
+  await closeGuide(page);
   await page.getByText('Create New Deck', { exact: true }).click();
   const field = named(page, 'deckNameBox').locator('input');
   await typeKeys(field, name);
@@ -261,7 +244,7 @@ async function openTheFool(page, deck) {
   await (await rowOnScreen(page, 'decksTable', deck)).click();
   await (await rowOnScreen(page, 'deckTable', 'Major Arcana')).click();
   await named(page, 'The Fool').click();
-  await closeGuideIfShown(page);
+  await closeGuide(page);
   await named(page, 'descriptionBox').waitFor();
 }
 
@@ -288,9 +271,9 @@ test('iphone4: Edit after a swipe writes the viewed card\'s guide in its own dec
     // A shop deck from the stand-in, and a deck of the user's own filled from the app's deck.
     await named(page, 'tarotButton').click();
     await named(page, 'Manage').click();
-    await closeGuideIfShown(page);
+    await closeGuide(page);
     await named(page, 'Deck Shop').click();
-    await closeGuideIfShown(page);
+    await closeGuide(page);
     await named(page, 'shopTable').getByText('Orchard Tarot', { exact: true }).click();
     await (await rowOnScreen(page, 'deckInfoTable', 'Download & Install Deck')).click();
     await answerAlert(page, 'Buy');
@@ -298,11 +281,13 @@ test('iphone4: Edit after a swipe writes the viewed card\'s guide in its own dec
     await named(page, 'backButton').click();
     await named(page, 'decksTable').getByText('Orchard Tarot', { exact: true }).waitFor({ timeout: 30000 });
     await (await rowOnScreen(page, 'decksTable', 'Create & Edit Decks')).click();
-    await closeGuideIfShown(page);
+    await closeGuide(page);
     await page.getByText('Create New Deck', { exact: true }).click();
     const field = named(page, 'deckNameBox').locator('input');
     await typeKeys(field, 'Moon Garden Deck');
     await field.press('Enter');
+    // The deck is made as its name is kept: its rows, and a Populate button of its own, come then.
+    await page.getByText('Adornments (Optional)', { exact: true }).waitFor();
     await bar(page).getByText('Populate', { exact: true }).click();
     await answerAlert(page, 'OK');
     await alertBox(page).getByText('Deck Completed', { exact: true }).waitFor();
@@ -369,13 +354,13 @@ for (const device of ['iphone4', 'ipad']) {
         return alertBox(page).locator('.v.button').allInnerTexts();
       };
       await named(page, 'tarotButton').click();
-      await closeGuideIfShown(page);
+      await closeGuide(page);
       await named(page, 'Browse').click();
       await named(page, 'categoryPicker').getByText('Three Card Spreads', { exact: true }).click();
       await named(page, 'spreadsTable').getByText('Past, Present, Future', { exact: true }).click();
       await typeKeys(named(page, 'questionBox').locator('textarea'), 'Where is my work heading?');
       await named(page, 'continueButton').click();
-      await closeGuideIfShown(page);
+      await closeGuide(page);
       await named(page, 'gridCard77').waitFor();
 
       const first = await options();
@@ -397,7 +382,7 @@ for (const device of ['iphone4', 'ipad']) {
 test('ipad: the forecast draws its period row at the size of the other number rows', () =>
   withApp('ipad', async (page) => {
     await named(page, 'forecastButton').click();
-    await closeGuideIfShown(page);
+    await closeGuide(page);
     await named(page, 'periodNumerologyCell').waitFor();
     const screen = await assertWhole(page, 'the iPad forecast');
     const titleSize = (cell) => collect(findNode(screen.root, cell), (n) => n.type === 'label')[0].font.size;

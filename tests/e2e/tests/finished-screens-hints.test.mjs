@@ -12,7 +12,8 @@ process.env.MORVANE_APP = 'morvane';
 const { saveScreenshot, currentScreen, findNode, scrollToRow, swipeToDelete } =
   await import('./support.mjs');
 const { assertWhole } = await import('./screen-checks.mjs');
-const { onFreshDevice, closeGuide, openTarotMenu } = await import('./fresh-walks.mjs');
+const { onFreshDevice, openTarotMenu } = await import('./fresh-walks.mjs');
+const { closeGuide, named } = await import('./device.mjs');
 // With no service to reach.
 const onDevice = (device, walk) => onFreshDevice('hints', device, [], async (page) => {
   await named(page, 'tarotButton').waitFor();
@@ -20,7 +21,6 @@ const onDevice = (device, walk) => onFreshDevice('hints', device, [], async (pag
 });
 const { drawSpread } = await import('./ordering.mjs');
 
-const named = (page, name) => page.locator(`[data-name="${name}"]`).first();
 const unreachable = 'The reading service cannot be reached just now.\nCheck your connection, then open this list again.';
 
 

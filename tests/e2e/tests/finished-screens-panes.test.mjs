@@ -10,11 +10,11 @@ process.env.MORVANE_APP = 'morvane';
 const { saveScreenshot, currentScreen, findNode, swipeToDelete, scrollToRow } =
   await import('./support.mjs');
 const { assertWhole } = await import('./screen-checks.mjs');
-const { onFreshDevice, closeGuide, openTarotMenu } = await import('./fresh-walks.mjs');
+const { onFreshDevice, openTarotMenu } = await import('./fresh-walks.mjs');
+const { closeGuide, logIn, named, readerAccount } = await import('./device.mjs');
 const onDevice = (device, args, walk) => onFreshDevice('panes', device, args, walk);
 const session = await import('./service-session.mjs');
 
-const named = (page, name) => page.locator(`[data-name="${name}"]`).first();
 
 
 
@@ -51,8 +51,7 @@ for (const device of ['iphone4', 'iphone5', 'ipad']) {
       await named(page, 'Manage').click();
       await page.getByText('Create & Edit Decks', { exact: true }).click();
       // The list's guide shows the first time it opens.
-      await named(page, 'dismissButton').click();
-      await named(page, 'dismissButton').waitFor({ state: 'detached' });
+      await closeGuide(page);
       await page.getByText('Create New Deck', { exact: true }).waitFor();
       await bars.getByText('Done', { exact: true }).first().click();
       await named(page, 'emptyHint').waitFor();
@@ -124,12 +123,7 @@ for (const device of ['iphone4', 'ipad']) {
     const desk = await session.openSession('panes-desk', device);
     const { page } = desk;
     try {
-      await named(page, 'settingsButton').click();
-      await page.getByText('Login or Sign-up', { exact: true }).click();
-      await session.logIn(page, 'isolde@morvane.test', 'starlight-demo');
-      await page.getByText('isolde@morvane.test', { exact: true }).waitFor();
-      await named(page, 'backButton').click();
-      await named(page, 'backButton').click();
+      await logIn(page, readerAccount);
       await openTarotMenu(page);
       // Below the fold on an iPhone.
       await scrollToRow(page, 'tarotMenuTable', 'My Clients', (await currentScreen(page)).root.frame[3]);

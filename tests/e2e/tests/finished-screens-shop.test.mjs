@@ -9,7 +9,8 @@ import assert from 'node:assert/strict';
 process.env.MORVANE_APP = 'morvane';
 const { walkFreshApp, openBrowser, saveScreenshot, currentScreen, findNode, wheelOver } = await import('./support.mjs');
 const { assertFinished } = await import('./screen-checks.mjs');
-const { closeGuide, drawSpread } = await import('./ordering.mjs');
+const { drawSpread } = await import('./ordering.mjs');
+const { closeGuide, named } = await import('./device.mjs');
 
 let browser;
 
@@ -29,18 +30,6 @@ const withApp = (device, walk, { deliverySeconds, args = [] } = {}) =>
     appArgs: args,
     serviceArgs: deliverySeconds === undefined ? undefined : ['--delivery-seconds', String(deliverySeconds)],
   });
-
-const named = (page, name) => page.locator(`[data-name="${name}"]`).first();
-
-// The help guide a screen shows the first time, when it shows.
-async function closeGuideIfShown(page) {
-  try {
-    await named(page, 'dismissButton').waitFor({ timeout: 3000 });
-  } catch {
-    return;
-  }
-  await closeGuide(page);
-}
 
 // Every view of the tree for which `keep` holds, depth first, hidden ones left out.
 function collect(node, keep, found = []) {
@@ -75,7 +64,7 @@ function expectOnScreen(screen, name) {
 async function openDecksHome(page) {
   await named(page, 'tarotButton').click();
   await named(page, 'Manage').click();
-  await closeGuideIfShown(page);
+  await closeGuide(page);
   await named(page, 'decksTable').waitFor();
 }
 
@@ -84,7 +73,7 @@ for (const device of ['iphone4', 'ipad']) {
     withApp(device, async (page) => {
       await openDecksHome(page);
       await named(page, 'Deck Shop').click();
-      await closeGuideIfShown(page);
+      await closeGuide(page);
       await named(page, 'shopTable').getByText('Orchard Tarot', { exact: true }).click();
       await named(page, 'deckInfoTable').waitFor();
       await assertFinished(page, `${device}, the shop deck page`);
@@ -187,7 +176,7 @@ for (const device of ['iphone4', 'ipad']) {
       if (device === 'ipad') await named(page, 'majorButton').click();
       else await page.getByText('Major Arcana', { exact: true }).click();
       await named(page, 'The Fool').click();
-      await closeGuideIfShown(page);
+      await closeGuide(page);
       await named(page, 'descriptionBox').waitFor();
       const guides = ['bookmarkIcon1', 'bookmarkIcon2', 'bookmarkIcon3'];
       for (const icon of guides) assert.ok(await named(page, icon).isVisible(), `${icon} shows`);

@@ -10,13 +10,14 @@ import path from 'node:path';
 process.env.MORVANE_APP = 'morvane';
 const { openDevicePage, closeDevicePage, saveScreenshot, currentScreen, findNode } = await import('./support.mjs');
 const { assertFinished } = await import('./screen-checks.mjs');
+const person = await import('./device.mjs');
 
 for (const device of ['iphone4', 'ipad']) {
   test(`${device}: settings, numerology and the tarot menu are whole`, async () => {
     const data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-finished-'));
     const session = await openDevicePage(['--data', data, '--device', device]);
     const { page } = session;
-    const named = (name) => page.locator(`[data-name="${name}"]`);
+    const named = (name) => person.named(page, name);
     const back = named('backButton');
     const home = page.locator('.v.navigationBar').getByText('Home', { exact: true });
     const leave = async (entry) => {

@@ -15,8 +15,9 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { openBrowser, saveScreenshot, scrollToRow, startRun, stopRun } from './support.mjs';
-import { answerAlert, named, type } from './service-session.mjs';
-import { clientAccount, closeGuideIfShown, logIn, readerAccount, selectRow } from './two-devices.mjs';
+import {
+  answerAlert, appRequest, clientAccount, closeGuide, logIn, named, readerAccount, selectRow, type,
+} from './device.mjs';
 
 process.env.TZ = 'Europe/London';
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -36,7 +37,6 @@ before(async () => {
     const started = await startRun(['--now', copy.now], undefined, { DATA: copy.data, WIDGET: 'yes' });
     Object.assign(copy, started);
     copy.page = await browser.context.newPage();
-    copy.page.address = started.device;
     await copy.page.goto(started.device);
   }));
 });
@@ -50,17 +50,9 @@ after(async () => {
 });
 
 const bar = (page) => page.locator('.v.navigationBar').last();
-const back = (page) => named(page, 'backButton').first().click();
+const back = (page) => named(page, 'backButton').click();
 
-async function send(page, event) {
-  const url = new URL(page.address);
-  const answer = await fetch(new URL('/api/event', url), {
-    method: 'POST',
-    headers: { 'X-Morvane-Token': url.searchParams.get('token'), 'Content-Type': 'application/json' },
-    body: JSON.stringify(event),
-  });
-  assert.equal(answer.status, 200, await answer.text());
-}
+const send = (page, event) => appRequest(page, '/api/event', event);
 
 async function idOf(page, name) {
   return page.evaluate((wanted) => {
@@ -93,9 +85,9 @@ async function drawCardForToday(page) {
   await scrollToRow(page, 'forecastTable', 'TodaysTarotCard', screenHeight);
   await named(page, 'dayOrWeekForecastButton').click();
   await answerAlert(page, 'Card for Today only');
-  await closeGuideIfShown(page);
+  await closeGuide(page);
   await named(page, 'gridCard7').click();
-  await closeGuideIfShown(page);
+  await closeGuide(page);
   await named(page, 'navControlButton').click();
   await bar(page).getByText('Save', { exact: true }).click();
   await named(page, 'forecastButton').waitFor();
@@ -118,8 +110,8 @@ test('the widget steps fill today on a Wednesday and on a Sunday, each copy on i
     await drawCardForToday(page);
     copy.card = await widgetCard(copy);
     const widget = page.frameLocator('#widget-frame');
-    await widget.locator('[data-name="refreshButton"]').click();
-    await widget.locator('[data-name="tarotText"]').getByText(copy.card).waitFor();
+    await named(widget, 'refreshButton').click();
+    await named(widget, 'tarotText').getByText(copy.card).waitFor();
     await saveScreenshot(page, `first-steps-widget-${copy.label}.png`);
   }
 
@@ -153,7 +145,7 @@ test('beside the widget the phone fits a 1,100-point window, and the widget\'s o
   for (const control of ['#btn-rotate', '#btn-home', '#icloud-switch', '#url-input', '#push-input', '#home-button']) {
     assert.equal(await page.locator(control).isVisible(), false, `${control} is not offered`);
   }
-  await page.locator('[data-name="refreshButton"]').waitFor();
+  await named(page, 'refreshButton').waitFor();
   await saveScreenshot(page, 'first-steps-widget-page.png');
   await page.close();
 });
@@ -182,7 +174,7 @@ test('the first steps lead to statistics, ordering, the shop, the editor and the
   await named(page, 'spreadCard2').waitFor();
   await named(page, 'navControlButton').click();
   await named(page, 'bottomToolBar').getByText('Readers', { exact: true }).click();
-  await closeGuideIfShown(page);
+  await closeGuide(page);
   const readers = named(page, 'spreadReadersTable');
   for (const reader of ['Isolde Marrow', 'Casimir Vale']) await readers.getByText(reader, { exact: true }).waitFor();
   await readers.getByText('Isolde Marrow', { exact: true }).click();
@@ -193,12 +185,12 @@ test('the first steps lead to statistics, ordering, the shop, the editor and the
   await bar(page).getByText('Save', { exact: true }).click();
 
   await named(page, 'Deck Shop').click();
-  await closeGuideIfShown(page);
+  await closeGuide(page);
   await named(page, 'shopTable').getByText('Tidewater Tarot', { exact: true }).waitFor();
   await back(page);
   await named(page, 'Manage').click();
   await named(page, 'Create & Edit Decks').click();
-  await closeGuideIfShown(page);
+  await closeGuide(page);
   await named(page, 'userDecks').getByText('Create New Deck', { exact: true }).waitFor();
   await back(page);
   await back(page);

@@ -19,6 +19,7 @@ process.env.TZ = 'Europe/London';
 // instance of it.
 process.env.MORVANE_APP = 'morvane';
 const { startApp, stopApp, openBrowser, saveScreenshot } = await import('./support.mjs');
+const { named } = await import('./device.mjs');
 process.env.MORVANE_APP = 'forecaster';
 const widgetHarness = await import('./support.mjs?forecaster');
 
@@ -65,8 +66,8 @@ test('the launch shows the daily pop-up with today\'s card and personal day', as
 
   const page = await browser.context.newPage();
   await page.goto(app.address);
-  await page.locator('[data-name="cardNameLabel"]').getByText(todaysCard, { exact: true }).waitFor();
-  await page.locator('[data-name="personalDayLabel"]').getByText(`${todaysNumber} Personal Day`, { exact: true })
+  await named(page, 'cardNameLabel').getByText(todaysCard, { exact: true }).waitFor();
+  await named(page, 'personalDayLabel').getByText(`${todaysNumber} Personal Day`, { exact: true })
     .waitFor();
   await saveScreenshot(page, 'forecast-popup.png');
   await page.close();
@@ -76,8 +77,8 @@ test('the widget panel shows the same card and personal day', async () => {
   widget = await widgetHarness.startApp(['--data', data, '--token', 'forecastE2eWidget', '--now', now]);
   const page = await browser.context.newPage();
   await page.goto(widget.address);
-  await page.locator('[data-name="tarotText"]').getByText(todaysCard).waitFor();
-  await page.locator('[data-name="numerologyText"]').getByText(`Numerology ${todaysNumber} Personal Day`).waitFor();
+  await named(page, 'tarotText').getByText(todaysCard).waitFor();
+  await named(page, 'numerologyText').getByText(`Numerology ${todaysNumber} Personal Day`).waitFor();
   await saveScreenshot(page, 'forecast-widget.png');
   await page.close();
 });
@@ -91,7 +92,7 @@ test('the widget is framed beside the phone at its own size, without a second ph
   const frameElement = page.locator('#widget-frame');
   await frameElement.waitFor();
   const widgetPage = page.frameLocator('#widget-frame');
-  await widgetPage.locator('[data-name="tarotText"]').getByText(todaysCard).waitFor();
+  await named(widgetPage, 'tarotText').getByText(todaysCard).waitFor();
   assert.equal(await widgetPage.locator('.panel').isVisible(), false, 'the widget page brings no panel');
   assert.equal(await widgetPage.locator('.home-button').isVisible(), false, 'nor a second phone');
   const screen = await (await fetch(`${widget.origin}/api/screen`, { headers: { 'X-Morvane-Token': widget.token } })).json();
@@ -104,11 +105,13 @@ test('the widget is framed beside the phone at its own size, without a second ph
   await page.close();
 });
 
-// A fresh container with the week-ahead spread, the app started at 07:59:50 on its page.
-async function startBeforeReminder(token) {
+// A fresh container with the week-ahead spread, the app started `secondsBefore` the day's 08:00
+// reminder (its clock runs on from there) on its page.
+async function startBeforeReminder(token, secondsBefore = 10) {
   const folder = await makeForecastContainer();
   extraContainers.push(folder);
-  const started = await startApp(['--data', folder, '--token', token, '--now', '2026-12-16T07:59:50']);
+  const now = new Date(Date.UTC(2026, 11, 16, 8, 0, -secondsBefore)).toISOString().slice(0, 19);
+  const started = await startApp(['--data', folder, '--token', token, '--now', now]);
   others.push(started);
   const page = await browser.context.newPage();
   await page.goto(started.address);
@@ -127,18 +130,20 @@ test('at 08:00 the day\'s notification reaches the app in front', async () => {
 });
 
 test('at 08:00 on the Home screen the notification shows as a banner that opens the app', async () => {
-  const page = await startBeforeReminder('notifyBannerE2e');
+  // The app must be on Home before its clock reaches 08:00: a sanitizer build on a busy machine can
+  // take many seconds from its start to the Home press, so the clock starts well before.
+  const page = await startBeforeReminder('notifyBannerE2e', 60);
   await page.locator('#btn-home').click();
   await page.locator('#chip-state').getByText('background').waitFor();
   const banner = page.locator('#banner');
-  await banner.filter({ hasText: todaysBody }).waitFor({ timeout: 40000 });
+  await banner.filter({ hasText: todaysBody }).waitFor({ timeout: 90000 });
   await saveScreenshot(page, 'notification-banner.png');
   await banner.click();
   await page.locator('#chip-state').getByText('active').waitFor();
   assert.equal(await banner.isVisible(), false);
   assert.equal(await page.locator('#notifications li.empty').count(), 1, 'opened, so no longer waiting');
   // The day's pop-up: shown by these launch windows, or still up from the launch.
-  await page.locator('[data-name="cardNameLabel"]').getByText(todaysCard, { exact: true }).waitFor();
+  await named(page, 'cardNameLabel').getByText(todaysCard, { exact: true }).waitFor();
   await saveScreenshot(page, 'notification-opened.png');
   await page.close();
 });

@@ -4,7 +4,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { saveScreenshot } from './support.mjs';
-import { closeGuide as closeGuideOn, writeOrderQuestion } from './ordering.mjs';
+import { writeOrderQuestion } from './ordering.mjs';
+import * as person from './device.mjs';
 import * as session from './service-session.mjs';
 
 let app;
@@ -17,11 +18,11 @@ before(async () => {
 
 after(() => app?.close());
 
-const named = (name) => page.locator(`[data-name="${name}"]`).first();
-const alert = () => session.alert(page);
-const answerAlert = (button) => session.answerAlert(page, button);
-const closeGuide = () => closeGuideOn(page);
-const type = (name, text, shown) => session.type(page, name, text, shown);
+const named = (name) => person.named(page, name);
+const alert = () => person.alert(page);
+const answerAlert = (button) => person.answerAlert(page, button);
+const closeGuide = () => person.closeGuide(page);
+const type = (name, text, shown) => person.type(page, name, text, shown);
 
 test('iPad: the readers, a profile with its video and testimonials, and a package ordered', async () => {
   try {

@@ -11,6 +11,7 @@ import path from 'node:path';
 process.env.TZ = 'Europe/London';
 process.env.MORVANE_APP = 'morvane';
 const { openDevicePage, closeDevicePage, saveScreenshot } = await import('./support.mjs');
+const { named } = await import('./device.mjs');
 
 const token = 'numerologyE2eToken2026';
 
@@ -45,8 +46,8 @@ for (const device of ['iphone5', 'ipad']) {
     const tapTitled = (title) => page.locator('.v.navigationBar').getByText(title, { exact: true }).last().click();
     const shot = (name) => saveScreenshot(page, `numerology-${device}-${name}.png`);
     try {
-      await page.locator('[data-name="numerologyButton"]').click();
-      await page.locator('[data-name="nameLabel"]').waitFor();
+      await named(page, 'numerologyButton').click();
+      await named(page, 'nameLabel').waitFor();
 
       const name = await idOf('nameLabel');
       await send({ type: 'text', id: name, text: 'Ann May' });
@@ -54,18 +55,18 @@ for (const device of ['iphone5', 'ipad']) {
       const menu = await idOf('numerologyMenuTable');
       await send({ type: 'select', id: menu, section: 0, row: 1 });
       await send({ type: 'value', id: await idOf('dobPicker'), value: Date.UTC(1982, 10, 29, 12) / 1000 });
-      await page.locator('[data-name="dobLabel"]').getByText('November 29, 1982').waitFor();
+      await named(page, 'dobLabel').getByText('November 29, 1982').waitFor();
       await shot('menu-picker');
       await tapTitled('Done');
-      await page.locator('[data-name="dobPicker"]').waitFor({ state: 'detached' });
+      await named(page, 'dobPicker').waitFor({ state: 'detached' });
 
       await send({ type: 'select', id: menu, section: 1, row: 1 });
-      await page.locator('[data-name="section0row0"]').waitFor();
+      await named(page, 'section0row0').waitFor();
       await shot('name-analysis');
       const expression = findNode((await screen()).root, (n) => n.name === 'section0row0');
       assert.ok(findNode(expression, (n) => n.text === '5'), 'Ann May expresses 5');
       await send({ type: 'select', id: await idOf('nameNumerologyTable'), section: 0, row: 0 });
-      await page.locator('[data-name="descriptionTextBox"]').waitFor();
+      await named(page, 'descriptionTextBox').waitFor();
       const text = findNode((await screen()).root, (n) => n.name === 'descriptionTextBox');
       assert.ok(findNode((await screen()).root, (n) => n.title === '5 Expression' || n.text === '5 Expression'),
         'the description is titled by its entry');
@@ -73,17 +74,17 @@ for (const device of ['iphone5', 'ipad']) {
       await shot('description');
 
       if (device === 'ipad') {
-        await page.locator('[data-name="backButton"]').click();
-        await page.locator('[data-name="nameLabel"]').waitFor();
+        await named(page, 'backButton').click();
+        await named(page, 'nameLabel').waitFor();
         await tapTitled('Home');
       } else {
-        await page.locator('[data-name="backButton"]').click();
-        await page.locator('[data-name="descriptionTextBox"]').waitFor({ state: 'detached' });
-        await page.locator('[data-name="backButton"]').click();
-        await page.locator('[data-name="nameLabel"]').waitFor();
-        await page.locator('[data-name="backButton"]').click();
+        await named(page, 'backButton').click();
+        await named(page, 'descriptionTextBox').waitFor({ state: 'detached' });
+        await named(page, 'backButton').click();
+        await named(page, 'nameLabel').waitFor();
+        await named(page, 'backButton').click();
       }
-      await page.locator('[data-name="forecastButton"]').click();
+      await named(page, 'forecastButton').click();
       await page.getByText('Wednesday, June 10, 2026', { exact: true }).waitFor();
       await send({ type: 'select', id: await idOf('forecastTable'), section: 0, row: 0 });
       await send({ type: 'value', id: await idOf('forecastDatePicker'), value: Date.UTC(2026, 5, 11, 11) / 1000 });
@@ -98,13 +99,13 @@ for (const device of ['iphone5', 'ipad']) {
 
       // The event timing spread from the forecast's own section: the unit first, then a card turned.
       await send({ type: 'select', id: await idOf('forecastTable'), section: 3, row: 0 });
-      await page.locator('[data-name="timeScalePicker"]').waitFor();
-      await page.locator('[data-name="timingCard77"]').waitFor();
+      await named(page, 'timeScalePicker').waitFor();
+      await named(page, 'timingCard77').waitFor();
       await shot('event-timing-unit');
       await tapTitled('Begin');
-      await page.locator('[data-name="timeScalePicker"]').waitFor({ state: 'detached' });
+      await named(page, 'timeScalePicker').waitFor({ state: 'detached' });
       const back = findNode((await screen()).root, (n) => n.name === 'timingCard40');
-      await page.locator('[data-name="timingCard40"]').click();
+      await named(page, 'timingCard40').click();
       for (let attempt = 0; ; attempt += 1) {
         const card = findNode((await screen()).root, (n) => n.name === 'timingCard40');
         if (JSON.stringify(card) !== JSON.stringify(back)) break;

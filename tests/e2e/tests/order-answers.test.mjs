@@ -14,6 +14,7 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 import { openBrowser, saveScreenshot, startPrinting, stopProcess } from './support.mjs';
 import { addOrderSteps, drawSpread } from './ordering.mjs';
+import * as person from './device.mjs';
 import * as session from './service-session.mjs';
 
 const client = { email: 'client@morvane.test', password: 'moonlight-demo' };
@@ -61,7 +62,7 @@ async function openDevice(device) {
   my.page = await browser.context.newPage();
   await my.page.goto(my.app.address);
 
-  const node = (name) => my.page.locator(`[data-name="${name}"]`).first();
+  const node = (name) => person.named(my.page, name);
   const visible = (name) => my.page.locator(`[data-name="${name}"]:visible`).first();
   const barButton = (title) => my.page.locator('.v.navigationBar:visible').getByText(title, { exact: true }).last();
   my.node = node;
@@ -72,11 +73,11 @@ async function openDevice(device) {
     return Number((await promisify(execFile)('sqlite3', [my.database, sql])).stdout.trim());
   };
   my.uncovered = () => my.page.locator('.v.progressOverlay').waitFor({ state: 'detached', timeout: 20000 });
-  addOrderSteps(my, { guideWait: 4000 });
+  addOrderSteps(my);
   // The question typed key by key into the order's pop-up, then Done (or Cancel).
   my.writeQuestion = async (question, button = 'Done') => {
-    await session.alert(my.page).getByText('Your Question', { exact: true }).waitFor();
-    await session.answerAlert(my.page, 'OK');
+    await person.alert(my.page).getByText('Your Question', { exact: true }).waitFor();
+    await person.answerAlert(my.page, 'OK');
     // The pop-up may hold the spread's own question already: it is replaced.
     const box = node('questionText').locator('textarea');
     await box.click();
@@ -95,7 +96,7 @@ async function openDevice(device) {
   my.openSpecialized = async () => {
     await my.openTarot();
     await my.selectRow('tarotMenuTable', 2, 0);
-    await my.closeGuideIfShown();
+    await person.closeGuide(my.page);
     await node('packagesTable').waitFor();
     await my.uncovered();
   };
@@ -111,7 +112,7 @@ async function openDevice(device) {
         if (await way.isVisible()) {
           // The screen may move on under the pointer (a bar button gone once Save has led back).
           await way.click({ timeout: 5000 }).catch(() => {});
-          await my.page.waitForTimeout(400);
+          await person.eventsAnswered(my.page);
           break;
         }
       }
@@ -127,7 +128,7 @@ async function openDevice(device) {
 
   await node('settingsButton').click();
   await my.page.getByText('Login or Sign-up', { exact: true }).click();
-  await session.logIn(my.page, client.email, client.password);
+  await person.logInOnAccountScreen(my.page, client);
   await my.page.getByText(client.email, { exact: true }).waitFor();
   await my.uncovered();
   await my.goHome();
@@ -149,7 +150,7 @@ async function orderWhileAnotherProfileShows(my) {
     if (!(await readers.isVisible())) await my.node('navControlButton').click();
     await readers.click();
   }
-  await my.closeGuideIfShown();
+  await person.closeGuide(my.page);
   await my.page.getByText('Isolde Marrow', { exact: true }).first().click();
   await my.closeVideoIfShown();
   await my.node('spreadReaderTable').getByText('Request Reading', { exact: true }).click();
@@ -160,10 +161,10 @@ async function orderWhileAnotherProfileShows(my) {
   await my.closeVideoIfShown();
   await my.page.locator('.v.navigationBar:visible').getByText('Casimir Vale', { exact: true }).first().waitFor();
   my.service.child.kill('SIGCONT');
-  await session.alert(my.page).getByText('Reading Submitted', { exact: true }).waitFor({ timeout: 30000 });
+  await person.alert(my.page).getByText('Reading Submitted', { exact: true }).waitFor({ timeout: 30000 });
   await my.shot('1-answered');
-  assert.match(await session.alert(my.page).innerText(), /Isolde Marrow/);
-  await session.answerAlert(my.page, 'OK');
+  assert.match(await person.alert(my.page).innerText(), /Isolde Marrow/);
+  await person.answerAlert(my.page, 'OK');
   await my.uncovered();
   const table = my.node('spreadReaderTable');
   assert.equal(await table.getByText('Reading Assigned', { exact: true }).count(), 0,
@@ -187,16 +188,16 @@ async function orderAnotherPackageOverACancelledOne(my) {
   await my.closeVideoIfShown();
   await my.shot('2-reader');
   await my.selectRow('profileTable', 1, my.pad ? 2 : 4);
-  await my.closeGuideIfShown();
+  await person.closeGuide(my.page);
   await my.node('packagesTable').getByText('New Moon Letter', { exact: true }).click();
   await my.node('purchaseButton').click();
   await my.writeQuestion('What does the new moon bring?');
-  const purchased = session.alert(my.page).getByText(/^Reading (Purchased|Notifications)$/);
+  const purchased = person.alert(my.page).getByText(/^Reading (Purchased|Notifications)$/);
   await purchased.waitFor({ timeout: 20000 });
   await my.shot('3-ordered');
-  for (let shown = 0; shown < 3 && (await session.alert(my.page).count()) > 0; shown += 1) {
-    assert.doesNotMatch(await session.alert(my.page).innerText(), /Select a Medium/);
-    await session.answerAlert(my.page, 'OK');
+  for (let shown = 0; shown < 3 && (await person.alert(my.page).count()) > 0; shown += 1) {
+    assert.doesNotMatch(await person.alert(my.page).innerText(), /Select a Medium/);
+    await person.answerAlert(my.page, 'OK');
     await my.page.waitForTimeout(500);
   }
   assert.equal(before - (await my.credits()), 700, 'only New Moon Letter is charged');
@@ -209,10 +210,10 @@ async function leaveThePhotoScreen(my) {
   await my.node('packagesTable').getByText('Palm and Cards', { exact: true }).click();
   await my.node('purchaseButton').click();
   await my.writeQuestion('What do my hands say?');
-  await session.alert(my.page).getByText('Select a Medium', { exact: true }).waitFor();
-  await session.answerAlert(my.page, 'A written reading in the app, with replies.');
-  await session.alert(my.page).getByText('Reading Purchased', { exact: true }).waitFor({ timeout: 20000 });
-  await session.answerAlert(my.page, 'OK');
+  await person.alert(my.page).getByText('Select a Medium', { exact: true }).waitFor();
+  await person.answerAlert(my.page, 'A written reading in the app, with replies.');
+  await person.alert(my.page).getByText('Reading Purchased', { exact: true }).waitFor({ timeout: 20000 });
+  await person.answerAlert(my.page, 'OK');
   await my.node('intro').waitFor({ state: 'visible' });
   await my.shot('4-photo');
   await my.page.locator('.v.navigationBar:visible').getByText('Cancel', { exact: true }).last().click();

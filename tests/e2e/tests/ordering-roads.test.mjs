@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { openBrowser, saveScreenshot, startPrinting, stopProcess, typeKeys } from './support.mjs';
 import { addOrderSteps, writeOrderQuestion } from './ordering.mjs';
+import * as person from './device.mjs';
 import * as session from './service-session.mjs';
 
 const client = { email: 'client@morvane.test', password: 'moonlight-demo' };
@@ -68,18 +69,18 @@ async function readingCount() {
 function onDevice(device) {
   const pad = device === 'ipad';
   const my = { device, pad };
-  const node = (name) => my.page.locator(`[data-name="${name}"]`).first();
+  const node = (name) => person.named(my.page, name);
   const visible = (name) => my.page.locator(`[data-name="${name}"]:visible`).first();
   const barButton = (title) => my.page.locator('[data-name="barButton"]:visible')
     .filter({ hasText: new RegExp(`^${title}$`) });
   my.node = node;
   my.shot = (name) => saveScreenshot(my.page, `roads-${name}-${device}.png`);
 
-  addOrderSteps(my, { guideWait: 1500 });
+  addOrderSteps(my);
   // The Home button of the device: the app goes to the background and is opened again.
   my.leaveAndReturn = async () => {
-    await my.appRequest('/api/event', JSON.stringify({ type: 'app', action: 'background' }));
-    await my.appRequest('/api/event', JSON.stringify({ type: 'app', action: 'foreground' }));
+    await person.appRequest(my.page, '/api/event', { type: 'app', action: 'background' });
+    await person.appRequest(my.page, '/api/event', { type: 'app', action: 'foreground' });
   };
   // No progress overlay is left on the screen.
   my.uncovered = async () => {
@@ -94,7 +95,7 @@ function onDevice(device) {
     await my.page.goto(my.app.address);
     await node('settingsButton').click();
     await my.page.getByText('Login or Sign-up', { exact: true }).click();
-    await session.logIn(my.page, client.email, client.password);
+    await person.logInOnAccountScreen(my.page, client);
     await my.page.getByText(client.email, { exact: true }).waitFor();
     await my.uncovered();
   };
@@ -116,7 +117,7 @@ function onDevice(device) {
         barButton('Home').first()]) {
         if (await way.isVisible()) {
           await way.click();
-          await my.page.waitForTimeout(400);
+          await person.eventsAnswered(my.page);
           break;
         }
       }
@@ -150,24 +151,24 @@ function onDevice(device) {
       if (!(await readers.isVisible())) await node('navControlButton').click();
       await readers.click();
     }
-    await my.closeGuideIfShown();
+    await person.closeGuide(my.page);
   };
   // Back from a reader's profile to the drawn spread.
   my.backToSpread = async () => {
     const onSpread = () => (pad ? visible('spreadMasterTable') : visible('spreadCard0')).isVisible();
     for (let step = 0; step < 4 && !(await onSpread()); step += 1) {
       await visible('backButton').click();
-      await my.page.waitForTimeout(400);
+      await person.eventsAnswered(my.page);
     }
     assert.ok(await onSpread(), 'Back leads to the spread');
   };
   my.drawFromQuestion = async (question, cards) => {
     await typeKeys(node('questionBox').locator('textarea'), question);
     await node('continueButton').click();
-    await my.closeGuideIfShown();
+    await person.closeGuide(my.page);
     await node('gridCard77').waitFor({ state: 'visible' });
     for (const card of cards) await node(card).click();
-    await my.closeGuideIfShown();
+    await person.closeGuide(my.page);
     await node(`spreadCard${cards.length - 1}`).waitFor();
   };
   // A drawn spread's reader, ordered and shown as assigned; back on the spread, its readings list
@@ -182,9 +183,9 @@ function onDevice(device) {
       await my.closeVideoIfShown();
       await node('spreadReaderTable').getByText('Request Reading', { exact: true }).click();
       await writeOrderQuestion(my.page, question);
-      await session.alert(my.page).getByText('Reading Submitted', { exact: true }).waitFor();
+      await person.alert(my.page).getByText('Reading Submitted', { exact: true }).waitFor();
       await my.shot(`${road}-ordered`);
-      await session.answerAlert(my.page, 'OK');
+      await person.answerAlert(my.page, 'OK');
     });
     await node('spreadReaderTable').getByText('Reading Assigned', { exact: true }).first().waitFor();
     await my.backToSpread();
@@ -201,7 +202,7 @@ function onDevice(device) {
     await node('profileTable').waitFor();
     await my.selectRow('profileTable', 1, pad ? 0 : 2);
     await node('readerSpreadsTable').getByText(template, { exact: true }).click();
-    await my.closeGuideIfShown();
+    await person.closeGuide(my.page);
     await my.drawFromQuestion('What does the season bring?', cards);
   };
   return my;
@@ -215,7 +216,7 @@ const roads = [
     name: 'account',
     async order(my) {
       await my.node('accountTable').getByText('Tarot Readers', { exact: true }).click();
-      await my.closeGuideIfShown();
+      await person.closeGuide(my.page);
       await my.shot('account-readers');
       await my.drawForReader('Wren Abernathy', 'Single Card', ['gridCard20']);
       await my.orderFromSpread('account', 'Wren Abernathy', `Will the garden flourish this year? (${my.device})`);
@@ -230,7 +231,7 @@ const roads = [
       await my.leaveAndReturn();
       await my.openTarot();
       await my.selectRow('tarotMenuTable', 2, 0);
-      await my.closeGuideIfShown();
+      await person.closeGuide(my.page);
       await my.node('packagesTable').waitFor();
       await my.uncovered();
       await my.shot('package-away');
@@ -244,11 +245,11 @@ const roads = [
       await my.chargedOnce(async () => {
         await my.node('purchaseButton').click();
         await writeOrderQuestion(my.page, `Will we find a home by the sea? (${my.device})`);
-        await session.alert(my.page).getByText('Select a Medium', { exact: true }).waitFor();
-        await session.answerAlert(my.page, 'A written reading in the app, with replies.');
-        await session.alert(my.page).getByText('Reading Purchased', { exact: true }).waitFor();
+        await person.alert(my.page).getByText('Select a Medium', { exact: true }).waitFor();
+        await person.answerAlert(my.page, 'A written reading in the app, with replies.');
+        await person.alert(my.page).getByText('Reading Purchased', { exact: true }).waitFor();
         await my.shot('package-ordered');
-        await session.answerAlert(my.page, 'OK');
+        await person.answerAlert(my.page, 'OK');
       });
     },
   },
@@ -259,7 +260,7 @@ const roads = [
       await my.selectRow('tarotMenuTable', 0, 0);
       await my.node('categoryPicker').getByText('Quick Readings', { exact: true }).click();
       await my.node('spreadsTable').getByText('Single Card', { exact: true }).click();
-      await my.closeGuideIfShown();
+      await person.closeGuide(my.page);
       await my.drawFromQuestion('Where is my path leading?', ['gridCard33']);
       await my.orderFromSpread('spread', 'Isolde Marrow', `Is the new job the right one? (${my.device})`);
     },
@@ -269,7 +270,7 @@ const roads = [
     async order(my) {
       await my.openTarot();
       await my.selectRow('tarotMenuTable', 2, 2);
-      await my.closeGuideIfShown();
+      await person.closeGuide(my.page);
       await my.drawForReader('Wren Abernathy', 'Single Card', ['gridCard45']);
       await my.orderFromSpread('profile', 'Wren Abernathy', `What will the new moon bring? (${my.device})`);
     },

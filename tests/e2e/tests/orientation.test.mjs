@@ -9,6 +9,7 @@ import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
 const { openDevicePage, closeDevicePage, saveScreenshot, findNode, currentScreen } = await import('./support.mjs');
+const { named } = await import('./device.mjs');
 
 let data;
 let session;
@@ -18,7 +19,7 @@ before(async () => {
   data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-'));
   session = await openDevicePage(['--data', data, '--device', 'iphone5', '--orientation', 'landscape']);
   ({ page } = session);
-  await page.locator('[data-name="numerologyButton"]').waitFor();
+  await named(page, 'numerologyButton').waitFor();
 });
 
 after(async () => {
@@ -42,7 +43,7 @@ async function waitForOrientations(device, orientation) {
 }
 
 async function expectHomeGrid(step) {
-  await page.locator('[data-name="tarotButton"]').waitFor();
+  await named(page, 'tarotButton').waitFor();
   const current = await screen();
   assert.deepEqual(current.root.frame, [0, 0, 320, 568], step);
   for (const [name, frame] of Object.entries(grid)) {
@@ -50,7 +51,7 @@ async function expectHomeGrid(step) {
   }
   // Within the screen, give or take the frame's border.
   const frame = await page.locator('#screen-frame').boundingBox();
-  const help = await page.locator('[data-name="helpButton"]').boundingBox();
+  const help = await named(page, 'helpButton').boundingBox();
   const within = (start, length, outerStart, outerLength) =>
     start >= outerStart - 2 && start + length <= outerStart + outerLength + 2;
   assert.ok(within(help.x, help.width, frame.x, frame.width) && within(help.y, help.height, frame.y, frame.height),
@@ -76,15 +77,15 @@ test('Rotate turns the device both ways while the interface stays upright', asyn
 });
 
 test('a touch on Tarot opens Tarot, and home keeps its grid after coming back', async () => {
-  await page.locator('[data-name="tarotButton"]').click();
+  await named(page, 'tarotButton').click();
   await page.locator('.v.navigationBar').getByText('Tarot', { exact: true }).waitFor();
   await page.locator('#btn-rotate').click();
   await waitForOrientations('portrait', 'portrait');
   await page.locator('#btn-rotate').click();
   await waitForOrientations('landscape', 'portrait');
-  await page.locator('[data-name="backButton"]').click();
+  await named(page, 'backButton').click();
   await expectHomeGrid('back from Tarot');
-  await page.locator('[data-name="helpButton"]').click();
-  await page.locator('[data-name="guideTitle"]').getByText('Welcome to Morvane').waitFor();
+  await named(page, 'helpButton').click();
+  await named(page, 'guideTitle').getByText('Welcome to Morvane').waitFor();
   await saveScreenshot(page, 'orientation-help-after-a-section.png');
 });

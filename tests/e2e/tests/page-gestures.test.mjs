@@ -9,7 +9,8 @@ import assert from 'node:assert/strict';
 
 process.env.MORVANE_APP = 'morvane';
 const { openBrowser, walkFreshApp, saveScreenshot, currentScreen, findNode } = await import('./support.mjs');
-const { clientAccount, clientReadingID, closeGuideIfShown, logIn } = await import('./two-devices.mjs');
+const { clientReadingID } = await import('./two-devices.mjs');
+const { clientAccount, closeGuide, logIn, named } = await import('./device.mjs');
 const session = await import('./service-session.mjs');
 
 let browser;
@@ -22,7 +23,6 @@ after(async () => {
   await browser?.close();
 });
 
-const named = (page, name) => page.locator(`[data-name="${name}"]`).first();
 const bar = (page) => page.locator('.v.navigationBar');
 const row = (table, text) => table.locator('.v.cell').filter({ has: table.page().getByText(text, { exact: true }) });
 
@@ -62,11 +62,11 @@ for (const device of ['iphone4', 'ipad']) {
   test(`${device}: Favourites are added, moved and deleted with the controls drawn in their rows`, () =>
     walkFreshApp(browser, device, async (page) => {
       await named(page, 'tarotButton').click();
-      await closeGuideIfShown(page);
+      await closeGuide(page);
       await named(page, 'tarotMenuTable').getByText('Favourites', { exact: true }).click();
       const table = named(page, 'favouritesTable');
       await table.getByText('Week Ahead', { exact: true }).waitFor();
-      await closeGuideIfShown(page);
+      await closeGuide(page);
       assert.equal(await table.locator('.edit-control, .reorder').count(), 0, 'no controls outside editing mode');
 
       await bar(page).getByText('Edit', { exact: true }).first().click();
@@ -130,7 +130,7 @@ for (const device of ['iphone4', 'ipad']) {
       };
       const readingShows = async () => {
         await named(page, 'readingPopUp').or(named(page, 'dismissButton')).first().waitFor({ timeout: 20000 });
-        await closeGuideIfShown(page);
+        await closeGuide(page);
         await named(page, 'bubbleTable').getByText(question).waitFor({ timeout: 20000 });
       };
 

@@ -4,6 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { saveScreenshot } from './support.mjs';
+import * as person from './device.mjs';
 import * as session from './service-session.mjs';
 
 const client = { email: 'client@morvane.test', password: 'moonlight-demo' };
@@ -20,7 +21,7 @@ before(async () => {
 
 after(() => app?.close());
 
-const named = (name) => session.named(page, name);
+const named = (name) => person.named(page, name);
 const bar = () => page.locator('.v.navigationBar');
 
 test('an ordered reading is listed, its reader asks a question and the client replies', async () => {
@@ -34,7 +35,7 @@ test('an ordered reading is listed, its reader asks a question and the client re
 
     await named('settingsButton').click();
     await page.getByText('Login or Sign-up').click();
-    await session.logIn(page, client.email, client.password);
+    await person.logInOnAccountScreen(page, client);
     await named('accountTable').getByText('client@morvane.test').waitFor();
     // The row under the section of the same name.
     await named('accountTable').getByText('Tarot Readings', { exact: true }).last().click();
@@ -61,7 +62,7 @@ test('an ordered reading is listed, its reader asks a question and the client re
 
     await bar().getByText('Reply', { exact: true }).click();
     await bar().getByText('Question', { exact: true }).waitFor();
-    await session.type(page, 'replyText', 'No, it is in Lisbon, I would move in March.');
+    await person.type(page, 'replyText', 'No, it is in Lisbon, I would move in March.');
     await saveScreenshot(page, 'readings-reply.png');
     await bar().getByText('Send', { exact: true }).click();
     await chat.getByText('No, it is in Lisbon, I would move in March.').waitFor();

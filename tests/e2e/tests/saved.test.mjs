@@ -11,7 +11,7 @@ process.env.MORVANE_APP = 'morvane';
 process.env.TZ = 'UTC';
 const { openDevicePage, closeDevicePage, saveScreenshot, swipeToDelete } = await import('./support.mjs');
 
-const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
+const { closeGuide, named } = await import('./device.mjs');
 
 // Two spreads of the "Three Card Spreads" category, as the drawing road saves them.
 async function seedSavedSpreads(data) {
@@ -37,11 +37,10 @@ async function walk(device) {
   const session = await openDevicePage(['--data', data, '--device', device, '--now', '2026-06-10T10:00:00']);
   const { page } = session;
   try {
-    await node(page, 'tarotButton').click();
-    const guide = node(page, 'dismissButton');
-    if (await guide.isVisible().catch(() => false)) await guide.click();
-    await node(page, 'tarotMenuTable').getByText('Saved', { exact: true }).click();
-    const table = node(page, 'savedSpreadsTable');
+    await named(page, 'tarotButton').click();
+    await closeGuide(page);
+    await named(page, 'tarotMenuTable').getByText('Saved', { exact: true }).click();
+    const table = named(page, 'savedSpreadsTable');
     await table.getByText('2 Spreads', { exact: true }).click();
     await table.getByText('Where is my path').waitFor();
     await saveScreenshot(page, `saved-list-${device}.png`);
@@ -52,10 +51,10 @@ async function walk(device) {
     const left = (await readdir(folder)).filter((name) => name.endsWith('.spread'));
     assert.deepEqual(left, [`${Date.parse('2026-06-08T09:00:00Z') / 1000}.spread`]);
 
-    await node(page, 'backButton').click();
-    await node(page, 'backButton').click();
-    await node(page, 'tarotMenuTable').getByText('Favourites', { exact: true }).click();
-    await node(page, 'favouritesTable').getByText('Week Ahead', { exact: true }).waitFor();
+    await named(page, 'backButton').click();
+    await named(page, 'backButton').click();
+    await named(page, 'tarotMenuTable').getByText('Favourites', { exact: true }).click();
+    await named(page, 'favouritesTable').getByText('Week Ahead', { exact: true }).waitFor();
     await saveScreenshot(page, `saved-favourites-${device}.png`);
   } catch (error) {
     await saveScreenshot(page, `saved-failure-${device}.png`);

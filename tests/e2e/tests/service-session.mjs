@@ -1,9 +1,9 @@
-// The app as `make run` starts it, beside the stand-in web service, and what a person does on
-// its device page with an account: type into fields and text views, answer alerts, log in.
+// The app as `make run` starts it, beside the stand-in web service, and the requests other devices
+// send the service.
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { openBrowser, startRun, stopRun, typeKeys } from './support.mjs';
+import { openBrowser, startRun, stopRun } from './support.mjs';
 
 // A fresh container and service home (their folder names start with `name`), the app started on
 // them the way `make run` does for `device`, and its device page open in the browser. Resolves with
@@ -38,50 +38,4 @@ export async function serviceRequest(serviceURL, fields) {
   const body = new URLSearchParams({ format: 'raw', option: 'com_mobileapp', ...fields });
   const response = await fetch(`${serviceURL}index.php`, { method: 'POST', body });
   return response.json();
-}
-
-export const named = (page, name) => page.locator(`[data-name="${name}"]`);
-// The alert in front (an earlier one may wait behind it).
-export const alert = (page) => page.locator('.v.alert').last();
-
-// Types into a field (or text view) with key presses and waits until the app holds the text (a
-// password shows as stars), as a person looks before moving on.
-export function type(page, name, text, shown = text) {
-  return enter(page, name, shown, (field) => typeKeys(field, text, { replace: true }));
-}
-
-// Pastes a text into a field at once, as a person brings a long text from elsewhere rather than
-// typing pages of it, and waits until the app holds it.
-export function paste(page, name, text) {
-  return enter(page, name, text, (field) => field.fill(text));
-}
-
-// The page sends what was put into a field a moment later; when a screen update that crossed it
-// reset the field, the text is put in again.
-async function enter(page, name, shown, put) {
-  const holds = ([field, value]) => {
-    const find = (n) => (n.name === field ? n : (n.children || []).map(find).find(Boolean));
-    return find(window.devicePage.screen.root)?.text === value;
-  };
-  for (let attempt = 1; ; attempt += 1) {
-    await put(named(page, name).first().locator('input, textarea'));
-    try {
-      await page.waitForFunction(holds, [name, shown], { timeout: 3000 });
-      return;
-    } catch (error) {
-      if (attempt === 3) throw error;
-    }
-  }
-}
-
-export async function answerAlert(page, button) {
-  await alert(page).locator('.v.button').getByText(button, { exact: true }).click();
-}
-
-// The account screen's Login button and its dialog.
-export async function logIn(page, email, password) {
-  await page.locator('.v.navigationBar').getByText('Login', { exact: true }).click();
-  await type(page, 'alertTextField', email);
-  await type(page, 'alertSecondTextField', password, '*'.repeat(password.length));
-  await answerAlert(page, 'Login');
 }

@@ -9,6 +9,7 @@ import path from 'node:path';
 
 process.env.MORVANE_APP = 'morvane';
 const { openDevicePage, closeDevicePage, saveScreenshot, currentScreen, scrollToRow, typeKeys } = await import('./support.mjs');
+const person = await import('./device.mjs');
 
 let data;
 let session;
@@ -25,7 +26,7 @@ after(async () => {
   if (data) await rm(data, { recursive: true, force: true });
 });
 
-const named = (name) => page.locator(`[data-name="${name}"]`);
+const named = (name) => person.named(page, name);
 const prompt = (text) => named('passcodePrompt').getByText(text, { exact: true }).waitFor();
 
 const passcodeInput = () => named('passcodeField').locator('input');

@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { bundleID } from './fixtures.mjs';
 import { openBrowser, saveScreenshot, startRun, stopRun } from './support.mjs';
+import * as person from './device.mjs';
 
 let data;
 let serviceHome;
@@ -35,7 +36,7 @@ after(async () => {
   for (const folder of [data, serviceHome]) if (folder) await rm(folder, { recursive: true, force: true });
 });
 
-const named = (name) => page.locator(`[data-name="${name}"]`).first();
+const named = (name) => person.named(page, name);
 
 test('iPhone 4: a deck new to the shop is announced with its cover, whole on the screen', async () => {
   try {

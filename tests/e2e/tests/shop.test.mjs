@@ -7,6 +7,7 @@ import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { saveScreenshot, typeKeys } from './support.mjs';
 import { openSession } from './service-session.mjs';
+import * as person from './device.mjs';
 
 let app;
 let data;
@@ -19,13 +20,10 @@ before(async () => {
 
 after(() => app?.close());
 
-const named = (name) => page.locator(`[data-name="${name}"]`).first();
+const named = (name) => person.named(page, name);
 const alert = () => page.locator('.v.alert');
 
-async function closeGuide() {
-  await named('dismissButton').click();
-  await named('dismissButton').waitFor({ state: 'detached' });
-}
+const closeGuide = () => person.closeGuide(page);
 
 async function savedSpreads() {
   const folder = path.join(data, 'Documents', 'TarotSpreads');

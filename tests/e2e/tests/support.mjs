@@ -13,16 +13,25 @@ export const artifacts = path.resolve(here, '..', 'artifacts');
 const binDir = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'));
 const appName = process.env.MORVANE_APP || 'device_page_demo';
 
+// How long a program of the build may take to print its address before it counts as hung: a
+// sanitizer build starting on a small machine that other work keeps busy takes many times its usual
+// second or two, and a start that does come is not slowed by a wide bound.
+const startLimitMs = 120000;
+
 // Starts an executable of the build and resolves with { child, address }: the first group of
 // `pattern` in what it prints.
 // `spawned(child)` hears of the process as soon as it exists, so that a caller stopped while it
 // starts can still end it.
-export function startPrinting(name, args, pattern, waitMs = 20000, spawned = () => {}) {
+export function startPrinting(name, args, pattern, spawned = () => {}) {
   const child = spawn(path.join(binDir, name), args, { stdio: ['ignore', 'pipe', 'pipe'] });
   spawned(child);
   let output = '';
   return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`${name} printed no address: ${output}`)), waitMs);
+    // A program that never prints is stopped: left running, it would keep the test file from ending.
+    const timer = setTimeout(() => {
+      child.kill('SIGTERM');
+      reject(new Error(`${name} printed no address: ${output}`));
+    }, startLimitMs);
     child.stdout.on('data', (chunk) => {
       output += chunk;
       const match = pattern.exec(output);
@@ -46,7 +55,7 @@ export async function stopProcess(child) {
 // Runs the executable and resolves with the page address it prints.
 export async function startApp(extraArgs = []) {
   const { child, address } = await startPrinting(appName, ['--port', '0', ...extraArgs],
-    /(http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-zA-Z]+)/, 15000);
+    /(http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-zA-Z]+)/);
   const url = new URL(address);
   return { child, address, origin: url.origin, port: Number(url.port), token: url.searchParams.get('token') };
 }
@@ -209,7 +218,10 @@ export function startRun(args, serviceHome, environment = {}) {
   const run = spawn(runScript, [binDir, '--port', '0', ...args], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no addresses printed: ${output}`)), 20000);
+    const timer = setTimeout(() => {
+      run.kill('SIGTERM');
+      reject(new Error(`no addresses printed: ${output}`));
+    }, startLimitMs);
     run.stdout.on('data', (chunk) => {
       output += chunk;
       const service = /Web service \(local stand-in\): (http:\/\/127\.0\.0\.1:\d+\/)/.exec(output);

@@ -10,6 +10,7 @@ import { forecastWeek, makeFirstICloudLaunchContainer, makeForecastContainer, ma
 process.env.TZ = 'Europe/London';
 process.env.MORVANE_APP = 'morvane';
 const { startApp, stopApp, openBrowser, saveScreenshot } = await import('./support.mjs');
+const { named } = await import('./device.mjs');
 process.env.MORVANE_APP = 'forecaster';
 const widgetHarness = await import('./support.mjs?forecaster');
 
@@ -61,7 +62,6 @@ async function assertTextFits(page, where) {
   assert.deepEqual(await overflowingText(page), [], `text overflows on ${where}`);
 }
 
-const named = (page, name) => page.locator(`[data-name="${name}"]`);
 
 for (const device of devices) {
   test(`${device}: the storage question, the home screen, its sections and the Welcome guide`, async () => {

@@ -7,9 +7,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { openBrowser, startPrinting, stopProcess } from './support.mjs';
 import * as session from './service-session.mjs';
-
-export const clientAccount = { email: 'client@morvane.test', password: 'moonlight-demo' };
-export const readerAccount = { email: 'isolde@morvane.test', password: 'starlight-demo' };
+import { clientAccount } from './device.mjs';
 
 // The id of the client's reading on the service whose question holds `question`.
 export async function clientReadingID(serviceURL, question) {
@@ -74,7 +72,6 @@ export class Devices {
       /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/);
     const page = await this.browser.context.newPage();
     await page.goto(address);
-    page.address = address;
     return page;
   }
 
@@ -93,40 +90,6 @@ export class Devices {
     if (picture) form.append('picture', new Blob([picture], { type: 'image/jpeg' }), 'sketch.jpg');
     return (await fetch(`${this.serviceURL}index.php`, { method: 'POST', body: form })).json();
   }
-}
-
-export const node = (page, name) => page.locator(`[data-name="${name}"]`).first();
-
-// Selects a table row through the device page's interface, as a tap on a row scrolled into view.
-export async function selectRow(page, table, section, row) {
-  const url = new URL(page.address);
-  const headers = { 'X-Morvane-Token': url.searchParams.get('token'), 'Content-Type': 'application/json' };
-  const screen = await (await fetch(new URL('/api/screen', url), { headers })).json();
-  const find = (n) => (n.name === table ? n : (n.children || []).map(find).find(Boolean));
-  const event = { type: 'select', id: find(screen.root).id, section, row };
-  await fetch(new URL('/api/event', url), { method: 'POST', headers, body: JSON.stringify(event) });
-}
-
-// Closes a help guide shown the first time a screen opens, when one shows.
-export async function closeGuideIfShown(page) {
-  const dismiss = node(page, 'dismissButton');
-  try {
-    await dismiss.waitFor({ timeout: 2000 });
-  } catch {
-    return;
-  }
-  await dismiss.click();
-  await dismiss.waitFor({ state: 'detached' });
-}
-
-// Logs in from the settings' account screen and comes back to the home screen.
-export async function logIn(page, { email, password }) {
-  await node(page, 'settingsButton').click();
-  await page.getByText('Login or Sign-up', { exact: true }).click();
-  await session.logIn(page, email, password);
-  await page.getByText(email, { exact: true }).waitFor();
-  await node(page, 'backButton').click();
-  await node(page, 'backButton').click();
 }
 
 // A small JPEG drawn in the browser: three cards' outlines, as a reader sketches a layout.
