@@ -215,34 +215,67 @@ function outsideActions(rng, world, screen) {
 
 const nodesNamed = (screen, name) => visibleNodes(screen).some(({ node }) => node.name === name);
 
-// Roads to the screens a walk seldom finds by chance, each the labels (or names) of the controls
-// to take in turn from the home screen. A walk may set out on one; from its end it wanders.
+// Roads to the screens a walk seldom finds by chance, each the controls to take in turn from the
+// home screen: a pattern is a control to tap (by its text or name), `{ field, text }` a field to type
+// into and leave with Return. A walk may set out on one; from its end it wanders.
+const tarot = /^Tarot$|tarotButton/;
+const newDeck = [tarot, /^Manage$/, /^Create & Edit Decks$/, /New Deck/, { field: /^deckNameBox$/, text: 'Moon Garden' }];
+const drawnSpread = [tarot, /^Browse$/, /^Yes or No$/, { field: /^questionText$|question/i, text: 'Will I find love this year?' }, /^Continue$/];
+const readingsList = [tarot, /^My Readings$/, /Isolde Marrow|Sample Reading/];
 export const goals = [
   [/^Settings$|settingsButton/, /^Passcode Lock$/],
-  [/^Tarot$|tarotButton/, /^Manage$/, /^Create & Edit Decks$/, /New Deck/],
-  [/^Tarot$|tarotButton/, /^Manage$/],
-  [/^Tarot$|tarotButton/, /^Specialized/, /Palm and Cards/, /^Request Reading$/, /^OK$/],
-  [/^Tarot$|tarotButton/, /^Specialized/, /Palm and Cards/, /^readerPhoto$/],
-  [/^Tarot$|tarotButton/, /^Browse$/, /^Yes or No$/, /^Continue$/, /^Readers$/, /^Isolde Marrow$/, /^Request Reading$/],
-  [/^Tarot$|tarotButton/, /^Readers$/],
-  [/^Tarot$|tarotButton/, /^My Readings$/],
-  [/^Tarot$|tarotButton/, /^Deck Shop$/],
-  [/^Settings$|settingsButton/, /^Login or Sign-up$/, /^Login$/],
+  [...newDeck, /^Major Arcana$/, /^The Fool$/],
+  [...newDeck, /^Card Backs$/, /^New Card Back$/],
+  [...newDeck, /^Table Cloths$/, /^New (Table )?Cloth$/, /^Color Picker$/],
+  [...newDeck, /^Deck Cover$/],
+  [...newDeck, /^Populate$/],
+  [tarot, /^Manage$/],
+  [tarot, /^Specialized/, /Palm and Cards/, /^Request Reading$/, /^OK$/],
+  [tarot, /^Specialized/, /Palm and Cards/, /^readerPhoto$/],
+  [tarot, /^Specialized/, /^Sort|sortButton/],
+  [...drawnSpread, /^Readers$/, /^Isolde Marrow$/, /^Request Reading$/],
+  [tarot, /^Readers$/, /Isolde Marrow/, /Decks|Spreads|Testimonials|Intro/],
+  [...readingsList, /^Reply$|^Photo$|^Send Spread$|^Spread$/],
+  [tarot, /^Deck Shop$/, /Tarot$/, /Sample|Description|Web|Artist/],
+  [tarot, /^Manage$/, /Tarot$/, /Major Arcana|Cups/, /The Fool|Ace/],
+  [/^Settings$|settingsButton/, /^Login or Sign-up$|userAccountCell/, /^Login$|^Tarot Readers$/],
+  [/^Settings$|settingsButton/, /^Login or Sign-up$|userAccountCell/, /Sign-up|Forgot|Tarot Readings|Tarot Clients/],
+  [/^Settings$|settingsButton/, /Reminder|Support|Contact|Tell a Friend|Like/],
   [/^Numerology$|numerologyButton/, /Personal Details/],
-  [/^Forecast$|forecastButton/, /Trends/],
+  [/^Numerology$|numerologyButton/, /Life Cycles|Name Analysis|Essence/],
+  [/^Forecast$|forecastButton/, /Trends/, /All Time|Lunar Cycle/],
+  [/^Forecast$|forecastButton/, /Timing|Guide/],
 ];
-// The reader's app sets out for the readings ordered from its reader.
-const readerGoal = [/^Tarot$|tarotButton/, /^My Clients$/];
+// The reader's app sets out for the readings ordered from its reader, and on into one of them.
+export const readerGoals = [
+  [tarot, /^My Clients$/, /\(New\)$/, /^Spread$|^Write$|^Edit$/, /^Write$|^Edit$/],
+  [tarot, /^My Clients$/, /\(New\)$/, /^Reply$|^Question|Reject/],
+  [tarot, /^My Clients$/, /\(New\)$/, /Previous/],
+];
 
-// The next control of a road, if it shows on the screen and no alert is up.
-function onRoad(screen, road, role) {
+// The next step of a road, if its control shows and no alert is up; a list that hides it below the
+// fold is scrolled on a screen further first. Answers [action, whether it takes the road a step on].
+export function onRoad(screen, road, role) {
   const next = road.goal[road.reached];
-  if (!next || frontModal(screen)) return null;
+  const modal = frontModal(screen);
+  if (!next || (modal && !(next instanceof RegExp))) return [null, false];
+  if (modal) {
+    const index = (modal.buttons || []).findIndex((title) => next.test(title));
+    return [index >= 0 ? { do: 'alert', on: role, index, label: modal.buttons[index] } : null, true];
+  }
   const nodes = visibleNodes(screen);
+  if (next.field) {
+    const field = nodes.find(({ node }) => (node.type === 'textField' || node.type === 'textView') && next.field.test(node.name || ''));
+    return [field && { do: 'text', on: role, target: target(nodes, field.node), text: next.text, submit: true }, true];
+  }
   const found = nodes.find((seen) => (tappable.has(seen.node.type) || (seen.node.type === 'imageView' && seen.node.name))
-    && seen.node.enabled !== false && touchable(seen)
-    && (next.test(label(seen.node)) || next.test(seen.node.name || '')));
-  return found ? { do: 'tap', on: role, target: target(nodes, found.node) } : null;
+    && seen.node.enabled !== false && touchable(seen) && (next.test(label(seen.node)) || next.test(seen.node.name || '')));
+  if (found) return [{ do: 'tap', on: role, target: target(nodes, found.node) }, true];
+  const list = nodes.find(({ node }) => node.type === 'tableView' && node.contentSize
+    && (node.contentOffset?.[1] ?? 0) + node.frame[3] < node.contentSize[1] - 1)?.node;
+  if (!list) return [null, false];
+  const y = Math.min(list.contentSize[1] - list.frame[3], (list.contentOffset?.[1] ?? 0) + Math.round(list.frame[3] * 0.7));
+  return [{ do: 'scroll', on: role, target: target(nodes, list), y: Math.round(y) }, false];
 }
 
 // One next action for the walk. `road`: the goal it follows ({ goal, reached }); `mistypes`: it
@@ -251,10 +284,10 @@ export function chooseAction(rng, world, screens, tried, { road = { goal: [], re
   const onReader = world.readerApp && rng.chance(0.3);
   const role = onReader ? 'reader' : 'client';
   const screen = screens[role];
-  const roadHere = onReader ? (world.readerRoad ??= { goal: readerGoal, reached: 0 }) : road;
-  const onward = onRoad(screen, roadHere, role);
+  const roadHere = onReader ? (world.readerRoad ??= { goal: rng.pick(readerGoals), reached: 0 }) : road;
+  const [onward, advances] = onRoad(screen, roadHere, role);
   if (onward && rng.chance(0.85)) {
-    roadHere.reached += 1;
+    if (advances) roadHere.reached += 1;
     return onward;
   }
   const key = screenKey(screen);

@@ -48,7 +48,13 @@ function setupFor(seed, device) {
   const container = rng.chance(0.3) ? containerKinds[0] : rng.chance(0.65) ? containerKinds[1] : containerKinds[2];
   const turn = (seed * 3 + ['iphone4', 'iphone5', 'ipad'].indexOf(device) + 1) % Math.ceil(goals.length * 4 / 3);
   const goal = turn < goals.length ? turn : -1;
-  return { seed, device, container, reader: rng.chance(0.4), goal, ...(container === 'passcode' && rng.chance(0.5) ? { mistypes: true } : {}) };
+  const reader = rng.chance(0.4);
+  const mistypes = container === 'passcode' && rng.chance(0.5);
+  // A reader joins where a reading waits for it; a signed-in client has often ordered one before,
+  // which the reader may have answered with a question, a request or the interpretation.
+  const reading = reader ? 'new' : container !== 'fresh' && rng.chance(0.6)
+    ? rng.pick(['new', 'question', 'askphoto', 'askspread', 'submit', 'reject']) : null;
+  return { seed, device, container, reader, goal, ...(mistypes ? { mistypes } : {}), ...(reading ? { reading } : {}) };
 }
 
 // The known findings: `--ignore`, a pattern, and `--known`, a file of patterns, one a line. A
@@ -214,24 +220,34 @@ async function report(setup, result) {
   console.log(`replay: make explore REPLAY=${path.relative(path.resolve(here, '..', '..'), file)}`);
 }
 
+// The screens no person's taps can show, and why.
+const unreachable = {
+  WhatsNewViewController: 'shows on the first launch of a version whose bundle lists new features; this bundle lists none',
+};
+
 // The app's own screens, by their controllers' names: one class per header named like it; the
-// containers (stacks, split views) are not screens of their own.
+// containers (stacks, split views) are not screens of their own, nor are the classes other screens
+// are made from (the device page names a screen by its own class).
 function allScreens() {
   const root = path.resolve(here, '..', '..');
   const headers = execFileSync('git', ['ls-files', '*ViewController.h'], { cwd: root, encoding: 'utf8' }).split('\n')
     .filter((file) => file && !/^(platform|tests|widget)\//.test(file));
-  return headers.filter((file) => !/public ui::(NavigationController|SplitViewController)\b/.test(readFileSync(path.join(root, file), 'utf8')))
-    .map((file) => path.basename(file, '.h')).sort();
+  const texts = headers.map((file) => readFileSync(path.join(root, file), 'utf8'));
+  const names = headers.map((file) => path.basename(file, '.h'));
+  const based = (name) => texts.some((text) => new RegExp(`public ${name}\\b`).test(text));
+  return names.filter((name, index) => !/public ui::(NavigationController|SplitViewController)\b/.test(texts[index]) && !based(name)).sort();
 }
 
-// Prints the screens the walks showed, and those of the app's that none reached.
+// Prints the screens the walks showed, those of the app's that none reached, and those no taps reach.
 function reachReport(reached) {
   const names = (role) => [...reached].filter((entry) => entry.startsWith(`${role}:`)).map((entry) => entry.slice(role.length + 1));
   const seen = new Set([...names('client'), ...names('reader')]);
-  const never = allScreens().filter((name) => !seen.has(name));
-  console.log(`screens reached (${seen.size}): client ${names('client').sort().join(', ')}`);
+  const screens = allScreens();
+  const never = screens.filter((name) => !seen.has(name) && !unreachable[name]);
+  console.log(`screens reached (${screens.filter((name) => seen.has(name)).length} of ${screens.length}): client ${names('client').sort().join(', ')}`);
   if (names('reader').length) console.log(`  reader ${names('reader').sort().join(', ')}`);
   console.log(`never reached (${never.length}): ${never.join(', ') || 'none'}`);
+  for (const [name, why] of Object.entries(unreachable)) console.log(`  not reached by taps: ${name}: ${why}`);
 }
 
 // The recordings to play: a file, or every .json file of a folder.
@@ -291,7 +307,7 @@ async function main() {
       mkdirSync(path.join(options.artifacts, 'walks'), { recursive: true });
       writeFileSync(path.join(options.artifacts, 'walks', `seed-${seed}-${device}.txt`), result.walk.steps.map(describe).join('\n'));
       for (const problem of result.walk.ignored) console.log(`  known: ${problem}`);
-      const about = [setup.container, setup.reader && 'reader', setup.mistypes && 'mistypes', setup.goal >= 0 && `goal ${setup.goal}`,
+      const about = [setup.container, setup.reader && 'reader', setup.reading && `reading ${setup.reading}`, setup.mistypes && 'mistypes', setup.goal >= 0 && `goal ${setup.goal}`,
         result.walk.eraseChecked && 'erase checked'].filter(Boolean).join(', ');
       console.log(`seed ${seed} ${device} (${about}): ${result.walk.steps.length} steps, ${result.screensSeen} screens in ${Math.round((Date.now() - started) / 1000)} s${result.finding ? `: ${result.finding.kind}` : ', no failure'}`);
       if (result.finding) {

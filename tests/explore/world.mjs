@@ -9,6 +9,7 @@ import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { promisify } from 'node:util';
 import { bundleID, forecastWeek, makeForecastContainer } from '../e2e/tests/fixtures.mjs';
+import { serviceRequest } from '../e2e/tests/service-session.mjs';
 import { startPrinting } from '../e2e/tests/support.mjs';
 import { clientAccount, readerAccount } from '../e2e/tests/device.mjs';
 
@@ -17,8 +18,6 @@ export { clientAccount, readerAccount };
 const pagePattern = /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/;
 const servicePattern = /Service: (http:\/\/127\.0\.0\.1:\d+\/)/;
 const passcode = '1234';
-// The client's credits and groups as the stand-in creates its account.
-const clientStartCredits = 5000;
 
 // A page that does not answer a screen read within this many milliseconds has hung.
 export const answerBudgetMs = 2000;
@@ -127,7 +126,7 @@ async function addPersonalData(data) {
 }
 
 // `account`: whose account the container is signed in to, with its groups.
-async function prepareContainer(kind, data, account = { ...clientAccount, credits: clientStartCredits, groups: '2' }) {
+async function prepareContainer(kind, data, account) {
   if (kind === 'fresh') return;
   const made = await makeForecastContainer();
   await rm(data, { recursive: true, force: true });
@@ -147,8 +146,10 @@ async function prepareContainer(kind, data, account = { ...clientAccount, credit
 
 export class World {
   // `reports`: the folder the sanitizers write into, this world's own (it must stay empty).
-  constructor({ seed, device, reader, container, reports }) {
-    Object.assign(this, { seed, device, reader, container, reports });
+  // `reading`: the client has ordered a reading from the demo reader before the walk begins, and
+  // the reader has taken it this step on the website ('new': none yet).
+  constructor({ seed, device, reader, container, reports, reading = null }) {
+    Object.assign(this, { seed, device, reader, container, reports, reading });
     this.deaths = [];
     this.expected = new Set();
     this.children = new Set();
@@ -182,8 +183,9 @@ export class World {
     this.home = await mkdtemp(path.join(tmpdir(), `morvane-explore-${this.seed}-`));
     this.database = path.join(this.home, 'service.sqlite');
     await this.startService(0);
+    if (this.reading) await this.orderReading(this.reading);
     const clientData = path.join(this.home, 'client');
-    await prepareContainer(this.container, clientData);
+    await prepareContainer(this.container, clientData, { ...clientAccount, credits: await this.clientCredits(), groups: '2' });
     this.client = new AppProcess(this, 'client', clientData, this.device);
     await this.client.launch();
     if (this.reader) {
@@ -197,6 +199,23 @@ export class World {
 
   apps() {
     return [this.client, this.readerApp].filter(Boolean);
+  }
+
+  // A reading of a drawn Past, Present, Future ordered from the demo reader, as another device of
+  // the client's would order it, and the reader's `step` on it as the website sends it: the
+  // reader's desk and the client's reading screens have a conversation to show.
+  async orderReading(step) {
+    const order = await serviceRequest(this.serviceURL, {
+      view: 'reading', task: 'spreadreading', ...clientAccount, spread: '305', reader: '1', cards: '12,-47,3', deck: '1',
+      pid: `explore-${this.seed}`, rquestion: 'Will the move bring me peace?',
+    });
+    if (order.status !== 'ok') throw new Error(`the reading could not be ordered: ${JSON.stringify(order)}`);
+    if (step === 'new') return;
+    const answer = await serviceRequest(this.serviceURL, {
+      view: 'clients', task: step, ...readerAccount, readingID: String(order.readingID),
+      message: 'The Tower stands in your present, reversed: tell me more about the move you are planning.',
+    });
+    if (answer.status !== 'ok') throw new Error(`the reader could not ${step} the reading: ${JSON.stringify(answer)}`);
   }
 
   async startService(port) {
