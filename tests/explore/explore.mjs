@@ -227,15 +227,18 @@ const unreachable = {
 
 // The app's own screens, by their controllers' names: one class per header named like it; the
 // containers (stacks, split views) are not screens of their own, nor are the classes other screens
-// are made from (the device page names a screen by its own class).
+// are made from and that the app never shows by themselves (the device page names a screen by its
+// own class).
 function allScreens() {
   const root = path.resolve(here, '..', '..');
-  const headers = execFileSync('git', ['ls-files', '*ViewController.h'], { cwd: root, encoding: 'utf8' }).split('\n')
-    .filter((file) => file && !/^(platform|tests|widget)\//.test(file));
+  const git = (...args) => execFileSync('git', args, { cwd: root, encoding: 'utf8' });
+  const headers = git('ls-files', '*ViewController.h').split('\n').filter((file) => file && !/^(platform|tests|widget)\//.test(file));
   const texts = headers.map((file) => readFileSync(path.join(root, file), 'utf8'));
   const names = headers.map((file) => path.basename(file, '.h'));
-  const based = (name) => texts.some((text) => new RegExp(`public ${name}\\b`).test(text));
-  return names.filter((name, index) => !/public ui::(NavigationController|SplitViewController)\b/.test(texts[index]) && !based(name)).sort();
+  const made = new Set(git('grep', '-ho', 'make_shared<[A-Za-z]*ViewController>', '--', '*.cpp', ':!tests').split('\n')
+    .map((line) => line.slice('make_shared<'.length, -1)));
+  const onlyBase = (name) => !made.has(name) && texts.some((text) => new RegExp(`public ${name}\\b`).test(text));
+  return names.filter((name, index) => !/public ui::(NavigationController|SplitViewController)\b/.test(texts[index]) && !onlyBase(name)).sort();
 }
 
 // Prints the screens the walks showed, those of the app's that none reached, and those no taps reach.
