@@ -34,6 +34,8 @@ class TarotReaders final : public std::enable_shared_from_this<TarotReaders> {
     static std::vector<std::shared_ptr<TarotReader>>
     readersForSpread(const std::vector<std::shared_ptr<TarotReader>>& readers, const UserSpread& spread,
                      const std::set<unsigned>& excluded = {});
+    // Whether a load (or the age gate's delayed answer) is under way.
+    bool isLoading() const { return loading; }
     // Forgets the list and loads again on the next getInstance (tests).
     static void resetForTesting();
 

@@ -7,6 +7,7 @@
 #include "readings/ReadingPopUpViewController.h"
 #include "readings/ReadingsStoryboard.h"
 #include "service/UserAccount.h"
+#include "service/marketplace/TarotReaders.h"
 #include "service/screens/ReaderReceiver.h"
 
 bool MarketplaceScreens::isPad() {
@@ -16,6 +17,14 @@ bool MarketplaceScreens::isPad() {
 std::shared_ptr<ui::ProgressOverlay> MarketplaceScreens::showLoading(ui::View& view,
                                                                      const std::string& label) {
     return ui::ProgressOverlay::showWaitingOn(view, label, "Please wait");
+}
+
+std::shared_ptr<ui::ProgressOverlay> MarketplaceScreens::showReadersWait(ui::View& view,
+                                                                         const TarotReaders& directory) {
+    if (!directory.availableReaders.empty() || !directory.isLoading()) {
+        return nullptr;
+    }
+    return showLoading(view, "Updating Tarot Readers");
 }
 
 std::shared_ptr<ui::ProgressOverlay> MarketplaceScreens::showNotice(ui::View& view, const std::string& label,

@@ -11,6 +11,7 @@
 
 class ReadingPopUpViewController;
 class TarotReader;
+class TarotReaders;
 class TarotReading;
 
 // What the marketplace's screens share: their tables, loading overlays and notices, the login
@@ -48,6 +49,11 @@ class MarketplaceScreens final {
 
     // A square overlay with `label` and "Please wait" over `view`.
     static std::shared_ptr<ui::ProgressOverlay> showLoading(ui::View& view, const std::string& label);
+    // "Updating Tarot Readers" over `view` while the readers' directory lists no one and a load is
+    // under way; none otherwise. A screen asks again each time it shows: a guide shown over it
+    // takes the overlay with it, and the list would read as empty once the guide closes.
+    static std::shared_ptr<ui::ProgressOverlay> showReadersWait(ui::View& view,
+                                                                const TarotReaders& directory);
     // A text-only notice over `view` that hides itself after `seconds`.
     static std::shared_ptr<ui::ProgressOverlay> showNotice(ui::View& view, const std::string& label,
                                                            const std::string& detail, double seconds);

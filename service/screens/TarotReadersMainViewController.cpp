@@ -21,10 +21,9 @@ void TarotReadersMainViewController::viewDidLoad() {
     tableView = MarketplaceScreens::addTable(self, "readersTable");
     navigationItem()->setRightBarButtonItem(
         MarketplaceScreens::barButton("Help", self, &TarotReadersMainViewController::helpButtonSelected));
-    readers = TarotReaders::getInstance(self).availableReaders;
-    if (readers.empty()) {
-        HUD = MarketplaceScreens::showLoading(*view(), "Updating Tarot Readers");
-    }
+    const auto& directory = TarotReaders::getInstance(self);
+    readers = directory.availableReaders;
+    HUD = MarketplaceScreens::showReadersWait(*view(), directory);
     foundation::Analytics::shared().screen("Browse Tarot Readers");
 }
 
@@ -36,7 +35,9 @@ void TarotReadersMainViewController::viewWillAppear(bool) {
     if (isViewLoaded() && !HUD) {
         // Shown again: draw the list in its present order, which the taps then follow.
         auto self = std::static_pointer_cast<TarotReadersMainViewController>(shared_from_this());
-        readers = TarotReaders::getInstance(self).availableReaders;
+        const auto& directory = TarotReaders::getInstance(self);
+        readers = directory.availableReaders;
+        HUD = MarketplaceScreens::showReadersWait(*view(), directory);
         tableView->reloadData();
     }
 }

@@ -25,10 +25,9 @@ void TarotSpreadReadersViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItem(
         MarketplaceScreens::barButton("Help", self, &TarotSpreadReadersViewController::helpButtonSelected));
     tarotReadersManager = &TarotReaders::getInstance(self);
-    if (!tarotReadersManager->availableReaders.empty()) {
+    HUD = MarketplaceScreens::showReadersWait(*view(), *tarotReadersManager);
+    if (!HUD) {
         selectReaders();
-    } else {
-        HUD = MarketplaceScreens::showLoading(*view(), "Updating Tarot Readers");
     }
     foundation::Analytics::shared().screen("View Spread Readers");
 }
@@ -42,6 +41,7 @@ void TarotSpreadReadersViewController::selectReaders() {
         }
         spreadReaderList = tarotReadersManager->getReadersForSpread(*userSpread, excluded);
     }
+    tableView->setEmptyHint(noReadersHint);
     tableView->reloadData();
 }
 
@@ -49,6 +49,13 @@ void TarotSpreadReadersViewController::viewWillAppear(bool) {
     auto& store = MorvaneStoreManager::defaultStore();
     store.readingObserver = std::static_pointer_cast<TarotSpreadReadersViewController>(shared_from_this());
     setTitle(store.getTitlePriceForSpread(userSpread));
+    // Shown again with no reader listed (a guide closed over the list as it loaded, a load that
+    // failed): the list asks the directory once more and shows that it waits for the answer.
+    if (isViewLoaded() && !HUD && spreadReaderList.empty()) {
+        tarotReadersManager = &TarotReaders::getInstance(
+            std::static_pointer_cast<TarotSpreadReadersViewController>(shared_from_this()));
+        HUD = MarketplaceScreens::showReadersWait(*view(), *tarotReadersManager);
+    }
 }
 
 // On iPad the detail pane shows the spread being ordered beside its readers.
@@ -84,6 +91,9 @@ void TarotSpreadReadersViewController::tarotReadersUpdatedAvailability(
 
 void TarotSpreadReadersViewController::tarotReadersUpdateFailed() {
     ui::ProgressOverlay::hideAndForget(HUD);
+    if (spreadReaderList.empty()) {
+        tableView->setEmptyHint(MarketplaceScreens::unreachableHint);
+    }
     MarketplaceScreens::showNotice(*view(), "Connection Failed", "Please try again later...", 10.0);
 }
 

@@ -31,6 +31,9 @@ class TarotSpreadReadersViewController final : public ui::ViewController,
   public:
     static constexpr char toSpreadReaderProfileView[] = "toSpreadReaderProfileView";
     static constexpr char toiPadSpreadView[] = "toiPadSpreadView";
+    // What the list says when no reader reads the spread.
+    static constexpr char noReadersHint[] =
+        "No reader reads this spread just now.\nPlease choose another spread, or look in again later.";
 
     std::shared_ptr<UserSpread> userSpread;
     std::map<unsigned, std::shared_ptr<TarotReading>> exclusionList;

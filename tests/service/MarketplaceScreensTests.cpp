@@ -484,6 +484,64 @@ TEST_F(MarketplaceScreensTest, AnUnavailableReaderCannotBeOrdered) {
     EXPECT_EQ(alertTitle(), "") << "nothing is ordered from a reader on a break";
 }
 
+// A spread every reader has been asked about already: once the notice that no one is free has gone,
+// the list still says why it is empty.
+TEST_F(MarketplaceScreensTest, ASpreadNoReaderReadsSaysSoOnItsList) {
+    auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
+        MarketplaceStoryboard::instantiateSpreadReaders(&standIn));
+    auto navigation = std::make_shared<ui::NavigationController>(readers);
+    show(navigation, ui::DeviceKind::IPhone5, [&] {
+        readers->userSpread = std::make_shared<UserSpread>();
+        readers->userSpread->type = 305;
+        readers->userSpread->deck = TarotDecks::getInstance().getSelectedDeck();
+        for (unsigned reader = 1; reader <= 50; ++reader) {
+            readers->exclusionList[reader] = std::make_shared<TarotReading>();
+        }
+    });
+    runUntilIdle();
+    dismissHelp();
+    driver->advance(11.0);
+    EXPECT_TRUE(readers->spreadReaderList.empty());
+    EXPECT_TRUE(driver->findByText(TarotSpreadReadersViewController::noReadersHint)) << driver->screenText();
+}
+
+// The guide a readers list shows the first time covers it while the readers load and takes the
+// wait's overlay with it. Here the first load fails under the guide; closed, the guide gives the list
+// back, which asks for the readers again and shows that it waits, then the readers. Both lists of
+// readers: the account's and a drawn spread's.
+class ReadersWaitTest : public MarketplaceScreensTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReadersWaitTest, AListShownAgainWithNoReaderWaitsForTheReadersItAsksFor) {
+    service.addFault("tarotreaders", "listall", {StandInFault::Kind::DropConnection});
+    auto navigation = std::make_shared<ui::NavigationController>(standIn("Account"));
+    show(navigation);
+    runUntilIdle();
+    std::shared_ptr<ui::ViewController> list = MarketplaceStoryboard::instantiateReadersList(&standIn);
+    if (GetParam()) {
+        auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
+            MarketplaceStoryboard::instantiateSpreadReaders(&standIn));
+        readers->userSpread = std::make_shared<UserSpread>();
+        readers->userSpread->type = 305;
+        readers->userSpread->deck = TarotDecks::getInstance().getSelectedDeck();
+        list = readers;
+    }
+    navigation->pushViewController(list, false);
+    runUntilIdle();
+    const auto guide = driver->window().frontController();
+    ASSERT_TRUE(guide && guide->presentingViewController()) << "the guide covers the list";
+    ASSERT_FALSE(driver->findByText("Isolde Marrow")) << "the first load failed";
+    guide->dismissViewController(false);
+    EXPECT_TRUE(driver->findByText("Updating Tarot Readers")) << driver->screenText();
+    runUntilIdle();
+    EXPECT_FALSE(driver->findByText("Updating Tarot Readers"));
+    EXPECT_TRUE(driver->findByText("Isolde Marrow")) << driver->screenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ReadersWaitTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "SpreadReaders" : "AccountReaders");
+                         });
+
 TEST_F(MarketplaceScreensTest, ASpreadsReadingsOfferTheReadersNotYetAsked) {
     TarotReaders::getInstance({});
     runUntilIdle();
