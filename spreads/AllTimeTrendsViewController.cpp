@@ -4,9 +4,14 @@
 
 namespace {
 
-const TrendingCardsViewController::Twin allTime{&TarotUserStats::getAllTimeTrendingCards,
-                                                "Tarot Trends - All Time", "toAllTimeTrendsTarotCard",
-                                                "toAllTrendsBookmarkWebsite", "toCardFullScreenAllTrends"};
+const TrendingCardsViewController::Twin allTime{
+    &TarotUserStats::getAllTimeTrendingCards,
+    "Tarot Trends - All Time",
+    "toAllTimeTrendsTarotCard",
+    "toAllTrendsBookmarkWebsite",
+    "toCardFullScreenAllTrends",
+    "No card has come up in your saved spreads yet.\nThe cards of "
+    "each spread you keep are counted here."};
 
 } // namespace
 

@@ -101,6 +101,9 @@ unsigned TrendingCardsViewController::supportedInterfaceOrientations() const {
 void TrendingCardsViewController::cardStatsChange() {
     // The store answers with copies, so the rows never change under the table.
     cardHistory = (userStats->*twin.query)(*filterSuite).value_or(std::vector<TarotCardStats>());
+    tableView->setEmptyHint(*filterSuite == 0 ? twin.emptyHint
+                                              : "No card of the chosen suit has come up yet.\nTap Filter to "
+                                                "choose another suit.");
     tableView->reloadData();
     readMissingCards();
 }

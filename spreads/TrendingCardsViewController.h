@@ -39,6 +39,8 @@ class TrendingCardsViewController : public ui::ViewController,
         const char* cardSegue;
         const char* bookmarkSegue;
         const char* fullScreenSegue;
+        // What the list says while no card of its span has come up.
+        const char* emptyHint;
     };
 
     // Taken when the screen loads unless a test set it first.

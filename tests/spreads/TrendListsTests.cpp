@@ -25,6 +25,7 @@
 #include "tests/CaseName.h"
 #include "tests/spreads/SpreadStoreFixture.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 // The trend lists over a statistics fixture whose counts are known: this lunar cycle (25 May to
@@ -130,6 +131,10 @@ TEST_P(TrendFilterTest, ListsTheCountsOfTheCycleOrOfAllTimeForTheChosenSuit) {
         expected.push_back(row(card, appearances));
     }
     EXPECT_EQ(rows(*list->tableView), expected);
+    // A suit none of whose cards came up says so, instead of a list with nothing in it.
+    EXPECT_EQ(driver->screenText().find("No card of the chosen suit has come up yet.") != std::string::npos,
+              expected.empty())
+        << driver->screenText();
 }
 
 void PrintTo(const FilterCase& c, std::ostream* out) {
@@ -143,6 +148,33 @@ INSTANTIATE_TEST_SUITE_P(Suits, TrendFilterTest,
                                          FilterCase{true, 3, {{80, 1}}}, FilterCase{false, 3, {}},
                                          FilterCase{true, 5, {{5, 2}}}, FilterCase{true, 1, {}}),
                          test_support::namedByPrinting());
+
+// With no spread kept, each list says that no card has come up in its span yet.
+class EmptyTrendListTest : public TrendListsTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(EmptyTrendListTest, SaysThatNoCardHasComeUp) {
+    std::filesystem::remove_all(*TarotUserStats::tarotStatsDirectory());
+    TarotUserStats::getInstance().reset();
+    settle();
+    const bool allTime = GetParam();
+    std::shared_ptr<TrendingCardsViewController> list;
+    if (allTime) {
+        list = std::make_shared<AllTimeTrendsViewController>();
+    } else {
+        list = std::make_shared<CurrentTrendingCardsViewController>();
+    }
+    show(list);
+    EXPECT_TRUE(rows(*list->tableView).empty());
+    const std::string said =
+        std::string("No card has come up ") +
+        (allTime ? "in your saved spreads yet." : "in your saved spreads of this lunar cycle yet.");
+    EXPECT_NE(driver->screenText().find(said), std::string::npos) << driver->screenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Spans, EmptyTrendListTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AllTime" : "Current");
+                         });
 
 // A list opened while the statistics are still being read shows their rows as soon as they are
 // read, not after the pause that gathers a burst of changes into one announcement.
