@@ -177,9 +177,7 @@ void DailyForecastViewController::displayTarotCard() {
     cardNameLabel->setAdjustsFontSizeToFitWidth(true);
     cardNameLabel->setMinimumScaleFactor(0.5);
 
-    cardTextLabel = makeLabel("cardTextLabel", recordText(forecast, kMorvaneTodaysTarot),
-                              ui::Font("HelveticaNeue-Light", size));
-    cardTextLabel->setNumberOfLines(0);
+    cardTextLabel = makeTextLabel("cardTextLabel", recordText(forecast, kMorvaneTodaysTarot));
 }
 
 void DailyForecastViewController::displayNumerology() {
@@ -190,11 +188,19 @@ void DailyForecastViewController::displayNumerology() {
     personalDayLabel = makeLabel("personalDayLabel", personalDay, ui::Font("HelveticaNeue-Bold", size));
     personalDayLabel->setTextAlignment(ui::TextAlignment::Center);
 
-    dayTextLabel = makeLabel("dayTextLabel", recordText(forecast, kMorvaneTodaysNumerology),
-                             ui::Font("HelveticaNeue-Light", size));
-    dayTextLabel->setNumberOfLines(0);
-    dayTextLabel->setAdjustsFontSizeToFitWidth(true);
-    dayTextLabel->setMinimumScaleFactor(0.5);
+    dayTextLabel = makeTextLabel("dayTextLabel", recordText(forecast, kMorvaneTodaysNumerology));
+}
+
+// The card's and the day's texts sit in boxes of a fixed size beside and below the card, while
+// the texts differ in length from card to card and day to day: a long one takes a smaller type
+// rather than lose its last lines.
+std::shared_ptr<ui::Label> DailyForecastViewController::makeTextLabel(const std::string& name,
+                                                                      const std::string& text) {
+    auto label = makeLabel(name, text, ui::Font("HelveticaNeue-Light", textSize()));
+    label->setNumberOfLines(0);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.5);
+    return label;
 }
 
 void DailyForecastViewController::layoutContent() {

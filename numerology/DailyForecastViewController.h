@@ -64,6 +64,7 @@ class DailyForecastViewController : public ui::ViewController {
     void layoutContent();
     std::shared_ptr<ui::Label> makeLabel(const std::string& name, const std::string& text,
                                          const ui::Font& font);
+    std::shared_ptr<ui::Label> makeTextLabel(const std::string& name, const std::string& text);
     double textSize();
 
     ui::Color topColor;

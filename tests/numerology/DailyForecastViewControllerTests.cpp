@@ -2,11 +2,13 @@
 #include "decks/TarotCard.h"
 #include "decks/TarotDecks.h"
 #include "numerology/DailyForecastViewController.h"
+#include "numerology/Numerology.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "tests/TestPaths.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using foundation::Json;
@@ -120,5 +122,49 @@ TEST(DailyForecastViewController, ShowsTheDaysForecastAndCloses) {
 
         EXPECT_TRUE(driver.tap("dismissButton"));
         EXPECT_EQ(delegate->home->presentedViewController(), nullptr);
+    }
+}
+
+// The longest card text and the longest day text the forecast writer puts in a record show every
+// word, on each device: the boxes beside and below the card are of a fixed size.
+TEST(DailyForecastViewController, TheLongestTextsShowEveryWord) {
+    const auto longest = [](const char* attribute) {
+        std::string found;
+        for (unsigned number = 0; number < 100; ++number) {
+            const auto text = Numerology::summary(attribute, number).value_or("");
+            found = text.size() > found.size() ? text : found;
+        }
+        return found;
+    };
+    const auto squeezed = [](std::string text) {
+        text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; }),
+                   text.end());
+        return text;
+    };
+    for (const auto device : {ui::DeviceKind::IPhone4, ui::DeviceKind::IPhone5, ui::DeviceKind::IPad}) {
+        auto delegate = std::make_shared<HomeDelegate>();
+        ui::DriverOptions options;
+        options.device = device;
+        options.orientation = device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeLeft
+                                                             : ui::InterfaceOrientation::Portrait;
+        options.bundle = test_paths::bundleDir();
+        ui::AppDriver driver(delegate, options);
+        driver.launch();
+        Json record = forecastRecord(1, true);
+        record[kMorvaneTodaysTarot] = longest("tarotday");
+        record[kMorvaneTodaysNumerology] = longest("day");
+        ASSERT_GT(record[kMorvaneTodaysTarot].get<std::string>().size(), 100u) << "the card texts are read";
+        delegate->home->presentViewController(DailyForecastViewController::initWithForecast(record), true);
+        driver.runUntilIdle();
+        for (const char* name : {"cardTextLabel", "dayTextLabel"}) {
+            SCOPED_TRACE(std::string(name) + " on " + (device == ui::DeviceKind::IPad ? "iPad" : "iPhone"));
+            const auto label = driver.find<ui::Label>(name);
+            ASSERT_TRUE(label);
+            std::string shown;
+            for (const auto& line : label->textLines()) {
+                shown += line;
+            }
+            EXPECT_EQ(squeezed(shown), squeezed(label->text()));
+        }
     }
 }
