@@ -19,6 +19,10 @@ void addLabel(ui::View& onto, ui::Rect frame, const std::string& text, bool head
 
 } // namespace
 
+unsigned DeckDescriptionViewController::supportedInterfaceOrientations() const {
+    return DeckBrowserScreens::fixedOrientations();
+}
+
 void DeckDescriptionViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());
     const auto entry = StoreInventory::getInstance().getDeckSKUWithID(deckID);

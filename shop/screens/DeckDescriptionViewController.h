@@ -20,5 +20,7 @@ class DeckDescriptionViewController final : public ui::ViewController, public De
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
+    // As the deck's page beside it (see DeckWebPageViewController).
+    unsigned supportedInterfaceOrientations() const override;
     void descriptionViewBuilder(const std::shared_ptr<StoreItemDeck>& deck);
 };

@@ -1,7 +1,12 @@
 #include "shop/screens/DeckWebPageViewController.h"
 
+#include "decks/browser/DeckBrowserScreens.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/WebView.h"
+
+unsigned DeckWebPageViewController::supportedInterfaceOrientations() const {
+    return DeckBrowserScreens::fixedOrientations();
+}
 
 void DeckWebPageViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());

@@ -21,6 +21,9 @@ class DeckWebPageViewController : public ui::ViewController, public ui::WebViewD
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
+    // As the deck's page beside them: on iPad, turned upright the split would hide that page, and
+    // with it the only way back.
+    unsigned supportedInterfaceOrientations() const override;
     bool webViewShouldStartLoad(ui::WebView&, const std::string& url) override;
     void webViewDidStartLoad(ui::WebView&) override;
     void webViewDidFinishLoad(ui::WebView&) override;

@@ -13,6 +13,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/TableView.h"
@@ -644,6 +645,17 @@ TEST_F(DeckShopTest, OnIPadTheShelfShowsTheOfferedCoversAndOpensADeckPage) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     EXPECT_NE(answer->body.find("<h1>" + page->deck->title + "</h1>"), std::string::npos) << answer->body;
+
+    // Each pane the deck's page opens beside it keeps the interface sideways when the iPad is held
+    // upright: turned, the split would hide the page and the only way back.
+    for (const char* row : {"Artist Page", "Description"}) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(driver->rotate("landscape"));
+        ASSERT_TRUE(driver->tap(row)) << driver->screenText();
+        runUntilIdle();
+        ASSERT_TRUE(driver->rotate("portrait"));
+        EXPECT_NE(ui::Screen::main().orientation(), ui::InterfaceOrientation::Portrait);
+    }
 }
 
 TEST_F(DeckShopTest, TheCatalogueClassifiesAnInstalledDeckAndFlagsANewVersion) {
