@@ -99,6 +99,10 @@ void TarotClientsViewController::describe(ui::TableViewCell& cell, const ClientA
     cell.detailTextLabel()->setText(
         MorvaneUtilities::getPastTimeSinceUTCString(assignment.started.value_or(foundation::Date())) + " - " +
         assignment.package);
+    // The package's name ends the line: a long one takes a slightly smaller type rather than lose
+    // its end.
+    cell.detailTextLabel()->setAdjustsFontSizeToFitWidth(true);
+    cell.detailTextLabel()->setMinimumScaleFactor(0.75);
 }
 
 void TarotClientsViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {

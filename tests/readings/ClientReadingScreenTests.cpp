@@ -1,3 +1,4 @@
+#include "app/MorvaneUtilities.h"
 #include "app/OpenEditors.h"
 #include "platform/services/Bitmap.h"
 #include "platform/services/PngCodec.h"
@@ -22,6 +23,7 @@
 #include "standin/StandInReadings.h"
 #include "tests/readings/DeskTestFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -337,6 +339,33 @@ TEST_F(ClientReadingScreenTest, TheNewestSpreadShowsAndEachSpreadCanBeReached) {
     const auto shown = std::dynamic_pointer_cast<ClientSpreadViewController>(navigation->topViewController());
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->userSpread, assignment->spreadlist->front());
+}
+
+// A row says how long ago the reading was ordered and the package's whole name, a long one too.
+TEST_F(ClientReadingScreenTest, AClientsRowShowsThePackagesWholeName) {
+    assignment->started = assignment->started.value_or(foundation::Date()).addingTimeInterval(-3 * 3600.0);
+    ASSERT_TRUE(ClientAssignments::update(*assignment));
+    navigation->pushViewController(DeskStoryboard::instantiateClientsList(), false);
+    runUntilIdle();
+    std::shared_ptr<ui::Label> line;
+    const std::function<void(const std::shared_ptr<ui::View>&)> find =
+        [&](const std::shared_ptr<ui::View>& view) {
+            const auto label = std::dynamic_pointer_cast<ui::Label>(view);
+            if (label && label->text().ends_with(" - " + assignment->package)) {
+                line = label;
+            }
+            for (const auto& inner : view->subviews()) {
+                find(inner);
+            }
+        };
+    find(navigation->view());
+    ASSERT_TRUE(line) << driver->screenText();
+    EXPECT_GT(line->text().size(), 40u) << "a long line: " << line->text();
+    std::string shown;
+    for (const auto& part : line->textLines()) {
+        shown += part;
+    }
+    EXPECT_EQ(shown, line->text());
 }
 
 // An empty desk says so instead of showing a blank table.
