@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <sodium.h>
+#include <utility>
 
 namespace {
 
@@ -21,7 +22,8 @@ std::string accountKey(const std::string& login, long long accountID) {
 
 } // namespace
 
-PasswordCheck::PasswordCheck() {
+PasswordCheck::PasswordCheck(int registrationsPerAddress, Hashing hashing)
+    : registrationsPerAddress(registrationsPerAddress), hashing(std::move(hashing)) {
     if (sodium_init() < 0) {
         throw std::runtime_error("libsodium could not start");
     }
@@ -74,7 +76,7 @@ PasswordCheck::NewHash PasswordCheck::hashNew(const std::string& address, const 
         recordFailure(from);
     }
     registrationSlots.acquire();
-    NewHash made{.hash = PasswordHash::hash(password, cost)};
+    NewHash made{.hash = hashing(password, cost)};
     registrationSlots.release();
     return made;
 }

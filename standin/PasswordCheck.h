@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <semaphore>
@@ -22,11 +23,18 @@ class PasswordCheck final {
     static constexpr int failuresPerAccount = 5;
     static constexpr int failuresPerAddress = 20;
     static constexpr std::chrono::seconds failureWindow{60};
+    // Passwords hashed at once: sign-in checks, and new passwords in slots of their own.
+    static constexpr int signInSlots = 4;
+    static constexpr int newPasswordSlots = 2;
     // How long a verified password is taken without a full check.
     static constexpr std::chrono::seconds verifiedFor{300};
-    // New accounts one address may register within `registrationWindow`.
-    static constexpr int registrationsPerAddress = 10;
+    // New accounts one address may register within `registrationWindow`, unless the service is told
+    // otherwise.
+    static constexpr int defaultRegistrationsPerAddress = 10;
     static constexpr std::chrono::seconds registrationWindow{600};
+
+    // How a new password is hashed: PasswordHash::hash, or in tests one that waits to be let go.
+    using Hashing = std::function<std::string(const std::string& password, PasswordHash::Cost cost)>;
 
     // A new password's hash, made within the same bound as the checks; empty when it failed.
     struct NewHash {
@@ -34,7 +42,8 @@ class PasswordCheck final {
         std::string hash;
     };
 
-    PasswordCheck();
+    explicit PasswordCheck(int registrationsPerAddress = defaultRegistrationsPerAddress,
+                           Hashing hashing = &PasswordHash::hash);
 
     // `login` as the request gave it, `accountID` 0 and `hash` empty when no account has it.
     Outcome check(const std::string& login, const std::string& address, long long accountID,
@@ -53,6 +62,8 @@ class PasswordCheck final {
     void recordFailure(const std::string& key);
     void forget();
 
+    const int registrationsPerAddress;
+    const Hashing hashing;
     Digest key{};
     std::mutex lock;
     // Failures by account and address, and registrations by address ("registered <address>").
@@ -60,6 +71,6 @@ class PasswordCheck final {
     std::map<long long, std::pair<Digest, Clock::time_point>> verified;
     // Sign-ins and new passwords hash in slots of their own, so that a flood of registrations from
     // any number of addresses never keeps a sign-in waiting for a slot.
-    std::counting_semaphore<16> slots{4};
-    std::counting_semaphore<16> registrationSlots{2};
+    std::counting_semaphore<signInSlots> slots{signInSlots};
+    std::counting_semaphore<newPasswordSlots> registrationSlots{newPasswordSlots};
 };

@@ -196,6 +196,7 @@ struct StandInService::Route {
 
 StandInService::StandInService(StandInOptions options)
     : options(std::move(options)), database(std::make_unique<ServiceDatabase>(this->options.database)),
+      passwords(this->options.registrationsPerAddress),
       server(std::make_unique<StandInServer>(this->options.limits)) {
     conversations = std::make_unique<StandInReadings>(*database, [this] { return url(); });
     accounts = std::make_unique<StandInAccounts>(*database, *conversations);

@@ -458,6 +458,35 @@ TEST_F(StandInServiceTest, RegistrationValidatesAndThenTheAccountLogsIn) {
         << "recovery does not reveal who has an account";
 }
 
+// Every app on the machine registers from 127.0.0.1: the service may be given a larger share.
+TEST(StandInRegistrations, AnAddressRegistersItsShareOfAccountsThenWaits) {
+    for (const int share : {PasswordCheck::defaultRegistrationsPerAddress, 3}) {
+        SCOPED_TRACE(share);
+        StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+        options.registrationsPerAddress = share;
+        StandInService service(options);
+        httplib::Client client("127.0.0.1", service.start());
+        client.set_read_timeout(120);
+        const auto registering = [&](int n) {
+            const std::string email = "user" + std::to_string(n) + "@example.com";
+            return answerOf(client.Post("/index.php", httplib::Params{{"format", "raw"},
+                                                                      {"option", "com_mobileapp"},
+                                                                      {"view", "accounts"},
+                                                                      {"task", "register"},
+                                                                      {"firstname", "Ann"},
+                                                                      {"name", "Ann Lee"},
+                                                                      {"username", email},
+                                                                      {"email", email},
+                                                                      {"password", "tarot-7"},
+                                                                      {"password2", "tarot-7"}}))["status"];
+        };
+        for (int n = 0; n < share; ++n) {
+            EXPECT_EQ(registering(n), "OK") << n;
+        }
+        EXPECT_EQ(registering(share), "Too Many Attempts");
+    }
+}
+
 TEST_F(StandInServiceTest, PasswordsAreStoredOnlyAsHashes) {
     const auto folder = std::filesystem::temp_directory_path() / ("standin-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
