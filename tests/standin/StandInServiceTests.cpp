@@ -23,7 +23,11 @@ using Json = nlohmann::json;
 // A bare connection to the service, for clients that misbehave.
 class RawConnection {
   public:
-    explicit RawConnection(int port) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+    // `receiveBuffer` (bytes) small makes a client that reads nothing stall its answer soon.
+    explicit RawConnection(int port, int receiveBuffer = 0) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        if (receiveBuffer > 0) {
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -49,6 +53,17 @@ class RawConnection {
             got.append(buffer, static_cast<std::size_t>(n));
         }
         return got;
+    }
+
+    // The first piece the service sends, waiting at most `seconds` for it; the rest stays unread.
+    std::string receiveFirst(int seconds) {
+        pollfd watched{fd, POLLIN, 0};
+        char buffer[1024];
+        if (::poll(&watched, 1, seconds * 1000) <= 0) {
+            return {};
+        }
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
     }
 
     int fd;
@@ -248,6 +263,35 @@ TEST(StandInServerLimits, SlowAndIdleConnectionsGiveWayToWaitingOnes) {
                                                                {"task", "guideprice"},
                                                                {"spread", "305"}});
     ASSERT_TRUE(answer) << "all four threads stay held";
+    EXPECT_EQ(answer->status, 200);
+}
+
+// Clients that ask for a deck package and then read nothing of it hold every thread with an
+// answer that cannot leave; a request of the app coming after them is still answered, long before
+// the answers' own stall limit.
+TEST(StandInServerLimits, AnswersNobodyReadsGiveWayToWaitingRequests) {
+    StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+    options.limits.connections = 8;
+    options.limits.answerStall = std::chrono::minutes(10);
+    StandInService service(options);
+    // Far more than the loopback holds in its buffers for a client that reads nothing.
+    service.shop().setPackage("deck.tidewater", std::string(8 * 1024 * 1024, 'p'));
+    const int port = service.start();
+    std::vector<std::unique_ptr<RawConnection>> readingNothing;
+    for (std::size_t i = 0; i < options.limits.connections; ++i) {
+        readingNothing.push_back(std::make_unique<RawConnection>(port, 4096));
+        readingNothing.back()->send("GET /store/content/deck.tidewater HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        ASSERT_EQ(readingNothing.back()->receiveFirst(60).rfind("HTTP/1.1 200", 0), 0u)
+            << "connection " << i << " is served its package";
+    }
+    httplib::Client app("127.0.0.1", port);
+    app.set_read_timeout(120);
+    const auto answer = app.Post("/index.php", httplib::Params{{"format", "raw"},
+                                                               {"option", "com_mobileapp"},
+                                                               {"view", "tarotreaders"},
+                                                               {"task", "guideprice"},
+                                                               {"spread", "305"}});
+    ASSERT_TRUE(answer) << "the answers nobody reads keep every thread";
     EXPECT_EQ(answer->status, 200);
 }
 
