@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "readings/ReadingPopUpViewController.h"
+#include "service/DeviceRegistration.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "shop/MorvaneStoreManager.h"
 #include "shop/ReadingOrder.h"
@@ -89,6 +90,10 @@ void ReadingOrderViewController::checkTypedCredentials(const ui::AlertView& logi
         if (check == LoginCheck::Unreachable) {
             screen->stopAnimation();
             return;
+        }
+        // A login as an order's first step: the device's reading notifications follow the user too.
+        if (check == LoginCheck::Accepted) {
+            DeviceRegistration::registerWithService();
         }
         screen->userLoginCredentialsChecked(check == LoginCheck::Accepted);
     });

@@ -136,7 +136,10 @@ class MarketplaceScreensTest : public ServiceTest {
 
 TEST_F(MarketplaceScreensTest, APackageIsOrderedAfterLoginQuestionAndMedium) {
     // The balance the login finds: no news to tell.
-    auto navigation = showPackages([] { UserAccount::setMorvaneUserCredits(5000); });
+    auto navigation = showPackages([] {
+        UserAccount::setMorvaneUserCredits(5000);
+        UserDefaults::saveDeviceToken("\x0a\x0b");
+    });
     ASSERT_TRUE(driver->findByText("Heart Questions")) << driver->screenText();
     EXPECT_FALSE(driver->findByText("New Moon Letter")) << "never ordered: not among the best sellers";
     ASSERT_TRUE(driver->selectRow("packagesTable", 0, 0));
@@ -153,6 +156,8 @@ TEST_F(MarketplaceScreensTest, APackageIsOrderedAfterLoginQuestionAndMedium) {
     runUntilIdle();
     EXPECT_EQ(alertTitle(), "Your Question") << "the login starts the availability enquiry";
     EXPECT_EQ(requests("packages", "enquire").size(), 1u);
+    EXPECT_EQ(service.deviceAccount("0a0b"), StandInService::demoClientEmail)
+        << "the login links the device to the account, as one on the account home does";
     ASSERT_TRUE(driver->answerAlert("OK"));
 
     answerQuestionPopUp("Will we move house this year?");
