@@ -69,15 +69,21 @@ PasswordCheck::NewHash PasswordCheck::hashNew(const std::string& address, const 
     {
         std::lock_guard guard(lock);
         if (throttled(from, registrationsPerAddress, registrationWindow)) {
-            return {.throttled = true, .hash = {}};
+            return {.throttled = true, .busy = false, .hash = {}};
+        }
+        if (newPasswords >= newPasswordsAtOnce) {
+            return {.throttled = false, .busy = true, .hash = {}};
         }
         // Counted before the hash is made, so parallel registrations cannot pass the limit together.
         forget();
         recordFailure(from);
+        ++newPasswords;
     }
     registrationSlots.acquire();
     NewHash made{.hash = hashing(password, cost)};
     registrationSlots.release();
+    std::lock_guard guard(lock);
+    --newPasswords;
     return made;
 }
 

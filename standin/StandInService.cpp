@@ -561,7 +561,11 @@ void StandInService::hashNewPassword(Call& call, const std::string& address) {
         return;
     }
     const PasswordCheck::NewHash made = passwords.hashNew(address, call.field("password"), options.hashCost);
-    if (made.throttled) {
+    if (made.busy) {
+        call.refusal = ServiceFields::failure(
+            "Too Many Attempts",
+            "Many accounts are being registered just now: please try again in a minute.");
+    } else if (made.throttled) {
         call.refusal = ServiceFields::failure(
             "Too Many Attempts", "Too many accounts were registered from here lately: please try "
                                  "again later.");

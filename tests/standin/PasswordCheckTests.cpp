@@ -41,20 +41,30 @@ class Gate {
     bool open = false;
 };
 
-// A flood of registrations from many addresses fills every slot new passwords hash in and queues
-// behind them; a sign-in is checked all the same, while none of them has been let go.
+// A flood of registrations from many addresses fills every slot new passwords hash in, and a few
+// more wait for one; the rest are refused at once rather than wait (each would hold a thread of
+// the server). A sign-in is checked all the same, while none of the registrations has been let go.
 TEST(PasswordCheckTest, ASignInGoesBeforeAFloodOfRegistrations) {
+    constexpr int flooding = 64;
     Gate gate;
     PasswordCheck check(PasswordCheck::defaultRegistrationsPerAddress, gate.hashing());
     std::atomic<int> registered = 0;
+    std::atomic<int> busy = 0;
     std::vector<std::thread> flood;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < flooding; ++i) {
         flood.emplace_back([&, i] {
-            check.hashNew("127.0.1." + std::to_string(i), "new-pass", PasswordHash::Cost::Minimal);
-            ++registered;
+            const auto made =
+                check.hashNew("127.0.1." + std::to_string(i), "new-pass", PasswordHash::Cost::Minimal);
+            ++(made.busy ? busy : registered);
         });
     }
     gate.awaitWaiting(PasswordCheck::newPasswordSlots);
+    // Only registrations that wait without bound keep the refusals from coming.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (busy < flooding - PasswordCheck::newPasswordsAtOnce && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(busy, flooding - PasswordCheck::newPasswordsAtOnce);
 
     const std::string hash = PasswordHash::hash("moonlight", PasswordHash::Cost::Minimal);
     auto signIn = std::async(std::launch::async, [&] {
@@ -63,13 +73,15 @@ TEST(PasswordCheckTest, ASignInGoesBeforeAFloodOfRegistrations) {
     // Only a sign-in stuck behind the held registrations takes this long.
     const bool checked = signIn.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     EXPECT_TRUE(checked) << "the sign-in waits for the registrations";
-    EXPECT_EQ(registered, 0) << "every registration is still held";
+    EXPECT_EQ(registered, 0) << "every registration let in is still held";
     gate.openUp();
     EXPECT_EQ(signIn.get(), PasswordCheck::Outcome::Verified);
     for (auto& thread : flood) {
         thread.join();
     }
-    EXPECT_EQ(registered, 64);
+    EXPECT_EQ(registered, PasswordCheck::newPasswordsAtOnce);
+    EXPECT_TRUE(check.hashNew("127.0.2.1", "new-pass", PasswordHash::Cost::Minimal).hash.size() > 0)
+        << "once they are done, another is taken";
 }
 
 } // namespace
