@@ -17,6 +17,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SplitViewController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -71,13 +72,22 @@ class DeckEditorTest : public testing::Test {
         ui::DriverOptions options;
         options.container = folder.root() / "data";
         options.bundle = test_paths::bundleDir();
+        options.device = device;
         creator = std::dynamic_pointer_cast<DeckCreatorHomeTableViewController>(
             DeckEditorStoryboard::instantiateDeckCreatorHome());
         navigation = std::make_shared<ui::NavigationController>(creator);
-        driver =
-            std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(navigation), options);
+        // On iPad the editor's lists stand beside the deck's pane and its editors.
+        std::shared_ptr<ui::ViewController> root = navigation;
+        if (device == ui::DeviceKind::IPad) {
+            options.orientation = ui::InterfaceOrientation::LandscapeLeft;
+            root =
+                std::make_shared<ui::SplitViewController>(navigation, std::make_shared<ui::ViewController>());
+        }
+        driver = std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(root), options);
         driver->launch();
     }
+
+    ui::DeviceKind device = ui::DeviceKind::IPhone5;
 
     // A person sees the screen before tapping it; bars place items changed since when drawn.
     bool tapOnScreen(std::string_view key) {
@@ -554,6 +564,29 @@ TEST_F(DeckEditorTest, ClothsAreMadeFromAColourOrAPictureUnderAFreeName) {
     list->setEditing(true, false);
     ASSERT_TRUE(driver->deleteRow("tableCloths", 0, before + 1));
     EXPECT_FALSE(std::filesystem::exists(deck->picturePath(*file)));
+}
+
+class DeckEditorOnPadTest : public DeckEditorTest {
+  protected:
+    DeckEditorOnPadTest() { device = ui::DeviceKind::IPad; }
+};
+
+// On iPad the colour picker floats beside the cloth; the bar's Save closes it and goes on in one tap.
+TEST_F(DeckEditorOnPadTest, SaveBesideTheColourPopoverTakesOneTap) {
+    auto deck = createDeck("Pad Cloths")->userDeck;
+    ASSERT_TRUE(driver->selectRow("deckEditTable", DeckEditHomeTableViewController::Adornments, 1));
+    auto list = topAs<DeckTableClothsEditTableViewController>();
+    ASSERT_TRUE(list);
+    list->setEditing(true, false);
+    ASSERT_TRUE(driver->selectRow("tableCloths", 0, deck->tablecloths.size()));
+    driver->answerAlert("Color Picker");
+    ASSERT_TRUE(driver->tap("colourTile0"));
+    ASSERT_TRUE(showsOnScreen("popover"));
+
+    ASSERT_TRUE(tapOnScreen("Save"));
+    EXPECT_FALSE(showsOnScreen("popover"));
+    ASSERT_TRUE(driver->alert()) << "the first tap reached Save";
+    EXPECT_EQ(driver->alert()->title(), "Font Color");
 }
 
 TEST_F(DeckEditorTest, PublishingMailsTheDeckWithItsPictures) {
