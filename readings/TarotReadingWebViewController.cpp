@@ -40,7 +40,6 @@ void TarotReadingWebViewController::viewDidLoad() {
         const double barHeight = navigation ? navigation->navigationBar()->frame().height() : 44;
         height -= 1.5 * barHeight;
     }
-    loaded = false;
     webView->loadRequest(readingPageURL(reading->webid, webView->bounds().width(), height));
     foundation::Analytics::shared().screen("Tarot Reading Web View: " + std::to_string(reading->webid));
 }
@@ -55,23 +54,20 @@ void TarotReadingWebViewController::viewWillDisappear(bool animated) {
     if (webView) {
         webView->setDelegate({});
     }
-    PopUps::stopAnimation(HUD);
-    HUD.reset();
+    loading.hide();
 }
 
+// Over the front screen, as the app's other waits for the service: on iPad the whole split view.
 void TarotReadingWebViewController::webViewDidStartLoad(ui::WebView&) {
-    if (!loaded) {
-        HUD = PopUps::startAnimation("Loading Reading...", "Please wait");
+    if (const auto front = PopUps::currentView()) {
+        loading.started(*front->view());
     }
 }
 
 void TarotReadingWebViewController::webViewDidFinishLoad(ui::WebView&) {
-    loaded = true;
-    PopUps::stopAnimation(HUD);
-    HUD.reset();
+    loading.finished();
 }
 
 void TarotReadingWebViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
-    PopUps::stopAnimation(HUD);
-    HUD.reset();
+    loading.failed();
 }

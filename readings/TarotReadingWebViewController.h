@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebPageLoading.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 
@@ -29,6 +29,5 @@ class TarotReadingWebViewController final : public ui::ViewController, public ui
 
   private:
     std::shared_ptr<TarotReading> reading;
-    bool loaded = false;
-    std::shared_ptr<ui::ProgressOverlay> HUD;
+    ui::WebPageLoading loading{"Loading Reading...", "Please wait"};
 };

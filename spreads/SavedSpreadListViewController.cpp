@@ -136,9 +136,14 @@ ui::InterfaceOrientation SavedSpreadListViewController::preferredInterfaceOrient
 
 std::shared_ptr<ui::TableViewCell>
 SavedSpreadListViewController::spreadCell(ui::TableView& table, const TarotSpread& spread) const {
-    auto cell = table.dequeueReusableCell("Cell");
+    // A row of its own kind: a cell the grouped list made for a category lacks the title's shrink.
+    auto cell = table.dequeueReusableCell("SpreadCell");
     if (!cell) {
-        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "Cell");
+        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "SpreadCell");
+        // Beside the card and the chevron a forecast's date ("Wednesday, September 30, 2026") needs
+        // a smaller size to show whole.
+        cell->textLabel()->setAdjustsFontSizeToFitWidth(true);
+        cell->textLabel()->setMinimumScaleFactor(0.7);
     }
     // A question of blanks only says nothing: the spread's own name stands in for it.
     const std::string question = MorvaneUtilities::trimmedBlanks(spread.question);

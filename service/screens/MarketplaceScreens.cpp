@@ -13,11 +13,6 @@ bool MarketplaceScreens::isPad() {
     return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
 }
 
-std::shared_ptr<ui::ProgressOverlay> MarketplaceScreens::showLoading(ui::View& view,
-                                                                     const std::string& label) {
-    return ui::ProgressOverlay::showWaitingOn(view, label, "Please wait");
-}
-
 std::shared_ptr<ui::ProgressOverlay> MarketplaceScreens::showNotice(ui::View& view, const std::string& label,
                                                                     const std::string& detail,
                                                                     double seconds) {

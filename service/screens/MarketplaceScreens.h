@@ -46,8 +46,6 @@ class MarketplaceScreens final {
     static constexpr const char* unreachableHint =
         "The reading service cannot be reached just now.\nCheck your connection, then open this list again.";
 
-    // A square overlay with `label` and "Please wait" over `view`.
-    static std::shared_ptr<ui::ProgressOverlay> showLoading(ui::View& view, const std::string& label);
     // A text-only notice over `view` that hides itself after `seconds`.
     static std::shared_ptr<ui::ProgressOverlay> showNotice(ui::View& view, const std::string& label,
                                                            const std::string& detail, double seconds);

@@ -1,6 +1,7 @@
 #include "service/screens/ReadingOrderViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "readings/ReadingPopUpViewController.h"
 #include "service/DeviceRegistration.h"
 #include "service/screens/MarketplaceScreens.h"
@@ -19,7 +20,7 @@ void ReadingOrderViewController::lookOnAt(const std::shared_ptr<ReadingOrder>& u
 
 void ReadingOrderViewController::startAnimation(const std::string& label) {
     stopAnimation();
-    HUD = MarketplaceScreens::showLoading(*view(), label);
+    HUD = ui::ProgressOverlay::showWaitingOn(*view(), label, "Please wait");
 }
 
 void ReadingOrderViewController::stopAnimation() {

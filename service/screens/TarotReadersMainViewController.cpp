@@ -3,6 +3,7 @@
 #include "app/HelpPopUpViewController.h"
 #include "app/MorvaneUtilities.h"
 #include "platform/foundation/Analytics.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "service/marketplace/TarotReaders.h"
 #include "service/screens/MarketplaceScreens.h"
@@ -23,7 +24,7 @@ void TarotReadersMainViewController::viewDidLoad() {
         MarketplaceScreens::barButton("Help", self, &TarotReadersMainViewController::helpButtonSelected));
     readers = TarotReaders::getInstance(self).availableReaders;
     if (readers.empty()) {
-        HUD = MarketplaceScreens::showLoading(*view(), "Updating Tarot Readers");
+        HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Updating Tarot Readers", "Please wait");
     }
     foundation::Analytics::shared().screen("Browse Tarot Readers");
 }

@@ -4,6 +4,7 @@
 #include "app/MorvaneUtilities.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "service/marketplace/TarotReaders.h"
 #include "service/screens/MarketplaceScreens.h"
@@ -28,7 +29,7 @@ void TarotSpreadReadersViewController::viewDidLoad() {
     if (!tarotReadersManager->availableReaders.empty()) {
         selectReaders();
     } else {
-        HUD = MarketplaceScreens::showLoading(*view(), "Updating Tarot Readers");
+        HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Updating Tarot Readers", "Please wait");
     }
     foundation::Analytics::shared().screen("View Spread Readers");
 }

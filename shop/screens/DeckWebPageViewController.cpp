@@ -1,6 +1,5 @@
 #include "shop/screens/DeckWebPageViewController.h"
 
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/WebView.h"
 
 void DeckWebPageViewController::viewDidLoad() {
@@ -15,11 +14,11 @@ void DeckWebPageViewController::viewDidLoad() {
 
 void DeckWebPageViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    ui::ProgressOverlay::hideAndForget(HUD);
+    loading.hide();
 }
 
 void DeckWebPageViewController::load(const std::string& url) {
-    loaded = false;
+    loading.restart();
     webPage->loadRequest(url);
 }
 
@@ -29,17 +28,13 @@ bool DeckWebPageViewController::webViewShouldStartLoad(ui::WebView&, const std::
 }
 
 void DeckWebPageViewController::webViewDidStartLoad(ui::WebView&) {
-    if (loaded || HUD) {
-        return;
-    }
-    HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Please wait.", loadingText);
+    loading.started(*view());
 }
 
 void DeckWebPageViewController::webViewDidFinishLoad(ui::WebView&) {
-    loaded = true;
-    ui::ProgressOverlay::hideAndForget(HUD);
+    loading.finished();
 }
 
 void DeckWebPageViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
-    ui::ProgressOverlay::hideAndForget(HUD);
+    loading.failed();
 }

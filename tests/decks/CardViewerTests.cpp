@@ -134,8 +134,8 @@ TEST_F(CardViewerTest, OpensTheFullScreenCardAndTheBookmarkPage) {
     EXPECT_EQ(
         page->url,
         "https://example.org/2?utm_source=MorvaneApp&utm_medium=iOSMobileApp&utm_campaign=Morvane_Me_App");
-    EXPECT_TRUE(page->loaded);
-    EXPECT_FALSE(page->HUD);
+    EXPECT_TRUE(page->loading.loaded);
+    EXPECT_FALSE(page->loading.HUD);
 }
 
 // A guide written in the editor shows when the viewer is back, and stays the card's after the ring
@@ -240,7 +240,7 @@ TEST_F(CardViewerTest, ABookmarkNamingAPageOfItsDeckOpensThatPage) {
     const auto page = std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(top());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->webView->html(), "<h1>The second card</h1>");
-    EXPECT_TRUE(page->loaded);
+    EXPECT_TRUE(page->loading.loaded);
     EXPECT_FALSE(page->failureLabel);
 }
 

@@ -425,6 +425,9 @@ TEST(Controllers, ALongBarTitleShrinksBeforeItIsCut) {
         {"Specialized", "Tarot consultation with Isolde Marrow", {}, 1, "\u2039 Back"},
         {"Tarot consultation with Isolde Marrow", "Isolde Marrow's Bio", {"Videos"}, 1, "\u2039 Back"},
         {"My Readings", "Sample Reading: Where is my creative work taking me?", {"Cards"}, 2, "\u2039"},
+        // A title that would fit one small line takes two to leave "Back" its room (an iPad's
+        // conversation beside its page, its refresh button on the right).
+        {"My Readings", "Tarot consultation with Isolde Marrow", {"Reply"}, 2, "\u2039 Back"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.title);
