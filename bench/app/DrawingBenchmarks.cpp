@@ -5,8 +5,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenEncoder.h"
-#include "spreads/ShuffledDeckViewController.h"
-#include "spreads/SpreadViewController.h"
+#include "spreads/screens/ShuffledDeckViewController.h"
+#include "spreads/screens/SpreadViewController.h"
 #include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>

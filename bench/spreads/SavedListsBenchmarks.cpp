@@ -22,12 +22,12 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenEncoder.h"
 #include "platform/ui/TableView.h"
-#include "spreads/AllTimeTrendsViewController.h"
-#include "spreads/CurrentTrendingCardsViewController.h"
-#include "spreads/SavedSpreadsViewController.h"
-#include "spreads/SuperSaveSpreadsViewController.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotUserStats.h"
+#include "spreads/screens/AllTimeTrendsViewController.h"
+#include "spreads/screens/CurrentTrendingCardsViewController.h"
+#include "spreads/screens/SavedSpreadsViewController.h"
+#include "spreads/screens/SuperSaveSpreadsViewController.h"
 #include "tests/TestPaths.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "service/screens/ReadingOrderViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "readings/ReadingPopUpViewController.h"
+#include "readings/screens/ReadingPopUpViewController.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "shop/MorvaneStoreManager.h"
 #include "shop/ReadingOrder.h"

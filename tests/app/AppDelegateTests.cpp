@@ -37,15 +37,15 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "readings/ClientAssignments.h"
-#include "readings/ReadingPopUpViewController.h"
+#include "readings/screens/ReadingPopUpViewController.h"
 #include "service/UserAccount.h"
 #include "shop/editor/CardGuideEditorViewController.h"
 #include "shop/editor/DeckCardEditorViewController.h"
 #include "shop/editor/DeckEditHomeTableViewController.h"
 #include "shop/editor/DeckSuiteEditTableViewController.h"
-#include "spreads/TarotEventTimingViewController.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotUserStats.h"
+#include "spreads/screens/TarotEventTimingViewController.h"
 #include "tests/TestPaths.h"
 
 #include <chrono>

@@ -5,7 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
-#include "spreads/TarotEventTimingViewController.h"
+#include "spreads/screens/TarotEventTimingViewController.h"
 #include "tests/CaseName.h"
 #include "tests/spreads/SpreadStoreFixture.h"
 

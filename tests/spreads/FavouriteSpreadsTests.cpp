@@ -10,9 +10,9 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "spreads/FavouriteSpreadsViewController.h"
 #include "spreads/SpreadTemplates.h"
 #include "spreads/TarotSpreads.h"
+#include "spreads/screens/FavouriteSpreadsViewController.h"
 #include "tests/CaseName.h"
 #include "tests/spreads/SpreadStoreFixture.h"
 

@@ -6,8 +6,8 @@
 #include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
-#include "spreads/IntuitiveDeckSelectViewController.h"
 #include "spreads/UserSpread.h"
+#include "spreads/screens/IntuitiveDeckSelectViewController.h"
 #include "tests/TestPaths.h"
 #include "tests/decks/DeckTestFolder.h"
 

@@ -10,10 +10,10 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "spreads/SavedSpreadsViewController.h"
 #include "spreads/SpreadTemplates.h"
-#include "spreads/SuperSaveSpreadsViewController.h"
 #include "spreads/TarotSpreads.h"
+#include "spreads/screens/SavedSpreadsViewController.h"
+#include "spreads/screens/SuperSaveSpreadsViewController.h"
 #include "tests/spreads/SpreadStoreFixture.h"
 
 #include <gtest/gtest.h>

@@ -12,10 +12,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Toolbar.h"
-#include "spreads/SpreadLayoutRenderer.h"
 #include "spreads/SpreadTemplate.h"
-#include "spreads/SpreadViewController.h"
 #include "spreads/UserSpread.h"
+#include "spreads/screens/SpreadLayoutRenderer.h"
+#include "spreads/screens/SpreadViewController.h"
 #include "tests/CaseName.h"
 #include "tests/spreads/SpreadLayoutFixture.h"
 
