@@ -220,7 +220,7 @@ TEST_F(AppDelegateTest, SavedSpreadsAreReadOnceTheFirstScreenIsUp) {
 // The first launch of a version with news shows them in a grid over the first screen, once; the
 // boot screen moves on when the grid is closed.
 TEST_F(AppDelegateTest, WhatsNewOncePerVersion) {
-    const ui::TemporaryFolder folder("morvane-bundle");
+    const testing::TemporaryFolder folder("morvane-bundle");
     const std::filesystem::path& bundle = folder.path();
     for (const auto& entry : std::filesystem::directory_iterator(test_paths::bundleDir())) {
         std::filesystem::create_symlink(entry.path(), bundle / entry.path().filename());
@@ -518,7 +518,7 @@ TEST_F(AppDelegateTest, EraseCutShortIsFinishedAtTheNextLaunch) {
         const auto userData = keepUserData();
         // The settings written first: a fork has no writer threads, and none may hold a lock then.
         driver->runUntilIdle();
-        ui::KilledWriter::killAfter([cut] {
+        testing::KilledWriter::killAfter([cut] {
             AppDataEraser::eraseApplicationData([cut](std::size_t piece) {
                 if (piece == cut) {
                     ::kill(::getpid(), SIGKILL);

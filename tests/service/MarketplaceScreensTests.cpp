@@ -709,13 +709,13 @@ TEST_F(MarketplaceScreensTest, AShopDecksVideoRowPlaysItsVideo) {
             ShopStoryboard::instantiateDeckShop(&MarketplaceStoryboard::instantiateVideo));
         auto split =
             std::make_shared<ui::SplitViewController>(navigation, std::make_shared<ui::ViewController>());
-        ui::DriverOptions options; // the iPad's screens are landscape only
+        testing::DriverOptions options; // the iPad's screens are landscape only
         options.device = device;
         options.orientation =
             pad ? ui::InterfaceOrientation::LandscapeLeft : ui::InterfaceOrientation::Portrait;
         options.bundle = test_paths::bundleDir();
-        driver = std::make_unique<ui::AppDriver>(
-            std::make_shared<ui::SingleScreenDelegate>(
+        driver = std::make_unique<testing::AppDriver>(
+            std::make_shared<testing::SingleScreenDelegate>(
                 pad ? std::static_pointer_cast<ui::ViewController>(split) : navigation),
             options);
         HelpPopUpViewController::setPageHelperHasBeenSeen("DeckShop");

@@ -56,11 +56,11 @@ TEST(IntuitiveDeckSelectTest, OffersEveryInstalledDeckOnceAndHandsTheTouchedOneO
     choice->setUserSpread(spread);
     choice->addSegue("fromIntuitiveDeckSelect", ui::SegueKind::Push,
                      [] { return std::make_shared<ui::ViewController>(); });
-    ui::DriverOptions options;
+    testing::DriverOptions options;
     options.container = foundation::Container::shared().root();
     options.bundle = test_paths::bundleDir();
-    ui::AppDriver driver(
-        std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(choice)),
+    testing::AppDriver driver(
+        std::make_shared<testing::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(choice)),
         options);
     driver.launch();
 

@@ -51,15 +51,16 @@ class SavedSpreadListsTest : public SpreadStoreTest {
         return store;
     }
 
-    template <typename Screen> std::unique_ptr<ui::AppDriver> show(const std::shared_ptr<Screen>& screen) {
+    template <typename Screen>
+    std::unique_ptr<testing::AppDriver> show(const std::shared_ptr<Screen>& screen) {
         screen->tarotSpreads = &TarotSpreads::getInstance();
         auto navigation = std::make_shared<ui::NavigationController>(screen);
-        ui::DriverOptions options;
+        testing::DriverOptions options;
         options.device = ui::DeviceKind::IPhone4;
         options.now = localDate("2017-06-14 10:00:00");
         options.container = foundation::Container::shared().root();
-        auto driver =
-            std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(navigation), options);
+        auto driver = std::make_unique<testing::AppDriver>(
+            std::make_shared<testing::SingleScreenDelegate>(navigation), options);
         driver->launch();
         return driver;
     }

@@ -68,14 +68,14 @@ class DeckEditorTest : public testing::Test {
   protected:
     void SetUp() override {
         HelpPopUpViewController::setPageHelperHasBeenSeen("DeckCreator");
-        ui::DriverOptions options;
+        testing::DriverOptions options;
         options.container = folder.root() / "data";
         options.bundle = test_paths::bundleDir();
         creator = std::dynamic_pointer_cast<DeckCreatorHomeTableViewController>(
             DeckEditorStoryboard::instantiateDeckCreatorHome());
         navigation = std::make_shared<ui::NavigationController>(creator);
-        driver =
-            std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(navigation), options);
+        driver = std::make_unique<testing::AppDriver>(
+            std::make_shared<testing::SingleScreenDelegate>(navigation), options);
         driver->launch();
     }
 
@@ -154,7 +154,7 @@ class DeckEditorTest : public testing::Test {
     DeckTestFolder folder;
     std::shared_ptr<DeckCreatorHomeTableViewController> creator;
     std::shared_ptr<ui::NavigationController> navigation;
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
     std::unique_ptr<TarotDecks> fresh;
 };
 
