@@ -4,8 +4,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
-#include "readings/ReadingPopUpViewController.h"
-#include "readings/ReadingsStoryboard.h"
+#include "readings/screens/ReadingPopUpViewController.h"
+#include "readings/screens/ReadingsStoryboard.h"
 #include "service/UserAccount.h"
 #include "service/screens/ReaderReceiver.h"
 

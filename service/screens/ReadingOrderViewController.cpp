@@ -2,7 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ProgressOverlay.h"
-#include "readings/ReadingPopUpViewController.h"
+#include "readings/screens/ReadingPopUpViewController.h"
 #include "service/DeviceRegistration.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "shop/MorvaneStoreManager.h"

@@ -51,13 +51,13 @@ class CardViewerTest : public testing::Test {
         viewer->viewCard = card;
         viewer->deck = card->tarotDeck;
         viewer->day = day;
-        ui::DriverOptions options;
+        testing::DriverOptions options;
         options.container = foundation::Container::shared().root();
         options.bundle = test_paths::bundleDir();
         options.device = device;
-        driver = std::make_unique<ui::AppDriver>(
-            std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(viewer)),
-            options);
+        driver = std::make_unique<testing::AppDriver>(std::make_shared<testing::SingleScreenDelegate>(
+                                                          std::make_shared<ui::NavigationController>(viewer)),
+                                                      options);
         HelpPopUpViewController::setPageHelperHasBeenSeen("CardGuide");
         driver->launch();
     }
@@ -69,7 +69,7 @@ class CardViewerTest : public testing::Test {
     }
 
     DeckTestFolder folder;
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
     std::shared_ptr<CardDetailViewController> viewer;
 };
 

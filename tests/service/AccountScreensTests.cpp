@@ -114,8 +114,8 @@ TEST_F(AccountScreensDeathTest, ALoginKilledAsItStoresKeepsEMailAndPasswordToget
                 UserAccount::setMorvaneUserAccountEmailAddr("earlier@example.com");
                 UserAccount::setMorvaneUserAccountPassword("");
             });
-            const bool killed =
-                ui::KilledWriter::killAtFirstChangeOf(foundation::Container::shared().keychainFile(), [this] {
+            const bool killed = testing::KilledWriter::killAtFirstChangeOf(
+                foundation::Container::shared().keychainFile(), [this] {
                     logInWithDialog(StandInService::demoClientEmail, StandInService::demoClientPassword);
                 });
             const std::string email = UserAccount::getMorvaneUserAccountEmailAddr().value_or("");

@@ -10,10 +10,10 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "spreads/SavedSpreadsViewController.h"
 #include "spreads/SpreadTemplates.h"
-#include "spreads/SuperSaveSpreadsViewController.h"
 #include "spreads/TarotSpreads.h"
+#include "spreads/screens/SavedSpreadsViewController.h"
+#include "spreads/screens/SuperSaveSpreadsViewController.h"
 #include "tests/spreads/SpreadStoreFixture.h"
 
 #include <cctype>
@@ -53,16 +53,16 @@ class SavedSpreadListsTest : public SpreadStoreTest {
     }
 
     template <typename Screen>
-    std::unique_ptr<ui::AppDriver> show(const std::shared_ptr<Screen>& screen,
+    std::unique_ptr<testing::AppDriver> show(const std::shared_ptr<Screen>& screen,
                                         ui::DeviceKind device = ui::DeviceKind::IPhone4) {
         screen->tarotSpreads = &TarotSpreads::getInstance();
         auto navigation = std::make_shared<ui::NavigationController>(screen);
-        ui::DriverOptions options;
+        testing::DriverOptions options;
         options.device = device;
         options.now = localDate("2017-06-14 10:00:00");
         options.container = foundation::Container::shared().root();
-        auto driver =
-            std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(navigation), options);
+        auto driver = std::make_unique<testing::AppDriver>(
+            std::make_shared<testing::SingleScreenDelegate>(navigation), options);
         driver->launch();
         return driver;
     }

@@ -26,10 +26,11 @@ namespace {
 struct Harness {
     Journal journal = uitest::makeJournal();
     std::shared_ptr<RecordingController> root = std::make_shared<RecordingController>("root", journal);
-    std::unique_ptr<AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
 
-    explicit Harness(std::shared_ptr<ViewController> rootController = nullptr, DriverOptions options = {}) {
-        driver = std::make_unique<AppDriver>(
+    explicit Harness(std::shared_ptr<ViewController> rootController = nullptr,
+                     testing::DriverOptions options = {}) {
+        driver = std::make_unique<testing::AppDriver>(
             std::make_shared<uitest::TestDelegate>(rootController ? rootController : root, journal), options);
         driver->launch();
         journal->clear();
@@ -46,7 +47,7 @@ using Lines = std::vector<std::string>;
 TEST(Controllers, LaunchLoadsAndShowsTheRootThenBecomesActive) {
     auto journal = uitest::makeJournal();
     auto root = std::make_shared<RecordingController>("root", journal);
-    AppDriver driver(std::make_shared<uitest::TestDelegate>(root, journal));
+    testing::AppDriver driver(std::make_shared<uitest::TestDelegate>(root, journal));
     driver.launch({{"k", 1}});
     EXPECT_EQ(*journal, (Lines{"app launch {\"k\":1}", "root load", "root willAppear", "app active",
                                "root didAppear"}));
@@ -197,7 +198,7 @@ TEST(Controllers, TheInterfaceTurnsOnlyAsTheScreensOnShowAndTheirContainersAllow
     auto journal = uitest::makeJournal();
     auto first = std::make_shared<SizeAtAppearance>("first", journal);
     auto nav = std::make_shared<NavigationController>(first);
-    DriverOptions options;
+    testing::DriverOptions options;
     options.orientation = InterfaceOrientation::LandscapeRight;
     Harness h(nav, options);
     EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait);
@@ -248,7 +249,7 @@ TEST(Controllers, IPadSplitViewAndFormSheetSizes) {
     auto detail = std::make_shared<RecordingController>("detail", journal);
     master->mask = detail->mask = OrientationMaskLandscape;
     auto split = std::make_shared<SplitViewController>(master, detail);
-    DriverOptions options;
+    testing::DriverOptions options;
     options.device = DeviceKind::IPad;
     options.orientation = InterfaceOrientation::LandscapeRight;
     Harness h(split, options);
@@ -276,7 +277,7 @@ class DismissJournal : public PopoverControllerDelegate {
 } // namespace
 
 TEST(Controllers, APopoverSitsByItsAnchorAndGoesOnAnOutsideTapButNotOneOnAViewLetThrough) {
-    DriverOptions options;
+    testing::DriverOptions options;
     options.device = DeviceKind::IPad;
     options.orientation = InterfaceOrientation::LandscapeRight;
     auto journal = uitest::makeJournal();
@@ -562,7 +563,7 @@ TEST(Controllers, TheUserRestsOnlyOnAListOrMenuWithNothingElseAskedOfThem) {
 TEST(Controllers, ASplitViewRestsOnItsMasterUnlessAPaneIsAtWork) {
     auto detail = std::make_shared<UseScreen>(ScreenUse::Working);
     auto split = std::make_shared<SplitViewController>(listScreen(), detail);
-    DriverOptions options;
+    testing::DriverOptions options;
     options.device = DeviceKind::IPad;
     options.orientation = InterfaceOrientation::LandscapeRight;
     Harness h(split, options);

@@ -70,7 +70,7 @@ class DeckEditorTest : public testing::Test {
   protected:
     void SetUp() override {
         HelpPopUpViewController::setPageHelperHasBeenSeen("DeckCreator");
-        ui::DriverOptions options;
+        testing::DriverOptions options;
         options.container = folder.root() / "data";
         options.bundle = test_paths::bundleDir();
         options.device = device;
@@ -84,7 +84,7 @@ class DeckEditorTest : public testing::Test {
             root =
                 std::make_shared<ui::SplitViewController>(navigation, std::make_shared<ui::ViewController>());
         }
-        driver = std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(root), options);
+        driver = std::make_unique<testing::AppDriver>(std::make_shared<testing::SingleScreenDelegate>(root), options);
         driver->launch();
     }
 
@@ -165,7 +165,7 @@ class DeckEditorTest : public testing::Test {
     DeckTestFolder folder;
     std::shared_ptr<DeckCreatorHomeTableViewController> creator;
     std::shared_ptr<ui::NavigationController> navigation;
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
     std::unique_ptr<TarotDecks> fresh;
 };
 
