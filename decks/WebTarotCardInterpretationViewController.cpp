@@ -6,7 +6,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WebView.h"
 
@@ -46,7 +45,7 @@ void WebTarotCardInterpretationViewController::viewDidLoad() {
     webView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     root.addSubview(webView);
     url = trackedAddress(url);
-    loaded = false;
+    loading.restart();
     webView->setScalesPageToFit(true);
     webView->setDelegate(
         std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(shared_from_this()));
@@ -66,26 +65,21 @@ void WebTarotCardInterpretationViewController::viewDidAppear(bool animated) {
 void WebTarotCardInterpretationViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
     landscape.off();
-    ui::ProgressOverlay::hideAndForget(HUD);
+    loading.hide();
 }
 
 void WebTarotCardInterpretationViewController::webViewDidStartLoad(ui::WebView&) {
-    if (loaded || HUD) {
-        return;
-    }
-    HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Loading Website...", "Please wait");
+    loading.started(*view());
 }
 
 void WebTarotCardInterpretationViewController::webViewDidFinishLoad(ui::WebView&) {
-    loaded = true;
-    ui::ProgressOverlay::hideAndForget(HUD);
+    loading.finished();
 }
 
 void WebTarotCardInterpretationViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
-    if (loaded) {
+    if (!loading.failed()) {
         return;
     }
-    ui::ProgressOverlay::hideAndForget(HUD);
     failureLabel = std::make_shared<ui::Label>(
         ui::Rect{20, view()->bounds().height() / 2 - 40, view()->bounds().width() - 40, 80},
         "This web page could not be opened.");

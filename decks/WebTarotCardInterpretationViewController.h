@@ -2,6 +2,7 @@
 
 #include "app/LandscapePermission.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebPageLoading.h"
 #include "platform/ui/WebViewDelegate.h"
 
 #include <memory>
@@ -26,8 +27,7 @@ class WebTarotCardInterpretationViewController : public ui::ViewController, publ
 
     std::string url;
     std::shared_ptr<TarotCard> viewCard;
-    std::shared_ptr<ui::ProgressOverlay> HUD;
-    bool loaded = false;
+    ui::WebPageLoading loading{"Loading Website...", "Please wait"};
     std::shared_ptr<ui::WebView> webView;
     std::shared_ptr<ui::Label> failureLabel;
 

@@ -11,9 +11,9 @@ import { fileURLToPath } from 'node:url';
 
 const FLOORS = [
   'platform/foundation', 'platform/ui', 'platform/services', 'platform/web', 'platform/testing',
-  'app', 'decks', 'numerology', 'service', 'spreads', 'numerology/screens', 'readings',
-  'service/marketplace', 'shop', 'decks/browser', 'shop/screens', 'service/screens', 'shop/editor',
-  'app/shell', 'widget', 'standin',
+  'app', 'decks', 'numerology', 'service', 'spreads', 'readings', 'service/marketplace',
+  'spreads/screens', 'numerology/screens', 'readings/screens', 'shop', 'decks/browser',
+  'shop/screens', 'service/screens', 'shop/editor', 'app/shell', 'widget', 'standin',
 ];
 const LEFT_OUT = ['tests/', 'bench/', 'tools/'];
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <sodium.h>
+#include <utility>
 
 namespace {
 
@@ -21,7 +22,8 @@ std::string accountKey(const std::string& login, long long accountID) {
 
 } // namespace
 
-PasswordCheck::PasswordCheck() {
+PasswordCheck::PasswordCheck(int registrationsPerAddress, Hashing hashing)
+    : registrationsPerAddress(registrationsPerAddress), hashing(std::move(hashing)) {
     if (sodium_init() < 0) {
         throw std::runtime_error("libsodium could not start");
     }
@@ -67,15 +69,21 @@ PasswordCheck::NewHash PasswordCheck::hashNew(const std::string& address, const 
     {
         std::lock_guard guard(lock);
         if (throttled(from, registrationsPerAddress, registrationWindow)) {
-            return {.throttled = true, .hash = {}};
+            return {.throttled = true, .busy = false, .hash = {}};
+        }
+        if (newPasswords >= newPasswordsAtOnce) {
+            return {.throttled = false, .busy = true, .hash = {}};
         }
         // Counted before the hash is made, so parallel registrations cannot pass the limit together.
         forget();
         recordFailure(from);
+        ++newPasswords;
     }
     registrationSlots.acquire();
-    NewHash made{.hash = PasswordHash::hash(password, cost)};
+    NewHash made{.hash = hashing(password, cost)};
     registrationSlots.release();
+    std::lock_guard guard(lock);
+    --newPasswords;
     return made;
 }
 

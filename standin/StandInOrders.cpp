@@ -2,6 +2,17 @@
 
 #include "standin/ServiceFields.h"
 
+namespace {
+
+// Of the readings, those that still wait for their reader, ordered within the resend window.
+constexpr char waitingInWindow[] = " AND status IN (1, 8, 9) AND started >= datetime('now', ?)";
+
+std::string resendWindow() {
+    return "-" + std::to_string(StandInOrders::resendWindowMinutes) + " minutes";
+}
+
+} // namespace
+
 StandInOrders::StandInOrders(ServiceDatabase& database, StandInReadings& readings,
                              std::function<std::string(const std::string& name)> imageURL)
     : database(database), readings(readings), imageURL(std::move(imageURL)) {}
@@ -83,31 +94,49 @@ StandInOrders::Json StandInOrders::enquirePackage(const Json& account, const Fie
         return ServiceFields::failure("Error", "This reading package is no longer offered.");
     }
     const Json reader = database.queryRow("SELECT * FROM readers WHERE id = ?", {package["reader_id"]});
-    if (Json refusal = orderRefusal(account, reader, package["credits"].get<long long>());
-        !refusal.is_null()) {
+    const long long price =
+        orderWaits(packageKey(account, *id), reader) ? 0 : package["credits"].get<long long>();
+    if (Json refusal = orderRefusal(account, reader, price); !refusal.is_null()) {
         return refusal;
     }
-    endResendWindow("package|" + account["id"].dump() + "|" + std::to_string(*id) + "|");
     const std::string product = package["skproductid"].get<std::string>();
     return {
         {"status", "ok"}, {"credits", account["credits"]}, {"productID", product.empty() ? "None" : product}};
 }
 
 // A submission sent again after its answer was lost comes within minutes, while the reading it
-// made still waits for its reader, and without an enquiry of its own; the same order any later,
-// after a new enquiry, or once the reader has answered, is the client asking again and gets a
-// reading of its own.
+// made still waits for its reader: the app's own resends, and the order the client places again
+// (with a new enquiry, from this device or another) after the app gave up waiting and promised it
+// would not be charged twice. The same order any later, or once the reader has answered, is the
+// client asking again and gets a reading of its own.
 StandInOrders::Json StandInOrders::resentOrder(const std::string& orderKey) {
-    return database.queryRow("SELECT * FROM readings WHERE order_key = ? AND status IN (1, 8, 9) AND "
-                             "started >= datetime('now', ?)",
-                             {orderKey, "-" + std::to_string(resendWindowMinutes) + " minutes"});
+    return database.queryRow(std::string("SELECT * FROM readings WHERE order_key = ?") + waitingInWindow,
+                             {orderKey, resendWindow()});
 }
 
-// A genuine order always enquires first, so an enquiry ends the resend window of the orders whose
-// keys start with `keyPrefix` (an account's orders of one package or one spread).
-void StandInOrders::endResendWindow(const std::string& keyPrefix) {
-    database.execute("UPDATE readings SET order_key = NULL WHERE substr(order_key, 1, ?) = ?",
-                     {static_cast<long long>(keyPrefix.size()), keyPrefix});
+// The client who orders again after a lost answer enquires first: the order it placed may have spent
+// the balance, and the enquiry of an order that may be the same one is not refused for it (the
+// submission is, when it is another).
+bool StandInOrders::orderWaits(const std::string& keyStart, const Json& reader) {
+    if (reader.is_null()) {
+        return false;
+    }
+    const std::string query =
+        std::string("SELECT id FROM readings WHERE substr(order_key, 1, ?) = ? AND reader_id = ?") +
+        waitingInWindow;
+    return !database
+                .queryRow(query,
+                          {static_cast<long long>(keyStart.size()), keyStart, reader["id"], resendWindow()})
+                .is_null();
+}
+
+// An order's key starts with the account and the package, or the account and the spread's template.
+std::string StandInOrders::packageKey(const Json& account, long long package) {
+    return "package|" + account["id"].dump() + "|" + std::to_string(package) + "|";
+}
+
+std::string StandInOrders::spreadKey(const Json& account, const std::string& spread) {
+    return "spread|" + account["id"].dump() + "|" + spread + "|";
 }
 
 StandInOrders::Json StandInOrders::placeReading(const Json& account, const Json& reader, const Json& reading,
@@ -138,8 +167,8 @@ StandInOrders::Json StandInOrders::orderPackage(const Json& account, const Field
     }
     const std::string question = field("question");
     const std::string medium = field("medium");
-    const std::string key =
-        "package|" + account["id"].dump() + "|" + std::to_string(*id) + "|" + medium + "|" + question;
+    // The order is what the client asked of the package: the same question in the same medium.
+    const std::string key = packageKey(account, *id) + medium + "|" + question;
     // A resend finds its reading before the order is checked again: the first order may have spent
     // the balance the check asks for, and is not charged twice.
     Json row = resentOrder(key);
@@ -172,7 +201,7 @@ StandInOrders::Json StandInOrders::orderPackage(const Json& account, const Field
     return {{"status", "ok"}, {"credits", balance["credits"]}, {"reading", readings.readingRecord(row)}};
 }
 
-StandInOrders::Json StandInOrders::spreadRefusal(const Json& account, const Field& field) {
+StandInOrders::Json StandInOrders::spreadRefusal(const Json& account, const Field& field, Charge charge) {
     const auto spread = ServiceFields::decimal(field("spread"));
     const auto readerID = ServiceFields::decimal(field("reader"));
     const Json reader =
@@ -184,15 +213,15 @@ StandInOrders::Json StandInOrders::spreadRefusal(const Json& account, const Fiel
          !ServiceFields::listHas(reader["paid_spreads"].get<std::string>(), std::to_string(*spread)))) {
         return ServiceFields::failure("Error", "This reader does not read this spread.");
     }
-    return orderRefusal(account, reader, price["credits"].get<long long>());
+    const bool paid = charge == Charge::UnlessPaid && orderWaits(spreadKey(account, field("spread")), reader);
+    return orderRefusal(account, reader, paid ? 0 : price["credits"].get<long long>());
 }
 
 StandInOrders::Json StandInOrders::enquireSpread(const Json& account, const Field& field) {
-    if (Json refusal = spreadRefusal(account, field); !refusal.is_null()) {
+    if (Json refusal = spreadRefusal(account, field, Charge::UnlessPaid); !refusal.is_null()) {
         return refusal;
     }
     const std::string spread = field("spread");
-    endResendWindow("spread|" + account["id"].dump() + "|" + spread + "|");
     return {{"status", "ok"},
             {"email", account["email"]},
             {"credits", account["credits"]},
@@ -201,12 +230,14 @@ StandInOrders::Json StandInOrders::enquireSpread(const Json& account, const Fiel
 }
 
 StandInOrders::Json StandInOrders::orderSpread(const Json& account, const Field& field) {
-    const std::string key = "spread|" + account["id"].dump() + "|" + field("spread") + "|" + field("cards") +
-                            "|" + field("reader") + "|" + field("pid") + "|" + field("rquestion");
+    // The order is the account's spread (its template, cards, deck and web id), the reader and the
+    // question to the reader.
+    const std::string key = spreadKey(account, field("spread")) + field("cards") + "|" + field("deck") + "|" +
+                            field("pid") + "|" + field("reader") + "|" + field("rquestion");
     // As a package's: a resend finds its reading before the order is checked again.
     Json row = resentOrder(key);
     if (row.is_null()) {
-        if (Json refusal = spreadRefusal(account, field); !refusal.is_null()) {
+        if (Json refusal = spreadRefusal(account, field, Charge::Always); !refusal.is_null()) {
             return refusal;
         }
         row = placeSpreadReading(account, field, key);

@@ -9,8 +9,8 @@
 
 // What clients of the stand-in service order and how: the readers and their prices, the reading
 // packages, and the two orders (a package, or a spread drawn in the app for a reader), each an
-// enquiry and then a submission that is charged once however often it is resent while its reading
-// waits. Works on the service's database under the service's lock.
+// enquiry and then a submission that is charged once however often it is resent or placed again
+// while its reading waits. Works on the service's database under the service's lock.
 class StandInOrders final {
   public:
     using Json = nlohmann::json;
@@ -36,15 +36,21 @@ class StandInOrders final {
     Json orderSpread(const Json& account, const Field& field);
 
   private:
+    // Whether an enquiry weighs the balance against the price of an order the client already paid.
+    enum class Charge { Always, UnlessPaid };
+
     Json readerRecord(const Json& row) const;
     // The checks an order passes before it is taken; null when it may go on.
     Json orderRefusal(const Json& account, const Json& reader, long long price);
-    Json spreadRefusal(const Json& account, const Field& field);
+    Json spreadRefusal(const Json& account, const Field& field, Charge charge);
     // The spread row of the account whose web id the app sent, else 0.
     long long ownSpread(const Json& account, const std::string& pid);
     // The reading an order made when this order is a resend of it, else null.
     Json resentOrder(const std::string& orderKey);
-    void endResendWindow(const std::string& keyPrefix);
+    // Whether an order whose key starts with `keyStart`, of this reader, is still resent free.
+    bool orderWaits(const std::string& keyStart, const Json& reader);
+    static std::string packageKey(const Json& account, long long package);
+    static std::string spreadKey(const Json& account, const std::string& spread);
     // Charges the order and makes its reading; answers the reading's row.
     Json placeReading(const Json& account, const Json& reader, const Json& reading, long long price,
                       const std::string& orderKey);

@@ -84,7 +84,7 @@ void closeGently(socket_t sock) {
 }
 
 // Whether the client sent more than the server read: pipelined requests left unanswered.
-bool unreadBytesWaiting(const ui::ConnectionStream& stream, socket_t sock) {
+bool unreadBytesWaiting(const web::ConnectionStream& stream, socket_t sock) {
     pollfd watched{sock, POLLIN, 0};
     return stream.hasBufferedBytes() || (::poll(&watched, 1, 0) > 0 && (watched.revents & POLLIN) != 0);
 }
@@ -114,7 +114,7 @@ class StandInServer::GivingWayPool final : public httplib::TaskQueue {
     bool crowded() const { return threads.waiting() > 0; }
 
   private:
-    ui::ConnectionPool threads;
+    web::ConnectionPool threads;
     std::size_t waitingLimit;
 };
 
@@ -179,12 +179,12 @@ bool StandInServer::process_and_close_socket(socket_t sock) {
     const int on = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     // Each write leaves at once: a package's pieces are paced so that the app shows its progress.
-    ui::ConnectionStream stream(sock, stopSignal.get(),
-                                {.requestTime = limits.requestDeadline,
-                                 .requestBytes = limits.largestBody + largestHead,
-                                 .answerStall = limits.answerStall,
-                                 .answerTime = limits.answerDeadline,
-                                 .gatherBytes = 0});
+    web::ConnectionStream stream(sock, stopSignal.get(),
+                                 {.requestTime = limits.requestDeadline,
+                                  .requestBytes = limits.largestBody + largestHead,
+                                  .answerStall = limits.answerStall,
+                                  .answerTime = limits.answerDeadline,
+                                  .gatherBytes = 0});
     const auto openSince = accepted;
     GivingWayPool* threads = pool;
     const auto giveWay = [this, openSince, threads] {

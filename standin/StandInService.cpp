@@ -196,6 +196,7 @@ struct StandInService::Route {
 
 StandInService::StandInService(StandInOptions options)
     : options(std::move(options)), database(std::make_unique<ServiceDatabase>(this->options.database)),
+      passwords(this->options.registrationsPerAddress),
       server(std::make_unique<StandInServer>(this->options.limits)) {
     conversations = std::make_unique<StandInReadings>(*database, [this] { return url(); });
     accounts = std::make_unique<StandInAccounts>(*database, *conversations);
@@ -560,7 +561,11 @@ void StandInService::hashNewPassword(Call& call, const std::string& address) {
         return;
     }
     const PasswordCheck::NewHash made = passwords.hashNew(address, call.field("password"), options.hashCost);
-    if (made.throttled) {
+    if (made.busy) {
+        call.refusal = ServiceFields::failure(
+            "Too Many Attempts",
+            "Many accounts are being registered just now: please try again in a minute.");
+    } else if (made.throttled) {
         call.refusal = ServiceFields::failure(
             "Too Many Attempts", "Too many accounts were registered from here lately: please try "
                                  "again later.");

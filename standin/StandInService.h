@@ -31,6 +31,9 @@ struct StandInOptions {
     PasswordHash::Cost hashCost = PasswordHash::Cost::Interactive;
     Journal journal = Journal::Off;
     ServerLimits limits = {};
+    // New accounts one address may register in ten minutes. Every app on this machine comes from
+    // 127.0.0.1, so on the loopback this is the limit of all of them together.
+    int registrationsPerAddress = PasswordCheck::defaultRegistrationsPerAddress;
 };
 
 // What a test asks the next request of one (view, task) to suffer instead of a plain answer.

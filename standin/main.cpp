@@ -6,17 +6,31 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 const char usage[] = "usage: morvane-service [--port N] [--database FILE] [--delivery-seconds S]\n"
+                     "                       [--registrations-per-address N]\n"
                      "  --port N         port on 127.0.0.1 (default 0: a free port)\n"
                      "  --database FILE  the service's SQLite database, created with demo content when new\n"
                      "                   (default $XDG_DATA_HOME/morvane-service/service.sqlite)\n"
                      "  --delivery-seconds S\n"
-                     "                   how long a deck package takes to send, 0 to 600 (default 2)\n";
+                     "                   how long a deck package takes to send, 0 to 600 (default 2)\n"
+                     "  --registrations-per-address N\n"
+                     "                   new accounts one address may register in ten minutes, 1 to 100000\n"
+                     "                   (default 10; every app on this machine comes from 127.0.0.1)\n";
+
+// A whole number from `least` to `most` written in decimal digits alone, else none.
+std::optional<int> wholeNumber(const std::string& text, int least, int most) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const int value = std::stoi(text);
+    return value >= least && value <= most ? std::optional(value) : std::nullopt;
+}
 
 std::filesystem::path defaultDatabase() {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -31,7 +45,8 @@ std::filesystem::path defaultDatabase() {
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     int port = 0;
-    std::filesystem::path database = defaultDatabase();
+    StandInOptions options;
+    options.database = defaultDatabase().string();
     double deliverySeconds = 2.0;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
@@ -42,14 +57,22 @@ int main(int argc, char** argv) {
         }
         if (option == "--port" && hasValue) {
             const std::string value = arguments[++i];
-            if (value.empty() || value.size() > 5 ||
-                value.find_first_not_of("0123456789") != std::string::npos || std::stoi(value) > 65535) {
+            const auto given = wholeNumber(value, 0, 65535);
+            if (!given) {
                 std::cerr << "morvane-service: not a port: " << value << "\n";
                 return 2;
             }
-            port = std::stoi(value);
+            port = *given;
         } else if (option == "--database" && hasValue) {
-            database = arguments[++i];
+            options.database = arguments[++i];
+        } else if (option == "--registrations-per-address" && hasValue) {
+            const std::string value = arguments[++i];
+            const auto given = wholeNumber(value, 1, 100000);
+            if (!given) {
+                std::cerr << "morvane-service: not a number of registrations: " << value << "\n";
+                return 2;
+            }
+            options.registrationsPerAddress = *given;
         } else if (option == "--delivery-seconds" && hasValue) {
             const std::string value = arguments[++i];
             char* end = nullptr;
@@ -71,8 +94,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     try {
         std::error_code ignored;
-        std::filesystem::create_directories(database.parent_path(), ignored);
-        StandInService service({database.string()});
+        std::filesystem::create_directories(std::filesystem::path(options.database).parent_path(), ignored);
+        StandInService service(options);
         // The bundle lies beside the executable, as it does beside the app; a package takes a
         // while to send (two seconds unless told), so its download can be followed on the device page.
         std::error_code noLink;

@@ -39,7 +39,7 @@ int servePage(const ForecasterOptions& options) {
 
     ui::Application application(std::make_shared<TodayWidgetHost>(), ui::DeviceKind::IPhone5);
     application.launch();
-    ui::DeviceServer server(application, {options.port, options.token, ui::DevicePanel::Widget});
+    web::DeviceServer server(application, {options.port, options.token, web::DevicePanel::Widget});
     if (!server.start()) {
         std::cerr << "forecaster: cannot serve the device page on 127.0.0.1 port " << options.port << ": "
                   << server.startError() << "\n";

@@ -26,10 +26,10 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
-#include "readings/ReadingPopUpViewController.h"
-#include "readings/ReadingsStoryboard.h"
 #include "readings/TarotReadings.h"
-#include "service/ServiceRequest.h"
+#include "readings/screens/ReadingPopUpViewController.h"
+#include "readings/screens/ReadingsStoryboard.h"
+#include "service/DeviceRegistration.h"
 #include "service/UserAccount.h"
 #include "service/marketplace/ReadingPackages.h"
 #include "service/marketplace/SpreadReadersCounter.h"
@@ -595,8 +595,7 @@ void AppDelegate::registerDeviceWithServer(const std::string& deviceToken) {
     if (deviceToken.empty()) {
         return;
     }
-    // The trio reads the token just stored; the answer and any failure are of no interest.
-    ServiceRequest("register", "notifications").addDeviceTrio().send({}, {});
+    DeviceRegistration::registerWithService();
 }
 
 void AppDelegate::didFailToRegisterForRemoteNotifications(ui::Application&, const std::string&) {

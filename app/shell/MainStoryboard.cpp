@@ -15,17 +15,17 @@
 #include "decks/browser/DeckBrowserStoryboard.h"
 #include "numerology/screens/NumerologyStoryboard.h"
 #include "platform/ui/Screen.h"
-#include "readings/DeskStoryboard.h"
-#include "readings/ReadingNewSpread.h"
-#include "readings/ReadingsStoryboard.h"
-#include "readings/UserTarotReadingsViewController.h"
+#include "readings/screens/DeskStoryboard.h"
+#include "readings/screens/ReadingNewSpread.h"
+#include "readings/screens/ReadingsStoryboard.h"
+#include "readings/screens/UserTarotReadingsViewController.h"
 #include "service/ServiceRequest.h"
 #include "service/screens/AccountStoryboard.h"
 #include "service/screens/MarketplaceStoryboard.h"
 #include "service/screens/UserAccountDefaultScreenViewController.h"
 #include "shop/editor/DeckEditorStoryboard.h"
 #include "shop/screens/ShopStoryboard.h"
-#include "spreads/TarotStoryboard.h"
+#include "spreads/screens/TarotStoryboard.h"
 
 std::shared_ptr<ui::ViewController> MainStoryboard::instantiateInitialViewController() {
     if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {

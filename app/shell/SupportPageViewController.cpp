@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/WebView.h"
 
 std::string SupportPageViewController::feedbackAddress(const std::string& endpoint) {
@@ -31,25 +30,20 @@ void SupportPageViewController::viewDidLoad() {
 
 void SupportPageViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    ui::ProgressOverlay::hideAndForget(HUD);
+    loading.hide();
 }
 
 void SupportPageViewController::webViewDidStartLoad(ui::WebView&) {
-    if (loaded || HUD) {
-        return;
-    }
-    HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Loading...", "Please wait");
+    loading.started(*view());
 }
 
 void SupportPageViewController::webViewDidFinishLoad(ui::WebView&) {
-    loaded = true;
-    ui::ProgressOverlay::hideAndForget(HUD);
+    loading.finished();
 }
 
 void SupportPageViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
-    if (loaded) {
+    if (!loading.failed()) {
         return;
     }
-    ui::ProgressOverlay::hideAndForget(HUD);
     headingLabel->setText("The feedback page could not be opened.");
 }

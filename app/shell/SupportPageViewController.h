@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebPageLoading.h"
 #include "platform/ui/WebViewDelegate.h"
 
 #include <memory>
@@ -8,7 +9,6 @@
 
 namespace ui {
 class Label;
-class ProgressOverlay;
 class WebView;
 } // namespace ui
 
@@ -24,8 +24,7 @@ class SupportPageViewController : public ui::ViewController, public ui::WebViewD
 
     std::shared_ptr<ui::WebView> fbWebView;
     std::shared_ptr<ui::Label> headingLabel;
-    std::shared_ptr<ui::ProgressOverlay> HUD;
-    bool loaded = false;
+    ui::WebPageLoading loading{"Loading...", "Please wait"};
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;

@@ -80,7 +80,7 @@ void launch(ui::Application& application, const LaunchOptions& options) {
 
 // Replaces this process with the app started again by what the page asked for, on the same port
 // with the same token and at the device clock's time; answers only when that fails.
-int startAgain(LaunchOptions options, const ui::DeviceServer& server, const ui::DeviceRelaunch& relaunch) {
+int startAgain(LaunchOptions options, const web::DeviceServer& server, const web::DeviceRelaunch& relaunch) {
     options.port = server.port();
     options.token = server.token();
     if (options.now) {
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
                                          : ui::InterfaceOrientation::LandscapeRight);
     // The page is served from before the launch: what it asks meanwhile is answered on the main
     // loop once the launch is done, so the first screen shows as soon as there is one.
-    ui::DeviceServer server(application, {options.port, options.token});
+    web::DeviceServer server(application, {options.port, options.token});
     if (!options.widgetPage.empty()) {
         server.setWidgetPage(options.widgetPage);
     }
@@ -159,8 +159,8 @@ int main(int argc, char** argv) {
                   << server.startError() << "\n";
         return 3;
     }
-    std::optional<ui::DeviceRelaunch> relaunch;
-    server.setRelaunchHandler([&relaunch](const ui::DeviceRelaunch& asked) {
+    std::optional<web::DeviceRelaunch> relaunch;
+    server.setRelaunchHandler([&relaunch](const web::DeviceRelaunch& asked) {
         relaunch = asked;
         foundation::RunLoop::main().stop();
     });

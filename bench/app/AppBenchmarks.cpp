@@ -28,24 +28,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool homeShows(ui::AppDriver& driver) {
+bool homeShows(testing::AppDriver& driver) {
     const auto front = std::dynamic_pointer_cast<ui::NavigationController>(driver.window().frontController());
     return front && std::dynamic_pointer_cast<iPhoneHomeScreenViewController>(front->topViewController());
 }
 
 // The app in this process on `root`, at the real time of day (the container's records are dated
 // from it), not launched yet.
-std::unique_ptr<ui::AppDriver> appOn(const fs::path& root) {
-    ui::DriverOptions options;
+std::unique_ptr<testing::AppDriver> appOn(const fs::path& root) {
+    testing::DriverOptions options;
     options.container = root;
     options.bundle = test_paths::bundleDir();
     options.now = foundation::Date(
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
-    return std::make_unique<ui::AppDriver>(std::make_shared<AppDelegate>(), options);
+    return std::make_unique<testing::AppDriver>(std::make_shared<AppDelegate>(), options);
 }
 
 // The app launched on `root` and left until every queue has finished what the launch gave it.
-std::unique_ptr<ui::AppDriver> launchedOn(const fs::path& root) {
+std::unique_ptr<testing::AppDriver> launchedOn(const fs::path& root) {
     auto driver = appOn(root);
     driver->launch();
     return driver;
@@ -55,7 +55,7 @@ std::unique_ptr<ui::AppDriver> launchedOn(const fs::path& root) {
 // main queue behind what the launch queued there, and the first that finds the home screen takes
 // it. What the launch left to its queues and to the idle main loop goes on beside, and nobody
 // waits for it.
-void launchUntilHomeShows(ui::AppDriver& driver) {
+void launchUntilHomeShows(testing::AppDriver& driver) {
     services::NotificationScheduler::shared().start();
     driver.application().launch();
     auto& loop = foundation::RunLoop::main();
@@ -211,9 +211,9 @@ const bool firstVisitsRegistered = [] {
 // One tap on the home screen as the device page sends it: the event in, the main loop run, the new
 // screen encoded out; each iteration is the tap on an entry and the tap on its back button.
 void BM_HomeTapRoundTrip(benchmark::State& state) {
-    ui::DriverOptions options;
+    testing::DriverOptions options;
     options.bundle = test_paths::bundleDir();
-    ui::AppDriver driver(std::make_shared<AppDelegate>(), options);
+    testing::AppDriver driver(std::make_shared<AppDelegate>(), options);
     driver.launch();
     const auto entry = driver.findByName("tarotButton");
     if (!entry) {

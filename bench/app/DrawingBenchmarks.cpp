@@ -5,8 +5,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenEncoder.h"
-#include "spreads/ShuffledDeckViewController.h"
-#include "spreads/SpreadViewController.h"
+#include "spreads/screens/ShuffledDeckViewController.h"
+#include "spreads/screens/SpreadViewController.h"
 #include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>
@@ -14,10 +14,10 @@
 namespace {
 
 // The app on an iPhone 5 with the help guides seen, so only the road's screens show.
-std::unique_ptr<ui::AppDriver> launchedApp() {
-    ui::DriverOptions options;
+std::unique_ptr<testing::AppDriver> launchedApp() {
+    testing::DriverOptions options;
     options.bundle = test_paths::bundleDir();
-    auto driver = std::make_unique<ui::AppDriver>(std::make_shared<AppDelegate>(), options);
+    auto driver = std::make_unique<testing::AppDriver>(std::make_shared<AppDelegate>(), options);
     for (const char* page : {"Welcome", "Tarot", "CardPicker", "Spreads", "CardGuide"}) {
         HelpPopUpViewController::setPageHelperHasBeenSeen(page);
     }
@@ -25,14 +25,14 @@ std::unique_ptr<ui::AppDriver> launchedApp() {
     return driver;
 }
 
-std::shared_ptr<ui::ViewController> topScreen(ui::AppDriver& driver) {
+std::shared_ptr<ui::ViewController> topScreen(testing::AppDriver& driver) {
     const auto navigation =
         std::dynamic_pointer_cast<ui::NavigationController>(driver.window().frontController());
     return navigation ? navigation->topViewController() : nullptr;
 }
 
 // From the tarot menu to the card picker of a three-card spread, the deck dealt.
-std::shared_ptr<ShuffledDeckViewController> openPicker(ui::AppDriver& driver) {
+std::shared_ptr<ShuffledDeckViewController> openPicker(testing::AppDriver& driver) {
     driver.selectRow("tarotMenuTable", 0, 0);
     driver.selectRow("categoryPicker", 0, 1);
     driver.selectRow("spreadsTable", 0, 0);

@@ -15,7 +15,7 @@
 #include <string>
 
 // The screen as the device page receives it.
-inline void encodeScreenForThePage(ui::AppDriver& driver) {
+inline void encodeScreenForThePage(testing::AppDriver& driver) {
     ui::ImageRegistry images;
     benchmark::DoNotOptimize(ui::ScreenEncoder::encode(driver.application(), &images).dump());
 }
@@ -24,7 +24,7 @@ inline void encodeScreenForThePage(ui::AppDriver& driver) {
 // action applied on the main loop, the loop's turns that let what it queued run (as the device
 // server waits for them), and the new screen encoded. Work left on other queues, and network
 // answers, come later. Throws when the app refuses the action.
-inline double answeredAsThePage(ui::AppDriver& driver,
+inline double answeredAsThePage(testing::AppDriver& driver,
                                 const std::function<std::string(ui::EventDispatcher&)>& action) {
     const BenchClock::time_point start = BenchClock::now();
     const std::string error = action(driver.events());
@@ -39,12 +39,12 @@ inline double answeredAsThePage(ui::AppDriver& driver,
 }
 
 // A tap on the view named or showing `key`, answered as the page's tap is.
-inline double tapAnsweredAsThePage(ui::AppDriver& driver, const std::string& key) {
+inline double tapAnsweredAsThePage(testing::AppDriver& driver, const std::string& key) {
     const auto view = driver.find(key);
     if (!view) {
         throw std::runtime_error("no view named or showing " + key);
     }
     const foundation::Json tap{{"type", "tap"}, {"id", view->viewID()}};
     return answeredAsThePage(
-        driver, [&](ui::EventDispatcher& app) { return ui::DeviceControls::dispatch(tap, app); });
+        driver, [&](ui::EventDispatcher& app) { return web::DeviceControls::dispatch(tap, app); });
 }

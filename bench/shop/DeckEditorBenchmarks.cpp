@@ -76,14 +76,15 @@ class CardEditorOnScreen final {
   public:
     CardEditorOnScreen(const fs::path& root, const std::string& deckName) {
         fs::remove_all(root);
-        ui::DriverOptions options;
+        testing::DriverOptions options;
         options.container = root;
         options.bundle = test_paths::bundleDir();
         creator = std::dynamic_pointer_cast<DeckCreatorHomeTableViewController>(
             DeckEditorStoryboard::instantiateDeckCreatorHome());
-        driver = std::make_unique<ui::AppDriver>(
-            std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(creator)),
-            options);
+        driver =
+            std::make_unique<testing::AppDriver>(std::make_shared<testing::SingleScreenDelegate>(
+                                                     std::make_shared<ui::NavigationController>(creator)),
+                                                 options);
         HelpPopUpViewController::setPageHelperHasBeenSeen("DeckCreator");
         driver->launch();
         creator->setEditing(true, false);
@@ -110,7 +111,7 @@ class CardEditorOnScreen final {
         driver->screen();
     }
 
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
     std::shared_ptr<DeckCreatorHomeTableViewController> creator;
     std::shared_ptr<DeckCardEditorViewController> editor;
 };
@@ -143,7 +144,7 @@ bool showsPicture(const foundation::Json* node) {
 // The device page's requests, as its script sends them; each answer is checked and parsed.
 class PageClient final {
   public:
-    explicit PageClient(const ui::DeviceServer& server)
+    explicit PageClient(const web::DeviceServer& server)
         : http("127.0.0.1", server.port()), headers{{"X-Morvane-Token", server.token()},
                                                     {"Host", "127.0.0.1:" + std::to_string(server.port())}} {
         http.set_keep_alive(true);
@@ -185,7 +186,7 @@ class PageClient final {
 // start() until the returned figure is asked for: what a tap at any moment would wait.
 class LongestWait final {
   public:
-    explicit LongestWait(const ui::DeviceServer& server) : server_(server) {}
+    explicit LongestWait(const web::DeviceServer& server) : server_(server) {}
     LongestWait(const LongestWait&) = delete;
     LongestWait& operator=(const LongestWait&) = delete;
     // A page that failed leaves the probe to end here.
@@ -211,7 +212,7 @@ class LongestWait final {
     }
 
   private:
-    const ui::DeviceServer& server_;
+    const web::DeviceServer& server_;
     std::atomic<bool> stop_ = false;
     std::future<double> probe_;
 };
@@ -272,7 +273,8 @@ struct PictureTimes {
 };
 
 // One picture from upload to the card, from the page's side; the main loop runs meanwhile.
-PictureTimes pictureOverThePage(ui::DeviceServer& server, std::uint64_t chooserID, const std::string& photo) {
+PictureTimes pictureOverThePage(web::DeviceServer& server, std::uint64_t chooserID,
+                                const std::string& photo) {
     LongestWait waits(server);
     auto page = std::async(std::launch::async, [&] {
         PageClient client(server);
@@ -341,7 +343,7 @@ void BM_DeckEditorCardPictureSave(benchmark::State& state) {
         // Decks stay known to the process: each run makes one of another name.
         const std::string run = "Pictures " + std::to_string(state.range(0));
         CardEditorOnScreen screen(fs::temp_directory_path() / "morvane-deck-editor-bench", run);
-        ui::DeviceServer server(screen.driver->application(), {});
+        web::DeviceServer server(screen.driver->application(), {});
         if (!server.start()) {
             throw std::runtime_error("the device page did not start");
         }

@@ -22,12 +22,12 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenEncoder.h"
 #include "platform/ui/TableView.h"
-#include "spreads/AllTimeTrendsViewController.h"
-#include "spreads/CurrentTrendingCardsViewController.h"
-#include "spreads/SavedSpreadsViewController.h"
-#include "spreads/SuperSaveSpreadsViewController.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotUserStats.h"
+#include "spreads/screens/AllTimeTrendsViewController.h"
+#include "spreads/screens/CurrentTrendingCardsViewController.h"
+#include "spreads/screens/SavedSpreadsViewController.h"
+#include "spreads/screens/SuperSaveSpreadsViewController.h"
 #include "tests/TestPaths.h"
 
 #include <algorithm>
@@ -66,14 +66,14 @@ fs::path yearOfRecords(const std::string& name) {
 
 // `screen` shown alone in a navigation controller on an iPhone 5, on the container at `root`, with
 // the deck registry, the saved spreads and the statistics read from it as a launch reads them.
-std::unique_ptr<ui::AppDriver> showAlone(const std::shared_ptr<ui::ViewController>& screen,
-                                         const fs::path& root) {
-    ui::DriverOptions options;
+std::unique_ptr<testing::AppDriver> showAlone(const std::shared_ptr<ui::ViewController>& screen,
+                                              const fs::path& root) {
+    testing::DriverOptions options;
     options.container = root;
     options.bundle = test_paths::bundleDir();
     options.now = foundation::Date::now();
-    auto driver = std::make_unique<ui::AppDriver>(
-        std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)),
+    auto driver = std::make_unique<testing::AppDriver>(
+        std::make_shared<testing::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)),
         options);
     driver->launch();
     TarotDecks::getInstance();
@@ -145,7 +145,7 @@ class SentScreenReader final {
     std::set<std::string> counted;
 };
 
-SentScreen encodeSent(ui::AppDriver& driver) {
+SentScreen encodeSent(testing::AppDriver& driver) {
     ui::ImageRegistry images;
     const foundation::Json screen = ui::ScreenEncoder::encode(driver.application(), &images);
     SentScreenReader reader(images);
@@ -175,7 +175,7 @@ struct Screenful {
     std::size_t rowsOnScreen = 0;
 };
 
-Screenful screenfulOf(ui::AppDriver& driver, const ui::TableView& table) {
+Screenful screenfulOf(testing::AppDriver& driver, const ui::TableView& table) {
     return {encodeSent(driver), table.numberOfRowsInSection(0), rowsOnScreen(table)};
 }
 
@@ -202,14 +202,14 @@ class UngroupedSavedSpreads final {
     explicit UngroupedSavedSpreads(const fs::path& root)
         : list(std::make_shared<SuperSaveSpreadsViewController>()), driver(showAlone(list, root)) {}
 
-    ui::AppDriver& app() { return *driver; }
+    testing::AppDriver& app() { return *driver; }
     void open() { list->groupingButtonSelected(); }
     const ui::TableView& table() const { return *list->tableView; }
     void close() { list->groupingButtonSelected(); }
 
   private:
     std::shared_ptr<SuperSaveSpreadsViewController> list;
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
 };
 
 // A trends list over a year of draws, made and pushed to open it, popped to close it.
@@ -218,7 +218,7 @@ template <class Trends> class TrendsList final {
     explicit TrendsList(const fs::path& root)
         : holder(std::make_shared<ui::ViewController>()), driver(showAlone(holder, root)) {}
 
-    ui::AppDriver& app() { return *driver; }
+    testing::AppDriver& app() { return *driver; }
     void open() {
         list = std::make_shared<Trends>();
         holder->navigationController()->pushViewController(list, false);
@@ -228,7 +228,7 @@ template <class Trends> class TrendsList final {
 
   private:
     std::shared_ptr<ui::ViewController> holder;
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
     std::shared_ptr<Trends> list;
 };
 

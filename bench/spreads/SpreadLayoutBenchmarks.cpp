@@ -4,8 +4,8 @@
 #include "platform/foundation/Preferences.h"
 #include "platform/ui/Screen.h"
 #include "spreads/SpreadTemplate.h"
-#include "spreads/SpreadViewController.h"
 #include "spreads/UserSpread.h"
+#include "spreads/screens/SpreadViewController.h"
 #include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>

@@ -40,7 +40,7 @@ class BusyScreen : public ViewController {
 
 void EncodeScreenOf300Views(benchmark::State& state) {
     auto screen = std::make_shared<BusyScreen>();
-    AppDriver driver(std::make_shared<SingleScreenDelegate>(screen));
+    testing::AppDriver driver(std::make_shared<testing::SingleScreenDelegate>(screen));
     driver.launch();
     ImageRegistry images;
     for (auto _ : state)
@@ -51,7 +51,7 @@ BENCHMARK(EncodeScreenOf300Views);
 // What the server does for a tap: dispatch the event, let the loop run, encode the answer.
 void TapRoundTripThroughTheEventPath(benchmark::State& state) {
     auto screen = std::make_shared<BusyScreen>();
-    AppDriver driver(std::make_shared<SingleScreenDelegate>(screen));
+    testing::AppDriver driver(std::make_shared<testing::SingleScreenDelegate>(screen));
     driver.launch();
     ImageRegistry images;
     foundation::Json tap{{"type", "tap"}, {"id", screen->target->viewID()}};

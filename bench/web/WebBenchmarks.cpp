@@ -46,7 +46,7 @@ class CounterRows : public ViewController {
 };
 
 // Taps from a client thread while the main loop runs here; the round trip of each, in ms.
-std::vector<double> tapRoundTrips(DeviceServer& server, std::uint64_t buttonID, bool noDelay) {
+std::vector<double> tapRoundTrips(web::DeviceServer& server, std::uint64_t buttonID, bool noDelay) {
     auto client = std::async(std::launch::async, [&] {
         httplib::Client http("127.0.0.1", server.port());
         http.set_keep_alive(true);
@@ -84,9 +84,9 @@ double percentile(std::vector<double> values, double fraction) {
 // acknowledgement from the server keeps fast.
 void TapOverHttpWithAKeepAliveClient(benchmark::State& state, bool noDelay) {
     auto screen = std::make_shared<CounterRows>();
-    AppDriver driver(std::make_shared<SingleScreenDelegate>(screen));
+    testing::AppDriver driver(std::make_shared<testing::SingleScreenDelegate>(screen));
     driver.launch();
-    DeviceServer server(driver.application());
+    web::DeviceServer server(driver.application());
     if (!server.start())
         return state.SkipWithError(("no device page: " + server.startError()).c_str());
     std::vector<double> times;

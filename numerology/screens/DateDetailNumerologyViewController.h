@@ -3,7 +3,7 @@
 #include "numerology/screens/NumerologyTextViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
-#include "spreads/NumerologyEntryReceiver.h"
+#include "spreads/screens/NumerologyEntryReceiver.h"
 
 #include <memory>
 #include <string>

@@ -20,12 +20,12 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
-#include "spreads/SpreadRouting.h"
 #include "spreads/SpreadTemplate.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotUserStats.h"
 #include "spreads/UserSpread.h"
 #include "spreads/UserSpreads.h"
+#include "spreads/screens/SpreadRouting.h"
 
 namespace {
 

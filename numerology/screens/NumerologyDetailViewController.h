@@ -1,7 +1,7 @@
 #pragma once
 
 #include "numerology/screens/NumerologyTextViewController.h"
-#include "spreads/NumerologyEntryReceiver.h"
+#include "spreads/screens/NumerologyEntryReceiver.h"
 
 #include <memory>
 #include <string>

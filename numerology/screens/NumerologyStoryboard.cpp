@@ -15,7 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SplitViewController.h"
-#include "spreads/TarotStoryboard.h"
+#include "spreads/screens/TarotStoryboard.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/ViewController.h"
-#include "spreads/NumerologyScenes.h"
+#include "spreads/screens/NumerologyScenes.h"
 
 #include <functional>
 #include <map>

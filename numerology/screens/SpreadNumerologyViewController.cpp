@@ -7,12 +7,12 @@
 #include "numerology/screens/NumerologyDescriptionSegue.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/ui/AlertView.h"
-#include "spreads/SpreadRouting.h"
 #include "spreads/SpreadTemplate.h"
-#include "spreads/SpreadTemplatePreViewController.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/UserSpread.h"
 #include "spreads/UserSpreads.h"
+#include "spreads/screens/SpreadRouting.h"
+#include "spreads/screens/SpreadTemplatePreViewController.h"
 
 #include <algorithm>
 

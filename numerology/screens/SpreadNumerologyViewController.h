@@ -6,7 +6,7 @@
 #include "platform/ui/DeclaredScreenUse.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PickerViewDataSource.h"
-#include "spreads/UserSpreadReceiver.h"
+#include "spreads/screens/UserSpreadReceiver.h"
 
 #include <memory>
 #include <optional>

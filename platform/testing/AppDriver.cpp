@@ -18,27 +18,27 @@
 #include <algorithm>
 #include <functional>
 
-namespace ui {
+namespace testing {
 
 using foundation::Json;
 
 namespace {
 
-std::string visibleText(const View& view) {
-    if (auto label = dynamic_cast<const Label*>(&view))
+std::string visibleText(const ui::View& view) {
+    if (auto label = dynamic_cast<const ui::Label*>(&view))
         return label->text();
-    if (auto button = dynamic_cast<const Button*>(&view))
+    if (auto button = dynamic_cast<const ui::Button*>(&view))
         return button->currentTitle();
-    if (auto field = dynamic_cast<const TextField*>(&view))
+    if (auto field = dynamic_cast<const ui::TextField*>(&view))
         return field->text();
-    if (auto text = dynamic_cast<const TextView*>(&view))
+    if (auto text = dynamic_cast<const ui::TextView*>(&view))
         return text->text();
     return {};
 }
 
 // Front-most first: later siblings are drawn over earlier ones.
-std::shared_ptr<View> search(const std::shared_ptr<View>& view,
-                             const std::function<bool(const View&)>& matches) {
+std::shared_ptr<ui::View> search(const std::shared_ptr<ui::View>& view,
+                                 const std::function<bool(const ui::View&)>& matches) {
     if (view->isHidden() || view->alpha() <= 0.01)
         return nullptr;
     for (auto it = view->subviews().rbegin(); it != view->subviews().rend(); ++it)
@@ -47,10 +47,11 @@ std::shared_ptr<View> search(const std::shared_ptr<View>& view,
     return matches(*view) ? view : nullptr;
 }
 
-void collectTables(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<TableView>>& tables) {
+void collectTables(const std::shared_ptr<ui::View>& view,
+                   std::vector<std::shared_ptr<ui::TableView>>& tables) {
     if (view->isHidden() || view->alpha() <= 0.01)
         return;
-    if (auto table = std::dynamic_pointer_cast<TableView>(view))
+    if (auto table = std::dynamic_pointer_cast<ui::TableView>(view))
         tables.push_back(table);
     for (const auto& child : view->subviews())
         collectTables(child, tables);
@@ -59,14 +60,14 @@ void collectTables(const std::shared_ptr<View>& view, std::vector<std::shared_pt
 // Tables hold cells for the rows on screen only: a view not found may be in a row further along,
 // so each shown table is scrolled through a screen at a time, as a person looks for a row. The
 // table stays where the view was found.
-std::shared_ptr<View> searchScrolling(const std::shared_ptr<View>& root,
-                                      const std::function<bool(const View&)>& matches) {
+std::shared_ptr<ui::View> searchScrolling(const std::shared_ptr<ui::View>& root,
+                                          const std::function<bool(const ui::View&)>& matches) {
     if (auto found = search(root, matches))
         return found;
-    std::vector<std::shared_ptr<TableView>> tables;
+    std::vector<std::shared_ptr<ui::TableView>> tables;
     collectTables(root, tables);
     for (const auto& table : tables) {
-        Point start = table->contentOffset();
+        ui::Point start = table->contentOffset();
         double step = std::max(1.0, table->bounds().height());
         double last = table->maximumContentOffset().y;
         for (double y = table->minimumContentOffset().y;; y = std::min(y + step, last)) {
@@ -83,16 +84,16 @@ std::shared_ptr<View> searchScrolling(const std::shared_ptr<View>& root,
 }
 
 // A clean main loop and a manual clock come before the application, whose views use them.
-std::unique_ptr<Application> startApplication(std::shared_ptr<ApplicationDelegate> delegate,
-                                              const DriverOptions& options) {
+std::unique_ptr<ui::Application> startApplication(std::shared_ptr<ui::ApplicationDelegate> delegate,
+                                                  const DriverOptions& options) {
     foundation::RunLoop::main().reset();
     foundation::Clock::shared().useManual(options.now);
-    return std::make_unique<Application>(std::move(delegate), options.device, options.orientation);
+    return std::make_unique<ui::Application>(std::move(delegate), options.device, options.orientation);
 }
 
 } // namespace
 
-AppDriver::AppDriver(std::shared_ptr<ApplicationDelegate> delegate, DriverOptions options)
+AppDriver::AppDriver(std::shared_ptr<ui::ApplicationDelegate> delegate, DriverOptions options)
     : ownedContainer_(options.container.empty() ? std::make_unique<TemporaryFolder>("morvane-driver")
                                                 : nullptr),
       container_(ownedContainer_ ? ownedContainer_->path() : options.container),
@@ -127,23 +128,23 @@ void AppDriver::advance(double seconds) {
     foundation::RunLoop::main().advance(seconds);
 }
 
-std::shared_ptr<View> AppDriver::findByName(std::string_view name) const {
-    return searchScrolling(app_->window(), [&](const View& v) { return v.name() == name; });
+std::shared_ptr<ui::View> AppDriver::findByName(std::string_view name) const {
+    return searchScrolling(app_->window(), [&](const ui::View& v) { return v.name() == name; });
 }
 
-std::shared_ptr<View> AppDriver::findByText(std::string_view text) const {
+std::shared_ptr<ui::View> AppDriver::findByText(std::string_view text) const {
     return searchScrolling(app_->window(),
-                           [&](const View& v) { return !text.empty() && visibleText(v) == text; });
+                           [&](const ui::View& v) { return !text.empty() && visibleText(v) == text; });
 }
 
-std::shared_ptr<View> AppDriver::find(std::string_view key) const {
+std::shared_ptr<ui::View> AppDriver::find(std::string_view key) const {
     if (auto byName = findByName(key))
         return byName;
     return findByText(key);
 }
 
 bool AppDriver::send(const Json& event) {
-    lastError_ = DeviceControls::dispatch(event, events_);
+    lastError_ = web::DeviceControls::dispatch(event, events_);
     runUntilIdle();
     return lastError_.empty();
 }
@@ -170,7 +171,7 @@ bool AppDriver::tap(std::string_view key) {
     return sendTo(key, {{"type", "tap"}});
 }
 
-bool AppDriver::tap(View& view) {
+bool AppDriver::tap(ui::View& view) {
     lastError_ = events_.tap(view);
     runUntilIdle();
     return lastError_.empty();
@@ -222,11 +223,11 @@ bool AppDriver::answerAlert(std::string_view buttonTitle) {
 }
 
 Json AppDriver::screen() const {
-    return ScreenEncoder::encode(*app_);
+    return ui::ScreenEncoder::encode(*app_);
 }
 
 std::string AppDriver::screenText() const {
-    return ViewEncoder::describe(screen()["root"]);
+    return ui::ViewEncoder::describe(screen()["root"]);
 }
 
-} // namespace ui
+} // namespace testing

@@ -13,14 +13,14 @@
 #include <string>
 #include <string_view>
 
-namespace ui {
+namespace testing {
 
 // Where and when a driven app runs. An empty container means a fresh temporary folder (removed
 // afterwards); an empty bundle keeps the bundle folder already configured.
 struct DriverOptions {
-    DeviceKind device = DeviceKind::IPhone5;
+    ui::DeviceKind device = ui::DeviceKind::IPhone5;
     // How the device is held at start; the interface turns as the screens on show allow.
-    InterfaceOrientation orientation = InterfaceOrientation::Portrait;
+    ui::InterfaceOrientation orientation = ui::InterfaceOrientation::Portrait;
     // The manual clock's start; the clock only moves through advance().
     foundation::Date now = foundation::Date(1781085600); // 2026-06-10 10:00:00 UTC
     std::filesystem::path container;
@@ -35,14 +35,14 @@ struct DriverOptions {
 // runUntilIdle(). Reads the same encoded screen the page draws. Main thread only.
 class AppDriver {
   public:
-    explicit AppDriver(std::shared_ptr<ApplicationDelegate> delegate, DriverOptions options = {});
+    explicit AppDriver(std::shared_ptr<ui::ApplicationDelegate> delegate, DriverOptions options = {});
     AppDriver(const AppDriver&) = delete;
     AppDriver& operator=(const AppDriver&) = delete;
     ~AppDriver();
 
-    Application& application() { return *app_; }
-    Window& window() { return *app_->window(); }
-    EventDispatcher& events() { return events_; }
+    ui::Application& application() { return *app_; }
+    ui::Window& window() { return *app_->window(); }
+    ui::EventDispatcher& events() { return events_; }
     const std::filesystem::path& containerRoot() const { return container_; }
 
     void launch(const foundation::Json& launchOptions = foundation::Json::object());
@@ -52,16 +52,16 @@ class AppDriver {
 
     // The first shown view whose name, or else whose text or title, is `key` (depth first, front
     // most last wins ties by being searched first).
-    std::shared_ptr<View> find(std::string_view key) const;
+    std::shared_ptr<ui::View> find(std::string_view key) const;
     template <typename T> std::shared_ptr<T> find(std::string_view key) const {
         return std::dynamic_pointer_cast<T>(find(key));
     }
-    std::shared_ptr<View> findByName(std::string_view name) const;
-    std::shared_ptr<View> findByText(std::string_view text) const;
+    std::shared_ptr<ui::View> findByName(std::string_view name) const;
+    std::shared_ptr<ui::View> findByText(std::string_view text) const;
 
     // Actions answer whether they were applied; lastError() says why not.
     bool tap(std::string_view key);
-    bool tap(View& view);
+    bool tap(ui::View& view);
     bool type(std::string_view key, const std::string& text);
     bool pressReturn(std::string_view key);
     bool selectRow(std::string_view tableKey, std::size_t section, std::size_t row);
@@ -69,7 +69,7 @@ class AppDriver {
     bool insertRow(std::string_view tableKey, std::size_t section, std::size_t row);
     bool moveRow(std::string_view tableKey, std::size_t section, std::size_t row, std::size_t toRow);
     bool swipe(std::string_view key, std::string_view direction);
-    std::shared_ptr<AlertView> alert() const { return events_.frontAlert(); }
+    std::shared_ptr<ui::AlertView> alert() const { return events_.frontAlert(); }
     bool answerAlert(long buttonIndex);
     bool answerAlert(std::string_view buttonTitle);
     bool send(const foundation::Json& event);
@@ -97,9 +97,9 @@ class AppDriver {
 
     std::unique_ptr<TemporaryFolder> ownedContainer_;
     std::filesystem::path container_;
-    std::unique_ptr<Application> app_;
-    EventDispatcher events_;
+    std::unique_ptr<ui::Application> app_;
+    ui::EventDispatcher events_;
     std::string lastError_;
 };
 
-} // namespace ui
+} // namespace testing

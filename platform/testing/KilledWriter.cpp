@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace ui {
+namespace testing {
 
 namespace {
 
@@ -98,4 +98,4 @@ bool KilledWriter::killAtFirstChangeOf(const std::filesystem::path& item, const 
     return false;
 }
 
-} // namespace ui
+} // namespace testing

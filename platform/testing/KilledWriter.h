@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 
-namespace ui {
+namespace testing {
 
 // Runs a writer in a child process and ends it with SIGKILL, as the system ends an app: at once
 // after the writer returns, or at the first change it makes to a watched item while it works, or
@@ -22,4 +22,4 @@ class KilledWriter {
     static bool killAtFirstChangeOf(const std::filesystem::path& item, const std::function<void()>& work);
 };
 
-} // namespace ui
+} // namespace testing

@@ -3,7 +3,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Preferences.h"
 
-namespace ui {
+namespace testing {
 
 SandboxContainer::SandboxContainer(std::string_view prefix, const std::filesystem::path& bundle)
     : folder_(prefix), bundle_(bundle.empty() ? folder_ / "Morvane.bundle" : bundle) {
@@ -16,4 +16,4 @@ SandboxContainer::~SandboxContainer() {
     foundation::Preferences::resetAll();
 }
 
-} // namespace ui
+} // namespace testing

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace ui {
+namespace testing {
 
 // The app's shared container pointed at a fresh temporary folder for one test: the container in
 // its `data/` folder and the bundle of resources of the caller's choice (an empty `Morvane.bundle`
@@ -28,4 +28,4 @@ class SandboxContainer final {
     std::filesystem::path bundle_;
 };
 
-} // namespace ui
+} // namespace testing

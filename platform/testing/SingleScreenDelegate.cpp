@@ -2,12 +2,13 @@
 
 #include "platform/ui/ViewController.h"
 
-namespace ui {
+namespace testing {
 
-SingleScreenDelegate::SingleScreenDelegate(std::shared_ptr<ViewController> root) : root_(std::move(root)) {}
+SingleScreenDelegate::SingleScreenDelegate(std::shared_ptr<ui::ViewController> root)
+    : root_(std::move(root)) {}
 
-std::shared_ptr<ViewController> SingleScreenDelegate::makeRootViewController(Application&) {
+std::shared_ptr<ui::ViewController> SingleScreenDelegate::makeRootViewController(ui::Application&) {
     return root_;
 }
 
-} // namespace ui
+} // namespace testing

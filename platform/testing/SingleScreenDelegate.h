@@ -4,16 +4,16 @@
 
 #include <memory>
 
-namespace ui {
+namespace testing {
 
 // An application delegate for tests and tools that only shows a given root controller.
-class SingleScreenDelegate : public ApplicationDelegate {
+class SingleScreenDelegate : public ui::ApplicationDelegate {
   public:
-    explicit SingleScreenDelegate(std::shared_ptr<ViewController> root);
-    std::shared_ptr<ViewController> makeRootViewController(Application&) override;
+    explicit SingleScreenDelegate(std::shared_ptr<ui::ViewController> root);
+    std::shared_ptr<ui::ViewController> makeRootViewController(ui::Application&) override;
 
   private:
-    std::shared_ptr<ViewController> root_;
+    std::shared_ptr<ui::ViewController> root_;
 };
 
-} // namespace ui
+} // namespace testing

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace ui {
+namespace testing {
 
 TemporaryFolder::TemporaryFolder(std::string_view prefix) {
     std::string pattern =
@@ -19,4 +19,4 @@ TemporaryFolder::~TemporaryFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-} // namespace ui
+} // namespace testing

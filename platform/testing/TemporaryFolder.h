@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace ui {
+namespace testing {
 
 // A fresh folder under the system's temporary folder, named after its user, removed with all it
 // holds when the object goes. It throws when no folder can be made, so that nothing ever runs on a
@@ -22,4 +22,4 @@ class TemporaryFolder final {
     std::filesystem::path path_;
 };
 
-} // namespace ui
+} // namespace testing

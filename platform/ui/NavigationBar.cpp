@@ -16,11 +16,12 @@ constexpr double smallestOneLineSize = 12;
 constexpr double twoLineSize = 13;
 constexpr double smallestTwoLineSize = 11;
 
-// The least width `text` can be drawn in, in the title's font: on one line at the smallest size,
-// or, when that would take more than `room`, half of it on each of two lines at the smallest size.
+// The least width `text` can be drawn in, in the title's font, within `room`: a short title on one
+// line at the smallest size; a title that needs more than half the room even so, half of it on each
+// of two lines at the smallest size, which leaves the back button its words.
 double leastTitleWidth(const Font& font, const std::string& text, double room) {
     const double oneLine = std::ceil(font.withSize(smallestOneLineSize).widthOfText(text));
-    if (oneLine <= room)
+    if (oneLine <= room / 2)
         return oneLine;
     return std::min(room, std::ceil(font.withSize(smallestTwoLineSize).widthOfText(text) / 2));
 }

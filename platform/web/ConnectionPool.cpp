@@ -1,6 +1,6 @@
 #include "platform/web/ConnectionPool.h"
 
-namespace ui {
+namespace web {
 
 ConnectionPool::ConnectionPool(std::size_t maxThreads) : maxThreads_(maxThreads) {}
 
@@ -60,4 +60,4 @@ void ConnectionPool::work() {
     }
 }
 
-} // namespace ui
+} // namespace web

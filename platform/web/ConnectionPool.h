@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace ui {
+namespace web {
 
 // The threads of the device page's server: each connection runs on a thread of its own, taken
 // from those already made or made for it, up to `maxThreads`; beyond that, connections wait for a
@@ -48,4 +48,4 @@ class ConnectionPool final : public httplib::TaskQueue {
     bool shuttingDown_ = false;
 };
 
-} // namespace ui
+} // namespace web

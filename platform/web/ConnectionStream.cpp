@@ -9,7 +9,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-namespace ui {
+namespace web {
 
 namespace {
 
@@ -215,4 +215,4 @@ void ConnectionStream::get_local_ip_and_port(std::string& ip, int& port) const {
         describe(address, ip, port);
 }
 
-} // namespace ui
+} // namespace web

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace ui {
+namespace web {
 
 // One accepted connection of a server, as the HTTP library reads and writes it. Reads are buffered
 // and give up at the request's deadline, past its size or as soon as the server stops, so a client
@@ -102,4 +102,4 @@ class ConnectionStream final : public httplib::Stream {
     bool broken_ = false;
 };
 
-} // namespace ui
+} // namespace web

@@ -6,7 +6,7 @@
 #include "platform/ui/EventDispatcher.h"
 #include "platform/ui/MainThread.h"
 
-namespace ui {
+namespace web {
 
 using foundation::Json;
 
@@ -27,7 +27,7 @@ std::string biometric(const Json& event) {
 
 } // namespace
 
-std::string DeviceControls::dispatch(const Json& event, EventDispatcher& app) {
+std::string DeviceControls::dispatch(const Json& event, ui::EventDispatcher& app) {
     const std::string type = foundation::jsonText(foundation::jsonMember(event, "type"));
     if (type == "biometric")
         return biometric(event);
@@ -54,4 +54,4 @@ Json DeviceControls::state() {
             {"biometricPrompt", sensor.pendingReason() ? Json(*sensor.pendingReason()) : Json()}};
 }
 
-} // namespace ui
+} // namespace web

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace ui {
+namespace web {
 
 // The device page (HTML, style sheet and script in one document), built into the program from
 // platform/web/page. Any thread.
@@ -11,4 +11,4 @@ class DevicePage {
     static const std::string& html();
 };
 
-} // namespace ui
+} // namespace web

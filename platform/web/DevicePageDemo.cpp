@@ -111,7 +111,7 @@ class DemoViewController final : public ui::ViewController, public ui::TableView
   public:
     void viewDidLoad() override {
         setTitle("Demo");
-        std::weak_ptr<ViewController> weak = weak_from_this();
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
         navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
             "More", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
                 if (auto self = weak.lock())
@@ -218,7 +218,7 @@ const char* usage = "usage: device_page_demo [--port N] [--device iphone4|iphone
 } // namespace
 
 int main(int argc, char** argv) {
-    ui::DeviceServerOptions options;
+    web::DeviceServerOptions options;
     ui::DeviceKind device = ui::DeviceKind::IPhone5;
     auto orientation = ui::InterfaceOrientation::Portrait;
     for (int i = 1; i < argc; ++i) {
@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
         orientation = ui::InterfaceOrientation::LandscapeRight;
     ui::Application app(std::make_shared<DemoDelegate>(), device, orientation);
     app.launch();
-    ui::DeviceServer server(app, options);
+    web::DeviceServer server(app, options);
     if (!server.start())
         return 1;
     std::printf("Device page: %s\n", server.pageAddress().c_str());

@@ -25,7 +25,7 @@
 #include <random>
 #include <variant>
 
-namespace ui {
+namespace web {
 
 using foundation::Json;
 
@@ -74,7 +74,7 @@ void answerJson(httplib::Response& res, int status, const Json& body) {
 // What the server threads share with the main thread. `application` is only touched on the main
 // thread, and only while `alive`.
 struct DeviceServer::State {
-    Application* application = nullptr;
+    ui::Application* application = nullptr;
     // Tells this process's screens from those of the process a relaunch starts on the same port,
     // whose versions begin again.
     const std::string instance = randomToken().substr(0, 12);
@@ -82,7 +82,7 @@ struct DeviceServer::State {
     DevicePanel panel = DevicePanel::Device;
     std::function<void(const DeviceRelaunch&)> relaunch; // main thread only
     bool alive = true;                                   // main thread only
-    ImageRegistry images;
+    ui::ImageRegistry images;
     std::mutex mutex;
     std::condition_variable changed;
     std::atomic<bool> stopping = false;
@@ -110,7 +110,7 @@ struct DeviceServer::State {
 
     Json encodeScreen() {
         encodedAtWork = foundation::RunLoop::main().workDone();
-        Json screen = ScreenEncoder::encode(*application, &images);
+        Json screen = ui::ScreenEncoder::encode(*application, &images);
         if (panel == DevicePanel::Widget)
             addWidgetPanel(screen);
         else
@@ -223,11 +223,11 @@ class PollPlace {
 
 // Applies what the user did on the main loop and answers the new screen, or why it was refused.
 void answerUserAction(const std::shared_ptr<DeviceServer::State>& state, httplib::Response& res,
-                      const std::function<std::string(EventDispatcher&)>& action) {
+                      const std::function<std::string(ui::EventDispatcher&)>& action) {
     auto answer = onMain(
         state,
         [action](DeviceServer::State& s) {
-            EventDispatcher app(*s.application);
+            ui::EventDispatcher app(*s.application);
             std::string error = action(app);
             return error.empty() ? Json::object() : Json{{"error", error}};
         },
@@ -308,7 +308,7 @@ std::string relaunchFromPage(const std::shared_ptr<DeviceServer::State>& state, 
 
 } // namespace
 
-DeviceServer::DeviceServer(Application& application, DeviceServerOptions options)
+DeviceServer::DeviceServer(ui::Application& application, DeviceServerOptions options)
     : state_(std::make_shared<State>()), server_(std::make_unique<LoopbackHttpServer>()),
       token_(options.token.empty() ? randomToken() : options.token), requestedPort_(options.port) {
     state_->application = &application;
@@ -453,10 +453,10 @@ void DeviceServer::installRoutes() {
         if (!event || !event->is_object())
             return answerJson(res, 400, {{"error", "the event must be a JSON object"}});
         if (foundation::jsonText(foundation::jsonMember(*event, "type")) == "relaunch")
-            return answerUserAction(state, res, [state, event = *event](EventDispatcher&) {
+            return answerUserAction(state, res, [state, event = *event](ui::EventDispatcher&) {
                 return relaunchFromPage(state, event);
             });
-        answerUserAction(state, res, [event = *event](EventDispatcher& app) {
+        answerUserAction(state, res, [event = *event](ui::EventDispatcher& app) {
             return DeviceControls::dispatch(event, app);
         });
     });
@@ -481,7 +481,7 @@ void DeviceServer::installRoutes() {
                 {{"error", tooLarge ? "the chosen file is too large" : "the file did not arrive whole"}});
         }
         answerUserAction(state, res,
-                         [id, bytes](EventDispatcher& app) { return app.upload(id, std::move(*bytes)); });
+                         [id, bytes](ui::EventDispatcher& app) { return app.upload(id, std::move(*bytes)); });
     });
 
     server_->Get(R"(/api/image/(\d+))", [state](const httplib::Request& req, httplib::Response& res) {
@@ -497,9 +497,9 @@ void DeviceServer::installRoutes() {
     // with the bytes the layer measured.
     server_->Get(R"(/api/font/([a-z]+))", [](const httplib::Request& req, httplib::Response& res) {
         const std::string name = req.matches[1].str();
-        const FontFamily& family = FontFamily::system();
+        const ui::FontFamily& family = ui::FontFamily::system();
         const bool truetype = name == "emoji" || name == "fallback";
-        auto weight = fontWeightNamed(name);
+        auto weight = ui::fontWeightNamed(name);
         const std::string* data = name == "emoji"      ? &family.emoji().data()
                                   : name == "fallback" ? &family.fallback().data()
                                   : weight             ? &family.typeface(*weight).data()
@@ -511,4 +511,4 @@ void DeviceServer::installRoutes() {
     });
 }
 
-} // namespace ui
+} // namespace web

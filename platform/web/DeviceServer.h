@@ -9,8 +9,11 @@
 #include <thread>
 
 namespace ui {
-
 class Application;
+}
+
+namespace web {
+
 class LoopbackHttpServer;
 
 // What the page's panel offers: the controls of a phone or tablet (rotate, Home, iCloud, pushes...),
@@ -38,7 +41,7 @@ struct DeviceRelaunch {
 // stops and joins.
 class DeviceServer {
   public:
-    DeviceServer(Application& application, DeviceServerOptions options = {});
+    DeviceServer(ui::Application& application, DeviceServerOptions options = {});
     DeviceServer(const DeviceServer&) = delete;
     DeviceServer& operator=(const DeviceServer&) = delete;
     ~DeviceServer();
@@ -79,4 +82,4 @@ class DeviceServer {
     std::string startError_;
 };
 
-} // namespace ui
+} // namespace web

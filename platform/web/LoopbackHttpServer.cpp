@@ -14,7 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace ui {
+namespace web {
 
 namespace {
 
@@ -109,4 +109,4 @@ bool LoopbackHttpServer::serveRequest(ConnectionStream& stream, bool last) {
     return stream.flush() && answered && !closed && !stream.readFailed() && !bodyLeft;
 }
 
-} // namespace ui
+} // namespace web

@@ -7,7 +7,7 @@
 #include <httplib.h>
 #include <string>
 
-namespace ui {
+namespace web {
 
 class ConnectionPool;
 class ConnectionStream;
@@ -47,4 +47,4 @@ class LoopbackHttpServer final : public httplib::Server {
     std::atomic<ConnectionPool*> pool_ = nullptr;
 };
 
-} // namespace ui
+} // namespace web

@@ -1,8 +1,8 @@
 #include "service/screens/AccountStoryboard.h"
 
-#include "readings/DeskStoryboard.h"
-#include "readings/ReadingsStoryboard.h"
-#include "readings/UserTarotReadingsViewController.h"
+#include "readings/screens/DeskStoryboard.h"
+#include "readings/screens/ReadingsStoryboard.h"
+#include "readings/screens/UserTarotReadingsViewController.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "service/screens/MarketplaceStoryboard.h"
 #include "service/screens/UserAccountCreationViewController.h"

@@ -3,7 +3,7 @@
 #include "platform/ui/ViewController.h"
 #include "service/screens/ReaderReceiver.h"
 #include "service/screens/TestimonialsPage.h"
-#include "spreads/UserSpreadReceiver.h"
+#include "spreads/screens/UserSpreadReceiver.h"
 
 #include <memory>
 

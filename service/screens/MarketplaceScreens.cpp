@@ -4,8 +4,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
-#include "readings/ReadingPopUpViewController.h"
-#include "readings/ReadingsStoryboard.h"
+#include "readings/screens/ReadingPopUpViewController.h"
+#include "readings/screens/ReadingsStoryboard.h"
 #include "service/UserAccount.h"
 #include "service/marketplace/TarotReaders.h"
 #include "service/screens/ReaderReceiver.h"
@@ -14,17 +14,12 @@ bool MarketplaceScreens::isPad() {
     return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
 }
 
-std::shared_ptr<ui::ProgressOverlay> MarketplaceScreens::showLoading(ui::View& view,
-                                                                     const std::string& label) {
-    return ui::ProgressOverlay::showWaitingOn(view, label, "Please wait");
-}
-
 std::shared_ptr<ui::ProgressOverlay> MarketplaceScreens::showReadersWait(ui::View& view,
                                                                          const TarotReaders& directory) {
     if (!directory.availableReaders.empty() || !directory.isLoading()) {
         return nullptr;
     }
-    return showLoading(view, "Updating Tarot Readers");
+    return ui::ProgressOverlay::showWaitingOn(view, "Updating Tarot Readers", "Please wait");
 }
 
 std::shared_ptr<ui::ProgressOverlay> MarketplaceScreens::showNotice(ui::View& view, const std::string& label,

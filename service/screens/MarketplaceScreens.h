@@ -47,8 +47,6 @@ class MarketplaceScreens final {
     static constexpr const char* unreachableHint =
         "The reading service cannot be reached just now.\nCheck your connection, then open this list again.";
 
-    // A square overlay with `label` and "Please wait" over `view`.
-    static std::shared_ptr<ui::ProgressOverlay> showLoading(ui::View& view, const std::string& label);
     // "Updating Tarot Readers" over `view` while the readers' directory lists no one and a load is
     // under way; none otherwise. A screen asks again each time it shows: a guide shown over it
     // takes the overlay with it, and the list would read as empty once the guide closes.

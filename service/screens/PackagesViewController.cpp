@@ -4,6 +4,7 @@
 #include "app/MorvaneUtilities.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "service/marketplace/ReadingPackages.h"
 #include "service/marketplace/TarotReaders.h"
@@ -75,7 +76,7 @@ void PackagesViewController::viewDidAppear(bool) {
     } else if (!HUD) {
         // Over the list only: the way back stays open while the catalogue loads, and getInstance
         // above started a load if none was under way, so an answer or a failure ends the wait.
-        HUD = MarketplaceScreens::showLoading(*view(), "Checking Availability");
+        HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Checking Availability", "Please wait");
     }
     HelpPopUpViewController::presentPageHelper("Packages", false, *this);
 }

@@ -1,7 +1,9 @@
 #include "service/screens/ReadingOrderViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "readings/ReadingPopUpViewController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "readings/screens/ReadingPopUpViewController.h"
+#include "service/DeviceRegistration.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "shop/MorvaneStoreManager.h"
 #include "shop/ReadingOrder.h"
@@ -18,7 +20,7 @@ void ReadingOrderViewController::lookOnAt(const std::shared_ptr<ReadingOrder>& u
 
 void ReadingOrderViewController::startAnimation(const std::string& label) {
     stopAnimation();
-    HUD = MarketplaceScreens::showLoading(*view(), label);
+    HUD = ui::ProgressOverlay::showWaitingOn(*view(), label, "Please wait");
 }
 
 void ReadingOrderViewController::stopAnimation() {
@@ -89,6 +91,10 @@ void ReadingOrderViewController::checkTypedCredentials(const ui::AlertView& logi
         if (check == LoginCheck::Unreachable) {
             screen->stopAnimation();
             return;
+        }
+        // A login as an order's first step: the device's reading notifications follow the user too.
+        if (check == LoginCheck::Accepted) {
+            DeviceRegistration::registerWithService();
         }
         screen->userLoginCredentialsChecked(check == LoginCheck::Accepted);
     });

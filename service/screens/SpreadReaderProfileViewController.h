@@ -5,7 +5,7 @@
 #include "service/screens/ReaderProfileSections.h"
 #include "service/screens/ReaderReceiver.h"
 #include "service/screens/ReadingOrderViewController.h"
-#include "spreads/UserSpreadReceiver.h"
+#include "spreads/screens/UserSpreadReceiver.h"
 
 #include <memory>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "platform/ui/ViewController.h"
 #include "readings/TarotReadingObserver.h"
 #include "service/marketplace/TarotReadersDelegate.h"
-#include "spreads/UserSpreadReceiver.h"
+#include "spreads/screens/UserSpreadReceiver.h"
 
 #include <map>
 #include <memory>

@@ -4,6 +4,7 @@
 #include "app/UserDefaults.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "service/marketplace/TarotReader.h"
 #include "service/screens/MarketplaceScreens.h"
 #include "shop/StoreInventory.h"
@@ -54,7 +55,7 @@ void TarotReaderDecksViewController::viewDidLoad() {
     if (missingDeckIDs.empty() || StoreInventory::getInstance().inventoryAge != 0) {
         return;
     }
-    HUD = MarketplaceScreens::showLoading(*view(), "Checking Decks in Store");
+    HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Checking Decks in Store", "Please wait");
     std::weak_ptr<TarotReaderDecksViewController> weak = self;
     StoreInventory::getInstance(
         [weak](const StoreInventory::DeckList&) {

@@ -9,8 +9,8 @@
 #include "service/screens/MarketplaceScreens.h"
 #include "spreads/SpreadCategories.h"
 #include "spreads/UserSpread.h"
-#include "spreads/UserSpreadReceiver.h"
 #include "spreads/UserSpreads.h"
+#include "spreads/screens/UserSpreadReceiver.h"
 
 #include <algorithm>
 #include <cstdlib>

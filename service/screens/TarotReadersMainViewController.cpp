@@ -3,6 +3,7 @@
 #include "app/HelpPopUpViewController.h"
 #include "app/MorvaneUtilities.h"
 #include "platform/foundation/Analytics.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "service/marketplace/TarotReaders.h"
 #include "service/screens/MarketplaceScreens.h"

@@ -7,7 +7,7 @@
 #include "platform/ui/ViewController.h"
 #include "service/marketplace/TarotReadersDelegate.h"
 #include "shop/MorvaneReadingObserver.h"
-#include "spreads/UserSpreadReceiver.h"
+#include "spreads/screens/UserSpreadReceiver.h"
 
 #include <map>
 #include <memory>

@@ -2,7 +2,6 @@
 
 #include "service/ServiceRequest.h"
 #include "service/marketplace/TarotReader.h"
-#include "service/screens/MarketplaceScreens.h"
 
 std::string TestimonialsPage::testimonialsURL(const TarotReader& reader) {
     return ServiceRequest::pageURL(ServiceTransport::Http, {{"option", "com_mobileapp"},
@@ -25,16 +24,12 @@ void TestimonialsPage::loadCommentsView(const TarotReader& reader, std::shared_p
 
 void TestimonialsPage::webViewDidStartLoad(ui::WebView&) {
     auto view = host.lock();
-    if (loaded || HUD || !view) {
-        return;
-    }
-    HUD = MarketplaceScreens::showLoading(*view, "Loading Testimonials...");
-    if (overlayOffset != 0) {
-        HUD->setCenter({HUD->center().x, HUD->center().y + overlayOffset});
+    const auto overlay = view ? loading.started(*view) : nullptr;
+    if (overlay && overlayOffset != 0) {
+        overlay->setCenter({overlay->center().x, overlay->center().y + overlayOffset});
     }
 }
 
 void TestimonialsPage::webViewDidFinishLoad(ui::WebView&) {
-    loaded = true;
-    removeOverlay();
+    loading.finished();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/WebPageLoading.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 
@@ -19,15 +19,14 @@ class TestimonialsPage final : public ui::WebViewDelegate,
     static std::string testimonialsURL(const TarotReader& reader);
 
     std::shared_ptr<ui::WebView> fbWebView;
-    bool loaded = false;
-    std::shared_ptr<ui::ProgressOverlay> HUD;
+    ui::WebPageLoading loading{"Loading Testimonials...", "Please wait"};
     // How far below the centre the overlay sits.
     double overlayOffset = 0;
 
     // Loads the reader's page into `webView`, with the overlay over `overlayHost`.
     void loadCommentsView(const TarotReader& reader, std::shared_ptr<ui::WebView> webView,
                           std::shared_ptr<ui::View> overlayHost);
-    void removeOverlay() { ui::ProgressOverlay::hideAndForget(HUD); }
+    void removeOverlay() { loading.hide(); }
 
     void webViewDidStartLoad(ui::WebView& webView) override;
     void webViewDidFinishLoad(ui::WebView& webView) override;

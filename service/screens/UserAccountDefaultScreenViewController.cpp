@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "readings/TarotReadings.h"
 #include "service/AccountAlerts.h"
+#include "service/DeviceRegistration.h"
 #include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
 #include "service/screens/MarketplaceScreens.h"
@@ -253,6 +254,8 @@ void UserAccountDefaultScreenViewController::parseLoginResponse(const foundation
     credits = static_cast<long>(foundation::jsonInteger(foundation::jsonMember(answer, "credits")));
     UserAccount::setMorvaneUserAccountLogin(emailaddr, password, credits,
                                             foundation::jsonText(foundation::jsonMember(answer, "groups")));
+    // The device's reading notifications are for the user who signed in on it from now on.
+    DeviceRegistration::registerWithService();
     reloadTable();
 }
 

@@ -1,6 +1,7 @@
 #include "service/screens/YouTubeVideoViewController.h"
 
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "service/screens/MarketplaceScreens.h"
 
 void YouTubeVideoViewController::viewDidAppear(bool) {
@@ -11,7 +12,7 @@ void YouTubeVideoViewController::viewDidAppear(bool) {
         view()->addSubview(playerView);
     }
     playerView->setDelegate(std::dynamic_pointer_cast<YouTubeVideoViewController>(shared_from_this()));
-    HUD = MarketplaceScreens::showLoading(*view(), "Youtube");
+    HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Youtube", "Please wait");
     HUD->setDetailsLabelText("Video is loading...");
     playerView->loadWithVideoId(videoRef, {{"controls", 1},
                                            {"fs", 1},

@@ -96,32 +96,20 @@ void DeckBackEditorViewController::cropperDoneButtonPressed() {
         return;
     }
     endCropping();
-    backBeingCut = true;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    encodePicture(std::move(*crop), [weak](std::optional<std::string> jpeg) {
-        if (auto self = std::dynamic_pointer_cast<DeckBackEditorViewController>(weak.lock())) {
-            self->backCut(std::move(jpeg));
-        }
-    });
+    cutOutPicture(std::move(*crop), services::ImageFormat::JPEG);
     backNameTextBox->becomeFirstResponder();
     navigationItem()->setLeftBarButtonItem(
         systemButton(ui::BarButtonSystemItem::Save, &DeckBackEditorViewController::saveNameButtonPressed));
 }
 
-void DeckBackEditorViewController::backCut(std::optional<std::string> jpeg) {
-    backBeingCut = false;
+void DeckBackEditorViewController::pictureCutOut(std::optional<std::string> jpeg) {
     backImage = std::move(jpeg);
     if (!backImage) {
-        saveWhenCut = false;
         DeckEditorScreens::tell("Card Back Not Saved",
                                 "The card back could not be written. Please try again.");
         return;
     }
     backImageView->setImage(ui::Image::fromData(*backImage));
-    if (saveWhenCut) {
-        saveWhenCut = false;
-        saveNameButtonPressed();
-    }
 }
 
 bool DeckBackEditorViewController::isNameTaken(const std::string& name) const {
@@ -174,8 +162,7 @@ void DeckBackEditorViewController::saveNameButtonPressed() {
         return;
     }
     // Save taken before the picture is cut out waits for it.
-    if (backBeingCut) {
-        saveWhenCut = true;
+    if (saveOnceCutOut([this] { saveNameButtonPressed(); })) {
         navigationItem()->setLeftBarButtonItem(nullptr);
         return;
     }

@@ -55,11 +55,9 @@ class DeckBackEditorViewController : public DeckPictureEditorViewController, pub
   protected:
     void showCroppingButtons() override;
     void setPictureHidden(bool hidden) override;
+    void pictureCutOut(std::optional<std::string> jpeg) override;
 
   private:
     void refuseName();
-    void backCut(std::optional<std::string> jpeg);
-    bool backBeingCut = false;
-    bool saveWhenCut = false;
     bool promptOnAppearance = false;
 };

@@ -11,7 +11,9 @@
 #include "platform/ui/NavigationItem.h"
 #include "shop/editor/DeckEditorScreens.h"
 
+#include <algorithm>
 #include <atomic>
+#include <utility>
 
 using DeckEditorScreens::tell;
 
@@ -128,11 +130,6 @@ std::optional<services::ImageCrop> DeckPictureEditorViewController::cropToSave()
     return crop;
 }
 
-std::optional<services::Bitmap> DeckPictureEditorViewController::takeCrop() {
-    auto crop = cropToSave();
-    return crop ? std::optional(crop->take()) : std::nullopt;
-}
-
 void DeckPictureEditorViewController::endCropping() {
     navigationItem()->setLeftBarButtonItem(nullptr);
     navigationItem()->setRightBarButtonItem(nullptr);
@@ -169,13 +166,53 @@ void DeckPictureEditorViewController::writePicture(services::ImageCrop crop, std
     });
 }
 
-void DeckPictureEditorViewController::encodePicture(services::ImageCrop crop,
-                                                    std::function<void(std::optional<std::string>)> done) {
+namespace {
+
+// The picture the frame shows, no larger than `fitIn`, as a file of `format`.
+std::optional<std::string> cutOut(const services::ImageCrop& crop, services::ImageFormat format,
+                                  std::optional<ui::Size> fitIn) {
+    services::Bitmap picture = crop.take();
+    if (fitIn && (picture.pointWidth() > fitIn->width || picture.pointHeight() > fitIn->height)) {
+        picture =
+            picture.scaledToSizeKeepAspect(static_cast<int>(std::min(picture.pointWidth(), fitIn->width)),
+                                           static_cast<int>(std::min(picture.pointHeight(), fitIn->height)));
+    }
+    return services::ImageCodec::encode(picture, format, pictureQuality);
+}
+
+} // namespace
+
+void DeckPictureEditorViewController::cutOutPicture(services::ImageCrop crop, services::ImageFormat format,
+                                                    std::optional<ui::Size> fitIn) {
+    pictureBeingCut = true;
     picturesWritten = true;
-    pictureQueue().async([crop = std::move(crop), done = std::move(done)] {
-        auto jpeg = services::ImageCodec::encode(crop.take(), services::ImageFormat::JPEG, pictureQuality);
-        foundation::DispatchQueue::main([done, jpeg = std::move(jpeg)] { done(jpeg); });
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    pictureQueue().async([weak, crop = std::move(crop), format, fitIn] {
+        auto file = cutOut(crop, format, fitIn);
+        foundation::DispatchQueue::main([weak, file = std::move(file)]() mutable {
+            if (auto self = std::dynamic_pointer_cast<DeckPictureEditorViewController>(weak.lock())) {
+                self->pictureArrived(std::move(file));
+            }
+        });
     });
+}
+
+void DeckPictureEditorViewController::pictureArrived(std::optional<std::string> file) {
+    pictureBeingCut = false;
+    auto save = std::exchange(saveWhenCut, nullptr);
+    const bool made = file.has_value();
+    pictureCutOut(std::move(file));
+    if (made && save) {
+        save();
+    }
+}
+
+bool DeckPictureEditorViewController::saveOnceCutOut(std::function<void()> save) {
+    if (!pictureBeingCut) {
+        return false;
+    }
+    saveWhenCut = std::move(save);
+    return true;
 }
 
 void DeckPictureEditorViewController::finishWritingPictures() {

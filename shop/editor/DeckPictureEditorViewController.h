@@ -2,10 +2,12 @@
 
 #include "platform/services/Bitmap.h"
 #include "platform/services/ImageCrop.h"
+#include "platform/services/ImageFormat.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/DeclaredScreenUse.h"
+#include "platform/ui/Rect.h"
 #include "platform/ui/ViewController.h"
 
 #include <filesystem>
@@ -60,8 +62,6 @@ class DeckPictureEditorViewController : public ui::ViewController,
     // What the frame shows, to be cut out off the main thread; nothing, after telling the user,
     // when the picture was moved off the frame.
     std::optional<services::ImageCrop> cropToSave();
-    // The same, cut out at once.
-    std::optional<services::Bitmap> takeCrop();
     // Takes the cropping bar buttons away, hides the cropper, forgets its picture and shows the
     // editor's picture again.
     void endCropping();
@@ -74,9 +74,6 @@ class DeckPictureEditorViewController : public ui::ViewController,
     // at all.
     static void writePicture(services::ImageCrop crop, std::filesystem::path file,
                              std::function<void(std::shared_ptr<ui::Image>)> done);
-    // Cuts out `crop` and encodes it as the deck's JPEG on the picture queue; `done` runs on the main
-    // thread afterwards with the bytes, or nothing when they could not be made.
-    static void encodePicture(services::ImageCrop crop, std::function<void(std::optional<std::string>)> done);
     // Waits for the pictures being cut out and written: the app ends only once they are on disk.
     static void finishWritingPictures();
 
@@ -109,6 +106,21 @@ class DeckPictureEditorViewController : public ui::ViewController,
     // The editor's own picture, hidden while the cropper lies over it.
     virtual void setPictureHidden(bool) {}
 
+    // Cuts out `crop`, shrunk to fit `fitIn` when it is larger, and encodes it as `format` on the
+    // picture queue, so that Done answers at once even for a large photo; the file's bytes reach
+    // pictureCutOut on the main thread, then a save held by saveOnceCutOut goes on.
+    void cutOutPicture(services::ImageCrop crop, services::ImageFormat format,
+                       std::optional<ui::Size> fitIn = std::nullopt);
+    // The cut-out picture as the file it is kept in, or nothing when it could not be made.
+    virtual void pictureCutOut(std::optional<std::string>) {}
+    // A save taken while the picture is being cut out waits for it: answers true, and `save` runs once
+    // the picture is there (not at all when it could not be made).
+    bool saveOnceCutOut(std::function<void()> save);
+
   private:
     void presentPicker(services::ImagePickerSourceType type);
+    void pictureArrived(std::optional<std::string> file);
+
+    bool pictureBeingCut = false;
+    std::function<void()> saveWhenCut;
 };

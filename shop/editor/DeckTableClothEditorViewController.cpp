@@ -5,11 +5,11 @@
 #include "decks/UserDecks.h"
 #include "decks/browser/DeckBrowserScreens.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/services/ImageCodec.h"
 #include "platform/services/ImageCropperView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -198,14 +198,13 @@ void DeckTableClothEditorViewController::imageSourceCancelled() {
 
 void DeckTableClothEditorViewController::pictureReceived(services::Bitmap image) {
     clothStatus = ChoosingPicture;
-    userClothImage = image;
     newImageReceivedForEvaluation(image);
 }
 
 void DeckTableClothEditorViewController::newImageReceivedForEvaluation(const services::Bitmap& image) {
     const ui::Rect bounds = view()->bounds();
     if (image.pointHeight() < bounds.height() && image.pointWidth() < bounds.width()) {
-        tileBackground(image);
+        tileBackground(services::ImageCropperView::imageFromBitmap(image));
         promptForFontColour();
         return;
     }
@@ -225,26 +224,30 @@ void DeckTableClothEditorViewController::setPictureHidden(bool hidden) {
 }
 
 void DeckTableClothEditorViewController::cropperDoneButtonPressed() {
-    auto cropped = takeCrop();
-    if (!cropped) {
+    auto crop = cropToSave();
+    if (!crop) {
         return;
     }
     endCropping();
-    const ui::Rect bounds = view()->bounds();
-    if (cropped->pointWidth() > bounds.width() || cropped->pointHeight() > bounds.height()) {
-        const int width = static_cast<int>(std::min(cropped->pointWidth(), bounds.width()));
-        const int height = static_cast<int>(std::min(cropped->pointHeight(), bounds.height()));
-        cropped = cropped->scaledToSizeKeepAspect(width, height);
-    }
-    userClothImage = cropped;
-    tileBackground(*cropped);
+    // No larger than the screen, where it is tiled.
+    cutOutPicture(std::move(*crop), services::ImageFormat::PNG, view()->bounds().size);
     promptForFontColour();
     sampleCard->setHidden(false);
     sampleCard->setUserInteractionEnabled(!cardsList.empty());
 }
 
-void DeckTableClothEditorViewController::tileBackground(const services::Bitmap& image) {
-    view()->setBackgroundColor(ui::Color::pattern(services::ImageCropperView::imageFromBitmap(image)));
+void DeckTableClothEditorViewController::pictureCutOut(std::optional<std::string> png) {
+    if (!png) {
+        DeckEditorScreens::tell("Table Cloth Not Saved",
+                                "The table cloth could not be written. Please try again.");
+        return;
+    }
+    tileBackground(ui::Image::fromData(std::move(*png)));
+}
+
+void DeckTableClothEditorViewController::tileBackground(std::shared_ptr<ui::Image> picture) {
+    userClothImage = picture;
+    view()->setBackgroundColor(ui::Color::pattern(std::move(picture)));
 }
 
 void DeckTableClothEditorViewController::cancelButtonPressed() {
@@ -320,10 +323,14 @@ void DeckTableClothEditorViewController::saveNewCloth(const std::string& name) {
         promptForClothName(*refusal);
         return;
     }
+    // A name given before the picture is cut out waits for it.
+    if (saveOnceCutOut([this, name] { saveNewCloth(name); })) {
+        return;
+    }
     const ui::Color font = userFontColour.value_or(ui::Color::whiteColor());
     std::optional<TarotTableCloth> saved;
     if (userClothImage) {
-        auto png = services::ImageCodec::encode(*userClothImage, services::ImageFormat::PNG);
+        auto png = userClothImage->data();
         saved = png ? TarotDecks::saveNewTableClothImage(*png, font, name, *userDeck) : std::nullopt;
     } else if (userClothColour) {
         saved = TarotDecks::saveNewTableClothColour(*userClothColour, font, name, *userDeck);

@@ -14,6 +14,7 @@
 class TarotDeck;
 namespace ui {
 class Button;
+class Image;
 class ImageView;
 class PopoverController;
 } // namespace ui
@@ -45,7 +46,8 @@ class DeckTableClothEditorViewController : public DeckPictureEditorViewControlle
     std::vector<std::string> cardsList;
     std::size_t cardsIndex = 0;
     std::optional<ui::Color> userClothColour;
-    std::optional<services::Bitmap> userClothImage;
+    // The cloth's picture, as the PNG it is kept in.
+    std::shared_ptr<ui::Image> userClothImage;
     std::optional<ui::Color> userFontColour;
     std::shared_ptr<ui::PopoverController> popoverVC;
 
@@ -76,6 +78,7 @@ class DeckTableClothEditorViewController : public DeckPictureEditorViewControlle
     void pictureReceived(services::Bitmap image) override;
     void showCroppingButtons() override;
     void setPictureHidden(bool hidden) override;
+    void pictureCutOut(std::optional<std::string> png) override;
     void otherAlertDismissed(ui::AlertView& alert, long buttonIndex) override;
 
   private:
@@ -83,7 +86,7 @@ class DeckTableClothEditorViewController : public DeckPictureEditorViewControlle
     void promptForClothName(const std::string& message);
     void fontChosen(const ui::Color& colour);
     void saveNewCloth(const std::string& name);
-    void tileBackground(const services::Bitmap& image);
+    void tileBackground(std::shared_ptr<ui::Image> picture);
     void showSaveButton();
     // Leaves the editor: only a new cloth, and only on iPhone.
     void popNewCloth();

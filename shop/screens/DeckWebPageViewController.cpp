@@ -1,7 +1,6 @@
 #include "shop/screens/DeckWebPageViewController.h"
 
 #include "decks/browser/DeckBrowserScreens.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/WebView.h"
 
 unsigned DeckWebPageViewController::supportedInterfaceOrientations() const {
@@ -20,11 +19,11 @@ void DeckWebPageViewController::viewDidLoad() {
 
 void DeckWebPageViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    ui::ProgressOverlay::hideAndForget(HUD);
+    loading.hide();
 }
 
 void DeckWebPageViewController::load(const std::string& url) {
-    loaded = false;
+    loading.restart();
     webPage->loadRequest(url);
 }
 
@@ -34,17 +33,13 @@ bool DeckWebPageViewController::webViewShouldStartLoad(ui::WebView&, const std::
 }
 
 void DeckWebPageViewController::webViewDidStartLoad(ui::WebView&) {
-    if (loaded || HUD) {
-        return;
-    }
-    HUD = ui::ProgressOverlay::showWaitingOn(*view(), "Please wait.", loadingText);
+    loading.started(*view());
 }
 
 void DeckWebPageViewController::webViewDidFinishLoad(ui::WebView&) {
-    loaded = true;
-    ui::ProgressOverlay::hideAndForget(HUD);
+    loading.finished();
 }
 
 void DeckWebPageViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
-    ui::ProgressOverlay::hideAndForget(HUD);
+    loading.failed();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebPageLoading.h"
 #include "platform/ui/WebViewDelegate.h"
 
 #include <memory>
 #include <string>
 
 namespace ui {
-class ProgressOverlay;
 class WebView;
 } // namespace ui
 
@@ -15,8 +15,7 @@ class WebView;
 // addresses, and the overlay shown while the first load runs. Main thread only.
 class DeckWebPageViewController : public ui::ViewController, public ui::WebViewDelegate {
   public:
-    std::shared_ptr<ui::ProgressOverlay> HUD;
-    bool loaded = false;
+    ui::WebPageLoading loading;
     std::shared_ptr<ui::WebView> webPage;
 
     void viewDidLoad() override;
@@ -31,10 +30,9 @@ class DeckWebPageViewController : public ui::ViewController, public ui::WebViewD
 
   protected:
     DeckWebPageViewController(std::string loadingText, bool scalesPageToFit)
-        : loadingText(std::move(loadingText)), scalesPageToFit(scalesPageToFit) {}
+        : loading("Please wait.", std::move(loadingText)), scalesPageToFit(scalesPageToFit) {}
     void load(const std::string& url);
 
   private:
-    std::string loadingText;
     bool scalesPageToFit;
 };

@@ -36,7 +36,7 @@ void AppShellTest::TearDown() {
 void AppShellTest::start(ui::DeviceKind device, const std::filesystem::path& bundle,
                          std::optional<ui::InterfaceOrientation> held) {
     driver.reset();
-    ui::DriverOptions options;
+    testing::DriverOptions options;
     options.device = device;
     options.orientation =
         held.value_or(device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeRight
@@ -44,7 +44,7 @@ void AppShellTest::start(ui::DeviceKind device, const std::filesystem::path& bun
     options.now = startDate();
     options.bundle = bundle.empty() ? std::filesystem::path(test_paths::bundleDir()) : bundle;
     delegate = std::make_shared<AppDelegate>();
-    driver = std::make_unique<ui::AppDriver>(delegate, options);
+    driver = std::make_unique<testing::AppDriver>(delegate, options);
 }
 
 void AppShellTest::launch(const foundation::Json& launchOptions) {

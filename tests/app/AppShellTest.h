@@ -53,7 +53,7 @@ class AppShellTest : public ::testing::Test {
     void backgroundAndReturn();
 
     std::shared_ptr<AppDelegate> delegate;
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
 
   private:
     std::mutex logMutex;

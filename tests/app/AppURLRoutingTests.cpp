@@ -1,3 +1,4 @@
+#include "AppDelegateTest.h"
 #include "AppShellTest.h"
 #include "app/UserDefaults.h"
 #include "app/shell/AppURLRoute.h"
@@ -6,14 +7,15 @@
 #include "app/shell/UserSettingsViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopoverController.h"
-#include "readings/ReadingPopUpViewController.h"
 #include "readings/TarotReading.h"
 #include "readings/TarotReadings.h"
+#include "readings/screens/ReadingPopUpViewController.h"
 #include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
 #include "service/screens/UserAccountDefaultScreenViewController.h"
 #include "standin/StandInService.h"
 
+#include <algorithm>
 #include <httplib.h>
 
 namespace {
@@ -46,6 +48,38 @@ TEST(AppURLRouteTest, RoutesByHostPathTaskAndId) {
     }
     EXPECT_EQ(AppURLRoute::queryDictionary("x://h/p?a=1=2&b&c=%20"),
               (std::map<std::string, std::string>{{"a", "1"}, {"c", "%20"}}));
+}
+
+// A push's URL waits for the launch windows, which route it (without an account the reading cannot
+// arrive yet, so the URL keeps waiting); a push leaves a waiting URL in place, an opened URL
+// replaces it.
+TEST_F(AppDelegateTest, PendingAppURLs) {
+    start();
+    launch({{"remoteNotification", {{"url", readingURL}, {"aps", {{"alert", "A reply"}}}}}});
+    EXPECT_EQ(delegate->pendingAppURL, readingURL);
+    const auto recorded = events();
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(),
+                        "Notifications/Received notification/Remote notification"),
+              recorded.end());
+
+    auto& app = application();
+    delegate->didReceiveRemoteNotification(app, {{"url", "morvane://account/update"}});
+    delegate->didReceiveRemoteNotification(app, {{"url", "morvane://tarot/reading?task=media&id=3"}});
+    delegate->didReceiveRemoteNotification(app, {{"aps", {}}});
+    EXPECT_EQ(delegate->pendingAppURL, readingURL);
+    EXPECT_TRUE(delegate->openURL(app, "morvane://tarot/reading?task=question&id=7", ""));
+    EXPECT_EQ(delegate->pendingAppURL, "morvane://tarot/reading?task=question&id=7");
+    backgroundAndReturn();
+    EXPECT_EQ(delegate->pendingAppURL, "morvane://tarot/reading?task=question&id=7");
+    EXPECT_TRUE(delegate->openURL(app, "morvane://account/update", ""));
+    backgroundAndReturn();
+    EXPECT_FALSE(delegate->pendingAppURL) << "routed";
+
+    // A push tapped while the app is away brings it back, and that return routes it.
+    app.enterBackground();
+    app.receiveRemoteNotification({{"url", "morvane://account/update"}});
+    EXPECT_EQ(app.state(), ui::ApplicationState::Active);
+    EXPECT_FALSE(delegate->pendingAppURL) << "routed as the app became active";
 }
 
 // The app's delegate against the stand-in service.

@@ -39,7 +39,7 @@ TEST(DailyReminderTimeViewController, StoresAPickedTimeWhenItCloses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto delegate = std::make_shared<HomeDelegate>();
-        ui::AppDriver driver(delegate);
+        testing::AppDriver driver(delegate);
         driver.launch();
         UserDefaults::saveDailyReminderTime(78300); // 21:45
         UserDefaults::saveDailyTarotCard(c.dailyForecast);

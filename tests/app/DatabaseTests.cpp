@@ -10,7 +10,7 @@ namespace {
 
 class DatabaseTest : public testing::Test {
   protected:
-    const ui::TemporaryFolder temporary{"morvane-db"};
+    const testing::TemporaryFolder temporary{"morvane-db"};
     const fs::path& folder = temporary.path();
 
     // A database with one table of names, the shape deck and desk databases have.

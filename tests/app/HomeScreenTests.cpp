@@ -126,7 +126,7 @@ TEST_F(HomeScreenTest, IPadHomePage) {
 }
 
 // Where every home view lies in the window, by name.
-std::map<std::string, ui::Rect> homeFrames(const ui::AppDriver& driver) {
+std::map<std::string, ui::Rect> homeFrames(const testing::AppDriver& driver) {
     std::map<std::string, ui::Rect> frames;
     for (const auto& entry : HomeMenu::entries()) {
         for (const auto& name : {entry.buttonName, entry.labelName}) {

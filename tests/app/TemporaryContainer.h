@@ -26,5 +26,5 @@ class TemporaryContainer final {
     static bool blockKeychain();
 
   private:
-    ui::SandboxContainer sandbox;
+    testing::SandboxContainer sandbox;
 };

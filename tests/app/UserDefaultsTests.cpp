@@ -331,7 +331,7 @@ TEST_F(DailyForecastTest, AWriterKilledRightAfterItReturnsLeftWhatItWrote) {
     const auto recordsOnDisk = [] {
         return Preferences(Preferences::suite(morvaneAppGroupIdentifier).file()).dictionaryRepresentation();
     };
-    ui::KilledWriter::killAfter([] {
+    testing::KilledWriter::killAfter([] {
         UserDefaults::saveDailyForecasts(
             {{TemporaryContainer::localDate(2017, 6, 14, 8, 0), record("today.png")},
              {TemporaryContainer::localDate(2017, 6, 12, 8, 0), record("old.png")}});
@@ -345,7 +345,7 @@ TEST_F(DailyForecastTest, AWriterKilledRightAfterItReturnsLeftWhatItWrote) {
     ASSERT_TRUE(suite.flush());
     addPicture(group() / "today.png");
     addPicture(group() / "old.png");
-    ui::KilledWriter::killAfter([] { UserDefaults::cleanUpDailyForecasts(); });
+    testing::KilledWriter::killAfter([] { UserDefaults::cleanUpDailyForecasts(); });
     EXPECT_FALSE(recordsOnDisk().contains("kMorvaneDailyForecastForDate_12-06-2017"));
     EXPECT_FALSE(FileManager::fileExists(group() / "old.png"));
     EXPECT_TRUE(recordsOnDisk().contains("kMorvaneDailyForecastForDate_14-06-2017"));

@@ -51,13 +51,13 @@ class CardViewerTest : public testing::Test {
         viewer->viewCard = card;
         viewer->deck = card->tarotDeck;
         viewer->day = day;
-        ui::DriverOptions options;
+        testing::DriverOptions options;
         options.container = foundation::Container::shared().root();
         options.bundle = test_paths::bundleDir();
         options.device = device;
-        driver = std::make_unique<ui::AppDriver>(
-            std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(viewer)),
-            options);
+        driver = std::make_unique<testing::AppDriver>(std::make_shared<testing::SingleScreenDelegate>(
+                                                          std::make_shared<ui::NavigationController>(viewer)),
+                                                      options);
         HelpPopUpViewController::setPageHelperHasBeenSeen("CardGuide");
         driver->launch();
     }
@@ -69,7 +69,7 @@ class CardViewerTest : public testing::Test {
     }
 
     DeckTestFolder folder;
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
     std::shared_ptr<CardDetailViewController> viewer;
 };
 
@@ -134,8 +134,8 @@ TEST_F(CardViewerTest, OpensTheFullScreenCardAndTheBookmarkPage) {
     EXPECT_EQ(
         page->url,
         "https://example.org/2?utm_source=MorvaneApp&utm_medium=iOSMobileApp&utm_campaign=Morvane_Me_App");
-    EXPECT_TRUE(page->loaded);
-    EXPECT_FALSE(page->HUD);
+    EXPECT_TRUE(page->loading.loaded);
+    EXPECT_FALSE(page->loading.HUD);
 }
 
 // A guide written in the editor shows when the viewer is back, and stays the card's after the ring
@@ -240,7 +240,7 @@ TEST_F(CardViewerTest, ABookmarkNamingAPageOfItsDeckOpensThatPage) {
     const auto page = std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(top());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->webView->html(), "<h1>The second card</h1>");
-    EXPECT_TRUE(page->loaded);
+    EXPECT_TRUE(page->loading.loaded);
     EXPECT_FALSE(page->failureLabel);
 }
 

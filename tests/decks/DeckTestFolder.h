@@ -38,6 +38,6 @@ class DeckTestFolder final {
     static std::string query(const std::filesystem::path& directory, const std::string& sql);
 
   private:
-    ui::SandboxContainer sandbox;
+    testing::SandboxContainer sandbox;
     std::vector<std::string> lines;
 };

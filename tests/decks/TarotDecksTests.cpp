@@ -336,8 +336,8 @@ TEST(TarotDecks, AnUninstallKilledMidwayLeavesNoHalfDeck) {
             TarotDecks decks;
             const auto registered = decks.getDeckWithName(deck.name);
             ASSERT_TRUE(registered);
-            killed = ui::KilledWriter::killAtFirstChangeOf(deck.directory,
-                                                           [&] { decks.uninstallTarotDeck(registered); });
+            killed = testing::KilledWriter::killAtFirstChangeOf(
+                deck.directory, [&] { decks.uninstallTarotDeck(registered); });
         }
         ASSERT_TRUE(killed);
 
@@ -384,7 +384,7 @@ TEST(TarotDecks, TheAnnouncedDecksListIsASetThatEmptiesToNoKey) {
     EXPECT_TRUE(TarotDecks::getListOfDecksAlreadyInStore().empty());
 
     // The list is on disk once saved: an app killed right after still has it at its next launch.
-    ui::KilledWriter::killAfter([] { TarotDecks::saveListOfDecksAlreadyInStore({"31"}); });
+    testing::KilledWriter::killAfter([] { TarotDecks::saveListOfDecksAlreadyInStore({"31"}); });
     foundation::Preferences onDisk(foundation::Preferences::standard().file());
     EXPECT_EQ(onDisk.objectForKey("kStoreTarotDecksInventoy"), foundation::Json::array({"31"}));
 }

@@ -35,7 +35,7 @@ Json forecastRecord(unsigned deckID, bool withTexts) {
     return record;
 }
 
-std::string labelText(const ui::AppDriver& driver, const char* name) {
+std::string labelText(const testing::AppDriver& driver, const char* name) {
     const auto label = std::dynamic_pointer_cast<ui::Label>(driver.findByName(name));
     return label ? label->text() : "<no label>";
 }
@@ -93,11 +93,11 @@ TEST(DailyForecastViewController, ShowsTheDaysForecastAndCloses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto delegate = std::make_shared<HomeDelegate>();
-        ui::DriverOptions options;
+        testing::DriverOptions options;
         options.device = c.device;
         options.orientation = c.orientation;
         options.bundle = test_paths::bundleDir();
-        ui::AppDriver driver(delegate, options);
+        testing::AppDriver driver(delegate, options);
         driver.launch();
         foundation::Analytics::shared().clear();
 

@@ -46,7 +46,7 @@ class ForecastFixture final {
     static std::optional<foundation::Json> recordFor(foundation::Date day);
 
   private:
-    ui::SandboxContainer sandbox;
+    testing::SandboxContainer sandbox;
 };
 
 // Saved spreads handed to the writer and the search as the spreads subsystem would.

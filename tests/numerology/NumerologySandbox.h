@@ -14,5 +14,5 @@ class NumerologySandbox final {
     const std::filesystem::path& bundle() const { return sandbox.bundle(); }
 
   private:
-    ui::SandboxContainer sandbox;
+    testing::SandboxContainer sandbox;
 };

@@ -3,9 +3,9 @@
 #include "platform/services/Bitmap.h"
 #include "platform/services/PngCodec.h"
 #include "platform/ui/Label.h"
-#include "readings/UIBubbleHeaderTableViewCell.h"
-#include "readings/UIBubbleTableView.h"
-#include "readings/UIBubbleTableViewCell.h"
+#include "readings/screens/UIBubbleHeaderTableViewCell.h"
+#include "readings/screens/UIBubbleTableView.h"
+#include "readings/screens/UIBubbleTableViewCell.h"
 
 #include <gtest/gtest.h>
 

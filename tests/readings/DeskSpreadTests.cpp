@@ -11,11 +11,11 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
 #include "readings/ClientAssignment.h"
-#include "readings/ClientReadingViewController.h"
-#include "readings/ClientSpreadViewController.h"
-#include "readings/DeskStoryboard.h"
-#include "readings/PreviousReadingViewController.h"
-#include "spreads/SpreadPaneRouter.h"
+#include "readings/screens/ClientReadingViewController.h"
+#include "readings/screens/ClientSpreadViewController.h"
+#include "readings/screens/DeskStoryboard.h"
+#include "readings/screens/PreviousReadingViewController.h"
+#include "spreads/screens/SpreadPaneRouter.h"
 #include "tests/readings/DeskTestFixture.h"
 
 #include <gtest/gtest.h>

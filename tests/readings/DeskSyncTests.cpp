@@ -4,8 +4,8 @@
 #include "platform/ui/TableView.h"
 #include "readings/ClientAssignment.h"
 #include "readings/ClientAssignments.h"
-#include "readings/DeskStoryboard.h"
-#include "readings/TarotClientsViewController.h"
+#include "readings/screens/DeskStoryboard.h"
+#include "readings/screens/TarotClientsViewController.h"
 #include "service/ServiceRequest.h"
 #include "tests/readings/DeskTestFixture.h"
 

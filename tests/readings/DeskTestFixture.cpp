@@ -3,8 +3,8 @@
 #include "platform/ui/NavigationController.h"
 #include "readings/ClientAssignment.h"
 #include "readings/ClientAssignments.h"
-#include "readings/ClientReadingViewController.h"
-#include "readings/DeskStoryboard.h"
+#include "readings/screens/ClientReadingViewController.h"
+#include "readings/screens/DeskStoryboard.h"
 #include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
 

@@ -114,8 +114,8 @@ TEST_F(AccountScreensDeathTest, ALoginKilledAsItStoresKeepsEMailAndPasswordToget
                 UserAccount::setMorvaneUserAccountEmailAddr("earlier@example.com");
                 UserAccount::setMorvaneUserAccountPassword("");
             });
-            const bool killed =
-                ui::KilledWriter::killAtFirstChangeOf(foundation::Container::shared().keychainFile(), [this] {
+            const bool killed = testing::KilledWriter::killAtFirstChangeOf(
+                foundation::Container::shared().keychainFile(), [this] {
                     logInWithDialog(StandInService::demoClientEmail, StandInService::demoClientPassword);
                 });
             const std::string email = UserAccount::getMorvaneUserAccountEmailAddr().value_or("");
@@ -171,6 +171,33 @@ TEST_F(AccountScreensTest, LogoutForgetsTheAccountAtOnce) {
     EXPECT_FALSE(UserAccount::getMorvaneUserGroups());
     EXPECT_EQ(home->loginButton->title(), "Login");
     EXPECT_EQ(sections().size(), 2u);
+}
+
+// The service sends a reading's notifications to the device its account signed in on last: each
+// login on the account home registers the device's push token again, a refused one does not.
+TEST_F(AccountScreensTest, ALoginLinksTheDeviceToTheAccount) {
+    showAccountHome([] { UserDefaults::saveDeviceToken("\x0a\x0b"); });
+    const struct {
+        const char* email;
+        const char* password;
+        const char* linked;
+    } logins[] = {
+        {StandInService::demoClientEmail, StandInService::demoClientPassword,
+         StandInService::demoClientEmail},
+        {StandInService::demoReaderEmail, StandInService::demoReaderPassword,
+         StandInService::demoReaderEmail},
+        {StandInService::demoClientEmail, "wrong", StandInService::demoReaderEmail},
+    };
+    for (const auto& login : logins) {
+        SCOPED_TRACE(std::string(login.email) + " " + login.password);
+        if (UserAccount::isUserLoggedIn()) {
+            ASSERT_TRUE(driver->tap("Logout")) << driver->lastError();
+            ASSERT_TRUE(driver->answerAlert("Logout"));
+        }
+        logInWithDialog(login.email, login.password);
+        EXPECT_EQ(service.deviceAccount("0a0b"), login.linked);
+    }
+    EXPECT_EQ(requests("register", "notifications").size(), 2u);
 }
 
 TEST_F(AccountScreensTest, NoConnectionShowsANoticeAndChangesNothing) {

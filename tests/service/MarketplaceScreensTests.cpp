@@ -11,10 +11,10 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/VideoPlayerView.h"
-#include "readings/ReadingPhotoViewController.h"
-#include "readings/ReadingPopUpViewController.h"
 #include "readings/TarotReading.h"
 #include "readings/TarotReadings.h"
+#include "readings/screens/ReadingPhotoViewController.h"
+#include "readings/screens/ReadingPopUpViewController.h"
 #include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
 #include "service/marketplace/ReadingPackages.h"
@@ -44,12 +44,12 @@
 #include "shop/screens/DeckInfoMasterViewController.h"
 #include "shop/screens/ShopStoryboard.h"
 #include "shop/screens/TarotStoreMasterViewController.h"
-#include "spreads/SpreadQuestionViewController.h"
-#include "spreads/SpreadTemplatePreViewController.h"
 #include "spreads/TarotSpreads.h"
-#include "spreads/TarotStoryboard.h"
 #include "spreads/UserSpread.h"
-#include "spreads/UserSpreadReceiver.h"
+#include "spreads/screens/SpreadQuestionViewController.h"
+#include "spreads/screens/SpreadTemplatePreViewController.h"
+#include "spreads/screens/TarotStoryboard.h"
+#include "spreads/screens/UserSpreadReceiver.h"
 #include "tests/CaseName.h"
 #include "tests/DeviceKindPrinter.h"
 #include "tests/TestPaths.h"
@@ -136,7 +136,10 @@ class MarketplaceScreensTest : public ServiceTest {
 
 TEST_F(MarketplaceScreensTest, APackageIsOrderedAfterLoginQuestionAndMedium) {
     // The balance the login finds: no news to tell.
-    auto navigation = showPackages([] { UserAccount::setMorvaneUserCredits(5000); });
+    auto navigation = showPackages([] {
+        UserAccount::setMorvaneUserCredits(5000);
+        UserDefaults::saveDeviceToken("\x0a\x0b");
+    });
     ASSERT_TRUE(driver->findByText("Heart Questions")) << driver->screenText();
     EXPECT_FALSE(driver->findByText("New Moon Letter")) << "never ordered: not among the best sellers";
     ASSERT_TRUE(driver->selectRow("packagesTable", 0, 0));
@@ -153,6 +156,8 @@ TEST_F(MarketplaceScreensTest, APackageIsOrderedAfterLoginQuestionAndMedium) {
     runUntilIdle();
     EXPECT_EQ(alertTitle(), "Your Question") << "the login starts the availability enquiry";
     EXPECT_EQ(requests("packages", "enquire").size(), 1u);
+    EXPECT_EQ(service.deviceAccount("0a0b"), StandInService::demoClientEmail)
+        << "the login links the device to the account, as one on the account home does";
     ASSERT_TRUE(driver->answerAlert("OK"));
 
     answerQuestionPopUp("Will we move house this year?");
@@ -767,13 +772,13 @@ TEST_F(MarketplaceScreensTest, AShopDecksVideoRowPlaysItsVideo) {
             ShopStoryboard::instantiateDeckShop(&MarketplaceStoryboard::instantiateVideo));
         auto split =
             std::make_shared<ui::SplitViewController>(navigation, std::make_shared<ui::ViewController>());
-        ui::DriverOptions options; // the iPad's screens are landscape only
+        testing::DriverOptions options; // the iPad's screens are landscape only
         options.device = device;
         options.orientation =
             pad ? ui::InterfaceOrientation::LandscapeLeft : ui::InterfaceOrientation::Portrait;
         options.bundle = test_paths::bundleDir();
-        driver = std::make_unique<ui::AppDriver>(
-            std::make_shared<ui::SingleScreenDelegate>(
+        driver = std::make_unique<testing::AppDriver>(
+            std::make_shared<testing::SingleScreenDelegate>(
                 pad ? std::static_pointer_cast<ui::ViewController>(split) : navigation),
             options);
         HelpPopUpViewController::setPageHelperHasBeenSeen("DeckShop");

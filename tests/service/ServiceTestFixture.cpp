@@ -28,11 +28,12 @@ void ServiceTest::show(std::shared_ptr<ui::ViewController> root, ui::DeviceKind 
     if (!root) {
         root = std::make_shared<ui::ViewController>();
     }
-    ui::DriverOptions options;
+    testing::DriverOptions options;
     options.device = device;
     options.orientation = heldAs;
     options.bundle = test_paths::bundleDir();
-    driver = std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(root), options);
+    driver =
+        std::make_unique<testing::AppDriver>(std::make_shared<testing::SingleScreenDelegate>(root), options);
     if (prepare) {
         prepare();
     }

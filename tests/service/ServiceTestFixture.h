@@ -33,5 +33,5 @@ class ServiceTest : public ::testing::Test {
     // How the device is held when show() launches.
     ui::InterfaceOrientation heldAs = ui::InterfaceOrientation::Portrait;
     StandInService service{{":memory:", PasswordHash::Cost::Minimal, StandInOptions::Journal::Kept}};
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
 };

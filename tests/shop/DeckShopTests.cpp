@@ -618,11 +618,12 @@ TEST_F(DeckShopTest, OnIPadTheShelfShowsTheOfferedCoversAndOpensADeckPage) {
     navigation = std::make_shared<ui::NavigationController>(ShopStoryboard::instantiateDeckShop());
     auto split =
         std::make_shared<ui::SplitViewController>(navigation, std::make_shared<ui::ViewController>());
-    ui::DriverOptions options; // the iPad's screens are landscape only
+    testing::DriverOptions options; // the iPad's screens are landscape only
     options.device = ui::DeviceKind::IPad;
     options.orientation = ui::InterfaceOrientation::LandscapeLeft;
     options.bundle = test_paths::bundleDir();
-    driver = std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(split), options);
+    driver =
+        std::make_unique<testing::AppDriver>(std::make_shared<testing::SingleScreenDelegate>(split), options);
     HelpPopUpViewController::setPageHelperHasBeenSeen("DeckShop");
     driver->launch();
     runUntilIdle();

@@ -5,7 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
-#include "spreads/TarotEventTimingViewController.h"
+#include "spreads/screens/TarotEventTimingViewController.h"
 #include "tests/CaseName.h"
 #include "tests/spreads/SpreadStoreFixture.h"
 
@@ -56,12 +56,12 @@ class EventTimingScreenTest : public SpreadStoreTest {
     void SetUp() override {
         auto first = std::make_shared<ui::ViewController>();
         navigation = std::make_shared<ui::NavigationController>(first);
-        ui::DriverOptions options;
+        testing::DriverOptions options;
         options.device = device;
         options.now = localDate("2017-06-14 10:00:00");
         options.container = foundation::Container::shared().root();
-        driver =
-            std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(navigation), options);
+        driver = std::make_unique<testing::AppDriver>(
+            std::make_shared<testing::SingleScreenDelegate>(navigation), options);
         driver->launch();
         navigation->pushViewController(screen, false);
         driver->advance(2);
@@ -85,7 +85,7 @@ class EventTimingScreenTest : public SpreadStoreTest {
     ui::DeviceKind device = ui::DeviceKind::IPhone4;
     std::shared_ptr<Screen> screen = std::make_shared<Screen>();
     std::shared_ptr<ui::NavigationController> navigation;
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
 };
 
 TEST_F(EventTimingScreenTest, DealsTheWholePileFaceDownWithinTheScreen) {

@@ -10,9 +10,9 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "spreads/FavouriteSpreadsViewController.h"
 #include "spreads/SpreadTemplates.h"
 #include "spreads/TarotSpreads.h"
+#include "spreads/screens/FavouriteSpreadsViewController.h"
 #include "tests/CaseName.h"
 #include "tests/spreads/SpreadStoreFixture.h"
 
@@ -38,12 +38,12 @@ class FavouriteSpreadsTest : public SpreadStoreTest {
                 return step;
             });
         }
-        ui::DriverOptions options;
+        testing::DriverOptions options;
         options.device = ui::DeviceKind::IPhone4;
         options.now = localDate("2017-06-14 10:00:00");
         options.container = foundation::Container::shared().root();
-        driver =
-            std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(navigation), options);
+        driver = std::make_unique<testing::AppDriver>(
+            std::make_shared<testing::SingleScreenDelegate>(navigation), options);
     }
 
     // Launches with these favourites stored (none: the default).
@@ -74,7 +74,7 @@ class FavouriteSpreadsTest : public SpreadStoreTest {
     std::shared_ptr<FavouriteSpreadsViewController> screen =
         std::make_shared<FavouriteSpreadsViewController>();
     std::shared_ptr<ui::NavigationController> navigation;
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
 };
 
 TEST_F(FavouriteSpreadsTest, AFavouriteIsAddedFromThePickerAndStoredWhenEditingEnds) {

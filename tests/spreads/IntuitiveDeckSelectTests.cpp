@@ -6,8 +6,8 @@
 #include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
-#include "spreads/IntuitiveDeckSelectViewController.h"
 #include "spreads/UserSpread.h"
+#include "spreads/screens/IntuitiveDeckSelectViewController.h"
 #include "tests/TestPaths.h"
 #include "tests/decks/DeckTestFolder.h"
 
@@ -56,11 +56,11 @@ TEST(IntuitiveDeckSelectTest, OffersEveryInstalledDeckOnceAndHandsTheTouchedOneO
     choice->setUserSpread(spread);
     choice->addSegue("fromIntuitiveDeckSelect", ui::SegueKind::Push,
                      [] { return std::make_shared<ui::ViewController>(); });
-    ui::DriverOptions options;
+    testing::DriverOptions options;
     options.container = foundation::Container::shared().root();
     options.bundle = test_paths::bundleDir();
-    ui::AppDriver driver(
-        std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(choice)),
+    testing::AppDriver driver(
+        std::make_shared<testing::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(choice)),
         options);
     driver.launch();
 

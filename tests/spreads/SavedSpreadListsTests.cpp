@@ -10,12 +10,13 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "spreads/SavedSpreadsViewController.h"
 #include "spreads/SpreadTemplates.h"
-#include "spreads/SuperSaveSpreadsViewController.h"
 #include "spreads/TarotSpreads.h"
+#include "spreads/screens/SavedSpreadsViewController.h"
+#include "spreads/screens/SuperSaveSpreadsViewController.h"
 #include "tests/spreads/SpreadStoreFixture.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 
 // The saved-spread lists: grouped and ungrouped rows, the category list, the load limit with its
@@ -51,15 +52,17 @@ class SavedSpreadListsTest : public SpreadStoreTest {
         return store;
     }
 
-    template <typename Screen> std::unique_ptr<ui::AppDriver> show(const std::shared_ptr<Screen>& screen) {
+    template <typename Screen>
+    std::unique_ptr<testing::AppDriver> show(const std::shared_ptr<Screen>& screen,
+                                        ui::DeviceKind device = ui::DeviceKind::IPhone4) {
         screen->tarotSpreads = &TarotSpreads::getInstance();
         auto navigation = std::make_shared<ui::NavigationController>(screen);
-        ui::DriverOptions options;
-        options.device = ui::DeviceKind::IPhone4;
+        testing::DriverOptions options;
+        options.device = device;
         options.now = localDate("2017-06-14 10:00:00");
         options.container = foundation::Container::shared().root();
-        auto driver =
-            std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(navigation), options);
+        auto driver = std::make_unique<testing::AppDriver>(
+            std::make_shared<testing::SingleScreenDelegate>(navigation), options);
         driver->launch();
         return driver;
     }
@@ -98,6 +101,34 @@ TEST_F(SavedSpreadListsTest, GroupedRowsCountEachCategoryAndUngroupedRowsListEve
     EXPECT_EQ(rows[3], names.getTemplateName(312).value_or("?") + " | May 31, 2017");
     driver->runUntilIdle();
     EXPECT_TRUE(screen->tableView->cellForRowAtIndexPath({0, 0})->imageView()->image());
+}
+
+// A forecast's question is its long date: on an iPhone its row shows all of it, also when the list
+// was first shown grouped and its rows are cells the category rows left.
+TEST_F(SavedSpreadListsTest, ALongDateShowsWholeInTheUngroupedListOnIPhones) {
+    const std::string date = "Wednesday, September 30, 2026";
+    writeSpread(spreadsFolder(), localDate("2017-05-31 09:00:00"), {{"category", 1}, {"question", date}});
+    const auto squeezed = [](std::string text) {
+        std::erase_if(text, [](unsigned char c) { return std::isspace(c); });
+        return text;
+    };
+    for (const auto device : {ui::DeviceKind::IPhone4, ui::DeviceKind::IPhone5}) {
+        SCOPED_TRACE(device == ui::DeviceKind::IPhone4 ? "iPhone 4" : "iPhone 5");
+        UserDefaults::saveSavedSpreadsGroupingPref(true);
+        freshStore();
+        auto screen = std::make_shared<SuperSaveSpreadsViewController>();
+        auto driver = show(screen, device);
+        driver->screen();
+        screen->groupingButtonSelected();
+        driver->screen();
+        const auto title = screen->tableView->cellForRowAtIndexPath({0, 0})->textLabel();
+        ASSERT_EQ(title->text(), date);
+        std::string drawn;
+        for (const auto& line : title->textLines()) {
+            drawn += line;
+        }
+        EXPECT_EQ(squeezed(drawn), squeezed(date)) << "drawn at " << title->effectiveFont().size();
+    }
 }
 
 // A question of blanks says nothing, so the row is named by the spread's template; once its last

@@ -1,8 +1,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "spreads/SpreadLayout.h"
-#include "spreads/SpreadLayoutHelper.h"
-#include "spreads/SpreadLayoutRenderer.h"
+#include "spreads/screens/SpreadLayoutHelper.h"
+#include "spreads/screens/SpreadLayoutRenderer.h"
 #include "tests/spreads/SpreadLayoutFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "spreads/SpreadTemplate.h"
-#include "spreads/SpreadTemplatePreViewController.h"
+#include "spreads/screens/SpreadTemplatePreViewController.h"
 #include "tests/CaseName.h"
 #include "tests/spreads/SpreadLayoutFixture.h"
 

@@ -12,10 +12,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Toolbar.h"
-#include "spreads/SpreadLayoutRenderer.h"
 #include "spreads/SpreadTemplate.h"
-#include "spreads/SpreadViewController.h"
 #include "spreads/UserSpread.h"
+#include "spreads/screens/SpreadLayoutRenderer.h"
+#include "spreads/screens/SpreadViewController.h"
 #include "tests/CaseName.h"
 #include "tests/spreads/SpreadLayoutFixture.h"
 
@@ -63,14 +63,14 @@ std::shared_ptr<RecordingSpreadScreen> screenFor(std::shared_ptr<UserSpread> spr
 }
 
 // The screen launched in a navigation controller on a device held as `held`.
-std::unique_ptr<ui::AppDriver> launchInNavigation(const std::shared_ptr<SpreadViewController>& screen,
-                                                  DeviceKind device, InterfaceOrientation held) {
-    ui::DriverOptions options;
+std::unique_ptr<testing::AppDriver> launchInNavigation(const std::shared_ptr<SpreadViewController>& screen,
+                                                       DeviceKind device, InterfaceOrientation held) {
+    testing::DriverOptions options;
     options.device = device;
     options.orientation = held;
     options.container = foundation::Container::shared().root();
-    auto driver = std::make_unique<ui::AppDriver>(
-        std::make_shared<ui::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)),
+    auto driver = std::make_unique<testing::AppDriver>(
+        std::make_shared<testing::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)),
         options);
     // The spread screen's guide would show first, in the app's fixed orientation.
     HelpPopUpViewController::setPageHelperHasBeenSeen("Spreads");

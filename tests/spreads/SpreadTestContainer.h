@@ -25,6 +25,6 @@ class SpreadTestContainer final {
     bool logged(const std::string& fragment) const;
 
   private:
-    ui::SandboxContainer sandbox;
+    testing::SandboxContainer sandbox;
     std::vector<std::string> logLines;
 };

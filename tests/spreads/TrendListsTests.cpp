@@ -16,12 +16,12 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextView.h"
-#include "spreads/AllTimeTrendsViewController.h"
-#include "spreads/CurrentTrendingCardsViewController.h"
-#include "spreads/FilterCardStatsViewController.h"
-#include "spreads/TarotStoryboard.h"
 #include "spreads/TarotUserStats.h"
-#include "spreads/TrendsTarotCardViewController.h"
+#include "spreads/screens/AllTimeTrendsViewController.h"
+#include "spreads/screens/CurrentTrendingCardsViewController.h"
+#include "spreads/screens/FilterCardStatsViewController.h"
+#include "spreads/screens/TarotStoryboard.h"
+#include "spreads/screens/TrendsTarotCardViewController.h"
 #include "tests/CaseName.h"
 #include "tests/spreads/SpreadStoreFixture.h"
 
@@ -69,15 +69,15 @@ class TrendListsTest : public SpreadStoreTest {
     void show(const std::shared_ptr<ui::ViewController>& screen,
               ui::DeviceKind device = ui::DeviceKind::IPhone4) {
         navigation = std::make_shared<ui::NavigationController>(screen);
-        ui::DriverOptions options;
+        testing::DriverOptions options;
         options.device = device;
         if (device == ui::DeviceKind::IPad) {
             options.orientation = ui::InterfaceOrientation::LandscapeLeft;
         }
         options.now = localDate("2017-06-14 10:00:00");
         options.container = foundation::Container::shared().root();
-        driver =
-            std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(navigation), options);
+        driver = std::make_unique<testing::AppDriver>(
+            std::make_shared<testing::SingleScreenDelegate>(navigation), options);
         driver->launch();
     }
 
@@ -100,7 +100,7 @@ class TrendListsTest : public SpreadStoreTest {
     }
 
     std::shared_ptr<ui::NavigationController> navigation;
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
 };
 
 struct FilterCase {

@@ -1,7 +1,7 @@
 // The stand-in service as its own process under hostile and heavy load: slow connections, large
 // syncs and registrations must leave room for the app; bodies over the limit must be refused before
 // they are read, leaving memory as it was; many large forms at once stay within the service's
-// memory bound; deep nesting is refused; an order is charged once per genuine order.
+// memory bound; deep nesting is refused; an order is charged once however often it is sent.
 // Run by CTest (MORVANE_BIN names the build's bin folder); every step is bounded in time. The
 // verdicts are what the service does (answers, refuses, stays bounded), never how fast: the waits
 // are printed as diagnostics, and measured under load by the benchmarks.
@@ -261,7 +261,7 @@ test('anonymous requests are answered during registrations in a loop', { timeout
   t.diagnostic(`an anonymous request waited at most ${slowest.toFixed(0)} ms`);
 });
 
-test('a genuine second order is charged, a resend of the first is not', { timeout: 30000 }, async () => {
+test('a second order is charged, the first sent again is not, after an enquiry too', { timeout: 30000 }, async () => {
   const ask = async (fields) => JSON.parse((await post({ ...client, ...fields })).body);
   const { packages } = await ask({ view: 'public', task: 'packages' });
   const offered = packages.find((entry) => String(entry.formats || '').length > 0) || packages[0];
@@ -276,7 +276,10 @@ test('a genuine second order is charged, a resend of the first is not', { timeou
   const price = start - await balance();
   assert.ok(price > 0, 'the order was charged');
   assert.equal((await ask({ view: 'packages', task: 'enquire', package: String(offered.id) })).status, 'ok');
-  const second = await ask(order);
+  const again = await ask(order);
+  assert.equal(again.reading.id, first.reading.id, 'ordered again after a lost answer, it is the first order');
+  assert.equal(await balance(), start - price, 'and is not charged twice');
+  const second = await ask({ ...order, question: 'Shall I go?' });
   assert.notEqual(second.reading.id, first.reading.id, 'the second order is a reading of its own');
   assert.equal(await balance(), start - 2 * price, 'and is charged');
 });

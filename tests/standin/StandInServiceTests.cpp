@@ -23,7 +23,11 @@ using Json = nlohmann::json;
 // A bare connection to the service, for clients that misbehave.
 class RawConnection {
   public:
-    explicit RawConnection(int port) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+    // `receiveBuffer` (bytes) small makes a client that reads nothing stall its answer soon.
+    explicit RawConnection(int port, int receiveBuffer = 0) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        if (receiveBuffer > 0) {
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -49,6 +53,17 @@ class RawConnection {
             got.append(buffer, static_cast<std::size_t>(n));
         }
         return got;
+    }
+
+    // The first piece the service sends, waiting at most `seconds` for it; the rest stays unread.
+    std::string receiveFirst(int seconds) {
+        pollfd watched{fd, POLLIN, 0};
+        char buffer[1024];
+        if (::poll(&watched, 1, seconds * 1000) <= 0) {
+            return {};
+        }
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
     }
 
     int fd;
@@ -248,6 +263,35 @@ TEST(StandInServerLimits, SlowAndIdleConnectionsGiveWayToWaitingOnes) {
                                                                {"task", "guideprice"},
                                                                {"spread", "305"}});
     ASSERT_TRUE(answer) << "all four threads stay held";
+    EXPECT_EQ(answer->status, 200);
+}
+
+// Clients that ask for a deck package and then read nothing of it hold every thread with an
+// answer that cannot leave; a request of the app coming after them is still answered, long before
+// the answers' own stall limit.
+TEST(StandInServerLimits, AnswersNobodyReadsGiveWayToWaitingRequests) {
+    StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+    options.limits.connections = 8;
+    options.limits.answerStall = std::chrono::minutes(10);
+    StandInService service(options);
+    // Far more than the loopback holds in its buffers for a client that reads nothing.
+    service.shop().setPackage("deck.tidewater", std::string(8 * 1024 * 1024, 'p'));
+    const int port = service.start();
+    std::vector<std::unique_ptr<RawConnection>> readingNothing;
+    for (std::size_t i = 0; i < options.limits.connections; ++i) {
+        readingNothing.push_back(std::make_unique<RawConnection>(port, 4096));
+        readingNothing.back()->send("GET /store/content/deck.tidewater HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        ASSERT_EQ(readingNothing.back()->receiveFirst(60).rfind("HTTP/1.1 200", 0), 0u)
+            << "connection " << i << " is served its package";
+    }
+    httplib::Client app("127.0.0.1", port);
+    app.set_read_timeout(120);
+    const auto answer = app.Post("/index.php", httplib::Params{{"format", "raw"},
+                                                               {"option", "com_mobileapp"},
+                                                               {"view", "tarotreaders"},
+                                                               {"task", "guideprice"},
+                                                               {"spread", "305"}});
+    ASSERT_TRUE(answer) << "the answers nobody reads keep every thread";
     EXPECT_EQ(answer->status, 200);
 }
 
@@ -458,6 +502,35 @@ TEST_F(StandInServiceTest, RegistrationValidatesAndThenTheAccountLogsIn) {
         << "recovery does not reveal who has an account";
 }
 
+// Every app on the machine registers from 127.0.0.1: the service may be given a larger share.
+TEST(StandInRegistrations, AnAddressRegistersItsShareOfAccountsThenWaits) {
+    for (const int share : {PasswordCheck::defaultRegistrationsPerAddress, 3}) {
+        SCOPED_TRACE(share);
+        StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+        options.registrationsPerAddress = share;
+        StandInService service(options);
+        httplib::Client client("127.0.0.1", service.start());
+        client.set_read_timeout(120);
+        const auto registering = [&](int n) {
+            const std::string email = "user" + std::to_string(n) + "@example.com";
+            return answerOf(client.Post("/index.php", httplib::Params{{"format", "raw"},
+                                                                      {"option", "com_mobileapp"},
+                                                                      {"view", "accounts"},
+                                                                      {"task", "register"},
+                                                                      {"firstname", "Ann"},
+                                                                      {"name", "Ann Lee"},
+                                                                      {"username", email},
+                                                                      {"email", email},
+                                                                      {"password", "tarot-7"},
+                                                                      {"password2", "tarot-7"}}))["status"];
+        };
+        for (int n = 0; n < share; ++n) {
+            EXPECT_EQ(registering(n), "OK") << n;
+        }
+        EXPECT_EQ(registering(share), "Too Many Attempts");
+    }
+}
+
 TEST_F(StandInServiceTest, PasswordsAreStoredOnlyAsHashes) {
     const auto folder = std::filesystem::temp_directory_path() / ("standin-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -509,45 +582,100 @@ TEST_F(StandInServiceTest, AnOrderResentWhileUnansweredIsChargedOnceAndALaterOne
     EXPECT_NE(redrawn["spreadID"], drawn["spreadID"]);
 }
 
-TEST_F(StandInServiceTest, AGenuineSecondOrderEnquiresAgainAndIsChargedWhileAResendIsNot) {
+// While an order's reading waits, the same order is that reading, whoever enquires in between: the
+// app resending it, another device of the account enquiring, or the client placing it again after
+// the app reported "Submission Error" and promised no second charge. Another question, package,
+// cards or reader make another order.
+TEST_F(StandInServiceTest, AnOrderIsChargedOnceWhateverIsAskedBetweenItsSubmissions) {
+    enum class Reading { First, New };
     const struct {
-        const char* kind;
-        const char* enquiry;
-        httplib::Params enquire;
-        const char* submission;
+        const char* what;
+        const char* view;
+        // Whether an enquiry (the fields' package, or spread and reader) comes before the submission.
+        bool enquires;
         httplib::Params order;
-    } orders[] = {
-        {"package",
-         "enquire",
-         {{"package", "1"}},
+        Reading reading;
+    } steps[] = {
+        {"a package",
+         "packages",
+         true,
+         {{"package", "1"}, {"question", "Move?"}, {"medium", "1"}},
+         Reading::New},
+        {"its resend",
+         "packages",
+         false,
+         {{"package", "1"}, {"question", "Move?"}, {"medium", "1"}},
+         Reading::First},
+        {"its resend after another device enquired",
+         "packages",
+         true,
+         {{"package", "1"}, {"question", "Move?"}, {"medium", "1"}},
+         Reading::First},
+        {"the package again after a Submission Error",
+         "packages",
+         true,
+         {{"package", "1"}, {"question", "Move?"}, {"medium", "1"}},
+         Reading::First},
+        {"another question, from another device",
+         "packages",
+         true,
+         {{"package", "1"}, {"question", "Shall we move house?"}, {"medium", "1"}},
+         Reading::New},
+        {"another package", "packages", true, {{"package", "2"}, {"question", "Move?"}}, Reading::New},
+        {"a spread",
          "reading",
-         {{"package", "1"}, {"question", "Will we move this year?"}, {"medium", "1"}}},
-        {"spread",
-         "enquire",
-         {{"spread", "305"}, {"reader", "1"}},
-         "spreadreading",
-         {{"spread", "305"}, {"reader", "1"}, {"cards", "12,-47,3"}, {"deck", "1"}}},
+         true,
+         {{"spread", "305"}, {"reader", "1"}, {"cards", "12,-47,3"}, {"deck", "1"}, {"rquestion", "Why?"}},
+         Reading::New},
+        {"its resend after another device enquired",
+         "reading",
+         true,
+         {{"spread", "305"}, {"reader", "1"}, {"cards", "12,-47,3"}, {"deck", "1"}, {"rquestion", "Why?"}},
+         Reading::First},
+        {"the spread again after a Submission Error",
+         "reading",
+         true,
+         {{"spread", "305"}, {"reader", "1"}, {"cards", "12,-47,3"}, {"deck", "1"}, {"rquestion", "Why?"}},
+         Reading::First},
+        {"other cards",
+         "reading",
+         true,
+         {{"spread", "305"}, {"reader", "1"}, {"cards", "5,6,-7"}, {"deck", "1"}, {"rquestion", "Why?"}},
+         Reading::New},
+        {"another reader",
+         "reading",
+         true,
+         {{"spread", "305"}, {"reader", "2"}, {"cards", "12,-47,3"}, {"deck", "1"}, {"rquestion", "Why?"}},
+         Reading::New},
     };
-    for (const auto& order : orders) {
-        const std::string view = order.kind == std::string("package") ? "packages" : "reading";
-        const long long before = service.credits(StandInService::demoClientEmail);
-        ASSERT_EQ(asClient(view, order.enquiry, order.enquire)["status"], "ok") << order.kind;
-        const Json first = asClient(view, order.submission, order.order);
-        ASSERT_EQ(first["status"], "ok") << order.kind << first.dump();
-        const long long price = before - first["credits"].get<long long>();
-        EXPECT_GT(price, 0) << order.kind;
-        const Json resent = asClient(view, order.submission, order.order);
-        EXPECT_EQ(resent["reading"]["id"], first["reading"]["id"]) << order.kind << ": a resend";
-        EXPECT_EQ(service.credits(StandInService::demoClientEmail), before - price) << order.kind;
-
-        ASSERT_EQ(asClient(view, order.enquiry, order.enquire)["status"], "ok") << order.kind;
-        const Json second = asClient(view, order.submission, order.order);
-        ASSERT_EQ(second["status"], "ok") << order.kind;
-        EXPECT_NE(second["reading"]["id"], first["reading"]["id"])
-            << order.kind << ": a genuine second order";
-        EXPECT_EQ(service.credits(StandInService::demoClientEmail), before - 2 * price) << order.kind;
-        EXPECT_EQ(asClient(view, order.submission, order.order)["reading"]["id"], second["reading"]["id"])
-            << order.kind << ": the second order's own resend";
+    const std::string email = "many-orders@example.com";
+    service.createAccount(email, "many-orders", 100000, "2");
+    std::vector<Json> readings;
+    Json first;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const long long before = service.credits(email);
+        auto fields = step.order;
+        fields.emplace("email", email);
+        fields.emplace("password", "many-orders");
+        if (step.enquires) {
+            ASSERT_EQ(post(step.view, "enquire", fields)["status"], "ok");
+        }
+        const Json answer =
+            post(step.view, step.view == std::string("packages") ? "reading" : "spreadreading", fields);
+        ASSERT_EQ(answer["status"], "ok") << answer.dump();
+        const long long after = service.credits(email);
+        EXPECT_EQ(answer["credits"], after);
+        const Json id = answer["reading"]["id"];
+        if (step.reading == Reading::First) {
+            EXPECT_EQ(id, first) << "the reading the order made";
+            EXPECT_EQ(after, before) << "not charged twice";
+            continue;
+        }
+        EXPECT_EQ(std::find(readings.begin(), readings.end(), id), readings.end()) << "a reading of its own";
+        EXPECT_LT(after, before) << "and charged";
+        readings.push_back(id);
+        first = id;
     }
 }
 
@@ -576,11 +704,16 @@ TEST_F(StandInServiceTest, AResendFindsItsOrderWhenTheOrderSpentTheBalance) {
         ASSERT_EQ(first["status"], "ok") << order.view;
         const Json placed = post(order.view, order.submission, order.order);
         ASSERT_EQ(placed["status"], "ok") << order.view;
+        EXPECT_EQ(post(order.view, "enquire", order.order)["status"], "ok")
+            << order.view << ": the client orders again after a lost answer";
         const Json resent = post(order.view, order.submission, order.order);
         EXPECT_EQ(resent["status"], "ok") << order.view << ": " << resent;
         EXPECT_EQ(resent["reading"]["id"], placed["reading"]["id"]) << order.view;
         EXPECT_EQ(resent["credits"], 0) << order.view;
         EXPECT_EQ(service.credits(email), 0) << order.view << ": charged once";
+        order.order.find(order.view == std::string("packages") ? "package" : "reader")->second = "2";
+        EXPECT_EQ(post(order.view, "enquire", order.order)["status"], "Insufficient Credits")
+            << order.view << ": another order is not paid yet";
     }
 }
 

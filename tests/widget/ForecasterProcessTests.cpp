@@ -197,7 +197,7 @@ TEST(ForecasterPage, ServesThePanelUntilInterrupted) {
 // The widget only reads: a container the app has not written yet (or written without an app
 // group) stays as it was, whether the forecast is printed or served.
 TEST(ForecasterPage, LeavesAContainerWithoutAnAppGroupAsItFound) {
-    const ui::TemporaryFolder folder("morvane-widget-empty");
+    const testing::TemporaryFolder folder("morvane-widget-empty");
     const std::filesystem::path& container = folder.path();
     std::filesystem::create_directories(container / "Documents");
 

@@ -11,10 +11,10 @@ namespace {
 class WidgetHostTest : public testing::Test {
   protected:
     void launchAt(const char* localTime) {
-        ui::DriverOptions options;
+        testing::DriverOptions options;
         options.now = WidgetSandbox::local(localTime);
         options.container = sandbox.root();
-        driver = std::make_unique<ui::AppDriver>(std::make_shared<TodayWidgetHost>(), options);
+        driver = std::make_unique<testing::AppDriver>(std::make_shared<TodayWidgetHost>(), options);
         driver->launch();
     }
 
@@ -27,7 +27,7 @@ class WidgetHostTest : public testing::Test {
     ui::Size panelSize() const { return driver->window().frame().size; }
 
     WidgetSandbox sandbox;
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
 };
 
 TEST_F(WidgetHostTest, PanelTakesTheSizeTheWidgetAsksFor) {

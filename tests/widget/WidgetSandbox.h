@@ -42,5 +42,5 @@ class WidgetSandbox final {
     static std::string pngBytes(int width, int height);
 
   private:
-    ui::SandboxContainer sandbox;
+    testing::SandboxContainer sandbox;
 };

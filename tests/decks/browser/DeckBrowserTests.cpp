@@ -63,7 +63,7 @@ class DeckBrowserTest : public testing::Test {
     void launch(std::shared_ptr<ui::ViewController> root, ui::DeviceKind device = ui::DeviceKind::IPhone5) {
         // The card viewer's guide, shown on its first appearance, has been read.
         HelpPopUpViewController::setPageHelperHasBeenSeen("CardGuide");
-        ui::DriverOptions options;
+        testing::DriverOptions options;
         options.device = device;
         options.orientation = device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeLeft
                                                              : ui::InterfaceOrientation::Portrait;
@@ -71,8 +71,8 @@ class DeckBrowserTest : public testing::Test {
         options.bundle = bundle;
         driver.reset();
         navigation = std::make_shared<ui::NavigationController>(std::move(root));
-        driver =
-            std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(navigation), options);
+        driver = std::make_unique<testing::AppDriver>(
+            std::make_shared<testing::SingleScreenDelegate>(navigation), options);
         driver->launch();
     }
 
@@ -132,7 +132,7 @@ class DeckBrowserTest : public testing::Test {
     };
     std::shared_ptr<ui::NavigationController> navigation;
     std::shared_ptr<TarotDecksViewController> home;
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
 };
 
 // Decks home.
@@ -440,12 +440,13 @@ TEST_F(DeckBrowserTest, IPadBrowsesFromTheCoverGridToACardThroughTheDetailPane) 
     navigation = std::make_shared<ui::NavigationController>(home);
     auto split =
         std::make_shared<ui::SplitViewController>(navigation, std::make_shared<ui::ViewController>());
-    ui::DriverOptions options;
+    testing::DriverOptions options;
     options.device = ui::DeviceKind::IPad;
     options.orientation = ui::InterfaceOrientation::LandscapeLeft;
     options.container = folder.root() / "data";
     options.bundle = bundle;
-    driver = std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(split), options);
+    driver =
+        std::make_unique<testing::AppDriver>(std::make_shared<testing::SingleScreenDelegate>(split), options);
     driver->launch();
 
     const auto covers =

@@ -49,14 +49,15 @@ void NumerologyScreenFixture::TearDown() {
 
 void NumerologyScreenFixture::show(RootFactory makeRoot, ui::DeviceKind device) {
     foundation::Analytics::shared().clear();
-    ui::DriverOptions options;
+    testing::DriverOptions options;
     options.device = device;
     options.orientation = device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeLeft
                                                          : ui::InterfaceOrientation::Portrait;
     options.now = today();
     options.bundle = test_paths::bundleDir();
     driver.reset();
-    driver = std::make_unique<ui::AppDriver>(std::make_shared<FactoryDelegate>(std::move(makeRoot)), options);
+    driver =
+        std::make_unique<testing::AppDriver>(std::make_shared<FactoryDelegate>(std::move(makeRoot)), options);
     if (beforeLaunch) {
         beforeLaunch();
     }

@@ -43,5 +43,5 @@ class NumerologyScreenFixture : public ::testing::Test {
     bool tapRightBarButton();
 
     std::function<void()> beforeLaunch;
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
 };

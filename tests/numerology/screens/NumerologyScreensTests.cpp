@@ -13,7 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/Window.h"
-#include "spreads/TarotStoryboard.h"
+#include "spreads/screens/TarotStoryboard.h"
 #include "tests/numerology/NumerologyTestDates.h"
 #include "tests/numerology/screens/NumerologyScreenFixture.h"
 

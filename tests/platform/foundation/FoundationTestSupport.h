@@ -52,7 +52,7 @@ class TemporaryContainer {
     const std::filesystem::path& root() const { return folder.path(); }
 
   private:
-    ui::TemporaryFolder folder;
+    ::testing::TemporaryFolder folder;
 };
 
 } // namespace foundation::testing

@@ -37,7 +37,7 @@ TEST(AppDriver, FindsByNameBeforeTextAndMovesTheClock) {
     auto screen = std::make_shared<TimerScreen>();
     std::filesystem::path container;
     {
-        AppDriver driver(std::make_shared<SingleScreenDelegate>(screen));
+        testing::AppDriver driver(std::make_shared<testing::SingleScreenDelegate>(screen));
         container = driver.containerRoot();
         EXPECT_TRUE(std::filesystem::equivalent(foundation::Container::shared().root(), container));
         driver.launch();

@@ -57,7 +57,7 @@ class ImagePickerTest : public ::testing::Test {
         driver.runUntilIdle();
     }
     std::shared_ptr<PickerHost> host = std::make_shared<PickerHost>();
-    AppDriver driver{std::make_shared<SingleScreenDelegate>(host)};
+    testing::AppDriver driver{std::make_shared<testing::SingleScreenDelegate>(host)};
 };
 
 TEST_F(ImagePickerTest, AnUploadedPictureReachesTheDelegateDecoded) {

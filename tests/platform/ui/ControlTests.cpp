@@ -53,7 +53,7 @@ class Items : public CarouselDataSource,
 
 struct Controls {
     std::shared_ptr<ViewController> root = std::make_shared<ViewController>();
-    AppDriver driver{std::make_shared<SingleScreenDelegate>(root)};
+    testing::AppDriver driver{std::make_shared<testing::SingleScreenDelegate>(root)};
     Controls() { driver.launch(); }
     template <typename T> std::shared_ptr<T> add(std::shared_ptr<T> v, std::string name) {
         v->setName(std::move(name));

@@ -26,10 +26,11 @@ namespace {
 struct Harness {
     Journal journal = uitest::makeJournal();
     std::shared_ptr<RecordingController> root = std::make_shared<RecordingController>("root", journal);
-    std::unique_ptr<AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
 
-    explicit Harness(std::shared_ptr<ViewController> rootController = nullptr, DriverOptions options = {}) {
-        driver = std::make_unique<AppDriver>(
+    explicit Harness(std::shared_ptr<ViewController> rootController = nullptr,
+                     testing::DriverOptions options = {}) {
+        driver = std::make_unique<testing::AppDriver>(
             std::make_shared<uitest::TestDelegate>(rootController ? rootController : root, journal), options);
         driver->launch();
         journal->clear();
@@ -46,7 +47,7 @@ using Lines = std::vector<std::string>;
 TEST(Controllers, LaunchLoadsAndShowsTheRootThenBecomesActive) {
     auto journal = uitest::makeJournal();
     auto root = std::make_shared<RecordingController>("root", journal);
-    AppDriver driver(std::make_shared<uitest::TestDelegate>(root, journal));
+    testing::AppDriver driver(std::make_shared<uitest::TestDelegate>(root, journal));
     driver.launch({{"k", 1}});
     EXPECT_EQ(*journal, (Lines{"app launch {\"k\":1}", "root load", "root willAppear", "app active",
                                "root didAppear"}));
@@ -197,7 +198,7 @@ TEST(Controllers, TheInterfaceTurnsOnlyAsTheScreensOnShowAndTheirContainersAllow
     auto journal = uitest::makeJournal();
     auto first = std::make_shared<SizeAtAppearance>("first", journal);
     auto nav = std::make_shared<NavigationController>(first);
-    DriverOptions options;
+    testing::DriverOptions options;
     options.orientation = InterfaceOrientation::LandscapeRight;
     Harness h(nav, options);
     EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait);
@@ -248,7 +249,7 @@ TEST(Controllers, IPadSplitViewAndFormSheetSizes) {
     auto detail = std::make_shared<RecordingController>("detail", journal);
     master->mask = detail->mask = OrientationMaskLandscape;
     auto split = std::make_shared<SplitViewController>(master, detail);
-    DriverOptions options;
+    testing::DriverOptions options;
     options.device = DeviceKind::IPad;
     options.orientation = InterfaceOrientation::LandscapeRight;
     Harness h(split, options);
@@ -276,7 +277,7 @@ class DismissJournal : public PopoverControllerDelegate {
 } // namespace
 
 TEST(Controllers, APopoverSitsByItsAnchorAndGoesOnAnOutsideTapButNotOneOnAViewLetThrough) {
-    DriverOptions options;
+    testing::DriverOptions options;
     options.device = DeviceKind::IPad;
     options.orientation = InterfaceOrientation::LandscapeRight;
     auto journal = uitest::makeJournal();
@@ -425,6 +426,9 @@ TEST(Controllers, ALongBarTitleShrinksBeforeItIsCut) {
         {"Specialized", "Tarot consultation with Isolde Marrow", {}, 1, "\u2039 Back"},
         {"Tarot consultation with Isolde Marrow", "Isolde Marrow's Bio", {"Videos"}, 1, "\u2039 Back"},
         {"My Readings", "Sample Reading: Where is my creative work taking me?", {"Cards"}, 2, "\u2039"},
+        // A title that would fit one small line takes two to leave "Back" its room (an iPad's
+        // conversation beside its page, its refresh button on the right).
+        {"My Readings", "Tarot consultation with Isolde Marrow", {"Reply"}, 2, "\u2039 Back"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.title);
@@ -559,7 +563,7 @@ TEST(Controllers, TheUserRestsOnlyOnAListOrMenuWithNothingElseAskedOfThem) {
 TEST(Controllers, ASplitViewRestsOnItsMasterUnlessAPaneIsAtWork) {
     auto detail = std::make_shared<UseScreen>(ScreenUse::Working);
     auto split = std::make_shared<SplitViewController>(listScreen(), detail);
-    DriverOptions options;
+    testing::DriverOptions options;
     options.device = DeviceKind::IPad;
     options.orientation = InterfaceOrientation::LandscapeRight;
     Harness h(split, options);

@@ -29,9 +29,9 @@ using Lines = std::vector<std::string>;
 struct Screen1 {
     uitest::Journal journal = uitest::makeJournal();
     std::shared_ptr<RecordingController> root = std::make_shared<RecordingController>("root", journal);
-    AppDriver driver;
+    testing::AppDriver driver;
 
-    explicit Screen1(DriverOptions options = {}, unsigned orientations = OrientationMaskPortrait)
+    explicit Screen1(testing::DriverOptions options = {}, unsigned orientations = OrientationMaskPortrait)
         : driver(std::make_shared<uitest::TestDelegate>(root, journal), options) {
         root->mask = orientations;
         driver.launch();
@@ -98,8 +98,8 @@ class RefusingDelegate : public TextFieldDelegate {
     bool returns = true;
 };
 
-DriverOptions held(DeviceKind device, InterfaceOrientation orientation) {
-    DriverOptions options;
+testing::DriverOptions held(DeviceKind device, InterfaceOrientation orientation) {
+    testing::DriverOptions options;
     options.device = device;
     options.orientation = orientation;
     return options;
@@ -578,7 +578,7 @@ TEST(ApplicationEvents, WhatOpensAnAppThatIsNotRunningLaunchesIt) {
     for (const auto& item : cases) {
         SCOPED_TRACE(item.event.dump());
         auto journal = uitest::makeJournal();
-        AppDriver driver(std::make_shared<uitest::TestDelegate>(
+        testing::AppDriver driver(std::make_shared<uitest::TestDelegate>(
             std::make_shared<RecordingController>("root", journal), journal));
         ASSERT_TRUE(driver.send(item.event)) << driver.lastError();
         Lines seen;

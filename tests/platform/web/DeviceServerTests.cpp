@@ -166,8 +166,8 @@ class DeviceServerTest : public ::testing::Test {
     }
 
     std::shared_ptr<CounterScreen> screen = std::make_shared<CounterScreen>();
-    AppDriver driver{std::make_shared<SingleScreenDelegate>(screen)};
-    DeviceServer server{driver.application(), DeviceServerOptions{0, "test-token"}};
+    testing::AppDriver driver{std::make_shared<testing::SingleScreenDelegate>(screen)};
+    web::DeviceServer server{driver.application(), web::DeviceServerOptions{0, "test-token"}};
     std::string host;
 };
 
@@ -279,8 +279,8 @@ TEST_F(DeviceServerTest, ARelaunchIsCheckedAnsweredAndThenHandedOn) {
     };
     EXPECT_EQ(post({{{"type", "relaunch"}}}), std::vector<int>{400}) << "a program that cannot start again";
 
-    std::vector<DeviceRelaunch> asked;
-    server.setRelaunchHandler([&asked](const DeviceRelaunch& relaunch) { asked.push_back(relaunch); });
+    std::vector<web::DeviceRelaunch> asked;
+    server.setRelaunchHandler([&asked](const web::DeviceRelaunch& relaunch) { asked.push_back(relaunch); });
     const struct {
         Json event;
         int status;
@@ -453,8 +453,8 @@ TEST_F(DeviceServerTest, HandsTheWidgetPageToThePageOnlyWhenItIsALoopbackAddress
 // A widget's page goes without the device's controls, which mean nothing to a widget, and carries
 // the day on the widget's clock (the driver's, 10 June 2026), which need not be the browser's.
 TEST_F(DeviceServerTest, AWidgetsPageCarriesTheDayOnItsClockInsteadOfTheDevicesControls) {
-    DeviceServer widgetServer{driver.application(),
-                              DeviceServerOptions{0, "widget-token", DevicePanel::Widget}};
+    web::DeviceServer widgetServer{driver.application(),
+                                   web::DeviceServerOptions{0, "widget-token", web::DevicePanel::Widget}};
     Json widget = widgetServer.screen();
     EXPECT_EQ(foundation::jsonText(widget["panel"]), "widget");
     EXPECT_EQ(foundation::jsonText(widget["today"]), "Wednesday, June 10, 2026");
@@ -532,7 +532,7 @@ TEST_F(DeviceServerTest, LongPollsBeyondTheirPlacesAreToldAtOnceToComeBack) {
 // a server stopped as soon as it started still ends (its loop ignores a stop that comes first).
 TEST_F(DeviceServerTest, AServerIsAnsweringAndStoppableFromItsStart) {
     for (int round = 0; round < 20; ++round) {
-        DeviceServer quick{driver.application(), DeviceServerOptions{0, "quick"}};
+        web::DeviceServer quick{driver.application(), web::DeviceServerOptions{0, "quick"}};
         ASSERT_TRUE(quick.start());
         if (round % 2 == 0) {
             quick.stop();
@@ -550,7 +550,7 @@ TEST_F(DeviceServerTest, AServerIsAnsweringAndStoppableFromItsStart) {
 }
 
 TEST_F(DeviceServerTest, ASecondServerCannotTakeThePort) {
-    DeviceServer second{driver.application(), DeviceServerOptions{server.port(), "other-token"}};
+    web::DeviceServer second{driver.application(), web::DeviceServerOptions{server.port(), "other-token"}};
     EXPECT_FALSE(second.start());
     EXPECT_NE(second.startError().find("in use"), std::string::npos) << second.startError();
 }

@@ -6,6 +6,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/ImageCodec.h"
 #include "platform/services/ImageCropperView.h"
 #include "platform/services/MailComposeViewController.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SplitViewController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -68,16 +70,25 @@ class DeckEditorTest : public testing::Test {
   protected:
     void SetUp() override {
         HelpPopUpViewController::setPageHelperHasBeenSeen("DeckCreator");
-        ui::DriverOptions options;
+        testing::DriverOptions options;
         options.container = folder.root() / "data";
         options.bundle = test_paths::bundleDir();
+        options.device = device;
         creator = std::dynamic_pointer_cast<DeckCreatorHomeTableViewController>(
             DeckEditorStoryboard::instantiateDeckCreatorHome());
         navigation = std::make_shared<ui::NavigationController>(creator);
-        driver =
-            std::make_unique<ui::AppDriver>(std::make_shared<ui::SingleScreenDelegate>(navigation), options);
+        // On iPad the editor's lists stand beside the deck's pane and its editors.
+        std::shared_ptr<ui::ViewController> root = navigation;
+        if (device == ui::DeviceKind::IPad) {
+            options.orientation = ui::InterfaceOrientation::LandscapeLeft;
+            root =
+                std::make_shared<ui::SplitViewController>(navigation, std::make_shared<ui::ViewController>());
+        }
+        driver = std::make_unique<testing::AppDriver>(std::make_shared<testing::SingleScreenDelegate>(root), options);
         driver->launch();
     }
+
+    ui::DeviceKind device = ui::DeviceKind::IPhone5;
 
     // A person sees the screen before tapping it; bars place items changed since when drawn.
     bool tapOnScreen(std::string_view key) {
@@ -154,7 +165,7 @@ class DeckEditorTest : public testing::Test {
     DeckTestFolder folder;
     std::shared_ptr<DeckCreatorHomeTableViewController> creator;
     std::shared_ptr<ui::NavigationController> navigation;
-    std::unique_ptr<ui::AppDriver> driver;
+    std::unique_ptr<testing::AppDriver> driver;
     std::unique_ptr<TarotDecks> fresh;
 };
 
@@ -487,6 +498,75 @@ TEST_F(DeckEditorTest, DoneAndSaveOfANewBackAnswerWhileItsPictureIsCutOut) {
     EXPECT_EQ(top(), list);
 }
 
+// The same for a cloth cut out of a large photo: Done goes on to the font colour at once, and the
+// name given meanwhile makes the cloth once its picture, no larger than the screen, is there.
+TEST_F(DeckEditorTest, DoneAndNamingOfANewClothAnswerWhileItsPictureIsCutOut) {
+    auto deck = createDeck("Harbour Cloths")->userDeck;
+    ASSERT_TRUE(driver->selectRow("deckEditTable", DeckEditHomeTableViewController::Adornments, 1));
+    auto list = topAs<DeckTableClothsEditTableViewController>();
+    ASSERT_TRUE(list);
+    const std::size_t before = deck->tablecloths.size();
+    list->setEditing(true, false);
+    ASSERT_TRUE(driver->selectRow("tableCloths", 0, before));
+    auto editor = topAs<DeckTableClothEditorViewController>();
+    ASSERT_TRUE(editor);
+    driver->answerAlert("Image Picker");
+    driver->answerAlert("Photos");
+    ASSERT_TRUE(driver->upload("pictureChooser", photo(900, 1200)));
+
+    std::promise<void> cutterFree;
+    DeckPictureEditorViewController::pictureQueue().async(
+        [busy = cutterFree.get_future().share()] { busy.wait(); });
+    driver->screen();
+    auto done = driver->find("Done");
+    ASSERT_TRUE(done && driver->events().tap(*done).empty());
+    EXPECT_TRUE(editor->cropper->isHidden());
+    ASSERT_TRUE(driver->alert());
+    EXPECT_EQ(driver->alert()->title(), "Font Color");
+    // Each step runs once the screen has nothing left to do while the picture is still being cut.
+    const auto answer = [&](std::string_view button) {
+        for (long index = 0; driver->alert() && index < driver->alert()->numberOfButtons(); ++index) {
+            if (driver->alert()->buttonTitleAtIndex(index) == button) {
+                EXPECT_EQ(driver->events().dispatch({{"type", "alert"}, {"index", index}}), "");
+                return;
+            }
+        }
+        ADD_FAILURE() << "no alert with " << button;
+    };
+    std::size_t clothsWhileCut = 0;
+    const std::vector<std::function<void()>> steps = {[&] { answer("Black"); },
+                                                      [&] {
+                                                          ASSERT_TRUE(driver->alert());
+                                                          driver->alert()->textFieldAtIndex(0)->setText(
+                                                              "Harbour Sky");
+                                                          answer("OK");
+                                                      },
+                                                      [&] {
+                                                          clothsWhileCut = deck->tablecloths.size();
+                                                          cutterFree.set_value();
+                                                      }};
+    std::function<void(std::size_t)> stepFrom = [&](std::size_t step) {
+        foundation::RunLoop::main().postWhenIdle([&, step] {
+            steps[step]();
+            if (step + 1 < steps.size()) {
+                stepFrom(step + 1);
+            }
+        });
+    };
+    stepFrom(0);
+    driver->runUntilIdle();
+
+    EXPECT_EQ(clothsWhileCut, before) << "the cloth waits for its picture";
+    ASSERT_EQ(deck->tablecloths.size(), before + 1);
+    EXPECT_EQ(deck->tablecloths.back().name, "Harbour Sky");
+    const auto file = TarotTableCloth::getClothImageFilename(deck->tablecloths.back());
+    ASSERT_TRUE(file);
+    const auto stored = ImageCodec::readFile(deck->picturePath(*file));
+    ASSERT_TRUE(stored);
+    EXPECT_LE(stored->width(), 320);
+    EXPECT_LE(stored->height(), 568);
+}
+
 TEST_F(DeckEditorTest, ClothsAreMadeFromAColourOrAPictureUnderAFreeName) {
     auto deck = createDeck("Cloths")->userDeck;
     ASSERT_TRUE(driver->selectRow("deckEditTable", DeckEditHomeTableViewController::Adornments, 1));
@@ -554,6 +634,29 @@ TEST_F(DeckEditorTest, ClothsAreMadeFromAColourOrAPictureUnderAFreeName) {
     list->setEditing(true, false);
     ASSERT_TRUE(driver->deleteRow("tableCloths", 0, before + 1));
     EXPECT_FALSE(std::filesystem::exists(deck->picturePath(*file)));
+}
+
+class DeckEditorOnPadTest : public DeckEditorTest {
+  protected:
+    DeckEditorOnPadTest() { device = ui::DeviceKind::IPad; }
+};
+
+// On iPad the colour picker floats beside the cloth; the bar's Save closes it and goes on in one tap.
+TEST_F(DeckEditorOnPadTest, SaveBesideTheColourPopoverTakesOneTap) {
+    auto deck = createDeck("Pad Cloths")->userDeck;
+    ASSERT_TRUE(driver->selectRow("deckEditTable", DeckEditHomeTableViewController::Adornments, 1));
+    auto list = topAs<DeckTableClothsEditTableViewController>();
+    ASSERT_TRUE(list);
+    list->setEditing(true, false);
+    ASSERT_TRUE(driver->selectRow("tableCloths", 0, deck->tablecloths.size()));
+    driver->answerAlert("Color Picker");
+    ASSERT_TRUE(driver->tap("colourTile0"));
+    ASSERT_TRUE(showsOnScreen("popover"));
+
+    ASSERT_TRUE(tapOnScreen("Save"));
+    EXPECT_FALSE(showsOnScreen("popover"));
+    ASSERT_TRUE(driver->alert()) << "the first tap reached Save";
+    EXPECT_EQ(driver->alert()->title(), "Font Color");
 }
 
 TEST_F(DeckEditorTest, PublishingMailsTheDeckWithItsPictures) {

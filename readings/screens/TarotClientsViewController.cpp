@@ -1,0 +1,114 @@
+#include "readings/screens/TarotClientsViewController.h"
+
+#include "app/MorvaneUtilities.h"
+#include "app/PopUps.h"
+#include "platform/foundation/Analytics.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "readings/ClientAssignment.h"
+#include "readings/ClientAssignments.h"
+#include "readings/screens/ClientReadingViewController.h"
+#include "service/AccountAlerts.h"
+#include "service/ServiceRequest.h"
+
+void TarotClientsViewController::viewDidLoad() {
+    foundation::Analytics::shared().screen("Tarot Clients");
+    setTitle("My Clients");
+    addTable("clientsTable");
+    std::weak_ptr<TarotClientsViewController> weak =
+        std::static_pointer_cast<TarotClientsViewController>(shared_from_this());
+    refreshControl = std::make_shared<ui::RefreshControl>();
+    refreshControl->addAction(ui::ControlEvent::ValueChanged, [weak](ui::Control&) {
+        if (auto screen = weak.lock()) {
+            screen->refreshButtonSelected();
+        }
+    });
+    tableView->setRefreshControl(refreshControl);
+}
+
+// The clients act on the website while the reader looks elsewhere: the list shows what the device
+// holds at once and asks the service again each time it comes back on view.
+void TarotClientsViewController::viewWillAppear(bool) {
+    uploadClientAssignments();
+    reloadAssignments();
+}
+
+void TarotClientsViewController::viewWillDisappear(bool) {
+    stopAnimation();
+}
+
+void TarotClientsViewController::reloadAssignments() {
+    assignments = ClientAssignments::getInProgressAssignments();
+    // While the desk syncs, the list is not known to be empty yet.
+    tableView->setEmptyHint(HUD ? "" : "No client is waiting for a reading.\nPull down to check again.");
+    tableView->reloadData();
+}
+
+void TarotClientsViewController::uploadClientAssignments() {
+    startAnimation("Contacting Server", "Please wait while your device syncs your readings with the website");
+    std::weak_ptr<TarotClientsViewController> weak =
+        std::static_pointer_cast<TarotClientsViewController>(shared_from_this());
+    ServiceRequest("clients", "upload")
+        .send(
+            [weak](const foundation::Json& answer) {
+                if (auto screen = weak.lock()) {
+                    screen->parseUploadResponse(answer);
+                }
+            },
+            [weak](const services::HttpError&) {
+                if (auto screen = weak.lock()) {
+                    screen->failedToConnect();
+                }
+            });
+}
+
+void TarotClientsViewController::parseUploadResponse(const foundation::Json& answer) {
+    stopAnimation();
+    if (ServiceRequest::status(answer) == "ok") {
+        for (const auto& reading : foundation::jsonMember(answer, "readings")) {
+            ClientAssignments::saveUploadedReadingAssignment(reading);
+        }
+    }
+    reloadAssignments();
+}
+
+void TarotClientsViewController::failedToConnect() {
+    stopAnimation();
+    reloadAssignments();
+    AccountAlerts::popUpAlertMessage("Connection Failed", "Please try again later...");
+}
+
+void TarotClientsViewController::startAnimation(const std::string& label, const std::string& details) {
+    PopUps::startAnimation(HUD, *view(), label, details);
+}
+
+// The list comes down from a pull once the download has answered.
+void TarotClientsViewController::stopAnimation() {
+    PopUps::stopAnimation(HUD, *this);
+    if (refreshControl) {
+        refreshControl->endRefreshing();
+    }
+}
+
+void TarotClientsViewController::describe(ui::TableViewCell& cell, const ClientAssignment& assignment) const {
+    cell.textLabel()->setText(assignment.firstname + " (" + assignment.readingStatusString() + ")");
+    cell.detailTextLabel()->setText(
+        MorvaneUtilities::getPastTimeSinceUTCString(assignment.started.value_or(foundation::Date())) + " - " +
+        assignment.package);
+    // The package's name ends the line: a long one takes a slightly smaller type rather than lose
+    // its end.
+    cell.detailTextLabel()->setAdjustsFontSizeToFitWidth(true);
+    cell.detailTextLabel()->setMinimumScaleFactor(0.75);
+}
+
+void TarotClientsViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
+    const auto* assignment = std::any_cast<std::shared_ptr<ClientAssignment>>(&sender);
+    auto reading = std::dynamic_pointer_cast<ClientReadingViewController>(segue.destinationViewController());
+    if (reading && assignment) {
+        reading->assignment = *assignment;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+#include "platform/ui/WebPageLoading.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/WebViewDelegate.h"
+
+#include <memory>
+#include <string>
+
+class TarotReading;
+
+// The service's web page of one reading, with its spreads as the service draws them, sized to the
+// screen. Only the first load shows the loading overlay. Main thread only.
+class TarotReadingWebViewController final : public ui::ViewController, public ui::WebViewDelegate {
+  public:
+    void setReading(std::shared_ptr<TarotReading> shown) { reading = std::move(shown); }
+    // The page of a reading at a size in points.
+    static std::string readingPageURL(unsigned readingID, double width, double height);
+
+    std::shared_ptr<ui::WebView> webView;
+
+    void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+    unsigned supportedInterfaceOrientations() const override;
+    void webViewDidStartLoad(ui::WebView&) override;
+    void webViewDidFinishLoad(ui::WebView&) override;
+    void webViewDidFailLoad(ui::WebView&, const std::string& error) override;
+
+  private:
+    std::shared_ptr<TarotReading> reading;
+    ui::WebPageLoading loading{"Loading Reading...", "Please wait"};
+};

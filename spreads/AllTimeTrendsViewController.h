@@ -1,9 +1,0 @@
-#pragma once
-
-#include "spreads/TrendingCardsViewController.h"
-
-// The cards drawn most often of all time.
-class AllTimeTrendsViewController final : public TrendingCardsViewController {
-  public:
-    AllTimeTrendsViewController();
-};
