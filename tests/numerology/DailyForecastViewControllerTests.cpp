@@ -143,12 +143,12 @@ TEST(DailyForecastViewController, TheLongestTextsShowEveryWord) {
     };
     for (const auto device : {ui::DeviceKind::IPhone4, ui::DeviceKind::IPhone5, ui::DeviceKind::IPad}) {
         auto delegate = std::make_shared<HomeDelegate>();
-        ui::DriverOptions options;
+        testing::DriverOptions options;
         options.device = device;
         options.orientation = device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeLeft
                                                              : ui::InterfaceOrientation::Portrait;
         options.bundle = test_paths::bundleDir();
-        ui::AppDriver driver(delegate, options);
+        testing::AppDriver driver(delegate, options);
         driver.launch();
         Json record = forecastRecord(1, true);
         record[kMorvaneTodaysTarot] = longest("tarotday");

@@ -54,7 +54,7 @@ class SavedSpreadListsTest : public SpreadStoreTest {
 
     template <typename Screen>
     std::unique_ptr<testing::AppDriver> show(const std::shared_ptr<Screen>& screen,
-                                        ui::DeviceKind device = ui::DeviceKind::IPhone4) {
+                                             ui::DeviceKind device = ui::DeviceKind::IPhone4) {
         screen->tarotSpreads = &TarotSpreads::getInstance();
         auto navigation = std::make_shared<ui::NavigationController>(screen);
         testing::DriverOptions options;

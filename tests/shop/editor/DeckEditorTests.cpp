@@ -84,7 +84,8 @@ class DeckEditorTest : public testing::Test {
             root =
                 std::make_shared<ui::SplitViewController>(navigation, std::make_shared<ui::ViewController>());
         }
-        driver = std::make_unique<testing::AppDriver>(std::make_shared<testing::SingleScreenDelegate>(root), options);
+        driver = std::make_unique<testing::AppDriver>(std::make_shared<testing::SingleScreenDelegate>(root),
+                                                      options);
         driver->launch();
     }
 
