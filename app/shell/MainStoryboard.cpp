@@ -94,7 +94,7 @@ void MainStoryboard::connectHomeEntries(ui::ViewController& home,
             return storyboard->instantiateQuestion();
         }
         if (storyboard && title == "Draw Spread") {
-            return storyboard->instantiateCardPicker();
+            return storyboard->instantiateDrawingStep();
         }
         if (storyboard && title == "Forecast Set-up") {
             return storyboard->instantiateForecastSetUp();

@@ -156,6 +156,10 @@ std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateCardPicker() {
     return picker;
 }
 
+std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateDrawingStep() {
+    return DrawingScreens::isPad() ? instantiateCardPickingMaster() : instantiateCardPicker();
+}
+
 std::shared_ptr<ui::ViewController> TarotStoryboard::instantiateDrawingOnItsOwn() {
     if (!DrawingScreens::isPad()) {
         return instantiateCardPicker();

@@ -33,6 +33,10 @@ class TarotStoryboard final : public std::enable_shared_from_this<TarotStoryboar
     std::shared_ptr<ui::ViewController> instantiateIntuitiveDeckSelect();
     std::shared_ptr<ui::ViewController> instantiateCardPicker();
     std::shared_ptr<ui::ViewController> instantiateCardPickingMaster();
+    // The first drawing screen of a spread pushed where the user is, as the tarot menu's road takes
+    // it: the card picker on iPhone; on iPad the card-picking master, which puts the picker into the
+    // detail pane. The picker alone in a master pane hides its bar and leaves no way back.
+    std::shared_ptr<ui::ViewController> instantiateDrawingStep();
     // The card picker for a spread drawn away from the tarot menu (a reading's new spread): pushed
     // on iPhone; on iPad the card-picking master beside it in a split view of its own, presented
     // over the screen it starts from, which its Cancel (or the spread's Save) takes away.

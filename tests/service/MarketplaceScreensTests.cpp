@@ -46,6 +46,8 @@
 #include "shop/screens/TarotStoreMasterViewController.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/UserSpread.h"
+#include "spreads/screens/ShuffledDeckMasterViewController.h"
+#include "spreads/screens/ShuffledDeckViewController.h"
 #include "spreads/screens/SpreadQuestionViewController.h"
 #include "spreads/screens/SpreadTemplatePreViewController.h"
 #include "spreads/screens/TarotStoryboard.h"
@@ -58,6 +60,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -646,16 +649,20 @@ TEST_F(MarketplaceScreensTest, AReadersForecastSpreadOpensTheForecastSetUp) {
 }
 
 // On iPad the account's readers take the screen in a split view, as from the tarot menu: a reader's
-// template opens the question in the master beside the preview, and the Account button leads back.
+// template opens the question in the master beside the preview, one without a question the card
+// picking master beside the cards, and the Account button leads back.
 TEST_F(MarketplaceScreensTest, OnIPadTheAccountsReadersDrawInASplitViewAndLeadBack) {
     auto tarot = std::make_shared<TarotStoryboard>(&standIn, [] { return standIn("Decks"); });
     const auto screens = [tarot](const std::string& title) {
+        if (title == "Draw Spread") {
+            return tarot->instantiateDrawingStep();
+        }
         return title == "Spread Question" ? tarot->instantiateQuestion() : standIn(title);
     };
     std::shared_ptr<ui::ViewController> home;
     auto navigation = std::make_shared<ui::NavigationController>();
     show(navigation, ui::DeviceKind::IPad, [&] {
-        for (const char* page : {"Readers", "Spreads", "Tarot"}) {
+        for (const char* page : {"Readers", "Spreads", "Tarot", "CardPicker"}) {
             HelpPopUpViewController::setPageHelperHasBeenSeen(page);
         }
         // Made on the device, as the settings make it when the account is opened.
@@ -687,6 +694,30 @@ TEST_F(MarketplaceScreensTest, OnIPadTheAccountsReadersDrawInASplitViewAndLeadBa
     EXPECT_FALSE(split->presentedViewController()) << "nothing covers the split view";
     ASSERT_TRUE(question->userSpread);
     EXPECT_EQ(question->userSpread->reader, TarotReaders::getInstance({}).getReaderWithID(3));
+
+    master->popViewController(false);
+    runUntilIdle();
+    auto spreads = std::dynamic_pointer_cast<TarotReaderSpreadsViewController>(top(*master));
+    ASSERT_TRUE(spreads);
+    std::optional<ui::IndexPath> withoutQuestion;
+    for (std::size_t section = 0; section < spreads->categories.size() && !withoutQuestion; ++section) {
+        const auto& listed = spreads->categories[section].spreads;
+        for (std::size_t row = 0; row < listed.size(); ++row) {
+            if (listed[row]->question == 0) {
+                withoutQuestion = ui::IndexPath{section, row};
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(withoutQuestion) << "the reader reads a spread without a question";
+    ASSERT_TRUE(driver->selectRow("readerSpreadsTable", withoutQuestion->section, withoutQuestion->row));
+    runUntilIdle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ShuffledDeckMasterViewController>(top(*master)))
+        << "not " << top(*master)->title();
+    EXPECT_FALSE(master->isNavigationBarHidden()) << "the pane keeps its way back";
+    EXPECT_TRUE(std::dynamic_pointer_cast<ShuffledDeckViewController>(
+        MarketplaceScreens::contentOf(split->detailViewController())))
+        << "the cards lie beside the pane";
 
     master->popToRootViewController(false);
     runUntilIdle();
