@@ -7,6 +7,17 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { launchBrowser, pageOptions, saveScreenshot, startApp, startPrinting, stopProcess } from './support.mjs';
 
+// The frosted glass of the page's bars, sheets and panel (a blur of what lies behind them) is a look
+// no test reads, and in a headless browser, which draws without a graphics card, it took about a
+// third of the browser's work: the test pages draw them plain.
+function unfrosted() {
+  document.addEventListener('DOMContentLoaded', () => {
+    const style = document.createElement('style');
+    style.textContent = '* { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }';
+    document.head.append(style);
+  });
+}
+
 export class Devices {
   // `label` begins the names of the temporary folders and of a failed walk's screenshot.
   constructor(label, owner) {
@@ -69,6 +80,7 @@ export class Devices {
   // A page at `address` in a fresh context of the browser.
   async page(address) {
     const context = await (await this.browser()).newContext(pageOptions);
+    await context.addInitScript(unfrosted);
     this.contexts.push(context);
     const page = await context.newPage();
     await page.goto(address);
