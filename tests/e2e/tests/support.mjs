@@ -72,14 +72,14 @@ export async function stopApp(app) {
   await stopProcess(app?.child);
 }
 
-// The browser's window and the flags of a headless run: Debian's headless shell is Chromium without
-// the desktop browser around it (no window, tabs, extensions or profile), which starts in a fraction
-// of the time and does only the page's work.
+// The browser's window, and Debian's Chromium run headless. (Debian's lighter headless shell lays
+// text out a few pixels wider than the browser a person opens the page in, so the tests that text
+// fits would not hold for it.)
 export const pageOptions = { viewport: { width: 1200, height: 900 } };
 
 export function launchBrowser() {
   return chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium-headless-shell',
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--disable-sync'],
   });
