@@ -148,15 +148,18 @@ struct DeviceServer::State {
     std::optional<Json> recentScreen() {
         std::unique_lock lock(mutex);
         changed.wait(lock, [this] { return !refreshing || stopping; });
-        // The block that encoded the screen counts as work once it is done.
-        const bool loopIdleSince = foundation::RunLoop::main().workDone() <= encodedAtWork + 1;
-        bool fresh = !published.is_null() &&
-                     std::chrono::steady_clock::now() - publishedAt < idleScreenLimit &&
-                     published["version"].get<long long>() == newestVersion && loopIdleSince;
-        if (fresh)
+        if (publishedIsCurrent() && published["version"].get<long long>() == newestVersion)
             return published;
         refreshing = true;
         return std::nullopt;
+    }
+
+    // Whether the screen a poll published is still what the app shows: the main loop has run
+    // nothing since it was encoded (the block that encoded it counts as work once it is done), within
+    // the idle limit. Under `mutex`; cheap enough to look at every few milliseconds.
+    bool publishedIsCurrent() const {
+        return !published.is_null() && foundation::RunLoop::main().workDone() <= encodedAtWork + 1 &&
+               std::chrono::steady_clock::now() - publishedAt < idleScreenLimit;
     }
 
     void refreshed(const std::optional<Json>& screen) {
@@ -264,9 +267,13 @@ void answerOnceChanged(const std::shared_ptr<DeviceServer::State>& state, long l
             res.set_header("Retry-After", "1");
             return answerJson(res, 429, {{"error", "too many pages are waiting for the screen"}});
         }
+        // Until the screen may have changed (a newer version, work of the main loop) or a limit
+        // comes, the poll looks without copying the screen, so that a waiting page costs the app
+        // nothing while it is idle.
         std::unique_lock lock(state->mutex);
-        state->changed.wait_for(lock, longPollLook,
-                                [&] { return state->stopping.load() || state->newestVersion > since; });
+        while (!state->stopping && state->newestVersion <= since && state->publishedIsCurrent() &&
+               std::chrono::steady_clock::now() < deadline)
+            state->changed.wait_for(lock, longPollLook);
         if (state->stopping)
             return answerJson(res, 503, {{"error", "the device page is stopping"}});
     }
