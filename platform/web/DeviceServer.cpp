@@ -33,7 +33,10 @@ namespace {
 
 constexpr auto mainThreadWait = std::chrono::seconds(10);
 constexpr auto longPollLimit = std::chrono::seconds(25);
-constexpr auto longPollStep = std::chrono::milliseconds(250);
+// How long a screen encoded while the main loop has run nothing since is answered again as it is.
+// Only the loop changes what the app shows, so an idle app's open page costs nothing; the widget
+// panel's day alone moves on without it, once a day, and shows within this bound.
+constexpr auto idleScreenLimit = std::chrono::seconds(20);
 // How often a waiting long poll looks whether the main loop has run anything since the screen was
 // last encoded: a change nobody asked for (an answer from the network, a timer) reaches the page
 // within about a frame.
@@ -139,20 +142,24 @@ struct DeviceServer::State {
         changed.notify_all();
     }
 
-    // The screen another poll encoded within the long polls' step, unless the screen has changed
-    // or the main loop has run anything since. Otherwise the caller encodes it and hands it to refreshed();
-    // polls that come meanwhile wait for its screen instead of encoding it again.
+    // The screen another poll encoded, unless the screen has changed or the main loop has run
+    // anything since (or it is older than the idle limit). Otherwise the caller encodes it and hands
+    // it to refreshed(); polls that come meanwhile wait for its screen instead of encoding it again.
     std::optional<Json> recentScreen() {
         std::unique_lock lock(mutex);
         changed.wait(lock, [this] { return !refreshing || stopping; });
-        // The block that encoded the screen counts as work once it is done.
-        const bool loopIdleSince = foundation::RunLoop::main().workDone() <= encodedAtWork + 1;
-        bool fresh = !published.is_null() && std::chrono::steady_clock::now() - publishedAt < longPollStep &&
-                     published["version"].get<long long>() == newestVersion && loopIdleSince;
-        if (fresh)
+        if (publishedIsCurrent() && published["version"].get<long long>() == newestVersion)
             return published;
         refreshing = true;
         return std::nullopt;
+    }
+
+    // Whether the screen a poll published is still what the app shows: the main loop has run
+    // nothing since it was encoded (the block that encoded it counts as work once it is done), within
+    // the idle limit. Under `mutex`; cheap enough to look at every few milliseconds.
+    bool publishedIsCurrent() const {
+        return !published.is_null() && foundation::RunLoop::main().workDone() <= encodedAtWork + 1 &&
+               std::chrono::steady_clock::now() - publishedAt < idleScreenLimit;
     }
 
     void refreshed(const std::optional<Json>& screen) {
@@ -260,9 +267,13 @@ void answerOnceChanged(const std::shared_ptr<DeviceServer::State>& state, long l
             res.set_header("Retry-After", "1");
             return answerJson(res, 429, {{"error", "too many pages are waiting for the screen"}});
         }
+        // Until the screen may have changed (a newer version, work of the main loop) or a limit
+        // comes, the poll looks without copying the screen, so that a waiting page costs the app
+        // nothing while it is idle.
         std::unique_lock lock(state->mutex);
-        state->changed.wait_for(lock, longPollLook,
-                                [&] { return state->stopping.load() || state->newestVersion > since; });
+        while (!state->stopping && state->newestVersion <= since && state->publishedIsCurrent() &&
+               std::chrono::steady_clock::now() < deadline)
+            state->changed.wait_for(lock, longPollLook);
         if (state->stopping)
             return answerJson(res, 503, {{"error", "the device page is stopping"}});
     }

@@ -3,11 +3,12 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import net from 'node:net';
-import { saveScreenshot } from './support.mjs';
+import { saveScreenshot, startRun, stopRun } from './support.mjs';
 import * as person from './device.mjs';
-import * as session from './service-session.mjs';
 
-let app;
+const devices = new person.Devices('account');
+let run;
+let serviceURL;
 let page;
 
 function portAnswers(url) {
@@ -18,14 +19,18 @@ function portAnswers(url) {
   });
 }
 
+// The app as `make run` starts it, beside the stand-in.
 before(async () => {
-  app = await session.openSession('account', 'iphone5');
-  ({ page } = app);
+  const data = await devices.folder('data');
+  const started = await startRun(['--data', data, '--device', 'iphone5'], await devices.folder('service'));
+  ({ run, service: serviceURL } = started);
+  page = await devices.page(started.device);
 });
 
 after(async () => {
-  await app?.close();
-  if (app?.serviceURL) assert.equal(await portAnswers(app.serviceURL), false, 'stopping the app stops the service');
+  await stopRun(run);
+  await devices.close();
+  if (serviceURL) assert.equal(await portAnswers(serviceURL), false, 'stopping the app stops the service');
 });
 
 const named = (name) => person.named(page, name);

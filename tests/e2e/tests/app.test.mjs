@@ -4,31 +4,19 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import { existsSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-
-// The harness starts the executable MORVANE_APP names when it loads; this file is about `morvane`.
-process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, rawRequest, runToEnd, saveScreenshot, findNode, currentScreen } = await import('./support.mjs');
-const { named } = await import('./device.mjs');
+import { rawRequest, runToEnd, saveScreenshot, findNode, currentScreen } from './support.mjs';
+import { Devices, named } from './device.mjs';
 
 const token = 'appE2eToken2026';
-let data;
-let session;
+const devices = new Devices('app');
 let app;
 let page;
 
 before(async () => {
-  data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-'));
-  session = await openDevicePage(['--data', data, '--token', token, '--device', 'iphone5']);
-  ({ app, page } = session);
+  ({ app, page } = await devices.open('iphone5', { args: ['--token', token] }));
 });
 
-after(async () => {
-  await closeDevicePage(session);
-  if (data) await rm(data, { recursive: true, force: true });
-});
+after(() => devices.close());
 
 const host = () => `127.0.0.1:${app.port}`;
 
@@ -128,12 +116,7 @@ test('requests without the token or from a foreign origin are refused', async ()
 });
 
 test('a second app cannot take the port of the first, and says why', async () => {
-  const otherData = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-second-'));
-  try {
-    const run = await runToEnd('morvane', ['--data', otherData, '--port', String(app.port)]);
-    assert.equal(run.code, 3);
-    assert.match(run.stderr, new RegExp(`port ${app.port}: Address already in use`));
-  } finally {
-    await rm(otherData, { recursive: true, force: true });
-  }
+  const run = await runToEnd('morvane', ['--data', await devices.folder('second'), '--port', String(app.port)]);
+  assert.equal(run.code, 3);
+  assert.match(run.stderr, new RegExp(`port ${app.port}: Address already in use`));
 });

@@ -20,7 +20,7 @@ import { clientReadingID, sketch } from './two-devices.mjs';
 const bar = (page) => page.locator('.v.navigationBar:not([data-name="paneTitleBar"])').last();
 const isPad = (page) => page.kind === 'ipad';
 async function device(devices, kind) {
-  const page = await devices.device(kind);
+  const { page } = await devices.open(kind);
   page.kind = kind;
   // The app's advertisement for the maker's other app comes after some minutes of use, over
   // whatever shows: it is declined when it does.

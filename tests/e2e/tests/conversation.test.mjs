@@ -1,11 +1,11 @@
 // The reading conversation with the client on an iPhone 4 and the reader on an iPad.
 import { test, before, after } from 'node:test';
-import { Devices } from './two-devices.mjs';
+import { Devices } from './device.mjs';
 import { playConversation } from './conversation-steps.mjs';
 
 const devices = new Devices('talk');
 
-before(() => devices.open());
+before(() => devices.startService());
 after(() => devices.close());
 
 test('iPhone client and iPad reader: the conversation from the orders to the closed reading',

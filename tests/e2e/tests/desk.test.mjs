@@ -10,15 +10,14 @@ import assert from 'node:assert/strict';
 import { saveScreenshot } from './support.mjs';
 import { drawSpread, writeOrderQuestion } from './ordering.mjs';
 import * as person from './device.mjs';
-import { clientAccount, closeGuide, logIn, named, readerAccount, selectRow } from './device.mjs';
-import * as session from './service-session.mjs';
+import { Devices, clientAccount, closeGuide, logIn, named, readerAccount, selectRow } from './device.mjs';
 import { serviceRequest } from './service-session.mjs';
-import { Devices, sketch } from './two-devices.mjs';
+import { sketch } from './two-devices.mjs';
 
 const devices = new Devices('desk');
 let serviceURL;
 
-const device = (kind) => devices.device(kind);
+const device = async (kind) => (await devices.open(kind)).page;
 
 async function openClientReading(client) {
   await named(client, 'readingsTable').getByText('Tarot consultation with Isolde Marrow').first().click();
@@ -27,7 +26,7 @@ async function openClientReading(client) {
 }
 
 before(async () => {
-  await devices.open();
+  await devices.startService();
   ({ serviceURL } = devices);
 });
 

@@ -1,19 +1,18 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { openDevicePage, closeDevicePage, rawRequest, saveScreenshot, typeKeys } from './support.mjs';
-import { named } from './device.mjs';
+import { rawRequest, saveScreenshot, typeKeys } from './support.mjs';
+import { Devices, named } from './device.mjs';
 
-let session;
+const devices = new Devices('device-page');
 let app;
 let page;
 
 before(async () => {
-  session = await openDevicePage();
-  ({ app, page } = session);
+  ({ app, page } = await devices.open(undefined, { program: 'device_page_demo', data: null }));
 });
 
-after(() => closeDevicePage(session));
+after(() => devices.close());
 
 const request = (app, pathAndQuery, headers) => rawRequest(app.port, pathAndQuery, headers);
 

@@ -104,3 +104,12 @@ export async function logIn(page, account) {
   await named(page, 'backButton').click();
   await named(page, 'backButton').click();
 }
+
+// From the home screen to the tarot menu, its guide closed.
+export async function openTarotMenu(page) {
+  await named(page, 'tarotButton').click();
+  await named(page, 'tarotMenuTable').waitFor();
+  await closeGuide(page);
+}
+
+export { Devices } from './devices.mjs';

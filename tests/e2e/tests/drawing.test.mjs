@@ -2,16 +2,16 @@
 // menu, a three-card spread with a question, three cards drawn by hand from the grid, a card opened
 // and closed, a note written, the spread shared as a picture and saved; the saved file is then
 // found in the container.
-import { test } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFile, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { copyFile, readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
+import { artifacts, saveScreenshot, typeKeys } from './support.mjs';
+import { drawSpread } from './ordering.mjs';
+import { Devices, closeGuide, named } from './device.mjs';
 
-process.env.MORVANE_APP = 'morvane';
-const { artifacts, openDevicePage, closeDevicePage, saveScreenshot, typeKeys } = await import('./support.mjs');
-const { drawSpread } = await import('./ordering.mjs');
-const { closeGuide, named } = await import('./device.mjs');
+const devices = new Devices('drawing');
+after(() => devices.close());
 
 const screenSizes = { iphone5: [320, 568], ipad: [1024, 768] };
 
@@ -47,11 +47,8 @@ async function shareSpread(page, data, device) {
   await named(page, 'shareDone').waitFor({ state: 'detached' });
 }
 
-async function walkTheRoad(device) {
-  const data = await mkdtemp(path.join(tmpdir(), `morvane-drawing-${device}-`));
-  const session = await openDevicePage(['--data', data, '--device', device]);
-  const { page } = session;
-  try {
+function walkTheRoad(device) {
+  return devices.walk(device, async (page, { data }) => {
     await named(page, 'tarotButton').click();
     await drawSpread(page, {
       category: 'Three Card Spreads',
@@ -94,13 +91,7 @@ async function walkTheRoad(device) {
     assert.equal(spreads[0].question, 'Where is my path leading?');
     assert.equal(spreads[0].notes, 'The path bends towards the sea.');
     assert.equal(spreads[0].cards.split(',').length, 3);
-  } catch (error) {
-    await saveScreenshot(page, `drawing-failure-${device}.png`);
-    throw error;
-  } finally {
-    await closeDevicePage(session);
-    await rm(data, { recursive: true, force: true });
-  }
+  });
 }
 
 test('a three-card spread is drawn by hand, read, noted and saved on iPhone 5', () => walkTheRoad('iphone5'));
@@ -113,10 +104,7 @@ for (const { label, focusDelay } of [
   { label: 'typed after the app answers the tap', focusDelay: 0 },
   { label: 'typed before the app answers the tap', focusDelay: 700 },
 ]) {
-  test(`the question typed into the prompt's box is the question alone, ${label}`, async () => {
-    const data = await mkdtemp(path.join(tmpdir(), 'morvane-question-'));
-    const session = await openDevicePage(['--data', data, '--device', 'iphone4']);
-    const { page } = session;
+  test(`the question typed into the prompt's box is the question alone, ${label}`, () => devices.walk('iphone4', async (page) => {
     const question = 'Should I move to the coast?';
     const lateFocus = async (route) => {
       if (route.request().postData()?.includes('"focus"')) await new Promise((r) => setTimeout(r, focusDelay));
@@ -148,13 +136,8 @@ for (const { label, focusDelay } of [
         assert.fail(`the app holds "${shown}"`);
       });
       assert.equal(await box.inputValue(), question);
-    } catch (error) {
-      await saveScreenshot(page, `question-failure-${focusDelay}.png`);
-      throw error;
     } finally {
       await page.unroute(/\/api\/event/, lateFocus);
-      await closeDevicePage(session);
-      await rm(data, { recursive: true, force: true });
     }
-  });
+  }));
 }

@@ -2,19 +2,18 @@
 // editor, a card's picture uploaded through the page's file chooser, placed in the cropping frame
 // with a drag, a zoom and a turn, the card named, the deck filled and chosen for spreads, and a
 // spread drawn from it; with a screenshot of each step.
-import { test } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir, readdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
+import { saveScreenshot, findNode, currentScreen, wheelOver, typeKeys } from './support.mjs';
+import { png } from './fixtures.mjs';
+import { Devices, closeGuide, named } from './device.mjs';
 
-process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, saveScreenshot, findNode, currentScreen, wheelOver, typeKeys } = await import('./support.mjs');
-const { png } = await import('./fixtures.mjs');
-
-const { closeGuide, named } = await import('./device.mjs');
+const devices = new Devices('editor');
+after(() => devices.close());
 
 // A 300 x 480 photo with a dark border and a golden sun in the middle.
 function photo() {
@@ -30,23 +29,16 @@ async function answerAlert(page, title) {
   await page.locator('.v.alertView, .v.alert').getByText(title, { exact: true }).last().click();
 }
 
-// The app on a device with a fresh container holding the photo `sun.png`; `walk` runs against its
-// page, a failure leaves a screenshot, and the app and the container go afterwards.
-async function withEditor(device, walk) {
-  const data = await mkdtemp(path.join(tmpdir(), 'morvane-editor-'));
-  const picture = path.join(data, 'sun.png');
-  await writeFile(picture, photo());
-  const session = await openDevicePage(['--data', data, '--device', device]);
-  const { page } = session;
-  try {
-    await walk(page, data, picture);
-  } catch (error) {
-    await saveScreenshot(page, `editor-failure-${device}.png`);
-    throw error;
-  } finally {
-    await closeDevicePage(session);
-    await rm(data, { recursive: true, force: true });
-  }
+// The app on a device with a fresh container holding the photo `sun.png`; `walk(page, data,
+// picture)` runs against its page.
+function withEditor(device, walk) {
+  const picture = (data) => path.join(data, 'sun.png');
+  return devices.walk(device, (page, { data }) => walk(page, data, picture(data)), {
+    prepare: async (data) => {
+      await mkdir(data, { recursive: true });
+      await writeFile(picture(data), photo());
+    },
+  });
 }
 
 // From the home screen to a new deck named `deckName` in the editor.

@@ -6,88 +6,29 @@
 // signing out of iCloud brings the local saved spreads back, and a deck download cut off by the
 // service is said and can be tried again. On each screen no label is cut, no control lies off the
 // screen and no pane is empty.
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
+import { saveScreenshot, currentScreen, findNode, scrollToRow, wheelOver } from './support.mjs';
+import { bundleID, deliverShopDeck } from './fixtures.mjs';
+import { writeOrderQuestion } from './ordering.mjs';
+import { clientReadingID } from './two-devices.mjs';
+import { assertWhole } from './screen-checks.mjs';
+import * as person from './device.mjs';
 
-process.env.MORVANE_APP = 'morvane';
-const { startPrinting, stopProcess, startApp, stopApp, openBrowser, saveScreenshot, currentScreen, findNode,
-  screenProblems, emptyPanes, scrollToRow, wheelOver } = await import('./support.mjs');
-const { bundleID, deliverShopDeck } = await import('./fixtures.mjs');
-const { writeOrderQuestion } = await import('./ordering.mjs');
-const { clientReadingID } = await import('./two-devices.mjs');
-const person = await import('./device.mjs');
-const { clientAccount, closeGuide, logIn, named, selectRow } = person;
-
-let browser;
-
-before(async () => {
-  browser = await openBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
+const { Devices, clientAccount, closeGuide, logIn, named, openTarotMenu, selectRow } = person;
+const devices = new Devices('finished-decks');
+after(() => devices.close());
 
 const bar = (page) => page.locator('.v.navigationBar:not([data-name="paneTitleBar"])').last();
 
-// The screen as the page drew it last is whole: nothing cut, nothing off the screen, no pane empty.
-async function assertWhole(page, where) {
-  const screen = await currentScreen(page);
-  assert.deepEqual([...screenProblems(screen), ...emptyPanes(screen)], [], `on ${where}`);
-  return screen;
-}
-
 // The app on a fresh container for `device` (beside a stand-in service when `service` is set; its
-// packages take `deliverySeconds` to send), its page open; `walk(page, context)` runs, then all is
-// stopped. `prepare(data)` fills the container before the launch; `env` is added to the app's.
-async function withApp(device, walk, { service = false, deliverySeconds = 2, prepare, args = [], env = {} } = {}) {
-  const home = await mkdtemp(path.join(tmpdir(), `morvane-e2e-decks-${device}-`));
-  const data = path.join(home, 'data');
-  const context = { data };
-  let app;
-  let page;
-  const saved = Object.fromEntries(Object.keys(env).map((key) => [key, process.env[key]]));
-  try {
-    if (prepare) await prepare(data);
-    const serviceArgs = [];
-    if (service) {
-      // The service can be stopped as a lost connection is, and started again on its port.
-      context.startService = async (port = 0) => {
-        context.service = await startPrinting('morvane-service', ['--port', String(port), '--database',
-          path.join(home, 'service.sqlite'), '--delivery-seconds', String(deliverySeconds)],
-        /Service: (http:\/\/127\.0\.0\.1:\d+\/)/);
-      };
-      await context.startService();
-      serviceArgs.push('--service', context.service.address);
-    }
-    Object.assign(process.env, env);
-    app = await startApp(['--data', data, '--device', device, ...serviceArgs, ...args]);
-    page = await browser.context.newPage();
-    await page.goto(app.address);
-    await walk(page, context);
-  } catch (error) {
-    if (page) await saveScreenshot(page, `finished-decks-failure-${device}.png`);
-    throw error;
-  } finally {
-    for (const [key, value] of Object.entries(saved)) {
-      if (value === undefined) delete process.env[key];
-      else process.env[key] = value;
-    }
-    await page?.close();
-    await stopApp(app);
-    await stopProcess(context.service?.child);
-    await rm(home, { recursive: true, force: true });
-  }
-}
-
-async function openTarotMenu(page) {
-  await named(page, 'tarotButton').click();
-  await named(page, 'tarotMenuTable').waitFor();
-  await closeGuide(page);
-}
+// packages take `deliverySeconds` to send), its page open; `walk(page, my)` runs (my: what
+// Devices.walk gives), then all is stopped. `prepare(data)` fills the container before the launch;
+// `env` is added to the app's.
+const withApp = (device, walk, { service = false, deliverySeconds = 2, prepare, args = [], env } = {}) =>
+  devices.walk(device, walk, { service: service && ['--delivery-seconds', String(deliverySeconds)], prepare, args, env });
 
 // Turns the wheel over the table named `table` until the foot of its view named `name` shows (the
 // deck cover's row is taller than an iPhone 4's screen).
@@ -281,7 +222,7 @@ for (const device of ['iphone4', 'ipad']) {
 
 for (const device of ['iphone4', 'ipad']) {
   test(`${device}: the reading pop-up shows its first bubble whole`, () =>
-    withApp(device, async (page, { service }) => {
+    withApp(device, async (page, { serviceURL }) => {
       const question = 'What should I know before I sign the lease on the shop on Harbour Street this spring?';
       await logIn(page, clientAccount);
       await openTarotMenu(page);
@@ -294,7 +235,7 @@ for (const device of ['iphone4', 'ipad']) {
       await person.answerAlert(page, 'A written reading in the app, with replies.');
       await person.alert(page).getByText('Reading Purchased', { exact: true }).waitFor();
       await person.answerAlert(page, 'OK');
-      const id = await clientReadingID(service.address, question);
+      const id = await clientReadingID(serviceURL, question);
 
       // The reading opens in its pop-up from a push tapped while the app is away.
       await page.locator('#btn-home').click();
@@ -366,7 +307,7 @@ for (const device of ['iphone4', 'ipad']) {
 
 for (const device of ['iphone4', 'ipad']) {
   test(`${device}: a deck download cut off by the service is said on the Decks home and can be tried again`, () =>
-    withApp(device, async (page, context) => {
+    withApp(device, async (page, my) => {
       await openDecksHome(page);
       const home = await assertWhole(page, `${device}, the Decks home with the built-in deck alone`);
       assert.equal(collect(home.root, (n) => n.type === 'label' && n.text === 'Installed Decks'
@@ -388,15 +329,15 @@ for (const device of ['iphone4', 'ipad']) {
         await page.locator('.v.progressOverlay').getByText('Downloading 1 Deck', { exact: true }).waitFor();
       };
       await download();
-      const port = Number(new URL(context.service.address).port);
-      context.service.child.kill('SIGKILL');
+      const { scope } = my;
+      scope.service.kill('SIGKILL');
       await person.alert(page).getByText('Install Failed', { exact: true }).waitFor();
       await assertWhole(page, `${device}, the failed download said on the Decks home`);
       await saveScreenshot(page, `finished-decks-download-failed-${device}.png`);
       await person.answerAlert(page, 'OK');
       await page.locator('.v.progressOverlay').waitFor({ state: 'detached' });
 
-      await context.startService(port);
+      await scope.restartService();
       await download();
       await named(page, 'decksTable').getByText('Orchard Tarot', { exact: true }).waitFor({ timeout: 60000 });
       await page.locator('.v.progressOverlay').waitFor({ state: 'detached' });

@@ -7,34 +7,24 @@
 // deck's card offers no Edit and a web guide has its title; the card picker offers Shuffle Deck only
 // before the first card; the forecast's period row is drawn like its neighbours. On each screen no
 // label is cut, no control lies off the screen and no pane is empty.
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { readdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
-process.env.MORVANE_APP = 'morvane';
-const { walkFreshApp, openBrowser, saveScreenshot, currentScreen, findNode, wheelOver, swipeToDelete, typeKeys } =
-  await import('./support.mjs');
-const { assertWhole } = await import('./screen-checks.mjs');
-const { png } = await import('./fixtures.mjs');
-const { alert: alertBox, answerAlert, closeGuide, named } = await import('./device.mjs');
+import { saveScreenshot, currentScreen, findNode, wheelOver, swipeToDelete, typeKeys } from './support.mjs';
+import { assertWhole } from './screen-checks.mjs';
+import { png } from './fixtures.mjs';
+import { Devices, alert as alertBox, answerAlert, closeGuide, named } from './device.mjs';
 
-let browser;
-
-before(async () => {
-  browser = await openBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
+const devices = new Devices('finished-editor');
+after(() => devices.close());
 
 // The app on a fresh container for `device` (beside a stand-in service when `service` is set), its
-// page open; `walk(page, data, home)` runs with the container's folder and the one holding it.
-const withApp = (device, walk, { service = false } = {}) =>
-  walkFreshApp(browser, device, walk, { label: 'finished-editor', serviceArgs: service ? [] : undefined });
+// page open; `walk(page, { data, home })` runs with the container's folder and the one holding it.
+const withApp = (device, walk, { service = false } = {}) => devices.walk(device, walk, { service });
 
 const bar = (page) => page.locator('.v.navigationBar');
 
@@ -105,7 +95,7 @@ const white = [255, 255, 255];
 
 for (const device of ['iphone4', 'ipad']) {
   test(`${device}: a newly named deck's suites open at once, and its wide cover is saved as the frame shows it`, () =>
-    withApp(device, async (page, data, home) => {
+    withApp(device, async (page, { data, home }) => {
       // 1200 x 900: a red stripe down the left edge, a green one down the right, blue between.
       const cover = path.join(home, 'wide-cover.png');
       await writeFile(cover, png(1200, 900, (x) => (x < 60 ? red : x >= 1140 ? green : blue)));
@@ -186,7 +176,7 @@ test('ipad: a deck deleted from My Decks leaves the pane beside the list', () =>
 
 for (const device of ['iphone4', 'ipad']) {
   test(`${device}: the passcode is typed on a number pad of four digits, and Tell a Friend's mail needs a recipient`, () =>
-    withApp(device, async (page, data) => {
+    withApp(device, async (page, { data }) => {
       await named(page, 'settingsButton').click();
       await (await rowOnScreen(page, 'settingsTable', 'Passcode Lock')).click();
       await named(page, 'turnPasscode').click();
@@ -261,7 +251,7 @@ async function swipeLeft(page, name) {
 const pictureShown = async (page) => findNode((await currentScreen(page)).root, 'cardImageView').image;
 
 test('iphone4: Edit after a swipe writes the viewed card\'s guide in its own deck; a shop deck\'s card has no Edit', () =>
-  withApp('iphone4', async (page, data) => {
+  withApp('iphone4', async (page, { data }) => {
     const query = async (database, sql) =>
       (await promisify(execFile)('sqlite3', [database, sql])).stdout.trim();
     const foolGuide = (database) => query(database, "SELECT interp_general FROM deck WHERE name='The Fool'");

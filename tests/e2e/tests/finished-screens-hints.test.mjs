@@ -5,21 +5,21 @@
 // whole title between Save, Share and Delete, with its position labels apart; the card picker's
 // carousel shows the last cards left of the first. On each screen no label is cut, no control lies
 // off the screen and no pane is empty.
-import { test } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { saveScreenshot, currentScreen, findNode, scrollToRow, swipeToDelete } from './support.mjs';
+import { assertWhole } from './screen-checks.mjs';
+import { drawSpread } from './ordering.mjs';
+import { Devices, closeGuide, named, openTarotMenu } from './device.mjs';
 
-process.env.MORVANE_APP = 'morvane';
-const { saveScreenshot, currentScreen, findNode, scrollToRow, swipeToDelete } =
-  await import('./support.mjs');
-const { assertWhole } = await import('./screen-checks.mjs');
-const { onFreshDevice, openTarotMenu } = await import('./fresh-walks.mjs');
-const { closeGuide, named } = await import('./device.mjs');
+const devices = new Devices('hints');
+after(() => devices.close());
+
 // With no service to reach.
-const onDevice = (device, walk) => onFreshDevice('hints', device, [], async (page) => {
+const onDevice = (device, walk) => devices.walk(device, async (page) => {
   await named(page, 'tarotButton').waitFor();
   await walk(page);
 });
-const { drawSpread } = await import('./ordering.mjs');
 
 const unreachable = 'The reading service cannot be reached just now.\nCheck your connection, then open this list again.';
 

@@ -3,17 +3,15 @@
 // iPad deck browser's panes (the covers with their title, a suite's cards listed beside its
 // pictures), an emptied Favourites list, an emptied My Decks and the iPad event timing after its
 // answer, and a reader's desk with no client waiting. On each, no label is cut, no control lies off the screen and no pane is empty.
-import { test } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { saveScreenshot, currentScreen, findNode, swipeToDelete, scrollToRow } from './support.mjs';
+import { assertWhole } from './screen-checks.mjs';
+import { Devices, closeGuide, logIn, named, openTarotMenu, readerAccount } from './device.mjs';
 
-process.env.MORVANE_APP = 'morvane';
-const { saveScreenshot, currentScreen, findNode, swipeToDelete, scrollToRow } =
-  await import('./support.mjs');
-const { assertWhole } = await import('./screen-checks.mjs');
-const { onFreshDevice, openTarotMenu } = await import('./fresh-walks.mjs');
-const { closeGuide, logIn, named, readerAccount } = await import('./device.mjs');
-const onDevice = (device, args, walk) => onFreshDevice('panes', device, args, walk);
-const session = await import('./service-session.mjs');
+const devices = new Devices('panes');
+after(() => devices.close());
+const onDevice = (device, args, walk, service) => devices.walk(device, walk, { args, service });
 
 
 
@@ -119,28 +117,19 @@ test('ipad: the event timing keeps its answer in view and says what to do next',
   }));
 
 for (const device of ['iphone4', 'ipad']) {
-  test(`${device}: a reader's desk with no client waiting says so`, async () => {
-    const desk = await session.openSession('panes-desk', device);
-    const { page } = desk;
-    try {
-      await logIn(page, readerAccount);
-      await openTarotMenu(page);
-      // Below the fold on an iPhone.
-      await scrollToRow(page, 'tarotMenuTable', 'My Clients', (await currentScreen(page)).root.frame[3]);
-      await named(page, 'My Clients').click();
-      await named(page, 'emptyHint').waitFor();
-      await assertHint(page, 'No client is waiting for a reading.\nPull down to check again.',
-        `${device}, the empty clients list`);
-      if (device === 'ipad') {
-        const pane = findNode((await currentScreen(page)).root, 'paneHint');
-        assert.equal(pane?.text, 'Choose a reading in the list to see its spread here.');
-      }
-      await saveScreenshot(page, `panes-clients-empty-${device}.png`);
-    } catch (error) {
-      await saveScreenshot(page, `panes-failure-desk-${device}.png`);
-      throw error;
-    } finally {
-      await desk.close();
+  test(`${device}: a reader's desk with no client waiting says so`, () => onDevice(device, [], async (page) => {
+    await logIn(page, readerAccount);
+    await openTarotMenu(page);
+    // Below the fold on an iPhone.
+    await scrollToRow(page, 'tarotMenuTable', 'My Clients', (await currentScreen(page)).root.frame[3]);
+    await named(page, 'My Clients').click();
+    await named(page, 'emptyHint').waitFor();
+    await assertHint(page, 'No client is waiting for a reading.\nPull down to check again.',
+      `${device}, the empty clients list`);
+    if (device === 'ipad') {
+      const pane = findNode((await currentScreen(page)).root, 'paneHint');
+      assert.equal(pane?.text, 'Choose a reading in the list to see its spread here.');
     }
-  });
+    await saveScreenshot(page, `panes-clients-empty-${device}.png`);
+  }, true));
 }

@@ -3,33 +3,23 @@
 // control lies outside the screen, a row that leads nowhere says so, a download can be left to run
 // and followed on the Decks home, a spread with its bars shown lies whole between them, and a
 // card's web guide opens from its card.
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-process.env.MORVANE_APP = 'morvane';
-const { walkFreshApp, openBrowser, saveScreenshot, currentScreen, findNode, wheelOver } = await import('./support.mjs');
-const { assertFinished } = await import('./screen-checks.mjs');
-const { drawSpread } = await import('./ordering.mjs');
-const { closeGuide, named } = await import('./device.mjs');
+import { saveScreenshot, currentScreen, findNode, wheelOver } from './support.mjs';
+import { assertFinished } from './screen-checks.mjs';
+import { drawSpread } from './ordering.mjs';
+import { Devices, closeGuide, named } from './device.mjs';
 
-let browser;
-
-before(async () => {
-  browser = await openBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
+const devices = new Devices('finished-shop');
+after(() => devices.close());
 
 // The app started on a fresh container for `device` (beside a stand-in service whose packages take
 // `deliverySeconds` to send, when given), its page open; `walk(page)` runs, then all is stopped.
-const withApp = (device, walk, { deliverySeconds, args = [] } = {}) =>
-  walkFreshApp(browser, device, walk, {
-    label: 'finished-shop',
-    appArgs: args,
-    serviceArgs: deliverySeconds === undefined ? undefined : ['--delivery-seconds', String(deliverySeconds)],
-  });
+const withApp = (device, walk, { deliverySeconds, args = [] } = {}) => devices.walk(device, walk, {
+  args,
+  service: deliverySeconds !== undefined && ['--delivery-seconds', String(deliverySeconds)],
+});
 
 // Every view of the tree for which `keep` holds, depth first, hidden ones left out.
 function collect(node, keep, found = []) {

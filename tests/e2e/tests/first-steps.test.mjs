@@ -14,9 +14,9 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
-import { openBrowser, saveScreenshot, scrollToRow, startRun, stopRun } from './support.mjs';
+import { saveScreenshot, scrollToRow, startRun, stopRun } from './support.mjs';
 import {
-  answerAlert, appRequest, clientAccount, closeGuide, logIn, named, readerAccount, selectRow, type,
+  Devices, answerAlert, appRequest, clientAccount, closeGuide, logIn, named, readerAccount, selectRow, type,
 } from './device.mjs';
 
 process.env.TZ = 'Europe/London';
@@ -28,21 +28,19 @@ const copies = [
   { label: 'wednesday', now: '2026-12-16T10:00:00', day: '2026-12-16', name: 'Ann May', birth: Date.UTC(1982, 10, 22, 12) },
   { label: 'sunday', now: '2026-12-20T10:00:00', day: '2026-12-20', name: 'Bea Lund', birth: Date.UTC(1975, 2, 3, 12) },
 ];
-let browser;
+const devices = new Devices('first-steps');
 
 before(async () => {
-  browser = await openBrowser();
   await Promise.all(copies.map(async (copy) => {
     copy.data = await mkdtemp(path.join(tmpdir(), `morvane-first-steps-${copy.label}-`));
     const started = await startRun(['--now', copy.now], undefined, { DATA: copy.data, WIDGET: 'yes' });
     Object.assign(copy, started);
-    copy.page = await browser.context.newPage();
-    await copy.page.goto(started.device);
+    copy.page = await devices.page(started.device);
   }));
 });
 
 after(async () => {
-  await browser?.close();
+  await devices.close();
   for (const copy of copies) {
     await stopRun(copy.run);
     if (copy.data) await rm(copy.data, { recursive: true, force: true });
@@ -126,9 +124,8 @@ test('the widget steps fill today on a Wednesday and on a Sunday, each copy on i
 
 test('beside the widget the phone fits a 1,100-point window, and the widget\'s own page offers only the widget', async () => {
   const copy = copies[1];
-  const narrow = await browser.context.newPage();
+  const narrow = await devices.page(copy.device);
   await narrow.setViewportSize({ width: 1100, height: 900 });
-  await narrow.goto(copy.device);
   await narrow.frameLocator('#widget-frame').locator('[data-name="tarotText"]').waitFor();
   await narrow.waitForFunction(() => {
     const phone = document.getElementById('device').getBoundingClientRect();
@@ -138,8 +135,7 @@ test('beside the widget the phone fits a 1,100-point window, and the widget\'s o
   await saveScreenshot(narrow, 'first-steps-narrow-window.png');
   await narrow.close();
 
-  const page = await browser.context.newPage();
-  await page.goto(copy.widget);
+  const page = await devices.page(copy.widget);
   await page.locator('#widget-today').getByText('Sunday, December 20, 2026', { exact: true }).waitFor();
   assert.equal(await page.locator('#panel-title').textContent(), 'Widget');
   for (const control of ['#btn-rotate', '#btn-home', '#icloud-switch', '#url-input', '#push-input', '#home-button']) {

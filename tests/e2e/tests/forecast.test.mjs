@@ -12,23 +12,18 @@ import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { forecastWeek, makeForecastContainer, waitForTodaysRecord } from './fixtures.mjs';
 
+import { startApp, stopApp, saveScreenshot } from './support.mjs';
+import { Devices, named } from './device.mjs';
+
 // Both executables read local days; the fixture's dates are written for this zone.
 process.env.TZ = 'Europe/London';
-
-// The harness starts the executable MORVANE_APP names when it loads, so each executable gets its own
-// instance of it.
-process.env.MORVANE_APP = 'morvane';
-const { startApp, stopApp, openBrowser, saveScreenshot } = await import('./support.mjs');
-const { named } = await import('./device.mjs');
-process.env.MORVANE_APP = 'forecaster';
-const widgetHarness = await import('./support.mjs?forecaster');
 
 const { now, todaysCard, todaysNumber } = forecastWeek;
 
 let data;
 let app;
 let widget;
-let browser;
+const devices = new Devices('forecast');
 const others = [];
 const extraContainers = [];
 
@@ -43,14 +38,13 @@ async function sendAppEvent(action) {
 
 before(async () => {
   data = await makeForecastContainer();
-  browser = await openBrowser();
 });
 
 after(async () => {
-  await browser?.close();
+  await devices.close();
   await stopApp(app);
   for (const other of others) await stopApp(other);
-  await widgetHarness.stopApp(widget);
+  await stopApp(widget);
   for (const folder of [data, ...extraContainers]) if (folder) await rm(folder, { recursive: true, force: true });
 });
 
@@ -64,8 +58,7 @@ test('the launch shows the daily pop-up with today\'s card and personal day', as
   await sendAppEvent('background');
   await sendAppEvent('foreground');
 
-  const page = await browser.context.newPage();
-  await page.goto(app.address);
+  const page = await devices.page(app.address);
   await named(page, 'cardNameLabel').getByText(todaysCard, { exact: true }).waitFor();
   await named(page, 'personalDayLabel').getByText(`${todaysNumber} Personal Day`, { exact: true })
     .waitFor();
@@ -74,9 +67,8 @@ test('the launch shows the daily pop-up with today\'s card and personal day', as
 });
 
 test('the widget panel shows the same card and personal day', async () => {
-  widget = await widgetHarness.startApp(['--data', data, '--token', 'forecastE2eWidget', '--now', now]);
-  const page = await browser.context.newPage();
-  await page.goto(widget.address);
+  widget = await startApp(['--data', data, '--token', 'forecastE2eWidget', '--now', now], 'forecaster');
+  const page = await devices.page(widget.address);
   await named(page, 'tarotText').getByText(todaysCard).waitFor();
   await named(page, 'numerologyText').getByText(`Numerology ${todaysNumber} Personal Day`).waitFor();
   await saveScreenshot(page, 'forecast-widget.png');
@@ -87,8 +79,7 @@ test('the widget is framed beside the phone at its own size, without a second ph
   const framing = await startApp(['--data', data, '--token', 'forecastE2eFraming', '--now', now,
     '--widget-page', widget.address]);
   others.push(framing);
-  const page = await browser.context.newPage();
-  await page.goto(framing.address);
+  const page = await devices.page(framing.address);
   const frameElement = page.locator('#widget-frame');
   await frameElement.waitFor();
   const widgetPage = page.frameLocator('#widget-frame');
@@ -113,8 +104,7 @@ async function startBeforeReminder(token, secondsBefore = 10) {
   const now = new Date(Date.UTC(2026, 11, 16, 8, 0, -secondsBefore)).toISOString().slice(0, 19);
   const started = await startApp(['--data', folder, '--token', token, '--now', now]);
   others.push(started);
-  const page = await browser.context.newPage();
-  await page.goto(started.address);
+  const page = await devices.page(started.address);
   await page.locator('#chip-state').getByText('active').waitFor();
   return page;
 }
@@ -164,8 +154,7 @@ test('a notification that came due while the app was not running waits as a bann
 
   const again = await startApp(['--data', folder, '--token', 'notifyMissedE2e', '--now', '2026-12-16T08:05:00']);
   others.push(again);
-  const page = await browser.context.newPage();
-  await page.goto(again.address);
+  const page = await devices.page(again.address);
   const waiting = page.locator('#notifications li').filter({ hasText: todaysBody });
   await waiting.waitFor();
   await waiting.getByRole('button', { name: 'Open' }).click();

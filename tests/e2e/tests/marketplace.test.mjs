@@ -6,17 +6,16 @@ import assert from 'node:assert/strict';
 import { saveScreenshot } from './support.mjs';
 import { writeOrderQuestion } from './ordering.mjs';
 import * as person from './device.mjs';
-import * as session from './service-session.mjs';
 
-let app;
+const devices = new person.Devices('market');
 let page;
 
 before(async () => {
-  app = await session.openSession('market', 'ipad');
-  ({ page } = app);
+  await devices.startService();
+  ({ page } = await devices.open('ipad'));
 });
 
-after(() => app?.close());
+after(() => devices.close());
 
 const named = (name) => person.named(page, name);
 const alert = () => person.alert(page);

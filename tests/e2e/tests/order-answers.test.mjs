@@ -5,62 +5,28 @@
 // 2. a package's reader photo opens the reader's profile, and 3. from there another package is
 //    ordered while the first package, whose question was cancelled, stays in the stack and orders
 //    nothing; 4. a package that needs a photo opens the photo screen, which Cancel leaves.
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import { promisify } from 'node:util';
-import { openBrowser, saveScreenshot, startPrinting, stopProcess } from './support.mjs';
+import { saveScreenshot } from './support.mjs';
 import { addOrderSteps, drawSpread } from './ordering.mjs';
 import * as person from './device.mjs';
-import * as session from './service-session.mjs';
 
-const client = { email: 'client@morvane.test', password: 'moonlight-demo' };
+const client = person.clientAccount;
 
-const processes = new Set();
-const folders = [];
-let browser;
-
-async function start(name, args, pattern) {
-  const started = await startPrinting(name, args, pattern);
-  processes.add(started.child);
-  started.child.on('exit', () => processes.delete(started.child));
-  return started;
-}
-
-async function folder(name) {
-  const made = await mkdtemp(path.join(tmpdir(), `morvane-answers-${name}-`));
-  folders.push(made);
-  return made;
-}
-
-before(async () => {
-  browser = await openBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  for (const child of [...processes]) {
-    child.kill('SIGCONT');
-    await stopProcess(child);
-  }
-  for (const made of folders) await rm(made, { recursive: true, force: true });
-});
+const devices = new person.Devices('answers');
+after(() => devices.close());
 
 // One device's app on a stand-in of its own, logged in as the demo client.
 async function openDevice(device) {
   const pad = device === 'ipad';
   const my = { device, pad };
-  my.database = path.join(await folder(`${device}-service`), 'service.sqlite');
-  my.service = await start('morvane-service', ['--port', '0', '--database', my.database],
-    /Service: (http:\/\/127\.0\.0\.1:\d+\/)/);
-  my.app = await start('morvane',
-    ['--port', '0', '--data', await folder(device), '--device', device, '--service', my.service.address],
-    /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/);
-  my.page = await browser.context.newPage();
-  await my.page.goto(my.app.address);
+  const scope = devices.scope();
+  await scope.startService();
+  my.database = scope.database;
+  my.service = scope.service;
+  ({ page: my.page, app: my.app } = await scope.open(device));
 
   const node = (name) => person.named(my.page, name);
   const visible = (name) => my.page.locator(`[data-name="${name}"]:visible`).first();
@@ -119,12 +85,7 @@ async function openDevice(device) {
     }
     throw new Error('Back never led to the home screen');
   };
-  my.close = async () => {
-    my.service.child.kill('SIGCONT');
-    await my.page?.close();
-    await stopProcess(my.app.child);
-    await stopProcess(my.service.child);
-  };
+  my.close = () => scope.close();
 
   await node('settingsButton').click();
   await my.page.getByText('Login or Sign-up', { exact: true }).click();
@@ -154,13 +115,13 @@ async function orderWhileAnotherProfileShows(my) {
   await my.page.getByText('Isolde Marrow', { exact: true }).first().click();
   await my.closeVideoIfShown();
   await my.node('spreadReaderTable').getByText('Request Reading', { exact: true }).click();
-  my.service.child.kill('SIGSTOP');
+  my.service.kill('SIGSTOP');
   await my.writeQuestion('Will the move go well?');
   await my.node('backButton').click();
   await my.page.getByText('Casimir Vale', { exact: true }).first().click();
   await my.closeVideoIfShown();
   await my.page.locator('.v.navigationBar:visible').getByText('Casimir Vale', { exact: true }).first().waitFor();
-  my.service.child.kill('SIGCONT');
+  my.service.kill('SIGCONT');
   await person.alert(my.page).getByText('Reading Submitted', { exact: true }).waitFor({ timeout: 30000 });
   await my.shot('1-answered');
   assert.match(await person.alert(my.page).innerText(), /Isolde Marrow/);

@@ -6,62 +6,24 @@
 // the screen, and Back leads from every road to the home screen.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { openBrowser, saveScreenshot, startPrinting, stopProcess, typeKeys } from './support.mjs';
+import { saveScreenshot, typeKeys } from './support.mjs';
 import { addOrderSteps, writeOrderQuestion } from './ordering.mjs';
 import * as person from './device.mjs';
-import * as session from './service-session.mjs';
+import { serviceRequest } from './service-session.mjs';
 
-const client = { email: 'client@morvane.test', password: 'moonlight-demo' };
+const client = person.clientAccount;
+const devices = new person.Devices('roads');
 
-const processes = new Set();
-const folders = [];
-let browser;
-let database;
-let service;
-
-// Starts an executable of the build, kept to be stopped after the tests: { child, address }.
-async function start(name, args, pattern) {
-  const started = await startPrinting(name, args, pattern);
-  processes.add(started.child);
-  started.child.on('exit', () => processes.delete(started.child));
-  return started;
-}
-
-async function folder(name) {
-  const made = await mkdtemp(path.join(tmpdir(), `morvane-roads-${name}-`));
-  folders.push(made);
-  return made;
-}
-
-// The stand-in on the file's database; started again on the port it had, so the apps find it.
-async function startService(port = 0) {
-  const { child, address } = await start('morvane-service', ['--port', String(port), '--database', database],
-    /Service: (http:\/\/127\.0\.0\.1:\d+\/)/);
-  return { child, url: address, port: Number(new URL(address).port) };
-}
-
-before(async () => {
-  browser = await openBrowser();
-  database = path.join(await folder('service'), 'service.sqlite');
-  service = await startService();
-});
-
-after(async () => {
-  await browser?.close();
-  for (const child of [...processes]) await stopProcess(child);
-  for (const made of folders) await rm(made, { recursive: true, force: true });
-});
+before(() => devices.startService());
+after(() => devices.close());
 
 async function balance() {
-  const answer = await session.serviceRequest(service.url, { view: 'private', task: 'credits', ...client });
+  const answer = await serviceRequest(devices.serviceURL, { view: 'private', task: 'credits', ...client });
   return answer.credits;
 }
 
 async function readingCount() {
-  const answer = await session.serviceRequest(service.url, { view: 'reading', task: 'upload', ...client });
+  const answer = await serviceRequest(devices.serviceURL, { view: 'reading', task: 'upload', ...client });
   return (answer.readings || []).length;
 }
 
@@ -88,21 +50,15 @@ function onDevice(device) {
   };
   // A fresh app on the service, logged in from the settings: it shows the account screen.
   my.open = async () => {
-    my.app = await start('morvane',
-      ['--port', '0', '--data', await folder(device), '--device', device, '--service', service.url],
-      /Device page: (http:\/\/127\.0\.0\.1:\d+\/\?token=\w+)/);
-    my.page = await browser.context.newPage();
-    await my.page.goto(my.app.address);
+    my.scope = devices.scope();
+    ({ page: my.page, app: my.app } = await my.scope.open(device));
     await node('settingsButton').click();
     await my.page.getByText('Login or Sign-up', { exact: true }).click();
     await person.logInOnAccountScreen(my.page, client);
     await my.page.getByText(client.email, { exact: true }).waitFor();
     await my.uncovered();
   };
-  my.close = async () => {
-    await my.page?.close();
-    if (my.app) await stopProcess(my.app.child);
-  };
+  my.close = () => my.scope?.close();
   // Back, Save, Account or Home, whichever the screen offers, until the home screen shows: each
   // leads one step back and none is ever covered.
   my.goHome = async () => {
@@ -128,17 +84,24 @@ function onDevice(device) {
     await node('tarotButton').click();
     await node('tarotMenuTable').waitFor();
   };
-  // An order is charged once and adds one reading on the service.
+  // An order is charged once and adds one reading on the service. A second charge or reading of
+  // the same order would come while the person goes on, so the service is looked at again once the
+  // walk has gone home and on to the next order (settled), not after a pause.
   my.chargedOnce = async (order) => {
+    await my.settled();
     const credits = await balance();
     const readings = await readingCount();
     await order();
     await my.uncovered();
     const charged = credits - (await balance());
     assert.ok(charged > 0, 'the order was charged');
-    await my.page.waitForTimeout(2500);
-    assert.equal(credits - (await balance()), charged, 'and charged only once');
-    assert.equal(await readingCount(), readings + 1, 'one reading was made');
+    my.ordered = { credits: credits - charged, readings: readings + 1 };
+  };
+  // The last order left the service as it was charged: once, with one reading.
+  my.settled = async () => {
+    if (!my.ordered) return;
+    assert.equal(await balance(), my.ordered.credits, 'the order was charged only once');
+    assert.equal(await readingCount(), my.ordered.readings, 'the order made one reading');
   };
   // The drawn spread's readers entry: the bottom toolbar on iPhone, the master's row on iPad.
   my.openSpreadReaders = async () => {
@@ -227,7 +190,7 @@ const roads = [
     async order(my) {
       // The service is away when the app comes back to the foreground: the packages list's wait
       // ends and its Back button leads on.
-      await stopProcess(service.child);
+      await devices.stopService();
       await my.leaveAndReturn();
       await my.openTarot();
       await my.selectRow('tarotMenuTable', 2, 0);
@@ -237,7 +200,7 @@ const roads = [
       await my.shot('package-away');
       await my.node('backButton').click();
       await my.node('tarotMenuTable').waitFor();
-      service = await startService(service.port);
+      await devices.restartService();
 
       await my.selectRow('tarotMenuTable', 2, 0);
       await my.uncovered();
@@ -288,12 +251,13 @@ for (const device of ['iphone4', 'ipad']) {
         await order(my);
         await my.goHome();
       }
+      await my.settled();
     } catch (error) {
       if (my.page) await my.shot(`${road}-failure`);
       throw error;
     } finally {
       await my.close();
-      if (!processes.has(service.child)) service = await startService(service.port);
+      if (devices.service.exitCode !== null || devices.service.signalCode !== null) await devices.restartService();
     }
   });
 }

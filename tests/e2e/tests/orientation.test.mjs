@@ -3,29 +3,18 @@
 // its grid through a section and back.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
+import { saveScreenshot, findNode, currentScreen } from './support.mjs';
+import { Devices, named } from './device.mjs';
 
-process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, saveScreenshot, findNode, currentScreen } = await import('./support.mjs');
-const { named } = await import('./device.mjs');
-
-let data;
-let session;
+const devices = new Devices('orientation');
 let page;
 
 before(async () => {
-  data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-'));
-  session = await openDevicePage(['--data', data, '--device', 'iphone5', '--orientation', 'landscape']);
-  ({ page } = session);
+  ({ page } = await devices.open('iphone5', { args: ['--orientation', 'landscape'] }));
   await named(page, 'numerologyButton').waitFor();
 });
 
-after(async () => {
-  await closeDevicePage(session);
-  if (data) await rm(data, { recursive: true, force: true });
-});
+after(() => devices.close());
 
 const grid = {
   numerologyButton: [16, 70, 135, 135],

@@ -4,24 +4,16 @@
 // and its Delete button remove one), and starting the app by a push or an app URL while it is not
 // running, from the panel's Quit & Deliver and Quit & Open: the app quits, starts again on the same
 // page, and opens the reading the push or the URL names over its home screen.
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-process.env.MORVANE_APP = 'morvane';
-const { openBrowser, walkFreshApp, saveScreenshot, currentScreen, findNode } = await import('./support.mjs');
-const { clientReadingID } = await import('./two-devices.mjs');
-const { clientAccount, closeGuide, logIn, named } = await import('./device.mjs');
-const session = await import('./service-session.mjs');
+import { saveScreenshot, currentScreen, findNode } from './support.mjs';
+import { clientReadingID } from './two-devices.mjs';
+import { serviceRequest } from './service-session.mjs';
+import { Devices, clientAccount, closeGuide, logIn, named } from './device.mjs';
 
-let browser;
-
-before(async () => {
-  browser = await openBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
+const devices = new Devices('gestures');
+after(() => devices.close());
 
 const bar = (page) => page.locator('.v.navigationBar');
 const row = (table, text) => table.locator('.v.cell').filter({ has: table.page().getByText(text, { exact: true }) });
@@ -60,7 +52,7 @@ async function dragHandle(page, from, onto) {
 
 for (const device of ['iphone4', 'ipad']) {
   test(`${device}: Favourites are added, moved and deleted with the controls drawn in their rows`, () =>
-    walkFreshApp(browser, device, async (page) => {
+    devices.walk(device, async (page) => {
       await named(page, 'tarotButton').click();
       await closeGuide(page);
       await named(page, 'tarotMenuTable').getByText('Favourites', { exact: true }).click();
@@ -110,13 +102,13 @@ for (const device of ['iphone4', 'ipad']) {
       await bar(page).getByText('Done', { exact: true }).first().click();
       await table.locator('.edit-control').first().waitFor({ state: 'detached' });
       assert.deepEqual(await rowTexts(page, 'favouritesTable'), [second, 'Week Ahead']);
-    }, { label: 'gestures' }));
+    }));
 
   test(`${device}: Quit & Deliver and Quit & Open start the app by a push and by a URL`, () =>
-    walkFreshApp(browser, device, async (page, data, home, serviceURL) => {
+    devices.walk(device, async (page, { serviceURL }) => {
       const question = `Will the bakery on Quay Lane open by spring? (${device})`;
       await logIn(page, clientAccount);
-      const order = await session.serviceRequest(serviceURL, {
+      const order = await serviceRequest(serviceURL, {
         view: 'packages', task: 'reading', package: '1', medium: '1', question, ...clientAccount,
       });
       assert.equal(order.status, 'ok', JSON.stringify(order));
@@ -151,5 +143,5 @@ for (const device of ['iphone4', 'ipad']) {
       await bar(page).getByText('Done', { exact: true }).first().click();
       await named(page, 'bubbleTable').waitFor({ state: 'detached' });
       await named(page, 'tarotButton').waitFor();
-    }, { label: 'gestures', serviceArgs: [] }));
+    }, { service: true }));
 }

@@ -5,21 +5,21 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { saveScreenshot } from './support.mjs';
 import * as person from './device.mjs';
-import * as session from './service-session.mjs';
+import { serviceRequest } from './service-session.mjs';
 
-const client = { email: 'client@morvane.test', password: 'moonlight-demo' };
-const reader = { email: 'isolde@morvane.test', password: 'starlight-demo' };
+const { clientAccount: client, readerAccount: reader } = person;
 
-let app;
+const devices = new person.Devices('readings');
 let serviceURL;
 let page;
 
 before(async () => {
-  app = await session.openSession('readings', 'iphone5');
-  ({ page, serviceURL } = app);
+  await devices.startService();
+  ({ page } = await devices.open('iphone5'));
+  serviceURL = devices.serviceURL;
 });
 
-after(() => app?.close());
+after(() => devices.close());
 
 const named = (name) => person.named(page, name);
 const bar = () => page.locator('.v.navigationBar');
@@ -27,7 +27,7 @@ const bar = () => page.locator('.v.navigationBar');
 test('an ordered reading is listed, its reader asks a question and the client replies', async () => {
   try {
     // The order as the package screen sends it, for Isolde's "Heart Questions".
-    const order = await session.serviceRequest(serviceURL, {
+    const order = await serviceRequest(serviceURL, {
       view: 'packages', task: 'reading', package: '1', question: 'Will my new job suit me?', ...client,
     });
     assert.equal(order.status, 'ok');
@@ -45,7 +45,7 @@ test('an ordered reading is listed, its reader asks a question and the client re
     await saveScreenshot(page, 'readings-list.png');
 
     // The reader asks a question from her desk.
-    const question = await session.serviceRequest(serviceURL, {
+    const question = await serviceRequest(serviceURL, {
       view: 'clients', task: 'question', readingID, message: 'Is the job in the city you live in now?', ...reader,
     });
     assert.equal(question.status, 'ok');
@@ -68,7 +68,7 @@ test('an ordered reading is listed, its reader asks a question and the client re
     await chat.getByText('No, it is in Lisbon, I would move in March.').waitFor();
     await saveScreenshot(page, 'readings-replied.png');
 
-    const stored = await session.serviceRequest(serviceURL, { view: 'reading', task: 'fetch', reading_id: readingID, ...client });
+    const stored = await serviceRequest(serviceURL, { view: 'reading', task: 'fetch', reading_id: readingID, ...client });
     assert.equal(String(stored.reading.status), '1', 'the reading goes back to its reader');
     assert.match(stored.reading.question, /Lisbon/);
   } catch (error) {

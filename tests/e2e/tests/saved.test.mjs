@@ -1,17 +1,16 @@
 // Coming back to what was drawn, as a person does on iPhone 4 and on iPad: two saved spreads are
 // found in the saved-spreads screen by category, one is swiped away and its file is gone, and the
 // favourites screen lists the favourite template.
-import { test } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, mkdir, readdir, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir, readdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
+import { saveScreenshot, swipeToDelete } from './support.mjs';
+import { Devices, closeGuide, named } from './device.mjs';
 
-process.env.MORVANE_APP = 'morvane';
 process.env.TZ = 'UTC';
-const { openDevicePage, closeDevicePage, saveScreenshot, swipeToDelete } = await import('./support.mjs');
-
-const { closeGuide, named } = await import('./device.mjs');
+const devices = new Devices('saved');
+after(() => devices.close());
 
 // Two spreads of the "Three Card Spreads" category, as the drawing road saves them.
 async function seedSavedSpreads(data) {
@@ -28,15 +27,11 @@ async function seedSavedSpreads(data) {
       created: spread.created, edited: spread.created };
     await writeFile(path.join(folder, `${seconds}.spread`), JSON.stringify(record));
   }
-  return folder;
 }
 
-async function walk(device) {
-  const data = await mkdtemp(path.join(tmpdir(), `morvane-saved-${device}-`));
-  const folder = await seedSavedSpreads(data);
-  const session = await openDevicePage(['--data', data, '--device', device, '--now', '2026-06-10T10:00:00']);
-  const { page } = session;
-  try {
+function walk(device) {
+  return devices.walk(device, async (page, { data }) => {
+    const folder = path.join(data, 'Documents', 'TarotSpreads');
     await named(page, 'tarotButton').click();
     await closeGuide(page);
     await named(page, 'tarotMenuTable').getByText('Saved', { exact: true }).click();
@@ -56,13 +51,7 @@ async function walk(device) {
     await named(page, 'tarotMenuTable').getByText('Favourites', { exact: true }).click();
     await named(page, 'favouritesTable').getByText('Week Ahead', { exact: true }).waitFor();
     await saveScreenshot(page, `saved-favourites-${device}.png`);
-  } catch (error) {
-    await saveScreenshot(page, `saved-failure-${device}.png`);
-    throw error;
-  } finally {
-    await closeDevicePage(session);
-    await rm(data, { recursive: true, force: true });
-  }
+  }, { prepare: seedSavedSpreads, args: ['--now', '2026-06-10T10:00:00'] });
 }
 
 test('saved spreads are found by category and one is swiped away on iPhone 4', () => walk('iphone4'));

@@ -3,28 +3,17 @@
 // lock turned off again.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
+import { saveScreenshot, currentScreen, scrollToRow, typeKeys } from './support.mjs';
+import * as person from './device.mjs';
 
-process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, saveScreenshot, currentScreen, scrollToRow, typeKeys } = await import('./support.mjs');
-const person = await import('./device.mjs');
-
-let data;
-let session;
+const devices = new person.Devices('settings');
 let page;
 
 before(async () => {
-  data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-settings-'));
-  session = await openDevicePage(['--data', data, '--device', 'iphone5']);
-  ({ page } = session);
+  ({ page } = await devices.open('iphone5'));
 });
 
-after(async () => {
-  await closeDevicePage(session);
-  if (data) await rm(data, { recursive: true, force: true });
-});
+after(() => devices.close());
 
 const named = (name) => person.named(page, name);
 const prompt = (text) => named('passcodePrompt').getByText(text, { exact: true }).waitFor();

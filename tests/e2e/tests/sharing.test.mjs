@@ -3,28 +3,20 @@
 // settings' guides.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readFile } from 'node:fs/promises';
 import path from 'node:path';
+import { saveScreenshot, scrollToRow } from './support.mjs';
+import * as person from './device.mjs';
 
-process.env.MORVANE_APP = 'morvane';
-const { openDevicePage, closeDevicePage, saveScreenshot, scrollToRow } = await import('./support.mjs');
-const person = await import('./device.mjs');
-
+const devices = new person.Devices('sharing');
 let data;
-let session;
 let page;
 
 before(async () => {
-  data = await mkdtemp(path.join(tmpdir(), 'morvane-e2e-sharing-'));
-  session = await openDevicePage(['--data', data, '--device', 'iphone5']);
-  ({ page } = session);
+  ({ page, data } = await devices.open('iphone5'));
 });
 
-after(async () => {
-  await closeDevicePage(session);
-  if (data) await rm(data, { recursive: true, force: true });
-});
+after(() => devices.close());
 
 const named = (name) => person.named(page, name);
 

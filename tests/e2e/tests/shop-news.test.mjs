@@ -6,13 +6,13 @@ import { mkdtemp, mkdir, writeFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { bundleID } from './fixtures.mjs';
-import { openBrowser, saveScreenshot, startRun, stopRun } from './support.mjs';
+import { saveScreenshot, startRun, stopRun } from './support.mjs';
 import * as person from './device.mjs';
 
 let data;
 let serviceHome;
+const devices = new person.Devices('shop-news');
 let run;
-let browser;
 let page;
 
 before(async () => {
@@ -25,13 +25,11 @@ before(async () => {
     JSON.stringify({ [`${bundleID}.firstLaunchWithiCloudAvailable`]: false, kStoreTarotDecksInventoy: ['2'] }));
   let device;
   ({ run, device } = await startRun(['--data', data, '--device', 'iphone4'], serviceHome));
-  browser = await openBrowser();
-  page = await browser.context.newPage();
-  await page.goto(device);
+  page = await devices.page(device);
 });
 
 after(async () => {
-  await browser?.close();
+  await devices.close();
   await stopRun(run);
   for (const folder of [data, serviceHome]) if (folder) await rm(folder, { recursive: true, force: true });
 });

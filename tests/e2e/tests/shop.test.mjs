@@ -6,19 +6,18 @@ import assert from 'node:assert/strict';
 import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { saveScreenshot, typeKeys } from './support.mjs';
-import { openSession } from './service-session.mjs';
 import * as person from './device.mjs';
 
-let app;
+const devices = new person.Devices('shop');
 let data;
 let page;
 
 before(async () => {
-  app = await openSession('shop', 'iphone5');
-  ({ data, page } = app);
+  await devices.startService();
+  ({ page, data } = await devices.open('iphone5'));
 });
 
-after(() => app?.close());
+after(() => devices.close());
 
 const named = (name) => person.named(page, name);
 const alert = () => page.locator('.v.alert');

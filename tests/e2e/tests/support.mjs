@@ -1,8 +1,7 @@
-// Starts the app executable with its device page on a free port and opens the page in Debian's
-// Chromium through playwright-core.
+// Starts the executables of the build on free ports and drives their device pages in Debian's
+// headless Chromium through playwright-core.
 import { spawn } from 'node:child_process';
-import { mkdtemp, rm, mkdir } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import http from 'node:http';
@@ -11,7 +10,6 @@ import { chromium } from 'playwright-core';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const artifacts = path.resolve(here, '..', 'artifacts');
 const binDir = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', '..', 'build', 'bin'));
-const appName = process.env.MORVANE_APP || 'device_page_demo';
 
 // How long a program of the build may take to print its address before it counts as hung: a
 // sanitizer build starting on a small machine that other work keeps busy takes many times its usual
@@ -21,9 +19,9 @@ const startLimitMs = 120000;
 // Starts an executable of the build and resolves with { child, address }: the first group of
 // `pattern` in what it prints.
 // `spawned(child)` hears of the process as soon as it exists, so that a caller stopped while it
-// starts can still end it.
-export function startPrinting(name, args, pattern, spawned = () => {}) {
-  const child = spawn(path.join(binDir, name), args, { stdio: ['ignore', 'pipe', 'pipe'] });
+// starts can still end it; `env` is added to the environment it starts in.
+export function startPrinting(name, args, pattern, spawned = () => {}, env = {}) {
+  const child = spawn(path.join(binDir, name), args, { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } });
   spawned(child);
   let output = '';
   return new Promise((resolve, reject) => {
@@ -44,18 +42,20 @@ export function startPrinting(name, args, pattern, spawned = () => {}) {
   });
 }
 
-// Stops a started process and waits for it.
+// Stops a started process and waits for it; one a test paused (SIGSTOP) is woken to hear it.
 export async function stopProcess(child) {
-  if (!child || child.exitCode !== null) return;
+  if (!child || child.exitCode !== null || child.signalCode !== null) return;
   const exited = new Promise((resolve) => child.on('exit', resolve));
   child.kill('SIGTERM');
+  child.kill('SIGCONT');
   await exited;
 }
 
-// Runs the executable and resolves with the page address it prints.
-export async function startApp(extraArgs = []) {
-  const { child, address } = await startPrinting(appName, ['--port', '0', ...extraArgs],
-    /(http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-zA-Z]+)/);
+// Runs `program` of the build (the app unless another is named), with `env` added to its
+// environment, and resolves with the page address it prints.
+export async function startApp(extraArgs = [], program = 'morvane', env = {}) {
+  const { child, address } = await startPrinting(program, ['--port', '0', ...extraArgs],
+    /(http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-zA-Z]+)/, () => {}, env);
   const url = new URL(address);
   return { child, address, origin: url.origin, port: Number(url.port), token: url.searchParams.get('token') };
 }
@@ -72,22 +72,24 @@ export async function stopApp(app) {
   await stopProcess(app?.child);
 }
 
-export async function openBrowser() {
-  const userDataDir = await mkdtemp(path.join(tmpdir(), 'device-page-chromium-'));
-  const context = await chromium.launchPersistentContext(userDataDir, {
+// The browser's window, and Debian's Chromium run headless. (Debian's lighter headless shell lays
+// text out a few pixels wider than the browser a person opens the page in, so the tests that text
+// fits would not hold for it.)
+export const pageOptions = { viewport: { width: 1200, height: 900 } };
+
+export function launchBrowser() {
+  return chromium.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    viewport: { width: 1200, height: 900 },
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--disable-sync'],
   });
-  return {
-    context,
-    async close() {
-      await context.close();
-      await rm(userDataDir, { recursive: true, force: true });
-    },
-  };
+}
+
+// A browser with one context to open pages in: { context, close }.
+export async function openBrowser() {
+  const browser = await launchBrowser();
+  const context = await browser.newContext(pageOptions);
+  return { context, close: () => browser.close() };
 }
 
 export async function saveScreenshot(page, name) {
@@ -95,55 +97,6 @@ export async function saveScreenshot(page, name) {
   const file = path.join(artifacts, name);
   await page.screenshot({ path: file });
   return file;
-}
-
-// Starts the app and opens its page: { app, browser, page }; close with closeDevicePage.
-export async function openDevicePage(args = []) {
-  const app = await startApp(args);
-  const browser = await openBrowser();
-  const page = await browser.context.newPage();
-  await page.goto(app.address);
-  return { app, browser, page };
-}
-
-// Starts the app on a fresh container for `device`, beside a stand-in service when `serviceArgs`
-// are given (the service's own options), with `appArgs`; opens its page in `browser` and runs
-// `walk(page, data, home, serviceURL)` with the container's folder, the folder holding it and the
-// service's address. A failing walk
-// leaves the screenshot "<label>-failure-<device>.png"; the programs are stopped and the folder
-// removed in any case.
-export async function walkFreshApp(browser, device, walk, { label, serviceArgs, appArgs = [] }) {
-  const home = await mkdtemp(path.join(tmpdir(), `morvane-e2e-${label}-${device}-`));
-  const data = path.join(home, 'data');
-  let service;
-  let app;
-  let page;
-  try {
-    const withService = [];
-    if (serviceArgs) {
-      service = await startPrinting('morvane-service',
-        ['--port', '0', '--database', path.join(home, 'service.sqlite'), ...serviceArgs],
-        /Service: (http:\/\/127\.0\.0\.1:\d+\/)/);
-      withService.push('--service', service.address);
-    }
-    app = await startApp(['--data', data, '--device', device, ...withService, ...appArgs]);
-    page = await browser.context.newPage();
-    await page.goto(app.address);
-    await walk(page, data, home, service?.address);
-  } catch (error) {
-    if (page) await saveScreenshot(page, `${label}-failure-${device}.png`);
-    throw error;
-  } finally {
-    await page?.close();
-    await stopApp(app);
-    await stopProcess(service?.child);
-    await rm(home, { recursive: true, force: true });
-  }
-}
-
-export async function closeDevicePage(session) {
-  await session?.browser?.close();
-  await stopApp(session?.app);
 }
 
 // A raw request to the app's server, so that a test controls every header (Host and Origin too);

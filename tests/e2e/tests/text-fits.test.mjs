@@ -1,40 +1,29 @@
 // Text that fits: on each device, every screen a new user meets draws its labels and text views
 // with no text running out of its box, because the page draws the lines the app measured with the
 // same font files; the Welcome guide scrolls down to its last line.
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { rm } from 'node:fs/promises';
 import { forecastWeek, makeFirstICloudLaunchContainer, makeForecastContainer, makePasscodeContainer,
   waitForTodaysRecord } from './fixtures.mjs';
 
+import { startApp, stopApp, saveScreenshot } from './support.mjs';
+import { Devices, named } from './device.mjs';
+
 process.env.TZ = 'Europe/London';
-process.env.MORVANE_APP = 'morvane';
-const { startApp, stopApp, openBrowser, saveScreenshot } = await import('./support.mjs');
-const { named } = await import('./device.mjs');
-process.env.MORVANE_APP = 'forecaster';
-const widgetHarness = await import('./support.mjs?forecaster');
 
-const devices = ['iphone4', 'iphone5', 'ipad'];
-let browser;
+const kinds = ['iphone4', 'iphone5', 'ipad'];
+const devices = new Devices('text-fits');
+after(() => devices.close());
 
-before(async () => {
-  browser = await openBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
-
-// Runs `walk(page, app)` on the executable started on `data` with its page open, then cleans up.
-async function withApp(data, args, walk, harness = { startApp, stopApp }) {
-  const app = await harness.startApp(['--data', data, ...args]);
-  const page = await browser.context.newPage();
+// Runs `walk(page, app)` on `program` started on `data` with its page open, then cleans up.
+async function withApp(data, args, walk, program = 'morvane') {
+  const scope = devices.scope();
   try {
-    await page.goto(app.address);
+    const { page, app } = await scope.open(undefined, { data, args, program });
     await walk(page, app);
   } finally {
-    await page.close();
-    await harness.stopApp(app);
+    await scope.close();
     await rm(data, { recursive: true, force: true });
   }
 }
@@ -63,7 +52,7 @@ async function assertTextFits(page, where) {
 }
 
 
-for (const device of devices) {
+for (const device of kinds) {
   test(`${device}: the storage question, the home screen, its sections and the Welcome guide`, async () => {
     await withApp(await makeFirstICloudLaunchContainer(), ['--device', device], async (page, app) => {
       const alert = page.locator('.v.alert');
@@ -128,7 +117,7 @@ test('the Today widget\'s panel', async () => {
   await withApp(data, ['--now', forecastWeek.now], async (page) => {
     await named(page, 'tarotText').getByText(forecastWeek.todaysCard).waitFor();
     await assertTextFits(page, 'the widget');
-  }, widgetHarness);
+  }, 'forecaster');
 });
 
 async function sendEvent(app, event) {

@@ -621,3 +621,21 @@ TEST_F(DeviceServerTest, ManyWaitingPagesCostTheMainLoopAboutWhatOneDoes) {
     // Each page looking for itself four times a second would be 80.
     EXPECT_LT(encodes, 30);
 }
+
+// Only the main loop changes what the app shows: while it runs nothing, a waiting page is answered
+// from the screen last encoded, however long it waits, and costs the app no work (nor its user's
+// battery). At most the poll's own first encoding may fall in the window.
+TEST_F(DeviceServerTest, AnOpenPageOfAnIdleAppCostsTheMainLoopNothing) {
+    auto counter = std::make_shared<CountingView>();
+    screen->view()->addSubview(counter);
+    RawConnection page(server.port());
+    std::string poll = longPoll();
+    int encodes = whileLoopRuns([&] {
+        page.send(poll);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        int before = counter->encodes;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        return counter->encodes - before;
+    });
+    EXPECT_LE(encodes, 1);
+}
