@@ -52,11 +52,10 @@ std::shared_ptr<ui::TableViewCell> NumerologyTableViewController::makeCell(ui::T
                                                                            std::string name) {
     auto cell = ui::StaticTable::makeCell(style, title, leadsSomewhere, name.empty() ? title : name);
     cell->setTag(tag);
-    // The titles beside a number are long ("Expression (All letters)"): they shrink a little to fit.
-    if (style == ui::TableViewCellStyle::Value1) {
-        cell->textLabel()->setAdjustsFontSizeToFitWidth(true);
-        cell->textLabel()->setMinimumScaleFactor(0.7);
-    }
+    // A title beside a number ("Expression (All letters)") or beside a card and its button ("Tarot
+    // Card for Today" on a 320-point screen) has less room than its words: it shrinks a little to fit.
+    cell->textLabel()->setAdjustsFontSizeToFitWidth(true);
+    cell->textLabel()->setMinimumScaleFactor(0.7);
     return cell;
 }
 

@@ -294,6 +294,31 @@ TEST_F(ForecastScreenTest, NumberRowsShareOneFontAndShowTheirTitlesWhole) {
     }
 }
 
+// Every row's title shows whole beside its picture and button, on the narrowest iPhone and in the
+// iPad's pane, with the forecast spreads saved (cards beside the titles) and without.
+TEST_F(ForecastScreenTest, EveryRowTitleShowsWhole) {
+    for (const auto device : {ui::DeviceKind::IPhone4, ui::DeviceKind::IPad}) {
+        for (const bool saved : {true, false}) {
+            showForecast(saved, localDate(1982, 11, 29), {}, device);
+            const auto rows = table();
+            for (std::size_t section = 0; section < rows->numberOfSections(); ++section) {
+                for (std::size_t row = 0; row < rows->numberOfRowsInSection(section); ++row) {
+                    rows->scrollToRowAtIndexPath({section, row}, ui::TableViewScrollPosition::Top, false);
+                    driver->runUntilIdle();
+                    const auto cell = rowCell(section, row);
+                    ASSERT_TRUE(cell);
+                    cell->layoutIfNeeded();
+                    const auto& label = *cell->textLabel();
+                    SCOPED_TRACE(label.text());
+                    const auto lines = label.textLines();
+                    EXPECT_TRUE(label.text().empty() || (lines.size() == 1 && lines.front() == label.text()))
+                        << (lines.empty() ? "<nothing>" : lines.front());
+                }
+            }
+        }
+    }
+}
+
 // A personal number opens its text with the explanation of its kind.
 TEST_F(ForecastScreenTest, NumbersOpenTheirTexts) {
     const auto birth = localDate(1982, 11, 29);
