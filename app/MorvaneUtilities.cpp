@@ -1,5 +1,6 @@
 #include "app/MorvaneUtilities.h"
 
+#include "platform/foundation/Blanks.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Container.h"
@@ -252,13 +253,7 @@ Date MorvaneUtilities::startOfWeekTimeScale(Date date) {
 }
 
 std::string MorvaneUtilities::trimmedBlanks(std::string_view text) {
-    constexpr std::string_view blanks = " \t";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(blanks);
-    return std::string(text.substr(first, last - first + 1));
+    return std::string(foundation::Blanks::trimmed(text, " \t"));
 }
 
 std::string MorvaneUtilities::alphabetCharactersOnlyString(std::string_view text) {

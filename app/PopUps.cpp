@@ -75,26 +75,6 @@ void PopUps::stopAnimation(const std::shared_ptr<ui::ProgressOverlay>& overlay) 
     ui::ProgressOverlay::hideAllOn(*front->view(), true);
 }
 
-void PopUps::startAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::View& view,
-                            const std::string& label, const std::string& body) {
-    if (current) {
-        return;
-    }
-    current = ui::ProgressOverlay::showWaitingOn(view, label, body);
-}
-
-void PopUps::stopAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::View& view) {
-    ui::ProgressOverlay::hideAllOn(view, true);
-    current.reset();
-}
-
-void PopUps::stopAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::ViewController& screen) {
-    if (screen.isViewLoaded()) {
-        ui::ProgressOverlay::hideAllOn(*screen.view(), true);
-    }
-    current.reset();
-}
-
 std::shared_ptr<ui::ProgressOverlay> PopUps::showHUDCompleteWithMessage(const std::string& message) {
     return showPictureOverlay("checkmark.png", message);
 }

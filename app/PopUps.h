@@ -5,7 +5,6 @@
 
 namespace ui {
 class ProgressOverlay;
-class View;
 class ViewController;
 } // namespace ui
 
@@ -28,14 +27,6 @@ class PopUps final {
     // Given an overlay, hides every overlay of the front-most screen (not only that one, and not
     // one left on a screen that is no longer in front); given none, does nothing.
     static void stopAnimation(const std::shared_ptr<ui::ProgressOverlay>& overlay);
-
-    // A screen's own overlay, kept in `current`: shown over `view` only while `current` holds
-    // none; stopping hides every overlay of `view` and forgets it.
-    static void startAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::View& view,
-                               const std::string& label, const std::string& body);
-    static void stopAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::View& view);
-    // The same over `screen`'s view, which is not loaded only to be cleared.
-    static void stopAnimation(std::shared_ptr<ui::ProgressOverlay>& current, ui::ViewController& screen);
 
     // Overlays with a picture and the message that hide themselves after completeOverlaySeconds.
     static std::shared_ptr<ui::ProgressOverlay> showHUDCompleteWithMessage(const std::string& message);

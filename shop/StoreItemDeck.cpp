@@ -1,5 +1,6 @@
 #include "shop/StoreItemDeck.h"
 
+#include "app/MorvaneUtilities.h"
 #include "platform/foundation/FileManager.h"
 
 #include <climits>
@@ -19,12 +20,9 @@ std::vector<std::string> split(const std::string& text, bool trimmed) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(',', start);
-        std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (trimmed) {
-            part.erase(0, part.find_first_not_of(" \t"));
-            part.erase(part.find_last_not_of(" \t") + 1);
-        }
-        parts.push_back(std::move(part));
+        const std::string part =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        parts.push_back(trimmed ? MorvaneUtilities::trimmedBlanks(part) : part);
         if (comma == std::string::npos) {
             return parts;
         }

@@ -1,5 +1,6 @@
 #include "standin/ServiceFields.h"
 
+#include "platform/foundation/Blanks.h"
 #include "platform/foundation/Json.h"
 
 #include <algorithm>
@@ -80,19 +81,8 @@ bool ServiceFields::listHas(const std::string& commaList, const std::string& ite
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+// The white space JSON allows between its tokens.
+constexpr std::string_view jsonBlanks = " \t\n\r";
 
 // Where the value starting at `at` ends: at the ',' or ']' that follows it at its own level, or at
 // the end of the text when it never does.
@@ -119,17 +109,17 @@ std::size_t valueEnd(std::string_view text, std::size_t at) {
 
 std::optional<std::vector<std::string_view>> ServiceFields::arrayElements(std::string_view text,
                                                                           std::size_t most) {
-    text = trimmed(text);
+    text = foundation::Blanks::trimmed(text, jsonBlanks);
     if (text.size() < 2 || text.front() != '[' || text.back() != ']') {
         return std::nullopt;
     }
     std::vector<std::string_view> elements;
-    if (trimmed(text.substr(1, text.size() - 2)).empty()) {
+    if (foundation::Blanks::trimmed(text.substr(1, text.size() - 2), jsonBlanks).empty()) {
         return elements;
     }
     for (std::size_t at = 1; elements.size() <= most;) {
         const std::size_t end = valueEnd(text, at);
-        const std::string_view element = trimmed(text.substr(at, end - at));
+        const std::string_view element = foundation::Blanks::trimmed(text.substr(at, end - at), jsonBlanks);
         if (end == text.size() || element.empty()) {
             return std::nullopt;
         }

@@ -1,5 +1,6 @@
 #include "platform/foundation/DateFormatter.h"
 
+#include "platform/foundation/Blanks.h"
 #include "platform/foundation/Calendar.h"
 
 #include <array>
@@ -117,16 +118,6 @@ int matchName(std::string_view& text, const std::array<std::string_view, N>& nam
 
 bool isBlank(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 bool matchLiteral(std::string_view& text, std::string_view literal) {
@@ -368,7 +359,7 @@ bool DateFormatter::parseToken(std::size_t index, std::string_view& text, Parsed
 }
 
 std::optional<Date> DateFormatter::dateFromString(const std::string& input) const {
-    std::string_view text = trimmed(input);
+    std::string_view text = Blanks::trimmed(input);
     ParsedFields fields;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (!parseToken(i, text, fields)) {

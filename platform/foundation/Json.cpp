@@ -1,7 +1,8 @@
 #include "platform/foundation/Json.h"
 
+#include "platform/foundation/Blanks.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -10,13 +11,6 @@
 namespace foundation {
 
 namespace {
-
-std::string_view withoutLeadingBlanks(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    return text;
-}
 
 // Nesting of arrays and objects outside strings, walked before parsing: a text nested too deeply is
 // refused without building any of it, and a text within the limit is parsed by the plain parser,
@@ -194,7 +188,7 @@ bool jsonBool(const Json& value) {
     if (!value.is_string()) {
         return false;
     }
-    std::string_view text = withoutLeadingBlanks(value.get_ref<const std::string&>());
+    std::string_view text = Blanks::trimmed(value.get_ref<const std::string&>());
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         text.remove_prefix(1);
     }

@@ -1,5 +1,6 @@
 #include "platform/services/HttpClient.h"
 
+#include "platform/foundation/Blanks.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/CurlLibrary.h"
@@ -20,16 +21,6 @@ const CurlLibrary& curl() {
 
 enum class AnswerKind { JsonObject, AnyBody };
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 std::string lowered(std::string_view text) {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -38,7 +29,7 @@ std::string lowered(std::string_view text) {
 }
 
 std::string lowerMediaType(std::string_view header) {
-    return lowered(trimmed(header.substr(0, header.find(';'))));
+    return lowered(foundation::Blanks::trimmed(header.substr(0, header.find(';'))));
 }
 
 std::optional<std::size_t> number(std::string_view text) {
@@ -156,7 +147,8 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* tr
         return line.size();
     }
     if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        into.head.read(lowered(trimmed(line.substr(0, colon))), trimmed(line.substr(colon + 1)));
+        into.head.read(lowered(foundation::Blanks::trimmed(line.substr(0, colon))),
+                       foundation::Blanks::trimmed(line.substr(colon + 1)));
     }
     return line.size();
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/ProgressOverlay.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/ViewEncoder.h"
 
 #include <algorithm>
@@ -51,6 +52,13 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::showWaitingOn(View& view, std:
     return overlay;
 }
 
+void ProgressOverlay::showWaitingOn(View& view, std::shared_ptr<ProgressOverlay>& held, std::string label,
+                                    std::string detail) {
+    if (held)
+        return;
+    held = showWaitingOn(view, std::move(label), std::move(detail));
+}
+
 std::shared_ptr<ProgressOverlay> ProgressOverlay::showProgressOn(View& view, std::string label,
                                                                  double progress) {
     auto overlay = showOn(view, true);
@@ -73,6 +81,12 @@ std::size_t ProgressOverlay::hideAllOn(View& view, bool animated) {
     for (auto& overlay : overlays)
         overlay->hide(animated);
     return overlays.size();
+}
+
+void ProgressOverlay::hideAllOn(ViewController& screen, std::shared_ptr<ProgressOverlay>& held) {
+    if (screen.isViewLoaded())
+        hideAllOn(*screen.view(), true);
+    held.reset();
 }
 
 void ProgressOverlay::hideAndForget(std::shared_ptr<ProgressOverlay>& overlay) {

@@ -11,6 +11,8 @@
 
 namespace ui {
 
+class ViewController;
+
 enum class ProgressOverlayMode { Indeterminate, Determinate, CustomView, Text };
 
 // A floating panel over a view that shows work in progress: a spinner, a progress ring or a
@@ -25,12 +27,19 @@ class ProgressOverlay : public View {
     // Adds the overlay a screen shows while it waits: square, with a spinner, `label` and
     // `detail`, animated in.
     static std::shared_ptr<ProgressOverlay> showWaitingOn(View& view, std::string label, std::string detail);
+    // The same for a screen that holds its overlay in `held`: put up only while `held` holds none,
+    // so a second wait started before the first ends shows no second overlay.
+    static void showWaitingOn(View& view, std::shared_ptr<ProgressOverlay>& held, std::string label,
+                              std::string detail);
     // An overlay with a bar showing `progress` (0 to 1) under `label`, for a download.
     static std::shared_ptr<ProgressOverlay> showProgressOn(View& view, std::string label, double progress);
     // The overlays on `view`, back to front.
     static std::vector<std::shared_ptr<ProgressOverlay>> overlaysOn(const View& view);
     // Hides every overlay on `view`; answers how many.
     static std::size_t hideAllOn(View& view, bool animated);
+    // Hides every overlay on `screen`'s view, animated, and lets go of the one it holds in `held`.
+    // A view never loaded holds none and is not loaded only to be cleared.
+    static void hideAllOn(ViewController& screen, std::shared_ptr<ProgressOverlay>& held);
     // Hides the overlay a screen holds, when it holds one, animated, and lets it go.
     static void hideAndForget(std::shared_ptr<ProgressOverlay>& overlay);
 

@@ -332,7 +332,7 @@ void ClientReadingViewController::viewDidAppear(bool) {
 
 void ClientReadingViewController::viewWillDisappear(bool) {
     pane.stop();
-    PopUps::stopAnimation(HUD, *view());
+    ui::ProgressOverlay::hideAllOn(*this, HUD);
 }
 
 void ClientReadingViewController::redrawConversation() {
@@ -550,9 +550,10 @@ void ClientReadingViewController::handleTextEditingPopoverClosure() {
 
 void ClientReadingViewController::syncReadingWithWebsiteButtonAction(bool tapped) {
     if (tapped) {
-        PopUps::startAnimation(HUD, *view(), "Syncing Reading",
-                               "This does not send anything to the client! It only syncronises your work, on "
-                               "this reading, between the app and website");
+        ui::ProgressOverlay::showWaitingOn(
+            *view(), HUD, "Syncing Reading",
+            "This does not send anything to the client! It only syncronises your work, on "
+            "this reading, between the app and website");
     }
     std::weak_ptr<ClientReadingViewController> weak =
         std::static_pointer_cast<ClientReadingViewController>(shared_from_this());
@@ -563,7 +564,7 @@ void ClientReadingViewController::syncReadingWithWebsiteButtonAction(bool tapped
             if (!screen) {
                 return;
             }
-            PopUps::stopAnimation(screen->HUD, *screen->view());
+            ui::ProgressOverlay::hideAllOn(*screen, screen->HUD);
             if (updated) {
                 screen->showHeader();
                 screen->redrawConversation();
@@ -579,7 +580,7 @@ void ClientReadingViewController::syncReadingWithWebsiteButtonAction(bool tapped
             if (!screen) {
                 return;
             }
-            PopUps::stopAnimation(screen->HUD, *screen->view());
+            ui::ProgressOverlay::hideAllOn(*screen, screen->HUD);
             if (!unreachable) {
                 PopUps::showHUDErrorWithMessage(message);
                 return;
@@ -606,8 +607,8 @@ void ClientReadingViewController::sendReadingResponse(unsigned action) {
     }
     ServiceRequest request("clients", entry->task);
     request.add("readingID", static_cast<long long>(assignment->webid)).addIfNotEmpty("message", message);
-    PopUps::startAnimation(HUD, *view(), "Contacting Server",
-                           "Please wait while your device syncs your readings with the website");
+    ui::ProgressOverlay::showWaitingOn(*view(), HUD, "Contacting Server",
+                                       "Please wait while your device syncs your readings with the website");
     sending = true;
     loadControlButtons(false);
     std::weak_ptr<ClientReadingViewController> weak =
@@ -630,7 +631,7 @@ void ClientReadingViewController::sendReadingResponse(unsigned action) {
 void ClientReadingViewController::parseResponse(const foundation::Json& answer, unsigned action,
                                                 const std::string& sent) {
     const DeskAction& entry = *deskAction(action);
-    PopUps::stopAnimation(HUD, *view());
+    ui::ProgressOverlay::hideAllOn(*this, HUD);
     if (ServiceRequest::status(answer) != "ok") {
         AccountAlerts::popUpAlertMessage(entry.failureTitle, ServiceRequest::error(answer));
         loadControlButtons(false);
@@ -663,7 +664,7 @@ void ClientReadingViewController::parseResponse(const foundation::Json& answer, 
 }
 
 void ClientReadingViewController::failedToSubmit(unsigned action, const services::HttpError& failure) {
-    PopUps::stopAnimation(HUD, *view());
+    ui::ProgressOverlay::hideAllOn(*this, HUD);
     const auto refusal = ServiceRequest::refusalText(failure);
     AccountAlerts::popUpAlertMessage(deskAction(action)->failureTitle,
                                      refusal ? *refusal

@@ -1,6 +1,5 @@
 #include "readings/screens/ReadingPopUpViewController.h"
 
-#include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationBar.h"
@@ -288,9 +287,9 @@ void ReadingPopUpViewController::startAnimation(const std::string& label, const 
 }
 
 void ReadingPopUpViewController::startAnimation(const std::string& label) {
-    PopUps::startAnimation(HUD, *view(), label, "Please wait");
+    ui::ProgressOverlay::showWaitingOn(*view(), HUD, label, "Please wait");
 }
 
 void ReadingPopUpViewController::stopAnimation() {
-    PopUps::stopAnimation(HUD, *this);
+    ui::ProgressOverlay::hideAllOn(*this, HUD);
 }

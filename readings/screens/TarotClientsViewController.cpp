@@ -1,7 +1,6 @@
 #include "readings/screens/TarotClientsViewController.h"
 
 #include "app/MorvaneUtilities.h"
-#include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -83,12 +82,12 @@ void TarotClientsViewController::failedToConnect() {
 }
 
 void TarotClientsViewController::startAnimation(const std::string& label, const std::string& details) {
-    PopUps::startAnimation(HUD, *view(), label, details);
+    ui::ProgressOverlay::showWaitingOn(*view(), HUD, label, details);
 }
 
 // The list comes down from a pull once the download has answered.
 void TarotClientsViewController::stopAnimation() {
-    PopUps::stopAnimation(HUD, *this);
+    ui::ProgressOverlay::hideAllOn(*this, HUD);
     if (refreshControl) {
         refreshControl->endRefreshing();
     }

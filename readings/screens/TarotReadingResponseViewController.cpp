@@ -156,9 +156,9 @@ void TarotReadingResponseViewController::close() {
 }
 
 void TarotReadingResponseViewController::startAnimation(const std::string& label) {
-    PopUps::startAnimation(HUD, *view(), label, "Please wait");
+    ui::ProgressOverlay::showWaitingOn(*view(), HUD, label, "Please wait");
 }
 
 void TarotReadingResponseViewController::stopAnimation() {
-    PopUps::stopAnimation(HUD, *this);
+    ui::ProgressOverlay::hideAllOn(*this, HUD);
 }

@@ -1,7 +1,6 @@
 #include "service/screens/UserAccountCreationViewController.h"
 
 #include "app/MorvaneUtilities.h"
-#include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "service/AccountAlerts.h"
@@ -83,7 +82,7 @@ void UserAccountCreationViewController::viewWillAppear(bool) {
 }
 
 void UserAccountCreationViewController::viewWillDisappear(bool) {
-    PopUps::stopAnimation(HUD, *view());
+    ui::ProgressOverlay::hideAllOn(*this, HUD);
     if (!registered) {
         event("View Only");
     }
@@ -144,13 +143,13 @@ void UserAccountCreationViewController::requestUserRegistration() {
             self->parseRegistrationResponse(answer, request.succeeded(answer));
         },
         [self](const services::HttpError& error) { self->failedToConnectToServer(error.description); });
-    PopUps::startAnimation(HUD, *view(), "Registering", "Please wait");
+    ui::ProgressOverlay::showWaitingOn(*view(), HUD, "Registering", "Please wait");
     registered = true;
 }
 
 void UserAccountCreationViewController::parseRegistrationResponse(const foundation::Json& answer,
                                                                   bool succeeded) {
-    PopUps::stopAnimation(HUD, *view());
+    ui::ProgressOverlay::hideAllOn(*this, HUD);
     if (!succeeded) {
         AccountAlerts::popUpAlertMessage(ServiceRequest::status(answer), ServiceRequest::error(answer));
         event(ServiceRequest::status(answer));
@@ -167,7 +166,7 @@ void UserAccountCreationViewController::parseRegistrationResponse(const foundati
 }
 
 void UserAccountCreationViewController::failedToConnectToServer(const std::string& error) {
-    PopUps::stopAnimation(HUD, *view());
+    ui::ProgressOverlay::hideAllOn(*this, HUD);
     AccountAlerts::popUpAlertMessage("Connection Error", "Please try again later...");
     // The transport's description names no request field, so no password reaches the analytics.
     event("Failed: " + error);

@@ -1,7 +1,6 @@
 #include "service/screens/UserAccountDefaultScreenViewController.h"
 
 #include "app/MorvaneUtilities.h"
-#include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -308,9 +307,9 @@ void UserAccountDefaultScreenViewController::parseSyncResponse(const foundation:
 
 void UserAccountDefaultScreenViewController::startAnimation(const std::string& label,
                                                             const std::string& detail) {
-    PopUps::startAnimation(HUD, *view(), label, detail);
+    ui::ProgressOverlay::showWaitingOn(*view(), HUD, label, detail);
 }
 
 void UserAccountDefaultScreenViewController::stopAnimation() {
-    PopUps::stopAnimation(HUD, *this);
+    ui::ProgressOverlay::hideAllOn(*this, HUD);
 }

@@ -1,7 +1,6 @@
 #include "service/screens/UserPasswordRecoveryViewController.h"
 
 #include "app/MorvaneUtilities.h"
-#include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "service/AccountAlerts.h"
@@ -42,7 +41,7 @@ void UserPasswordRecoveryViewController::viewDidLoad() {
 }
 
 void UserPasswordRecoveryViewController::viewWillDisappear(bool) {
-    PopUps::stopAnimation(HUD, *view());
+    ui::ProgressOverlay::hideAllOn(*this, HUD);
 }
 
 void UserPasswordRecoveryViewController::submitButtonAction() {
@@ -64,12 +63,12 @@ void UserPasswordRecoveryViewController::requestAccountRecovery() {
             self->parseRecoveryResponse(answer, request.succeeded(answer));
         },
         [self](const services::HttpError&) { self->failedToConnectToServer(); });
-    PopUps::startAnimation(HUD, *view(), "Sending request to Morvane Admin", "Please wait");
+    ui::ProgressOverlay::showWaitingOn(*view(), HUD, "Sending request to Morvane Admin", "Please wait");
 }
 
 void UserPasswordRecoveryViewController::parseRecoveryResponse(const foundation::Json& answer,
                                                                bool succeeded) {
-    PopUps::stopAnimation(HUD, *view());
+    ui::ProgressOverlay::hideAllOn(*this, HUD);
     if (!succeeded) {
         AccountAlerts::popUpAlertMessage("Registration Failed", "Error: " + ServiceRequest::error(answer));
         return;
@@ -83,6 +82,6 @@ void UserPasswordRecoveryViewController::parseRecoveryResponse(const foundation:
 }
 
 void UserPasswordRecoveryViewController::failedToConnectToServer() {
-    PopUps::stopAnimation(HUD, *view());
+    ui::ProgressOverlay::hideAllOn(*this, HUD);
     AccountAlerts::popUpAlertMessage("Connection Error", "Please try again later...");
 }

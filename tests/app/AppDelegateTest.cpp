@@ -14,7 +14,9 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/ui/AlertView.h"
 #include "readings/ClientAssignments.h"
+#include "service/UserAccount.h"
 #include "shop/editor/DeckCardEditorViewController.h"
 
 using foundation::Json;
@@ -68,6 +70,36 @@ std::vector<std::filesystem::path> AppDelegateTest::keepUserData() {
     files.push_back(deck.value_or(documents));
     foundation::Preferences::ubiquitous().setString(mirroredFullNameKey(), "Ada Lovelace");
     return files;
+}
+
+std::vector<std::filesystem::path> AppDelegateTest::lockOverAnAccountAndItsData() {
+    lockWithPasscode("1111", true);
+    UserAccount::setMorvaneUserAccountEmailAddr("reader@example.com");
+    UserAccount::setMorvaneUserAccountPassword("secret");
+    UserDefaults::saveUsersFullName("Ada Lovelace");
+    return keepUserData();
+}
+
+void AppDelegateTest::expectNothingOfTheUserLeft(const std::vector<std::filesystem::path>& userData) {
+    EXPECT_EQ(KKKeychain::getStringForKey(KKPasscodeLock::passcodeOnKey), "NO");
+    EXPECT_EQ(KKKeychain::getStringForKey(KKPasscodeLock::passcodeKey), "");
+    EXPECT_FALSE(UserAccount::getMorvaneUserAccountEmailAddr());
+    EXPECT_FALSE(UserAccount::getMorvaneUserAccountPassword());
+    EXPECT_FALSE(UserDefaults::getLocalUsersFullName());
+    EXPECT_FALSE(foundation::Preferences::ubiquitous().objectForKey(mirroredFullNameKey()));
+    for (const auto& file : userData) {
+        EXPECT_FALSE(foundation::FileManager::fileExists(file)) << file;
+    }
+    EXPECT_TRUE(TarotDecks::getInstance().created().empty());
+}
+
+void AppDelegateTest::answerTheEraseNotice() {
+    const auto notice = driver->alert();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->title(), "");
+    EXPECT_EQ(notice->message(), "You have entered an incorrect passcode too many times. All account data in "
+                                 "this app has been deleted.");
+    ASSERT_TRUE(driver->answerAlert("OK"));
 }
 
 std::shared_ptr<TarotDeck> AppDelegateTest::launchWithCompleteDeck(const std::string& name) {

@@ -32,6 +32,14 @@ class AppDelegateTest : public AppShellTest {
     // What the user keeps beside the settings: a saved spread, a statistics log, a reading, the
     // reader's desk database, a deck of their own and the profile in the iCloud mirror.
     static std::vector<std::filesystem::path> keepUserData();
+    // A lock that erases after too many wrong entries, over a signed-in account, a name and what
+    // keepUserData keeps; answers what it kept.
+    static std::vector<std::filesystem::path> lockOverAnAccountAndItsData();
+    // After an erase: the lock is off, the account, the name and its mirror are gone, and so are
+    // every file of `userData` and every deck the user made.
+    static void expectNothingOfTheUserLeft(const std::vector<std::filesystem::path>& userData);
+    // The notice that says why the app is empty shows; "OK" closes it.
+    void answerTheEraseNotice();
     // Started and launched with a user deck of that name whose every card has a picture, so the
     // card editor asks for none; nullptr when the deck or the home screen is missing.
     std::shared_ptr<TarotDeck> launchWithCompleteDeck(const std::string& name);

@@ -42,12 +42,8 @@ namespace {
 // database and the settings; the notice's "OK" also stores iCloud off.
 TEST_F(AppDelegateTest, EraseAfterTooManyWrongPasscodes) {
     start();
-    lockWithPasscode("1111", true);
-    UserAccount::setMorvaneUserAccountEmailAddr("reader@example.com");
-    UserAccount::setMorvaneUserAccountPassword("secret");
-    UserDefaults::saveUsersFullName("Ada Lovelace");
+    const auto userData = lockOverAnAccountAndItsData();
     UserDefaults::saveIsiCloudOn(true);
-    const auto userData = keepUserData();
     launch();
     ASSERT_TRUE(passcodeShows());
     foundation::Analytics::shared().clear();
@@ -56,23 +52,9 @@ TEST_F(AppDelegateTest, EraseAfterTooManyWrongPasscodes) {
     EXPECT_TRUE(UserAccount::isUserLoggedIn());
     ASSERT_TRUE(enterPasscode("0000"));
 
-    EXPECT_EQ(KKKeychain::getStringForKey(KKPasscodeLock::passcodeOnKey), "NO");
-    EXPECT_EQ(KKKeychain::getStringForKey(KKPasscodeLock::passcodeKey), "");
-    EXPECT_FALSE(UserAccount::getMorvaneUserAccountEmailAddr());
-    EXPECT_FALSE(UserAccount::getMorvaneUserAccountPassword());
-    EXPECT_FALSE(UserDefaults::getLocalUsersFullName());
-    EXPECT_FALSE(foundation::Preferences::ubiquitous().objectForKey(mirroredFullNameKey()));
-    for (const auto& file : userData) {
-        EXPECT_FALSE(foundation::FileManager::fileExists(file)) << file;
-    }
-    EXPECT_TRUE(TarotDecks::getInstance().created().empty());
+    expectNothingOfTheUserLeft(userData);
     EXPECT_FALSE(delegate->passcodeScreenShowing);
-    const auto notice = driver->alert();
-    ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->title(), "");
-    EXPECT_EQ(notice->message(), "You have entered an incorrect passcode too many times. All account data in "
-                                 "this app has been deleted.");
-    ASSERT_TRUE(driver->answerAlert("OK"));
+    answerTheEraseNotice();
     EXPECT_FALSE(UserDefaults::getIsiCloudOn());
     EXPECT_EQ(events(), std::vector<std::string>{"User Preferences/iCloud declined/"});
     EXPECT_TRUE(homeShows());
@@ -85,11 +67,7 @@ TEST_F(AppDelegateTest, EraseCutShortIsFinishedAtTheNextLaunch) {
     for (std::size_t cut = 0; cut < AppDataEraser::pieceCount; ++cut) {
         SCOPED_TRACE("ended after piece " + std::to_string(cut));
         start();
-        lockWithPasscode("1111", true);
-        UserAccount::setMorvaneUserAccountEmailAddr("reader@example.com");
-        UserAccount::setMorvaneUserAccountPassword("secret");
-        UserDefaults::saveUsersFullName("Ada Lovelace");
-        const auto userData = keepUserData();
+        const auto userData = lockOverAnAccountAndItsData();
         // The settings written first: a fork has no writer threads, and none may hold a lock then.
         driver->runUntilIdle();
         testing::KilledWriter::killAfter([cut] {
@@ -103,22 +81,9 @@ TEST_F(AppDelegateTest, EraseCutShortIsFinishedAtTheNextLaunch) {
 
         launch();
         EXPECT_FALSE(passcodeShows());
-        EXPECT_EQ(KKKeychain::getStringForKey(KKPasscodeLock::passcodeOnKey), "NO");
-        EXPECT_EQ(KKKeychain::getStringForKey(KKPasscodeLock::passcodeKey), "");
-        EXPECT_FALSE(UserAccount::getMorvaneUserAccountEmailAddr());
-        EXPECT_FALSE(UserDefaults::getLocalUsersFullName());
-        EXPECT_FALSE(foundation::Preferences::ubiquitous().objectForKey(mirroredFullNameKey()));
-        for (const auto& file : userData) {
-            EXPECT_FALSE(foundation::FileManager::fileExists(file)) << file;
-        }
-        EXPECT_TRUE(TarotDecks::getInstance().created().empty());
+        expectNothingOfTheUserLeft(userData);
         EXPECT_FALSE(foundation::FileManager::fileExists(AppDataEraser::eraseRecordFile()));
-        const auto notice = driver->alert();
-        ASSERT_TRUE(notice);
-        EXPECT_EQ(notice->message(),
-                  "You have entered an incorrect passcode too many times. All account data in "
-                  "this app has been deleted.");
-        ASSERT_TRUE(driver->answerAlert("OK"));
+        answerTheEraseNotice();
         EXPECT_TRUE(homeShows());
     }
 }

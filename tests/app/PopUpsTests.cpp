@@ -97,47 +97,4 @@ TEST_F(PopUpsTest, StopAnimationHidesTheFrontScreensOverlays) {
     EXPECT_EQ(overlaysOn(home), 0u);
 }
 
-// A screen's own overlay goes on that screen even when another is in front, is not stacked while
-// one is held, and once stopped (which clears every overlay of the view) can be shown anew.
-TEST_F(PopUpsTest, AScreensOwnOverlayIsShownOnceUntilStopped) {
-    startAndLaunch();
-    const auto home = front();
-    presentScreen();
-    std::shared_ptr<ui::ProgressOverlay> held;
-    PopUps::startAnimation(held, *home->view(), "Syncing", "Please wait");
-    ASSERT_TRUE(held);
-    EXPECT_EQ(held->superview(), home->view());
-    EXPECT_TRUE(held->isSquare());
-    const auto first = held;
-    PopUps::startAnimation(held, *home->view(), "Again", "Please wait");
-    EXPECT_EQ(held, first);
-    EXPECT_EQ(first->labelText(), "Syncing");
-    EXPECT_EQ(overlaysOn(home), 1u);
-
-    ui::ProgressOverlay::showOn(*home->view(), false);
-    PopUps::stopAnimation(held, *home->view());
-    EXPECT_FALSE(held);
-    EXPECT_EQ(overlaysOn(home), 0u);
-    PopUps::startAnimation(held, *home->view(), "Again", "Please wait");
-    ASSERT_TRUE(held);
-    EXPECT_EQ(held->labelText(), "Again");
-}
-
-// Stopped through its screen, the overlay goes with every other one on the screen's view; a screen
-// whose view was never loaded is not loaded for it.
-TEST_F(PopUpsTest, AnOverlayStoppedThroughItsScreenLeavesAnUnloadedViewAlone) {
-    startAndLaunch();
-    const auto shown = presentScreen();
-    std::shared_ptr<ui::ProgressOverlay> held;
-    PopUps::startAnimation(held, *shown->view(), "Syncing", "Please wait");
-    ui::ProgressOverlay::showOn(*shown->view(), false);
-    PopUps::stopAnimation(held, *shown);
-    EXPECT_FALSE(held);
-    EXPECT_EQ(overlaysOn(shown), 0u);
-
-    const auto unloaded = std::make_shared<ui::ViewController>();
-    PopUps::stopAnimation(held, *unloaded);
-    EXPECT_FALSE(unloaded->isViewLoaded());
-}
-
 } // namespace

@@ -27,7 +27,19 @@ std::vector<std::string> mailLines(const std::string& text) {
     return found;
 }
 
-class SupportScreensTest : public AppShellTest {};
+class SupportScreensTest : public AppShellTest {
+  protected:
+    // Launched, the contact screen pushed on the home screen's navigation, and its button tapped,
+    // which opens the support mail.
+    void openTheSupportMail() {
+        startAndLaunch();
+        const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(front());
+        ASSERT_TRUE(navigation);
+        navigation->pushViewController(std::make_shared<ContactMeViewController>(), false);
+        driver->runUntilIdle();
+        ASSERT_TRUE(driver->tap("contactMeButton")) << driver->lastError();
+    }
+};
 
 TEST_F(SupportScreensTest, TheSupportMailCarriesTheDetailsThatAreKnown) {
     startAndLaunch();
@@ -53,13 +65,7 @@ TEST_F(SupportScreensTest, TheSupportMailCarriesTheDetailsThatAreKnown) {
 }
 
 TEST_F(SupportScreensTest, TheContactButtonSendsTheMailIntoTheOutbox) {
-    startAndLaunch();
-    auto contact = std::make_shared<ContactMeViewController>();
-    const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(front());
-    ASSERT_TRUE(navigation);
-    navigation->pushViewController(contact, false);
-    driver->runUntilIdle();
-    ASSERT_TRUE(driver->tap("contactMeButton")) << driver->lastError();
+    ASSERT_NO_FATAL_FAILURE(openTheSupportMail());
     const auto composer = frontAs<services::MailComposeViewController>();
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->toRecipients(), std::vector<std::string>{"support@morvane.app"});
@@ -84,13 +90,7 @@ TEST_F(SupportScreensTest, TheContactButtonSendsTheMailIntoTheOutbox) {
 // The mail sheet takes its recipients in its To field; Send with none, or with something that is
 // not an address, is refused with an alert and leaves the outbox empty.
 TEST_F(SupportScreensTest, TheMailSheetTakesRecipientsAndRefusesToSendWithoutOne) {
-    startAndLaunch();
-    auto contact = std::make_shared<ContactMeViewController>();
-    const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(front());
-    ASSERT_TRUE(navigation);
-    navigation->pushViewController(contact, false);
-    driver->runUntilIdle();
-    ASSERT_TRUE(driver->tap("contactMeButton")) << driver->lastError();
+    ASSERT_NO_FATAL_FAILURE(openTheSupportMail());
     const auto outbox = foundation::Container::shared().root() / "Outbox";
     const struct {
         const char* typed;

@@ -15,14 +15,8 @@ TemporaryContainer::TemporaryContainer() : sandbox("morvane-app") {
 
 foundation::Date TemporaryContainer::localDate(int year, int month, int day, int hour, int minute,
                                                int second) {
-    foundation::DateComponents parts;
-    parts.year = year;
-    parts.month = month;
-    parts.day = day;
-    parts.hour = hour;
-    parts.minute = minute;
-    parts.second = second;
-    return foundation::Calendar::current().dateFromComponents(parts);
+    return foundation::Calendar::current().dateFromComponents(
+        {.year = year, .month = month, .day = day, .hour = hour, .minute = minute, .second = second});
 }
 
 std::string TemporaryContainer::localText(foundation::Date date) {

@@ -93,22 +93,18 @@ void PrintTo(const PublishedCase& c, std::ostream* out) {
     *out << (c.phase == Phase::New ? "new" : "full");
 }
 
-INSTANTIATE_TEST_SUITE_P(Almanac, MoonPublishedPhases,
-                         testing::Values(PublishedCase{Phase::New, utcDate(2000, 1, 6, 18, 14)},
-                                         PublishedCase{Phase::Full, utcDate(2000, 1, 21, 4, 40)},
-                                         PublishedCase{Phase::New, utcDate(2015, 3, 20, 9, 36)},
-                                         PublishedCase{Phase::Full, utcDate(2015, 9, 28, 2, 50)},
-                                         PublishedCase{Phase::New, utcDate(2017, 8, 21, 18, 30)},
-                                         PublishedCase{Phase::Full, utcDate(2019, 1, 21, 5, 16)},
-                                         PublishedCase{Phase::New, utcDate(2019, 7, 2, 19, 16)},
-                                         PublishedCase{Phase::New, utcDate(2020, 6, 21, 6, 41)},
-                                         PublishedCase{Phase::Full, utcDate(2022, 11, 8, 11, 2)},
-                                         PublishedCase{Phase::New, utcDate(2023, 10, 14, 17, 55)},
-                                         PublishedCase{Phase::Full, utcDate(2023, 8, 31, 1, 35)},
-                                         PublishedCase{Phase::New, utcDate(2024, 1, 11, 11, 57)},
-                                         PublishedCase{Phase::Full, utcDate(2024, 1, 25, 17, 54)},
-                                         PublishedCase{Phase::New, utcDate(2024, 4, 8, 18, 21)},
-                                         PublishedCase{Phase::Full, utcDate(2024, 10, 17, 11, 26)}),
+const PublishedCase almanac[] = {
+    {Phase::New, utcDate(2000, 1, 6, 18, 14)},    {Phase::Full, utcDate(2000, 1, 21, 4, 40)},
+    {Phase::New, utcDate(2015, 3, 20, 9, 36)},    {Phase::Full, utcDate(2015, 9, 28, 2, 50)},
+    {Phase::New, utcDate(2017, 8, 21, 18, 30)},   {Phase::Full, utcDate(2019, 1, 21, 5, 16)},
+    {Phase::New, utcDate(2019, 7, 2, 19, 16)},    {Phase::New, utcDate(2020, 6, 21, 6, 41)},
+    {Phase::Full, utcDate(2022, 11, 8, 11, 2)},   {Phase::New, utcDate(2023, 10, 14, 17, 55)},
+    {Phase::Full, utcDate(2023, 8, 31, 1, 35)},   {Phase::New, utcDate(2024, 1, 11, 11, 57)},
+    {Phase::Full, utcDate(2024, 1, 25, 17, 54)},  {Phase::New, utcDate(2024, 4, 8, 18, 21)},
+    {Phase::Full, utcDate(2024, 10, 17, 11, 26)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Almanac, MoonPublishedPhases, testing::ValuesIn(almanac),
                          test_support::namedByPrinting());
 
 TEST(Moon, AnInstantInEarlyJanuaryFindsTheLunationBegunInDecember) {

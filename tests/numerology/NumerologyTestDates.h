@@ -6,13 +6,8 @@
 // A wall-clock time in the calendar's zone.
 inline foundation::Date dateIn(const foundation::Calendar& calendar, int year, int month, int day, int hour,
                                int minute) {
-    foundation::DateComponents parts;
-    parts.year = year;
-    parts.month = month;
-    parts.day = day;
-    parts.hour = hour;
-    parts.minute = minute;
-    return calendar.dateFromComponents(parts);
+    return calendar.dateFromComponents(
+        {.year = year, .month = month, .day = day, .hour = hour, .minute = minute});
 }
 
 // A wall-clock time in the process's local zone (TZ), read in the Gregorian calendar.

@@ -122,6 +122,50 @@ class MarketplaceScreensTest : public ServiceTest {
     std::shared_ptr<ui::ViewController> top(const ui::NavigationController& navigation) const {
         return navigation.topViewController();
     }
+    // A spread drawn from the selected deck, of a type that every demo reader reads (305).
+    static std::shared_ptr<UserSpread> drawnSpread(const char* cards = nullptr) {
+        auto spread = std::make_shared<UserSpread>();
+        spread->type = 305;
+        spread->deck = TarotDecks::getInstance().getSelectedDeck();
+        if (cards) {
+            spread->cards = UserSpread::extractTarotCardsFromString(cards, spread->deck);
+        }
+        return spread;
+    }
+    struct SpreadReaders {
+        std::shared_ptr<TarotSpreadReadersViewController> list;
+        std::shared_ptr<ui::NavigationController> navigation;
+    };
+    // The readers of a drawn spread (with `cards`) on iPhone, their guide closed; `prepare` runs
+    // before the launch, with the spread in place.
+    SpreadReaders showSpreadReaders(const char* cards,
+                                    const std::function<void(TarotSpreadReadersViewController&)>& prepare) {
+        auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
+            MarketplaceStoryboard::instantiateSpreadReaders(&standIn));
+        auto navigation = std::make_shared<ui::NavigationController>(readers);
+        show(navigation, ui::DeviceKind::IPhone5, [&] {
+            readers->userSpread = drawnSpread(cards);
+            prepare(*readers);
+        });
+        runUntilIdle();
+        dismissHelp();
+        return {readers, navigation};
+    }
+    // From the readers list, Isolde Marrow's profile orders the spread, and the answer to the
+    // order's enquiry is lost, so the order waits 2 s before it asks again; meanwhile the client
+    // goes back to the list. `profile` is her profile.
+    void orderFromIsoldeWithTheEnquiryLost(ui::NavigationController& navigation,
+                                           std::shared_ptr<ui::ViewController>& profile) {
+        ASSERT_TRUE(driver->tap("Isolde Marrow"));
+        runUntilIdle();
+        profile = navigation.topViewController();
+        ASSERT_TRUE(driver->selectRow("spreadReaderTable", 0, 0));
+        ASSERT_TRUE(driver->answerAlert("OK"));
+        service.addFault("reading", "enquire", {StandInFault::Kind::DropConnection});
+        answerQuestionPopUp("Will the move go well?");
+        navigation.popViewController(false);
+        runUntilIdle();
+    }
     // The client writes the order's question in the pop-up and closes it with Done (or Cancel).
     void answerQuestionPopUp(const std::string& question, const char* button = "Done") {
         auto navigation =
@@ -383,28 +427,20 @@ TEST_F(MarketplaceScreensTest, TheIntroductionsVideoNeedsAUsableAddressAndPlaysB
 
 TEST_F(MarketplaceScreensTest, ADrawnSpreadIsOrderedFromAReaderWhoHasNotReadItYet) {
     std::shared_ptr<UserSpread> spread;
-    auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
-        MarketplaceStoryboard::instantiateSpreadReaders(&standIn));
-    auto navigation = std::make_shared<ui::NavigationController>(readers);
-    show(navigation, ui::DeviceKind::IPhone5, [&] {
-        logInAsClient();
-        UserDefaults::saveDeviceToken("\x0a\x0b");
-        spread = std::make_shared<UserSpread>();
-        spread->type = 305;
-        spread->deck = TarotDecks::getInstance().getSelectedDeck();
-        spread->cards = UserSpread::extractTarotCardsFromString("12,47,3", spread->deck);
-        spread->question = "What next?";
-        ASSERT_TRUE(spread->saveTofile());
-        // Casimir (reader 2) read this spread already.
-        auto earlier = std::make_shared<TarotReading>();
-        earlier->webid = 99;
-        earlier->reader = 2;
-        spread->readings = std::vector<std::shared_ptr<TarotReading>>{earlier};
-        readers->userSpread = spread;
-        readers->exclusionList = {{2, earlier}};
-    });
-    runUntilIdle();
-    dismissHelp();
+    const auto [readers, navigation] =
+        showSpreadReaders("12,47,3", [&](TarotSpreadReadersViewController& list) {
+            logInAsClient();
+            UserDefaults::saveDeviceToken("\x0a\x0b");
+            spread = list.userSpread;
+            spread->question = "What next?";
+            ASSERT_TRUE(spread->saveTofile());
+            // Casimir (reader 2) read this spread already.
+            auto earlier = std::make_shared<TarotReading>();
+            earlier->webid = 99;
+            earlier->reader = 2;
+            spread->readings = std::vector<std::shared_ptr<TarotReading>>{earlier};
+            list.exclusionList = {{2, earlier}};
+        });
     EXPECT_TRUE(driver->findByText("Isolde Marrow")) << driver->screenText();
     EXPECT_FALSE(driver->findByText("Casimir Vale")) << "a reader already asked is not offered again";
     EXPECT_EQ(readers->title(), "600 Credits");
@@ -456,10 +492,7 @@ TEST_F(MarketplaceScreensTest, ADrawnSpreadIsOrderedFromAReaderWhoHasNotReadItYe
         << "the open spread lists its reading once";
 
     // A spread drawn afterwards is open to the same reader once its price has come.
-    auto next = std::make_shared<UserSpread>();
-    next->type = 305;
-    next->deck = spread->deck;
-    next->cards = UserSpread::extractTarotCardsFromString("1,2,3", next->deck);
+    auto next = drawnSpread("1,2,3");
     auto fresh = std::dynamic_pointer_cast<SpreadReaderProfileViewController>(
         MarketplaceStoryboard::instantiateSpreadReaderProfile());
     fresh->setProfile(TarotReaders::getInstance({}).getReaderWithID(1));
@@ -470,18 +503,8 @@ TEST_F(MarketplaceScreensTest, ADrawnSpreadIsOrderedFromAReaderWhoHasNotReadItYe
 }
 
 TEST_F(MarketplaceScreensTest, AnUnavailableReaderCannotBeOrdered) {
-    auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
-        MarketplaceStoryboard::instantiateSpreadReaders(&standIn));
-    auto navigation = std::make_shared<ui::NavigationController>(readers);
-    show(navigation, ui::DeviceKind::IPhone5, [&] {
-        logInAsClient();
-        auto spread = std::make_shared<UserSpread>();
-        spread->type = 305;
-        spread->deck = TarotDecks::getInstance().getSelectedDeck();
-        readers->userSpread = spread;
-    });
-    runUntilIdle();
-    dismissHelp();
+    const auto navigation =
+        showSpreadReaders(nullptr, [this](TarotSpreadReadersViewController&) { logInAsClient(); }).navigation;
     ASSERT_TRUE(driver->tap("Ottilie Grange"));
     auto profile =
         std::dynamic_pointer_cast<SpreadReaderProfileViewController>(navigation->topViewController());
@@ -495,19 +518,11 @@ TEST_F(MarketplaceScreensTest, AnUnavailableReaderCannotBeOrdered) {
 // A spread every reader has been asked about already: once the notice that no one is free has gone,
 // the list still says why it is empty.
 TEST_F(MarketplaceScreensTest, ASpreadNoReaderReadsSaysSoOnItsList) {
-    auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
-        MarketplaceStoryboard::instantiateSpreadReaders(&standIn));
-    auto navigation = std::make_shared<ui::NavigationController>(readers);
-    show(navigation, ui::DeviceKind::IPhone5, [&] {
-        readers->userSpread = std::make_shared<UserSpread>();
-        readers->userSpread->type = 305;
-        readers->userSpread->deck = TarotDecks::getInstance().getSelectedDeck();
-        for (unsigned reader = 1; reader <= 50; ++reader) {
-            readers->exclusionList[reader] = std::make_shared<TarotReading>();
-        }
-    });
-    runUntilIdle();
-    dismissHelp();
+    const auto readers = showSpreadReaders(nullptr, [](TarotSpreadReadersViewController& list) {
+                             for (unsigned reader = 1; reader <= 50; ++reader) {
+                                 list.exclusionList[reader] = std::make_shared<TarotReading>();
+                             }
+                         }).list;
     driver->advance(11.0);
     EXPECT_TRUE(readers->spreadReaderList.empty());
     EXPECT_TRUE(driver->findByText(TarotSpreadReadersViewController::noReadersHint)) << driver->screenText();
@@ -528,9 +543,7 @@ TEST_P(ReadersWaitTest, AListShownAgainWithNoReaderWaitsForTheReadersItAsksFor) 
     if (GetParam()) {
         auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
             MarketplaceStoryboard::instantiateSpreadReaders(&standIn));
-        readers->userSpread = std::make_shared<UserSpread>();
-        readers->userSpread->type = 305;
-        readers->userSpread->deck = TarotDecks::getInstance().getSelectedDeck();
+        readers->userSpread = drawnSpread();
         list = readers;
     }
     navigation->pushViewController(list, false);
@@ -557,9 +570,7 @@ TEST_F(MarketplaceScreensTest, ASpreadsReadingsOfferTheReadersNotYetAsked) {
         MarketplaceStoryboard::instantiateSpreadReadings(&standIn));
     auto navigation = std::make_shared<ui::NavigationController>(screen);
     show(navigation, ui::DeviceKind::IPhone5, [&] {
-        auto spread = std::make_shared<UserSpread>();
-        spread->type = 305;
-        spread->deck = TarotDecks::getInstance().getSelectedDeck();
+        auto spread = drawnSpread();
         auto earlier = std::make_shared<TarotReading>();
         earlier->webid = 99;
         earlier->reader = 2;
@@ -867,31 +878,12 @@ TEST_F(MarketplaceScreensTest, AReadersDecksStayUsableWhenTheCatalogueCannotBeFe
 // Casimir's profile before the answer comes. The answer is Isolde's order's alone: Casimir's profile
 // stays open to an order of its own.
 TEST_F(MarketplaceScreensTest, AnOrdersAnswerReachesOnlyTheProfileThatPlacedIt) {
-    auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
-        MarketplaceStoryboard::instantiateSpreadReaders(&standIn));
-    auto navigation = std::make_shared<ui::NavigationController>(readers);
-    show(navigation, ui::DeviceKind::IPhone5, [&] {
-        logInAsClient();
-        UserAccount::setMorvaneUserCredits(5000);
-        auto spread = std::make_shared<UserSpread>();
-        spread->type = 305;
-        spread->deck = TarotDecks::getInstance().getSelectedDeck();
-        spread->cards = UserSpread::extractTarotCardsFromString("7,21,40", spread->deck);
-        readers->userSpread = spread;
-    });
-    runUntilIdle();
-    dismissHelp();
-    ASSERT_TRUE(driver->tap("Isolde Marrow"));
-    runUntilIdle();
-    const auto isolde = navigation->topViewController();
-    ASSERT_TRUE(driver->selectRow("spreadReaderTable", 0, 0));
-    ASSERT_TRUE(driver->answerAlert("OK"));
-    // The enquiry's answer is lost: the order waits 2 s before it asks again.
-    service.addFault("reading", "enquire", {StandInFault::Kind::DropConnection});
-    answerQuestionPopUp("Will the move go well?");
-
-    navigation->popViewController(false);
-    runUntilIdle();
+    const auto navigation = showSpreadReaders("7,21,40", [this](TarotSpreadReadersViewController&) {
+                                logInAsClient();
+                                UserAccount::setMorvaneUserCredits(5000);
+                            }).navigation;
+    std::shared_ptr<ui::ViewController> isolde;
+    ASSERT_NO_FATAL_FAILURE(orderFromIsoldeWithTheEnquiryLost(*navigation, isolde));
     ASSERT_TRUE(driver->tap("Casimir Vale"));
     runUntilIdle();
     auto casimir =
@@ -917,27 +909,11 @@ TEST_F(MarketplaceScreensTest, AnOrdersAnswerReachesOnlyTheProfileThatPlacedIt) 
 // A profile opened again while its spread's order from that reader is still under way shows the
 // order's steps, and the outcome when it comes, though another screen placed it.
 TEST_F(MarketplaceScreensTest, AProfileOpenedAgainShowsItsReadersOrderUnderWay) {
-    auto readers = std::dynamic_pointer_cast<TarotSpreadReadersViewController>(
-        MarketplaceStoryboard::instantiateSpreadReaders(&standIn));
-    auto navigation = std::make_shared<ui::NavigationController>(readers);
-    show(navigation, ui::DeviceKind::IPhone5, [&] {
-        logInAsClient();
-        auto spread = std::make_shared<UserSpread>();
-        spread->type = 305;
-        spread->deck = TarotDecks::getInstance().getSelectedDeck();
-        spread->cards = UserSpread::extractTarotCardsFromString("7,21,40", spread->deck);
-        readers->userSpread = spread;
-    });
-    runUntilIdle();
-    dismissHelp();
-    ASSERT_TRUE(driver->tap("Isolde Marrow"));
-    runUntilIdle();
-    ASSERT_TRUE(driver->selectRow("spreadReaderTable", 0, 0));
-    ASSERT_TRUE(driver->answerAlert("OK"));
-    service.addFault("reading", "enquire", {StandInFault::Kind::DropConnection});
-    answerQuestionPopUp("Will the move go well?");
-    navigation->popViewController(false);
-    runUntilIdle();
+    const auto navigation = showSpreadReaders("7,21,40", [this](TarotSpreadReadersViewController&) {
+                                logInAsClient();
+                            }).navigation;
+    std::shared_ptr<ui::ViewController> isolde;
+    ASSERT_NO_FATAL_FAILURE(orderFromIsoldeWithTheEnquiryLost(*navigation, isolde));
     ASSERT_TRUE(driver->tap("Isolde Marrow"));
     runUntilIdle();
     auto again =

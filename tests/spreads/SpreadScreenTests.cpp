@@ -19,6 +19,7 @@
 #include "tests/CaseName.h"
 #include "tests/spreads/SpreadLayoutFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 // The spread screen's drawing of a drawn spread: places, turns, shadows, stacking, labels,
@@ -62,6 +63,20 @@ std::shared_ptr<RecordingSpreadScreen> screenFor(std::shared_ptr<UserSpread> spr
     return screen;
 }
 
+// The screen of a shipped spread with a card at every place of its layout.
+std::shared_ptr<RecordingSpreadScreen> screenOfShipped(const Fixture& fixture, const ShippedCase& shown,
+                                                       const Fixture::ShippedEntries& shipped) {
+    return screenFor(drawnSpread(fixture, shown.spreadID, shipped.cards["Coordinates"].size()),
+                     shipped.spreadTemplate);
+}
+
+// What the screen drew of the spread: the cards, then the positions' names.
+std::vector<std::shared_ptr<ui::View>> drawnViews(const SpreadViewController& screen) {
+    std::vector<std::shared_ptr<ui::View>> drawn(screen.cardImageViews.begin(), screen.cardImageViews.end());
+    drawn.insert(drawn.end(), screen.cardLabels.begin(), screen.cardLabels.end());
+    return drawn;
+}
+
 // The screen launched in a navigation controller on a device held as `held`.
 std::unique_ptr<testing::AppDriver> launchInNavigation(const std::shared_ptr<SpreadViewController>& screen,
                                                        DeviceKind device, InterfaceOrientation held) {
@@ -78,6 +93,26 @@ std::unique_ptr<testing::AppDriver> launchInNavigation(const std::shared_ptr<Spr
     return driver;
 }
 
+// A shipped spread with a card at every place of its layout, its screen launched in a navigation
+// controller on the case's device held as `held`; `prepare` may change the screen before.
+struct LaunchedShipped {
+    LaunchedShipped(const ShippedCase& shown, InterfaceOrientation held,
+                    const std::function<void(RecordingSpreadScreen&)>& prepare = {})
+        : fixture(shown), shipped(fixture.shippedEntries(shown)), count(shipped.cards["Coordinates"].size()),
+          screen(screenOfShipped(fixture, shown, shipped)) {
+        if (prepare) {
+            prepare(*screen);
+        }
+        driver = launchInNavigation(screen, shown.device, held);
+    }
+
+    Fixture fixture;
+    const Fixture::ShippedEntries shipped;
+    const std::size_t count;
+    const std::shared_ptr<RecordingSpreadScreen> screen;
+    std::unique_ptr<testing::AppDriver> driver;
+};
+
 class SpreadScreenShippedTest : public testing::TestWithParam<ShippedCase> {};
 
 TEST_P(SpreadScreenShippedTest, DrawsEveryCardAtItsPlaceTurnedWithItsShadowAndLabel) {
@@ -88,7 +123,7 @@ TEST_P(SpreadScreenShippedTest, DrawsEveryCardAtItsPlaceTurnedWithItsShadowAndLa
     const std::size_t count = entries.size();
     ASSERT_EQ(count, shipped.spreadTemplate->numcards);
 
-    auto screen = screenFor(drawnSpread(fixture, GetParam().spreadID, count), shipped.spreadTemplate);
+    auto screen = screenOfShipped(fixture, GetParam(), shipped);
     screen->displaySpread(GetParam().orientation);
     const ui::View& root = *screen->view();
     ASSERT_EQ(screen->cardImageViews.size(), count);
@@ -400,12 +435,9 @@ TEST(SpreadScreenTest, TurnsOnlyWhereItsLayoutAllows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.shown.deviceKey) + " " + c.shown.orientationKey);
-        Fixture fixture(c.shown);
-        const Fixture::ShippedEntries shipped = fixture.shippedEntries(c.shown);
-        ASSERT_TRUE(shipped.spreadTemplate);
-        const std::size_t count = shipped.cards["Coordinates"].size();
-        auto screen = screenFor(drawnSpread(fixture, c.shown.spreadID, count), shipped.spreadTemplate);
-        const auto driver = launchInNavigation(screen, c.shown.device, c.held);
+        const LaunchedShipped launched(c.shown, c.held);
+        ASSERT_TRUE(launched.shipped.spreadTemplate);
+        const auto& [fixture, shipped, count, screen, driver] = launched;
         EXPECT_EQ(ui::Screen::main().orientation(), c.shown.orientation);
         ASSERT_EQ(screen->cardImageViews.size(), count);
         for (std::size_t i = 0; i < count; ++i) {
@@ -425,23 +457,18 @@ TEST(SpreadScreenTest, WithItsBarsShownTheSpreadLiesWholeBetweenThem) {
     };
     for (const ShippedCase& shown : cases) {
         SCOPED_TRACE(std::string(shown.deviceKey) + " " + shown.orientationKey);
-        Fixture fixture(shown);
-        const Fixture::ShippedEntries shipped = fixture.shippedEntries(shown);
-        ASSERT_TRUE(shipped.spreadTemplate);
-        const std::size_t count = shipped.cards["Coordinates"].size();
-        auto spread = drawnSpread(fixture, shown.spreadID, count);
-        spread->question = "Will the new job suit me?";
-        auto screen = screenFor(spread, shipped.spreadTemplate);
-        screen->navBarDisplaying = true;
-        const auto driver = launchInNavigation(screen, shown.device, shown.orientation);
+        const LaunchedShipped launched(shown, shown.orientation, [](RecordingSpreadScreen& screen) {
+            screen.userSpread->question = "Will the new job suit me?";
+            screen.navBarDisplaying = true;
+        });
+        ASSERT_TRUE(launched.shipped.spreadTemplate);
+        const auto& [fixture, shipped, count, screen, driver] = launched;
         ASSERT_EQ(ui::Screen::main().orientation(), shown.orientation);
         ASSERT_FALSE(screen->bottomToolBar->isHidden());
         ASSERT_FALSE(screen->questionLabel->isHidden());
         const double top = screen->questionLabel->frame().maxY();
         const double bottom = screen->bottomToolBar->frame().y();
-        std::vector<std::shared_ptr<ui::View>> drawn(screen->cardImageViews.begin(),
-                                                     screen->cardImageViews.end());
-        drawn.insert(drawn.end(), screen->cardLabels.begin(), screen->cardLabels.end());
+        const auto drawn = drawnViews(*screen);
         ASSERT_EQ(drawn.size(), 2 * count);
         for (const auto& view : drawn) {
             const ui::Rect frame = view->frame();
@@ -469,16 +496,11 @@ TEST(SpreadScreenTest, WithItsBarsHiddenTheScreensOwnControlsCoverNothingDrawn) 
     };
     for (const ShippedCase& shown : cases) {
         SCOPED_TRACE(std::string(shown.deviceKey) + " " + shown.orientationKey);
-        Fixture fixture(shown);
-        const Fixture::ShippedEntries shipped = fixture.shippedEntries(shown);
-        ASSERT_TRUE(shipped.spreadTemplate);
-        const std::size_t count = shipped.cards["Coordinates"].size();
-        auto screen = screenFor(drawnSpread(fixture, shown.spreadID, count), shipped.spreadTemplate);
-        const auto driver = launchInNavigation(screen, shown.device, shown.orientation);
+        const LaunchedShipped launched(shown, shown.orientation);
+        ASSERT_TRUE(launched.shipped.spreadTemplate);
+        const auto& [fixture, shipped, count, screen, driver] = launched;
         ASSERT_FALSE(screen->navControlButton->isHidden());
-        std::vector<std::shared_ptr<ui::View>> drawn(screen->cardImageViews.begin(),
-                                                     screen->cardImageViews.end());
-        drawn.insert(drawn.end(), screen->cardLabels.begin(), screen->cardLabels.end());
+        const auto drawn = drawnViews(*screen);
         ASSERT_EQ(drawn.size(), 2 * count);
         const std::shared_ptr<ui::View> own[] = {screen->navControlButton, screen->labellingOnOffButton,
                                                  screen->copyrightLabel};

@@ -46,6 +46,8 @@ const std::vector<Draw> fixtureDraws{
     {60, 4, "2017-05-01 12:00:00"}, {60, 4, "2017-05-02 12:00:00"}, {80, 3, "2017-05-03 12:00:00"},
 };
 
+const char testBookmark[] = "https://bookmarks.morvane.test/card";
+
 class TrendListsTest : public SpreadStoreTest {
   protected:
     TrendListsTest() {
@@ -79,6 +81,16 @@ class TrendListsTest : public SpreadStoreTest {
         driver = std::make_unique<testing::AppDriver>(
             std::make_shared<testing::SingleScreenDelegate>(navigation), options);
         driver->launch();
+    }
+
+    // On top, the page of the bookmark the first row's card (60) holds, with the card handed on.
+    void expectTheBookmarksPageOfTheFirstCard() const {
+        const auto bookmark = std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(
+            navigation->topViewController());
+        ASSERT_TRUE(bookmark);
+        EXPECT_TRUE(bookmark->url.starts_with(testBookmark)) << bookmark->url;
+        ASSERT_TRUE(bookmark->viewCard);
+        EXPECT_EQ(bookmark->viewCard->cardID, 60u);
     }
 
     static std::string cardName(unsigned cardID) {
@@ -250,8 +262,6 @@ class TitledPage : public ui::ViewController {
     explicit TitledPage(std::string title) { setTitle(std::move(title)); }
 };
 
-const char testBookmark[] = "https://bookmarks.morvane.test/card";
-
 // On iPad the page's picture and bookmarks ask the list beside it, which fills the detail pane
 // (pushed here) with the bookmark page or the full-screen picture of the card whose page is open.
 TEST_F(TrendListsTest, OnIPadTheCardViewerNotificationsReplaceTheDetailBesideTheList) {
@@ -284,12 +294,7 @@ TEST_F(TrendListsTest, OnIPadTheCardViewerNotificationsReplaceTheDetailBesideThe
     driver->runUntilIdle();
     page->bookmarkButton(3);
     driver->runUntilIdle();
-    const auto bookmark =
-        std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(navigation->topViewController());
-    ASSERT_TRUE(bookmark);
-    EXPECT_TRUE(bookmark->url.starts_with(testBookmark)) << bookmark->url;
-    ASSERT_TRUE(bookmark->viewCard);
-    EXPECT_EQ(bookmark->viewCard->cardID, 60u);
+    ASSERT_NO_FATAL_FAILURE(expectTheBookmarksPageOfTheFirstCard());
 
     navigation->popToRootViewController(false);
     driver->runUntilIdle();
@@ -315,12 +320,7 @@ TEST_F(TrendListsTest, OnIPhoneABookmarkOpensItsPageOverTheCardPage) {
     page->card->bookmark1 = testBookmark;
     page->bookmarkButton(1);
     driver->runUntilIdle();
-    const auto bookmark =
-        std::dynamic_pointer_cast<WebTarotCardInterpretationViewController>(navigation->topViewController());
-    ASSERT_TRUE(bookmark);
-    EXPECT_TRUE(bookmark->url.starts_with(testBookmark)) << bookmark->url;
-    ASSERT_TRUE(bookmark->viewCard);
-    EXPECT_EQ(bookmark->viewCard->cardID, 60u);
+    ASSERT_NO_FATAL_FAILURE(expectTheBookmarksPageOfTheFirstCard());
 }
 
 TEST_F(TrendListsTest, OnIPhoneTheListIgnoresTheCardViewerNotifications) {

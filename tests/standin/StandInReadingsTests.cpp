@@ -1,3 +1,4 @@
+#include "AppForm.h"
 #include "standin/StandInService.h"
 
 #include <gtest/gtest.h>
@@ -86,12 +87,9 @@ TEST_F(StandInReadingsTest, APhotoIsServedOnlyToThoseTheReadingIsShownTo) {
     const std::string number = path.substr(12, path.find('-') - 12);
 
     // The reader the reading is assigned to gets the same address with the desk's records.
-    auto desk = client.Post("/index.php", httplib::Params{{"format", "raw"},
-                                                          {"option", "com_mobileapp"},
-                                                          {"view", "clients"},
-                                                          {"task", "upload"},
-                                                          {"email", StandInService::demoReaderEmail},
-                                                          {"password", StandInService::demoReaderPassword}});
+    auto desk = client.Post("/index.php", appForm("clients", "upload",
+                                                  {{"email", StandInService::demoReaderEmail},
+                                                   {"password", StandInService::demoReaderPassword}}));
     ASSERT_TRUE(desk);
     EXPECT_EQ(Json::parse(desk->body)["readings"][0]["attachments"].begin().value()["url"], url);
     EXPECT_EQ(client.Get(path)->status, 200);
@@ -178,15 +176,11 @@ TEST_F(StandInReadingsTest, LongMessagesAreTakenUpToTheLimitAndRefusedBeyondIt) 
         readings.changeReading(id, {{"interpretation", "The cards say yes."}});
     });
     const auto reply = [&](const std::string& text) {
-        auto result =
-            client.Post("/index.php", httplib::Params{{"format", "raw"},
-                                                      {"option", "com_mobileapp"},
-                                                      {"view", "reading"},
-                                                      {"task", "reply"},
-                                                      {"email", StandInService::demoClientEmail},
-                                                      {"password", StandInService::demoClientPassword},
-                                                      {"reading_id", std::to_string(id)},
-                                                      {"question", text}});
+        auto result = client.Post("/index.php", appForm("reading", "reply",
+                                                        {{"email", StandInService::demoClientEmail},
+                                                         {"password", StandInService::demoClientPassword},
+                                                         {"reading_id", std::to_string(id)},
+                                                         {"question", text}}));
         return result ? std::pair{result->status, Json::parse(result->body, nullptr, false)}
                       : std::pair{0, Json()};
     };

@@ -1,3 +1,4 @@
+#include "AppForm.h"
 #include "standin/ServiceFields.h"
 #include "standin/StandInAccounts.h"
 #include "standin/StandInReadings.h"
@@ -98,11 +99,7 @@ class StandInServiceTest : public ::testing::Test {
     StandInServiceTest() : port(service.start()), client("127.0.0.1", port) { client.set_read_timeout(120); }
 
     Json post(const std::string& view, const std::string& task, httplib::Params fields = {}) {
-        fields.emplace("format", "raw");
-        fields.emplace("option", "com_mobileapp");
-        fields.emplace("view", view);
-        fields.emplace("task", task);
-        return answerOf(client.Post("/index.php", fields));
+        return answerOf(client.Post("/index.php", appForm(view, task, std::move(fields))));
     }
     Json asClient(const std::string& view, const std::string& task, httplib::Params fields = {}) {
         fields.emplace("email", StandInService::demoClientEmail);
@@ -173,13 +170,9 @@ TEST_F(StandInServiceTest, RepeatedWrongPasswordsAreThrottledWhileOtherAccountsG
 TEST_F(StandInServiceTest, KeepsNoJournalUnlessAsked) {
     StandInService plain{{":memory:", PasswordHash::Cost::Minimal}};
     httplib::Client plainClient("127.0.0.1", plain.start());
-    auto result =
-        plainClient.Post("/index.php", httplib::Params{{"format", "raw"},
-                                                       {"option", "com_mobileapp"},
-                                                       {"view", "private"},
-                                                       {"task", "credits"},
-                                                       {"email", StandInService::demoClientEmail},
-                                                       {"password", StandInService::demoClientPassword}});
+    auto result = plainClient.Post("/index.php", appForm("private", "credits",
+                                                         {{"email", StandInService::demoClientEmail},
+                                                          {"password", StandInService::demoClientPassword}}));
     ASSERT_TRUE(result);
     EXPECT_EQ(Json::parse(result->body)["status"], "ok");
     EXPECT_TRUE(plain.journal().empty());
@@ -257,11 +250,7 @@ TEST(StandInServerLimits, SlowAndIdleConnectionsGiveWayToWaitingOnes) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     httplib::Client app("127.0.0.1", port);
     app.set_read_timeout(3, 0);
-    const auto answer = app.Post("/index.php", httplib::Params{{"format", "raw"},
-                                                               {"option", "com_mobileapp"},
-                                                               {"view", "tarotreaders"},
-                                                               {"task", "guideprice"},
-                                                               {"spread", "305"}});
+    const auto answer = app.Post("/index.php", appForm("tarotreaders", "guideprice", {{"spread", "305"}}));
     ASSERT_TRUE(answer) << "all four threads stay held";
     EXPECT_EQ(answer->status, 200);
 }
@@ -286,11 +275,7 @@ TEST(StandInServerLimits, AnswersNobodyReadsGiveWayToWaitingRequests) {
     }
     httplib::Client app("127.0.0.1", port);
     app.set_read_timeout(120);
-    const auto answer = app.Post("/index.php", httplib::Params{{"format", "raw"},
-                                                               {"option", "com_mobileapp"},
-                                                               {"view", "tarotreaders"},
-                                                               {"task", "guideprice"},
-                                                               {"spread", "305"}});
+    const auto answer = app.Post("/index.php", appForm("tarotreaders", "guideprice", {{"spread", "305"}}));
     ASSERT_TRUE(answer) << "the answers nobody reads keep every thread";
     EXPECT_EQ(answer->status, 200);
 }
@@ -365,12 +350,9 @@ TEST_F(StandInServiceTest, TextThatIsNotUtf8IsRefusedAndStoredTextNeverBreaksAnA
     // A draft stored before input was checked still leaves the desk answering.
     const long long readingID = asClient("packages", "reading", {{"package", "1"}})["reading"]["id"];
     service.setDeskDraft(readingID, "draft \xFF\xFE", 0);
-    auto desk = client.Post("/index.php", httplib::Params{{"format", "raw"},
-                                                          {"option", "com_mobileapp"},
-                                                          {"view", "clients"},
-                                                          {"task", "upload"},
-                                                          {"email", StandInService::demoReaderEmail},
-                                                          {"password", StandInService::demoReaderPassword}});
+    auto desk = client.Post("/index.php", appForm("clients", "upload",
+                                                  {{"email", StandInService::demoReaderEmail},
+                                                   {"password", StandInService::demoReaderPassword}}));
     ASSERT_TRUE(desk);
     EXPECT_EQ(desk->status, 200);
     EXPECT_FALSE(desk->has_header("EXCEPTION_WHAT"));
@@ -513,16 +495,13 @@ TEST(StandInRegistrations, AnAddressRegistersItsShareOfAccountsThenWaits) {
         client.set_read_timeout(120);
         const auto registering = [&](int n) {
             const std::string email = "user" + std::to_string(n) + "@example.com";
-            return answerOf(client.Post("/index.php", httplib::Params{{"format", "raw"},
-                                                                      {"option", "com_mobileapp"},
-                                                                      {"view", "accounts"},
-                                                                      {"task", "register"},
-                                                                      {"firstname", "Ann"},
-                                                                      {"name", "Ann Lee"},
-                                                                      {"username", email},
-                                                                      {"email", email},
-                                                                      {"password", "tarot-7"},
-                                                                      {"password2", "tarot-7"}}))["status"];
+            return answerOf(client.Post("/index.php", appForm("accounts", "register",
+                                                              {{"firstname", "Ann"},
+                                                               {"name", "Ann Lee"},
+                                                               {"username", email},
+                                                               {"email", email},
+                                                               {"password", "tarot-7"},
+                                                               {"password2", "tarot-7"}})))["status"];
         };
         for (int n = 0; n < share; ++n) {
             EXPECT_EQ(registering(n), "OK") << n;
@@ -939,12 +918,9 @@ TEST_F(StandInServiceTest, FaultsApplyToTheNextRequestOfTheirKind) {
     service.addFault("private", "credits", {StandInFault::Kind::Refuse});
     service.addFault("private", "credits", {StandInFault::Kind::WrongContentType});
     service.addFault("private", "credits", {StandInFault::Kind::DropConnection});
-    httplib::Params login{{"format", "raw"},
-                          {"option", "com_mobileapp"},
-                          {"view", "private"},
-                          {"task", "credits"},
-                          {"email", StandInService::demoClientEmail},
-                          {"password", StandInService::demoClientPassword}};
+    const httplib::Params login = appForm(
+        "private", "credits",
+        {{"email", StandInService::demoClientEmail}, {"password", StandInService::demoClientPassword}});
     auto refused = client.Post("/index.php", login);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 503);

@@ -1,4 +1,5 @@
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Blanks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/PercentEncoding.h"
 
@@ -25,6 +26,18 @@ TEST(Base64Test, EncodesAndDecodesTheStandardVectors) {
     for (const char* bad : {"Zg=", "Zm9v!A==", "Z===", "=Zm9", "Zg==Zg=="}) {
         EXPECT_FALSE(Base64::decode(bad)) << bad;
     }
+}
+
+// Blanks go from both ends only and a text of blanks alone is empty; a narrower set of blanks
+// leaves the others where they are.
+TEST(BlanksTest, TrimsTheGivenBlanksFromBothEndsOnly) {
+    EXPECT_EQ(Blanks::trimmed("  Yes  "), "Yes");
+    EXPECT_EQ(Blanks::trimmed("\t\n\v\f\r Two  words \r\n"), "Two  words");
+    EXPECT_EQ(Blanks::trimmed(" \t\r\n "), "");
+    EXPECT_EQ(Blanks::trimmed(""), "");
+    EXPECT_EQ(Blanks::trimmed("x"), "x");
+    EXPECT_EQ(Blanks::trimmed("\v[1]\f", " \t\n\r"), "\v[1]\f");
+    EXPECT_EQ(Blanks::trimmed(" \tMoon\n ", " \t"), "Moon\n");
 }
 
 TEST(PercentEncodingTest, EncodesWhatAnAddressCannotHoldAndDecodesItBack) {

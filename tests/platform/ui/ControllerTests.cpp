@@ -361,6 +361,32 @@ TEST(Controllers, ANavigationTitleTooLongToCentreMovesOffCentreBeforeItIsCut) {
     }
 }
 
+namespace {
+
+// A bar button for each of `captions`, each followed by a fixed space, as the screens set them.
+std::vector<std::shared_ptr<BarButtonItem>> rightButtons(const std::vector<const char*>& captions) {
+    std::vector<std::shared_ptr<BarButtonItem>> buttons;
+    for (const char* caption : captions) {
+        buttons.push_back(
+            std::make_shared<BarButtonItem>(caption, BarButtonItemStyle::Plain, [](BarButtonItem&) {}));
+        buttons.push_back(BarButtonItem::fixedSpace(12));
+    }
+    return buttons;
+}
+
+// The bar's title starts after `left` and ends before the first of the right buttons.
+void expectTitleBetween(const Label& title, double left,
+                        const std::vector<std::shared_ptr<BarButtonItem>>& right) {
+    EXPECT_GE(title.frame().x(), left);
+    for (const auto& button : right) {
+        if (!button->isSpace()) {
+            EXPECT_LE(title.frame().maxX(), button->view()->frame().x());
+        }
+    }
+}
+
+} // namespace
+
 // A back title that would cut the screen's title says "Back" instead, and only its chevron when
 // even that is too long; the title then shows whole between the bar's buttons.
 TEST(Controllers, ABackTitleGivesWayToTheScreensTitle) {
@@ -368,14 +394,14 @@ TEST(Controllers, ABackTitleGivesWayToTheScreensTitle) {
     const struct {
         const char* below;
         const char* title;
-        int rightButtons;
+        std::vector<const char*> right;
         const char* back;
     } cases[] = {
-        {"Tarot", "Quick Reading", 0, "\u2039 Tarot"},
-        {"Tarot consultation with Isolde Marrow", "Reading", 0, "\u2039 Back"},
-        {"Saved Spreads", "Past, Present & Future", 0, "\u2039 Back"},
+        {"Tarot", "Quick Reading", {}, "\u2039 Tarot"},
+        {"Tarot consultation with Isolde Marrow", "Reading", {}, "\u2039 Back"},
+        {"Saved Spreads", "Past, Present & Future", {}, "\u2039 Back"},
         // Beside two buttons: "Back" or only the chevron, whichever leaves the title its room.
-        {"Saved Spreads", "Celtic Cross", 2, nullptr},
+        {"Saved Spreads", "Celtic Cross", {"Share", "Delete"}, nullptr},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.title);
@@ -383,12 +409,7 @@ TEST(Controllers, ABackTitleGivesWayToTheScreensTitle) {
         auto nav = std::make_shared<NavigationController>(first);
         Harness h(nav);
         auto next = std::make_shared<RecordingController>(item.title, journal);
-        std::vector<std::shared_ptr<BarButtonItem>> buttons;
-        for (int i = 0; i < item.rightButtons; ++i) {
-            buttons.push_back(std::make_shared<BarButtonItem>(
-                i ? "Delete" : "Share", BarButtonItemStyle::Plain, [](BarButtonItem&) {}));
-            buttons.push_back(BarButtonItem::fixedSpace(12));
-        }
+        const auto buttons = rightButtons(item.right);
         next->navigationItem()->setRightBarButtonItems(buttons);
         nav->pushViewController(next, false);
         h.driver->runUntilIdle();
@@ -401,12 +422,7 @@ TEST(Controllers, ABackTitleGivesWayToTheScreensTitle) {
             EXPECT_TRUE(back->title() == "\u2039 Back" || back->title() == "\u2039") << back->title();
         }
         EXPECT_GE(title->frame().width(), title->sizeThatFits({}).width) << "the whole title shows";
-        EXPECT_GE(title->frame().x(), back->frame().maxX());
-        for (const auto& button : buttons) {
-            if (!button->isSpace()) {
-                EXPECT_LE(title->frame().maxX(), button->view()->frame().x());
-            }
-        }
+        expectTitleBetween(*title, back->frame().maxX(), buttons);
     }
 }
 
@@ -436,12 +452,7 @@ TEST(Controllers, ALongBarTitleShrinksBeforeItIsCut) {
         auto nav = std::make_shared<NavigationController>(first);
         Harness h(nav);
         auto next = std::make_shared<RecordingController>(item.title, journal);
-        std::vector<std::shared_ptr<BarButtonItem>> buttons;
-        for (const char* caption : item.right) {
-            buttons.push_back(
-                std::make_shared<BarButtonItem>(caption, BarButtonItemStyle::Plain, [](BarButtonItem&) {}));
-            buttons.push_back(BarButtonItem::fixedSpace(12));
-        }
+        const auto buttons = rightButtons(item.right);
         next->navigationItem()->setRightBarButtonItems(buttons);
         if (!item.back) {
             next->navigationItem()->setLeftBarButtonItem(
@@ -464,12 +475,7 @@ TEST(Controllers, ALongBarTitleShrinksBeforeItIsCut) {
         } else {
             left = next->navigationItem()->leftBarButtonItems().front()->view()->frame().maxX();
         }
-        EXPECT_GE(title->frame().x(), left);
-        for (const auto& button : buttons) {
-            if (!button->isSpace()) {
-                EXPECT_LE(title->frame().maxX(), button->view()->frame().x());
-            }
-        }
+        expectTitleBetween(*title, left, buttons);
     }
 }
 

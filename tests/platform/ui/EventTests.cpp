@@ -562,6 +562,48 @@ TEST(Overlays, HideAfterADelayOnTheClockAndAllAtOnce) {
     EXPECT_TRUE(ProgressOverlay::overlaysOn(s.view()).empty());
 }
 
+// A screen's own overlay goes on that screen even when another is in front, is not stacked while
+// one is held, and once stopped (which clears every overlay of the view) can be shown anew.
+TEST(Overlays, AScreensOwnOverlayIsShownOnceUntilStopped) {
+    Screen1 s;
+    s.root->presentViewController(std::make_shared<ViewController>(), false);
+    s.driver.runUntilIdle();
+    std::shared_ptr<ProgressOverlay> held;
+    ProgressOverlay::showWaitingOn(s.view(), held, "Syncing", "Please wait");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->superview(), s.root->view());
+    EXPECT_TRUE(held->isSquare());
+    const auto first = held;
+    ProgressOverlay::showWaitingOn(s.view(), held, "Again", "Please wait");
+    EXPECT_EQ(held, first);
+    EXPECT_EQ(first->labelText(), "Syncing");
+    EXPECT_EQ(ProgressOverlay::overlaysOn(s.view()).size(), 1u);
+
+    ProgressOverlay::showOn(s.view(), false);
+    ProgressOverlay::hideAllOn(*s.root, held);
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(ProgressOverlay::overlaysOn(s.view()).empty());
+    ProgressOverlay::showWaitingOn(s.view(), held, "Again", "Please wait");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->labelText(), "Again");
+}
+
+// Stopped through its screen, the overlay goes with every other one on the screen's view; a screen
+// whose view was never loaded is not loaded for it.
+TEST(Overlays, AnOverlayStoppedThroughItsScreenLeavesAnUnloadedViewAlone) {
+    Screen1 s;
+    std::shared_ptr<ProgressOverlay> held;
+    ProgressOverlay::showWaitingOn(s.view(), held, "Syncing", "Please wait");
+    ProgressOverlay::showOn(s.view(), false);
+    ProgressOverlay::hideAllOn(*s.root, held);
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(ProgressOverlay::overlaysOn(s.view()).empty());
+
+    const auto unloaded = std::make_shared<ViewController>();
+    ProgressOverlay::hideAllOn(*unloaded, held);
+    EXPECT_FALSE(unloaded->isViewLoaded());
+}
+
 // An app that is not running is launched by what opens it, which it finds in its launch options;
 // a URL also reaches the delegate, before the app becomes active, as the activation routes it.
 TEST(ApplicationEvents, WhatOpensAnAppThatIsNotRunningLaunchesIt) {

@@ -102,6 +102,21 @@ class DeckEditorTest : public testing::Test {
         return view && view->isVisibleInTree();
     }
 
+    // The picture queue held busy until the answer is given, to see the screen while its picture is
+    // still being cut out or written.
+    static std::promise<void> holdThePictureQueue() {
+        std::promise<void> free;
+        DeckPictureEditorViewController::pictureQueue().async(
+            [busy = free.get_future().share()] { busy.wait(); });
+        return free;
+    }
+    // A tap as a person makes it, which the screen answers at once, with nothing left waiting.
+    bool tapAnsweredAtOnce(std::string_view key) {
+        driver->screen();
+        auto button = driver->find(key);
+        return button && driver->events().tap(*button).empty();
+    }
+
     std::shared_ptr<ui::ViewController> top() const { return navigation->topViewController(); }
     template <class T> std::shared_ptr<T> topAs() const { return std::dynamic_pointer_cast<T>(top()); }
 
@@ -331,13 +346,8 @@ TEST_F(DeckEditorTest, ACardGetsItsPictureFromAnUploadAndItsName) {
     ASSERT_TRUE(
         driver->send({{"type", "pinch"}, {"id", editor->cropper->imageView()->viewID()}, {"scale", 2.0}}));
     // Save answers while the picture is still being written, and shows it once it is.
-    std::promise<void> writerFree;
-    DeckPictureEditorViewController::pictureQueue().async(
-        [busy = writerFree.get_future().share()] { busy.wait(); });
-    driver->screen();
-    auto save = driver->find("Save");
-    ASSERT_TRUE(save);
-    EXPECT_EQ(driver->events().tap(*save), "");
+    std::promise<void> writerFree = holdThePictureQueue();
+    ASSERT_TRUE(tapAnsweredAtOnce("Save"));
     EXPECT_TRUE(editor->cropper->isHidden());
     EXPECT_TRUE(editor->savingIndicator->isAnimating());
     EXPECT_FALSE(std::filesystem::exists(editor->card->picturePath()));
@@ -475,19 +485,12 @@ TEST_F(DeckEditorTest, DoneAndSaveOfANewBackAnswerWhileItsPictureIsCutOut) {
     driver->answerAlert("Photos");
     ASSERT_TRUE(driver->upload("pictureChooser", photo()));
 
-    std::promise<void> cutterFree;
-    DeckPictureEditorViewController::pictureQueue().async(
-        [busy = cutterFree.get_future().share()] { busy.wait(); });
-    const auto tapAtOnce = [&](std::string_view key) {
-        driver->screen();
-        auto button = driver->find(key);
-        return button && driver->events().tap(*button).empty();
-    };
-    ASSERT_TRUE(tapAtOnce("Done"));
+    std::promise<void> cutterFree = holdThePictureQueue();
+    ASSERT_TRUE(tapAnsweredAtOnce("Done"));
     EXPECT_TRUE(editor->cropper->isHidden());
     EXPECT_TRUE(editor->backNameTextBox->isFirstResponder());
     editor->backNameTextBox->setText("Harbour Lights");
-    ASSERT_TRUE(tapAtOnce("Save"));
+    ASSERT_TRUE(tapAnsweredAtOnce("Save"));
     EXPECT_EQ(deck->cardBacks.size(), before) << "the back waits for its picture";
     EXPECT_EQ(top(), editor);
     cutterFree.set_value();
@@ -515,12 +518,8 @@ TEST_F(DeckEditorTest, DoneAndNamingOfANewClothAnswerWhileItsPictureIsCutOut) {
     driver->answerAlert("Photos");
     ASSERT_TRUE(driver->upload("pictureChooser", photo(900, 1200)));
 
-    std::promise<void> cutterFree;
-    DeckPictureEditorViewController::pictureQueue().async(
-        [busy = cutterFree.get_future().share()] { busy.wait(); });
-    driver->screen();
-    auto done = driver->find("Done");
-    ASSERT_TRUE(done && driver->events().tap(*done).empty());
+    std::promise<void> cutterFree = holdThePictureQueue();
+    ASSERT_TRUE(tapAnsweredAtOnce("Done"));
     EXPECT_TRUE(editor->cropper->isHidden());
     ASSERT_TRUE(driver->alert());
     EXPECT_EQ(driver->alert()->title(), "Font Color");
