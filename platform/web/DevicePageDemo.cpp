@@ -29,7 +29,7 @@
 namespace {
 
 // A second screen with the other controls: segments, a slider, a picker, a time picker, a spinner,
-// a carousel, an action sheet and a progress overlay that hides itself.
+// a carousel, an action sheet, a progress overlay that hides itself and a secret field.
 class ControlsViewController final : public ui::ViewController,
                                      public ui::PickerViewDataSource,
                                      public ui::PickerViewDelegate,
@@ -87,6 +87,13 @@ class ControlsViewController final : public ui::ViewController,
                 ->show();
         });
         root->addSubview(sheet);
+        auto secret = std::make_shared<ui::TextField>(ui::Rect{20, 410, 280, 31});
+        secret->setName("secret");
+        secret->setPlaceholder("Passcode");
+        secret->setSecureTextEntry(true);
+        secret->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        secret->setBackgroundColor(ui::Color::whiteColor());
+        root->addSubview(secret);
     }
 
     std::size_t numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }

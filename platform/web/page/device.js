@@ -34,21 +34,33 @@
     }
   }
   // The app's text as the page last drew it, per field, and the fields whose text is on its way to
-  // the app. A focused field takes the app's text only where the app changed it by itself (emptied
-  // a prompt as editing began, cleared a field once sent), never where it is an older echo of keys
-  // the user has typed since.
+  // the app (queued or sent, not yet answered). A field takes the app's text only where the app
+  // changed it by itself (emptied a prompt as editing began, cleared a field once read), and never
+  // while keys typed into it are on their way: the answer to the keys sent before them, or a screen
+  // drawn before the app heard of them, still holds the older text.
   const appText = new WeakMap();
   const sending = new Map();
+  // What a field shows of the app's text: a secret field's text comes back as stars, which tell the
+  // field's text only when there are none.
+  const shownText = (field, text) => (field.type !== 'password' ? text : text === '' ? '' : undefined);
   function showAppText(field, text) {
     const changed = appText.get(field) !== text;
     appText.set(field, text);
-    if (field.value === text) return;
-    const keysOnTheWay = typing.has(field) || sending.has(field) || focusing === field.dataset.id;
-    if (document.activeElement !== field || (changed && !keysOnTheWay)) field.value = text;
+    const shown = shownText(field, text);
+    if (shown === undefined || field.value === shown || typing.has(field) || sending.has(field)) return;
+    if (document.activeElement !== field || changed) field.value = shown;
   }
   function send(event, quiet = true) {
-    if (event.type !== 'text') sendPendingTyping();
-    const result = delivered.then(() => deliver(event, quiet));
+    sendPendingTyping();
+    return inTurn(() => event, quiet);
+  }
+  // Queues the event `make` answers once the events before it are answered (nothing: nothing to
+  // send), so that it can read what their answers left.
+  function inTurn(make, quiet = true) {
+    const result = delivered.then(() => {
+      const event = make();
+      return event ? deliver(event, quiet) : true;
+    });
     delivered = result;
     return result;
   }
@@ -288,12 +300,7 @@
       input.style.textAlign = n.align;
       input.disabled = n.enabled === false;
       input.enterKeyHint = n.returnKey === 'return' ? 'enter' : n.returnKey;
-      // A secure field's text comes back as dots: only the app emptying it reaches the input, and
-      // not while typing waits to be sent.
-      if (n.secure) {
-        appText.delete(input);
-        if (n.text === '' && input.value !== '' && !typing.has(input)) input.value = '';
-      } else showAppText(input, n.text);
+      showAppText(input, n.text);
       input.dataset.id = n.id;
     },
     textView(el, n) {
@@ -878,14 +885,16 @@
   }, { passive: false });
 
   // ---- Typing -----------------------------------------------------------------------------------
-  async function sendText(el) {
+  // Sends the text the field holds when the event's turn comes, so that it carries every key typed
+  // until then; `ready` runs first and says whether there is any to send.
+  async function sendText(el, ready = () => true) {
     sending.set(el, (sending.get(el) || 0) + 1);
-    const answered = await send({ type: 'text', id: Number(el.dataset.id), text: el.value });
+    const answered = await inTurn(() => (ready() ? { type: 'text', id: Number(el.dataset.id), text: el.value } : null));
     const left = sending.get(el) - 1;
     if (left) sending.set(el, left);
     else sending.delete(el);
     // The answer to the last text sent holds what the app made of it (a field it emptied, say).
-    const text = appText.get(el);
+    const text = shownText(el, appText.get(el));
     if (answered && !left && !typing.has(el) && text !== undefined && el.value !== text) el.value = text;
     return answered;
   }
@@ -909,10 +918,11 @@
   }
   // Keys typed while the app answers the focus land in the text the field showed before. Where the
   // app changed that text as editing began (emptied a prompt), they belong after the app's text.
+  // Answers whether the field now holds text the app has yet to hear of.
   function keepKeysTypedWhileFocusing(el, before) {
-    const after = appText.get(el) ?? before;
+    const after = shownText(el, appText.get(el)) ?? before;
     if (after !== before && document.activeElement === el) el.value = after + keysTypedSince(el, before);
-    if (el.value !== after) sendTextSoon(el);
+    return el.value !== after;
   }
   screenEl.addEventListener('input', (e) => {
     const el = e.target;
@@ -926,37 +936,33 @@
     const el = e.target;
     if (el.classList.contains('date-input')) send({ type: 'value', id: Number(el.dataset.id), value: el.value });
   });
-  screenEl.addEventListener('focusin', async (e) => {
+  screenEl.addEventListener('focusin', (e) => {
     const el = e.target;
     const id = el.dataset.id;
     if (!id || (el.tagName !== 'INPUT' && el.tagName !== 'TEXTAREA') || el.type === 'range') return;
     if (current.keyboard && String(current.keyboard.id) === id) return;
     focusing = id;
     const before = el.value;
-    await send({ type: 'focus', id: Number(id) });
-    const stillFocusing = focusing === id;
-    if (stillFocusing) focusing = null;
-    keepKeysTypedWhileFocusing(el, before);
-    if (stillFocusing) syncFocus(current);
+    send({ type: 'focus', id: Number(id) });
+    // The keys typed while the app answers the focus go right after it, ahead of whatever the user
+    // did once they were typed (a tap on the button that reads the field).
+    sendText(el, () => {
+      const stillFocusing = focusing === id;
+      if (stillFocusing) focusing = null;
+      const unheard = keepKeysTypedWhileFocusing(el, before);
+      if (stillFocusing) syncFocus(current);
+      return unheard;
+    });
   });
-  screenEl.addEventListener('keydown', async (e) => {
+  // Return goes after the keys typed before it, as every event goes after the typing before it.
+  screenEl.addEventListener('keydown', (e) => {
     const el = e.target;
     if (e.key !== 'Enter' || el.tagName !== 'INPUT' || !el.dataset.id) return;
     e.preventDefault();
-    clearTimeout(typing.get(el));
-    typing.delete(el);
-    await sendText(el);
     send({ type: 'return', id: Number(el.dataset.id) });
   });
-  $('key-return').addEventListener('click', async () => {
-    if (!current.keyboard) return;
-    const el = elements.get(current.keyboard.id)?.querySelector('input, textarea');
-    if (el) {
-      clearTimeout(typing.get(el));
-      typing.delete(el);
-      await sendText(el);
-    }
-    send({ type: 'return', id: current.keyboard.id });
+  $('key-return').addEventListener('click', () => {
+    if (current.keyboard) send({ type: 'return', id: current.keyboard.id });
   });
   $('key-hide').addEventListener('click', () => {
     if (current.keyboard) send({ type: 'blur', id: current.keyboard.id });

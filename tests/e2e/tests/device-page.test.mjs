@@ -2,7 +2,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { rawRequest, saveScreenshot, typeKeys } from './support.mjs';
-import { Devices, named } from './device.mjs';
+import { Devices, eventsAnswered, named } from './device.mjs';
 
 const devices = new Devices('device-page');
 let app;
@@ -121,6 +121,103 @@ test('what the user does reaches the app in the order done, typing before a tap 
   } finally {
     page.off('request', onRequest);
     await page.unroute(/\/api\/event/, answerHomeLate);
+  }
+});
+
+// The text the app holds in the field named `name`.
+const appHolds = (name) => page.evaluate((field) => {
+  const find = (n) => (n.name === field ? n : (n.children || []).map(find).find(Boolean));
+  return find(window.devicePage.screen.root)?.text;
+}, name);
+
+// Holds back the app's answer to the first event for which `held(event)` holds, until `release()`:
+// the app has the event, the page still waits for the answer, as on a busy machine. `seen` lists the
+// types of the events in the order the app got them.
+async function holdAnswer(held) {
+  const seen = [];
+  let release;
+  const released = new Promise((resolve) => { release = resolve; });
+  let holding = false;
+  const route = async (request) => {
+    const event = JSON.parse(request.request().postData());
+    seen.push(event.type);
+    if (holding || !held(event)) return request.continue();
+    holding = true;
+    const response = await request.fetch();
+    await released;
+    return request.fulfill({ response });
+  };
+  await page.route(/\/api\/event/, route);
+  return { seen, release, stop: () => page.unroute(/\/api\/event/, route) };
+}
+
+// The kinds of events the app got, in order, each once where it came again at once (keys sent as
+// the typing paused), without the page's own `alert` probes.
+const kinds = (seen) => seen.filter((type, i) => type !== 'alert' && type !== seen[i - 1]);
+
+// Sends what the page holds back (typing waits for a pause) behind an event that changes nothing.
+const sendTypingNow = () => page.evaluate(() => { window.devicePage.send({ type: 'alert', index: -1 }); });
+
+for (const { label, keyboard, held, act, order } of [
+  {
+    label: 'keys typed while the app answers the tap into the field',
+    keyboard: false,
+    held: (event) => event.type === 'focus',
+    act: (input) => typeKeys(input, 'typed at once', { replace: true }),
+    order: ['focus', 'text', 'tap'],
+  },
+  {
+    label: 'Return pressed while the app answers the keys before it',
+    keyboard: true,
+    held: (event) => event.type === 'text',
+    act: async (input) => {
+      await typeKeys(input, 'typed and sent', { replace: true });
+      await input.press('Enter');
+    },
+    order: ['text', 'return', 'tap'],
+  },
+]) {
+  test(`${label} reach the app before a tap that follows them`, async () => {
+    const input = named(page, 'field').locator('input');
+    // The field has the keyboard, or not, before the user starts.
+    if (keyboard) await input.click();
+    else await page.locator('#key-hide').click();
+    await page.waitForFunction((up) => !!window.devicePage.screen.keyboard === up, keyboard);
+    const hold = await holdAnswer(held);
+    try {
+      await act(input);
+      await named(page, 'tapButton').click();
+      hold.release();
+      await eventsAnswered(page);
+      assert.deepEqual(kinds(hold.seen), order);
+      assert.equal(await appHolds('field'), await input.inputValue());
+    } finally {
+      await hold.stop();
+    }
+  });
+}
+
+test('keys typed into a secret field while the app answers the keys before them stay in the field', async () => {
+  await page.locator('.v.navigationBar').getByText('More').click();
+  const input = named(page, 'secret').locator('input');
+  await input.click();
+  await page.waitForFunction(() => window.devicePage.screen.keyboard);
+  const hold = await holdAnswer((event) => event.type === 'text' && event.text === '');
+  try {
+    // A key typed and taken back: the app hears of the empty field and answers late.
+    await input.pressSequentially('9');
+    await input.press('Backspace');
+    await sendTypingNow();
+    await input.pressSequentially('42');
+    await sendTypingNow();
+    hold.release();
+    await eventsAnswered(page);
+    assert.equal(await input.inputValue(), '42');
+    assert.equal(await appHolds('secret'), '**');
+  } finally {
+    await hold.stop();
+    await page.locator('.v.navigationBar').getByText('Demo').click();
+    await named(page, 'counter').waitFor();
   }
 });
 

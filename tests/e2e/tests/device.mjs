@@ -52,22 +52,15 @@ export function paste(page, name, text) {
   return enter(page, name, text, (field) => field.fill(text));
 }
 
-// The page sends what was put into a field a moment later; when a screen update that crossed it
-// reset the field, the text is put in again.
+// Puts the text into the field, then waits until the app holds it: the page sends it in turn, also
+// while the app is slow to answer what came before.
 async function enter(page, name, shown, put) {
   const holds = ([field, value]) => {
     const find = (n) => (n.name === field ? n : (n.children || []).map(find).find(Boolean));
     return find(window.devicePage.screen.root)?.text === value;
   };
-  for (let attempt = 1; ; attempt += 1) {
-    await put(named(page, name).locator('input, textarea'));
-    try {
-      await page.waitForFunction(holds, [name, shown], { timeout: 3000 });
-      return;
-    } catch (error) {
-      if (attempt === 3) throw error;
-    }
-  }
+  await put(named(page, name).locator('input, textarea'));
+  await page.waitForFunction(holds, [name, shown]);
 }
 
 export async function answerAlert(page, button) {
