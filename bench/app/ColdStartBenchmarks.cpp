@@ -276,9 +276,9 @@ std::string backHome(const Served& served, Met* met) {
         if (home) {
             return "";
         }
-        if (std::string failure = takeWhenShown(served, Step("backButton|Home"), met); !failure.empty()) {
-            return failure;
-        }
+        // A refused tap met a screen that changed under it (an overlay going): the next look tries
+        // again.
+        takeWhenShown(served, Step("backButton|Home"), met);
     }
     return "did not come back to its home screen";
 }
@@ -326,16 +326,19 @@ struct WalkedDevice {
 // decks with a card of the built-in deck and its web guide, the deck editor's deck, suit, card and
 // card backs, the specialized readings with a package and their sorting, My Readings with its
 // sample, the readers with a reader's profile, video, testimonials, spreads and decks, the reader's
-// clients with a client's reading, its question and its spread's interpretation; numerology with
-// Life Cycles, the name analysis and the essence; settings with the account, the acknowledgements,
-// sharing, feedback and support; the forecast with its two Trends lists and their filter, the
-// personal day and the event timing spread with its guide. Each road goes back to the home screen
-// as a person does (on iPad the tarot, numerology and forecast sections are split views presented
-// over the home page, left through their Home button), so its back taps are measured too.
+// clients with a client's reading, its question on iPad and its spread's interpretation on the
+// phones; numerology with Life Cycles, the name analysis and the essence; settings with the
+// account, the acknowledgements, sharing, feedback and support, the essence's start and the
+// passcode lock; the forecast with its two Trends lists and their filter, the personal day and the
+// event timing spread with its guide. Each road goes back to the home screen as a person does (on
+// iPad the tarot, numerology and forecast sections are split views presented over the home page,
+// left through their Home button), so its back taps are measured too.
 const std::vector<WalkedDevice>& walkedDevices() {
     static const std::vector<WalkedDevice> devices = [] {
-        const Step menuEnd("tarotMenuTable", toTheEnd);
+        // Where the tarot menu shows its service rows on every device.
+        const Step menuMiddle("tarotMenuTable", {{"type", "scroll"}, {"x", 0}, {"y", 250}});
         const Step profileEnd("profileTable", toTheEnd);
+        const Step settingsMiddle("settingsTable", {{"type", "scroll"}, {"x", 0}, {"y", 900}});
         const Step settingsEnd("settingsTable", toTheEnd);
         const Step forecastMiddle("forecastTable", {{"type", "scroll"}, {"x", 0}, {"y", 300}});
         std::vector<std::vector<Step>> roads{
@@ -349,34 +352,41 @@ const std::vector<WalkedDevice>& walkedDevices() {
             {"tarotButton", "Manage", "Create & Edit Decks", "My deck 0", "Wands", "Ace of Wands"},
             {"tarotButton", "Manage", "Create & Edit Decks", "My deck 0", Step("deckEditTable", toTheEnd),
              "Card Backs"},
-            {"tarotButton", menuEnd, "Specialized", "Heart Questions"},
-            {"tarotButton", menuEnd, "Specialized", "Sort"},
-            {"tarotButton", menuEnd, "My Readings", "Sample Reading"},
-            {"tarotButton", menuEnd, "Readers", "Isolde Marrow", profileEnd, "Spreads"},
-            {"tarotButton", menuEnd, "Readers", "Isolde Marrow", profileEnd, "Decks"},
-            {"tarotButton", menuEnd, "My Clients", Step("clientsTable", firstRow), "Question", "Cancel",
-             "Spread", "Write", "Cancel"},
+            {"tarotButton", menuMiddle, "Specialized", "Heart Questions"},
+            {"tarotButton", menuMiddle, "Specialized", "Sort"},
+            {"tarotButton", menuMiddle, "My Readings", "Sample Reading"},
+            {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Spreads"},
+            {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Decks"},
             {"numerologyButton", "Life Cycles"},
             {"numerologyButton", "Name Analysis"},
             {"numerologyButton", "Essence"},
             {"settingsButton", "userAccountCell"},
             {"settingsButton", settingsEnd, "acknowledgementsCell"},
-            {"settingsButton", settingsEnd, "shareAppCell"},
+            {"settingsButton", settingsMiddle, "shareAppCell"},
+            {"settingsButton", settingsMiddle, "essenceStartCell"},
+            {"settingsButton", settingsMiddle, "passcodeProtectionCell"},
             {"settingsButton", settingsEnd, "supportCell"},
             {"settingsButton", settingsEnd, "contactCell"},
             {"forecastButton", Step("forecastTable", toTheEnd), "TarotCurrentTrendsCell"},
             {"forecastButton", Step("forecastTable", toTheEnd), "TarotAllTimeTrendsCell"},
             {"forecastButton", "dayNumerologyCell"},
             {"forecastButton", forecastMiddle, "timingGuideCell"},
-            {"forecastButton", forecastMiddle, "eventTimingCell"},
             {"forecastButton", Step("forecastTable", toTheEnd), "TarotCurrentTrendsCell", "Filter"},
         };
-        // The phones show a reader's video and testimonials from rows of the profile; iPad shows them
-        // beside it.
+        // The phones show a reader's video and testimonials from rows of the profile, and a client's
+        // spread on a page of its own; iPad shows them beside the profile and the reading.
         auto phoneRoads = roads;
         for (const char* row : {"Introduction", "Testimonials"}) {
-            phoneRoads.push_back({"tarotButton", menuEnd, "Readers", "Isolde Marrow", profileEnd, row});
+            phoneRoads.push_back({"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, row});
         }
+        // The demo client's reading, which the walk leaves new.
+        const Step client("Nora (New)");
+        phoneRoads.push_back({"tarotButton", menuMiddle, "My Clients", client, "Spread", "Write", "Cancel"});
+        roads.push_back({"tarotButton", menuMiddle, "My Clients", client, "Question"});
+        // The event timing spread is left by its Cancel on the phones, by the back button on iPad.
+        const Step eventTiming("eventTimingCell");
+        phoneRoads.push_back({"forecastButton", forecastMiddle, eventTiming, "Cancel"});
+        roads.push_back({"forecastButton", forecastMiddle, eventTiming});
         return std::vector<WalkedDevice>{{"iphone5", phoneRoads}, {"iphone4", phoneRoads}, {"ipad", roads}};
     }();
     return devices;
