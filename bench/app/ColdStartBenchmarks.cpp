@@ -373,15 +373,15 @@ const std::vector<WalkedDevice>& walkedDevices() {
             {"forecastButton", forecastMiddle, "timingGuideCell"},
             {"forecastButton", Step("forecastTable", toTheEnd), "TarotCurrentTrendsCell", "Filter"},
         };
-        // The phones show a reader's video and testimonials from rows of the profile, and a client's
-        // spread on a page of its own; iPad shows them beside the profile and the reading.
+        // The phones show a reader's video and testimonials from rows of the profile; iPad shows them
+        // beside it.
         auto phoneRoads = roads;
         for (const char* row : {"Introduction", "Testimonials"}) {
             phoneRoads.push_back({"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, row});
         }
         // The demo client's reading, which the walk leaves new.
         const Step client("Nora (New)");
-        phoneRoads.push_back({"tarotButton", menuMiddle, "My Clients", client, "Spread", "Write", "Cancel"});
+        phoneRoads.push_back({"tarotButton", menuMiddle, "My Clients", client});
         roads.push_back({"tarotButton", menuMiddle, "My Clients", client, "Question"});
         // The event timing spread is left by its Cancel on the phones, by the back button on iPad.
         const Step eventTiming("eventTimingCell");
