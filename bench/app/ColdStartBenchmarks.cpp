@@ -357,6 +357,8 @@ const std::vector<WalkedDevice>& walkedDevices() {
             {"tarotButton", menuMiddle, "My Readings", "Sample Reading"},
             {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Spreads"},
             {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Decks"},
+            // The demo client's reading, which the walk leaves new.
+            {"tarotButton", menuMiddle, "My Clients", "Nora (New)"},
             {"numerologyButton", "Life Cycles"},
             {"numerologyButton", "Name Analysis"},
             {"numerologyButton", "Essence"},
@@ -379,10 +381,6 @@ const std::vector<WalkedDevice>& walkedDevices() {
         for (const char* row : {"Introduction", "Testimonials"}) {
             phoneRoads.push_back({"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, row});
         }
-        // The demo client's reading, which the walk leaves new.
-        const Step client("Nora (New)");
-        phoneRoads.push_back({"tarotButton", menuMiddle, "My Clients", client});
-        roads.push_back({"tarotButton", menuMiddle, "My Clients", client, "Question"});
         // The event timing spread is left by its Cancel on the phones, by the back button on iPad.
         const Step eventTiming("eventTimingCell");
         phoneRoads.push_back({"forecastButton", forecastMiddle, eventTiming, "Cancel"});
