@@ -326,13 +326,12 @@ struct WalkedDevice {
 // decks with a card of the built-in deck and its web guide, the deck editor's deck, suit, card and
 // card backs, the specialized readings with a package and their sorting, My Readings with its
 // sample, the readers with a reader's profile, video, testimonials, spreads and decks, the reader's
-// clients with a client's reading, its question on iPad and its spread's interpretation on the
-// phones; numerology with Life Cycles, the name analysis and the essence; settings with the
-// account, the acknowledgements, sharing, feedback and support, the essence's start and the
-// passcode lock; the forecast with its two Trends lists and their filter, the personal day and the
-// event timing spread with its guide. Each road goes back to the home screen as a person does (on
-// iPad the tarot, numerology and forecast sections are split views presented over the home page,
-// left through their Home button), so its back taps are measured too.
+// clients with a client's reading; numerology with Life Cycles, the name analysis and the essence;
+// settings with the account, the acknowledgements, sharing, feedback and support, the essence's
+// start and the passcode lock; the forecast with its two Trends lists and their filter, the
+// personal day and the event timing spread with its guide. Each road goes back to the home screen
+// as a person does (on iPad the tarot, numerology and forecast sections are split views presented
+// over the home page, left through their Home button), so its back taps are measured too.
 const std::vector<WalkedDevice>& walkedDevices() {
     static const std::vector<WalkedDevice> devices = [] {
         // Where the tarot menu shows its service rows on every device.
