@@ -178,20 +178,25 @@ void CardDetailViewController::viewDidLoad() {
         // Deck texts are shown as plain text, never as markup.
         descriptionBox->setText(ring->entries()[viewedIndex].text);
     }
-    if (ring->size() >= 2) {
-        leftSwipeGestureRecognizer =
-            ui::GestureRecognizer::make(ui::GestureKind::Swipe, [weak](ui::GestureRecognizer&) {
-                weakCall(weak, [](CardDetailViewController& self) { self.leftSwipeScreen(); })();
-            });
-        leftSwipeGestureRecognizer->setDirection(ui::SwipeLeft);
-        rightSwipeGestureRecognizer =
-            ui::GestureRecognizer::make(ui::GestureKind::Swipe, [weak](ui::GestureRecognizer&) {
-                weakCall(weak, [](CardDetailViewController& self) { self.rightSwipeScreen(); })();
-            });
-        rightSwipeGestureRecognizer->setDirection(ui::SwipeRight);
-        cardImageView->addGestureRecognizer(leftSwipeGestureRecognizer);
-        cardImageView->addGestureRecognizer(rightSwipeGestureRecognizer);
-    }
+    // The swipes find the other decks once they are read; until then a swipe stays on the card.
+    leftSwipeGestureRecognizer =
+        ui::GestureRecognizer::make(ui::GestureKind::Swipe, [weak](ui::GestureRecognizer&) {
+            weakCall(weak, [](CardDetailViewController& self) { self.leftSwipeScreen(); })();
+        });
+    leftSwipeGestureRecognizer->setDirection(ui::SwipeLeft);
+    rightSwipeGestureRecognizer =
+        ui::GestureRecognizer::make(ui::GestureKind::Swipe, [weak](ui::GestureRecognizer&) {
+            weakCall(weak, [](CardDetailViewController& self) { self.rightSwipeScreen(); })();
+        });
+    rightSwipeGestureRecognizer->setDirection(ui::SwipeRight);
+    cardImageView->addGestureRecognizer(leftSwipeGestureRecognizer);
+    cardImageView->addGestureRecognizer(rightSwipeGestureRecognizer);
+    ring->readOtherDecks([weak](CardSwipeRing::OtherDecks others) {
+        weakCall(weak, [&others](CardDetailViewController& self) {
+            self.ring->add(std::move(others));
+            self.viewedIndex = self.ring->viewedIndex();
+        })();
+    });
     cardImageView->layer().cornerRadius = 12;
     cardImageView->setClipsToBounds(true);
     applyPictureShadow();

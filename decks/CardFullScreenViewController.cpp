@@ -42,17 +42,21 @@ void CardFullScreenViewController::viewDidLoad() {
         ui::GestureKind::Tap, weak, [](CardFullScreenViewController& self) { self.handleSingleTap(); }));
     cardCollection = std::make_unique<CardSwipeRing>(viewCard, picture, CardSwipeRing::Text::General);
     viewedIndex = cardCollection->viewedIndex();
-    if (cardCollection->size() > 1) {
-        leftSwipeGestureRecognizer = recognizer(
-            ui::GestureKind::Swipe, weak, [](CardFullScreenViewController& self) { self.leftSwipeScreen(); });
-        leftSwipeGestureRecognizer->setDirection(ui::SwipeLeft);
-        rightSwipeGestureRecognizer =
-            recognizer(ui::GestureKind::Swipe, weak,
-                       [](CardFullScreenViewController& self) { self.rightSwipeScreen(); });
-        rightSwipeGestureRecognizer->setDirection(ui::SwipeRight);
-        fullScreenImgView->addGestureRecognizer(leftSwipeGestureRecognizer);
-        fullScreenImgView->addGestureRecognizer(rightSwipeGestureRecognizer);
-    }
+    // The swipes find the other decks once they are read; until then a swipe stays on the card.
+    leftSwipeGestureRecognizer = recognizer(
+        ui::GestureKind::Swipe, weak, [](CardFullScreenViewController& self) { self.leftSwipeScreen(); });
+    leftSwipeGestureRecognizer->setDirection(ui::SwipeLeft);
+    rightSwipeGestureRecognizer = recognizer(
+        ui::GestureKind::Swipe, weak, [](CardFullScreenViewController& self) { self.rightSwipeScreen(); });
+    rightSwipeGestureRecognizer->setDirection(ui::SwipeRight);
+    fullScreenImgView->addGestureRecognizer(leftSwipeGestureRecognizer);
+    fullScreenImgView->addGestureRecognizer(rightSwipeGestureRecognizer);
+    cardCollection->readOtherDecks([weak](CardSwipeRing::OtherDecks others) {
+        if (auto self = std::dynamic_pointer_cast<CardFullScreenViewController>(weak.lock())) {
+            self->cardCollection->add(std::move(others));
+            self->viewedIndex = self->cardCollection->viewedIndex();
+        }
+    });
     if (viewCard->tarotDeck) {
         TarotTableCloth::layTheTableCloth(*view(), *viewCard->tarotDeck);
     }

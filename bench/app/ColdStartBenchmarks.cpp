@@ -8,6 +8,7 @@
 // screens as the page sends them on each device, the first open of a Trends list until its rows are
 // on the page, how soon the page's long poll sees the home screen that follows the boot screen,
 // and the stop at once after a large photograph was taken in for a card of the deck editor.
+#include "AppScreens.h"
 #include "FullContainer.h"
 #include "ServiceStandIn.h"
 #include "bench/common/ChildProgram.h"
@@ -16,20 +17,24 @@
 #include "platform/services/Bitmap.h"
 #include "platform/services/ImageCodec.h"
 #include "tests/RestoredCopy.h"
+#include "tests/TestPaths.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <tuple>
@@ -64,7 +69,7 @@ std::vector<std::string> appOn(const fs::path& root, const std::vector<std::stri
 
 // The body of one request on a connection of its own; empty when the request fails.
 std::string request(int port, const std::string& method, const std::string& target,
-                    const std::string& body = "") {
+                    const std::string& body = "", const std::string& contentType = "application/json") {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return "";
@@ -77,7 +82,7 @@ std::string request(int port, const std::string& method, const std::string& targ
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         const std::string head =
             method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-            "\r\nX-Morvane-Token: " + token + "\r\nContent-Type: application/json" +
+            "\r\nX-Morvane-Token: " + token + "\r\nContent-Type: " + contentType +
             "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         if (::send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size())) {
             char buffer[65536];
@@ -195,10 +200,30 @@ struct Step {
 const nlohmann::json firstRow = {{"type", "select"}, {"section", 0}, {"row", 0}};
 const nlohmann::json toTheEnd = {{"type", "scroll"}, {"x", 0}, {"y", 100000}};
 
+// The screens on show in an encoded screen, by their controllers' names, as the window lists them.
+std::vector<std::string> shownScreens(const std::string& screen) {
+    const auto parsed = nlohmann::json::parse(screen, nullptr, false);
+    std::vector<std::string> names;
+    if (parsed.is_object() && parsed.contains("root") && parsed["root"].contains("screens")) {
+        for (const auto& name : parsed["root"]["screens"]) {
+            names.push_back(name.get<std::string>());
+        }
+    }
+    return names;
+}
+
+// What a walk met, step by step: the view each step was on, how long the page waited for its answer,
+// and the screens on show once it was taken.
+struct Met {
+    std::vector<std::string> keys;
+    std::vector<double> answers;
+    std::vector<std::vector<std::string>> shown;
+};
+
 // Takes the step once its view shows, answering the alerts over it with their first button as a
 // reader of them would, and waits for the screen to change; why not, or "" when done. The time
-// the page waited for the step's answer goes in `answers` when given.
-std::string takeWhenShown(const Served& served, const Step& step, std::vector<double>* answers = nullptr) {
+// the page waited for the step's answer and the screens it then showed go in `met` when given.
+std::string takeWhenShown(const Served& served, const Step& step, Met* met = nullptr) {
     const std::string dismiss = nlohmann::json{{"type", "alert"}, {"index", 0}}.dump();
     std::optional<long long> id;
     std::string before;
@@ -216,37 +241,65 @@ std::string takeWhenShown(const Served& served, const Step& step, std::vector<do
     }
     const BenchClock::time_point sent = BenchClock::now();
     const std::string answer = request(served.port, "POST", "/api/event", step.eventFor(*id).dump());
-    if (answers) {
-        answers->push_back(millisecondsSince(sent));
-    }
+    const double waited = millisecondsSince(sent);
     if (contains(answer, "\"error\"")) {
         return "refused the step on " + step.key + ": " + answer;
     }
     // A scroll is answered with the screen it leaves, which is the same when the list is at its end
     // already (a list that grows from one launch to the next may or may not need it).
-    if (step.event["type"] == "scroll") {
-        return "";
+    std::string after = answer;
+    if (step.event["type"] != "scroll" &&
+        !waitForScreen(served, [&](const std::string& screen) { return (after = screen) != before; })) {
+        return "did not change its screen on the step on " + step.key;
     }
-    return waitForScreen(served, [&](const std::string& screen) { return screen != before; })
-               ? ""
-               : "did not change its screen on the step on " + step.key;
+    if (met) {
+        met->keys.push_back(step.key);
+        met->answers.push_back(waited);
+        met->shown.push_back(shownScreens(after));
+    }
+    return "";
 }
 
 enum class Ending { AtHome, Anywhere };
 
-// Takes the steps of each road from the home screen and, unless told otherwise, comes back to it.
-std::string walk(const Served& served, const std::vector<std::vector<Step>>& roads,
-                 std::vector<double>* answers = nullptr, Ending ending = Ending::AtHome) {
+// Goes back to the home screen as a person does: the back button of the screen on show, and on
+// iPad the section's Home button once its menu shows; why not, or "".
+std::string backHome(const Served& served, Met* met) {
+    // Deeper than any road goes.
+    constexpr int mostSteps = 12;
+    for (int taken = 0; taken < mostSteps; ++taken) {
+        bool home = false;
+        waitForScreen(served, [&](const std::string& screen) {
+            home = showsHome(screen);
+            return home || contains(screen, "\"backButton\"") || contains(screen, "\"Home\"");
+        });
+        if (home) {
+            return "";
+        }
+        // A refused tap met a screen that changed under it (an overlay going): the next look tries
+        // again.
+        takeWhenShown(served, Step("backButton|Home"), met);
+    }
+    return "did not come back to its home screen";
+}
+
+// Takes the steps of each road from the home screen and, unless told otherwise, comes back to it
+// after each.
+std::string walk(const Served& served, const std::vector<std::vector<Step>>& roads, Met* met = nullptr,
+                 Ending ending = Ending::AtHome) {
     for (const auto& road : roads) {
         for (const auto& step : road) {
-            if (std::string failure = takeWhenShown(served, step, answers); !failure.empty()) {
+            if (std::string failure = takeWhenShown(served, step, met); !failure.empty()) {
+                return failure;
+            }
+        }
+        if (ending == Ending::AtHome) {
+            if (std::string failure = backHome(served, met); !failure.empty()) {
                 return failure;
             }
         }
     }
-    return ending == Ending::Anywhere || waitForScreen(served, showsHome)
-               ? ""
-               : "did not come back to its home screen";
+    return "";
 }
 
 // The five screens: the tarot menu and its saved spreads, numerology, settings and the forecast,
@@ -266,41 +319,72 @@ struct WalkedDevice {
     std::vector<std::vector<Step>> roads;
 };
 
-// Every screen of the main roads, the lists' first opens among them: the saved spreads grouped,
-// ungrouped and one group, the deck shop's list and its first deck (the stand-in's demo
-// catalogue begins with Lantern Tarot), the numerology and settings screens, the forecast and its
-// two Trends lists; and the screens beside them: Browse with a spread's question, Favourites, the
-// installed decks, Life Cycles, the account, the acknowledgements page, and the personal
-// day. On iPad the tarot, numerology and forecast sections are split views presented over the home
-// page, left through their Home button, and a forecast row's page shows in the detail pane; the
-// phones push them.
+// Every screen a walk from the home screen reaches without changing what the user or the service
+// holds, the lists' first opens among them: the tarot menu with its guide, the saved spreads
+// grouped, ungrouped and one group, the deck shop's list and its first deck (the stand-in's demo
+// catalogue begins with Lantern Tarot), Browse with a spread's question, Favourites, the installed
+// decks with a card of the built-in deck and its web guide, the deck editor's deck, suit, card and
+// card backs, the specialized readings with a package and their sorting, My Readings with its
+// sample, the readers with a reader's profile, video, testimonials, spreads and decks, the reader's
+// clients with a client's reading; numerology with Life Cycles, the name analysis and the essence;
+// settings with the account, the acknowledgements, sharing, feedback and support, the essence's
+// start and the passcode lock; the forecast with its two Trends lists and their filter, the
+// personal day and the event timing spread with its guide. Each road goes back to the home screen
+// as a person does (on iPad the tarot, numerology and forecast sections are split views presented
+// over the home page, left through their Home button), so its back taps are measured too.
 const std::vector<WalkedDevice>& walkedDevices() {
     static const std::vector<WalkedDevice> devices = [] {
-        const auto roadsLeavingSectionsBy =
-            [](const char* leave, std::vector<Step> forecastDetail) -> std::vector<std::vector<Step>> {
-            forecastDetail.insert(forecastDetail.begin(), {"forecastButton", "dayNumerologyCell"});
-            forecastDetail.emplace_back(leave);
-            return {
-                {"tarotButton", "Saved", "Grouped|Ungrouped", "Grouped|Ungrouped",
-                 Step("savedSpreadsTable", firstRow), "backButton", "backButton", leave},
-                {"tarotButton", "Deck Shop", "Lantern Tarot", "backButton", "backButton", leave},
-                {"tarotButton", "Browse", "Single Card", "backButton", "backButton", leave},
-                {"tarotButton", "Favourites", "backButton", leave},
-                {"tarotButton", "Manage", "backButton", leave},
-                {"numerologyButton", "Life Cycles", "backButton", leave},
-                {"settingsButton", "userAccountCell", "backButton", Step("settingsTable", toTheEnd),
-                 "acknowledgementsCell", "backButton", "backButton"},
-                {"forecastButton", Step("forecastTable", toTheEnd), "TarotCurrentTrendsCell", "backButton",
-                 "TarotAllTimeTrendsCell", "backButton", leave},
-                forecastDetail,
-            };
+        // Where the tarot menu shows its service rows on every device.
+        const Step menuMiddle("tarotMenuTable", {{"type", "scroll"}, {"x", 0}, {"y", 250}});
+        const Step profileEnd("profileTable", toTheEnd);
+        const Step settingsMiddle("settingsTable", {{"type", "scroll"}, {"x", 0}, {"y", 900}});
+        const Step settingsEnd("settingsTable", toTheEnd);
+        const Step forecastMiddle("forecastTable", {{"type", "scroll"}, {"x", 0}, {"y", 300}});
+        std::vector<std::vector<Step>> roads{
+            {"tarotButton", "Help", "dismissButton"},
+            {"tarotButton", "Saved", "Grouped|Ungrouped", "Grouped|Ungrouped",
+             Step("savedSpreadsTable", firstRow)},
+            {"tarotButton", "Deck Shop", "Lantern Tarot"},
+            {"tarotButton", "Browse", "Single Card"},
+            {"tarotButton", "Favourites"},
+            {"tarotButton", "Manage", "Orvellan Tarot", "Wands", "Ace of Wands", "Web Guide 1"},
+            {"tarotButton", "Manage", "Create & Edit Decks", "My deck 0", "Wands", "Ace of Wands"},
+            {"tarotButton", "Manage", "Create & Edit Decks", "My deck 0", Step("deckEditTable", toTheEnd),
+             "Card Backs"},
+            {"tarotButton", menuMiddle, "Specialized", "Heart Questions"},
+            {"tarotButton", menuMiddle, "Specialized", "Sort"},
+            {"tarotButton", menuMiddle, "My Readings", "Sample Reading"},
+            {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Spreads"},
+            {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Decks"},
+            // The demo client's reading, which the walk leaves new.
+            {"tarotButton", menuMiddle, "My Clients", "Nora (New)"},
+            {"numerologyButton", "Life Cycles"},
+            {"numerologyButton", "Name Analysis"},
+            {"numerologyButton", "Essence"},
+            {"settingsButton", "userAccountCell"},
+            {"settingsButton", settingsEnd, "acknowledgementsCell"},
+            {"settingsButton", settingsMiddle, "shareAppCell"},
+            {"settingsButton", settingsMiddle, "essenceStartCell"},
+            {"settingsButton", settingsMiddle, "passcodeProtectionCell"},
+            {"settingsButton", settingsEnd, "supportCell"},
+            {"settingsButton", settingsEnd, "contactCell"},
+            {"forecastButton", Step("forecastTable", toTheEnd), "TarotCurrentTrendsCell"},
+            {"forecastButton", Step("forecastTable", toTheEnd), "TarotAllTimeTrendsCell"},
+            {"forecastButton", "dayNumerologyCell"},
+            {"forecastButton", forecastMiddle, "timingGuideCell"},
+            {"forecastButton", Step("forecastTable", toTheEnd), "TarotCurrentTrendsCell", "Filter"},
         };
-        const auto phoneRoads = roadsLeavingSectionsBy("backButton", {"backButton"});
-        return std::vector<WalkedDevice>{
-            {"iphone5", phoneRoads},
-            {"iphone4", phoneRoads},
-            {"ipad", roadsLeavingSectionsBy("Home", {})},
-        };
+        // The phones show a reader's video and testimonials from rows of the profile; iPad shows them
+        // beside it.
+        auto phoneRoads = roads;
+        for (const char* row : {"Introduction", "Testimonials"}) {
+            phoneRoads.push_back({"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, row});
+        }
+        // The event timing spread is left by its Cancel on the phones, by the back button on iPad.
+        const Step eventTiming("eventTimingCell");
+        phoneRoads.push_back({"forecastButton", forecastMiddle, eventTiming, "Cancel"});
+        roads.push_back({"forecastButton", forecastMiddle, eventTiming});
+        return std::vector<WalkedDevice>{{"iphone5", phoneRoads}, {"iphone4", phoneRoads}, {"ipad", roads}};
     }();
     return devices;
 }
@@ -399,18 +483,31 @@ Launch launchDemo() {
         [](const Served&) { return std::string(); });
 }
 
+// The service's accounts a container may be signed in to, as the stand-in's demo content has them.
+enum class SignedIn { No, AsReader };
+
+const FullContainer::Contents::Account demoReader{"isolde@morvane.test", "starlight-demo", "2,10"};
+const FullContainer::Contents::Account demoClient{"client@morvane.test", "moonlight-demo", "2"};
+
 // One container per shape, built once for all the benchmarks that use it.
-const FullContainer& container(std::size_t savedSpreads, bool limitOn, std::size_t forecasts = 8) {
-    static std::map<std::tuple<std::size_t, bool, std::size_t>, std::unique_ptr<FullContainer>> built;
-    auto& slot = built[{savedSpreads, limitOn, forecasts}];
+const FullContainer& container(std::size_t savedSpreads, bool limitOn, std::size_t forecasts = 8,
+                               SignedIn signedIn = SignedIn::No) {
+    static std::map<std::tuple<std::size_t, bool, std::size_t, SignedIn>, std::unique_ptr<FullContainer>>
+        built;
+    auto& slot = built[{savedSpreads, limitOn, forecasts, signedIn}];
     if (!slot) {
         FullContainer::Contents contents;
         contents.savedSpreads = savedSpreads;
         contents.limitSavedSpreads = limitOn;
         contents.forecastSpreads = forecasts;
+        if (signedIn == SignedIn::AsReader) {
+            contents.account = demoReader;
+            contents.fullName = "Isolde Marrow";
+        }
         const fs::path root =
-            fs::temp_directory_path() / ("morvane-coldstart-" + std::to_string(savedSpreads) +
-                                         (limitOn ? "-limit" : "-all") + "-" + std::to_string(forecasts));
+            fs::temp_directory_path() /
+            ("morvane-coldstart-" + std::to_string(savedSpreads) + (limitOn ? "-limit" : "-all") + "-" +
+             std::to_string(forecasts) + (signedIn == SignedIn::AsReader ? "-reader" : ""));
         slot = std::make_unique<FullContainer>(root, contents);
     }
     return *slot;
@@ -495,15 +592,100 @@ double percentileOf(std::vector<double> values, double share) {
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
-// The taps of a walk through the real screens, over the page's wire, on the full container, on a
-// device (0: iPhone 5, 1: iPhone 4, 2: iPad) against the service's stand-in, which offers the
-// shop's decks: the first walk of each launch meets every list for the first time
-// (first_open_max_ms, goal 16 ms: pictures may come after the rows), the later walks as the
-// screens are again (p50_ms; p99_ms, goal 8 ms). Each iteration is a launch of its own, restored
-// from a copy when the argument says.
+// A reading the demo client orders from the demo reader (a drawn Past, Present, Future), as the
+// client's phone sends it to the service: the reader's desk has a client to show. False when the
+// service refused it.
+bool orderDemoReading(const std::string& serviceURL) {
+    const int port = std::atoi(serviceURL.substr(serviceURL.rfind(':') + 1).c_str());
+    const std::string fields =
+        "format=raw&option=com_mobileapp&view=reading&task=spreadreading&email=" + demoClient.email +
+        "&password=" + demoClient.password +
+        "&spread=305&reader=1&cards=12%2C-47%2C3&deck=1&pid=taps-benchmark"
+        "&rquestion=Will+the+move+bring+me+peace%3F";
+    return contains(request(port, "POST", "/index.php", fields, "application/x-www-form-urlencoded"),
+                    "\"ok\"");
+}
+
+// Per step of the first walks, in the walk's order: the screens it showed and the page's waits
+// for its answer, one a launch.
+struct FirstTaps {
+    std::vector<std::string> keys;
+    std::vector<std::vector<std::string>> shown;
+    std::vector<std::vector<double>> answers;
+
+    void add(const Met& met) {
+        if (keys.empty()) {
+            keys = met.keys;
+            shown = met.shown;
+            answers.resize(met.answers.size());
+        }
+        for (std::size_t i = 0; i < met.answers.size() && i < answers.size(); ++i) {
+            answers[i].push_back(met.answers[i]);
+        }
+    }
+
+    std::vector<double> all() const {
+        std::vector<double> taps;
+        for (const auto& step : answers) {
+            taps.insert(taps.end(), step.begin(), step.end());
+        }
+        return taps;
+    }
+};
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& name : names) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
+}
+
+// The screens no tap of a person's reaches, with why.
+const std::map<std::string, std::string> unreachableScreens{
+    {"WhatsNewViewController",
+     "shows on the first launch of a version whose bundle lists new features; this bundle lists none"},
+};
+
+// Prints each step's first tap (median and longest of the launches) with the screens it showed,
+// then the app's screens the walk did not open; answers how many those are.
+std::size_t reportFirstTaps(const std::string& device, const FirstTaps& taps, double load) {
+    std::printf(
+        "\nFirst taps on %s, %zu launches, load %.1f (median / longest ms, the step, the screens then):\n",
+        device.c_str(), taps.answers.empty() ? std::size_t{0} : taps.answers[0].size(), load);
+    std::set<std::string> opened;
+    for (std::size_t i = 0; i < taps.answers.size(); ++i) {
+        const auto& times = taps.answers[i];
+        std::printf("  %6.1f %6.1f  %-28s %s\n", medianOf(times),
+                    *std::max_element(times.begin(), times.end()), taps.keys[i].c_str(),
+                    joined(taps.shown[i]).c_str());
+        opened.insert(taps.shown[i].begin(), taps.shown[i].end());
+    }
+    std::vector<std::string> missing;
+    const auto screens = AppScreens::names(test_paths::sourceDir());
+    std::set_difference(screens.begin(), screens.end(), opened.begin(), opened.end(),
+                        std::back_inserter(missing));
+    std::printf("Screens opened on %s: %zu of the app's %zu; not opened (%zu): %s\n", device.c_str(),
+                screens.size() - missing.size(), screens.size(), missing.size(), joined(missing).c_str());
+    for (const auto& [screen, why] : unreachableScreens) {
+        std::printf("  not reached by taps: %s: %s\n", screen.c_str(), why.c_str());
+    }
+    std::fflush(stdout);
+    return missing.size();
+}
+
+// The taps of a walk through the real screens, over the page's wire, on the full container
+// signed in to the demo reader's account, on a device (0: iPhone 5, 1: iPhone 4, 2: iPad) against
+// the service's stand-in, which offers the shop's decks, the readers and their packages, and holds
+// a reading the demo client ordered from that reader: the first walk of each launch meets every
+// screen for the first time (first_open_max_ms, goal 16 ms: pictures may come after the rows), the
+// later walk as the screens are again (p50_ms; p99_ms, goal 8 ms). Each iteration is a launch of its
+// own, restored from a copy when the argument says. Each step's first taps and the app's screens
+// the walk did not open are printed (screens_not_opened, the app's own ones no tap reaches among
+// them); load_1min is the machine's load as the walks end.
 void BM_TapsOnRealScreens(benchmark::State& state) {
-    constexpr int walksPerLaunch = 4;
-    const auto& shape = container(1000, true);
+    constexpr int walksPerLaunch = 2;
+    const auto& shape = container(1000, true, 8, SignedIn::AsReader);
     const auto& device = walkedDevices().at(static_cast<std::size_t>(state.range(0)));
     const bool restored = state.range(1) != 0;
     const std::string& service = ServiceStandIn::url();
@@ -511,19 +693,28 @@ void BM_TapsOnRealScreens(benchmark::State& state) {
         state.SkipWithError("the service's stand-in did not start");
         return;
     }
+    static const bool ordered = orderDemoReading(service);
+    if (!ordered) {
+        state.SkipWithError("the service's stand-in refused the demo client's reading");
+        return;
+    }
     const std::vector<std::string> options{"--device", device.option, "--service", service};
     warmUp(shape.root(), options);
     warmUp(shape.root(), options);
-    std::vector<double> firstOpens;
-    std::vector<double> later;
+    FirstTaps firstTaps;
+    Met later;
     for (auto _ : state) {
         const auto copy = restored ? std::make_unique<test_support::RestoredCopy>(shape.root()) : nullptr;
         const Launch app = launchAndStop(
             appOn(copy ? copy->root() : shape.root(), options), showsHome, [&](const Served& served) {
                 for (int round = 0; round < walksPerLaunch; ++round) {
-                    if (std::string failure = walk(served, device.roads, round == 0 ? &firstOpens : &later);
+                    Met met;
+                    if (std::string failure = walk(served, device.roads, round == 0 ? &met : &later);
                         !failure.empty()) {
                         return failure;
+                    }
+                    if (round == 0) {
+                        firstTaps.add(met);
                     }
                 }
                 return std::string();
@@ -534,13 +725,18 @@ void BM_TapsOnRealScreens(benchmark::State& state) {
         }
         state.SetIterationTime(app.toHome / 1000);
     }
-    state.counters["taps"] = static_cast<double>(firstOpens.size() + later.size());
+    const double load = loadAverage();
+    const std::vector<double> firstOpens = firstTaps.all();
+    state.counters["taps"] = static_cast<double>(firstOpens.size() + later.answers.size());
     state.counters["first_opens_over_16ms"] = static_cast<double>(
         std::count_if(firstOpens.begin(), firstOpens.end(), [](double ms) { return ms > 16; }));
-    state.counters["p50_ms"] = medianOf(later);
+    state.counters["p50_ms"] = medianOf(later.answers);
+    state.counters["screens_not_opened"] =
+        static_cast<double>(reportFirstTaps(device.option, firstTaps, load));
+    state.counters["load_1min"] = load;
     Goals goals(state);
     goals.add("first_open_max_ms", *std::max_element(firstOpens.begin(), firstOpens.end()), 16);
-    goals.add("p99_ms", percentileOf(later, 0.99), 8);
+    goals.add("p99_ms", percentileOf(later.answers, 0.99), 8);
 }
 BENCHMARK(BM_TapsOnRealScreens)
     ->ArgNames({"device", "restored"})
@@ -559,19 +755,19 @@ void BM_SavedTapWhileTheSpreadsAreRead(benchmark::State& state) {
     warmUp(shape.root());
     std::vector<double> taps;
     for (auto _ : state) {
-        std::vector<double> answers;
+        Met met;
         const Launch app = launchAndStop(
             appOn(shape.root(), {}), showsHome,
             [&](const Served& served) {
-                return walk(served, {{"tarotButton", "Saved"}}, &answers, Ending::Anywhere);
+                return walk(served, {{"tarotButton", "Saved"}}, &met, Ending::Anywhere);
             },
             Visits::AtOnce);
         if (!app.failure.empty()) {
             state.SkipWithError(("the app " + app.failure).c_str());
             return;
         }
-        taps.push_back(answers.back());
-        state.SetIterationTime(answers.back() / 1000);
+        taps.push_back(met.answers.back());
+        state.SetIterationTime(met.answers.back() / 1000);
     }
     state.counters["saved_tap_median_ms"] = medianOf(taps);
     Goals(state).add("saved_tap_max_ms", *std::max_element(taps.begin(), taps.end()), 16);

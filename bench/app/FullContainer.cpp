@@ -11,6 +11,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Preferences.h"
+#include "service/UserAccount.h"
 #include "spreads/TarotUserStats.h"
 #include "tests/TestPaths.h"
 
@@ -39,6 +40,12 @@ FullContainer::FullContainer(fs::path root, const Contents& contents) : folder(s
     addUserDecks(contents.userDecks);
     addSavedSpreads(contents.savedSpreads, contents.forecastSpreads);
     addStatisticsLogs(contents.statisticsLogs);
+    if (contents.fullName) {
+        UserDefaults::saveUsersFullName(*contents.fullName);
+    }
+    if (const auto& account = contents.account) {
+        UserAccount::setMorvaneUserAccountLogin(account->email, account->password, 0, account->groups);
+    }
 }
 
 fs::path FullContainer::bundle() {

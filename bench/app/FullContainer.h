@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 // Builds the container of a well-used install through the app's own calls: 20 shop decks
 // installed from packages, 10 complete user decks, saved spreads spread over the past year (the
 // newest few forecast spreads of this week and the next), and a year of statistics logs (three
-// draws a day). Points Container::shared() at it; the built bundle holds the built-in deck.
+// draws a day); when asked, the user's name and the service's account it is signed in to. Points
+// Container::shared() at it; the built bundle holds the built-in deck.
 class FullContainer final {
   public:
     struct Contents {
@@ -16,6 +19,14 @@ class FullContainer final {
         std::size_t forecastSpreads = 8;
         std::size_t statisticsLogs = 1095;
         bool limitSavedSpreads = true;
+        struct Account {
+            std::string email;
+            std::string password;
+            std::string groups;
+        };
+        std::optional<Account> account;
+        // The user's name, which the numerology screens need beside the birth date.
+        std::optional<std::string> fullName;
     };
 
     FullContainer(std::filesystem::path root, const Contents& contents);

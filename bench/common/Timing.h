@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <vector>
 
 using BenchClock = std::chrono::steady_clock;
@@ -17,4 +18,12 @@ inline double medianOf(std::vector<double> values) {
     }
     std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
     return values[values.size() / 2];
+}
+
+// The machine's load over the last minute, from /proc/loadavg, to set beside figures it sways.
+inline double loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double load = 0;
+    file >> load;
+    return load;
 }

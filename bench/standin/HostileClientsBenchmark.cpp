@@ -5,6 +5,7 @@
 // beside the machine's load as the benchmark ends (`load_1min`, from /proc/loadavg).
 #include "bench/common/ChildProgram.h"
 #include "bench/common/Goals.h"
+#include "bench/common/Timing.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -12,7 +13,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <httplib.h>
 #include <memory>
 #include <netinet/in.h>
@@ -31,17 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int hostileClients = 64;
 constexpr double waitGoalMilliseconds = 1000;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double loadAverage() {
-    std::ifstream file("/proc/loadavg");
-    double load = 0;
-    file >> load;
-    return load;
-}
 
 fs::path freshFolder(const std::string& name) {
     const fs::path folder = fs::temp_directory_path() / ("morvane-bench-" + name);
