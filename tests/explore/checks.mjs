@@ -205,8 +205,16 @@ export const checks = [
     name: 'lost',
     about: 'nothing the user made vanishes without a delete the user confirmed',
     run: ({ action, before, after }) => {
-      const lost = Object.keys(after.made).filter((what) => after.made[what] < before.made[what]);
-      return lost.length && !action.deletes ? [`${lost.map((what) => `${what} ${before.made[what]} → ${after.made[what]}`).join(', ')} without a delete`] : [];
+      if (action.deletes) return [];
+      const lost = Object.keys(before.made.counts).filter((what) => after.made.counts[what] < before.made.counts[what])
+        .map((what) => `${what} ${before.made.counts[what]} → ${after.made.counts[what]} without a delete`);
+      // An unsent reply goes once its reading's record is written again: the service's update of the
+      // reading replaces the conversation the reply answered, and a reply sent comes back in that
+      // update. A reply gone while its reading stayed as it was is lost.
+      const replies = [...before.made.replies]
+        .filter((reading) => !after.made.replies.has(reading) && after.made.records[reading] && after.made.records[reading] === before.made.records[reading])
+        .map((reading) => `the unsent reply to the reading in ${reading} vanished while the reading stayed as it was`);
+      return [...lost, ...replies];
     },
   },
   {

@@ -144,15 +144,14 @@ export class Walk {
         else if (action.up) await world.restartService();
         else await world.stopService();
         break;
-      case 'walkHome': await this.walkHome(); break;
+      case 'walkHome': await this.walkHome(app); break;
       default: throw new Error(`unknown action ${action.do}`);
     }
     return true;
   }
 
-  // Back, Done, Cancel or close until the home screen shows; a screen with no way back fails.
-  async walkHome() {
-    const app = this.world.client;
+  // Back, Done, Cancel or close until the app's home screen shows; a screen with no way back fails.
+  async walkHome(app) {
     const picked = new Set();
     for (let turn = 0; turn < 60; turn += 1) {
       const screen = await app.page.settle();
@@ -166,7 +165,7 @@ export class Walk {
         continue;
       }
       if (!back) {
-        this.fail('noWayHome', `no back, Done, Cancel or close control on the client's ${where(screen)} (${screen.orientation})`);
+        this.fail('noWayHome', `no back, Done, Cancel or close control on the ${app.role}'s ${where(screen)} (${screen.orientation})`);
         return;
       }
       this.log(`    walk home: ${back.label}`);
@@ -174,7 +173,7 @@ export class Walk {
       else await this.send(app, { type: 'tap', id: back.id });
       const now = await app.page.settle();
       if (back.do !== 'alert' && !busy(screen) && fingerprint(now) === fingerprint(screen)) {
-        this.fail('wayOut', `"${back.label}" left the client on ${where(screen)}`);
+        this.fail('wayOut', `"${back.label}" left the ${app.role} on ${where(screen)}`);
         return;
       }
     }
