@@ -217,7 +217,8 @@ const nodesNamed = (screen, name) => visibleNodes(screen).some(({ node }) => nod
 
 // Roads to the screens a walk seldom finds by chance, each the controls to take in turn from the
 // home screen: a pattern is a control to tap (by its text or name), `{ field, text }` a field to type
-// into and leave with Return, `{ date, value }` a date picker to set, `{ draw: true }` the cards to
+// into and leave with Return, `{ date, value }` a date picker to set, `{ select, row }` a row of a
+// picker to choose, `{ draw: true }` the cards to
 // pick until the spread is laid out, `{ home: true }` the walk back to the home screen. A walk sets
 // out on one road after another; from each road's end it wanders a while. Each road names the
 // screens it is there for.
@@ -248,7 +249,7 @@ export const goals = [
   [settings, /userAccountCell/, /Forgot|Recover/],
   // The deck editor below a new deck: suite, card, card guide, backs, cloths, colour, cover.
   [...newDeck, /^Major Arcana$/, /^The Fool$/],
-  [...newDeck, { home: true }, tarot, /^Manage$/, /^Moon Garden$/, /^Major Arcana$/, /^The Fool$/, /^Edit$/],
+  [...newDeck, /^Populate$/, /^OK$/, { home: true }, tarot, /^Manage$/, /^Moon Garden$/, /^Major Arcana$/, /^The Fool$/, /^Edit$/],
   [...newDeck, /^Card Backs$/, /^New Card Back$/],
   [...newDeck, /^Table Cloths$/, /^New (Table )?Cloth$/, /^Color Picker$/],
   [...newDeck, /^Deck Cover$/],
@@ -267,9 +268,10 @@ export const goals = [
   [...drawnSpread, /navControl|☰/, /^Readers$/, /^Isolde Marrow$/, /^Request Reading$/],
   [...drawnSpread, { home: true }, forecast, /^Lunar Cycle Trends$/, /The|of/, /Filter/],
   [...drawnSpread, { home: true }, forecast, /^All Time Trends$/, /The|of/],
-  [tarot, /^Saved$/, /Spreads$/, /Celtic|Past|Yes|Spread/],
-  [tarot, /^Favourites$/, /Celtic|Past|Yes|Spread/],
-  [tarot, /^Browse$/, /Classic Spreads|Three Card/, /Celtic Cross|Past, Present/],
+  [tarot, /^Saved$/, /Spreads$/, /\?$/],
+  [tarot, /^Favourites$/, /Week Ahead|Celtic|Past|Yes/],
+  [tarot, /^Browse$/, { select: /^categoryPicker$/, row: 2 }, /Celtic Cross|Past, Present|Horseshoe|Card/],
+  [tarot, /^Browse$/, /^Details$/, /^Continue$|Select|Choose/],
   [tarot, /^Intuitive Select$/, /^Browse$/, /^Yes or No$/, question, /^Continue$/, { draw: true }],
   [tarot, /^Asking a Question$|Tips/],
   // The marketplace: packages, a package's order and reader, readers' decks, spreads, testimonials
@@ -291,8 +293,10 @@ export const goals = [
   [...birth, /^Essence$/],
   [numerology, /^Help$/],
   [...birth, { home: true }, forecast, /^Personal Day$|^Personal Month$|^Personal Year$|^Period of Year$/],
-  [forecast, /^Tarot Card for Today$/],
-  [forecast, /^\+$/, /Card for Today only|next Week/],
+  [forecast, /^Tarot Card for Today$/, /^Web Guide 1$/],
+  [forecast, /^Tarot Card for Today$/, /tarotCardImage|cardImage|fullScreen/],
+  [...birth, { home: true }, forecast, /^\+$/, /Card for Today only|next Week/, { draw: true }],
+  [...birth, { home: true }, forecast, /^\+$/, { draw: true }],
   [forecast, /^How Event Timing Works$/],
   [forecast, /^Event Timing Spread$/],
   [forecast, /^Help$/],
@@ -304,10 +308,10 @@ const clients = [tarot, /^My Clients$/, /\(New\)$/];
 export const readerGoals = [
   [...clients, /^Spread$/, /^card0$|^The Past$/],
   [...clients, /^Write$|^Edit$/],
-  [tarot, /^My Clients$/, /\(Replied\)$|Replied|\(Reply\)$/, /^Write$|^Edit$/],
+  [tarot, /^My Clients$/, /\(Feedback\)$/, /^Write$|^Edit$/],
   [...clients, /^Question$/],
   [...clients, /^Reject$/],
-  [...clients, /^Previous$/, /Tarot consultation|Past, Present|Reading|Nora/],
+  [tarot, /^My Clients$/, /\(Feedback\)$|\(New\)$/, /^Previous$/, /Tarot consultation|Past, Present|Reading|Nora/],
 ];
 
 // The next step of a road, if its control shows and no alert is up; a list that hides it below the
@@ -341,6 +345,10 @@ export function onRoad(screen, road, role) {
     road.picked = null;
     road.reached += 1;
     return onRoad(screen, road, role);
+  }
+  if (next.select) {
+    const picker = nodes.find(({ node }) => next.select.test(node.name || ''));
+    return [picker && { do: 'select', on: role, target: target(nodes, picker.node), section: 0, row: next.row }, true];
   }
   if (next.date) {
     const picker = nodes.find(({ node }) => node.type === 'datePicker' && next.date.test(node.name || ''));

@@ -189,9 +189,11 @@ export const checks = [
   },
   {
     name: 'credits',
-    about: 'credits move only right after an order the user started and confirmed; Ask, Cancel and Back never move them',
+    about: 'credits move only right after an order the user started and confirmed, or back when a reader declines a reading; Ask, Cancel and Back never move them',
     run: ({ walk, action, before, after }) => {
-      if (before.credits === null || after.credits === null || before.credits === after.credits) return [];
+      if (before.credits === null || after.credits === null) return [];
+      // A reading its reader declines costs the client nothing: the service gives its price back.
+      if (after.credits - before.credits === after.refunded - before.refunded) return [];
       const change = `the client's credits went from ${before.credits} to ${after.credits}`;
       // One order moves money once: the next move needs an order of its own.
       const started = walk.orderStartedAt >= 0;

@@ -55,7 +55,7 @@ export class Walk {
     // Steps with the service up since the last confirmation: an order's money moves within two.
     this.confirmedSteps = Infinity;
     this.orderStartedAt = -1;
-    this.lastCredits = null;
+    this.lastAccount = null;
   }
 
   app(role) {
@@ -187,13 +187,14 @@ export class Walk {
     if (!this.ignored.includes(finding.message)) this.ignored.push(finding.message);
   }
 
-  // What the checks compare across a step. The credits are read from the stand-in's database
-  // whether or not the service runs, so a change while it is stopped is seen too.
+  // What the checks compare across a step. The credits (and the refunds of declined readings) are
+  // read from the stand-in's database whether or not the service runs, so a change while it is
+  // stopped is seen too.
   async measure() {
     const data = this.world.client.data;
-    const credits = await this.world.clientCredits().catch(() => null);
-    if (credits !== null) this.lastCredits = credits;
-    return { made: userMade(data), credits: this.lastCredits };
+    const account = await this.world.clientAccount().catch(() => null);
+    if (account !== null) this.lastAccount = account;
+    return { made: userMade(data), credits: this.lastAccount?.credits ?? null, refunded: this.lastAccount?.refunded ?? 0 };
   }
 
   // Plays `action` and checks every invariant; throws a Finding at the first that fails. A step

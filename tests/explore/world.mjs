@@ -289,6 +289,14 @@ export class World {
     return Number(await this.query(`SELECT credits FROM accounts WHERE email = '${clientAccount.email}'`));
   }
 
+  // The client's credits on the service, and the credits of the client's readings that readers
+  // declined, which the service gave back, read at once.
+  async clientAccount() {
+    const [credits, refunded] = (await this.query(`SELECT credits, (SELECT COALESCE(SUM(readings.credits), 0) FROM readings
+      WHERE readings.account_id = accounts.id AND readings.status = 10) FROM accounts WHERE email = '${clientAccount.email}'`)).split('|').map(Number);
+    return { credits, refunded };
+  }
+
   // Whether a reader of the service goes by this name.
   async isReader(name) {
     this.readerNames ??= new Set((await this.query('SELECT name FROM readers')).split('\n'));

@@ -1,6 +1,8 @@
-// The lost check counts readings by their records and tells an unsent reply that went with its
-// reading's update (the service answered the conversation it belonged to) from one lost while the
-// reading stayed as it was. Plain files in a scratch container: no app runs.
+// Checks that read what the walk measured, shown faults and their look-alikes that are none: the
+// lost check counts readings by their records and tells an unsent reply that went with its reading's
+// update (the service answered the conversation it belonged to) from one lost while the reading
+// stayed as it was; the credits check takes the price of a reading its reader declined, given back,
+// for no fault. Plain files and measures: no app runs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, renameSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
@@ -9,7 +11,8 @@ import path from 'node:path';
 import { checks } from './checks.mjs';
 import { userMade } from './world.mjs';
 
-const lost = checks.find((check) => check.name === 'lost');
+const check = (name) => checks.find((entry) => entry.name === name);
+const lost = check('lost');
 
 test('a reading or an unsent reply is lost only when nothing answered or deleted it', async () => {
   const cases = [
@@ -50,5 +53,19 @@ test('a reading or an unsent reply is lost only when nothing answered or deleted
     } finally {
       rmSync(data, { recursive: true, force: true });
     }
+  }
+});
+
+test('credits that come back as a reader declines a reading are no finding; credits that come back alone are', async () => {
+  const walk = { orderStartedAt: -1, confirmedSteps: Infinity };
+  const cases = [
+    { about: "the declined reading's price given back", after: { credits: 5000, refunded: 600 }, problems: 0 },
+    { about: 'credits given with nothing declined', after: { credits: 5000, refunded: 0 }, problems: 1 },
+    { about: 'a decline that gave back more than its price', after: { credits: 5600, refunded: 600 }, problems: 1 },
+    { about: 'nothing moved', after: { credits: 4400, refunded: 0 }, problems: 0 },
+  ];
+  for (const { about, after, problems } of cases) {
+    const found = await check('credits').run({ walk, action: { declined: null }, before: { credits: 4400, refunded: 0 }, after });
+    assert.equal(found.length, problems, `${about}: ${found.join('; ')}`);
   }
 });
