@@ -285,7 +285,7 @@ export const goals = [
   [...reader, /Intro|Video/, /Testimonials|Play|video/i],
   // A reading's conversation: reply, photo, the reader's new spread, its web page and pictures.
   [...readingsList, /^Reply$|^Photo$|^Send Spread$|^Spread$/],
-  [...readingsList, /Web|Page|View/],
+  [tarot, /^My Readings$/, /Isolde Marrow/, /^Photo$/, /Choose|Photo|Library|Camera/],
   [...readingsList, /bubbleSomeone|picture|attachment/i],
   // Numerology and forecasts: the numbers with their texts, the forecast's days, trends and timing.
   [...birth, /^Life Cycles$/, /Cycle|Pinnacle|Challenge/],
@@ -306,7 +306,7 @@ export const goals = [
 // the client's readings before.
 const clients = [tarot, /^My Clients$/, /\(New\)$/];
 export const readerGoals = [
-  [...clients, /^Spread$/, /^card0$|^The Past$/],
+  [...clients, /^card0$/],
   [...clients, /^Write$|^Edit$/],
   [tarot, /^My Clients$/, /\(Feedback\)$/, /^Write$|^Edit$/],
   [...clients, /^Question$/],
