@@ -282,7 +282,7 @@ export const goals = [
   [...reader, /Decks/, /Tarot$/],
   [...reader, /Spreads/, /Celtic|Past|Yes|Spread/],
   [...reader, /Testimonials/],
-  [...reader, /Intro|Video/, /Testimonials|Play|video/i],
+  [...reader, /^Introduction$/, /Play|video/i],
   // A reading's conversation: reply, photo, the reader's new spread, its web page and pictures.
   [...readingsList, /^Reply$|^Photo$|^Send Spread$|^Spread$/],
   [tarot, /^My Readings$/, /Isolde Marrow/, /^Photo$/, /Choose|Photo|Library|Camera/],

@@ -47,9 +47,9 @@ function seedList(text) {
 const deviceKinds = ['iphone4', 'iphone5', 'ipad'];
 
 function setupFor(seed, device) {
-  const rng = random(seed ^ 0x5eed);
-  const container = rng.chance(0.25) ? containerKinds[0] : rng.chance(0.66) ? containerKinds[1] : containerKinds[2];
   const turn = seed * deviceKinds.length + deviceKinds.indexOf(device) + 1;
+  const rng = random(turn ^ 0x5eed);
+  const container = rng.chance(0.25) ? containerKinds[0] : rng.chance(0.66) ? containerKinds[1] : containerKinds[2];
   const goal = turn % 5 === 0 ? -1 : (turn * 11) % goals.length;
   const reader = turn % 3 === 0;
   const mistypes = container === 'passcode' && rng.chance(0.5);
