@@ -218,10 +218,10 @@ const nodesNamed = (screen, name) => visibleNodes(screen).some(({ node }) => nod
 // Roads to the screens a walk seldom finds by chance, each the controls to take in turn from the
 // home screen: a pattern is a control to tap (by its text or name), `{ field, text }` a field to type
 // into and leave with Return, `{ date, value }` a date picker to set, `{ select, row }` a row of a
-// picker to choose, `{ draw: true }` the cards to
-// pick until the spread is laid out, `{ home: true }` the walk back to the home screen. A walk sets
-// out on one road after another; from each road's end it wanders a while. Each road names the
-// screens it is there for.
+// picker to choose, `{ tap }` a view by its name that answers a tap though it is no control,
+// `{ draw: true }` the cards to pick until the spread is laid out, `{ home: true }` the walk back to
+// the home screen. A walk sets out on one road after another; from each road's end it wanders a
+// while. Each group of roads names the screens it is there for.
 const tarot = /^Tarot$|tarotButton/;
 const settings = /^Settings$|settingsButton/;
 const numerology = /^Numerology$|numerologyButton/;
@@ -264,9 +264,10 @@ export const goals = [
   [tarot, /^Deck Shop$/, /^Sort|sortButton/],
   // Drawing: the spread, its notes and readers, a reader's profile for it; saved and favourite
   // spreads; the intuitive deck choice; the tarot tips.
-  [...drawnSpread, /navControl|☰/, /^Notes$/, /Edit|notes/i],
+  [...drawnSpread, /navControl|☰/, /^Notes$/, { tap: /^notesBox$/ }],
   [...drawnSpread, /navControl|☰/, /^Readers$/, /^Isolde Marrow$/, /^Request Reading$/],
-  [...drawnSpread, { home: true }, forecast, /^Lunar Cycle Trends$/, /The|of/, /Filter/],
+  [...drawnSpread, { home: true }, forecast, /^Lunar Cycle Trends$/, /^Filter$/],
+  [...drawnSpread, { home: true }, forecast, /^Lunar Cycle Trends$/, /The|of/, /^Web Guide 1$/],
   [...drawnSpread, { home: true }, forecast, /^All Time Trends$/, /The|of/],
   [tarot, /^Saved$/, /Spreads$/, /\?$/],
   [tarot, /^Favourites$/, /Week Ahead|Celtic|Past|Yes/],
@@ -345,6 +346,10 @@ export function onRoad(screen, road, role) {
     road.picked = null;
     road.reached += 1;
     return onRoad(screen, road, role);
+  }
+  if (next.tap) {
+    const view = nodes.find((seen) => next.tap.test(seen.node.name || '') && touchable(seen));
+    return [view && { do: 'tap', on: role, target: target(nodes, view.node) }, true];
   }
   if (next.select) {
     const picker = nodes.find(({ node }) => next.select.test(node.name || ''));

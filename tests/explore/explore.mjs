@@ -257,8 +257,8 @@ async function report(setup, result) {
 // The screens no person's taps can show, and why.
 const unreachable = {
   WhatsNewViewController: 'shows on the first launch of a version whose bundle lists new features; this bundle lists none',
-  iPhoneBootViewController: 'shows as the app starts and gives way to the home screen on the next turn of the main queue, before a screen can be read',
   LikeThisAppViewController: 'a screen of the storyboard with no behaviour of its own that no control or segue leads to',
+  HomeSectionViewController: 'stands in for a home section not yet built; the four sections are, and every title a screen asks for has a screen of its own',
 };
 
 // The app's own screens, by their controllers' names: one class per header named like it; the
