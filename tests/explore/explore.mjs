@@ -53,8 +53,9 @@ function setupFor(seed, device) {
   const goal = turn % 5 === 0 ? -1 : (turn * 11) % goals.length;
   const reader = turn % 3 === 0;
   const mistypes = container === 'passcode' && rng.chance(0.5);
-  // A reader joins where a reading waits for it; a signed-in client has often ordered one before,
-  // which the reader may have answered with a question, a request or the interpretation.
+  // A reader joins where a reading waits for it (or two, one of them interpreted and answered by
+  // the client); a signed-in client has often ordered one before, which the reader may have answered
+  // with a question, a request or the interpretation.
   const reading = reader ? rng.pick(['new', 'desk']) : container !== 'fresh' && rng.chance(0.6)
     ? rng.pick(['new', 'question', 'askphoto', 'askspread', 'submit', 'reject']) : null;
   return { seed, device, container, reader, goal, ...(mistypes ? { mistypes } : {}), ...(reading ? { reading } : {}) };
