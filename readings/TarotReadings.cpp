@@ -259,14 +259,29 @@ bool TarotReadings::anyIncompleteReadingsInList(const ReadingList& list) {
 
 // --- observer -------------------------------------------------------------------------------
 
-void TarotReadings::tellNoUpdate(const std::shared_ptr<TarotReading>& reading) {
-    if (auto listener = observer()) {
+std::vector<std::shared_ptr<TarotReadingObserver>>
+TarotReadings::listeners(const std::weak_ptr<TarotReadingObserver>& asker) const {
+    std::vector<std::shared_ptr<TarotReadingObserver>> found;
+    if (auto shared = observer()) {
+        found.push_back(std::move(shared));
+    }
+    if (auto one = asker.lock(); one && (found.empty() || found.front() != one)) {
+        found.push_back(std::move(one));
+    }
+    return found;
+}
+
+// The listeners are taken before any hears: one that hears may hand the observer slot on.
+void TarotReadings::tellNoUpdate(const std::shared_ptr<TarotReading>& reading,
+                                 const std::weak_ptr<TarotReadingObserver>& asker) {
+    for (const auto& listener : listeners(asker)) {
         listener->readingHasNoUpdate(reading);
     }
 }
 
-void TarotReadings::tellUpdate(const std::shared_ptr<TarotReading>& reading) {
-    if (auto listener = observer()) {
+void TarotReadings::tellUpdate(const std::shared_ptr<TarotReading>& reading,
+                               const std::weak_ptr<TarotReadingObserver>& asker) {
+    for (const auto& listener : listeners(asker)) {
         listener->readingHasUpdate(reading);
     }
 }
@@ -287,7 +302,8 @@ bool TarotReadings::uploadAllReadings() {
     return true;
 }
 
-bool TarotReadings::checkForReadingUpdates(const std::shared_ptr<TarotReading>& reading) {
+bool TarotReadings::checkForReadingUpdates(const std::shared_ptr<TarotReading>& reading,
+                                           std::weak_ptr<TarotReadingObserver> asker) {
     if (!reading || !reading->isReadingStillActive() || !ServiceRequest::hasCredentials()) {
         return false;
     }
@@ -297,8 +313,8 @@ bool TarotReadings::checkForReadingUpdates(const std::shared_ptr<TarotReading>& 
         request.add("statechanged",
                     foundation::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(*reading->statechanged));
     }
-    request.send([this](const Json& answer) { parseReadingUpdateResponse(answer); },
-                 [this](const services::HttpError&) { failedToConnect(); });
+    request.send([this, asker](const Json& answer) { parseReadingUpdateResponse(answer, asker); },
+                 [this, asker](const services::HttpError&) { tellNoUpdate(nullptr, asker); });
     return true;
 }
 
@@ -350,26 +366,27 @@ void TarotReadings::parseReadingsUploadResponse(const Json& answer) {
     }
 }
 
-void TarotReadings::parseReadingUpdateResponse(const Json& answer) {
+void TarotReadings::parseReadingUpdateResponse(const Json& answer,
+                                               const std::weak_ptr<TarotReadingObserver>& asker) {
     const unsigned readingID = TarotReading::recordID(jsonMember(answer, "reading_id"));
     if (readingID == 0) {
-        tellNoUpdate(nullptr);
+        tellNoUpdate(nullptr, asker);
         return;
     }
     const auto reading = getReadingWithID(readingID);
     if (!reading) {
-        tellNoUpdate(nullptr);
+        tellNoUpdate(nullptr, asker);
         return;
     }
     if (ServiceRequest::status(answer) != "change" ||
         !reading->updateWithAttributes(jsonMember(answer, "reading"))) {
-        tellNoUpdate(reading);
+        tellNoUpdate(reading, asker);
         return;
     }
     if (reading->isReadingStillActive()) {
         readingResponses.insert(readingID);
     }
-    tellUpdate(reading);
+    tellUpdate(reading, asker);
 }
 
 void TarotReadings::parseFetchReadingResponse(unsigned requestedID, const Json& answer) {

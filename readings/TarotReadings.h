@@ -71,7 +71,10 @@ class TarotReadings final {
 
     // Requests; each answers whether it was sent (not without an account).
     bool uploadAllReadings();
-    bool checkForReadingUpdates(const std::shared_ptr<TarotReading>& reading);
+    // `asker`: the screen waiting for this reading's answer with its overlay up. It hears the answer
+    // whoever holds the store's observer slot then (an app URL waiting for its reading takes it).
+    bool checkForReadingUpdates(const std::shared_ptr<TarotReading>& reading,
+                                std::weak_ptr<TarotReadingObserver> asker = {});
     bool getReadingFromServer(unsigned readingID);
     // Sends the spread a reader asked for. Unlike the other requests, its failure is told to the
     // user, who may send it again: the spread and reading are kept for that.
@@ -89,13 +92,19 @@ class TarotReadings final {
     TarotReadings();
 
     void parseReadingsUploadResponse(const foundation::Json& answer);
-    void parseReadingUpdateResponse(const foundation::Json& answer);
+    void parseReadingUpdateResponse(const foundation::Json& answer,
+                                    const std::weak_ptr<TarotReadingObserver>& asker);
     void parseFetchReadingResponse(unsigned requestedID, const foundation::Json& answer);
     void parseSpreadSubmitResponse(const foundation::Json& answer);
     void failedToConnect();
     void failedToSubmitSpread(const std::string& message);
-    void tellNoUpdate(const std::shared_ptr<TarotReading>& reading);
-    void tellUpdate(const std::shared_ptr<TarotReading>& reading);
+    void tellNoUpdate(const std::shared_ptr<TarotReading>& reading,
+                      const std::weak_ptr<TarotReadingObserver>& asker = {});
+    void tellUpdate(const std::shared_ptr<TarotReading>& reading,
+                    const std::weak_ptr<TarotReadingObserver>& asker = {});
+    // Who hears an answer: the store's observer, and the one who asked when that is someone else.
+    std::vector<std::shared_ptr<TarotReadingObserver>>
+    listeners(const std::weak_ptr<TarotReadingObserver>& asker) const;
     std::shared_ptr<TarotReadingObserver> observer() const { return readingObserver.lock(); }
     // The ids of a comma-separated list less the deleted ones.
     std::vector<std::string> remainingIDs(const std::string& readingIDs) const;

@@ -191,7 +191,8 @@ void ReadingPopUpViewController::prepareForSegue(ui::StoryboardSegue& segue, con
 }
 
 void ReadingPopUpViewController::refreshReadingAction() {
-    if (!ReadingStatusButton::requestUpdate(*this, reading)) {
+    const auto self = std::static_pointer_cast<ReadingPopUpViewController>(shared_from_this());
+    if (!ReadingStatusButton::requestUpdate(*this, self, reading)) {
         ReadingStatusButton::loginRequired();
         return;
     }

@@ -59,9 +59,9 @@ void ReadingStatusButton::showGuide(ui::ViewController& screen) const {
     }
 }
 
-bool ReadingStatusButton::requestUpdate(ui::ViewController& screen,
+bool ReadingStatusButton::requestUpdate(ui::ViewController& screen, std::weak_ptr<TarotReadingObserver> asker,
                                         const std::shared_ptr<TarotReading>& reading) {
-    if (!TarotReadings::getInstance().checkForReadingUpdates(reading)) {
+    if (!TarotReadings::getInstance().checkForReadingUpdates(reading, std::move(asker))) {
         return false;
     }
     screen.navigationItem()->setRightBarButtonItem(nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ViewController.h"
+#include "readings/TarotReadingObserver.h"
 
 #include <memory>
 #include <string>
@@ -39,9 +40,11 @@ class ReadingStatusButton final {
     // show, and it must not count as seen until it has.
     void showGuide(ui::ViewController& screen) const;
 
-    // Asks the readings store for the reading's changes, the bar offering nothing while they come.
-    // Answers whether the request went out: it does not without a login.
-    static bool requestUpdate(ui::ViewController& screen, const std::shared_ptr<TarotReading>& reading);
+    // Asks the readings store for the reading's changes, the bar offering nothing while they come;
+    // `asker` (the screen) hears the answer. Answers whether the request went out: it does not
+    // without a login.
+    static bool requestUpdate(ui::ViewController& screen, std::weak_ptr<TarotReadingObserver> asker,
+                              const std::shared_ptr<TarotReading>& reading);
     // Tells the client that updates need a login.
     static void loginRequired();
 

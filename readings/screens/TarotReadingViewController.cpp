@@ -110,7 +110,8 @@ void TarotReadingViewController::viewWillDisappear(bool animated) {
 }
 
 bool TarotReadingViewController::requestRefresh(bool withOverlay) {
-    if (!ReadingStatusButton::requestUpdate(*this, reading)) {
+    const auto self = std::static_pointer_cast<TarotReadingViewController>(shared_from_this());
+    if (!ReadingStatusButton::requestUpdate(*this, self, reading)) {
         return false;
     }
     if (withOverlay) {

@@ -217,53 +217,148 @@ const nodesNamed = (screen, name) => visibleNodes(screen).some(({ node }) => nod
 
 // Roads to the screens a walk seldom finds by chance, each the controls to take in turn from the
 // home screen: a pattern is a control to tap (by its text or name), `{ field, text }` a field to type
-// into and leave with Return. A walk may set out on one; from its end it wanders.
+// into and leave with Return, `{ date, value }` a date picker to set, `{ select, row }` a row of a
+// picker to choose, `{ tap }` a view by its name that answers a tap though it is no control,
+// `{ draw: true }` the cards to pick until the spread is laid out, `{ home: true }` the walk back to
+// the home screen. A walk sets out on one road after another; from each road's end it wanders a
+// while. Each group of roads names the screens it is there for.
 const tarot = /^Tarot$|tarotButton/;
+const settings = /^Settings$|settingsButton/;
+const numerology = /^Numerology$|numerologyButton/;
+const forecast = /^Forecast$|forecastButton/;
 const newDeck = [tarot, /^Manage$/, /^Create & Edit Decks$/, /New Deck/, { field: /^deckNameBox$/, text: 'Moon Garden' }];
-const drawnSpread = [tarot, /^Browse$/, /^Yes or No$/, { field: /^questionText$|question/i, text: 'Will I find love this year?' }, /^Continue$/];
+const question = { field: /^questionText$|question/i, text: 'Will I find love this year?' };
+const drawnSpread = [tarot, /^Browse$/, /^Yes or No$/, question, /^Continue$/, { draw: true }];
 const readingsList = [tarot, /^My Readings$/, /Isolde Marrow|Sample Reading/];
+const birth = [numerology, { field: /^nameLabel$/, text: 'Ada Lovelace' }, /^dobCell$/, { date: /dobPicker/, value: 315532800 }, /^Done$/];
+const reader = [tarot, /^Readers$/, /^Isolde Marrow$/];
 export const goals = [
-  [/^Settings$|settingsButton/, /^Passcode Lock$/],
+  // Settings and the passcode lock (KKPasscodeSettings, KKPasscode), the help and support pages.
+  [settings, /^Passcode Lock$/, /^Turn Passcode On$/],
+  [settings, /^Passcode Lock$/, /^Change Passcode$/],
+  [settings, /^Tell a Friend$/],
+  [settings, /^Tips, Tricks & FAQ$/],
+  [settings, /^Feedback$/],
+  [settings, /^Contact Support$/],
+  [settings, /^Reminder Time$/],
+  [settings, /^Essence Start$/],
+  // The account: signed in, its readings and readers; signed out, sign-up and recovery.
+  [settings, /userAccountCell/, /^Tarot Readings$/, /Isolde Marrow|Sample Reading/],
+  [settings, /userAccountCell/, /^Tarot Readers$/, /Isolde Marrow/],
+  [settings, /userAccountCell/, /Sign-up|Sign Up|Register|Create/],
+  [settings, /userAccountCell/, /Forgot|Recover/],
+  // The deck editor below a new deck: suite, card, card guide, backs, cloths, colour, cover.
   [...newDeck, /^Major Arcana$/, /^The Fool$/],
+  [...newDeck, /^Populate$/, /^OK$/, { home: true }, tarot, /^Manage$/, /^Moon Garden$/, /^Major Arcana$/, /^The Fool$/, /^Edit$/],
   [...newDeck, /^Card Backs$/, /^New Card Back$/],
   [...newDeck, /^Table Cloths$/, /^New (Table )?Cloth$/, /^Color Picker$/],
   [...newDeck, /^Deck Cover$/],
   [...newDeck, /^Populate$/],
-  [tarot, /^Manage$/],
+  // The deck browser and the card viewer: a deck, a suite, a card, full screen and its web guide.
+  [tarot, /^Manage$/, /Orvellan Tarot/, /^Major Arcana$/, /^The Fool$/, /tarotCardImage|cardImage|Full/],
+  [tarot, /^Manage$/, /Orvellan Tarot/, /^Cups$/, /^Ace of Cups$/, /Web|Interpretation|Guide|Bookmark/],
+  // The deck shop: a deck's page, its sample cards, description and web page, the sort.
+  [tarot, /^Deck Shop$/, /Tarot$/, /Sample/],
+  [tarot, /^Deck Shop$/, /Tarot$/, /Description/],
+  [tarot, /^Deck Shop$/, /Tarot$/, /Web|Artist/],
+  [tarot, /^Deck Shop$/, /^Sort|sortButton/],
+  // Drawing: the spread, its notes and readers, a reader's profile for it; saved and favourite
+  // spreads; the intuitive deck choice; the tarot tips.
+  [...drawnSpread, /navControl|☰/, /^Notes$/, { tap: /^notesBox$/ }],
+  [...drawnSpread, /navControl|☰/, /^Readers$/, /^Isolde Marrow$/, /^Request Reading$/],
+  [...drawnSpread, { home: true }, forecast, /^Lunar Cycle Trends$/, /^Filter$/],
+  [...drawnSpread, { home: true }, forecast, /^Lunar Cycle Trends$/, /The|of/, /^Web Guide 1$/],
+  [...drawnSpread, { home: true }, forecast, /^All Time Trends$/, /The|of/],
+  [tarot, /^Saved$/, /Spreads$/, /\?$/],
+  [tarot, /^Favourites$/, /Week Ahead|Celtic|Past|Yes/],
+  [tarot, /^Browse$/, { select: /^categoryPicker$/, row: 2 }, /Celtic Cross|Past, Present|Horseshoe|Card/],
+  [tarot, /^Browse$/, /^Details$/, /^Continue$|Select|Choose/],
+  [tarot, /^Intuitive Select$/, /^Browse$/, /^Yes or No$/, question, /^Continue$/, { draw: true }],
+  [tarot, /^Asking a Question$|Tips/],
+  // The marketplace: packages, a package's order and reader, readers' decks, spreads, testimonials
+  // and introduction.
   [tarot, /^Specialized/, /Palm and Cards/, /^Request Reading$/, /^OK$/],
   [tarot, /^Specialized/, /Palm and Cards/, /^readerPhoto$/],
   [tarot, /^Specialized/, /^Sort|sortButton/],
-  [...drawnSpread, /^Readers$/, /^Isolde Marrow$/, /^Request Reading$/],
-  [tarot, /^Readers$/, /Isolde Marrow/, /Decks|Spreads|Testimonials|Intro/],
+  [...reader, /Decks/, /Tarot$/],
+  [...reader, /Spreads/, /Celtic|Past|Yes|Spread/],
+  [...reader, /Testimonials/],
+  [...reader, /^Introduction$/, /Play|video/i],
+  // A reading's conversation: reply, photo, the reader's new spread, its web page and pictures.
   [...readingsList, /^Reply$|^Photo$|^Send Spread$|^Spread$/],
-  [tarot, /^Deck Shop$/, /Tarot$/, /Sample|Description|Web|Artist/],
-  [tarot, /^Manage$/, /Tarot$/, /Major Arcana|Cups/, /The Fool|Ace/],
-  [/^Settings$|settingsButton/, /^Login or Sign-up$|userAccountCell/, /^Login$|^Tarot Readers$/],
-  [/^Settings$|settingsButton/, /^Login or Sign-up$|userAccountCell/, /Sign-up|Forgot|Tarot Readings|Tarot Clients/],
-  [/^Settings$|settingsButton/, /Reminder|Support|Contact|Tell a Friend|Like/],
-  [/^Numerology$|numerologyButton/, /Personal Details/],
-  [/^Numerology$|numerologyButton/, /Life Cycles|Name Analysis|Essence/],
-  [/^Forecast$|forecastButton/, /Trends/, /All Time|Lunar Cycle/],
-  [/^Forecast$|forecastButton/, /Timing|Guide/],
+  [tarot, /^My Readings$/, /Isolde Marrow/, /^Photo$/, /Choose|Photo|Library|Camera/],
+  [...readingsList, /bubbleSomeone|picture|attachment/i],
+  // Numerology and forecasts: the numbers with their texts, the forecast's days, trends and timing.
+  [...birth, /^Life Cycles$/, /Cycle|Pinnacle|Challenge/],
+  [...birth, /^Name Analysis$/, /Expression|Soul|Personality/],
+  [...birth, /^Essence$/],
+  [numerology, /^Help$/],
+  [...birth, { home: true }, forecast, /^Personal Day$|^Personal Month$|^Personal Year$|^Period of Year$/],
+  [forecast, /^Tarot Card for Today$/, /^Web Guide 1$/],
+  [forecast, /^Tarot Card for Today$/, /tarotCardImage|cardImage|fullScreen/],
+  [...birth, { home: true }, forecast, /^\+$/, /Card for Today only|next Week/, { draw: true }],
+  [...birth, { home: true }, forecast, /^\+$/, { draw: true }],
+  [forecast, /^How Event Timing Works$/],
+  [forecast, /^Event Timing Spread$/],
+  [forecast, /^Help$/],
 ];
-// The reader's app sets out for the readings ordered from its reader, and on into one of them.
+// The reader's app sets out for the readings ordered from its reader, and on into one of them: its
+// spread's cards, the editors of the interpretation, the reply, the question and the rejection, and
+// the client's readings before.
+const clients = [tarot, /^My Clients$/, /\(New\)$/];
 export const readerGoals = [
-  [tarot, /^My Clients$/, /\(New\)$/, /^Spread$|^Write$|^Edit$/, /^Write$|^Edit$/],
-  [tarot, /^My Clients$/, /\(New\)$/, /^Reply$|^Question|Reject/],
-  [tarot, /^My Clients$/, /\(New\)$/, /Previous/],
+  [...clients, /^card0$/],
+  [...clients, /^Write$|^Edit$/],
+  [tarot, /^My Clients$/, /\(Feedback\)$/, /^Write$|^Edit$/],
+  [...clients, /^Question$/],
+  [...clients, /^Reject$/],
+  [tarot, /^My Clients$/, /\(Feedback\)$|\(New\)$/, /^Previous$/, /Tarot consultation|Past, Present|Reading|Nora/],
 ];
 
 // The next step of a road, if its control shows and no alert is up; a list that hides it below the
 // fold is scrolled on a screen further first. Answers [action, whether it takes the road a step on].
 export function onRoad(screen, road, role) {
   const next = road.goal[road.reached];
+  if (!next) return [null, false];
   const modal = frontModal(screen);
-  if (!next || (modal && !(next instanceof RegExp))) return [null, false];
   if (modal) {
-    const index = (modal.buttons || []).findIndex((title) => next.test(title));
-    return [index >= 0 ? { do: 'alert', on: role, index, label: modal.buttons[index] } : null, true];
+    const buttons = modal.buttons || [];
+    const index = next instanceof RegExp ? buttons.findIndex((title) => next.test(title)) : -1;
+    if (index >= 0) return [{ do: 'alert', on: role, index, label: buttons[index] }, true];
+    // An alert the road does not answer is put away.
+    const away = buttons.findIndex((title) => /^(Cancel|OK|Not Now|Later|No Thanks|Close|Dismiss)$/.test(title));
+    return [away >= 0 ? { do: 'alert', on: role, index: away, label: buttons[away] } : null, false];
   }
+  if (next.home) return [{ do: 'walkHome', on: role }, true];
   const nodes = visibleNodes(screen);
+  // A guide shown the first time a screen opens stands in front of the road: its OK closes it.
+  const guide = nodes.find(({ node }) => node.type === 'button' && node.name === 'dismissButton');
+  if (guide) return [{ do: 'tap', on: role, target: target(nodes, guide.node) }, false];
+  if (next.draw) {
+    // The cards are picked one by one until the spread is laid out: then the road goes on.
+    road.picked ??= new Set();
+    const card = nodes.find((seen) => /^(grid|carousel)Card\d+$/.test(seen.node.name || '') && !road.picked.has(seen.node.name) && touchable(seen));
+    if (card) {
+      road.picked.add(card.node.name);
+      return [{ do: 'tap', on: role, target: target(nodes, card.node) }, false];
+    }
+    if (!road.picked.size) return [null, false];
+    road.picked = null;
+    road.reached += 1;
+    return onRoad(screen, road, role);
+  }
+  if (next.tap) {
+    const view = nodes.find((seen) => next.tap.test(seen.node.name || '') && touchable(seen));
+    return [view && { do: 'tap', on: role, target: target(nodes, view.node) }, true];
+  }
+  if (next.select) {
+    const picker = nodes.find(({ node }) => next.select.test(node.name || ''));
+    return [picker && { do: 'select', on: role, target: target(nodes, picker.node), section: 0, row: next.row }, true];
+  }
+  if (next.date) {
+    const picker = nodes.find(({ node }) => node.type === 'datePicker' && next.date.test(node.name || ''));
+    return [picker && { do: 'value', on: role, target: target(nodes, picker.node), value: next.value }, true];
+  }
   if (next.field) {
     const field = nodes.find(({ node }) => (node.type === 'textField' || node.type === 'textView') && next.field.test(node.name || ''));
     return [field && { do: 'text', on: role, target: target(nodes, field.node), text: next.text, submit: true }, true];
@@ -278,13 +373,41 @@ export function onRoad(screen, road, role) {
   return [{ do: 'scroll', on: role, target: target(nodes, list), y: Math.round(y) }, false];
 }
 
-// One next action for the walk. `road`: the goal it follows ({ goal, reached }); `mistypes`: it
-// types wrong passcodes.
-export function chooseAction(rng, world, screens, tried, { road = { goal: [], reached: 0 }, mistypes = false } = {}) {
+// The roads one app takes in a walk, one after another from `first` on through `roads`: once a road
+// is done the walk wanders `wander` steps from its end, and a road that has not gone on for
+// `patience` steps is given up; then the app walks home and sets out on the next. With no roads
+// (`first` < 0) the app only wanders.
+export class Journey {
+  constructor(roads, first, { wander = 18, patience = 24 } = {}) {
+    Object.assign(this, { roads, wander, patience });
+    this.turn = first;
+    this.road = { goal: first >= 0 ? roads[first % roads.length] : [], reached: 0 };
+    this.since = 0;
+    this.reachedBefore = 0;
+  }
+
+  // Counts a step of this app's; answers whether it is time to walk home for the next road.
+  stepped() {
+    if (this.turn < 0) return false;
+    const done = this.road.reached >= this.road.goal.length;
+    this.since = this.road.reached > this.reachedBefore ? 0 : this.since + 1;
+    this.reachedBefore = this.road.reached;
+    if (this.since < (done ? this.wander : this.patience)) return false;
+    this.turn += 1;
+    this.road = { goal: this.roads[this.turn % this.roads.length], reached: 0 };
+    this.since = 0;
+    this.reachedBefore = 0;
+    return true;
+  }
+}
+
+// One next action for the walk. `journeys`: the client's and the reader's (`Journey`), whose roads
+// it follows; `mistypes`: it types wrong passcodes.
+export function chooseAction(rng, world, screens, tried, { journeys = {}, mistypes = false } = {}) {
   const onReader = world.readerApp && rng.chance(0.3);
   const role = onReader ? 'reader' : 'client';
   const screen = screens[role];
-  const roadHere = onReader ? (world.readerRoad ??= { goal: rng.pick(readerGoals), reached: 0 }) : road;
+  const roadHere = journeys[role]?.road ?? { goal: [], reached: 0 };
   const [onward, advances] = onRoad(screen, roadHere, role);
   if (onward && rng.chance(0.85)) {
     if (advances) roadHere.reached += 1;
@@ -332,7 +455,7 @@ export function describe(action) {
     case 'value': return `${on}set ${t} to ${action.value}`;
     default: {
       const { do: kind, on: _on, ...rest } = action;
-      return `${kind} ${Object.keys(rest).length ? JSON.stringify(rest) : ''}`.trim();
+      return `${on}${kind} ${Object.keys(rest).length ? JSON.stringify(rest) : ''}`.trim();
     }
   }
 }

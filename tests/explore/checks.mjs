@@ -189,9 +189,11 @@ export const checks = [
   },
   {
     name: 'credits',
-    about: 'credits move only right after an order the user started and confirmed; Ask, Cancel and Back never move them',
+    about: 'credits move only right after an order the user started and confirmed, or back when a reader declines a reading; Ask, Cancel and Back never move them',
     run: ({ walk, action, before, after }) => {
-      if (before.credits === null || after.credits === null || before.credits === after.credits) return [];
+      if (before.credits === null || after.credits === null) return [];
+      // A reading its reader declines costs the client nothing: the service gives its price back.
+      if (after.credits - before.credits === after.refunded - before.refunded) return [];
       const change = `the client's credits went from ${before.credits} to ${after.credits}`;
       // One order moves money once: the next move needs an order of its own.
       const started = walk.orderStartedAt >= 0;
@@ -205,8 +207,16 @@ export const checks = [
     name: 'lost',
     about: 'nothing the user made vanishes without a delete the user confirmed',
     run: ({ action, before, after }) => {
-      const lost = Object.keys(after.made).filter((what) => after.made[what] < before.made[what]);
-      return lost.length && !action.deletes ? [`${lost.map((what) => `${what} ${before.made[what]} → ${after.made[what]}`).join(', ')} without a delete`] : [];
+      if (action.deletes) return [];
+      const lost = Object.keys(before.made.counts).filter((what) => after.made.counts[what] < before.made.counts[what])
+        .map((what) => `${what} ${before.made.counts[what]} → ${after.made.counts[what]} without a delete`);
+      // An unsent reply goes once its reading's record is written again: the service's update of the
+      // reading replaces the conversation the reply answered, and a reply sent comes back in that
+      // update. A reply gone while its reading stayed as it was is lost.
+      const replies = [...before.made.replies]
+        .filter((reading) => !after.made.replies.has(reading) && after.made.records[reading] && after.made.records[reading] === before.made.records[reading])
+        .map((reading) => `the unsent reply to the reading in ${reading} vanished while the reading stayed as it was`);
+      return [...lost, ...replies];
     },
   },
   {

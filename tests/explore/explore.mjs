@@ -10,7 +10,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { openBrowser } from '../e2e/tests/support.mjs';
-import { chooseAction, describe, goals, markTried, random, shownScreens } from './actions.mjs';
+import { chooseAction, describe, goals, Journey, markTried, random, readerGoals, shownScreens } from './actions.mjs';
 import { Finding, Walk } from './walk.mjs';
 import { containerKinds, World } from './world.mjs';
 
@@ -39,20 +39,24 @@ function seedList(text) {
 }
 
 // What a seed fixes besides the walk: the container the app starts on, whether a reader joins,
-// and the road the walk sets out on (a goal, or none). On a passcode container half the walks
-// mistype the passcode until the lock erases the data, so the erase is checked. The roads are
-// taken in turn, seed after seed and device after device, so that a run of a few dozen walks
-// sets out on each; every fourth walk has none.
+// and the road the walk sets out on first (or none, a walk that only wanders). A quarter of the
+// walks start on a passcode container, and half of those mistype the passcode until the lock erases
+// the data, so the erase is checked. The reader's app joins every third walk. The walks are taken in
+// turn, seed after seed and device after device, and each sets out on another road of the list, so
+// that a run of a dozen walks sets out from all over it; every fifth walk has no road.
+const deviceKinds = ['iphone4', 'iphone5', 'ipad'];
+
 function setupFor(seed, device) {
-  const rng = random(seed ^ 0x5eed);
-  const container = rng.chance(0.3) ? containerKinds[0] : rng.chance(0.65) ? containerKinds[1] : containerKinds[2];
-  const turn = (seed * 3 + ['iphone4', 'iphone5', 'ipad'].indexOf(device) + 1) % Math.ceil(goals.length * 4 / 3);
-  const goal = turn < goals.length ? turn : -1;
-  const reader = rng.chance(0.4);
+  const turn = seed * deviceKinds.length + deviceKinds.indexOf(device) + 1;
+  const rng = random(turn ^ 0x5eed);
+  const container = rng.chance(0.25) ? containerKinds[0] : rng.chance(0.66) ? containerKinds[1] : containerKinds[2];
+  const goal = turn % 5 === 0 ? -1 : (turn * 11) % goals.length;
+  const reader = turn % 3 === 0;
   const mistypes = container === 'passcode' && rng.chance(0.5);
-  // A reader joins where a reading waits for it; a signed-in client has often ordered one before,
-  // which the reader may have answered with a question, a request or the interpretation.
-  const reading = reader ? 'new' : container !== 'fresh' && rng.chance(0.6)
+  // A reader joins where a reading waits for it (or two, one of them interpreted and answered by
+  // the client); a signed-in client has often ordered one before, which the reader may have answered
+  // with a question, a request or the interpretation.
+  const reading = reader ? rng.pick(['new', 'desk']) : container !== 'fresh' && rng.chance(0.6)
     ? rng.pick(['new', 'question', 'askphoto', 'askspread', 'submit', 'reject']) : null;
   return { seed, device, container, reader, goal, ...(mistypes ? { mistypes } : {}), ...(reading ? { reading } : {}) };
 }
@@ -65,22 +69,48 @@ let ignore = knownPatterns.length ? new RegExp(knownPatterns.map((line) => `(?:$
 // The sanitizers write their reports into a folder of each world's own under this one.
 const sanitizerFolder = path.resolve(options.reports);
 
-// The world and browser open now, closed (their programs stopped, the world's folder removed)
-// when the run is stopped.
-let openedWorld = null;
-let openedBrowser = null;
-for (const signal of ['SIGINT', 'SIGTERM']) {
-  process.on(signal, async () => {
-    await Promise.all([openedWorld?.close(), openedBrowser?.close()]);
-    process.exit(130);
+// Everything the run has started and not yet stopped: the worlds (their programs) and the browser
+// of the screenshots. Whatever ends the run (a signal, an error, its end) stops them all, and once it
+// is stopping nothing new starts, so that a step the run was taking when the signal came leaves no
+// program behind.
+const running = new Set();
+let stopping = false;
+
+async function stopEverything() {
+  stopping = true;
+  await Promise.all([...running].map((thing) => thing.close().catch(() => {})));
+}
+
+for (const [signal, code] of [['SIGINT', 130], ['SIGTERM', 143], ['SIGHUP', 129]]) {
+  process.once(signal, async () => {
+    await stopEverything();
+    process.exit(code);
   });
 }
 
-async function openWorld(setup) {
+// Opens `thing` (a world or the browser) with `open()`, so that it is stopped whatever ends the run;
+// one whose opening fails is stopped at once.
+async function started(thing, open) {
+  if (stopping) throw new Error('the run is stopping');
+  running.add(thing);
+  try {
+    await open();
+  } catch (error) {
+    await stopped(thing);
+    throw error;
+  }
+  return thing;
+}
+
+// Closes what `started` opened; it counts as running until its programs have ended.
+async function stopped(thing) {
+  await thing.close();
+  running.delete(thing);
+}
+
+function openWorld(setup) {
   const world = new World({ ...setup, reports: path.join(sanitizerFolder, `seed-${setup.seed}-${setup.device}`) });
-  openedWorld = world;
-  await world.open();
-  return world;
+  return started(world, () => world.open());
 }
 
 // A random walk of at most `steps` steps (or until `deadline`); answers the finding, if any.
@@ -89,21 +119,24 @@ async function explore(setup, steps, deadline) {
   const walk = new Walk(world, options.verbose ? console.log : () => {}, ignore);
   const rng = random(setup.seed);
   const tried = new Map();
-  const road = { goal: goals[setup.goal] || [], reached: 0 };
+  const journeys = { client: new Journey(goals, setup.goal), ...(world.readerApp ? { reader: new Journey(readerGoals, setup.seed % readerGoals.length) } : {}) };
   try {
     let screens = await walk.screens();
     for (let index = 0; index < steps && Date.now() < deadline; index += 1) {
-      const action = chooseAction(rng, world, screens, tried, { road, mistypes: setup.mistypes });
-      markTried(tried, action, screens[action.on || 'client']);
+      const action = chooseAction(rng, world, screens, tried, { journeys, mistypes: setup.mistypes });
+      const role = action.on || 'client';
+      markTried(tried, action, screens[role]);
       screens = await walk.step(action, screens);
-      if (index % 45 === 44) screens = await walk.step({ do: 'walkHome' }, screens);
+      // A walk with no road of its own still goes back to the menus now and then.
+      const home = journeys[role]?.stepped() || (setup.goal < 0 && index % 45 === 44);
+      if (home) screens = await walk.step({ do: 'walkHome', on: role }, screens);
     }
     return { walk, finding: null, screensSeen: tried.size };
   } catch (error) {
     if (!(error instanceof Finding)) throw error;
     return { walk, finding: error, screensSeen: tried.size };
   } finally {
-    await world.close();
+    await stopped(world);
   }
 }
 
@@ -125,7 +158,7 @@ async function replay(setup, steps, atStep = async () => {}, { skipMissing = fal
     await atStep(walk, walk.steps.length - 1).catch(() => {});
     return error;
   } finally {
-    await world.close();
+    await stopped(world);
   }
 }
 
@@ -174,9 +207,11 @@ async function shrink(setup, steps, kind, budgetMs, homes = []) {
 // The screen trees and screenshots of each step of a short replay, into `folder`; answers the
 // client's screens after the last step.
 async function recordReplay(setup, steps, folder) {
-  const browser = await openBrowser();
-  openedBrowser = browser;
-  const page = await browser.context.newPage();
+  const browser = { close: async () => browser.opened?.close() };
+  await started(browser, async () => {
+    browser.opened = await openBrowser();
+  });
+  const page = await browser.opened.context.newPage();
   let last = null;
   try {
     await replay(setup, steps, async (walk, index) => {
@@ -191,7 +226,7 @@ async function recordReplay(setup, steps, folder) {
       }
     });
   } finally {
-    await browser.close();
+    await stopped(browser);
   }
   return last;
 }
@@ -223,6 +258,8 @@ async function report(setup, result) {
 // The screens no person's taps can show, and why.
 const unreachable = {
   WhatsNewViewController: 'shows on the first launch of a version whose bundle lists new features; this bundle lists none',
+  LikeThisAppViewController: 'a screen of the storyboard with no behaviour of its own that no control or segue leads to',
+  HomeSectionViewController: 'stands in for a home section not yet built; the four sections are, and every title a screen asks for has a screen of its own',
 };
 
 // The app's own screens, by their controllers' names: one class per header named like it; the
@@ -324,4 +361,8 @@ async function main() {
   process.exitCode = failures ? 1 : 0;
 }
 
-await main();
+try {
+  await main();
+} finally {
+  await stopEverything();
+}

@@ -55,7 +55,7 @@ export class Walk {
     // Steps with the service up since the last confirmation: an order's money moves within two.
     this.confirmedSteps = Infinity;
     this.orderStartedAt = -1;
-    this.lastCredits = null;
+    this.lastAccount = null;
   }
 
   app(role) {
@@ -144,15 +144,14 @@ export class Walk {
         else if (action.up) await world.restartService();
         else await world.stopService();
         break;
-      case 'walkHome': await this.walkHome(); break;
+      case 'walkHome': await this.walkHome(app); break;
       default: throw new Error(`unknown action ${action.do}`);
     }
     return true;
   }
 
-  // Back, Done, Cancel or close until the home screen shows; a screen with no way back fails.
-  async walkHome() {
-    const app = this.world.client;
+  // Back, Done, Cancel or close until the app's home screen shows; a screen with no way back fails.
+  async walkHome(app) {
     const picked = new Set();
     for (let turn = 0; turn < 60; turn += 1) {
       const screen = await app.page.settle();
@@ -166,7 +165,7 @@ export class Walk {
         continue;
       }
       if (!back) {
-        this.fail('noWayHome', `no back, Done, Cancel or close control on the client's ${where(screen)} (${screen.orientation})`);
+        this.fail('noWayHome', `no back, Done, Cancel or close control on the ${app.role}'s ${where(screen)} (${screen.orientation})`);
         return;
       }
       this.log(`    walk home: ${back.label}`);
@@ -174,7 +173,7 @@ export class Walk {
       else await this.send(app, { type: 'tap', id: back.id });
       const now = await app.page.settle();
       if (back.do !== 'alert' && !busy(screen) && fingerprint(now) === fingerprint(screen)) {
-        this.fail('wayOut', `"${back.label}" left the client on ${where(screen)}`);
+        this.fail('wayOut', `"${back.label}" left the ${app.role} on ${where(screen)}`);
         return;
       }
     }
@@ -188,13 +187,14 @@ export class Walk {
     if (!this.ignored.includes(finding.message)) this.ignored.push(finding.message);
   }
 
-  // What the checks compare across a step. The credits are read from the stand-in's database
-  // whether or not the service runs, so a change while it is stopped is seen too.
+  // What the checks compare across a step. The credits (and the refunds of declined readings) are
+  // read from the stand-in's database whether or not the service runs, so a change while it is
+  // stopped is seen too.
   async measure() {
     const data = this.world.client.data;
-    const credits = await this.world.clientCredits().catch(() => null);
-    if (credits !== null) this.lastCredits = credits;
-    return { made: userMade(data), credits: this.lastCredits };
+    const account = await this.world.clientAccount().catch(() => null);
+    if (account !== null) this.lastAccount = account;
+    return { made: userMade(data), credits: this.lastAccount?.credits ?? null, refunded: this.lastAccount?.refunded ?? 0 };
   }
 
   // Plays `action` and checks every invariant; throws a Finding at the first that fails. A step

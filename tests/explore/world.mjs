@@ -203,16 +203,36 @@ export class World {
 
   // A reading of a drawn Past, Present, Future ordered from the demo reader, as another device of
   // the client's would order it, and the reader's `step` on it as the website sends it: the
-  // reader's desk and the client's reading screens have a conversation to show.
+  // reader's desk and the client's reading screens have a conversation to show. 'desk': two
+  // readings, the first interpreted and answered by the client, the second new, so that the desk
+  // has a reply to answer and a client with a reading before.
   async orderReading(step) {
+    if (step === 'desk') {
+      const first = await this.order(1);
+      await this.readerAnswers(first, 'submit');
+      const reply = await serviceRequest(this.serviceURL, { view: 'reading', task: 'reply', ...clientAccount, reading_id: first,
+        question: 'Thank you. What does the Tower ask of me while I wait for the move?' });
+      if (reply.status !== 'ok') throw new Error(`the client could not reply: ${JSON.stringify(reply)}`);
+      await this.order(2);
+      return;
+    }
+    const reading = await this.order(1);
+    if (step !== 'new') await this.readerAnswers(reading, step);
+  }
+
+  // Orders the `n`th reading; answers its id.
+  async order(n) {
     const order = await serviceRequest(this.serviceURL, {
       view: 'reading', task: 'spreadreading', ...clientAccount, spread: '305', reader: '1', cards: '12,-47,3', deck: '1',
-      pid: `explore-${this.seed}`, rquestion: 'Will the move bring me peace?',
+      pid: `explore-${this.seed}-${n}`, rquestion: 'Will the move bring me peace?',
     });
     if (order.status !== 'ok') throw new Error(`the reading could not be ordered: ${JSON.stringify(order)}`);
-    if (step === 'new') return;
+    return String(order.readingID);
+  }
+
+  async readerAnswers(readingID, step) {
     const answer = await serviceRequest(this.serviceURL, {
-      view: 'clients', task: step, ...readerAccount, readingID: String(order.readingID),
+      view: 'clients', task: step, ...readerAccount, readingID,
       message: 'The Tower stands in your present, reversed: tell me more about the move you are planning.',
     });
     if (answer.status !== 'ok') throw new Error(`the reader could not ${step} the reading: ${JSON.stringify(answer)}`);
@@ -269,6 +289,14 @@ export class World {
     return Number(await this.query(`SELECT credits FROM accounts WHERE email = '${clientAccount.email}'`));
   }
 
+  // The client's credits on the service, and the credits of the client's readings that readers
+  // declined, which the service gave back, read at once.
+  async clientAccount() {
+    const [credits, refunded] = (await this.query(`SELECT credits, (SELECT COALESCE(SUM(readings.credits), 0) FROM readings
+      WHERE readings.account_id = accounts.id AND readings.status = 10) FROM accounts WHERE email = '${clientAccount.email}'`)).split('|').map(Number);
+    return { credits, refunded };
+  }
+
   // Whether a reader of the service goes by this name.
   async isReader(name) {
     this.readerNames ??= new Set((await this.query('SELECT name FROM readers')).split('\n'));
@@ -286,7 +314,14 @@ export class World {
     return existsSync(this.reports) ? readdirSync(this.reports).filter((file) => statSync(path.join(this.reports, file)).size > 0) : [];
   }
 
-  async close() {
+  // Stops every program the world started and removes its folder; a second call (a signal while the
+  // walk closes the world) waits for the first.
+  close() {
+    this.closing ??= this.stopAll();
+    return this.closing;
+  }
+
+  async stopAll() {
     this.closed = true;
     for (const child of this.children) {
       if (child.exitCode !== null || child.signalCode) continue;
@@ -302,9 +337,12 @@ export class World {
 }
 
 // What the user made, counted in a container: saved spreads (with notes), user decks and readings,
-// wherever they are kept (the device or its iCloud folder).
+// wherever they are kept (the device or its iCloud folder); the version of each reading's record,
+// and the readings with an unsent reply kept beside them.
 export function userMade(data) {
   const counts = { spreads: 0, notes: 0, decks: 0, readings: 0 };
+  const records = {};
+  const replies = new Set();
   const files = (folder) => (existsSync(folder) ? readdirSync(folder).filter((name) => !name.startsWith('.')) : []);
   for (const root of [path.join(data, 'Documents'), path.join(data, 'iCloud')]) {
     for (const name of files(path.join(root, 'TarotSpreads')).filter((file) => file.endsWith('.spread'))) {
@@ -316,9 +354,24 @@ export function userMade(data) {
       }
     }
     counts.decks += files(path.join(root, 'UserTarotDecks')).length;
-    counts.readings += files(path.join(root, 'TarotReadings')).length;
+    const readings = path.join(root, 'TarotReadings');
+    for (const name of files(readings).filter((file) => file.endsWith('.reading'))) {
+      counts.readings += 1;
+      records[name] = recordVersion(path.join(readings, name));
+    }
+    for (const name of files(readings).filter((file) => file.endsWith('.reply'))) replies.add(name.replace(/\.reply$/, '.reading'));
   }
-  return counts;
+  return { counts, records, replies };
+}
+
+// Which writing of a file this is (a file written again is a new one put in its place), or null.
+function recordVersion(file) {
+  try {
+    const { ino, mtimeMs, size } = statSync(file);
+    return `${ino}:${mtimeMs}:${size}`;
+  } catch {
+    return null;
+  }
 }
 
 // A text the passcode container holds in every place the erase must reach.

@@ -168,6 +168,38 @@ TEST_F(ReadingScreensTest, TheConversationShowsTheReadersAnswerAndRedrawsOnAnUpd
         << "a response shown is a response seen";
 }
 
+// While an app URL waits for a reading not on the device yet, the app holds the store's observer;
+// a refresh asked for by the conversation must still be answered to it, or its "Checking For
+// Update" overlay stays and keeps the user on the screen.
+TEST_F(ReadingScreensTest, ARefreshIsAnsweredToTheScreenThatAskedWhoeverElseListens) {
+    struct Listener final : TarotReadingObserver {
+        void readingHasUpdate(const std::shared_ptr<TarotReading>&) override { ++heard; }
+        void readingHasNoUpdate(const std::shared_ptr<TarotReading>&) override { ++heard; }
+        int heard = 0;
+    };
+    for (const bool answered : {true, false}) {
+        const long long id = serviceReading(1);
+        showApp(ui::DeviceKind::IPad);
+        const auto conversation = openConversation(id);
+        const auto other = std::make_shared<Listener>();
+        TarotReadings::getInstance().addReadingsObserver(other);
+        if (answered) {
+            service.changeReadings([&](StandInReadings& readings) {
+                readings.changeReading(id, {{"status", 4}, {"interpretation", "The Six of Cups says yes."}});
+            });
+        }
+        ASSERT_TRUE(tap("Refresh")) << driver->lastError();
+        runUntilIdle();
+        const std::string shown = driver->screenText();
+        EXPECT_EQ(shown.find("Checking For Update"), std::string::npos)
+            << (answered ? "changed: " : "unchanged: ") << shown;
+        EXPECT_EQ(other->heard, 1) << "the store's observer still hears";
+        if (answered) {
+            EXPECT_EQ(bubbles(*conversation->bubbleTable).back(), "R:The Six of Cups says yes.");
+        }
+    }
+}
+
 TEST_F(ReadingScreensTest, AnInactiveReadingNeverAsksALoggedInUserToLogIn) {
     const long long id = serviceReading(7, {{"interpretation", "All is well."}});
     showApp(ui::DeviceKind::IPad);
