@@ -69,6 +69,8 @@ void TrendingCardsViewController::observe(
 
 void TrendingCardsViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
+    // Back from the Filter the list may still be listening: it answers each notice once.
+    observers.clear();
     if (DrawingScreens::isPad()) {
         observe(CardViewerNotifications::CardBookmarkRequested,
                 [](TrendingCardsViewController& screen, const std::any& url) {
@@ -91,6 +93,12 @@ void TrendingCardsViewController::viewWillAppear(bool animated) {
 
 void TrendingCardsViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
+    // On iPad the Filter covers the list in its pane while the card's page stays beside it, and that
+    // page's Done and bookmarks still come to the list; only a list that leaves its pane stops.
+    const auto navigation = navigationController();
+    if (DrawingScreens::isPad() && navigation && navigation->topViewController().get() != this) {
+        return;
+    }
     observers.clear();
 }
 

@@ -305,6 +305,30 @@ TEST_F(TrendListsTest, OnIPadTheCardViewerNotificationsReplaceTheDetailBesideThe
     EXPECT_EQ(again->card->cardID, 60u) << "the page of the chosen entry again";
 }
 
+// On iPad the Filter covers the list in its pane while the card's page stays beside it: the
+// page's Done still brings the card back, and once the list shows again it answers once.
+TEST_F(TrendListsTest, OnIPadThePagesBesideTheListStillAnswerWhileTheFilterCoversIt) {
+    auto list = std::make_shared<CurrentTrendingCardsViewController>();
+    int cardPages = 0;
+    list->addSegue("toCurrentTrendsTarotCard", ui::SegueKind::Push, [&cardPages] {
+        ++cardPages;
+        return std::make_shared<TrendsTarotCardViewController>();
+    });
+    show(list, ui::DeviceKind::IPad);
+    list->filterAction();
+    driver->runUntilIdle();
+    ASSERT_EQ(navigation->topViewController(), list->filterViewController);
+    foundation::NotificationCenter::defaultCenter().post("CardBookmarkClose");
+    driver->runUntilIdle();
+    EXPECT_EQ(cardPages, 1) << "the guide's Done while the Filter is up";
+
+    navigation->popToRootViewController(false);
+    driver->runUntilIdle();
+    foundation::NotificationCenter::defaultCenter().post("CardBookmarkClose");
+    driver->runUntilIdle();
+    EXPECT_EQ(cardPages, 2) << "once, not once for each time the list showed";
+}
+
 // On iPhone a bookmark the page shows opens its page, as the card viewer's do.
 TEST_F(TrendListsTest, OnIPhoneABookmarkOpensItsPageOverTheCardPage) {
     auto tarot = std::make_shared<TarotStoryboard>(
