@@ -25,6 +25,7 @@
 #include "platform/services/WhatsNew.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FontFamily.h"
 #include "platform/ui/Screen.h"
 #include "readings/TarotReadings.h"
 #include "readings/screens/ReadingPopUpViewController.h"
@@ -87,6 +88,8 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const foundat
     // Throws when the built-in deck cannot be read: the app cannot run without it.
     TarotDecks::getInstance();
     chooseStorage();
+    // The weights the first screen did not draw in are read once it is up, off the main thread.
+    foundation::RunLoop::main().postWhenIdle([] { ui::FontFamily::system().readAhead(); });
     // Signing in or out of iCloud moves the saved spreads and statistics with it, as the
     // settings switch does.
     cloudAvailability = foundation::NotificationCenter::defaultCenter().addObserver(

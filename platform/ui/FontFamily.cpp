@@ -1,5 +1,8 @@
 #include "platform/ui/FontFamily.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
+
 namespace ui {
 
 FontFamily::FontFamily(std::filesystem::path folder, std::filesystem::path emojiFile,
@@ -12,6 +15,17 @@ const Typeface& FontFamily::typeface(FontWeight weight) const {
     const auto index = static_cast<std::size_t>(weight);
     std::call_once(loads_[index], [&] { faces_[index].emplace(Typeface::load(folder_ / files[index])); });
     return *faces_[index];
+}
+
+void FontFamily::readAhead() const {
+    // A read cut short at the end of the app is made again at the next launch.
+    static foundation::DispatchQueue queue(foundation::Bundle::main().identifier() + ".fonts",
+                                           foundation::WorkAtExit::Drop);
+    queue.async([this] {
+        for (std::size_t index = 0; index < fontWeightCount; ++index) {
+            typeface(static_cast<FontWeight>(index));
+        }
+    });
 }
 
 const Typeface& FontFamily::emoji() const {
