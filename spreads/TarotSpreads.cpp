@@ -16,6 +16,7 @@
 #include "platform/services/CloudDocumentStore.h"
 #include "spreads/SpreadStorage.h"
 #include "spreads/SpreadStoreLinks.h"
+#include "spreads/SpreadTemplates.h"
 #include "spreads/UserSpreads.h"
 
 #include <algorithm>
@@ -200,7 +201,12 @@ DispatchQueue& TarotSpreads::initFilesQueue() {
 }
 
 void TarotSpreads::preloadAtLaunch() {
-    initFilesQueue().async([] { getInstance(); });
+    // The saved lists title their rows from the templates' index: it is read first, so that the
+    // first list opened does not read it on the main thread.
+    initFilesQueue().async([] {
+        SpreadTemplates::getInstance();
+        getInstance();
+    });
 }
 
 void TarotSpreads::cancelLoading() {

@@ -55,7 +55,7 @@ class TarotSpreads final : public ForecastSpreadSource {
     static void whenBuilt(std::function<void()> block);
     // The serial queue that preloads the store at launch and reads the files of later loads.
     static foundation::DispatchQueue& initFilesQueue();
-    // Builds the store on the ".initFiles" queue (at launch).
+    // Builds the store, after the spread templates' index, on the ".initFiles" queue (at launch).
     static void preloadAtLaunch();
     // For a stopping app: a load reading files on the ".initFiles" queue stops at its next file and
     // installs nothing, so the queue is free at once. No file is changed by a load that stops.
