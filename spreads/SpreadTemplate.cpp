@@ -40,16 +40,16 @@ unsigned unsignedColumn(DatabaseStatement& row, int column) {
     return static_cast<unsigned>(row.columnInt(column));
 }
 
-} // namespace
+bool openLogged(Database& db) {
+    if (SpreadDatabase::open(db))
+        return true;
+    foundation::Log::message("SpreadTemplate:init:withDeck: Spread db load error - " +
+                             SpreadDatabase::lastError(db));
+    return false;
+}
 
-std::shared_ptr<SpreadTemplate> SpreadTemplate::initWithDeck(unsigned spreadID,
-                                                             std::shared_ptr<TarotDeck> deck) {
-    Database db;
-    if (!SpreadDatabase::open(db)) {
-        foundation::Log::message("SpreadTemplate:init:withDeck: Spread db load error - " +
-                                 SpreadDatabase::lastError(db));
-        return nullptr;
-    }
+std::shared_ptr<SpreadTemplate> readTemplate(Database& db, unsigned spreadID,
+                                             std::shared_ptr<TarotDeck> deck) {
     // Whole-row read: the columns are taken by position, which the database format fixes.
     auto row = db.openRS("SELECT * FROM spreads WHERE id=?1");
     if (!row || !row->bind(1, spreadID) || !row->step()) {
@@ -70,4 +70,24 @@ std::shared_ptr<SpreadTemplate> SpreadTemplate::initWithDeck(unsigned spreadID,
     spread->layout = row->columnText(8);
     spread->deck = std::move(deck);
     return spread;
+}
+
+} // namespace
+
+std::shared_ptr<SpreadTemplate> SpreadTemplate::initWithDeck(unsigned spreadID,
+                                                             std::shared_ptr<TarotDeck> deck) {
+    Database db;
+    return openLogged(db) ? readTemplate(db, spreadID, std::move(deck)) : nullptr;
+}
+
+std::vector<std::shared_ptr<SpreadTemplate>>
+SpreadTemplate::initWithDeck(const std::vector<unsigned>& spreadIDs, const std::shared_ptr<TarotDeck>& deck) {
+    std::vector<std::shared_ptr<SpreadTemplate>> spreads;
+    Database db;
+    if (!openLogged(db))
+        return spreads;
+    for (unsigned spreadID : spreadIDs)
+        if (auto spread = readTemplate(db, spreadID, deck))
+            spreads.push_back(std::move(spread));
+    return spreads;
 }

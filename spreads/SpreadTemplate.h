@@ -26,4 +26,8 @@ class SpreadTemplate final {
 
     // The template with that id, or nullptr when the database cannot be opened or has no such row.
     static std::shared_ptr<SpreadTemplate> initWithDeck(unsigned spreadID, std::shared_ptr<TarotDeck> deck);
+    // The templates with those ids that the database has, in that order, read through one opening
+    // of the database (a screen listing several pays for one).
+    static std::vector<std::shared_ptr<SpreadTemplate>> initWithDeck(const std::vector<unsigned>& spreadIDs,
+                                                                     const std::shared_ptr<TarotDeck>& deck);
 };

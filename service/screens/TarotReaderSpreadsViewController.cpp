@@ -43,18 +43,18 @@ void TarotReaderSpreadsViewController::viewDidLoad() {
     }
     deck = deckForReader(*profile);
     // Categories counted in number order; any category number is taken, not only 0 to 9.
-    std::map<unsigned, unsigned> counts;
+    std::vector<unsigned> ids;
     for (const std::string& id : profile->spreads) {
         char* end = nullptr;
         const unsigned long number = std::strtoul(id.c_str(), &end, 10);
-        auto found = id.empty() || *end != '\0'
-                         ? nullptr
-                         : SpreadTemplate::initWithDeck(static_cast<unsigned>(number), deck);
-        if (!found) {
-            continue;
+        if (!id.empty() && *end == '\0') {
+            ids.push_back(static_cast<unsigned>(number));
         }
-        spreads.push_back(found);
-        ++counts[found->category];
+    }
+    spreads = SpreadTemplate::initWithDeck(ids, deck);
+    std::map<unsigned, unsigned> counts;
+    for (const auto& spread : spreads) {
+        ++counts[spread->category];
     }
     for (const auto& [category, count] : counts) {
         if (auto made = SpreadCategories::getOccuranceOfCategory(category, count)) {

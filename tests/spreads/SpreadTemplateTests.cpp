@@ -85,8 +85,23 @@ TEST_F(SpreadTemplateTest, UnknownIdIsAbsentAndLogsTheStepResult) {
         << "101 is SQLite's 'done': the query ran and found no row";
 }
 
+TEST_F(SpreadTemplateTest, ListOfIdsReadsTheKnownOnesInItsOrderWithTheDeck) {
+    container.writeTemplateDatabase("INSERT INTO spreads VALUES (1, 12, 'Crossing', 3, 2, '', 1, NULL, '{}');"
+                                    "INSERT INTO spreads VALUES (2, 7, 'Seven', 1, 1, '', 1, NULL, '{}');");
+
+    const auto spreads = SpreadTemplate::initWithDeck(std::vector<unsigned>{12, 99, 7, 12}, someDeck());
+    ASSERT_EQ(spreads.size(), 3u) << "the unknown id is left out, the repeated one read again";
+    EXPECT_EQ(spreads[0]->spreadID, 12u);
+    EXPECT_EQ(spreads[1]->title, "Seven");
+    EXPECT_EQ(spreads[2]->spreadID, 12u);
+    for (const auto& spread : spreads)
+        EXPECT_EQ(spread->deck, someDeck());
+    EXPECT_TRUE(container.logged("no spread found (101)"));
+}
+
 TEST_F(SpreadTemplateTest, MissingDatabaseFailsEveryReaderAndCreatesNoFile) {
     EXPECT_EQ(SpreadTemplate::initWithDeck(12, nullptr), nullptr);
+    EXPECT_TRUE(SpreadTemplate::initWithDeck(std::vector<unsigned>{12}, nullptr).empty());
     EXPECT_TRUE(container.logged("SpreadTemplate:init:withDeck: Spread db load error"));
 
     EXPECT_EQ(SpreadTemplates::getCategorySpreadTemplates(1, nullptr), std::nullopt);
