@@ -199,11 +199,10 @@ std::shared_ptr<ClientAssignment> storedAssignment(Database& database, unsigned 
     return ClientAssignments::extractAssignmentFromDBResult(*row);
 }
 
-std::vector<std::shared_ptr<ClientAssignment>> readAssignments(const std::string& sql,
+std::vector<std::shared_ptr<ClientAssignment>> readAssignments(Database& database, const std::string& sql,
                                                                std::optional<unsigned> client) {
     std::vector<std::shared_ptr<ClientAssignment>> assignments;
-    auto database = ClientAssignments::openAssignmentsDB();
-    auto rows = database ? database->openRS(sql) : nullptr;
+    auto rows = database.openRS(sql);
     if (!rows || (client && !rows->bind(1, *client))) {
         return assignments;
     }
@@ -226,17 +225,30 @@ std::vector<unsigned> spreadIDs(const std::string& spreads) {
 }
 
 // Each assignment's own spreads, in the order its spreads text lists them.
-void loadSpreads(const std::vector<std::shared_ptr<ClientAssignment>>& assignments) {
-    auto database = ClientAssignments::openAssignmentsDB();
+void loadSpreads(Database& database, const std::vector<std::shared_ptr<ClientAssignment>>& assignments) {
     for (const auto& assignment : assignments) {
         assignment->spreadlist.emplace();
         for (unsigned id : spreadIDs(assignment->spreads)) {
-            auto row = database ? database->openRS("SELECT * FROM spreads WHERE webid = ?") : nullptr;
+            auto row = database.openRS("SELECT * FROM spreads WHERE webid = ?");
             if (row && row->bind(1, id) && row->step()) {
                 assignment->spreadlist->push_back(ClientAssignments::extractSpreadFromDBResult(*row));
             }
         }
     }
+}
+
+// The assignments `sql` selects with their spreads, read through one opening of the file: each
+// opening reads the file's schema and checks its owner, which the desk's lists paid twice on every
+// appearance.
+std::vector<std::shared_ptr<ClientAssignment>> readAssignmentsWithSpreads(const std::string& sql,
+                                                                          std::optional<unsigned> client) {
+    auto database = ClientAssignments::openAssignmentsDB();
+    if (!database) {
+        return {};
+    }
+    auto assignments = readAssignments(*database, sql, client);
+    loadSpreads(*database, assignments);
+    return assignments;
 }
 
 // A forecast spread's entries as the detail screens take them ("5 Day"). An order may have sent the
@@ -429,7 +441,17 @@ bool ClientAssignments::saveUploadedReadingAssignment(const Json& reading) {
     if (auto stored = storedAssignment(*database, *webid)) {
         return mergeStatusChange(std::move(database), *stored, reading, status);
     }
-    return insertAssignment(*database, reading, *webid, status);
+    // A new reading and its spreads go in as one transaction: one write through to the disk instead
+    // of one per row (each held the main thread while the disk was busy), and never a reading kept
+    // without its spreads or spreads without their reading.
+    const auto begin = database->openRS("BEGIN");
+    const bool inTransaction = begin && begin->run();
+    const bool inserted = insertAssignment(*database, reading, *webid, status);
+    if (!inTransaction) {
+        return inserted;
+    }
+    const auto end = database->openRS(inserted ? "COMMIT" : "ROLLBACK");
+    return end && end->run() && inserted;
 }
 
 unsigned ClientAssignments::saveUploadedClientSpreads(const Json& spreadlist, Database& database) {
@@ -488,18 +510,13 @@ bool ClientAssignments::update(ClientAssignment& assignment) {
 }
 
 std::vector<std::shared_ptr<ClientAssignment>> ClientAssignments::getInProgressAssignments() {
-    auto assignments =
-        readAssignments("SELECT * FROM assignments WHERE status IN (1, 3, 5, 2)", std::nullopt);
-    loadSpreads(assignments);
-    return assignments;
+    return readAssignmentsWithSpreads("SELECT * FROM assignments WHERE status IN (1, 3, 5, 2)", std::nullopt);
 }
 
 std::vector<std::shared_ptr<ClientAssignment>>
 ClientAssignments::getPreviousReadingsForClient(unsigned client) {
     // With their spreads, so an earlier reading can show its spread beside it.
-    auto assignments = readAssignments("SELECT * FROM assignments WHERE client = ?", client);
-    loadSpreads(assignments);
-    return assignments;
+    return readAssignmentsWithSpreads("SELECT * FROM assignments WHERE client = ?", client);
 }
 
 std::shared_ptr<ClientAssignment> ClientAssignments::extractAssignmentFromDBResult(DatabaseStatement& row) {
