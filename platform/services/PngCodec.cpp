@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/services/ImageCodec.h"
 
+#include <memory>
 #include <png.h>
 
 namespace services {
@@ -57,19 +58,16 @@ std::optional<std::string> PngCodec::encode(const Bitmap& bitmap) {
     png.image.width = static_cast<png_uint_32>(bitmap.width());
     png.image.height = static_cast<png_uint_32>(bitmap.height());
     png.image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    // The first call only measures; the second writes into a buffer of that size.
-    if (!png_image_write_to_memory(&png.image, nullptr, &size, 0, bitmap.pixels().data(), 0, nullptr)) {
+    // One pass into a buffer of the most the encoding can take: a call that only measured compressed
+    // the whole picture once more. The buffer is left uninitialised, so only the pages the encoding
+    // writes are touched.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png.image);
+    const std::unique_ptr<char[]> buffer(new char[size]);
+    if (!png_image_write_to_memory(&png.image, buffer.get(), &size, 0, bitmap.pixels().data(), 0, nullptr)) {
         failed("cannot encode", png.image);
         return std::nullopt;
     }
-    std::string bytes(size, '\0');
-    if (!png_image_write_to_memory(&png.image, bytes.data(), &size, 0, bitmap.pixels().data(), 0, nullptr)) {
-        failed("cannot encode", png.image);
-        return std::nullopt;
-    }
-    bytes.resize(size);
-    return bytes;
+    return std::string(buffer.get(), size);
 }
 
 } // namespace services
