@@ -103,6 +103,24 @@ TEST_F(ClientAssignmentsTest, ASpreadsListOnlyEverSelectsItsOwnSpreads) {
     }
 }
 
+TEST_F(ClientAssignmentsTest, AReadingTheDeskCannotKeepLeavesNoneOfItsSpreads) {
+    {
+        const auto database = ClientAssignments::openAssignmentsDB();
+        ASSERT_TRUE(database);
+        ASSERT_TRUE(database->execute(
+            "CREATE TRIGGER refuse BEFORE INSERT ON assignments BEGIN SELECT RAISE(ABORT, 'full'); END"));
+    }
+    Json record = assignmentRecord(12, 1, "345");
+    record["spreadlist"] = Json::array({spreadRecord("345", "305", "5,-17,60")});
+    EXPECT_FALSE(ClientAssignments::saveUploadedReadingAssignment(record));
+
+    const auto database = ClientAssignments::openAssignmentsDB();
+    ASSERT_TRUE(database);
+    const auto spreads = database->openRS("SELECT COUNT(*) FROM spreads");
+    ASSERT_TRUE(spreads && spreads->step());
+    EXPECT_EQ(spreads->columnInt(0), 0) << "the spread went with its reading";
+}
+
 // Stored status R, the service's status S, whether S replaces R and the text that comes with it.
 struct Merge {
     unsigned stored;
