@@ -256,7 +256,10 @@ async function report(setup, result, say) {
   const shrunk = budgetMs > 0 ? await shrink(setup, walk.steps, finding.kind, budgetMs, walk.homes) : walk.steps;
   say(`shrunk to ${shrunk.length} steps:`);
   shrunk.forEach((action, index) => say(`${String(index + 1).padStart(4)} ${describe(action)}`));
-  const last = budgetMs > 0 ? await recordReplay(setup, shrunk, folder).catch((error) => say(`(screenshots failed: ${error.message})`)) : null;
+  const last = budgetMs > 0 ? await recordReplay(setup, shrunk, folder).catch((error) => {
+    say(`(screenshots failed: ${error.message})`);
+    return null;
+  }) : null;
   // The screens the finding showed on: once it is mended, its replay must still reach them.
   const file = path.join(folder, 'replay.json');
   writeFileSync(file, JSON.stringify({ ...setup, finding: finding.kind, message: finding.message, found: walk.steps.length,
