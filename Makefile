@@ -95,7 +95,8 @@ test: unit e2e
 # SECONDS the whole run (0: no limit; with a limit the seeds go on past the list until it runs out);
 # REPLAY=file (or a folder of them) plays recorded walks again, each of which must meet no finding.
 # EXPLORE_IGNORE (a pattern) and EXPLORE_KNOWN (a file of patterns, one a line) name findings to walk
-# past. Findings, their screens and replays go to EXPLORE_OUT.
+# past. Findings, their screens and replays go to EXPLORE_OUT. EXPLORE_JOBS walks (or replays) that
+# many at a time: a walk mostly waits for the app to settle.
 SEED       ?= 1
 SEEDS      ?= $(SEED)
 DEVICES    ?= iphone4 iphone5 ipad
@@ -106,10 +107,11 @@ EXPLORE_IGNORE ?=
 EXPLORE_KNOWN ?=
 EXPLORE_SHRINK ?= 600
 EXPLORE_OUT ?= tests/explore/artifacts
+EXPLORE_JOBS ?= 1
 explore: test-build
 	@cd tests/explore && MORVANE_BIN=$(abspath $(TEST_BUILD))/bin node explore.mjs \
 	  --seeds "$(SEEDS)" --devices "$(DEVICES)" --steps $(STEPS) --seconds $(SECONDS) \
-	  --artifacts $(abspath $(EXPLORE_OUT)) --reports $(abspath $(EXPLORE_OUT))/sanitizer-reports --shrink $(EXPLORE_SHRINK) \
+	  --artifacts $(abspath $(EXPLORE_OUT)) --reports $(abspath $(EXPLORE_OUT))/sanitizer-reports --shrink $(EXPLORE_SHRINK) --jobs $(EXPLORE_JOBS) \
 	  $(if $(EXPLORE_IGNORE),--ignore '$(EXPLORE_IGNORE)') $(if $(EXPLORE_KNOWN),--known $(abspath $(EXPLORE_KNOWN))) \
 	  $(if $(REPLAY),--replay $(abspath $(REPLAY)))
 

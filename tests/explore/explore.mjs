@@ -4,6 +4,8 @@
 //
 //   node explore.mjs --seeds 1-5 --devices iphone4,iphone5,ipad --steps 300 [--seconds 900]
 //   node explore.mjs --replay replays/file.json
+//   --jobs N: walks (or replays) N at a time, each in a world of its own; a walk is mostly waiting
+//   for the app to settle, so a small machine takes several at once.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -28,6 +30,7 @@ const { values: options } = parseArgs({
     verbose: { type: 'boolean', default: false },
     ignore: { type: 'string' },
     known: { type: 'string' },
+    jobs: { type: 'string', default: '1' },
   },
 });
 
@@ -108,8 +111,13 @@ async function stopped(thing) {
   running.delete(thing);
 }
 
+// Each world writes its sanitizer reports into a folder of its own: worlds of one seed and device
+// (recordings written by hand, a shrink's tries) may be open side by side.
+let worldsOpened = 0;
+
 function openWorld(setup) {
-  const world = new World({ ...setup, reports: path.join(sanitizerFolder, `seed-${setup.seed}-${setup.device}`) });
+  worldsOpened += 1;
+  const world = new World({ ...setup, reports: path.join(sanitizerFolder, `seed-${setup.seed}-${setup.device}-${worldsOpened}`) });
   return started(world, () => world.open());
 }
 
@@ -142,10 +150,10 @@ async function explore(setup, steps, deadline) {
 
 // Plays recorded steps on a fresh world; answers the finding they meet (or null), and calls
 // `atStep(walk, index)` after each. A step whose control is missing is a finding, unless
-// `skipMissing` (a shrink tries lists with steps removed).
-async function replay(setup, steps, atStep = async () => {}, { skipMissing = false, log = options.verbose } = {}) {
+// `skipMissing` (a shrink tries lists with steps removed). `known`: the findings walked past.
+async function replay(setup, steps, atStep = async () => {}, { skipMissing = false, log = options.verbose, known = ignore } = {}) {
   const world = await openWorld(setup);
-  const walk = new Walk(world, log ? console.log : () => {}, ignore);
+  const walk = new Walk(world, log ? console.log : () => {}, known);
   try {
     let screens = await walk.screens();
     for (const [index, action] of steps.entries()) {
@@ -231,28 +239,32 @@ async function recordReplay(setup, steps, folder) {
   return last;
 }
 
-async function report(setup, result) {
+// Writes the finding's files and replay; says what it found through `say`, a line at a time.
+async function report(setup, result, say) {
   const { walk, finding } = result;
   const name = `seed-${setup.seed}-${setup.device}`;
   const folder = path.join(options.artifacts, name);
   mkdirSync(folder, { recursive: true });
-  console.log(`\nFOUND ${finding.message}`);
-  console.log(`seed ${setup.seed}, device ${setup.device}, container ${setup.container}${setup.reader ? ', with a reader' : ''}, after ${walk.steps.length} steps:`);
-  walk.steps.forEach((action, index) => console.log(`${String(index + 1).padStart(4)} ${describe(action)}`));
+  say(`\nFOUND ${finding.message}`);
+  say(`seed ${setup.seed}, device ${setup.device}, container ${setup.container}${setup.reader ? ', with a reader' : ''}, after ${walk.steps.length} steps:`);
+  walk.steps.forEach((action, index) => say(`${String(index + 1).padStart(4)} ${describe(action)}`));
   walk.history.forEach((entry, index) => writeFileSync(path.join(folder, `last-${index + 1}.json`),
     JSON.stringify({ step: describe(entry.action), screens: entry.screens }, null, 1)));
   writeFileSync(path.join(folder, 'failure.json'), JSON.stringify({ finding: finding.message, screens: walk.lastScreens }, null, 1));
   // With no time to shrink, the walk's own steps are the replay, and no time goes on screenshots.
   const budgetMs = Number(options.shrink) * 1000;
   const shrunk = budgetMs > 0 ? await shrink(setup, walk.steps, finding.kind, budgetMs, walk.homes) : walk.steps;
-  console.log(`shrunk to ${shrunk.length} steps:`);
-  shrunk.forEach((action, index) => console.log(`${String(index + 1).padStart(4)} ${describe(action)}`));
-  const last = budgetMs > 0 ? await recordReplay(setup, shrunk, folder).catch((error) => console.log(`(screenshots failed: ${error.message})`)) : null;
+  say(`shrunk to ${shrunk.length} steps:`);
+  shrunk.forEach((action, index) => say(`${String(index + 1).padStart(4)} ${describe(action)}`));
+  const last = budgetMs > 0 ? await recordReplay(setup, shrunk, folder).catch((error) => {
+    say(`(screenshots failed: ${error.message})`);
+    return null;
+  }) : null;
   // The screens the finding showed on: once it is mended, its replay must still reach them.
   const file = path.join(folder, 'replay.json');
   writeFileSync(file, JSON.stringify({ ...setup, finding: finding.kind, message: finding.message, found: walk.steps.length,
     ignore: ignore?.source, reaches: shownScreens(last ?? walk.lastScreens.client), steps: shrunk }, null, 1));
-  console.log(`replay: make explore REPLAY=${path.relative(path.resolve(here, '..', '..'), file)}`);
+  say(`replay: make explore REPLAY=${path.relative(path.resolve(here, '..', '..'), file)}`);
 }
 
 // The screens no person's taps can show, and why.
@@ -296,29 +308,66 @@ function recordings(where) {
     ? readdirSync(where).filter((name) => name.endsWith('.json')).sort().map((name) => path.join(where, name)) : [where];
 }
 
-// Plays each recording; each must meet no finding, every one of its steps must find its control,
-// and its last step must show the screens it was recorded on (`reaches`), so that a recording
-// whose road has changed does not pass without reaching the screen it guards.
+// Plays each recording, `options.jobs` at a time; each must meet no finding, every one of its steps
+// must find its control, and its last step must show the screens it was recorded on (`reaches`), so
+// that a recording whose road has changed does not pass without reaching the screen it guards.
 async function playRecordings() {
   let failed = 0;
-  for (const file of recordings(options.replay)) {
+  const files = recordings(options.replay);
+  await inTurns(() => files.shift(), async (file) => {
     const recorded = JSON.parse(readFileSync(file, 'utf8'));
-    const { steps, finding: expected, message: _m, found: _f, ignore: known, about: _a, reaches = [], ...setup } = recorded;
+    const { steps, finding: expected, message: _m, found: _f, ignore: walkedPast, about: _a, reaches = [], ...setup } = recorded;
     // The findings the recording walked past are walked past again.
-    const saved = ignore;
-    if (known && !ignore) ignore = new RegExp(known);
+    const known = ignore ?? (walkedPast ? new RegExp(walkedPast) : null);
     let last = [];
     const finding = await replay(setup, steps, async (walk) => {
       last = shownScreens(walk.lastScreens.client);
-    }, { log: options.verbose });
-    ignore = saved;
+    }, { log: options.verbose, known });
     const missed = finding ? [] : reaches.filter((name) => !last.includes(name));
-    console.log(`${path.basename(file)}: ${finding ? `FOUND ${finding.message}`
-      : missed.length ? `ends on ${last.join(', ')}, not on ${missed.join(', ')}` : `${steps.length} steps to ${last.join(', ')}, no finding`}`);
-    if (expected && finding && finding.kind !== expected) console.log(`  (the recording met ${expected})`);
+    const lines = [`${path.basename(file)}: ${finding ? `FOUND ${finding.message}`
+      : missed.length ? `ends on ${last.join(', ')}, not on ${missed.join(', ')}` : `${steps.length} steps to ${last.join(', ')}, no finding`}`];
+    if (expected && finding && finding.kind !== expected) lines.push(`  (the recording met ${expected})`);
+    console.log(lines.join('\n'));
     if (finding || missed.length) failed += 1;
-  }
+  });
   process.exitCode = failed ? 1 : 0;
+}
+
+// Runs `work` on each item `next()` answers, `options.jobs` at once, until `next()` answers undefined.
+async function inTurns(next, work) {
+  const worker = async () => {
+    for (let item = next(); item !== undefined; item = next()) await work(item);
+  };
+  await Promise.all(Array.from({ length: Math.max(1, Number(options.jobs)) }, worker));
+}
+
+// The walks of the run in turn, seed after seed and device after device; with a time limit the seeds
+// go on past the list until it runs out.
+function* plannedWalks(seeds, devices, seconds, deadline) {
+  for (let i = 0; i < seeds.length || (seconds > 0 && Date.now() < deadline); i += 1) {
+    const seed = i < seeds.length ? seeds[i] : seeds[seeds.length - 1] + i - seeds.length + 1;
+    for (const device of devices) {
+      if (Date.now() >= deadline) return;
+      yield setupFor(seed, device);
+    }
+  }
+}
+
+// One walk and, on a finding, its report; its lines are printed together, as walks run side by side.
+async function walkAndReport(setup, deadline, reached) {
+  const started = Date.now();
+  const result = await explore(setup, Number(options.steps), deadline);
+  result.walk.reached.forEach((entry) => reached.add(entry));
+  // Every walk's steps, to see afterwards which roads the walks took.
+  mkdirSync(path.join(options.artifacts, 'walks'), { recursive: true });
+  writeFileSync(path.join(options.artifacts, 'walks', `seed-${setup.seed}-${setup.device}.txt`), result.walk.steps.map(describe).join('\n'));
+  const lines = result.walk.ignored.map((problem) => `  known: ${problem}`);
+  const about = [setup.container, setup.reader && 'reader', setup.reading && `reading ${setup.reading}`, setup.mistypes && 'mistypes', setup.goal >= 0 && `goal ${setup.goal}`,
+    result.walk.eraseChecked && 'erase checked'].filter(Boolean).join(', ');
+  lines.push(`seed ${setup.seed} ${setup.device} (${about}): ${result.walk.steps.length} steps, ${result.screensSeen} screens in ${Math.round((Date.now() - started) / 1000)} s${result.finding ? `: ${result.finding.kind}` : ', no failure'}`);
+  if (result.finding) await report(setup, result, (line) => lines.push(line));
+  console.log(lines.join('\n'));
+  return { steps: result.walk.steps.length, failed: Boolean(result.finding) };
 }
 
 async function main() {
@@ -332,30 +381,12 @@ async function main() {
   let failures = 0;
   let walked = 0;
   const reached = new Set();
-  const seeds = seedList(options.seeds);
-  for (let i = 0; i < seeds.length || (seconds > 0 && Date.now() < deadline); i += 1) {
-    if (Date.now() >= deadline) break;
-    const seed = i < seeds.length ? seeds[i] : seeds[seeds.length - 1] + i - seeds.length + 1;
-    for (const device of devices) {
-      if (Date.now() >= deadline) break;
-      const setup = setupFor(seed, device);
-      const started = Date.now();
-      const result = await explore(setup, Number(options.steps), deadline);
-      walked += result.walk.steps.length;
-      result.walk.reached.forEach((entry) => reached.add(entry));
-      // Every walk's steps, to see afterwards which roads the walks took.
-      mkdirSync(path.join(options.artifacts, 'walks'), { recursive: true });
-      writeFileSync(path.join(options.artifacts, 'walks', `seed-${seed}-${device}.txt`), result.walk.steps.map(describe).join('\n'));
-      for (const problem of result.walk.ignored) console.log(`  known: ${problem}`);
-      const about = [setup.container, setup.reader && 'reader', setup.reading && `reading ${setup.reading}`, setup.mistypes && 'mistypes', setup.goal >= 0 && `goal ${setup.goal}`,
-        result.walk.eraseChecked && 'erase checked'].filter(Boolean).join(', ');
-      console.log(`seed ${seed} ${device} (${about}): ${result.walk.steps.length} steps, ${result.screensSeen} screens in ${Math.round((Date.now() - started) / 1000)} s${result.finding ? `: ${result.finding.kind}` : ', no failure'}`);
-      if (result.finding) {
-        failures += 1;
-        await report(setup, result);
-      }
-    }
-  }
+  const planned = plannedWalks(seedList(options.seeds), devices, seconds, deadline);
+  await inTurns(() => planned.next().value, async (setup) => {
+    const { steps, failed } = await walkAndReport(setup, deadline, reached);
+    walked += steps;
+    failures += failed ? 1 : 0;
+  });
   console.log(`explored ${walked} steps; ${failures} finding(s)`);
   reachReport(reached);
   process.exitCode = failures ? 1 : 0;

@@ -161,7 +161,16 @@ export class World {
   // close while it starts ends it too.
   async start(name, args, pattern) {
     if (this.closed) throw new Error('the world is closed');
-    return startPrinting(name, args, pattern, (child) => this.children.add(child));
+    return startPrinting(name, args, pattern, (child) => this.children.add(child), this.sanitizerOptions());
+  }
+
+  // The sanitizers' options for this world's programs, passed to each program rather than set in
+  // the process's environment, which worlds opened side by side share.
+  sanitizerOptions() {
+    return {
+      ASAN_OPTIONS: `halt_on_error=1:detect_leaks=1:log_path=${this.reports}/asan`,
+      UBSAN_OPTIONS: `halt_on_error=1:print_stacktrace=1:log_path=${this.reports}/ubsan`,
+    };
   }
 
   watch(child, what) {
@@ -178,8 +187,6 @@ export class World {
     // A report left by an earlier world is no finding of this one.
     rmSync(this.reports, { recursive: true, force: true });
     mkdirSync(this.reports, { recursive: true });
-    process.env.ASAN_OPTIONS = `halt_on_error=1:detect_leaks=1:log_path=${this.reports}/asan`;
-    process.env.UBSAN_OPTIONS = `halt_on_error=1:print_stacktrace=1:log_path=${this.reports}/ubsan`;
     this.home = await mkdtemp(path.join(tmpdir(), `morvane-explore-${this.seed}-`));
     this.database = path.join(this.home, 'service.sqlite');
     await this.startService(0);
@@ -333,6 +340,8 @@ export class World {
       if (child.exitCode === null && !child.signalCode) child.kill('SIGKILL');
     }
     if (this.home) await rm(this.home, { recursive: true, force: true });
+    // A world's reports folder is kept only when it holds a report: a run opens many worlds.
+    if (!this.sanitizerReports().length) await rm(this.reports, { recursive: true, force: true });
   }
 }
 

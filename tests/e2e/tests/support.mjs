@@ -42,13 +42,28 @@ export function startPrinting(name, args, pattern, spawned = () => {}, env = {})
   });
 }
 
-// Stops a started process and waits for it; one a test paused (SIGSTOP) is woken to hear it.
+// How long a stopped program may take to end, its leak check included, before it is killed.
+const stopLimitMs = 120000;
+
+// Stops a started process and waits for it; one a test paused (SIGSTOP) is woken to hear it. The
+// leak checker at a program's exit was seen, on a busy machine, to wait for ever for a thread it
+// was stopping; such a program is killed after a while, so that the test file can end, and the
+// kill is said.
 export async function stopProcess(child) {
   if (!child || child.exitCode !== null || child.signalCode !== null) return;
   const exited = new Promise((resolve) => child.on('exit', resolve));
   child.kill('SIGTERM');
   child.kill('SIGCONT');
-  await exited;
+  let timer;
+  const late = new Promise((resolve) => {
+    timer = setTimeout(resolve, stopLimitMs, 'late');
+  });
+  if ((await Promise.race([exited, late])) === 'late') {
+    console.error(`${child.spawnargs.join(' ')} had not ended ${stopLimitMs / 1000} s after it was stopped: killed`);
+    child.kill('SIGKILL');
+    await exited;
+  }
+  clearTimeout(timer);
 }
 
 // Runs `program` of the build (the app unless another is named), with `env` added to its
