@@ -21,7 +21,7 @@ DEBIAN_PACKAGES=(
   tzdata
   ffmpeg
 )
-BROWSER_TEST_PACKAGES=(chromium nodejs npm)
+BROWSER_TEST_PACKAGES=(chromium-headless-shell nodejs npm)
 [ "$for_run" -eq 0 ] && DEBIAN_PACKAGES+=("${BROWSER_TEST_PACKAGES[@]}")
 
 missing=()
@@ -43,7 +43,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Browser tests drive Debian's chromium through playwright-core (no browser download).
+# Browser tests drive Debian's chromium-headless-shell through playwright-core (no browser download).
 if [ "$for_run" -eq 0 ] && [ -f tests/e2e/package.json ] && [ ! -d tests/e2e/node_modules/playwright-core ]; then
   echo "Installing npm packages for the browser tests"
   (cd tests/e2e && npm install --no-audit --no-fund --silent)

@@ -1,5 +1,5 @@
 // Starts the executables of the build on free ports and drives their device pages in Debian's
-// headless Chromium through playwright-core.
+// headless shell of Chromium through playwright-core.
 import { spawn } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
@@ -87,16 +87,20 @@ export async function stopApp(app) {
   await stopProcess(app?.child);
 }
 
-// The browser's window, and Debian's Chromium run headless. (Debian's lighter headless shell lays
-// text out a few pixels wider than the browser a person opens the page in, so the tests that text
-// fits would not hold for it.)
+// The browser's window, and Debian's headless shell of Chromium: it starts in a fraction of the full
+// browser's time and takes less work for the same page. Left to itself the shell draws a web font
+// with full hinting, which rounds every glyph's advance to a whole pixel, so the app's text (drawn
+// with the font files the app measured it with) would run a few pixels wider than in the browser a
+// person opens the page in. That browser takes its hinting from fontconfig, which on Debian asks
+// for slight hinting (outlines fitted only vertically, advances kept fractional): told the same, the
+// shell lays text out and draws it pixel for pixel as that browser does.
 export const pageOptions = { viewport: { width: 1200, height: 900 } };
 
 export function launchBrowser() {
   return chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium-headless-shell',
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--disable-sync'],
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--disable-sync', '--font-render-hinting=slight'],
   });
 }
 
