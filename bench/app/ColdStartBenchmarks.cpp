@@ -16,6 +16,7 @@
 #include "bench/common/Timing.h"
 #include "platform/services/Bitmap.h"
 #include "platform/services/ImageCodec.h"
+#include "platform/testing/TemporaryFolder.h"
 #include "tests/RestoredCopy.h"
 #include "tests/TestPaths.h"
 
@@ -100,9 +101,13 @@ std::string screenOf(int port) {
     return request(port, "GET", "/api/screen");
 }
 
-// The id of the first view in an encoded screen named, or showing the text or title, `key`.
+// The id of the first view in an encoded screen named, or showing the text or title, `key`; a hidden
+// view and what it holds take no touch.
 std::optional<long long> viewID(const nlohmann::json& node, const std::string& key) {
     if (node.is_object()) {
+        if (node.value("hidden", false)) {
+            return std::nullopt;
+        }
         for (const char* field : {"name", "text", "title"}) {
             if (node.value(field, "") == key && node.contains("id")) {
                 return node["id"].get<long long>();
@@ -159,14 +164,38 @@ bool showsHome(const std::string& screen) {
     return contains(screen, "\"tarotButton\"") && !contains(screen, "\"backButton\"");
 }
 
-// Whether `node` holds an alert.
-bool holdsAlert(const nlohmann::json& node) {
-    if (node.is_object() && node.value("type", "") == "alert") {
+// Whether `node` holds a view of `type` ("alert") on show.
+bool holdsShown(const nlohmann::json& node, const std::string& type) {
+    if (node.is_object() && node.value("hidden", false)) {
+        return false;
+    }
+    if (node.is_object() && node.value("type", "") == type) {
         return true;
     }
     return (node.is_object() || node.is_array()) &&
            std::any_of(node.begin(), node.end(),
-                       [](const nlohmann::json& child) { return holdsAlert(child); });
+                       [&](const nlohmann::json& child) { return holdsShown(child, type); });
+}
+
+// The index of the alert button titled `title` on the screen; none without such an alert.
+std::optional<long long> alertButtonIndex(const nlohmann::json& node, const std::string& title) {
+    if (node.is_object() && node.value("type", "") == "alert") {
+        long long index = 0;
+        for (const auto& button : node.value("buttons", nlohmann::json::array())) {
+            if (button.is_string() && button.get<std::string>() == title) {
+                return index;
+            }
+            ++index;
+        }
+    }
+    if (node.is_object() || node.is_array()) {
+        for (const auto& child : node) {
+            if (const auto found = alertButtonIndex(child, title)) {
+                return found;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 // The id of the first view named or showing one of `keys` ("Grouped|Ungrouped": either).
@@ -181,21 +210,39 @@ std::optional<long long> viewIDOfAny(const nlohmann::json& node, const std::stri
     return std::nullopt;
 }
 
-// One step of a walk, as the page sends it: a tap on the view named or showing `key`, or another
-// event for it (the choice of a table's row, a scroll).
+// One step of a walk, as the page sends it: a tap on the view named or showing `key`, another
+// event for it (the choice of a table's row, a scroll), or the choice of the alert button titled
+// `key`. When `reveal` is given and the view does not show, the view named `reveal` is tapped first
+// to bring it (the spread's ☰, which shows its bars, as they hide a while after they show).
 struct Step {
     std::string key;
     nlohmann::json event = {{"type", "tap"}};
+    std::string reveal;
 
     Step(const char* view) : key(view) {}
     Step(const char* view, nlohmann::json sent) : key(view), event(std::move(sent)) {}
 
-    nlohmann::json eventFor(long long id) const {
+    bool answersAlert() const { return event["type"] == "alert"; }
+
+    // The event for the view or alert button found for `key`.
+    nlohmann::json eventFor(long long found) const {
         nlohmann::json sent = event;
-        sent["id"] = id;
+        sent[answersAlert() ? "index" : "id"] = found;
         return sent;
     }
 };
+
+// The choice of the alert button titled `title`.
+Step chooses(const char* title) {
+    return Step(title, {{"type", "alert"}});
+}
+
+// The spread's Save, in its bar, which goes back to the tarot menu.
+Step spreadSave() {
+    Step save("Save");
+    save.reveal = "navControlButton";
+    return save;
+}
 
 const nlohmann::json firstRow = {{"type", "select"}, {"section", 0}, {"row", 0}};
 const nlohmann::json toTheEnd = {{"type", "scroll"}, {"x", 0}, {"y", 100000}};
@@ -212,6 +259,14 @@ std::vector<std::string> shownScreens(const std::string& screen) {
     return names;
 }
 
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& name : names) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
+}
+
 // What a walk met, step by step: the view each step was on, how long the page waited for its answer,
 // and the screens on show once it was taken.
 struct Met {
@@ -221,23 +276,39 @@ struct Met {
 };
 
 // Takes the step once its view shows, answering the alerts over it with their first button as a
-// reader of them would, and waits for the screen to change; why not, or "" when done. The time
-// the page waited for the step's answer and the screens it then showed go in `met` when given.
+// reader of them would (unless the step chooses a button of its own), and waits for the screen to
+// change; why not, or "" when done. As a person does, it waits while an overlay tells of work under
+// way (a sync with the service), which takes no touch. The time the page waited for the step's
+// answer and the screens it then showed go in `met` when given.
 std::string takeWhenShown(const Served& served, const Step& step, Met* met = nullptr) {
     const std::string dismiss = nlohmann::json{{"type", "alert"}, {"index", 0}}.dump();
     std::optional<long long> id;
     std::string before;
     if (!waitForScreen(served, [&](const std::string& screen) {
             const auto parsed = nlohmann::json::parse(screen, nullptr, false);
-            if (!parsed.is_discarded() && holdsAlert(parsed)) {
+            if (parsed.is_discarded()) {
+                return false;
+            }
+            before = screen;
+            if (step.answersAlert()) {
+                return (id = alertButtonIndex(parsed, step.key)).has_value();
+            }
+            if (holdsShown(parsed, "alert")) {
                 request(served.port, "POST", "/api/event", dismiss);
                 return false;
             }
-            id = parsed.is_discarded() ? std::nullopt : viewIDOfAny(parsed, step.key);
-            before = screen;
+            if (holdsShown(parsed, "progressOverlay")) {
+                return false;
+            }
+            id = viewIDOfAny(parsed, step.key);
+            if (const auto revealing =
+                    id || step.reveal.empty() ? std::nullopt : viewID(parsed, step.reveal)) {
+                request(served.port, "POST", "/api/event",
+                        nlohmann::json{{"type", "tap"}, {"id", *revealing}}.dump());
+            }
             return id.has_value();
         })) {
-        return "did not show " + step.key;
+        return "did not show " + step.key + " on " + joined(shownScreens(screenOf(served.port)));
     }
     const BenchClock::time_point sent = BenchClock::now();
     const std::string answer = request(served.port, "POST", "/api/event", step.eventFor(*id).dump());
@@ -313,78 +384,170 @@ std::string visitFiveScreens(const Served& served) {
                         });
 }
 
-// A device the taps are walked on, with the roads through its screens.
-struct WalkedDevice {
-    const char* option;
-    std::vector<std::vector<Step>> roads;
+using Roads = std::vector<std::vector<Step>>;
+
+// A launch of a walk: its roads, and whether they change what the container holds (a drawn spread
+// is saved and counted in the statistics, an editor keeps what it was given, a logout forgets the
+// account); such a launch starts on a fresh copy of the container, so that every launch of it
+// meets the same spreads, statistics and account as the first.
+struct WalkedLaunch {
+    Roads roads;
+    bool changesContainer = false;
 };
 
-// Every screen a walk from the home screen reaches without changing what the user or the service
-// holds, the lists' first opens among them: the tarot menu with its guide, the saved spreads
-// grouped, ungrouped and one group, the deck shop's list and its first deck (the stand-in's demo
-// catalogue begins with Lantern Tarot), Browse with a spread's question, Favourites, the installed
-// decks with a card of the built-in deck and its web guide, the deck editor's deck, suit, card and
-// card backs, the specialized readings with a package and their sorting, My Readings with its
-// sample, the readers with a reader's profile, video, testimonials, spreads and decks, the reader's
-// clients with a client's reading; numerology with Life Cycles, the name analysis and the essence;
-// settings with the account, the acknowledgements, sharing, feedback and support, the essence's
-// start and the passcode lock; the forecast with its two Trends lists and their filter, the
-// personal day and the event timing spread with its guide. Each road goes back to the home screen
-// as a person does (on iPad the tarot, numerology and forecast sections are split views presented
-// over the home page, left through their Home button), so its back taps are measured too.
+// A device the taps are walked on, with the launches of its walk.
+struct WalkedDevice {
+    const char* option;
+    std::vector<WalkedLaunch> launches;
+};
+
+// A launch that keeps what the user and the service hold: every screen a walk from the home screen
+// reaches without saving anything, the lists' first opens among them: the tarot menu with its guide
+// and its tips, the saved spreads grouped, ungrouped and one group, a saved spread with its notes,
+// its readers and a reader's profile for it; the deck shop's list, its sorting, its first deck (the
+// stand-in's demo catalogue begins with Lantern Tarot) with the deck's sample cards and
+// description; Browse with a spread's question and a spread's details, Favourites, the installed
+// decks with a card of the built-in deck, full screen and its web guide, the deck editor's deck,
+// suit, card and card backs, the specialized readings with a package and their sorting, My
+// Readings with its sample and the sample's web page, the readers with a reader's profile, video,
+// testimonials, spreads and decks, the reader's clients with a client's reading, its spread and a
+// card of it, the reader's interpretation, question and rejection (left by Cancel, nothing sent)
+// and the client's previous readings; numerology with its guide, Life Cycles, the name analysis and
+// the essence, each with a number's description; settings with the account, the acknowledgements,
+// sharing, feedback and support, the reminder's time, the essence's start and the passcode lock with
+// its passcode (left by Cancel); the forecast with the card for today, its two Trends lists, a card
+// of one full screen and their filter, the personal day and the event timing spread with its
+// guide. Each road goes back to the home screen as a person does (on iPad the tarot, numerology and
+// forecast sections are split views presented over the home page, left through their Home
+// button), so its back taps are measured too.
+Roads keepingRoads() {
+    // Where the tarot menu shows its service rows on every device.
+    const Step menuMiddle("tarotMenuTable", {{"type", "scroll"}, {"x", 0}, {"y", 250}});
+    const Step profileEnd("profileTable", toTheEnd);
+    const Step settingsForecasts("settingsTable", {{"type", "scroll"}, {"x", 0}, {"y", 600}});
+    const Step settingsMiddle("settingsTable", {{"type", "scroll"}, {"x", 0}, {"y", 900}});
+    const Step settingsEnd("settingsTable", toTheEnd);
+    const Step forecastMiddle("forecastTable", {{"type", "scroll"}, {"x", 0}, {"y", 300}});
+    const Step forecastEnd("forecastTable", toTheEnd);
+    const Step grouping("Grouped|Ungrouped");
+    // The first of the two readings the demo client ordered, which the walk leaves new.
+    const std::vector<Step> clientReading{"tarotButton", menuMiddle, "My Clients", "Nora (New)"};
+    const auto onClientReading = [&](std::initializer_list<Step> steps) {
+        std::vector<Step> road = clientReading;
+        road.insert(road.end(), steps);
+        return road;
+    };
+    return {
+        {"tarotButton", "Help", "dismissButton"},
+        {"tarotButton", Step("tarotMenuTable", toTheEnd), "Asking a Question"},
+        {"tarotButton", "Saved", grouping, grouping, Step("savedSpreadsTable", firstRow)},
+        // Ungrouped the list opens its newest spread; the road groups it again on its way back.
+        {"tarotButton", "Saved", grouping, Step("savedSpreadsTable", firstRow), "Notes", "backButton",
+         "Readers", "Isolde Marrow", "backButton", "backButton", "backButton", grouping},
+        {"tarotButton", "Deck Shop", "Lantern Tarot", "Sample Cards"},
+        {"tarotButton", "Deck Shop", "Lantern Tarot", "Description"},
+        {"tarotButton", "Deck Shop", "Sort"},
+        {"tarotButton", "Browse", "Single Card"},
+        {"tarotButton", "Browse", "Details"},
+        {"tarotButton", "Favourites"},
+        {"tarotButton", "Manage", "Orvellan Tarot", "Wands", "Ace of Wands", "Web Guide 1"},
+        // The full screen card goes with a tap on it.
+        {"tarotButton", "Manage", "Orvellan Tarot", "Major Arcana", "The Fool", "cardImageView",
+         "fullScreenImgView"},
+        {"tarotButton", "Manage", "Create & Edit Decks", "My deck 0", "Wands", "Ace of Wands"},
+        {"tarotButton", "Manage", "Create & Edit Decks", "My deck 0", Step("deckEditTable", toTheEnd),
+         "Card Backs"},
+        {"tarotButton", menuMiddle, "Specialized", "Heart Questions"},
+        {"tarotButton", menuMiddle, "Specialized", "Sort"},
+        {"tarotButton", menuMiddle, "My Readings", "Sample Reading", "barButton"},
+        {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Spreads"},
+        {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Decks"},
+        onClientReading({"Spread", "card0"}),
+        onClientReading({"Spread", "Write", "Cancel"}),
+        onClientReading({"Question", "Cancel"}),
+        // The rejection's reason is asked for after an alert that says what the client is told.
+        onClientReading({"Reject", chooses("OK"), "Cancel"}),
+        onClientReading({"Previous", "Tarot consultation with Isolde Marrow"}),
+        {"numerologyButton", "Help", "dismissButton"},
+        {"numerologyButton", "Life Cycles", "lifeCycleRow1"},
+        {"numerologyButton", "Name Analysis", "section0row0"},
+        {"numerologyButton", "Essence", "Essence"},
+        {"numerologyButton", "Essence", "Essence Explained"},
+        {"settingsButton", "userAccountCell"},
+        {"settingsButton", settingsEnd, "acknowledgementsCell"},
+        {"settingsButton", settingsMiddle, "shareAppCell"},
+        {"settingsButton", settingsForecasts, "dailyReminderTime"},
+        {"settingsButton", settingsMiddle, "essenceStartCell"},
+        {"settingsButton", settingsMiddle, "passcodeProtectionCell", "Turn Passcode On", "passcodeCancel"},
+        {"settingsButton", settingsEnd, "supportCell"},
+        {"settingsButton", settingsEnd, "contactCell"},
+        {"forecastButton", forecastEnd, "Tarot Card for Today"},
+        {"forecastButton", forecastEnd, "TarotCurrentTrendsCell", Step("trendsTable", firstRow),
+         "tarotCardImage", "fullScreenImgView"},
+        {"forecastButton", forecastEnd, "TarotAllTimeTrendsCell"},
+        {"forecastButton", "dayNumerologyCell"},
+        {"forecastButton", forecastMiddle, "timingGuideCell"},
+        {"forecastButton", forecastEnd, "TarotCurrentTrendsCell", "Filter"},
+    };
+}
+
+// The cards of a Yes or No spread, picked once the grid is dealt (its last card shows), then the
+// spread laid out.
+const std::vector<Step> yesOrNoDrawn{"tarotButton", "Browse",     "Yes or No", "Continue",
+                                     "gridCard77",  "gridCard76", "gridCard75"};
+
+// A launch that changes what the container holds: a spread drawn, with notes written and its
+// readers, and another drawn from a deck chosen by intuition (the choice turned on and off again
+// on the tarot menu), each left by the spread's Save; the deck editor's cover, a new card back and
+// a new table cloth of its colour (each asks for the picture's source or the colour first), and a
+// card's guide; last the account's logout, then its sign-up and password recovery.
+Roads changingRoads() {
+    const auto drawn = [](std::initializer_list<Step> steps) {
+        std::vector<Step> road = yesOrNoDrawn;
+        road.insert(road.end(), steps);
+        return road;
+    };
+    const std::vector<Step> userDeck{"tarotButton", "Manage", "Create & Edit Decks", "My deck 0",
+                                     Step("deckEditTable", toTheEnd)};
+    const auto edited = [&](std::initializer_list<Step> steps) {
+        std::vector<Step> road = userDeck;
+        road.insert(road.end(), steps);
+        return road;
+    };
+    return {
+        drawn({"navControlButton", "Notes", "notesBox", "Save", "backButton", spreadSave()}),
+        drawn({"navControlButton", "Readers", "Isolde Marrow", "backButton", "backButton", spreadSave()}),
+        {"tarotButton", "intuitiveSelectSwitch", "Browse", "Yes or No", "Continue", "deckCard0", "gridCard77",
+         "gridCard76", "gridCard75", spreadSave(), "intuitiveSelectSwitch"},
+        edited({"Deck Cover"}),
+        edited({"Card Backs", "New Card Back"}),
+        edited({"Table Cloths", "New Table Cloth", chooses("Color Picker"), "Cancel"}),
+        {"tarotButton", "Manage", Step("decksTable", toTheEnd), "My deck 0", "Wands", "Ace of Wands", "Edit"},
+        {"settingsButton", "userAccountCell", "Logout", chooses("Logout"), "Create Account"},
+        {"settingsButton", "userAccountCell", "Forgot Password"},
+    };
+}
+
 const std::vector<WalkedDevice>& walkedDevices() {
     static const std::vector<WalkedDevice> devices = [] {
-        // Where the tarot menu shows its service rows on every device.
         const Step menuMiddle("tarotMenuTable", {{"type", "scroll"}, {"x", 0}, {"y", 250}});
-        const Step profileEnd("profileTable", toTheEnd);
-        const Step settingsMiddle("settingsTable", {{"type", "scroll"}, {"x", 0}, {"y", 900}});
-        const Step settingsEnd("settingsTable", toTheEnd);
         const Step forecastMiddle("forecastTable", {{"type", "scroll"}, {"x", 0}, {"y", 300}});
-        std::vector<std::vector<Step>> roads{
-            {"tarotButton", "Help", "dismissButton"},
-            {"tarotButton", "Saved", "Grouped|Ungrouped", "Grouped|Ungrouped",
-             Step("savedSpreadsTable", firstRow)},
-            {"tarotButton", "Deck Shop", "Lantern Tarot"},
-            {"tarotButton", "Browse", "Single Card"},
-            {"tarotButton", "Favourites"},
-            {"tarotButton", "Manage", "Orvellan Tarot", "Wands", "Ace of Wands", "Web Guide 1"},
-            {"tarotButton", "Manage", "Create & Edit Decks", "My deck 0", "Wands", "Ace of Wands"},
-            {"tarotButton", "Manage", "Create & Edit Decks", "My deck 0", Step("deckEditTable", toTheEnd),
-             "Card Backs"},
-            {"tarotButton", menuMiddle, "Specialized", "Heart Questions"},
-            {"tarotButton", menuMiddle, "Specialized", "Sort"},
-            {"tarotButton", menuMiddle, "My Readings", "Sample Reading"},
-            {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Spreads"},
-            {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Decks"},
-            // The demo client's reading, which the walk leaves new.
-            {"tarotButton", menuMiddle, "My Clients", "Nora (New)"},
-            {"numerologyButton", "Life Cycles"},
-            {"numerologyButton", "Name Analysis"},
-            {"numerologyButton", "Essence"},
-            {"settingsButton", "userAccountCell"},
-            {"settingsButton", settingsEnd, "acknowledgementsCell"},
-            {"settingsButton", settingsMiddle, "shareAppCell"},
-            {"settingsButton", settingsMiddle, "essenceStartCell"},
-            {"settingsButton", settingsMiddle, "passcodeProtectionCell"},
-            {"settingsButton", settingsEnd, "supportCell"},
-            {"settingsButton", settingsEnd, "contactCell"},
-            {"forecastButton", Step("forecastTable", toTheEnd), "TarotCurrentTrendsCell"},
-            {"forecastButton", Step("forecastTable", toTheEnd), "TarotAllTimeTrendsCell"},
-            {"forecastButton", "dayNumerologyCell"},
-            {"forecastButton", forecastMiddle, "timingGuideCell"},
-            {"forecastButton", Step("forecastTable", toTheEnd), "TarotCurrentTrendsCell", "Filter"},
-        };
+        Roads roads = keepingRoads();
         // The phones show a reader's video and testimonials from rows of the profile; iPad shows them
         // beside it.
         auto phoneRoads = roads;
         for (const char* row : {"Introduction", "Testimonials"}) {
-            phoneRoads.push_back({"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, row});
+            phoneRoads.push_back(
+                {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", Step("profileTable", toTheEnd), row});
         }
         // The event timing spread is left by its Cancel on the phones, by the back button on iPad.
         const Step eventTiming("eventTimingCell");
         phoneRoads.push_back({"forecastButton", forecastMiddle, eventTiming, "Cancel"});
         roads.push_back({"forecastButton", forecastMiddle, eventTiming});
-        return std::vector<WalkedDevice>{{"iphone5", phoneRoads}, {"iphone4", phoneRoads}, {"ipad", roads}};
+        const WalkedLaunch changing{changingRoads(), true};
+        return std::vector<WalkedDevice>{{"iphone5", {{phoneRoads}, changing}},
+                                         {"iphone4", {{phoneRoads}, changing}},
+                                         {"ipad", {{roads}, changing}}};
     }();
     return devices;
 }
@@ -489,10 +652,20 @@ enum class SignedIn { No, AsReader };
 const FullContainer::Contents::Account demoReader{"isolde@morvane.test", "starlight-demo", "2,10"};
 const FullContainer::Contents::Account demoClient{"client@morvane.test", "moonlight-demo", "2"};
 
+// A container built in a temporary folder of its own, so that benchmark runs side by side keep
+// apart; its restored copies go beside it in that folder.
+struct BuiltContainer {
+    testing::TemporaryFolder folder{"morvane-coldstart"};
+    FullContainer container;
+
+    explicit BuiltContainer(const FullContainer::Contents& contents)
+        : container(folder / "container", contents) {}
+};
+
 // One container per shape, built once for all the benchmarks that use it.
 const FullContainer& container(std::size_t savedSpreads, bool limitOn, std::size_t forecasts = 8,
                                SignedIn signedIn = SignedIn::No) {
-    static std::map<std::tuple<std::size_t, bool, std::size_t, SignedIn>, std::unique_ptr<FullContainer>>
+    static std::map<std::tuple<std::size_t, bool, std::size_t, SignedIn>, std::unique_ptr<BuiltContainer>>
         built;
     auto& slot = built[{savedSpreads, limitOn, forecasts, signedIn}];
     if (!slot) {
@@ -504,13 +677,9 @@ const FullContainer& container(std::size_t savedSpreads, bool limitOn, std::size
             contents.account = demoReader;
             contents.fullName = "Isolde Marrow";
         }
-        const fs::path root =
-            fs::temp_directory_path() /
-            ("morvane-coldstart-" + std::to_string(savedSpreads) + (limitOn ? "-limit" : "-all") + "-" +
-             std::to_string(forecasts) + (signedIn == SignedIn::AsReader ? "-reader" : ""));
-        slot = std::make_unique<FullContainer>(root, contents);
+        slot = std::make_unique<BuiltContainer>(contents);
     }
-    return *slot;
+    return slot->container;
 }
 
 // A launch left running long enough to finish its loads and writes, with `options` beside the
@@ -592,18 +761,23 @@ double percentileOf(std::vector<double> values, double share) {
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
-// A reading the demo client orders from the demo reader (a drawn Past, Present, Future), as the
-// client's phone sends it to the service: the reader's desk has a client to show. False when the
-// service refused it.
-bool orderDemoReading(const std::string& serviceURL) {
+// Two readings the demo client orders from the demo reader (a drawn Past, Present, Future each), as
+// the client's phone sends them to the service: the reader's desk has a client to show, with a
+// reading before the one it opens. False when the service refused one.
+bool orderDemoReadings(const std::string& serviceURL) {
     const int port = std::atoi(serviceURL.substr(serviceURL.rfind(':') + 1).c_str());
-    const std::string fields =
-        "format=raw&option=com_mobileapp&view=reading&task=spreadreading&email=" + demoClient.email +
-        "&password=" + demoClient.password +
-        "&spread=305&reader=1&cards=12%2C-47%2C3&deck=1&pid=taps-benchmark"
-        "&rquestion=Will+the+move+bring+me+peace%3F";
-    return contains(request(port, "POST", "/index.php", fields, "application/x-www-form-urlencoded"),
-                    "\"ok\"");
+    for (const char* purchase : {"taps-benchmark-1", "taps-benchmark-2"}) {
+        const std::string fields =
+            "format=raw&option=com_mobileapp&view=reading&task=spreadreading&email=" + demoClient.email +
+            "&password=" + demoClient.password +
+            "&spread=305&reader=1&cards=12%2C-47%2C3&deck=1&pid=" + purchase +
+            "&rquestion=Will+the+move+bring+me+peace%3F";
+        if (!contains(request(port, "POST", "/index.php", fields, "application/x-www-form-urlencoded"),
+                      "\"ok\"")) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Per step of the first walks, in the walk's order: the screens it showed and the page's waits
@@ -632,14 +806,6 @@ struct FirstTaps {
         return taps;
     }
 };
-
-std::string joined(const std::vector<std::string>& names) {
-    std::string text;
-    for (const auto& name : names) {
-        text += (text.empty() ? "" : ", ") + name;
-    }
-    return text;
-}
 
 // The screens no tap of a person's reaches, with why.
 const std::map<std::string, std::string> unreachableScreens{
@@ -693,9 +859,9 @@ void BM_TapsOnRealScreens(benchmark::State& state) {
         state.SkipWithError("the service's stand-in did not start");
         return;
     }
-    static const bool ordered = orderDemoReading(service);
+    static const bool ordered = orderDemoReadings(service);
     if (!ordered) {
-        state.SkipWithError("the service's stand-in refused the demo client's reading");
+        state.SkipWithError("the service's stand-in refused the demo client's readings");
         return;
     }
     const std::vector<std::string> options{"--device", device.option, "--service", service};
@@ -704,26 +870,33 @@ void BM_TapsOnRealScreens(benchmark::State& state) {
     FirstTaps firstTaps;
     Met later;
     for (auto _ : state) {
-        const auto copy = restored ? std::make_unique<test_support::RestoredCopy>(shape.root()) : nullptr;
-        const Launch app = launchAndStop(
-            appOn(copy ? copy->root() : shape.root(), options), showsHome, [&](const Served& served) {
-                for (int round = 0; round < walksPerLaunch; ++round) {
-                    Met met;
-                    if (std::string failure = walk(served, device.roads, round == 0 ? &met : &later);
-                        !failure.empty()) {
-                        return failure;
+        Met first;
+        std::optional<double> toHome;
+        for (const WalkedLaunch& walked : device.launches) {
+            // A launch that keeps what the container holds walks twice: the later walk meets its
+            // screens again.
+            const int walks = walked.changesContainer ? 1 : walksPerLaunch;
+            const auto copy = restored || walked.changesContainer
+                                  ? std::make_unique<test_support::RestoredCopy>(shape.root())
+                                  : nullptr;
+            const Launch app = launchAndStop(
+                appOn(copy ? copy->root() : shape.root(), options), showsHome, [&](const Served& served) {
+                    for (int round = 0; round < walks; ++round) {
+                        if (std::string failure = walk(served, walked.roads, round == 0 ? &first : &later);
+                            !failure.empty()) {
+                            return failure;
+                        }
                     }
-                    if (round == 0) {
-                        firstTaps.add(met);
-                    }
-                }
-                return std::string();
-            });
-        if (!app.failure.empty()) {
-            state.SkipWithError(("the app on " + std::string(device.option) + " " + app.failure).c_str());
-            return;
+                    return std::string();
+                });
+            if (!app.failure.empty()) {
+                state.SkipWithError(("the app on " + std::string(device.option) + " " + app.failure).c_str());
+                return;
+            }
+            toHome = toHome.value_or(app.toHome);
         }
-        state.SetIterationTime(app.toHome / 1000);
+        firstTaps.add(first);
+        state.SetIterationTime(toHome.value_or(0) / 1000);
     }
     const double load = loadAverage();
     const std::vector<double> firstOpens = firstTaps.all();
@@ -789,27 +962,6 @@ std::string twelveMegapixelPhoto() {
         }
     }
     return services::ImageCodec::encode(photo, services::ImageFormat::JPEG, 90).value_or("");
-}
-
-// The index of the alert button titled `title` on the screen; none without such an alert.
-std::optional<long long> alertButtonIndex(const nlohmann::json& node, const std::string& title) {
-    if (node.is_object() && node.value("type", "") == "alert") {
-        long long index = 0;
-        for (const auto& button : node.value("buttons", nlohmann::json::array())) {
-            if (button.is_string() && button.get<std::string>() == title) {
-                return index;
-            }
-            ++index;
-        }
-    }
-    if (node.is_object() || node.is_array()) {
-        for (const auto& child : node) {
-            if (const auto found = alertButtonIndex(child, title)) {
-                return found;
-            }
-        }
-    }
-    return std::nullopt;
 }
 
 // What `lookFor` finds on the screen once it shows there; none after the patience runs out.
