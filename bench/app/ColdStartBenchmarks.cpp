@@ -386,13 +386,14 @@ std::string visitFiveScreens(const Served& served) {
 
 using Roads = std::vector<std::vector<Step>>;
 
-// A launch of a walk: its roads, and whether they change what the container holds (a drawn spread
-// is saved and counted in the statistics, an editor keeps what it was given, a logout forgets the
-// account); such a launch starts on a fresh copy of the container, so that every launch of it
-// meets the same spreads, statistics and account as the first.
+// A launch of a walk: its roads, and whether they change what the container or the service holds
+// (a drawn spread is saved and counted in the statistics, an editor keeps what it was given, a
+// logout forgets the account, the reader's draft of an interpretation is synced); such a launch
+// starts on a fresh copy of the container and a stand-in of its own, so that every launch of it
+// meets the same spreads, statistics, account and readings as the first.
 struct WalkedLaunch {
     Roads roads;
-    bool changesContainer = false;
+    bool changesData = false;
 };
 
 // A device the taps are walked on, with the launches of its walk.
@@ -420,9 +421,18 @@ struct WalkedDevice {
 // guide. Each road goes back to the home screen as a person does (on iPad the tarot, numerology and
 // forecast sections are split views presented over the home page, left through their Home
 // button), so its back taps are measured too.
+// Where the tarot menu shows its service rows on every device.
+const Step menuMiddle("tarotMenuTable", {{"type", "scroll"}, {"x", 0}, {"y", 250}});
+
+// The road to the first of the two readings the demo client ordered, which the walk leaves new, then
+// `steps` on it.
+std::vector<Step> onClientReading(const std::vector<Step>& steps) {
+    std::vector<Step> road{"tarotButton", menuMiddle, "My Clients", "Nora (New)"};
+    road.insert(road.end(), steps.begin(), steps.end());
+    return road;
+}
+
 Roads keepingRoads() {
-    // Where the tarot menu shows its service rows on every device.
-    const Step menuMiddle("tarotMenuTable", {{"type", "scroll"}, {"x", 0}, {"y", 250}});
     const Step profileEnd("profileTable", toTheEnd);
     const Step settingsForecasts("settingsTable", {{"type", "scroll"}, {"x", 0}, {"y", 600}});
     const Step settingsMiddle("settingsTable", {{"type", "scroll"}, {"x", 0}, {"y", 900}});
@@ -430,20 +440,10 @@ Roads keepingRoads() {
     const Step forecastMiddle("forecastTable", {{"type", "scroll"}, {"x", 0}, {"y", 300}});
     const Step forecastEnd("forecastTable", toTheEnd);
     const Step grouping("Grouped|Ungrouped");
-    // The first of the two readings the demo client ordered, which the walk leaves new.
-    const std::vector<Step> clientReading{"tarotButton", menuMiddle, "My Clients", "Nora (New)"};
-    const auto onClientReading = [&](std::initializer_list<Step> steps) {
-        std::vector<Step> road = clientReading;
-        road.insert(road.end(), steps);
-        return road;
-    };
     return {
         {"tarotButton", "Help", "dismissButton"},
         {"tarotButton", Step("tarotMenuTable", toTheEnd), "Asking a Question"},
         {"tarotButton", "Saved", grouping, grouping, Step("savedSpreadsTable", firstRow)},
-        // Ungrouped the list opens its newest spread; the road groups it again on its way back.
-        {"tarotButton", "Saved", grouping, Step("savedSpreadsTable", firstRow), "Notes", "backButton",
-         "Readers", "Isolde Marrow", "backButton", "backButton", "backButton", grouping},
         {"tarotButton", "Deck Shop", "Lantern Tarot", "Sample Cards"},
         {"tarotButton", "Deck Shop", "Lantern Tarot", "Description"},
         {"tarotButton", "Deck Shop", "Sort"},
@@ -451,22 +451,17 @@ Roads keepingRoads() {
         {"tarotButton", "Browse", "Details"},
         {"tarotButton", "Favourites"},
         {"tarotButton", "Manage", "Orvellan Tarot", "Wands", "Ace of Wands", "Web Guide 1"},
-        // The full screen card goes with a tap on it.
+        // The full screen card goes with a tap on it on the phones, with its Done on iPad.
         {"tarotButton", "Manage", "Orvellan Tarot", "Major Arcana", "The Fool", "cardImageView",
-         "fullScreenImgView"},
+         "fullScreenImgView|Done"},
         {"tarotButton", "Manage", "Create & Edit Decks", "My deck 0", "Wands", "Ace of Wands"},
         {"tarotButton", "Manage", "Create & Edit Decks", "My deck 0", Step("deckEditTable", toTheEnd),
          "Card Backs"},
         {"tarotButton", menuMiddle, "Specialized", "Heart Questions"},
         {"tarotButton", menuMiddle, "Specialized", "Sort"},
-        {"tarotButton", menuMiddle, "My Readings", "Sample Reading", "barButton"},
+        {"tarotButton", menuMiddle, "My Readings", "Sample Reading"},
         {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Spreads"},
         {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Decks"},
-        onClientReading({"Spread", "card0"}),
-        onClientReading({"Spread", "Write", "Cancel"}),
-        onClientReading({"Question", "Cancel"}),
-        // The rejection's reason is asked for after an alert that says what the client is told.
-        onClientReading({"Reject", chooses("OK"), "Cancel"}),
         onClientReading({"Previous", "Tarot consultation with Isolde Marrow"}),
         {"numerologyButton", "Help", "dismissButton"},
         {"numerologyButton", "Life Cycles", "lifeCycleRow1"},
@@ -483,7 +478,7 @@ Roads keepingRoads() {
         {"settingsButton", settingsEnd, "contactCell"},
         {"forecastButton", forecastEnd, "Tarot Card for Today"},
         {"forecastButton", forecastEnd, "TarotCurrentTrendsCell", Step("trendsTable", firstRow),
-         "tarotCardImage", "fullScreenImgView"},
+         "tarotCardImage", "fullScreenImgView|Done"},
         {"forecastButton", forecastEnd, "TarotAllTimeTrendsCell"},
         {"forecastButton", "dayNumerologyCell"},
         {"forecastButton", forecastMiddle, "timingGuideCell"},
@@ -491,46 +486,47 @@ Roads keepingRoads() {
     };
 }
 
-// The cards of a Yes or No spread, picked once the grid is dealt (its last card shows), then the
-// spread laid out.
-const std::vector<Step> yesOrNoDrawn{"tarotButton", "Browse",     "Yes or No", "Continue",
-                                     "gridCard77",  "gridCard76", "gridCard75"};
+// The road to a Yes or No spread drawn, its cards picked once the grid is dealt (its last card
+// shows), then `steps` on the spread laid out.
+std::vector<Step> drawnThen(std::initializer_list<Step> steps) {
+    std::vector<Step> road{"tarotButton", "Browse",     "Yes or No", "Continue",
+                           "gridCard77",  "gridCard76", "gridCard75"};
+    road.insert(road.end(), steps);
+    return road;
+}
 
-// A launch that changes what the container holds: a spread drawn, with notes written and its
-// readers, and another drawn from a deck chosen by intuition (the choice turned on and off again
-// on the tarot menu), each left by the spread's Save; the deck editor's cover, a new card back and
-// a new table cloth of its colour (each asks for the picture's source or the colour first), and a
-// card's guide; last the account's logout, then its sign-up and password recovery.
-Roads changingRoads() {
-    const auto drawn = [](std::initializer_list<Step> steps) {
-        std::vector<Step> road = yesOrNoDrawn;
+// A launch that changes what the container holds: the device's own such roads (`deviceRoads`: a
+// spread drawn with its notes written), a spread drawn from a deck chosen by intuition (the choice
+// turned on and off again on the tarot menu) and left by its Save; the deck editor's cover, a new
+// card back and a new table cloth of its colour (each asks for the picture's source or the colour
+// first; the colour is left by Cancel on the phones, its popover by the back button beneath it on
+// iPad), and a card's guide; last the account's logout, then its sign-up and password recovery.
+Roads changingRoads(Roads deviceRoads) {
+    const auto edited = [](std::initializer_list<Step> steps) {
+        std::vector<Step> road{"tarotButton", "Manage", "Create & Edit Decks", "My deck 0",
+                               Step("deckEditTable", toTheEnd)};
         road.insert(road.end(), steps);
         return road;
     };
-    const std::vector<Step> userDeck{"tarotButton", "Manage", "Create & Edit Decks", "My deck 0",
-                                     Step("deckEditTable", toTheEnd)};
-    const auto edited = [&](std::initializer_list<Step> steps) {
-        std::vector<Step> road = userDeck;
-        road.insert(road.end(), steps);
-        return road;
-    };
-    return {
-        drawn({"navControlButton", "Notes", "notesBox", "Save", "backButton", spreadSave()}),
-        drawn({"navControlButton", "Readers", "Isolde Marrow", "backButton", "backButton", spreadSave()}),
-        {"tarotButton", "intuitiveSelectSwitch", "Browse", "Yes or No", "Continue", "deckCard0", "gridCard77",
-         "gridCard76", "gridCard75", spreadSave(), "intuitiveSelectSwitch"},
-        edited({"Deck Cover"}),
-        edited({"Card Backs", "New Card Back"}),
-        edited({"Table Cloths", "New Table Cloth", chooses("Color Picker"), "Cancel"}),
-        {"tarotButton", "Manage", Step("decksTable", toTheEnd), "My deck 0", "Wands", "Ace of Wands", "Edit"},
-        {"settingsButton", "userAccountCell", "Logout", chooses("Logout"), "Create Account"},
-        {"settingsButton", "userAccountCell", "Forgot Password"},
-    };
+    Roads roads = std::move(deviceRoads);
+    roads.insert(
+        roads.end(),
+        {
+            {"tarotButton", "intuitiveSelectSwitch", "Browse", "Yes or No", "Continue", "deckCard0",
+             "gridCard77", "gridCard76", "gridCard75", spreadSave(), "intuitiveSelectSwitch"},
+            edited({"Deck Cover"}),
+            edited({"Card Backs", "New Card Back"}),
+            edited({"Table Cloths", "New Table Cloth", chooses("Color Picker"), "Cancel|backButton"}),
+            {"tarotButton", "Manage", Step("decksTable", toTheEnd), "My deck 0", "Wands", "Ace of Wands",
+             "Edit"},
+            {"settingsButton", "userAccountCell", "Logout", chooses("Logout"), "Create Account"},
+            {"settingsButton", "userAccountCell", "Forgot Password"},
+        });
+    return roads;
 }
 
 const std::vector<WalkedDevice>& walkedDevices() {
     static const std::vector<WalkedDevice> devices = [] {
-        const Step menuMiddle("tarotMenuTable", {{"type", "scroll"}, {"x", 0}, {"y", 250}});
         const Step forecastMiddle("forecastTable", {{"type", "scroll"}, {"x", 0}, {"y", 300}});
         Roads roads = keepingRoads();
         // The phones show a reader's video and testimonials from rows of the profile; iPad shows them
@@ -540,14 +536,49 @@ const std::vector<WalkedDevice>& walkedDevices() {
             phoneRoads.push_back(
                 {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", Step("profileTable", toTheEnd), row});
         }
+        // The phones open a client's spread from the reading, and the interpretation's editor from the
+        // spread; iPad shows the spread beside the reading, and its interpretation's editor (in a
+        // popover from the reading's Edit) keeps what it holds as a draft, so it opens in the launch
+        // that changes the container. The editors of the question and the rejection's reason (asked
+        // for after an alert that says what the client is told) are left by Cancel on the phones; on
+        // iPad their popovers go with the back button beneath them. Nothing is sent.
+        const Step rejected = chooses("OK");
+        for (auto road : Roads{{"Spread", "card0"},
+                               {"Spread", "Write", "Cancel"},
+                               {"Question", "Cancel"},
+                               {"Reject", rejected, "Cancel"}}) {
+            phoneRoads.push_back(onClientReading(road));
+        }
+        for (auto road : Roads{{"card0"}, {"Question"}, {"Reject", rejected}}) {
+            roads.push_back(onClientReading(road));
+        }
+        // The phones open the sample reading's web page from its bar; iPad shows it beside the reading.
+        phoneRoads.push_back({"tarotButton", menuMiddle, "My Readings", "Sample Reading", "barButton"});
         // The event timing spread is left by its Cancel on the phones, by the back button on iPad.
         const Step eventTiming("eventTimingCell");
         phoneRoads.push_back({"forecastButton", forecastMiddle, eventTiming, "Cancel"});
         roads.push_back({"forecastButton", forecastMiddle, eventTiming});
-        const WalkedLaunch changing{changingRoads(), true};
-        return std::vector<WalkedDevice>{{"iphone5", {{phoneRoads}, changing}},
-                                         {"iphone4", {{phoneRoads}, changing}},
-                                         {"ipad", {{roads}, changing}}};
+        // A saved spread with its notes and readers: on the phones the ungrouped list opens it (the
+        // road groups the list again on its way back) and its bar holds Notes and Readers; on iPad
+        // the grouped list's first group does, the list beside the spread holds its notes (written
+        // there) and readers, and a card of the spread opens beside it, full screen with a tap on
+        // its picture, each left by Done.
+        const Step grouping("Grouped|Ungrouped");
+        const Step firstSpread("savedSpreadsTable", firstRow);
+        phoneRoads.push_back({"tarotButton", "Saved", grouping, firstSpread, "Notes", "backButton", "Readers",
+                              "Isolde Marrow", "backButton", "backButton", "backButton", grouping});
+        roads.push_back({"tarotButton", "Saved", grouping, grouping, firstSpread, firstSpread,
+                         "tarotReadingsCell", "Isolde Marrow", "backButton", "backButton", "spreadCard0",
+                         "cardImageView", "Done", "Done"});
+        // A drawn spread's notes written: on the phones from its Notes, on iPad in the list beside it.
+        const WalkedLaunch phoneChanging{changingRoads({drawnThen({"navControlButton", "Notes", "notesBox",
+                                                                   "Save", "backButton", spreadSave()})}),
+                                         true};
+        const WalkedLaunch padChanging{
+            changingRoads({drawnThen({"notesCell", "Save", spreadSave()}), onClientReading({"Edit"})}), true};
+        return std::vector<WalkedDevice>{{"iphone5", {{phoneRoads}, phoneChanging}},
+                                         {"iphone4", {{phoneRoads}, phoneChanging}},
+                                         {"ipad", {{roads}, padChanging}}};
     }();
     return devices;
 }
@@ -864,9 +895,8 @@ void BM_TapsOnRealScreens(benchmark::State& state) {
         state.SkipWithError("the service's stand-in refused the demo client's readings");
         return;
     }
-    const std::vector<std::string> options{"--device", device.option, "--service", service};
-    warmUp(shape.root(), options);
-    warmUp(shape.root(), options);
+    warmUp(shape.root(), {"--device", device.option, "--service", service});
+    warmUp(shape.root(), {"--device", device.option, "--service", service});
     FirstTaps firstTaps;
     Met later;
     for (auto _ : state) {
@@ -875,10 +905,17 @@ void BM_TapsOnRealScreens(benchmark::State& state) {
         for (const WalkedLaunch& walked : device.launches) {
             // A launch that keeps what the container holds walks twice: the later walk meets its
             // screens again.
-            const int walks = walked.changesContainer ? 1 : walksPerLaunch;
-            const auto copy = restored || walked.changesContainer
+            const int walks = walked.changesData ? 1 : walksPerLaunch;
+            const auto copy = restored || walked.changesData
                                   ? std::make_unique<test_support::RestoredCopy>(shape.root())
                                   : nullptr;
+            const auto ownService = walked.changesData ? std::make_unique<ServiceStandIn>() : nullptr;
+            if (ownService && !orderDemoReadings(ownService->address())) {
+                state.SkipWithError("a stand-in of the walk's own refused the demo client's readings");
+                return;
+            }
+            const std::vector<std::string> options{"--device", device.option, "--service",
+                                                   ownService ? ownService->address() : service};
             const Launch app = launchAndStop(
                 appOn(copy ? copy->root() : shape.root(), options), showsHome, [&](const Served& served) {
                     for (int round = 0; round < walks; ++round) {
