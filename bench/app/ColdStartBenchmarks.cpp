@@ -402,25 +402,6 @@ struct WalkedDevice {
     std::vector<WalkedLaunch> launches;
 };
 
-// A launch that keeps what the user and the service hold: every screen a walk from the home screen
-// reaches without saving anything, the lists' first opens among them: the tarot menu with its guide
-// and its tips, the saved spreads grouped, ungrouped and one group, a saved spread with its notes,
-// its readers and a reader's profile for it; the deck shop's list, its sorting, its first deck (the
-// stand-in's demo catalogue begins with Lantern Tarot) with the deck's sample cards and
-// description; Browse with a spread's question and a spread's details, Favourites, the installed
-// decks with a card of the built-in deck, full screen and its web guide, the deck editor's deck,
-// suit, card and card backs, the specialized readings with a package and their sorting, My
-// Readings with its sample and the sample's web page, the readers with a reader's profile, video,
-// testimonials, spreads and decks, the reader's clients with a client's reading, its spread and a
-// card of it, the reader's interpretation, question and rejection (left by Cancel, nothing sent)
-// and the client's previous readings; numerology with its guide, Life Cycles, the name analysis and
-// the essence, each with a number's description; settings with the account, the acknowledgements,
-// sharing, feedback and support, the reminder's time, the essence's start and the passcode lock with
-// its passcode (left by Cancel); the forecast with the card for today, its two Trends lists, a card
-// of one full screen and their filter, the personal day and the event timing spread with its
-// guide. Each road goes back to the home screen as a person does (on iPad the tarot, numerology and
-// forecast sections are split views presented over the home page, left through their Home
-// button), so its back taps are measured too.
 // Where the tarot menu shows its service rows on every device.
 const Step menuMiddle("tarotMenuTable", {{"type", "scroll"}, {"x", 0}, {"y", 250}});
 
@@ -432,6 +413,23 @@ std::vector<Step> onClientReading(const std::vector<Step>& steps) {
     return road;
 }
 
+// A launch that keeps what the user and the service hold: every screen a walk from the home screen
+// reaches without saving anything, the lists' first opens among them: the tarot menu with its guide
+// and its tips, the saved spreads grouped, ungrouped and one group; the deck shop's list, its
+// sorting, its first deck (the stand-in's demo catalogue begins with Lantern Tarot) with the deck's
+// sample cards and description; Browse with a spread's question, a forecast's set-up and a spread's
+// details, Favourites, the installed decks with a card of the built-in deck, full screen and its
+// web guide, the deck editor's deck, suit, card and card backs, the specialized readings with a
+// package and their sorting, My Readings with its sample, the readers with a reader's profile,
+// spreads and decks, the reader's clients with a client's reading and the client's previous
+// readings; numerology with its guide, Life Cycles, the name analysis and the essence, each with a
+// number's description; settings with the account, the acknowledgements, sharing, feedback and
+// support, the reminder's time, the essence's start and the passcode lock with its passcode (left
+// by Cancel); the forecast with the card for today, its two Trends lists, a card of one full screen
+// and their filter, the personal day and the event timing's guide. The devices add their own roads
+// (`walkedDevices`). Each road goes back to the home screen as a person does (on iPad the tarot,
+// numerology and forecast sections are split views presented over the home page, left through their
+// Home button), so its back taps are measured too.
 Roads keepingRoads() {
     const Step profileEnd("profileTable", toTheEnd);
     const Step settingsForecasts("settingsTable", {{"type", "scroll"}, {"x", 0}, {"y", 600}});
@@ -449,6 +447,9 @@ Roads keepingRoads() {
         {"tarotButton", "Deck Shop", "Sort"},
         {"tarotButton", "Browse", "Single Card"},
         {"tarotButton", "Browse", "Details"},
+        // The forecasts' spreads, the category picker's ninth, are set up from the birth date.
+        {"tarotButton", "Browse", Step("categoryPicker", {{"type", "select"}, {"section", 0}, {"row", 8}}),
+         "Card for the Day"},
         {"tarotButton", "Favourites"},
         {"tarotButton", "Manage", "Orvellan Tarot", "Wands", "Ace of Wands", "Web Guide 1"},
         // The full screen card goes with a tap on it on the phones, with its Done on iPad.
@@ -559,14 +560,16 @@ const std::vector<WalkedDevice>& walkedDevices() {
         phoneRoads.push_back({"forecastButton", forecastMiddle, eventTiming, "Cancel"});
         roads.push_back({"forecastButton", forecastMiddle, eventTiming});
         // A saved spread with its notes and readers: on the phones the ungrouped list opens it (the
-        // road groups the list again on its way back) and its bar holds Notes and Readers; on iPad
+        // newest, a week ahead with its days' numbers, the first of them opened; the road groups the
+        // list again on its way back) and its bar holds Notes and Readers; on iPad
         // the grouped list's first group does, the list beside the spread holds its notes (written
         // there) and readers, and a card of the spread opens beside it, full screen with a tap on
         // its picture, each left by Done.
         const Step grouping("Grouped|Ungrouped");
         const Step firstSpread("savedSpreadsTable", firstRow);
-        phoneRoads.push_back({"tarotButton", "Saved", grouping, firstSpread, "Notes", "backButton", "Readers",
-                              "Isolde Marrow", "backButton", "backButton", "backButton", grouping});
+        phoneRoads.push_back({"tarotButton", "Saved", grouping, firstSpread, "1 Day", "backButton", "Notes",
+                              "backButton", "Readers", "Isolde Marrow", "backButton", "backButton",
+                              "backButton", grouping});
         roads.push_back({"tarotButton", "Saved", grouping, grouping, firstSpread, firstSpread,
                          "tarotReadingsCell", "Isolde Marrow", "backButton", "backButton", "spreadCard0",
                          "cardImageView", "Done", "Done"});
@@ -838,10 +841,64 @@ struct FirstTaps {
     }
 };
 
-// The screens no tap of a person's reaches, with why.
-const std::map<std::string, std::string> unreachableScreens{
-    {"WhatsNewViewController",
+// The screens a walk does not open on some devices (`pad`: on iPad, `phones`: on the phones, or
+// both), with why: those no tap of a person's opens, the other devices' own, and those that need
+// readings the demo accounts do not hold.
+struct Unopened {
+    const char* screen;
+    bool phones;
+    bool pad;
+    const char* why;
+};
+const Unopened unopenedScreens[] = {
+    {"WhatsNewViewController", true, true,
      "shows on the first launch of a version whose bundle lists new features; this bundle lists none"},
+    {"LikeThisAppViewController", true, true,
+     "a screen of the storyboard with no behaviour of its own that no control or segue leads to"},
+    {"HomeSectionViewController", true, true,
+     "stands in for a home section not yet built; the four sections are, and every title a screen asks for "
+     "has a screen of its own"},
+    {"iPhoneBootViewController", true, true,
+     "shows at the launch until the home screen is ready, before any tap"},
+    {"DailyForecastViewController", true, true,
+     "shows by itself over the home screen at the day's first launch (the launches before the walk's met "
+     "it)"},
+    {"ReadingPhotoViewController", true, true,
+     "a client's own reading whose reader asked for a photo; the walk is signed in as the demo reader, whose "
+     "own readings are the sample's"},
+    {"ReadingPopUpViewController", true, true,
+     "tells a client that the reader asked for a spread; the demo reader's own readings are the sample's"},
+    {"TarotReadingResponseViewController", true, true,
+     "a client's reply to a question or an interpretation of the reader's; the demo reader's own readings "
+     "are the sample's"},
+    {"ReadingImageViewController", true, true,
+     "a picture attached to a reading; the demo readings hold none"},
+    {"AdditionalEntryViewController", true, true,
+     "the reader's answer to a client's feedback on an interpretation; the demo client's readings are new"},
+    {"SpreadWithReadingsViewController", true, true,
+     "the readings ordered for a saved spread, from its readers; no spread of the container has one"},
+    {"HomePageViewController", true, false, "iPad's home screen"},
+    {"iPhoneHomeScreenViewController", false, true, "the phones' home screen"},
+    {"DeckDetailViewController", true, false, "a pane of iPad's split view, beside a deck"},
+    {"InstalledDecksDetailViewController", true, false, "a pane of iPad's split view, beside the decks"},
+    {"SuiteDetailViewController", true, false, "a pane of iPad's split view, beside a suit"},
+    {"TarotStoreDetailHomeViewController", true, false, "a pane of iPad's split view, beside the deck shop"},
+    {"ShuffledDeckMasterViewController", true, false, "the list beside iPad's card picker"},
+    {"SpreadMasterViewController", true, false, "the list beside iPad's spread"},
+    {"SpreadTemplatePreViewController", true, false,
+     "a pane of iPad's split view, beside a spread's question"},
+    {"ReaderIntroTestimonialsViewController", true, false, "a pane of iPad's split view, beside a reader"},
+    {"CardFullScreenDetailViewController", true, false, "iPad's full screen card, beside a list"},
+    {"DeckInfoDetailViewController", true, false,
+     "a shop deck's web page, which iPad shows beside the deck; the phones' deck page has no row for it"},
+    {"CardFullScreenViewController", false, true,
+     "the phones' full screen card; iPad shows it beside the list"},
+    {"SpreadNotesViewController", false, true,
+     "the phones' notes page; iPad opens a spread's notes in their editor"},
+    {"TarotReaderIntroViewController", false, true,
+     "the phones' page of a reader's video; iPad shows it with the testimonials beside the profile"},
+    {"ClientTestimonialsViewController", false, true,
+     "the phones' page of a reader's testimonials; iPad shows them with the video beside the profile"},
 };
 
 // Prints each step's first tap (median and longest of the launches) with the screens it showed,
@@ -864,8 +921,12 @@ std::size_t reportFirstTaps(const std::string& device, const FirstTaps& taps, do
                         std::back_inserter(missing));
     std::printf("Screens opened on %s: %zu of the app's %zu; not opened (%zu): %s\n", device.c_str(),
                 screens.size() - missing.size(), screens.size(), missing.size(), joined(missing).c_str());
-    for (const auto& [screen, why] : unreachableScreens) {
-        std::printf("  not reached by taps: %s: %s\n", screen.c_str(), why.c_str());
+    const bool pad = device == "ipad";
+    for (const Unopened& unopened : unopenedScreens) {
+        if ((pad ? unopened.pad : unopened.phones) &&
+            std::find(missing.begin(), missing.end(), unopened.screen) != missing.end()) {
+            std::printf("  not opened: %s: %s\n", unopened.screen, unopened.why);
+        }
     }
     std::fflush(stdout);
     return missing.size();
@@ -874,12 +935,14 @@ std::size_t reportFirstTaps(const std::string& device, const FirstTaps& taps, do
 // The taps of a walk through the real screens, over the page's wire, on the full container
 // signed in to the demo reader's account, on a device (0: iPhone 5, 1: iPhone 4, 2: iPad) against
 // the service's stand-in, which offers the shop's decks, the readers and their packages, and holds
-// a reading the demo client ordered from that reader: the first walk of each launch meets every
+// two readings the demo client ordered from that reader: the first walk of each launch meets every
 // screen for the first time (first_open_max_ms, goal 16 ms: pictures may come after the rows), the
-// later walk as the screens are again (p50_ms; p99_ms, goal 8 ms). Each iteration is a launch of its
-// own, restored from a copy when the argument says. Each step's first taps and the app's screens
-// the walk did not open are printed (screens_not_opened, the app's own ones no tap reaches among
-// them); load_1min is the machine's load as the walks end.
+// later walk of the launch that keeps what is held meets them again (p50_ms; p99_ms, goal 8 ms).
+// Each iteration is the launch that keeps what is held, on a restored copy when the argument says,
+// then the launch that changes it, on a fresh copy and a stand-in of its own. Each step's first
+// taps and the app's screens the walk did not open are printed, with why where it is known
+// (screens_not_opened, the app's own ones no tap reaches among them); load_1min is the machine's load
+// as the walks end.
 void BM_TapsOnRealScreens(benchmark::State& state) {
     constexpr int walksPerLaunch = 2;
     const auto& shape = container(1000, true, 8, SignedIn::AsReader);
