@@ -334,7 +334,8 @@ std::string takeWhenShown(const Served& served, const Step& step, Met* met = nul
 enum class Ending { AtHome, Anywhere };
 
 // Goes back to the home screen as a person does: the back button of the screen on show, and on
-// iPad the section's Home button once its menu shows; why not, or "".
+// iPad the section's Home button once its menu shows, answering an alert on the way with its first
+// button; why not, or "".
 std::string backHome(const Served& served, Met* met) {
     // Deeper than any road goes.
     constexpr int mostSteps = 12;
@@ -342,7 +343,8 @@ std::string backHome(const Served& served, Met* met) {
         bool home = false;
         waitForScreen(served, [&](const std::string& screen) {
             home = showsHome(screen);
-            return home || contains(screen, "\"backButton\"") || contains(screen, "\"Home\"");
+            return home || contains(screen, "\"backButton\"") || contains(screen, "\"Home\"") ||
+                   contains(screen, "\"alert\"");
         });
         if (home) {
             return "";
@@ -437,13 +439,15 @@ Roads keepingRoads() {
     const Step settingsEnd("settingsTable", toTheEnd);
     const Step forecastMiddle("forecastTable", {{"type", "scroll"}, {"x", 0}, {"y", 300}});
     const Step forecastEnd("forecastTable", toTheEnd);
+    // Where a shop deck's page shows its details, below the fold on iPhone 4, above its cover.
+    const Step deckDetails("deckInfoTable", {{"type", "scroll"}, {"x", 0}, {"y", 200}});
     const Step grouping("Grouped|Ungrouped");
     return {
         {"tarotButton", "Help", "dismissButton"},
         {"tarotButton", Step("tarotMenuTable", toTheEnd), "Asking a Question"},
         {"tarotButton", "Saved", grouping, grouping, Step("savedSpreadsTable", firstRow)},
-        {"tarotButton", "Deck Shop", "Lantern Tarot", "Sample Cards"},
-        {"tarotButton", "Deck Shop", "Lantern Tarot", "Description"},
+        {"tarotButton", "Deck Shop", "Lantern Tarot", deckDetails, "Sample Cards"},
+        {"tarotButton", "Deck Shop", "Lantern Tarot", deckDetails, "Description"},
         {"tarotButton", "Deck Shop", "Sort"},
         {"tarotButton", "Browse", "Single Card"},
         {"tarotButton", "Browse", "Details"},
@@ -467,8 +471,8 @@ Roads keepingRoads() {
         {"numerologyButton", "Help", "dismissButton"},
         {"numerologyButton", "Life Cycles", "lifeCycleRow1"},
         {"numerologyButton", "Name Analysis", "section0row0"},
-        {"numerologyButton", "Essence", "Essence"},
-        {"numerologyButton", "Essence", "Essence Explained"},
+        {"numerologyButton", "Essence", Step("essenceTable", toTheEnd), "Essence"},
+        {"numerologyButton", "Essence", Step("essenceTable", toTheEnd), "Essence Explained"},
         {"settingsButton", "userAccountCell"},
         {"settingsButton", settingsEnd, "acknowledgementsCell"},
         {"settingsButton", settingsMiddle, "shareAppCell"},
