@@ -16,6 +16,7 @@
 #include "bench/common/Timing.h"
 #include "platform/services/Bitmap.h"
 #include "platform/services/ImageCodec.h"
+#include "platform/testing/TemporaryFolder.h"
 #include "tests/RestoredCopy.h"
 #include "tests/TestPaths.h"
 
@@ -100,9 +101,13 @@ std::string screenOf(int port) {
     return request(port, "GET", "/api/screen");
 }
 
-// The id of the first view in an encoded screen named, or showing the text or title, `key`.
+// The id of the first view in an encoded screen named, or showing the text or title, `key`; a hidden
+// view and what it holds take no touch.
 std::optional<long long> viewID(const nlohmann::json& node, const std::string& key) {
     if (node.is_object()) {
+        if (node.value("hidden", false)) {
+            return std::nullopt;
+        }
         for (const char* field : {"name", "text", "title"}) {
             if (node.value(field, "") == key && node.contains("id")) {
                 return node["id"].get<long long>();
@@ -159,14 +164,38 @@ bool showsHome(const std::string& screen) {
     return contains(screen, "\"tarotButton\"") && !contains(screen, "\"backButton\"");
 }
 
-// Whether `node` holds an alert.
-bool holdsAlert(const nlohmann::json& node) {
-    if (node.is_object() && node.value("type", "") == "alert") {
+// Whether `node` holds a view of `type` ("alert") on show.
+bool holdsShown(const nlohmann::json& node, const std::string& type) {
+    if (node.is_object() && node.value("hidden", false)) {
+        return false;
+    }
+    if (node.is_object() && node.value("type", "") == type) {
         return true;
     }
     return (node.is_object() || node.is_array()) &&
            std::any_of(node.begin(), node.end(),
-                       [](const nlohmann::json& child) { return holdsAlert(child); });
+                       [&](const nlohmann::json& child) { return holdsShown(child, type); });
+}
+
+// The index of the alert button titled `title` on the screen; none without such an alert.
+std::optional<long long> alertButtonIndex(const nlohmann::json& node, const std::string& title) {
+    if (node.is_object() && node.value("type", "") == "alert") {
+        long long index = 0;
+        for (const auto& button : node.value("buttons", nlohmann::json::array())) {
+            if (button.is_string() && button.get<std::string>() == title) {
+                return index;
+            }
+            ++index;
+        }
+    }
+    if (node.is_object() || node.is_array()) {
+        for (const auto& child : node) {
+            if (const auto found = alertButtonIndex(child, title)) {
+                return found;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 // The id of the first view named or showing one of `keys` ("Grouped|Ungrouped": either).
@@ -181,21 +210,39 @@ std::optional<long long> viewIDOfAny(const nlohmann::json& node, const std::stri
     return std::nullopt;
 }
 
-// One step of a walk, as the page sends it: a tap on the view named or showing `key`, or another
-// event for it (the choice of a table's row, a scroll).
+// One step of a walk, as the page sends it: a tap on the view named or showing `key`, another
+// event for it (the choice of a table's row, a scroll), or the choice of the alert button titled
+// `key`. When `reveal` is given and the view does not show, the view named `reveal` is tapped first
+// to bring it (the spread's ☰, which shows its bars, as they hide a while after they show).
 struct Step {
     std::string key;
     nlohmann::json event = {{"type", "tap"}};
+    std::string reveal;
 
     Step(const char* view) : key(view) {}
     Step(const char* view, nlohmann::json sent) : key(view), event(std::move(sent)) {}
 
-    nlohmann::json eventFor(long long id) const {
+    bool answersAlert() const { return event["type"] == "alert"; }
+
+    // The event for the view or alert button found for `key`.
+    nlohmann::json eventFor(long long found) const {
         nlohmann::json sent = event;
-        sent["id"] = id;
+        sent[answersAlert() ? "index" : "id"] = found;
         return sent;
     }
 };
+
+// The choice of the alert button titled `title`.
+Step chooses(const char* title) {
+    return Step(title, {{"type", "alert"}});
+}
+
+// The spread's Save, in its bar, which goes back to the tarot menu.
+Step spreadSave() {
+    Step save("Save");
+    save.reveal = "navControlButton";
+    return save;
+}
 
 const nlohmann::json firstRow = {{"type", "select"}, {"section", 0}, {"row", 0}};
 const nlohmann::json toTheEnd = {{"type", "scroll"}, {"x", 0}, {"y", 100000}};
@@ -212,6 +259,14 @@ std::vector<std::string> shownScreens(const std::string& screen) {
     return names;
 }
 
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& name : names) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
+}
+
 // What a walk met, step by step: the view each step was on, how long the page waited for its answer,
 // and the screens on show once it was taken.
 struct Met {
@@ -221,23 +276,39 @@ struct Met {
 };
 
 // Takes the step once its view shows, answering the alerts over it with their first button as a
-// reader of them would, and waits for the screen to change; why not, or "" when done. The time
-// the page waited for the step's answer and the screens it then showed go in `met` when given.
+// reader of them would (unless the step chooses a button of its own), and waits for the screen to
+// change; why not, or "" when done. As a person does, it waits while an overlay tells of work under
+// way (a sync with the service), which takes no touch. The time the page waited for the step's
+// answer and the screens it then showed go in `met` when given.
 std::string takeWhenShown(const Served& served, const Step& step, Met* met = nullptr) {
     const std::string dismiss = nlohmann::json{{"type", "alert"}, {"index", 0}}.dump();
     std::optional<long long> id;
     std::string before;
     if (!waitForScreen(served, [&](const std::string& screen) {
             const auto parsed = nlohmann::json::parse(screen, nullptr, false);
-            if (!parsed.is_discarded() && holdsAlert(parsed)) {
+            if (parsed.is_discarded()) {
+                return false;
+            }
+            before = screen;
+            if (step.answersAlert()) {
+                return (id = alertButtonIndex(parsed, step.key)).has_value();
+            }
+            if (holdsShown(parsed, "alert")) {
                 request(served.port, "POST", "/api/event", dismiss);
                 return false;
             }
-            id = parsed.is_discarded() ? std::nullopt : viewIDOfAny(parsed, step.key);
-            before = screen;
+            if (holdsShown(parsed, "progressOverlay")) {
+                return false;
+            }
+            id = viewIDOfAny(parsed, step.key);
+            if (const auto revealing =
+                    id || step.reveal.empty() ? std::nullopt : viewID(parsed, step.reveal)) {
+                request(served.port, "POST", "/api/event",
+                        nlohmann::json{{"type", "tap"}, {"id", *revealing}}.dump());
+            }
             return id.has_value();
         })) {
-        return "did not show " + step.key;
+        return "did not show " + step.key + " on " + joined(shownScreens(screenOf(served.port)));
     }
     const BenchClock::time_point sent = BenchClock::now();
     const std::string answer = request(served.port, "POST", "/api/event", step.eventFor(*id).dump());
@@ -263,7 +334,8 @@ std::string takeWhenShown(const Served& served, const Step& step, Met* met = nul
 enum class Ending { AtHome, Anywhere };
 
 // Goes back to the home screen as a person does: the back button of the screen on show, and on
-// iPad the section's Home button once its menu shows; why not, or "".
+// iPad the section's Home button once its menu shows, answering an alert on the way with its first
+// button; why not, or "".
 std::string backHome(const Served& served, Met* met) {
     // Deeper than any road goes.
     constexpr int mostSteps = 12;
@@ -271,7 +343,8 @@ std::string backHome(const Served& served, Met* met) {
         bool home = false;
         waitForScreen(served, [&](const std::string& screen) {
             home = showsHome(screen);
-            return home || contains(screen, "\"backButton\"") || contains(screen, "\"Home\"");
+            return home || contains(screen, "\"backButton\"") || contains(screen, "\"Home\"") ||
+                   contains(screen, "\"alert\"");
         });
         if (home) {
             return "";
@@ -313,78 +386,206 @@ std::string visitFiveScreens(const Served& served) {
                         });
 }
 
-// A device the taps are walked on, with the roads through its screens.
-struct WalkedDevice {
-    const char* option;
-    std::vector<std::vector<Step>> roads;
+using Roads = std::vector<std::vector<Step>>;
+
+// A launch of a walk: its roads, and whether they change what the container or the service holds
+// (a drawn spread is saved and counted in the statistics, an editor keeps what it was given, a
+// logout forgets the account, the reader's draft of an interpretation is synced); such a launch
+// starts on a fresh copy of the container and a stand-in of its own, so that every launch of it
+// meets the same spreads, statistics, account and readings as the first.
+struct WalkedLaunch {
+    Roads roads;
+    bool changesData = false;
 };
 
-// Every screen a walk from the home screen reaches without changing what the user or the service
-// holds, the lists' first opens among them: the tarot menu with its guide, the saved spreads
-// grouped, ungrouped and one group, the deck shop's list and its first deck (the stand-in's demo
-// catalogue begins with Lantern Tarot), Browse with a spread's question, Favourites, the installed
-// decks with a card of the built-in deck and its web guide, the deck editor's deck, suit, card and
-// card backs, the specialized readings with a package and their sorting, My Readings with its
-// sample, the readers with a reader's profile, video, testimonials, spreads and decks, the reader's
-// clients with a client's reading; numerology with Life Cycles, the name analysis and the essence;
-// settings with the account, the acknowledgements, sharing, feedback and support, the essence's
-// start and the passcode lock; the forecast with its two Trends lists and their filter, the
-// personal day and the event timing spread with its guide. Each road goes back to the home screen
-// as a person does (on iPad the tarot, numerology and forecast sections are split views presented
-// over the home page, left through their Home button), so its back taps are measured too.
+// A device the taps are walked on, with the launches of its walk.
+struct WalkedDevice {
+    const char* option;
+    std::vector<WalkedLaunch> launches;
+};
+
+// Where the tarot menu shows its service rows on every device.
+const Step menuMiddle("tarotMenuTable", {{"type", "scroll"}, {"x", 0}, {"y", 250}});
+
+// The road to the first of the two readings the demo client ordered, which the walk leaves new, then
+// `steps` on it.
+std::vector<Step> onClientReading(const std::vector<Step>& steps) {
+    std::vector<Step> road{"tarotButton", menuMiddle, "My Clients", "Nora (New)"};
+    road.insert(road.end(), steps.begin(), steps.end());
+    return road;
+}
+
+// A launch that keeps what the user and the service hold: every screen a walk from the home screen
+// reaches without saving anything, the lists' first opens among them: the tarot menu with its guide
+// and its tips, the saved spreads grouped, ungrouped and one group; the deck shop's list, its
+// sorting, its first deck (the stand-in's demo catalogue begins with Lantern Tarot) with the deck's
+// sample cards and description; Browse with a spread's question, a forecast's set-up and a spread's
+// details, Favourites, the installed decks with a card of the built-in deck, full screen and its
+// web guide, the deck editor's deck, suit, card and card backs, the specialized readings with a
+// package and their sorting, My Readings with its sample, the readers with a reader's profile,
+// spreads and decks, the reader's clients with a client's reading and the client's previous
+// readings; numerology with its guide, Life Cycles, the name analysis and the essence, each with a
+// number's description; settings with the account, the acknowledgements, sharing, feedback and
+// support, the reminder's time, the essence's start and the passcode lock with its passcode (left
+// by Cancel); the forecast with the card for today, its two Trends lists, a card of one full screen
+// and their filter, the personal day and the event timing's guide. The devices add their own roads
+// (`walkedDevices`). Each road goes back to the home screen as a person does (on iPad the tarot,
+// numerology and forecast sections are split views presented over the home page, left through their
+// Home button), so its back taps are measured too.
+Roads keepingRoads() {
+    const Step profileEnd("profileTable", toTheEnd);
+    const Step settingsForecasts("settingsTable", {{"type", "scroll"}, {"x", 0}, {"y", 600}});
+    const Step settingsMiddle("settingsTable", {{"type", "scroll"}, {"x", 0}, {"y", 900}});
+    const Step settingsEnd("settingsTable", toTheEnd);
+    const Step forecastMiddle("forecastTable", {{"type", "scroll"}, {"x", 0}, {"y", 300}});
+    const Step forecastEnd("forecastTable", toTheEnd);
+    // Where a shop deck's page shows its details, below the fold on iPhone 4, above its cover.
+    const Step deckDetails("deckInfoTable", {{"type", "scroll"}, {"x", 0}, {"y", 200}});
+    const Step grouping("Grouped|Ungrouped");
+    return {
+        {"tarotButton", "Help", "dismissButton"},
+        {"tarotButton", Step("tarotMenuTable", toTheEnd), "Asking a Question"},
+        {"tarotButton", "Saved", grouping, grouping, Step("savedSpreadsTable", firstRow)},
+        {"tarotButton", "Deck Shop", "Lantern Tarot", deckDetails, "Sample Cards"},
+        {"tarotButton", "Deck Shop", "Lantern Tarot", deckDetails, "Description"},
+        {"tarotButton", "Deck Shop", "Sort"},
+        {"tarotButton", "Browse", "Single Card"},
+        {"tarotButton", "Browse", "Details"},
+        // The forecasts' spreads, the category picker's ninth, are set up from the birth date.
+        {"tarotButton", "Browse", Step("categoryPicker", {{"type", "select"}, {"section", 0}, {"row", 8}}),
+         "Card for the Day"},
+        {"tarotButton", "Favourites"},
+        {"tarotButton", "Manage", "Orvellan Tarot", "Wands", "Ace of Wands", "Web Guide 1"},
+        // The full screen card goes with a tap on it on the phones, with its Done on iPad.
+        {"tarotButton", "Manage", "Orvellan Tarot", "Major Arcana", "The Fool", "cardImageView",
+         "fullScreenImgView|Done"},
+        {"tarotButton", "Manage", "Create & Edit Decks", "My deck 0", "Wands", "Ace of Wands"},
+        {"tarotButton", "Manage", "Create & Edit Decks", "My deck 0", Step("deckEditTable", toTheEnd),
+         "Card Backs"},
+        {"tarotButton", menuMiddle, "Specialized", "Heart Questions"},
+        {"tarotButton", menuMiddle, "Specialized", "Sort"},
+        {"tarotButton", menuMiddle, "My Readings", "Sample Reading"},
+        {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Spreads"},
+        {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Decks"},
+        onClientReading({"Previous", "Tarot consultation with Isolde Marrow"}),
+        {"numerologyButton", "Help", "dismissButton"},
+        {"numerologyButton", "Life Cycles", "lifeCycleRow1"},
+        {"numerologyButton", "Name Analysis", "section0row0"},
+        {"numerologyButton", "Essence", Step("essenceTable", toTheEnd), "Essence"},
+        {"numerologyButton", "Essence", Step("essenceTable", toTheEnd), "Essence Explained"},
+        {"settingsButton", "userAccountCell"},
+        {"settingsButton", settingsEnd, "acknowledgementsCell"},
+        {"settingsButton", settingsMiddle, "shareAppCell"},
+        {"settingsButton", settingsForecasts, "dailyReminderTime"},
+        {"settingsButton", settingsMiddle, "essenceStartCell"},
+        {"settingsButton", settingsMiddle, "passcodeProtectionCell", "Turn Passcode On", "passcodeCancel"},
+        {"settingsButton", settingsEnd, "supportCell"},
+        {"settingsButton", settingsEnd, "contactCell"},
+        {"forecastButton", forecastEnd, "Tarot Card for Today"},
+        {"forecastButton", forecastEnd, "TarotCurrentTrendsCell", Step("trendsTable", firstRow),
+         "tarotCardImage", "fullScreenImgView|Done"},
+        {"forecastButton", forecastEnd, "TarotAllTimeTrendsCell"},
+        {"forecastButton", "dayNumerologyCell"},
+        {"forecastButton", forecastMiddle, "timingGuideCell"},
+        {"forecastButton", forecastEnd, "TarotCurrentTrendsCell", "Filter"},
+    };
+}
+
+// The road to a Yes or No spread drawn, its cards picked once the grid is dealt (its last card
+// shows), then `steps` on the spread laid out.
+std::vector<Step> drawnThen(std::initializer_list<Step> steps) {
+    std::vector<Step> road{"tarotButton", "Browse",     "Yes or No", "Continue",
+                           "gridCard77",  "gridCard76", "gridCard75"};
+    road.insert(road.end(), steps);
+    return road;
+}
+
+// A launch that changes what the container holds: the device's own such roads (`deviceRoads`: a
+// spread drawn with its notes written), a spread drawn from a deck chosen by intuition (the choice
+// turned on and off again on the tarot menu) and left by its Save; the deck editor's cover, a new
+// card back and a new table cloth of its colour (each asks for the picture's source or the colour
+// first; the colour is left by Cancel on the phones, its popover by the back button beneath it on
+// iPad), and a card's guide; last the account's logout, then its sign-up and password recovery.
+Roads changingRoads(Roads deviceRoads) {
+    const auto edited = [](std::initializer_list<Step> steps) {
+        std::vector<Step> road{"tarotButton", "Manage", "Create & Edit Decks", "My deck 0",
+                               Step("deckEditTable", toTheEnd)};
+        road.insert(road.end(), steps);
+        return road;
+    };
+    Roads roads = std::move(deviceRoads);
+    roads.insert(
+        roads.end(),
+        {
+            {"tarotButton", "intuitiveSelectSwitch", "Browse", "Yes or No", "Continue", "deckCard0",
+             "gridCard77", "gridCard76", "gridCard75", spreadSave(), "intuitiveSelectSwitch"},
+            edited({"Deck Cover"}),
+            edited({"Card Backs", "New Card Back"}),
+            edited({"Table Cloths", "New Table Cloth", chooses("Color Picker"), "Cancel|backButton"}),
+            {"tarotButton", "Manage", Step("decksTable", toTheEnd), "My deck 0", "Wands", "Ace of Wands",
+             "Edit"},
+            {"settingsButton", "userAccountCell", "Logout", chooses("Logout"), "Create Account"},
+            {"settingsButton", "userAccountCell", "Forgot Password"},
+        });
+    return roads;
+}
+
 const std::vector<WalkedDevice>& walkedDevices() {
     static const std::vector<WalkedDevice> devices = [] {
-        // Where the tarot menu shows its service rows on every device.
-        const Step menuMiddle("tarotMenuTable", {{"type", "scroll"}, {"x", 0}, {"y", 250}});
-        const Step profileEnd("profileTable", toTheEnd);
-        const Step settingsMiddle("settingsTable", {{"type", "scroll"}, {"x", 0}, {"y", 900}});
-        const Step settingsEnd("settingsTable", toTheEnd);
         const Step forecastMiddle("forecastTable", {{"type", "scroll"}, {"x", 0}, {"y", 300}});
-        std::vector<std::vector<Step>> roads{
-            {"tarotButton", "Help", "dismissButton"},
-            {"tarotButton", "Saved", "Grouped|Ungrouped", "Grouped|Ungrouped",
-             Step("savedSpreadsTable", firstRow)},
-            {"tarotButton", "Deck Shop", "Lantern Tarot"},
-            {"tarotButton", "Browse", "Single Card"},
-            {"tarotButton", "Favourites"},
-            {"tarotButton", "Manage", "Orvellan Tarot", "Wands", "Ace of Wands", "Web Guide 1"},
-            {"tarotButton", "Manage", "Create & Edit Decks", "My deck 0", "Wands", "Ace of Wands"},
-            {"tarotButton", "Manage", "Create & Edit Decks", "My deck 0", Step("deckEditTable", toTheEnd),
-             "Card Backs"},
-            {"tarotButton", menuMiddle, "Specialized", "Heart Questions"},
-            {"tarotButton", menuMiddle, "Specialized", "Sort"},
-            {"tarotButton", menuMiddle, "My Readings", "Sample Reading"},
-            {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Spreads"},
-            {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Decks"},
-            // The demo client's reading, which the walk leaves new.
-            {"tarotButton", menuMiddle, "My Clients", "Nora (New)"},
-            {"numerologyButton", "Life Cycles"},
-            {"numerologyButton", "Name Analysis"},
-            {"numerologyButton", "Essence"},
-            {"settingsButton", "userAccountCell"},
-            {"settingsButton", settingsEnd, "acknowledgementsCell"},
-            {"settingsButton", settingsMiddle, "shareAppCell"},
-            {"settingsButton", settingsMiddle, "essenceStartCell"},
-            {"settingsButton", settingsMiddle, "passcodeProtectionCell"},
-            {"settingsButton", settingsEnd, "supportCell"},
-            {"settingsButton", settingsEnd, "contactCell"},
-            {"forecastButton", Step("forecastTable", toTheEnd), "TarotCurrentTrendsCell"},
-            {"forecastButton", Step("forecastTable", toTheEnd), "TarotAllTimeTrendsCell"},
-            {"forecastButton", "dayNumerologyCell"},
-            {"forecastButton", forecastMiddle, "timingGuideCell"},
-            {"forecastButton", Step("forecastTable", toTheEnd), "TarotCurrentTrendsCell", "Filter"},
-        };
+        Roads roads = keepingRoads();
         // The phones show a reader's video and testimonials from rows of the profile; iPad shows them
         // beside it.
         auto phoneRoads = roads;
         for (const char* row : {"Introduction", "Testimonials"}) {
-            phoneRoads.push_back({"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, row});
+            phoneRoads.push_back(
+                {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", Step("profileTable", toTheEnd), row});
         }
+        // The phones open a client's spread from the reading, and the interpretation's editor from the
+        // spread; iPad shows the spread beside the reading, and its interpretation's editor (in a
+        // popover from the reading's Edit) keeps what it holds as a draft, so it opens in the launch
+        // that changes the container. The editors of the question and the rejection's reason (asked
+        // for after an alert that says what the client is told) are left by Cancel on the phones; on
+        // iPad their popovers go with the back button beneath them. Nothing is sent.
+        const Step rejected = chooses("OK");
+        for (auto road : Roads{{"Spread", "card0"},
+                               {"Spread", "Write", "Cancel"},
+                               {"Question", "Cancel"},
+                               {"Reject", rejected, "Cancel"}}) {
+            phoneRoads.push_back(onClientReading(road));
+        }
+        for (auto road : Roads{{"card0"}, {"Question"}, {"Reject", rejected}}) {
+            roads.push_back(onClientReading(road));
+        }
+        // The phones open the sample reading's web page from its bar; iPad shows it beside the reading.
+        phoneRoads.push_back({"tarotButton", menuMiddle, "My Readings", "Sample Reading", "barButton"});
         // The event timing spread is left by its Cancel on the phones, by the back button on iPad.
         const Step eventTiming("eventTimingCell");
         phoneRoads.push_back({"forecastButton", forecastMiddle, eventTiming, "Cancel"});
         roads.push_back({"forecastButton", forecastMiddle, eventTiming});
-        return std::vector<WalkedDevice>{{"iphone5", phoneRoads}, {"iphone4", phoneRoads}, {"ipad", roads}};
+        // A saved spread with its notes and readers: on the phones the ungrouped list opens it (the
+        // newest, a week ahead with its days' numbers, the first of them opened; the road groups the
+        // list again on its way back) and its bar holds Notes and Readers; on iPad
+        // the grouped list's first group does, the list beside the spread holds its notes (written
+        // there) and readers, and a card of the spread opens beside it, full screen with a tap on
+        // its picture, each left by Done.
+        const Step grouping("Grouped|Ungrouped");
+        const Step firstSpread("savedSpreadsTable", firstRow);
+        phoneRoads.push_back({"tarotButton", "Saved", grouping, firstSpread, "1 Day", "backButton", "Notes",
+                              "backButton", "Readers", "Isolde Marrow", "backButton", "backButton",
+                              "backButton", grouping});
+        roads.push_back({"tarotButton", "Saved", grouping, grouping, firstSpread, firstSpread,
+                         "tarotReadingsCell", "Isolde Marrow", "backButton", "backButton", "spreadCard0",
+                         "cardImageView", "Done", "Done"});
+        // A drawn spread's notes written: on the phones from its Notes, on iPad in the list beside it.
+        const WalkedLaunch phoneChanging{changingRoads({drawnThen({"navControlButton", "Notes", "notesBox",
+                                                                   "Save", "backButton", spreadSave()})}),
+                                         true};
+        const WalkedLaunch padChanging{
+            changingRoads({drawnThen({"notesCell", "Save", spreadSave()}), onClientReading({"Edit"})}), true};
+        return std::vector<WalkedDevice>{{"iphone5", {{phoneRoads}, phoneChanging}},
+                                         {"iphone4", {{phoneRoads}, phoneChanging}},
+                                         {"ipad", {{roads}, padChanging}}};
     }();
     return devices;
 }
@@ -489,10 +690,20 @@ enum class SignedIn { No, AsReader };
 const FullContainer::Contents::Account demoReader{"isolde@morvane.test", "starlight-demo", "2,10"};
 const FullContainer::Contents::Account demoClient{"client@morvane.test", "moonlight-demo", "2"};
 
+// A container built in a temporary folder of its own, so that benchmark runs side by side keep
+// apart; its restored copies go beside it in that folder.
+struct BuiltContainer {
+    testing::TemporaryFolder folder{"morvane-coldstart"};
+    FullContainer container;
+
+    explicit BuiltContainer(const FullContainer::Contents& contents)
+        : container(folder / "container", contents) {}
+};
+
 // One container per shape, built once for all the benchmarks that use it.
 const FullContainer& container(std::size_t savedSpreads, bool limitOn, std::size_t forecasts = 8,
                                SignedIn signedIn = SignedIn::No) {
-    static std::map<std::tuple<std::size_t, bool, std::size_t, SignedIn>, std::unique_ptr<FullContainer>>
+    static std::map<std::tuple<std::size_t, bool, std::size_t, SignedIn>, std::unique_ptr<BuiltContainer>>
         built;
     auto& slot = built[{savedSpreads, limitOn, forecasts, signedIn}];
     if (!slot) {
@@ -504,13 +715,9 @@ const FullContainer& container(std::size_t savedSpreads, bool limitOn, std::size
             contents.account = demoReader;
             contents.fullName = "Isolde Marrow";
         }
-        const fs::path root =
-            fs::temp_directory_path() /
-            ("morvane-coldstart-" + std::to_string(savedSpreads) + (limitOn ? "-limit" : "-all") + "-" +
-             std::to_string(forecasts) + (signedIn == SignedIn::AsReader ? "-reader" : ""));
-        slot = std::make_unique<FullContainer>(root, contents);
+        slot = std::make_unique<BuiltContainer>(contents);
     }
-    return *slot;
+    return slot->container;
 }
 
 // A launch left running long enough to finish its loads and writes, with `options` beside the
@@ -592,18 +799,23 @@ double percentileOf(std::vector<double> values, double share) {
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
-// A reading the demo client orders from the demo reader (a drawn Past, Present, Future), as the
-// client's phone sends it to the service: the reader's desk has a client to show. False when the
-// service refused it.
-bool orderDemoReading(const std::string& serviceURL) {
+// Two readings the demo client orders from the demo reader (a drawn Past, Present, Future each), as
+// the client's phone sends them to the service: the reader's desk has a client to show, with a
+// reading before the one it opens. False when the service refused one.
+bool orderDemoReadings(const std::string& serviceURL) {
     const int port = std::atoi(serviceURL.substr(serviceURL.rfind(':') + 1).c_str());
-    const std::string fields =
-        "format=raw&option=com_mobileapp&view=reading&task=spreadreading&email=" + demoClient.email +
-        "&password=" + demoClient.password +
-        "&spread=305&reader=1&cards=12%2C-47%2C3&deck=1&pid=taps-benchmark"
-        "&rquestion=Will+the+move+bring+me+peace%3F";
-    return contains(request(port, "POST", "/index.php", fields, "application/x-www-form-urlencoded"),
-                    "\"ok\"");
+    for (const char* purchase : {"taps-benchmark-1", "taps-benchmark-2"}) {
+        const std::string fields =
+            "format=raw&option=com_mobileapp&view=reading&task=spreadreading&email=" + demoClient.email +
+            "&password=" + demoClient.password +
+            "&spread=305&reader=1&cards=12%2C-47%2C3&deck=1&pid=" + purchase +
+            "&rquestion=Will+the+move+bring+me+peace%3F";
+        if (!contains(request(port, "POST", "/index.php", fields, "application/x-www-form-urlencoded"),
+                      "\"ok\"")) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Per step of the first walks, in the walk's order: the screens it showed and the page's waits
@@ -633,18 +845,64 @@ struct FirstTaps {
     }
 };
 
-std::string joined(const std::vector<std::string>& names) {
-    std::string text;
-    for (const auto& name : names) {
-        text += (text.empty() ? "" : ", ") + name;
-    }
-    return text;
-}
-
-// The screens no tap of a person's reaches, with why.
-const std::map<std::string, std::string> unreachableScreens{
-    {"WhatsNewViewController",
+// The screens a walk does not open on some devices (`pad`: on iPad, `phones`: on the phones, or
+// both), with why: those no tap of a person's opens, the other devices' own, and those that need
+// readings the demo accounts do not hold.
+struct Unopened {
+    const char* screen;
+    bool phones;
+    bool pad;
+    const char* why;
+};
+const Unopened unopenedScreens[] = {
+    {"WhatsNewViewController", true, true,
      "shows on the first launch of a version whose bundle lists new features; this bundle lists none"},
+    {"LikeThisAppViewController", true, true,
+     "a screen of the storyboard with no behaviour of its own that no control or segue leads to"},
+    {"HomeSectionViewController", true, true,
+     "stands in for a home section not yet built; the four sections are, and every title a screen asks for "
+     "has a screen of its own"},
+    {"iPhoneBootViewController", true, true,
+     "shows at the launch until the home screen is ready, before any tap"},
+    {"DailyForecastViewController", true, true,
+     "shows by itself over the home screen at the day's first launch (the launches before the walk's met "
+     "it)"},
+    {"ReadingPhotoViewController", true, true,
+     "a client's own reading whose reader asked for a photo; the walk is signed in as the demo reader, whose "
+     "own readings are the sample's"},
+    {"ReadingPopUpViewController", true, true,
+     "tells a client that the reader asked for a spread; the demo reader's own readings are the sample's"},
+    {"TarotReadingResponseViewController", true, true,
+     "a client's reply to a question or an interpretation of the reader's; the demo reader's own readings "
+     "are the sample's"},
+    {"ReadingImageViewController", true, true,
+     "a picture attached to a reading; the demo readings hold none"},
+    {"AdditionalEntryViewController", true, true,
+     "the reader's answer to a client's feedback on an interpretation; the demo client's readings are new"},
+    {"SpreadWithReadingsViewController", true, true,
+     "the readings ordered for a saved spread, from its readers; no spread of the container has one"},
+    {"HomePageViewController", true, false, "iPad's home screen"},
+    {"iPhoneHomeScreenViewController", false, true, "the phones' home screen"},
+    {"DeckDetailViewController", true, false, "a pane of iPad's split view, beside a deck"},
+    {"InstalledDecksDetailViewController", true, false, "a pane of iPad's split view, beside the decks"},
+    {"SuiteDetailViewController", true, false, "a pane of iPad's split view, beside a suit"},
+    {"TarotStoreDetailHomeViewController", true, false, "a pane of iPad's split view, beside the deck shop"},
+    {"ShuffledDeckMasterViewController", true, false, "the list beside iPad's card picker"},
+    {"SpreadMasterViewController", true, false, "the list beside iPad's spread"},
+    {"SpreadTemplatePreViewController", true, false,
+     "a pane of iPad's split view, beside a spread's question"},
+    {"ReaderIntroTestimonialsViewController", true, false, "a pane of iPad's split view, beside a reader"},
+    {"CardFullScreenDetailViewController", true, false, "iPad's full screen card, beside a list"},
+    {"DeckInfoDetailViewController", true, false,
+     "a shop deck's web page, which iPad shows beside the deck; the phones' deck page has no row for it"},
+    {"CardFullScreenViewController", false, true,
+     "the phones' full screen card; iPad shows it beside the list"},
+    {"SpreadNotesViewController", false, true,
+     "the phones' notes page; iPad opens a spread's notes in their editor"},
+    {"TarotReaderIntroViewController", false, true,
+     "the phones' page of a reader's video; iPad shows it with the testimonials beside the profile"},
+    {"ClientTestimonialsViewController", false, true,
+     "the phones' page of a reader's testimonials; iPad shows them with the video beside the profile"},
 };
 
 // Prints each step's first tap (median and longest of the launches) with the screens it showed,
@@ -667,8 +925,12 @@ std::size_t reportFirstTaps(const std::string& device, const FirstTaps& taps, do
                         std::back_inserter(missing));
     std::printf("Screens opened on %s: %zu of the app's %zu; not opened (%zu): %s\n", device.c_str(),
                 screens.size() - missing.size(), screens.size(), missing.size(), joined(missing).c_str());
-    for (const auto& [screen, why] : unreachableScreens) {
-        std::printf("  not reached by taps: %s: %s\n", screen.c_str(), why.c_str());
+    const bool pad = device == "ipad";
+    for (const Unopened& unopened : unopenedScreens) {
+        if ((pad ? unopened.pad : unopened.phones) &&
+            std::find(missing.begin(), missing.end(), unopened.screen) != missing.end()) {
+            std::printf("  not opened: %s: %s\n", unopened.screen, unopened.why);
+        }
     }
     std::fflush(stdout);
     return missing.size();
@@ -677,12 +939,14 @@ std::size_t reportFirstTaps(const std::string& device, const FirstTaps& taps, do
 // The taps of a walk through the real screens, over the page's wire, on the full container
 // signed in to the demo reader's account, on a device (0: iPhone 5, 1: iPhone 4, 2: iPad) against
 // the service's stand-in, which offers the shop's decks, the readers and their packages, and holds
-// a reading the demo client ordered from that reader: the first walk of each launch meets every
+// two readings the demo client ordered from that reader: the first walk of each launch meets every
 // screen for the first time (first_open_max_ms, goal 16 ms: pictures may come after the rows), the
-// later walk as the screens are again (p50_ms; p99_ms, goal 8 ms). Each iteration is a launch of its
-// own, restored from a copy when the argument says. Each step's first taps and the app's screens
-// the walk did not open are printed (screens_not_opened, the app's own ones no tap reaches among
-// them); load_1min is the machine's load as the walks end.
+// later walk of the launch that keeps what is held meets them again (p50_ms; p99_ms, goal 8 ms).
+// Each iteration is the launch that keeps what is held, on a restored copy when the argument says,
+// then the launch that changes it, on a fresh copy and a stand-in of its own. Each step's first
+// taps and the app's screens the walk did not open are printed, with why where it is known
+// (screens_not_opened, the app's own ones no tap reaches among them); load_1min is the machine's load
+// as the walks end.
 void BM_TapsOnRealScreens(benchmark::State& state) {
     constexpr int walksPerLaunch = 2;
     const auto& shape = container(1000, true, 8, SignedIn::AsReader);
@@ -693,37 +957,50 @@ void BM_TapsOnRealScreens(benchmark::State& state) {
         state.SkipWithError("the service's stand-in did not start");
         return;
     }
-    static const bool ordered = orderDemoReading(service);
+    static const bool ordered = orderDemoReadings(service);
     if (!ordered) {
-        state.SkipWithError("the service's stand-in refused the demo client's reading");
+        state.SkipWithError("the service's stand-in refused the demo client's readings");
         return;
     }
-    const std::vector<std::string> options{"--device", device.option, "--service", service};
-    warmUp(shape.root(), options);
-    warmUp(shape.root(), options);
+    warmUp(shape.root(), {"--device", device.option, "--service", service});
+    warmUp(shape.root(), {"--device", device.option, "--service", service});
     FirstTaps firstTaps;
     Met later;
     for (auto _ : state) {
-        const auto copy = restored ? std::make_unique<test_support::RestoredCopy>(shape.root()) : nullptr;
-        const Launch app = launchAndStop(
-            appOn(copy ? copy->root() : shape.root(), options), showsHome, [&](const Served& served) {
-                for (int round = 0; round < walksPerLaunch; ++round) {
-                    Met met;
-                    if (std::string failure = walk(served, device.roads, round == 0 ? &met : &later);
-                        !failure.empty()) {
-                        return failure;
+        Met first;
+        std::optional<double> toHome;
+        for (const WalkedLaunch& walked : device.launches) {
+            // A launch that keeps what the container holds walks twice: the later walk meets its
+            // screens again.
+            const int walks = walked.changesData ? 1 : walksPerLaunch;
+            const auto copy = restored || walked.changesData
+                                  ? std::make_unique<test_support::RestoredCopy>(shape.root())
+                                  : nullptr;
+            const auto ownService = walked.changesData ? std::make_unique<ServiceStandIn>() : nullptr;
+            if (ownService && !orderDemoReadings(ownService->address())) {
+                state.SkipWithError("a stand-in of the walk's own refused the demo client's readings");
+                return;
+            }
+            const std::vector<std::string> options{"--device", device.option, "--service",
+                                                   ownService ? ownService->address() : service};
+            const Launch app = launchAndStop(
+                appOn(copy ? copy->root() : shape.root(), options), showsHome, [&](const Served& served) {
+                    for (int round = 0; round < walks; ++round) {
+                        if (std::string failure = walk(served, walked.roads, round == 0 ? &first : &later);
+                            !failure.empty()) {
+                            return failure;
+                        }
                     }
-                    if (round == 0) {
-                        firstTaps.add(met);
-                    }
-                }
-                return std::string();
-            });
-        if (!app.failure.empty()) {
-            state.SkipWithError(("the app on " + std::string(device.option) + " " + app.failure).c_str());
-            return;
+                    return std::string();
+                });
+            if (!app.failure.empty()) {
+                state.SkipWithError(("the app on " + std::string(device.option) + " " + app.failure).c_str());
+                return;
+            }
+            toHome = toHome.value_or(app.toHome);
         }
-        state.SetIterationTime(app.toHome / 1000);
+        firstTaps.add(first);
+        state.SetIterationTime(toHome.value_or(0) / 1000);
     }
     const double load = loadAverage();
     const std::vector<double> firstOpens = firstTaps.all();
@@ -789,27 +1066,6 @@ std::string twelveMegapixelPhoto() {
         }
     }
     return services::ImageCodec::encode(photo, services::ImageFormat::JPEG, 90).value_or("");
-}
-
-// The index of the alert button titled `title` on the screen; none without such an alert.
-std::optional<long long> alertButtonIndex(const nlohmann::json& node, const std::string& title) {
-    if (node.is_object() && node.value("type", "") == "alert") {
-        long long index = 0;
-        for (const auto& button : node.value("buttons", nlohmann::json::array())) {
-            if (button.is_string() && button.get<std::string>() == title) {
-                return index;
-            }
-            ++index;
-        }
-    }
-    if (node.is_object() || node.is_array()) {
-        for (const auto& child : node) {
-            if (const auto found = alertButtonIndex(child, title)) {
-                return found;
-            }
-        }
-    }
-    return std::nullopt;
 }
 
 // What `lookFor` finds on the screen once it shows there; none after the patience runs out.
