@@ -38,7 +38,11 @@ void SuperSaveSpreadsViewController::groupingButtonSelected() {
     groupSpreads = !groupSpreads;
     titleGroupingButton();
     UserDefaults::saveSavedSpreadsGroupingPref(groupSpreads);
-    setUpTableViewData();
+    // A list opened while the launch still reads the saved spreads has no store yet: it says "Please
+    // wait", and takes its rows in the grouping chosen meanwhile once the store is there.
+    if (tarotSpreads) {
+        setUpTableViewData();
+    }
 }
 
 void SuperSaveSpreadsViewController::setUpTableViewData() {

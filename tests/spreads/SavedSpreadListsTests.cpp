@@ -103,6 +103,20 @@ TEST_F(SavedSpreadListsTest, GroupedRowsCountEachCategoryAndUngroupedRowsListEve
     EXPECT_TRUE(screen->tableView->cellForRowAtIndexPath({0, 0})->imageView()->image());
 }
 
+// The launch reads the saved spreads on a queue: a list opened meanwhile holds no store until it is
+// there, and a person may switch the grouping before then.
+TEST_F(SavedSpreadListsTest, TheGroupingCanBeSwitchedBeforeTheStoreIsThere) {
+    writeSpreads(2);
+    freshStore();
+    auto screen = std::make_shared<SuperSaveSpreadsViewController>();
+    auto driver = show(screen, ui::DeviceKind::IPad);
+    screen->tarotSpreads = nullptr;
+
+    screen->groupingButtonSelected();
+    EXPECT_EQ(screen->groupingButton->title(), "Ungrouped");
+    EXPECT_FALSE(UserDefaults::getSavedSpreadsGroupingPref());
+}
+
 // A forecast's question is its long date: on an iPhone its row shows all of it, also when the list
 // was first shown grouped and its rows are cells the category rows left.
 TEST_F(SavedSpreadListsTest, ALongDateShowsWholeInTheUngroupedListOnIPhones) {
