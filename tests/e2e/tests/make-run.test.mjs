@@ -47,7 +47,8 @@ test('make run stops the app, the stand-in and the widget when make alone gets S
     });
 
     process.kill(make.pid, 'SIGINT');
-    const stopped = await Promise.race([exited, new Promise((resolve) => setTimeout(() => resolve(null), 30000))]);
+    // The limit's timer must not keep the test file running once make has stopped.
+    const stopped = await Promise.race([exited, new Promise((resolve) => setTimeout(() => resolve(null), 30000).unref())]);
     assert.ok(stopped, 'make stops');
     for (let wait = 0; wait < 100 && groupAlive(make.pid); wait += 1) await new Promise((r) => setTimeout(r, 100));
     assert.ok(!groupAlive(make.pid), 'nothing make started is left running');
