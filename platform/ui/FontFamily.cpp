@@ -25,6 +25,10 @@ void FontFamily::readAhead() const {
         for (std::size_t index = 0; index < fontWeightCount; ++index) {
             typeface(static_cast<FontWeight>(index));
         }
+        // The bars' pictograms (the phones' bin beside a spread's share) are measured in the emoji
+        // font, whose eleven megabytes are a long read on a busy machine. The fallback font stays
+        // unread until a script only it has comes along.
+        emoji();
     });
 }
 

@@ -22,9 +22,10 @@ class FontFamily {
     static const FontFamily& system();
 
     const Typeface& typeface(FontWeight weight) const;
-    // Reads the weights not yet read on a queue of their own, once the first screen is up: the
-    // first alert or bold title a tap shows then finds its weight read instead of reading it
-    // while the person waits. A weight asked for meanwhile waits only for its own read.
+    // Reads the weights and the emoji font not yet read on a queue of their own, once the first
+    // screen is up: the first alert, bold title or bar pictogram a tap shows then finds its file
+    // read instead of reading it while the person waits. A file asked for meanwhile waits only for
+    // its own read.
     void readAhead() const;
     const Typeface& emoji() const;
     const Typeface& fallback() const;

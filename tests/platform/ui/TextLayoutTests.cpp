@@ -129,6 +129,15 @@ TEST(TextMetrics, AWeightAskedForOnSeveralThreadsAtOnceIsReadOnce) {
     }
 }
 
+// The emoji font is read ahead on the fonts' queue once the first screen is up; a bar's pictogram
+// measured on the main thread while that read is under way waits for the one file and measures as
+// the page draws it.
+TEST(TextMetrics, APictogramMeasuredWhileTheEmojiFontIsReadAheadGetsItsWidth) {
+    FontFamily::system().readAhead();
+    const Font font("HelveticaNeue", 17);
+    EXPECT_NEAR(font.widthOfText("\U0001F5D1"), 21.211, 0.05);
+}
+
 TEST(TextMetrics, NamesGiveTheWeight) {
     struct Case {
         const char* name;
