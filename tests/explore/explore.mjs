@@ -338,7 +338,7 @@ async function inTurns(next, work) {
   const worker = async () => {
     for (let item = next(); item !== undefined; item = next()) await work(item);
   };
-  await Promise.all(Array.from({ length: Math.max(1, Number(options.jobs)) }, worker));
+  await Promise.all(Array.from({ length: Math.max(1, Number(options.jobs) || 1) }, worker));
 }
 
 // The walks of the run in turn, seed after seed and device after device; with a time limit the seeds
