@@ -78,6 +78,11 @@ Container::path Container::iCloudMarker() const {
     return rootPath / ".iCloudSignedIn";
 }
 
+Container::Location Container::location() const {
+    std::lock_guard lock(mutex);
+    return {rootPath, bundlePath, access};
+}
+
 Container::path Container::root() const {
     return folder({});
 }

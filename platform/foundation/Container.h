@@ -22,9 +22,19 @@ class Container {
     // leaves a container without that folder as it found it.
     enum class Access { ReadWrite, ReadOnly };
 
+    // Where a container points, as setShared takes it.
+    struct Location {
+        path root;
+        path bundle;
+        Access access = Access::ReadWrite;
+    };
+
     static Container& shared();
     // Points the shared container at `root` and the bundle at `bundle` (app start-up, tests).
     static void setShared(path root, path bundle, Access access = Access::ReadWrite);
+
+    // Read without making the root, so a place pointed at can be put back as it was.
+    Location location() const;
 
     path root() const;
     path documents() const;

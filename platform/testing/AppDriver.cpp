@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
-#include "platform/foundation/Preferences.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/NotificationScheduler.h"
 #include "platform/ui/Button.h"
@@ -97,11 +96,9 @@ AppDriver::AppDriver(std::shared_ptr<ui::ApplicationDelegate> delegate, DriverOp
     : ownedContainer_(options.container.empty() ? std::make_unique<TemporaryFolder>("morvane-driver")
                                                 : nullptr),
       container_(ownedContainer_ ? ownedContainer_->path() : options.container),
-      app_(startApplication(std::move(delegate), options)), events_(*app_) {
-    auto bundle = options.bundle.empty() ? foundation::Container::shared().bundleResources() : options.bundle;
-    foundation::Container::setShared(container_, bundle);
-    foundation::Preferences::resetAll();
-}
+      app_(startApplication(std::move(delegate), options)), events_(*app_),
+      containerScope_(container_, options.bundle.empty() ? foundation::Container::shared().bundleResources()
+                                                         : options.bundle) {}
 
 AppDriver::~AppDriver() {
     services::NotificationScheduler::shared().stop();
@@ -110,7 +107,6 @@ AppDriver::~AppDriver() {
     foundation::RunLoop::main().runUntilIdle();
     app_.reset();
     foundation::RunLoop::main().reset();
-    foundation::Preferences::resetAll();
 }
 
 // As on a device, notifications that came due before the launch wait as banners.

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Json.h"
+#include "platform/testing/SharedContainerScope.h"
 #include "platform/testing/TemporaryFolder.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -99,6 +100,7 @@ class AppDriver {
     std::filesystem::path container_;
     std::unique_ptr<ui::Application> app_;
     ui::EventDispatcher events_;
+    SharedContainerScope containerScope_;
     std::string lastError_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/testing/SharedContainerScope.h"
 #include "platform/testing/TemporaryFolder.h"
 
 #include <filesystem>
@@ -9,12 +10,10 @@ namespace testing {
 
 // The app's shared container pointed at a fresh temporary folder for one test: the container in
 // its `data/` folder and the bundle of resources of the caller's choice (an empty `Morvane.bundle`
-// folder of its own when none is given). The preference stores forget the previous container when
-// it starts and this one when it ends, so no test sees another's settings. Main thread.
+// folder of its own when none is given), the one it replaced put back when it ends. Main thread.
 class SandboxContainer final {
   public:
     explicit SandboxContainer(std::string_view prefix, const std::filesystem::path& bundle = {});
-    ~SandboxContainer();
     SandboxContainer(const SandboxContainer&) = delete;
     SandboxContainer& operator=(const SandboxContainer&) = delete;
 
@@ -26,6 +25,7 @@ class SandboxContainer final {
   private:
     TemporaryFolder folder_;
     std::filesystem::path bundle_;
+    SharedContainerScope scope_;
 };
 
 } // namespace testing

@@ -44,6 +44,7 @@ void AppShellTest::start(ui::DeviceKind device, const std::filesystem::path& bun
     options.now = startDate();
     options.bundle = bundle.empty() ? std::filesystem::path(test_paths::bundleDir()) : bundle;
     delegate = std::make_shared<AppDelegate>();
+    driver.reset();
     driver = std::make_unique<testing::AppDriver>(delegate, options);
 }
 

@@ -55,6 +55,7 @@ class CardViewerTest : public testing::Test {
         options.container = foundation::Container::shared().root();
         options.bundle = test_paths::bundleDir();
         options.device = device;
+        driver.reset();
         driver = std::make_unique<testing::AppDriver>(std::make_shared<testing::SingleScreenDelegate>(
                                                           std::make_shared<ui::NavigationController>(viewer)),
                                                       options);

@@ -819,6 +819,7 @@ TEST_F(MarketplaceScreensTest, AShopDecksVideoRowPlaysItsVideo) {
         options.orientation =
             pad ? ui::InterfaceOrientation::LandscapeLeft : ui::InterfaceOrientation::Portrait;
         options.bundle = test_paths::bundleDir();
+        driver.reset();
         driver = std::make_unique<testing::AppDriver>(
             std::make_shared<testing::SingleScreenDelegate>(
                 pad ? std::static_pointer_cast<ui::ViewController>(split) : navigation),

@@ -32,6 +32,7 @@ void ServiceTest::show(std::shared_ptr<ui::ViewController> root, ui::DeviceKind 
     options.device = device;
     options.orientation = heldAs;
     options.bundle = test_paths::bundleDir();
+    driver.reset();
     driver =
         std::make_unique<testing::AppDriver>(std::make_shared<testing::SingleScreenDelegate>(root), options);
     if (prepare) {

@@ -622,6 +622,7 @@ TEST_F(DeckShopTest, OnIPadTheShelfShowsTheOfferedCoversAndOpensADeckPage) {
     options.device = ui::DeviceKind::IPad;
     options.orientation = ui::InterfaceOrientation::LandscapeLeft;
     options.bundle = test_paths::bundleDir();
+    driver.reset();
     driver =
         std::make_unique<testing::AppDriver>(std::make_shared<testing::SingleScreenDelegate>(split), options);
     HelpPopUpViewController::setPageHelperHasBeenSeen("DeckShop");

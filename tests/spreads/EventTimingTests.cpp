@@ -60,6 +60,7 @@ class EventTimingScreenTest : public SpreadStoreTest {
         options.device = device;
         options.now = localDate("2017-06-14 10:00:00");
         options.container = foundation::Container::shared().root();
+        driver.reset();
         driver = std::make_unique<testing::AppDriver>(
             std::make_shared<testing::SingleScreenDelegate>(navigation), options);
         driver->launch();

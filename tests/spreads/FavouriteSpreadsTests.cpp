@@ -42,6 +42,7 @@ class FavouriteSpreadsTest : public SpreadStoreTest {
         options.device = ui::DeviceKind::IPhone4;
         options.now = localDate("2017-06-14 10:00:00");
         options.container = foundation::Container::shared().root();
+        driver.reset();
         driver = std::make_unique<testing::AppDriver>(
             std::make_shared<testing::SingleScreenDelegate>(navigation), options);
     }

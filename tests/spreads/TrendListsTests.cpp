@@ -78,6 +78,7 @@ class TrendListsTest : public SpreadStoreTest {
         }
         options.now = localDate("2017-06-14 10:00:00");
         options.container = foundation::Container::shared().root();
+        driver.reset();
         driver = std::make_unique<testing::AppDriver>(
             std::make_shared<testing::SingleScreenDelegate>(navigation), options);
         driver->launch();

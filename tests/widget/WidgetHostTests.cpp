@@ -14,6 +14,7 @@ class WidgetHostTest : public testing::Test {
         testing::DriverOptions options;
         options.now = WidgetSandbox::local(localTime);
         options.container = sandbox.root();
+        driver.reset();
         driver = std::make_unique<testing::AppDriver>(std::make_shared<TodayWidgetHost>(), options);
         driver->launch();
     }

@@ -445,6 +445,7 @@ TEST_F(DeckBrowserTest, IPadBrowsesFromTheCoverGridToACardThroughTheDetailPane) 
     options.orientation = ui::InterfaceOrientation::LandscapeLeft;
     options.container = folder.root() / "data";
     options.bundle = bundle;
+    driver.reset();
     driver =
         std::make_unique<testing::AppDriver>(std::make_shared<testing::SingleScreenDelegate>(split), options);
     driver->launch();

@@ -84,6 +84,7 @@ class DeckEditorTest : public testing::Test {
             root =
                 std::make_shared<ui::SplitViewController>(navigation, std::make_shared<ui::ViewController>());
         }
+        driver.reset();
         driver = std::make_unique<testing::AppDriver>(std::make_shared<testing::SingleScreenDelegate>(root),
                                                       options);
         driver->launch();
