@@ -54,3 +54,27 @@ TEST(AppDriver, FindsByNameBeforeTextAndMovesTheClock) {
     }
     EXPECT_FALSE(std::filesystem::exists(container)) << "the temporary container goes with the driver";
 }
+
+// Stores ask the shared container for their folders long after a driver is gone: they must not
+// make its removed folder again, nor reach the user's own app data.
+TEST(AppDriver, PutsBackTheContainerItReplaced) {
+    const auto before = foundation::Container::shared().location().root;
+    const auto temporaries = std::filesystem::temp_directory_path();
+    EXPECT_TRUE(std::filesystem::equivalent(before.parent_path(), temporaries))
+        << "the test process runs on a temporary container";
+    std::filesystem::path container;
+    {
+        testing::AppDriver first(
+            std::make_shared<testing::SingleScreenDelegate>(std::make_shared<TimerScreen>()));
+        {
+            testing::AppDriver second(
+                std::make_shared<testing::SingleScreenDelegate>(std::make_shared<TimerScreen>()));
+            container = second.containerRoot();
+        }
+        EXPECT_TRUE(
+            std::filesystem::equivalent(foundation::Container::shared().root(), first.containerRoot()));
+    }
+    EXPECT_EQ(foundation::Container::shared().location().root, before);
+    foundation::Container::shared().documents();
+    EXPECT_FALSE(std::filesystem::exists(container));
+}
