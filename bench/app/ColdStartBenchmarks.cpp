@@ -1113,10 +1113,10 @@ std::size_t reportFirstTaps(const std::string& device, const FirstTaps& taps, do
 // (first_open_max_ms, goal 16 ms: pictures may come after the rows), the later walk of the launch
 // that keeps what is held meets them again (p50_ms; p99_ms, goal 8 ms). Each iteration is the launch
 // that keeps what is held, on a restored copy when the argument says, then the launch that changes
-// it, then the demo client's launch on the container signed in to the client's account, whose
-// stand-in holds the client's readings in the states its screens need; those two each on a fresh
-// copy and a stand-in of its own. Each step's first taps and the app's screens the walk did not open
-// are printed, with why where it is known (screens_not_opened, the app's own ones no tap reaches
+// it, then (where the container is kept) the demo client's launch on the container signed in to the
+// client's account, whose stand-in holds the client's readings in the states its screens need; those
+// two each on a fresh copy and a stand-in of its own. Each step's first taps and the app's screens the walk
+// did not open are printed, with why where it is known (screens_not_opened, the app's own ones no tap reaches
 // among them); load_1min is the machine's load as the walks end.
 void BM_TapsOnRealScreens(benchmark::State& state) {
     constexpr int walksPerLaunch = 2;
@@ -1135,16 +1135,24 @@ void BM_TapsOnRealScreens(benchmark::State& state) {
     const auto shapeFor = [](SignedIn account) -> const FullContainer& {
         return container(1000, true, 8, account);
     };
-    for (const SignedIn account : {SignedIn::AsReader, SignedIn::AsClient}) {
+    const auto warmUpFor = [&](SignedIn account) {
         warmUp(shapeFor(account).root(), {"--device", device.option, "--service", service});
         warmUp(shapeFor(account).root(), {"--device", device.option, "--service", service});
-    }
+    };
+    warmUpFor(SignedIn::AsReader);
+    // Only copies of the client's container are launched: once warmed up, it stays as it is.
+    [[maybe_unused]] static const bool clientWarmedUp = (warmUpFor(SignedIn::AsClient), true);
     FirstTaps firstTaps;
     Met later;
     for (auto _ : state) {
         Met first;
         std::optional<double> toHome;
         for (const WalkedLaunch& walked : device.launches) {
+            // The client's launch is on a fresh copy either way and meets the same as where the reader's
+            // container is kept: it is walked there only.
+            if (restored && walked.account == SignedIn::AsClient) {
+                continue;
+            }
             const auto& shape = shapeFor(walked.account);
             // A launch that keeps what the container holds walks twice: the later walk meets its
             // screens again.
@@ -1186,6 +1194,12 @@ void BM_TapsOnRealScreens(benchmark::State& state) {
     state.counters["p50_ms"] = medianOf(later.answers);
     state.counters["screens_not_opened"] =
         static_cast<double>(reportFirstTaps(device.option, firstTaps, load));
+    if (restored) {
+        std::printf(
+            "  not opened: the client's reading screens: the demo client's launch is walked where the "
+            "container is kept (restored:0)\n");
+        std::fflush(stdout);
+    }
     state.counters["load_1min"] = load;
     Goals goals(state);
     goals.add("first_open_max_ms", *std::max_element(firstOpens.begin(), firstOpens.end()), 16);
