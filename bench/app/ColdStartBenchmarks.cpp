@@ -101,27 +101,33 @@ std::string screenOf(int port) {
     return request(port, "GET", "/api/screen");
 }
 
-// The id of the first view in an encoded screen named, or showing the text or title, `key`; a hidden
-// view and what it holds take no touch.
-std::optional<long long> viewID(const nlohmann::json& node, const std::string& key) {
+// The first view in an encoded screen named, or showing the text or title, `key`; a hidden view and
+// what it holds take no touch.
+const nlohmann::json* findView(const nlohmann::json& node, const std::string& key) {
     if (node.is_object()) {
         if (node.value("hidden", false)) {
-            return std::nullopt;
+            return nullptr;
         }
         for (const char* field : {"name", "text", "title"}) {
             if (node.value(field, "") == key && node.contains("id")) {
-                return node["id"].get<long long>();
+                return &node;
             }
         }
     }
     if (node.is_object() || node.is_array()) {
         for (const auto& child : node) {
-            if (const auto found = viewID(child, key)) {
+            if (const auto* found = findView(child, key)) {
                 return found;
             }
         }
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+// The id of that view.
+std::optional<long long> viewID(const nlohmann::json& node, const std::string& key) {
+    const auto* found = findView(node, key);
+    return found ? std::optional((*found)["id"].get<long long>()) : std::nullopt;
 }
 
 // A running program serving a device page, from its start.
@@ -198,26 +204,29 @@ std::optional<long long> alertButtonIndex(const nlohmann::json& node, const std:
     return std::nullopt;
 }
 
-// The id of the first view named or showing one of `keys` ("Grouped|Ungrouped": either).
-std::optional<long long> viewIDOfAny(const nlohmann::json& node, const std::string& keys) {
+// The first view named or showing one of `keys` ("Grouped|Ungrouped": either).
+const nlohmann::json* findViewOfAny(const nlohmann::json& node, const std::string& keys) {
     for (std::size_t start = 0; start <= keys.size();) {
         const std::size_t end = std::min(keys.find('|', start), keys.size());
-        if (const auto found = viewID(node, keys.substr(start, end - start))) {
+        if (const auto* found = findView(node, keys.substr(start, end - start))) {
             return found;
         }
         start = end + 1;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 // One step of a walk, as the page sends it: a tap on the view named or showing `key`, another
 // event for it (the choice of a table's row, a scroll), or the choice of the alert button titled
 // `key`. When `reveal` is given and the view does not show, the view named `reveal` is tapped first
-// to bring it (the spread's ☰, which shows its bars, as they hide a while after they show).
+// to bring it (the spread's ☰, which shows its bars, as they hide a while after they show). When
+// `ready` is given, the step waits until it holds for the view (a picture that takes a tap once it
+// has come).
 struct Step {
     std::string key;
     nlohmann::json event = {{"type", "tap"}};
     std::string reveal;
+    bool (*ready)(const nlohmann::json& view) = nullptr;
 
     Step(const char* view) : key(view) {}
     Step(const char* view, nlohmann::json sent) : key(view), event(std::move(sent)) {}
@@ -237,11 +246,27 @@ Step chooses(const char* title) {
     return Step(title, {{"type", "alert"}});
 }
 
-// The spread's Save, in its bar, which goes back to the tarot menu.
+// The spread's `button` in its bars (Save goes back to the tarot menu).
+Step inSpreadBars(const char* button) {
+    Step step(button);
+    step.reveal = "navControlButton";
+    return step;
+}
+
 Step spreadSave() {
-    Step save("Save");
-    save.reveal = "navControlButton";
-    return save;
+    return inSpreadBars("Save");
+}
+
+// A picture of a reading's conversation, tapped once it has come: its bubble then takes the
+// picture's proportions (the photographs sent in the walk are wider than tall) in place of the
+// placeholder's square, and a tap on it opens it.
+Step arrivedPicture() {
+    Step picture("readingPicture");
+    picture.ready = [](const nlohmann::json& view) {
+        const auto& frame = view["frame"];
+        return frame.is_array() && frame.size() == 4 && frame[2] != frame[3];
+    };
+    return picture;
 }
 
 const nlohmann::json firstRow = {{"type", "select"}, {"section", 0}, {"row", 0}};
@@ -300,7 +325,9 @@ std::string takeWhenShown(const Served& served, const Step& step, Met* met = nul
             if (holdsShown(parsed, "progressOverlay")) {
                 return false;
             }
-            id = viewIDOfAny(parsed, step.key);
+            const auto* view = findViewOfAny(parsed, step.key);
+            id = view && (!step.ready || step.ready(*view)) ? std::optional((*view)["id"].get<long long>())
+                                                            : std::nullopt;
             if (const auto revealing =
                     id || step.reveal.empty() ? std::nullopt : viewID(parsed, step.reveal)) {
                 request(served.port, "POST", "/api/event",
@@ -353,7 +380,7 @@ std::string backHome(const Served& served, Met* met) {
         // again.
         takeWhenShown(served, Step("backButton|Home"), met);
     }
-    return "did not come back to its home screen";
+    return "did not come back to its home screen from " + joined(shownScreens(screenOf(served.port)));
 }
 
 // Takes the steps of each road from the home screen and, unless told otherwise, comes back to it
@@ -388,14 +415,23 @@ std::string visitFiveScreens(const Served& served) {
 
 using Roads = std::vector<std::vector<Step>>;
 
+// The service's accounts a container may be signed in to, as the stand-in's demo content has them.
+enum class SignedIn { No, AsReader, AsClient };
+
+const FullContainer::Contents::Account demoReader{"isolde@morvane.test", "starlight-demo", "2,10"};
+const FullContainer::Contents::Account demoClient{"client@morvane.test", "moonlight-demo", "2"};
+
 // A launch of a walk: its roads, and whether they change what the container or the service holds
 // (a drawn spread is saved and counted in the statistics, an editor keeps what it was given, a
-// logout forgets the account, the reader's draft of an interpretation is synced); such a launch
-// starts on a fresh copy of the container and a stand-in of its own, so that every launch of it
-// meets the same spreads, statistics, account and readings as the first.
+// logout forgets the account, the reader's draft of an interpretation is synced, a reading is
+// ordered); such a launch starts on a fresh copy of the container and a stand-in of its own, so that
+// every launch of it meets the same spreads, statistics, account and readings as the first. The
+// container is signed in to the demo reader's account, or to the demo client's for the client's
+// own readings.
 struct WalkedLaunch {
     Roads roads;
     bool changesData = false;
+    SignedIn account = SignedIn::AsReader;
 };
 
 // A device the taps are walked on, with the launches of its walk.
@@ -407,12 +443,18 @@ struct WalkedDevice {
 // Where the tarot menu shows its service rows on every device.
 const Step menuMiddle("tarotMenuTable", {{"type", "scroll"}, {"x", 0}, {"y", 250}});
 
-// The road to the first of the two readings the demo client ordered, which the walk leaves new, then
-// `steps` on it.
-std::vector<Step> onClientReading(const std::vector<Step>& steps) {
-    std::vector<Step> road{"tarotButton", menuMiddle, "My Clients", "Nora (New)"};
+// The road to the reader's first reading of the demo client's in the state `row` tells ("Nora (New)":
+// the first of the two the client ordered, which the walk leaves new), then `steps` on it.
+std::vector<Step> onClientReading(const std::vector<Step>& steps, const char* row = "Nora (New)") {
+    std::vector<Step> road{"tarotButton", menuMiddle, "My Clients", row};
     road.insert(road.end(), steps.begin(), steps.end());
     return road;
+}
+
+// The same on the reading the client answered after its interpretation, which waits for the reader's
+// answer to that feedback.
+std::vector<Step> onFeedbackReading(const std::vector<Step>& steps) {
+    return onClientReading(steps, "Nora (Feedback)");
 }
 
 // A launch that keeps what the user and the service hold: every screen a walk from the home screen
@@ -530,17 +572,47 @@ Roads changingRoads(Roads deviceRoads) {
     return roads;
 }
 
+// A launch signed in as the demo client, on the readings its own stand-in holds for it
+// (`setUpClientReadings`): My Readings opens the reading whose reader asked for a photo, with the
+// photo's screen (left by Cancel), the one whose reader asked a question, with the reply's editor, and
+// the one the client sent a photo in, with the photo full size once it has come (left by its Done on
+// iPad, where it is presented, by the back button on the phones); then a drawn spread is ordered from
+// its reader (`toReader`: the device's road from the spread to the reader's profile), its question
+// written in the reading's pop-up (the spread's own, kept by Done), and the spread's readers open as
+// its readings (`backToReadings`: the device's road there from the profile).
+WalkedLaunch clientLaunch(const std::vector<Step>& toReader, const std::vector<Step>& backToReadings) {
+    const auto reading = [](const char* row, std::initializer_list<Step> steps) {
+        std::vector<Step> road{"tarotButton", menuMiddle, "My Readings", row};
+        road.insert(road.end(), steps);
+        return road;
+    };
+    std::vector<Step> ordered = toReader;
+    ordered.insert(ordered.end(), {"Request Reading", chooses("OK"), "Done", chooses("OK")});
+    ordered.insert(ordered.end(), backToReadings.begin(), backToReadings.end());
+    ordered.insert(ordered.end(), {"backButton", spreadSave()});
+    std::vector<Step> road = drawnThen({});
+    road.insert(road.end(), ordered.begin(), ordered.end());
+    return {{reading("Status: Media Required", {"Photo", "Cancel"}),
+             reading("Status: Question Required", {"Reply"}),
+             reading("Status: Assigned to Reader", {arrivedPicture(), "Done|backButton"}), road},
+            true,
+            SignedIn::AsClient};
+}
+
 const std::vector<WalkedDevice>& walkedDevices() {
     static const std::vector<WalkedDevice> devices = [] {
         const Step forecastMiddle("forecastTable", {{"type", "scroll"}, {"x", 0}, {"y", 300}});
         Roads roads = keepingRoads();
-        // The phones show a reader's video and testimonials from rows of the profile; iPad shows them
-        // beside it.
+        // The phones show a reader's introduction, with its video from the bar, and testimonials from
+        // rows of the profile; iPad shows them beside it, the video in a popover from the bar left by
+        // the back button beneath it. The container's user has seen the video play by itself.
         auto phoneRoads = roads;
-        for (const char* row : {"Introduction", "Testimonials"}) {
-            phoneRoads.push_back(
-                {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", Step("profileTable", toTheEnd), row});
-        }
+        const Step profileEnd("profileTable", toTheEnd);
+        phoneRoads.push_back(
+            {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Introduction", "Video"});
+        phoneRoads.push_back(
+            {"tarotButton", menuMiddle, "Readers", "Isolde Marrow", profileEnd, "Testimonials"});
+        roads.push_back({"tarotButton", menuMiddle, "Readers", "Isolde Marrow", "Video"});
         // The phones open a client's spread from the reading, and the interpretation's editor from the
         // spread; iPad shows the spread beside the reading, and its interpretation's editor (in a
         // popover from the reading's Edit) keeps what it holds as a draft, so it opens in the launch
@@ -554,6 +626,9 @@ const std::vector<WalkedDevice>& walkedDevices() {
                                {"Reject", rejected, "Cancel"}}) {
             phoneRoads.push_back(onClientReading(road));
         }
+        // The answer to the client's feedback is written from the spread on the phones, in a popover
+        // from the reading's Edit on iPad (which keeps it as a draft).
+        phoneRoads.push_back(onFeedbackReading({"Spread", "Write", "Cancel"}));
         for (auto road : Roads{{"card0"}, {"Question"}, {"Reject", rejected}}) {
             roads.push_back(onClientReading(road));
         }
@@ -582,10 +657,18 @@ const std::vector<WalkedDevice>& walkedDevices() {
                                                                    "Save", "backButton", spreadSave()})}),
                                          true};
         const WalkedLaunch padChanging{
-            changingRoads({drawnThen({"notesCell", "Save", spreadSave()}), onClientReading({"Edit"})}), true};
-        return std::vector<WalkedDevice>{{"iphone5", {{phoneRoads}, phoneChanging}},
-                                         {"iphone4", {{phoneRoads}, phoneChanging}},
-                                         {"ipad", {{roads}, padChanging}}};
+            changingRoads({drawnThen({"notesCell", "Save", spreadSave()}), onClientReading({"Edit"}),
+                           onFeedbackReading({"Edit"})}),
+            true};
+        // The client's spread is ordered from its bar on the phones, and its readings open from there;
+        // on iPad from the list beside it.
+        const WalkedLaunch phoneClient = clientLaunch({inSpreadBars("Readers"), "Isolde Marrow"},
+                                                      {"backButton", "backButton", inSpreadBars("Readers")});
+        const WalkedLaunch padClient = clientLaunch({"tarotReadingsCell", "Isolde Marrow"},
+                                                    {"backButton", "backButton", "tarotReadingsCell"});
+        return std::vector<WalkedDevice>{{"iphone5", {{phoneRoads}, phoneChanging, phoneClient}},
+                                         {"iphone4", {{phoneRoads}, phoneChanging, phoneClient}},
+                                         {"ipad", {{roads}, padChanging, padClient}}};
     }();
     return devices;
 }
@@ -684,12 +767,6 @@ Launch launchDemo() {
         [](const Served&) { return std::string(); });
 }
 
-// The service's accounts a container may be signed in to, as the stand-in's demo content has them.
-enum class SignedIn { No, AsReader };
-
-const FullContainer::Contents::Account demoReader{"isolde@morvane.test", "starlight-demo", "2,10"};
-const FullContainer::Contents::Account demoClient{"client@morvane.test", "moonlight-demo", "2"};
-
 // A container built in a temporary folder of its own, so that benchmark runs side by side keep
 // apart; its restored copies go beside it in that folder.
 struct BuiltContainer {
@@ -714,6 +791,13 @@ const FullContainer& container(std::size_t savedSpreads, bool limitOn, std::size
         if (signedIn == SignedIn::AsReader) {
             contents.account = demoReader;
             contents.fullName = "Isolde Marrow";
+        }
+        if (signedIn == SignedIn::AsClient) {
+            contents.account = demoClient;
+        }
+        // Its user has seen the demo reader's introduction video play by itself the first time.
+        if (signedIn != SignedIn::No) {
+            contents.seenReaderVideos = {"isolde-intro"};
         }
         slot = std::make_unique<BuiltContainer>(contents);
     }
@@ -799,23 +883,119 @@ double percentileOf(std::vector<double> values, double share) {
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
-// Two readings the demo client orders from the demo reader (a drawn Past, Present, Future each), as
-// the client's phone sends them to the service: the reader's desk has a client to show, with a
-// reading before the one it opens. False when the service refused one.
-bool orderDemoReadings(const std::string& serviceURL) {
-    const int port = std::atoi(serviceURL.substr(serviceURL.rfind(':') + 1).c_str());
-    for (const char* purchase : {"taps-benchmark-1", "taps-benchmark-2"}) {
-        const std::string fields =
-            "format=raw&option=com_mobileapp&view=reading&task=spreadreading&email=" + demoClient.email +
-            "&password=" + demoClient.password +
-            "&spread=305&reader=1&cards=12%2C-47%2C3&deck=1&pid=" + purchase +
-            "&rquestion=Will+the+move+bring+me+peace%3F";
-        if (!contains(request(port, "POST", "/index.php", fields, "application/x-www-form-urlencoded"),
-                      "\"ok\"")) {
-            return false;
+int portOf(const std::string& serviceURL) {
+    return std::atoi(serviceURL.substr(serviceURL.rfind(':') + 1).c_str());
+}
+
+// A request of the demo client's or reader's phone to the service's stand-in at `serviceURL`, as a
+// form: `fields` after the account's own; the answer, parsed (discarded when there is none).
+nlohmann::json askService(const std::string& serviceURL, const FullContainer::Contents::Account& account,
+                          const std::string& fields) {
+    const std::string form = "format=raw&option=com_mobileapp&email=" + account.email +
+                             "&password=" + account.password + "&" + fields;
+    return nlohmann::json::parse(
+        request(portOf(serviceURL), "POST", "/index.php", form, "application/x-www-form-urlencoded"), nullptr,
+        false);
+}
+
+bool answeredOK(const nlohmann::json& answer) {
+    return answer.is_object() && answer.value("status", "") == "ok";
+}
+
+// A reading the demo client orders from the demo reader (a drawn Past, Present, Future), as the
+// client's phone sends it, `purchase` telling it from others; its id, none when refused.
+std::optional<long long> orderDemoReading(const std::string& serviceURL, const std::string& purchase) {
+    const auto answer = askService(
+        serviceURL, demoClient,
+        "view=reading&task=spreadreading&spread=305&reader=1&cards=12%2C-47%2C3&deck=1&pid=" + purchase +
+            "&rquestion=Will+the+move+bring+me+peace%3F");
+    return answeredOK(answer) && answer.contains("readingID")
+               ? std::optional(answer["readingID"].get<long long>())
+               : std::nullopt;
+}
+
+// The reader's answer `task` ("question", "askphoto"...) with `message` to a reading, as the desk
+// sends it; false when refused.
+bool deskAnswers(const std::string& serviceURL, long long readingID, const std::string& task,
+                 const std::string& message) {
+    return answeredOK(askService(serviceURL, demoReader,
+                                 "view=clients&task=" + task + "&readingID=" + std::to_string(readingID) +
+                                     "&message=" + message));
+}
+
+// The readings of the demo client's that the demo reader's desk shows: two new ones (the walk opens
+// the first; the other is among the client's earlier readings) and one the reader interpreted and the
+// client answered with feedback, which waits for the reader's answer. False when the service refused
+// a step.
+bool setUpDemoDesk(const std::string& serviceURL) {
+    const auto first = orderDemoReading(serviceURL, "taps-benchmark-1");
+    const auto second = orderDemoReading(serviceURL, "taps-benchmark-2");
+    const auto answered = orderDemoReading(serviceURL, "taps-benchmark-3");
+    return first && second && answered &&
+           deskAnswers(serviceURL, *answered, "submit", "The+cards+show+a+calm+home+by+spring.") &&
+           answeredOK(askService(serviceURL, demoClient,
+                                 "view=reading&task=reply&reading_id=" + std::to_string(*answered) +
+                                     "&question=Thank+you%21+Will+it+be+before+the+summer%3F"));
+}
+
+// A photograph of 4:3, as a phone's camera takes one and the client sends it, as JPEG.
+std::string smallPhoto() {
+    services::Bitmap photo(320, 240);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            photo.setPixel(x, y,
+                           {static_cast<std::uint8_t>(x * 255 / photo.width()),
+                            static_cast<std::uint8_t>(y * 255 / photo.height()), 120, 255});
         }
     }
-    return true;
+    return services::ImageCodec::encode(photo, services::ImageFormat::JPEG, 80).value_or("");
+}
+
+// The demo client's photo sent for a reading whose reader asked for one, as the phone sends it;
+// false when refused.
+bool sendClientPhoto(const std::string& serviceURL, long long readingID) {
+    const std::string boundary = "taps-benchmark-photo";
+    std::string body;
+    const auto field = [&](const std::string& name, const std::string& value) {
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
+                value + "\r\n";
+    };
+    for (const auto& [name, value] :
+         std::initializer_list<std::pair<std::string, std::string>>{{"format", "raw"},
+                                                                    {"option", "com_mobileapp"},
+                                                                    {"view", "reading"},
+                                                                    {"task", "photo"},
+                                                                    {"email", demoClient.email},
+                                                                    {"password", demoClient.password},
+                                                                    {"reading", std::to_string(readingID)}}) {
+        field(name, value);
+    }
+    body += "--" + boundary +
+            "\r\nContent-Disposition: form-data; name=\"imagedata\"; filename=\"photo.jpg\"\r\n"
+            "Content-Type: image/jpeg\r\n\r\n" +
+            smallPhoto() + "\r\n--" + boundary + "--\r\n";
+    return answeredOK(nlohmann::json::parse(
+        request(portOf(serviceURL), "POST", "/index.php", body, "multipart/form-data; boundary=" + boundary),
+        nullptr, false));
+}
+
+// The demo client's own readings from the demo reader, each in the state one of the client's screens
+// needs: one whose reader asked for a photo, one whose reader asked a question, and one the client
+// sent a photo in when asked, which is with the reader again. False when the service refused a step.
+bool setUpClientReadings(const std::string& serviceURL) {
+    const auto photoAsked = orderDemoReading(serviceURL, "taps-benchmark-photo");
+    const auto questionAsked = orderDemoReading(serviceURL, "taps-benchmark-question");
+    const auto photoSent = orderDemoReading(serviceURL, "taps-benchmark-sent");
+    return photoAsked && questionAsked && photoSent &&
+           deskAnswers(serviceURL, *photoAsked, "askphoto", "Please+send+a+photo+of+your+left+hand.") &&
+           deskAnswers(serviceURL, *questionAsked, "question", "What+do+you+hope+the+move+brings%3F") &&
+           deskAnswers(serviceURL, *photoSent, "askphoto", "Please+send+a+photo+of+your+new+home.") &&
+           sendClientPhoto(serviceURL, *photoSent);
+}
+
+// What the stand-in holds for the account a launch is signed in to.
+bool setUpReadingsFor(SignedIn account, const std::string& serviceURL) {
+    return account == SignedIn::AsClient ? setUpClientReadings(serviceURL) : setUpDemoDesk(serviceURL);
 }
 
 // Per step of the first walks, in the walk's order: the screens it showed and the page's waits
@@ -846,8 +1026,7 @@ struct FirstTaps {
 };
 
 // The screens a walk does not open on some devices (`pad`: on iPad, `phones`: on the phones, or
-// both), with why: those no tap of a person's opens, the other devices' own, and those that need
-// readings the demo accounts do not hold.
+// both), with why: those no tap of a person's opens and the other devices' own.
 struct Unopened {
     const char* screen;
     bool phones;
@@ -867,20 +1046,6 @@ const Unopened unopenedScreens[] = {
     {"DailyForecastViewController", true, true,
      "shows by itself over the home screen at the day's first launch (the launches before the walk's met "
      "it)"},
-    {"ReadingPhotoViewController", true, true,
-     "a client's own reading whose reader asked for a photo; the walk is signed in as the demo reader, whose "
-     "own readings are the sample's"},
-    {"ReadingPopUpViewController", true, true,
-     "tells a client that the reader asked for a spread; the demo reader's own readings are the sample's"},
-    {"TarotReadingResponseViewController", true, true,
-     "a client's reply to a question or an interpretation of the reader's; the demo reader's own readings "
-     "are the sample's"},
-    {"ReadingImageViewController", true, true,
-     "a picture attached to a reading; the demo readings hold none"},
-    {"AdditionalEntryViewController", true, true,
-     "the reader's answer to a client's feedback on an interpretation; the demo client's readings are new"},
-    {"SpreadWithReadingsViewController", true, true,
-     "the readings ordered for a saved spread, from its readers; no spread of the container has one"},
     {"HomePageViewController", true, false, "iPad's home screen"},
     {"iPhoneHomeScreenViewController", false, true, "the phones' home screen"},
     {"DeckDetailViewController", true, false, "a pane of iPad's split view, beside a deck"},
@@ -903,6 +1068,10 @@ const Unopened unopenedScreens[] = {
      "the phones' page of a reader's video; iPad shows it with the testimonials beside the profile"},
     {"ClientTestimonialsViewController", false, true,
      "the phones' page of a reader's testimonials; iPad shows them with the video beside the profile"},
+    {"NumerologyDetailViewController", false, true,
+     "the phones' page of a spread's day number; iPad shows the number beside the spread"},
+    {"CardGuideEditorViewController", false, true,
+     "the phones' editor of a card's guide; iPad's card viewer edits the guide in place with its Edit"},
 };
 
 // Prints each step's first tap (median and longest of the launches) with the screens it showed,
@@ -939,17 +1108,18 @@ std::size_t reportFirstTaps(const std::string& device, const FirstTaps& taps, do
 // The taps of a walk through the real screens, over the page's wire, on the full container
 // signed in to the demo reader's account, on a device (0: iPhone 5, 1: iPhone 4, 2: iPad) against
 // the service's stand-in, which offers the shop's decks, the readers and their packages, and holds
-// two readings the demo client ordered from that reader: the first walk of each launch meets every
-// screen for the first time (first_open_max_ms, goal 16 ms: pictures may come after the rows), the
-// later walk of the launch that keeps what is held meets them again (p50_ms; p99_ms, goal 8 ms).
-// Each iteration is the launch that keeps what is held, on a restored copy when the argument says,
-// then the launch that changes it, on a fresh copy and a stand-in of its own. Each step's first
-// taps and the app's screens the walk did not open are printed, with why where it is known
-// (screens_not_opened, the app's own ones no tap reaches among them); load_1min is the machine's load
-// as the walks end.
+// three readings the demo client ordered from that reader (two new, one with the client's feedback on
+// its interpretation): the first walk of each launch meets every screen for the first time
+// (first_open_max_ms, goal 16 ms: pictures may come after the rows), the later walk of the launch
+// that keeps what is held meets them again (p50_ms; p99_ms, goal 8 ms). Each iteration is the launch
+// that keeps what is held, on a restored copy when the argument says, then the launch that changes
+// it, then (where the container is kept) the demo client's launch on the container signed in to the
+// client's account, whose stand-in holds the client's readings in the states its screens need; those
+// two each on a fresh copy and a stand-in of its own. Each step's first taps and the app's screens the walk
+// did not open are printed, with why where it is known (screens_not_opened, the app's own ones no tap reaches
+// among them); load_1min is the machine's load as the walks end.
 void BM_TapsOnRealScreens(benchmark::State& state) {
     constexpr int walksPerLaunch = 2;
-    const auto& shape = container(1000, true, 8, SignedIn::AsReader);
     const auto& device = walkedDevices().at(static_cast<std::size_t>(state.range(0)));
     const bool restored = state.range(1) != 0;
     const std::string& service = ServiceStandIn::url();
@@ -957,19 +1127,33 @@ void BM_TapsOnRealScreens(benchmark::State& state) {
         state.SkipWithError("the service's stand-in did not start");
         return;
     }
-    static const bool ordered = orderDemoReadings(service);
-    if (!ordered) {
+    static const bool deskSetUp = setUpDemoDesk(service);
+    if (!deskSetUp) {
         state.SkipWithError("the service's stand-in refused the demo client's readings");
         return;
     }
-    warmUp(shape.root(), {"--device", device.option, "--service", service});
-    warmUp(shape.root(), {"--device", device.option, "--service", service});
+    const auto shapeFor = [](SignedIn account) -> const FullContainer& {
+        return container(1000, true, 8, account);
+    };
+    const auto warmUpFor = [&](SignedIn account) {
+        warmUp(shapeFor(account).root(), {"--device", device.option, "--service", service});
+        warmUp(shapeFor(account).root(), {"--device", device.option, "--service", service});
+    };
+    warmUpFor(SignedIn::AsReader);
+    // Only copies of the client's container are launched: once warmed up, it stays as it is.
+    [[maybe_unused]] static const bool clientWarmedUp = (warmUpFor(SignedIn::AsClient), true);
     FirstTaps firstTaps;
     Met later;
     for (auto _ : state) {
         Met first;
         std::optional<double> toHome;
         for (const WalkedLaunch& walked : device.launches) {
+            // The client's launch is on a fresh copy either way and meets the same as where the reader's
+            // container is kept: it is walked there only.
+            if (restored && walked.account == SignedIn::AsClient) {
+                continue;
+            }
+            const auto& shape = shapeFor(walked.account);
             // A launch that keeps what the container holds walks twice: the later walk meets its
             // screens again.
             const int walks = walked.changesData ? 1 : walksPerLaunch;
@@ -977,8 +1161,8 @@ void BM_TapsOnRealScreens(benchmark::State& state) {
                                   ? std::make_unique<test_support::RestoredCopy>(shape.root())
                                   : nullptr;
             const auto ownService = walked.changesData ? std::make_unique<ServiceStandIn>() : nullptr;
-            if (ownService && !orderDemoReadings(ownService->address())) {
-                state.SkipWithError("a stand-in of the walk's own refused the demo client's readings");
+            if (ownService && !setUpReadingsFor(walked.account, ownService->address())) {
+                state.SkipWithError("a stand-in of the walk's own refused the demo accounts' readings");
                 return;
             }
             const std::vector<std::string> options{"--device", device.option, "--service",
@@ -1010,6 +1194,12 @@ void BM_TapsOnRealScreens(benchmark::State& state) {
     state.counters["p50_ms"] = medianOf(later.answers);
     state.counters["screens_not_opened"] =
         static_cast<double>(reportFirstTaps(device.option, firstTaps, load));
+    if (restored) {
+        std::printf(
+            "  not opened: the client's reading screens: the demo client's launch is walked where the "
+            "container is kept (restored:0)\n");
+        std::fflush(stdout);
+    }
     state.counters["load_1min"] = load;
     Goals goals(state);
     goals.add("first_open_max_ms", *std::max_element(firstOpens.begin(), firstOpens.end()), 16);

@@ -33,8 +33,12 @@ FullContainer::FullContainer(fs::path root, const Contents& contents) : folder(s
     UserDefaults::saveDailyTarotCard(true);
     // Its user has met the guide each screen shows on a first visit.
     for (const char* page : {"Welcome", "Tarot", "Spreads", "CardPicker", "CardGuide", "Decks", "DeckShop",
-                             "DeckCreator", "Forecast", "Numerology", "Readers", "Packages"}) {
+                             "DeckCreator", "Forecast", "Numerology", "Readers", "Packages", "ReplyInReading",
+                             "PhotoForReading", "NewSpreadForReading"}) {
         HelpPopUpViewController::setPageHelperHasBeenSeen(page);
+    }
+    for (const auto& video : contents.seenReaderVideos) {
+        UserDefaults::setReadersVideoHasBeenSeen(video);
     }
     addShopDecks(contents.shopDecks);
     addUserDecks(contents.userDecks);

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Builds the container of a well-used install through the app's own calls: 20 shop decks
 // installed from packages, 10 complete user decks, saved spreads spread over the past year (the
 // newest few forecast spreads of this week and the next), and a year of statistics logs (three
-// draws a day); when asked, the user's name and the service's account it is signed in to. Points
+// draws a day); when asked, the user's name, the service's account it is signed in to and the
+// readers' videos seen. Points
 // Container::shared() at it; the built bundle holds the built-in deck.
 class FullContainer final {
   public:
@@ -27,6 +29,8 @@ class FullContainer final {
         std::optional<Account> account;
         // The user's name, which the numerology screens need beside the birth date.
         std::optional<std::string> fullName;
+        // The readers' introduction videos (by id) that have played by themselves the first time.
+        std::vector<std::string> seenReaderVideos;
     };
 
     FullContainer(std::filesystem::path root, const Contents& contents);
