@@ -200,6 +200,11 @@ DispatchQueue& TarotSpreads::initFilesQueue() {
     return queue;
 }
 
+DispatchQueue& TarotSpreads::writeThroughQueue() {
+    static DispatchQueue queue(foundation::Bundle::main().identifier() + ".spreads.writethrough");
+    return queue;
+}
+
 void TarotSpreads::preloadAtLaunch() {
     // The saved lists title their rows from the templates' index: it is read first, so that the
     // first list opened does not read it on the main thread.
@@ -753,7 +758,7 @@ bool TarotSpreads::saveNew(const std::shared_ptr<TarotSpread>& spread) {
         spread->lastEdit = spread->lastEdit.addingTimeInterval(later);
         spread->filename = filename;
         buildSpreadDictionary(*spread);
-        if (!saveSpread(spread)) {
+        if (!writeSpread(*spread, Write::New)) {
             // Nothing is on disk: the record stays as it came, unstored and out of the list.
             *spread = std::move(unsaved);
             return false;
@@ -775,17 +780,25 @@ bool TarotSpreads::saveSpread(const std::shared_ptr<TarotSpread>& spread) {
     if (!spread->dictionary().is_object()) {
         buildSpreadDictionary(*spread);
     }
-    std::string data = foundation::dumpJson(spread->dictionary());
+    return writeSpread(*spread, Write::Replacing);
+}
+
+// A new file waits for the disk after the save: it replaces nothing a crash could spoil. A
+// replaced file is on the disk before it takes the old one's place.
+bool TarotSpreads::writeSpread(const TarotSpread& spread, Write write) {
+    std::string data = foundation::dumpJson(spread.dictionary());
     if (iCloudSavedSpreads()) {
-        SpreadStorage::cloudDocuments().saveAndCloseDocument(spread->filename, std::move(data));
+        SpreadStorage::cloudDocuments().saveAndCloseDocument(spread.filename, std::move(data));
         return true;
     }
-    auto file = localFilePath(spread->filename);
-    if (!file || !FileManager::writeFileAtomically(*file, data)) {
-        foundation::Log::message("Tarot spreads: could not write " + spread->filename);
-        return false;
+    auto file = localFilePath(spread.filename);
+    const bool written =
+        file && (write == Write::New ? FileManager::writeNewFile(*file, data, writeThroughQueue())
+                                     : FileManager::writeFileAtomically(*file, data));
+    if (!written) {
+        foundation::Log::message("Tarot spreads: could not write " + spread.filename);
     }
-    return true;
+    return written;
 }
 
 bool TarotSpreads::saveEdits(const std::shared_ptr<TarotSpread>& spread) {
@@ -908,8 +921,7 @@ void TarotSpreads::saveUploadedSpread(const Json& dictionary, Place place, std::
         return;
     }
     auto folder = tarotSpreadsDirectory();
-    if (!folder || FileManager::fileExists(*folder / name) ||
-        !FileManager::writeFileAtomically(*folder / name, data)) {
+    if (!folder || !FileManager::writeNewFile(*folder / name, data, writeThroughQueue())) {
         return;
     }
     storedNames.insert(name);

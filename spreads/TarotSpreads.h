@@ -37,8 +37,10 @@ class CloudDocument;
 // One instance, built on first use on whichever thread asks (the launch preload runs it on the
 // ".initFiles" queue) and never released. Once built, its lists are read and changed on the main
 // thread only: file listing and parsing run on the ".initFiles" queue and hand their records back
-// to the main queue, and iCloud completions arrive on the main thread. The list itself also
-// changes under a lock, because the forecast writer copies the forecast spreads from its own queue.
+// to the main queue, and iCloud completions arrive on the main thread. A new local file is written
+// on the main thread and flushed to the disk afterwards on the ".spreads.writethrough" queue. The
+// list itself also changes under a lock, because the forecast writer copies the forecast spreads
+// from its own queue.
 class TarotSpreads final : public ForecastSpreadSource {
   public:
     using SpreadList = std::vector<std::shared_ptr<TarotSpread>>;
@@ -150,9 +152,15 @@ class TarotSpreads final : public ForecastSpreadSource {
         std::vector<std::string> excess;
     };
     enum class Place { Local, Cloud };
+    // Whether a save writes a file of a new name or replaces the record's file.
+    enum class Write { New, Replacing };
 
     static const foundation::DateFormatter& recordDateFormatter();
     static bool loadingCancelled();
+    // Flushes new spread files to the disk once their saves have answered; a replaced file is
+    // flushed before it takes the old one's place, on the saving thread.
+    static foundation::DispatchQueue& writeThroughQueue();
+    static bool writeSpread(const TarotSpread& spread, Write write);
     // None when the loading was cancelled meanwhile.
     static std::optional<LocalLoad> readLocalSpreads(bool limitOn);
     static SpreadList parseLocalFiles(const std::vector<std::string>& paths);

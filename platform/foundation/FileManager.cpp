@@ -1,6 +1,8 @@
 #include "platform/foundation/FileManager.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileDescriptor.h"
+#include "platform/foundation/Log.h"
 
 #include <algorithm>
 #include <cctype>
@@ -119,25 +121,72 @@ bool FileManager::writeCacheFile(const path& file, std::string_view bytes) {
     return replaceFile(file, bytes, ownerOnlyFileMode, Flush::No);
 }
 
-bool FileManager::replaceFile(const path& file, std::string_view bytes, unsigned mode, Flush flush) {
-    path folder = file.parent_path().empty() ? path(".") : file.parent_path();
-    if (!createDirectories(folder) || !isSafeFileName(file.filename().string())) {
-        return false;
+namespace {
+
+// A temporary beside the file it is to become, its bytes written but not flushed.
+struct Temporary {
+    fs::path folder;
+    std::string path;
+    FileDescriptor fd;
+};
+
+// None, leaving nothing behind, when the folder cannot be made or the bytes cannot be written.
+std::optional<Temporary> writeTemporary(const fs::path& file, std::string_view bytes, unsigned mode) {
+    fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (!FileManager::createDirectories(folder) || !FileManager::isSafeFileName(file.filename().string())) {
+        return std::nullopt;
     }
     std::string temporary = (folder / (temporaryPrefix(file) + "XXXXXX")).string();
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.isValid()) {
+        return std::nullopt;
+    }
+    if (::fchmod(fd.get(), static_cast<mode_t>(mode)) != 0 || !writeAll(fd.get(), bytes)) {
+        ::unlink(temporary.c_str());
+        return std::nullopt;
+    }
+    return Temporary{std::move(folder), std::move(temporary), std::move(fd)};
+}
+
+} // namespace
+
+bool FileManager::replaceFile(const path& file, std::string_view bytes, unsigned mode, Flush flush) {
+    auto temporary = writeTemporary(file, bytes, mode);
+    if (!temporary) {
         return false;
     }
-    bool written = ::fchmod(fd.get(), static_cast<mode_t>(mode)) == 0 && writeAll(fd.get(), bytes) &&
-                   (flush == Flush::No || ::fsync(fd.get()) == 0) && fd.close();
-    if (!written || std::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    // The bytes reach the disk before the name moves to them: a crash leaves the old file or the
+    // new one.
+    bool written = (flush == Flush::No || ::fsync(temporary->fd.get()) == 0) && temporary->fd.close();
+    if (!written || std::rename(temporary->path.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary->path.c_str());
         return false;
     }
     if (flush == Flush::ToDisk) {
-        syncFolder(folder);
+        syncFolder(temporary->folder);
     }
+    return true;
+}
+
+bool FileManager::writeNewFile(const path& file, std::string_view bytes, DispatchQueue& writeThrough,
+                               unsigned mode) {
+    auto temporary = writeTemporary(file, bytes, mode);
+    if (!temporary) {
+        return false;
+    }
+    // A link, unlike a rename, never takes the place of a file of that name.
+    const bool placed = ::link(temporary->path.c_str(), file.c_str()) == 0;
+    ::unlink(temporary->path.c_str());
+    if (!placed) {
+        return false;
+    }
+    auto descriptor = std::make_shared<FileDescriptor>(std::move(temporary->fd));
+    writeThrough.async([descriptor, folder = std::move(temporary->folder), file] {
+        if (::fsync(descriptor->get()) != 0 || !descriptor->close()) {
+            Log::message("Files: could not write " + file.filename().string() + " through to the disk");
+        }
+        syncFolder(folder);
+    });
     return true;
 }
 

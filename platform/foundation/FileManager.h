@@ -8,8 +8,11 @@
 
 namespace foundation {
 
+class DispatchQueue;
+
 // File operations the app uses, as static functions that answer success instead of throwing.
-// Every write goes through writeFileAtomically so a crash leaves the old file or the new one.
+// Every write goes through writeFileAtomically or writeNewFile, so a crash leaves the old file or
+// the new one whole; a new file not yet flushed may be lost or left empty, but spoils no other.
 // Any thread; callers serialise work on the same file themselves.
 class FileManager {
   public:
@@ -29,6 +32,13 @@ class FileManager {
     static constexpr unsigned ownerOnlyFolderMode = 0700;
     static bool writeFileAtomically(const path& file, std::string_view bytes,
                                     unsigned mode = ownerOnlyFileMode);
+    // For a record under a name of its own: fails, leaving what is there, when `file` exists, so
+    // no older file is at stake. The whole file is in place when it answers, readable by all, but
+    // the flushes to the disk (the file, then its folder) run afterwards on `writeThrough`, so
+    // the caller does not wait for a busy disk. Until they have run, an end of the system (not of
+    // the app) may lose the new file or leave it empty, which its reader skips like any bad file.
+    static bool writeNewFile(const path& file, std::string_view bytes, DispatchQueue& writeThrough,
+                             unsigned mode = ownerOnlyFileMode);
     // For a cache that is rebuilt when it is lost: renamed into place the same way, owner-only,
     // but not flushed, so a crash may leave the old file or a damaged new one, which its reader
     // refuses like any unreadable cache. Saves the two flushes that cost more than the write.

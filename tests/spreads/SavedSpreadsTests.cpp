@@ -10,12 +10,15 @@
 #include "spreads/TarotSpreads.h"
 #include "spreads/UserSpread.h"
 #include "spreads/UserSpreads.h"
+#include "tests/DiskFlushes.h"
 #include "tests/spreads/SpreadStoreFixture.h"
 
 #include <algorithm>
 #include <csignal>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 using foundation::Date;
@@ -155,6 +158,33 @@ TEST_F(SavedSpreadsTest, SpreadsSavedInTheSameSecondEachKeepAFileOfTheirOwn) {
     EXPECT_EQ(firstFile["notes"], "");
     EXPECT_EQ(savedFile(second)["notes"], "mine");
     EXPECT_EQ(filesIn(spreadsFolder()).size(), 2u);
+}
+
+// A drawn spread's new file replaces nothing: the save answers once the file is whole in place,
+// and the file and its folder reach the disk afterwards, off the thread that saved. A change
+// replaces a good file: its bytes reach the disk before the save answers (and before the rename).
+TEST_F(SavedSpreadsTest, ANewSpreadReachesTheDiskAfterItsSaveAndAChangeBeforeIt) {
+    using ::testing::AllOf;
+    using ::testing::Contains;
+    using ::testing::Not;
+    freshStore();
+    // Other threads' writers may free inodes that the new file then takes, with their flushes:
+    // only the saving thread's flushes and the presence of another's tell.
+    const std::thread::id saver = std::this_thread::get_id();
+    const auto flushedAfterwards = AllOf(Not(Contains(saver)), Contains(Not(saver)));
+    DiskFlushes::clear();
+    auto spread = savedSpread(312, "1,2,3");
+    const fs::path file = spread->savedObject->filename;
+    EXPECT_EQ(savedFile(spread)["cards"], "1,2,3");
+    settle();
+    EXPECT_THAT(DiskFlushes::flushersOf(file), flushedAfterwards);
+    EXPECT_THAT(DiskFlushes::flushersOf(spreadsFolder()), flushedAfterwards);
+
+    DiskFlushes::clear();
+    spread->updateNotes("written through");
+    EXPECT_EQ(savedFile(spread)["notes"], "written through");
+    EXPECT_THAT(DiskFlushes::flushersOf(file), Contains(saver));
+    EXPECT_THAT(DiskFlushes::flushersOf(spreadsFolder()), Contains(saver));
 }
 
 TEST_F(SavedSpreadsTest, ARefusedSaveLeavesTheSpreadUnlinked) {

@@ -1,10 +1,14 @@
 #include "platform/foundation/FileManager.h"
 
 #include "FoundationTestSupport.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileDescriptor.h"
+#include "tests/DiskFlushes.h"
 
 #include <chrono>
 #include <fcntl.h>
+#include <future>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +36,42 @@ TEST_F(FileManagerTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
     EXPECT_FALSE(FileManager::writeFileAtomically(root / "a" / "..", "x"));
     EXPECT_FALSE(FileManager::readFile(root / "missing"));
     EXPECT_FALSE(FileManager::readFile(root / "a"));
+}
+
+// A new file replaces nothing, so it is whole in place before it reaches the disk: its flushes
+// (the file, then its folder) wait for their queue, here held until the checks are done.
+TEST_F(FileManagerTest, ANewFileIsInPlaceAtOnceAndReachesTheDiskOnItsQueue) {
+    DispatchQueue writeThrough("test.writethrough");
+    std::promise<std::thread::id> held;
+    std::promise<void> released;
+    writeThrough.async([&held, waiting = released.get_future().share()] {
+        held.set_value(std::this_thread::get_id());
+        waiting.wait();
+    });
+    const std::thread::id queueThread = held.get_future().get();
+    const std::thread::id writer = std::this_thread::get_id();
+    DiskFlushes::clear();
+    const fs::path file = root / "records" / "1497434400.spread";
+
+    ASSERT_TRUE(FileManager::writeNewFile(file, "whole", writeThrough));
+    EXPECT_EQ(FileManager::readFile(file), "whole");
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_FALSE(FileManager::writeNewFile(file, "another", writeThrough)) << "an existing file is kept";
+    EXPECT_FALSE(FileManager::writeNewFile(root / "records" / "..", "x", writeThrough));
+    EXPECT_EQ(FileManager::readFile(file), "whole");
+    EXPECT_EQ(FileManager::contentsOfDirectory(file.parent_path()),
+              std::vector<std::string>{"1497434400.spread"});
+    const auto notByTheQueueOrTheWriter = ::testing::AllOf(::testing::Not(::testing::Contains(queueThread)),
+                                                           ::testing::Not(::testing::Contains(writer)));
+    EXPECT_THAT(DiskFlushes::flushersOf(file), notByTheQueueOrTheWriter);
+    EXPECT_THAT(DiskFlushes::flushersOf(file.parent_path()), notByTheQueueOrTheWriter);
+
+    released.set_value();
+    writeThrough.sync([] {});
+    EXPECT_THAT(DiskFlushes::flushersOf(file), ::testing::Contains(queueThread));
+    EXPECT_THAT(DiskFlushes::flushersOf(file.parent_path()), ::testing::Contains(queueThread));
 }
 
 TEST_F(FileManagerTest, ReadsWholeRegularFilesOnlyAndNeverWaitsOnAPipe) {
