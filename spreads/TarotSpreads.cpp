@@ -784,7 +784,8 @@ bool TarotSpreads::saveSpread(const std::shared_ptr<TarotSpread>& spread) {
 }
 
 // A new file waits for the disk after the save: it replaces nothing a crash could spoil. A
-// replaced file is on the disk before it takes the old one's place.
+// replaced file is on the disk before it takes the old one's place; the flush of the folder that
+// makes the rename last comes after the save.
 bool TarotSpreads::writeSpread(const TarotSpread& spread, Write write) {
     std::string data = foundation::dumpJson(spread.dictionary());
     if (iCloudSavedSpreads()) {
@@ -794,7 +795,7 @@ bool TarotSpreads::writeSpread(const TarotSpread& spread, Write write) {
     auto file = localFilePath(spread.filename);
     const bool written =
         file && (write == Write::New ? FileManager::writeNewFile(*file, data, writeThroughQueue())
-                                     : FileManager::writeFileAtomically(*file, data));
+                                     : FileManager::writeFileAtomically(*file, data, writeThroughQueue()));
     if (!written) {
         foundation::Log::message("Tarot spreads: could not write " + spread.filename);
     }

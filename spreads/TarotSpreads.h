@@ -37,10 +37,10 @@ class CloudDocument;
 // One instance, built on first use on whichever thread asks (the launch preload runs it on the
 // ".initFiles" queue) and never released. Once built, its lists are read and changed on the main
 // thread only: file listing and parsing run on the ".initFiles" queue and hand their records back
-// to the main queue, and iCloud completions arrive on the main thread. A new local file is written
-// on the main thread and flushed to the disk afterwards on the ".spreads.writethrough" queue. The
-// list itself also changes under a lock, because the forecast writer copies the forecast spreads
-// from its own queue.
+// to the main queue, and iCloud completions arrive on the main thread. A local file is written on
+// the main thread, and what a crash cannot spoil (a new file, the rename of a replaced one) is
+// flushed to the disk afterwards on the ".spreads.writethrough" queue. The list itself also
+// changes under a lock, because the forecast writer copies the forecast spreads from its own queue.
 class TarotSpreads final : public ForecastSpreadSource {
   public:
     using SpreadList = std::vector<std::shared_ptr<TarotSpread>>;
@@ -157,8 +157,9 @@ class TarotSpreads final : public ForecastSpreadSource {
 
     static const foundation::DateFormatter& recordDateFormatter();
     static bool loadingCancelled();
-    // Flushes new spread files to the disk once their saves have answered; a replaced file is
-    // flushed before it takes the old one's place, on the saving thread.
+    // Flushes new spread files, and the folder once a file is replaced, to the disk after their
+    // saves have answered; a replaced file's bytes are flushed before it takes the old one's place,
+    // on the saving thread.
     static foundation::DispatchQueue& writeThroughQueue();
     static bool writeSpread(const TarotSpread& spread, Write write);
     // None when the loading was cancelled meanwhile.

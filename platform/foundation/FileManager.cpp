@@ -114,11 +114,24 @@ std::string FileManager::changeStamp(const path& item) {
 }
 
 bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, unsigned mode) {
-    return replaceFile(file, bytes, mode, Flush::ToDisk);
+    const auto folder = replaceFile(file, bytes, mode, Flush::ToDisk);
+    if (folder) {
+        syncFolder(*folder);
+    }
+    return folder.has_value();
+}
+
+bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, DispatchQueue& writeThrough,
+                                      unsigned mode) {
+    const auto folder = replaceFile(file, bytes, mode, Flush::ToDisk);
+    if (folder) {
+        writeThrough.async([folder = *folder] { syncFolder(folder); });
+    }
+    return folder.has_value();
 }
 
 bool FileManager::writeCacheFile(const path& file, std::string_view bytes) {
-    return replaceFile(file, bytes, ownerOnlyFileMode, Flush::No);
+    return replaceFile(file, bytes, ownerOnlyFileMode, Flush::No).has_value();
 }
 
 namespace {
@@ -150,22 +163,20 @@ std::optional<Temporary> writeTemporary(const fs::path& file, std::string_view b
 
 } // namespace
 
-bool FileManager::replaceFile(const path& file, std::string_view bytes, unsigned mode, Flush flush) {
+std::optional<FileManager::path> FileManager::replaceFile(const path& file, std::string_view bytes,
+                                                          unsigned mode, Flush flush) {
     auto temporary = writeTemporary(file, bytes, mode);
     if (!temporary) {
-        return false;
+        return std::nullopt;
     }
     // The bytes reach the disk before the name moves to them: a crash leaves the old file or the
     // new one.
     bool written = (flush == Flush::No || ::fsync(temporary->fd.get()) == 0) && temporary->fd.close();
     if (!written || std::rename(temporary->path.c_str(), file.c_str()) != 0) {
         ::unlink(temporary->path.c_str());
-        return false;
+        return std::nullopt;
     }
-    if (flush == Flush::ToDisk) {
-        syncFolder(temporary->folder);
-    }
-    return true;
+    return std::move(temporary->folder);
 }
 
 bool FileManager::writeNewFile(const path& file, std::string_view bytes, DispatchQueue& writeThrough,

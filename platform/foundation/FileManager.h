@@ -32,6 +32,11 @@ class FileManager {
     static constexpr unsigned ownerOnlyFolderMode = 0700;
     static bool writeFileAtomically(const path& file, std::string_view bytes,
                                     unsigned mode = ownerOnlyFileMode);
+    // The same, but the folder's flush, which makes the rename last and is not needed for the old
+    // file or the new one to be whole, runs afterwards on `writeThrough`: an end of the system
+    // before it may leave the old file.
+    static bool writeFileAtomically(const path& file, std::string_view bytes, DispatchQueue& writeThrough,
+                                    unsigned mode = ownerOnlyFileMode);
     // For a record under a name of its own: fails, leaving what is there, when `file` exists, so
     // no older file is at stake. The whole file is in place when it answers, readable by all, but
     // the flushes to the disk (the file, then its folder) run afterwards on `writeThrough`, so
@@ -91,7 +96,9 @@ class FileManager {
 
   private:
     enum class Flush { ToDisk, No };
-    static bool replaceFile(const path& file, std::string_view bytes, unsigned mode, Flush flush);
+    // The file's folder once the file is replaced, for its flush; none when it could not be.
+    static std::optional<path> replaceFile(const path& file, std::string_view bytes, unsigned mode,
+                                           Flush flush);
 };
 
 } // namespace foundation

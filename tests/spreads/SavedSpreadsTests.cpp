@@ -162,7 +162,8 @@ TEST_F(SavedSpreadsTest, SpreadsSavedInTheSameSecondEachKeepAFileOfTheirOwn) {
 
 // A drawn spread's new file replaces nothing: the save answers once the file is whole in place,
 // and the file and its folder reach the disk afterwards, off the thread that saved. A change
-// replaces a good file: its bytes reach the disk before the save answers (and before the rename).
+// replaces a good file: its bytes reach the disk before the save answers (and before the rename);
+// the folder's flush, which only makes the rename last, comes afterwards.
 TEST_F(SavedSpreadsTest, ANewSpreadReachesTheDiskAfterItsSaveAndAChangeBeforeIt) {
     using ::testing::AllOf;
     using ::testing::Contains;
@@ -184,7 +185,8 @@ TEST_F(SavedSpreadsTest, ANewSpreadReachesTheDiskAfterItsSaveAndAChangeBeforeIt)
     spread->updateNotes("written through");
     EXPECT_EQ(savedFile(spread)["notes"], "written through");
     EXPECT_THAT(DiskFlushes::flushersOf(file), Contains(saver));
-    EXPECT_THAT(DiskFlushes::flushersOf(spreadsFolder()), Contains(saver));
+    settle();
+    EXPECT_THAT(DiskFlushes::flushersOf(spreadsFolder()), flushedAfterwards) << "the rename's flush";
 }
 
 TEST_F(SavedSpreadsTest, ARefusedSaveLeavesTheSpreadUnlinked) {

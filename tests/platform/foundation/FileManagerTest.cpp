@@ -39,8 +39,10 @@ TEST_F(FileManagerTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
 }
 
 // A new file replaces nothing, so it is whole in place before it reaches the disk: its flushes
-// (the file, then its folder) wait for their queue, here held until the checks are done.
-TEST_F(FileManagerTest, ANewFileIsInPlaceAtOnceAndReachesTheDiskOnItsQueue) {
+// (the file, then its folder) wait for their queue, here held until the checks are done. A
+// replaced file's bytes reach the disk before they take the old file's place; only the folder's
+// flush, which makes the rename last, waits for the queue.
+TEST_F(FileManagerTest, WhatACrashCannotSpoilReachesTheDiskOnItsQueue) {
     DispatchQueue writeThrough("test.writethrough");
     std::promise<std::thread::id> held;
     std::promise<void> released;
@@ -50,8 +52,10 @@ TEST_F(FileManagerTest, ANewFileIsInPlaceAtOnceAndReachesTheDiskOnItsQueue) {
     });
     const std::thread::id queueThread = held.get_future().get();
     const std::thread::id writer = std::this_thread::get_id();
-    DiskFlushes::clear();
     const fs::path file = root / "records" / "1497434400.spread";
+    const fs::path replaced = root / "records" / "1497434399.spread";
+    ASSERT_TRUE(FileManager::writeFileAtomically(replaced, "old"));
+    DiskFlushes::clear();
 
     ASSERT_TRUE(FileManager::writeNewFile(file, "whole", writeThrough));
     EXPECT_EQ(FileManager::readFile(file), "whole");
@@ -61,8 +65,11 @@ TEST_F(FileManagerTest, ANewFileIsInPlaceAtOnceAndReachesTheDiskOnItsQueue) {
     EXPECT_FALSE(FileManager::writeNewFile(file, "another", writeThrough)) << "an existing file is kept";
     EXPECT_FALSE(FileManager::writeNewFile(root / "records" / "..", "x", writeThrough));
     EXPECT_EQ(FileManager::readFile(file), "whole");
+    EXPECT_TRUE(FileManager::writeFileAtomically(replaced, "new", writeThrough));
+    EXPECT_EQ(FileManager::readFile(replaced), "new");
+    EXPECT_THAT(DiskFlushes::flushersOf(replaced), ::testing::Contains(writer));
     EXPECT_EQ(FileManager::contentsOfDirectory(file.parent_path()),
-              std::vector<std::string>{"1497434400.spread"});
+              (std::vector<std::string>{"1497434399.spread", "1497434400.spread"}));
     const auto notByTheQueueOrTheWriter = ::testing::AllOf(::testing::Not(::testing::Contains(queueThread)),
                                                            ::testing::Not(::testing::Contains(writer)));
     EXPECT_THAT(DiskFlushes::flushersOf(file), notByTheQueueOrTheWriter);
