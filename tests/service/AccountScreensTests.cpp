@@ -124,10 +124,11 @@ TEST_F(AccountScreensDeathTest, ALoginKilledAsItStoresKeepsEMailAndPasswordToget
                       << (password.empty()                                 ? "no password"
                           : password == StandInService::demoClientPassword ? "its password"
                                                                            : "another password");
-            std::exit(killed && email == StandInService::demoClientEmail &&
-                              password == StandInService::demoClientPassword
-                          ? 0
-                          : 1);
+            const bool together = killed && email == StandInService::demoClientEmail &&
+                                  password == StandInService::demoClientPassword;
+            // exit() skips the fixture: the driver goes first, so its container is not left behind.
+            driver.reset();
+            std::exit(together ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
