@@ -38,8 +38,8 @@ class FileManager {
     static bool writeFileAtomically(const path& file, std::string_view bytes, DispatchQueue& writeThrough,
                                     unsigned mode = ownerOnlyFileMode);
     // For a record under a name of its own: fails, leaving what is there, when `file` exists, so
-    // no older file is at stake. The whole file is in place when it answers, readable by all, but
-    // the flushes to the disk (the file, then its folder) run afterwards on `writeThrough`, so
+    // no older file is at stake. The whole file is in place when it answers, so a reader finds it
+    // at once, but the flushes to the disk (the file, then its folder) run afterwards on `writeThrough`, so
     // the caller does not wait for a busy disk. Until they have run, an end of the system (not of
     // the app) may lose the new file or leave it empty, which its reader skips like any bad file.
     static bool writeNewFile(const path& file, std::string_view bytes, DispatchQueue& writeThrough,
