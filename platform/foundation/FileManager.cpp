@@ -51,14 +51,34 @@ void syncFolder(const fs::path& folder) {
 
 } // namespace
 
-std::optional<std::string> FileManager::readFile(const path& file) {
-    // O_NONBLOCK keeps a FIFO of that name from hanging the open; it changes nothing for a file.
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+namespace {
+
+// O_NONBLOCK keeps a FIFO of that name from hanging the open; it changes nothing for a file.
+constexpr int readFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
+std::optional<std::string> readRegularFile(const FileDescriptor& fd) {
     struct stat status {};
     if (!fd.isValid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
-    return readAll(fd.get(), static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
+    return FileManager::readAll(fd.get(), static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
+}
+
+} // namespace
+
+std::optional<std::string> FileManager::readFile(const path& file) {
+    return readRegularFile(FileDescriptor(::open(file.c_str(), readFlags)));
+}
+
+FileDescriptor FileManager::openFolder(const path& folder) {
+    return FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::optional<std::string> FileManager::readFile(const FileDescriptor& folder, const std::string& name) {
+    if (!isSafeFileName(name)) {
+        return std::nullopt;
+    }
+    return readRegularFile(FileDescriptor(::openat(folder.get(), name.c_str(), readFlags)));
 }
 
 namespace {

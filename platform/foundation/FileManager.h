@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/FileDescriptor.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +22,11 @@ class FileManager {
 
     // The whole contents of a regular file (links followed); none for anything else or on an error.
     static std::optional<std::string> readFile(const path& file);
+    // A folder opened for reading many of its files by name, its path resolved once; invalid when
+    // it cannot be opened.
+    static FileDescriptor openFolder(const path& folder);
+    // The same as readFile for the file `name` (a safe file name) in an opened folder.
+    static std::optional<std::string> readFile(const FileDescriptor& folder, const std::string& name);
     // Everything left to read from an open descriptor, sized from fstat so a file costs one read.
     static std::optional<std::string> readAll(int fd);
     // The same with the size of a regular file known (fstat'ed by the caller); none for a pipe or

@@ -88,6 +88,22 @@ TEST_F(FileManagerTest, ReadsWholeRegularFilesOnlyAndNeverWaitsOnAPipe) {
     EXPECT_EQ(FileManager::readFile(root / "link"), std::string()) << "a link reads as its file";
     ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
     EXPECT_FALSE(FileManager::readFile(root / "pipe")) << "no writer: reading must not block";
+    // The same by name in an opened folder.
+    ASSERT_TRUE(FileManager::writeFileAtomically(root / "inner" / "whole", "whole"));
+    const FileDescriptor folder = FileManager::openFolder(root);
+    const std::pair<std::string, std::optional<std::string>> byName[] = {
+        {"empty", ""},
+        {"link", ""},
+        {"pipe", std::nullopt},
+        {"inner", std::nullopt},
+        {"missing", std::nullopt},
+        {"inner/whole", std::nullopt},
+        {"..", std::nullopt},
+    };
+    for (const auto& [name, contents] : byName) {
+        EXPECT_EQ(FileManager::readFile(folder, name), contents) << name;
+    }
+    EXPECT_FALSE(FileManager::readFile(FileManager::openFolder(root / "missing"), "empty"));
     // A descriptor whose size fstat cannot tell is read to its end.
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
