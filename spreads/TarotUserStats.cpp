@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <iterator>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -39,17 +38,20 @@ std::string wholeSeconds(double seconds) {
     return std::to_string(static_cast<long long>(seconds));
 }
 
-unsigned unsignedValue(const Json& value) {
-    const long long number = foundation::jsonInteger(value);
+unsigned unsignedValue(long long number) {
     // The magnitude is taken in unsigned arithmetic, where the smallest long long has one too.
     const unsigned long long magnitude =
         number < 0 ? 0ULL - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
     return static_cast<unsigned>(std::min<unsigned long long>(magnitude, 0xffffffffULL));
 }
 
-// Whole seconds, written as text or as a number; a moment the calendar cannot show reads as never.
-double secondsValue(const Json& value) {
-    const foundation::Date date(static_cast<double>(foundation::jsonInteger(value)));
+unsigned unsignedValue(const Json& value) {
+    return unsignedValue(foundation::jsonInteger(value));
+}
+
+// Whole seconds; a moment the calendar cannot show reads as never.
+double secondsValue(long long seconds) {
+    const foundation::Date date(static_cast<double>(seconds));
     return date.isWithinCalendarRange() ? date.timeIntervalSince1970() : 0;
 }
 
@@ -78,8 +80,8 @@ constexpr std::array<std::string_view, 7> statsRecordKeys = {"cardID",      "dec
 struct StatsRecordField {
     enum : std::size_t { Card, Deck, Suite, SuiteID, Appearances, Timestamp, LastSeen };
 };
-// A record's members by StatsRecordField; null where the record has none.
-using StatsRecordFields = std::array<const Json*, statsRecordKeys.size()>;
+// A record's members by StatsRecordField, each read as an integer; none where the record has none.
+using StatsRecordFields = std::array<std::optional<long long>, statsRecordKeys.size()>;
 
 // A counted record; none when it lacks a card, its deck or its suite.
 std::optional<TarotCardStats> statsRecord(const StatsRecordFields& field) {
@@ -96,7 +98,7 @@ std::optional<TarotCardStats> statsRecord(const StatsRecordFields& field) {
     record.suite = unsignedValue(*field[Field::Suite]);
     record.suiteID = unsignedValue(*field[Field::SuiteID]);
     record.appearances = field[Field::Appearances] ? unsignedValue(*field[Field::Appearances]) : 1;
-    const Json* seen = field[Field::Timestamp] ? field[Field::Timestamp] : field[Field::LastSeen];
+    const auto& seen = field[Field::Timestamp] ? field[Field::Timestamp] : field[Field::LastSeen];
     record.lastSeen = seen ? secondsValue(*seen) : 0;
     return record;
 }
@@ -113,8 +115,9 @@ std::vector<TarotCardStats> statsRecords(const Json& records) {
         }
         StatsRecordFields fields{};
         for (std::size_t index = 0; index < statsRecordKeys.size(); ++index) {
-            const auto found = item.find(statsRecordKeys[index]);
-            fields[index] = found == item.end() ? nullptr : &*found;
+            if (const auto found = item.find(statsRecordKeys[index]); found != item.end()) {
+                fields[index] = foundation::jsonInteger(*found);
+            }
         }
         if (auto record = statsRecord(fields)) {
             read.push_back(*record);
@@ -215,16 +218,12 @@ std::string TarotUserStats::freeLogName(Date now, bool cloud, const fs::path& fo
 // building each text's objects first.
 std::optional<TarotUserStats::LogText> TarotUserStats::readLogText(std::string_view text) {
     LogText log;
-    std::array<std::optional<Json>, statsRecordKeys.size()> values;
+    StatsRecordFields values;
     const auto elements = foundation::readJsonRecords(
         text, statsRecordKeys,
-        [&values](std::size_t index, Json&& value) { values[index] = std::move(value); },
+        [&values](std::size_t index, Json&& value) { values[index] = foundation::jsonInteger(value); },
         [&values, &log] {
-            StatsRecordFields fields{};
-            for (std::size_t index = 0; index < values.size(); ++index) {
-                fields[index] = values[index] ? &*values[index] : nullptr;
-            }
-            if (auto record = statsRecord(fields)) {
+            if (auto record = statsRecord(values)) {
                 log.records.push_back(*record);
             }
             values = {};
@@ -373,58 +372,64 @@ void TarotUserStats::loadSavedStats() {
     // A read, which the end of the app does not wait for.
     statsFileHandlerQueue().async(
         [this, generation, startPoint = cycleStart, byDeck = perDeck] {
-            std::vector<fs::path> foldedLogs;
-            DispatchQueue::main(
-                [this, generation, loaded = readLocalStats(startPoint, byDeck, foldedLogs)]() mutable {
-                    if (generation == loadGeneration) {
-                        tables = std::move(loaded);
-                        announceLoadedStats();
-                    }
-                });
-            // The history names these logs, so a load that still finds one skips it: they go once the
-            // statistics are on their way to the screen, which does not wait for a year of unlinks.
-            for (const fs::path& log : foldedLogs) {
-                FileManager::removeItem(log);
-            }
+            const LocalLoad load = readLocalStats(startPoint, byDeck);
+            DispatchQueue::main([this, generation, loaded = load.tables]() mutable {
+                if (generation == loadGeneration) {
+                    tables = std::move(loaded);
+                    announceLoadedStats();
+                }
+            });
+            // In the same block, so no reset of the statistics comes between the read and the fold.
+            writeLocalFold(load);
         },
         foundation::WorkAtExit::Drop);
 }
 
-TarotUserStats::Tables TarotUserStats::readLocalStats(double startPoint, bool byDeck,
-                                                      std::vector<fs::path>& foldedLogs) {
-    Tables loaded;
+TarotUserStats::LocalLoad TarotUserStats::readLocalStats(double startPoint, bool byDeck) {
+    LocalLoad load;
     auto folder = tarotStatsDirectory();
     if (!folder) {
-        return loaded;
+        return load;
     }
-    fs::path historyFile = *folder / historyFileName;
+    load.folder = *folder;
     std::vector<std::string> logs =
         SpreadStorage::filesWithExtension(FileManager::removeStaleTemporariesIn(*folder), logExtension);
     storeLogFileCount(logs.size());
-    const FoldKey key{foundation::Container::shared().cacheKeyFor(*folder), startPoint, byDeck,
-                      FileManager::changeStamp(historyFile)};
-    std::set<std::string> counted;
-    const auto fold = readFold(key, logs);
-    if (!fold) {
-        if (!readLogs(*folder, logs, loaded, {startPoint, byDeck, HistoryRead::Count}, counted, foldedLogs)) {
-            return loaded; // past logs are left for a load that can fold them; nothing is kept meanwhile
+    load.key = {foundation::Container::shared().cacheKeyFor(*folder), startPoint, byDeck,
+                FileManager::changeStamp(*folder / historyFileName)};
+    HistoryRead history = HistoryRead::Count;
+    if (auto fold = readFold(load.key, logs)) {
+        load.tables = std::move(fold->first);
+        load.counted = std::move(fold->second);
+        std::erase_if(logs, [&load](const std::string& name) { return load.counted.contains(name); });
+        if (logs.empty()) {
+            return load;
         }
-        writeFold({key.folder, startPoint, byDeck, FileManager::changeStamp(historyFile)}, loaded, counted);
-        return loaded;
+        history = HistoryRead::NamesOnly; // the fold's tables hold the history already
     }
-    loaded = fold->first;
-    counted = fold->second;
-    std::vector<std::string> fresh;
-    std::copy_if(logs.begin(), logs.end(), std::back_inserter(fresh),
-                 [&counted](const std::string& name) { return !counted.contains(name); });
-    if (fresh.empty()) {
-        return loaded;
+    // Past logs that cannot be folded are left for a load that can; no fold is kept meanwhile.
+    load.keepsFold = readLogs(logs, history, load);
+    return load;
+}
+
+// After the tables are handed on: the history's flushes and a year of unlinks are no part of what
+// Trends wait for. The new history is on disk before the fold that names it and before any log it
+// holds goes; an end of the app before that leaves every log, and the next load folds them again.
+void TarotUserStats::writeLocalFold(const LocalLoad& load) {
+    const fs::path historyFile = load.folder / historyFileName;
+    if (load.history && !FileManager::writeFileAtomically(historyFile, *load.history)) {
+        foundation::Log::message(
+            "Tarot stats: the history could not be written; the past cycle's logs are kept");
+        return;
     }
-    // The fold's tables hold the history already.
-    if (readLogs(*folder, fresh, loaded, {startPoint, byDeck, HistoryRead::NamesOnly}, counted, foldedLogs)) {
-        writeFold({key.folder, startPoint, byDeck, FileManager::changeStamp(historyFile)}, loaded, counted);
+    if (load.keepsFold) {
+        FoldKey key = load.key;
+        key.historyStamp = FileManager::changeStamp(historyFile);
+        writeFold(key, load.tables, load.counted);
     }
-    return loaded;
+    for (const std::string& name : load.foldedLogs) {
+        FileManager::removeItem(load.folder / name);
+    }
 }
 
 fs::path TarotUserStats::foldFile() {
@@ -507,44 +512,38 @@ void TarotUserStats::writeFold(const FoldKey& key, const Tables& tables,
     FileManager::writeCacheFile(foldFile(), foundation::dumpJson(fold));
 }
 
-// Counts the named logs into `loaded` and names each counted one in `counted`, folding the logs
-// of past cycles into the history; false when such logs are left unfolded. The logs the written
-// history holds are added to `foldedLogs`, for the caller to remove.
-bool TarotUserStats::readLogs(const fs::path& folder, const std::vector<std::string>& logs, Tables& loaded,
-                              const LogRead& how, std::set<std::string>& counted,
-                              std::vector<fs::path>& foldedLogs) {
-    const double startPoint = how.startPoint;
-    const bool byDeck = how.perDeck;
-    fs::path historyFile = folder / historyFileName;
+// Counts the named logs into the load's tables and names each counted one in its `counted`. When
+// logs of past cycles are met, the new history that folds them in is made, naming every log it
+// holds, so that a load that still finds one of them skips it.
+bool TarotUserStats::readLogs(const std::vector<std::string>& logs, HistoryRead history, LocalLoad& load) {
+    const double startPoint = load.key.startPoint;
+    const bool byDeck = load.key.perDeck;
     std::set<std::string> held;
-    Tables history;
-    const bool mayFold = readLocalHistory(historyFile, how.history == HistoryRead::Count ? loaded : history,
+    Tables historyTables;
+    const bool mayFold = readLocalHistory(load.folder / historyFileName,
+                                          history == HistoryRead::Count ? load.tables : historyTables,
                                           startPoint, byDeck, held);
-    std::vector<std::string> folded;
     std::vector<std::string> expired;
+    const foundation::FileDescriptor folder = FileManager::openFolder(load.folder);
     for (const std::string& name : logs) {
-        fs::path log = folder / name;
         if (held.contains(name)) {
-            // A fold stopped after writing the history: its draws are counted there already.
-            if (!FileManager::removeItem(log)) {
-                folded.push_back(name);
-            }
+            load.foldedLogs.push_back(name); // a fold stopped before it went: counted in the history
             continue;
         }
-        auto contents = FileManager::readFile(log);
+        auto contents = FileManager::readFile(folder, name);
         if (!contents) {
             continue;
         }
         const auto text = readLogText(*contents);
         if (!text && !foundation::parseJson(*contents)) {
-            FileManager::removeItem(log);
+            FileManager::removeItem(load.folder / name);
             continue;
         }
         // Another value than an array holds no draws but is not ours to delete.
-        if (text && countRecords(loaded, text->records, RecordKind::Log, startPoint, byDeck)) {
+        if (text && countRecords(load.tables, text->records, RecordKind::Log, startPoint, byDeck)) {
             expired.push_back(name);
         }
-        counted.insert(name);
+        load.counted.insert(name);
     }
     if (expired.empty()) {
         return true;
@@ -552,19 +551,11 @@ bool TarotUserStats::readLogs(const fs::path& folder, const std::vector<std::str
     if (!mayFold) {
         return false;
     }
-    // The folded logs go only once the history that holds their draws, and names them, is safely on
-    // disk: a load that still finds one of them skips it.
-    folded.insert(folded.end(), expired.begin(), expired.end());
-    if (!FileManager::writeFileAtomically(
-            historyFile, foundation::dumpJson(historyStatsRecord(loaded, startPoint, folded)))) {
-        foundation::Log::message(
-            "Tarot stats: the history could not be written; the past cycle's logs are kept");
-        return false;
-    }
     for (const std::string& name : expired) {
-        foldedLogs.push_back(folder / name);
-        counted.erase(name);
+        load.counted.erase(name);
     }
+    load.foldedLogs.insert(load.foldedLogs.end(), expired.begin(), expired.end());
+    load.history = foundation::dumpJson(historyStatsRecord(load.tables, startPoint, load.foldedLogs));
     return true;
 }
 

@@ -83,10 +83,6 @@ class TarotUserStats final {
     void loadSavedStats();
     void checkForLunarCycleTrendsChangeOver();
     std::optional<std::vector<TarotCardStats>> trending(const StatsTable Tables::*table, unsigned suit);
-    // The statistics of the local folder; the logs a fold moved into the history are named in
-    // `foldedLogs`, to be removed once the tables are handed on.
-    static Tables readLocalStats(double startPoint, bool perDeck,
-                                 std::vector<std::filesystem::path>& foldedLogs);
     // The fold: the tables of the last local load and the logs they count, kept in Library/Caches,
     // so a load reads only the logs written since. It holds for one folder, cycle start, per-deck
     // setting and history file, and while every log it counts is still there.
@@ -99,15 +95,24 @@ class TarotUserStats final {
     using Fold = std::pair<Tables, std::set<std::string>>;
     static std::optional<Fold> readFold(const FoldKey& key, const std::vector<std::string>& logs);
     static void writeFold(const FoldKey& key, const Tables& tables, const std::set<std::string>& counted);
-    enum class HistoryRead { Count, NamesOnly };
-    struct LogRead {
-        double startPoint = 0;
-        bool perDeck = false;
-        HistoryRead history = HistoryRead::Count;
+    // A load of the local folder: its tables, and what it leaves to write once they are handed on.
+    struct LocalLoad {
+        Tables tables;
+        std::filesystem::path folder;
+        FoldKey key;
+        // The logs the tables count, and whether the fold is written for them.
+        std::set<std::string> counted;
+        bool keepsFold = false;
+        // The new history, when logs of past cycles are folded into it.
+        std::optional<std::string> history;
+        // The logs the history holds (the one in place, or the new one once it is on disk).
+        std::vector<std::string> foldedLogs;
     };
-    static bool readLogs(const std::filesystem::path& folder, const std::vector<std::string>& logs,
-                         Tables& loaded, const LogRead& how, std::set<std::string>& counted,
-                         std::vector<std::filesystem::path>& foldedLogs);
+    static LocalLoad readLocalStats(double startPoint, bool perDeck);
+    static void writeLocalFold(const LocalLoad& load);
+    enum class HistoryRead { Count, NamesOnly };
+    // Counts the named logs into the load; false when logs of past cycles are left unfolded.
+    static bool readLogs(const std::vector<std::string>& logs, HistoryRead history, LocalLoad& load);
     static bool readLocalHistory(const std::filesystem::path& file, Tables& into, double startPoint,
                                  bool perDeck, std::set<std::string>& folded);
     // A log's records, and how many elements its array has; none for a text that is not an array.

@@ -1,7 +1,10 @@
 #include "tests/DiskFlushes.h"
 
+#include <condition_variable>
 #include <dlfcn.h>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -22,6 +25,38 @@ Recorded& recorded() {
     return shared;
 }
 
+struct Held {
+    std::mutex mutex;
+    std::condition_variable released;
+    std::optional<std::filesystem::path> folder;
+    std::function<void()> waiting;
+};
+
+Held& held() {
+    static Held shared;
+    return shared;
+}
+
+// The path the descriptor was opened with, as the system resolved it.
+std::filesystem::path pathOf(int fd) {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+}
+
+void waitWhileHeld(int fd) {
+    Held& hold = held();
+    std::unique_lock lock(hold.mutex);
+    if (!hold.folder) {
+        return;
+    }
+    const std::filesystem::path item = pathOf(fd);
+    if (item != *hold.folder && item.parent_path() != *hold.folder) {
+        return;
+    }
+    hold.waiting();
+    hold.released.wait(lock, [&hold] { return !hold.folder; });
+}
+
 void record(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
@@ -38,6 +73,7 @@ void record(int fd) {
 extern "C" int fsync(int fd) {
     static const auto system = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
     record(fd);
+    waitWhileHeld(fd);
     return system(fd);
 }
 
@@ -61,4 +97,21 @@ std::vector<std::thread::id> DiskFlushes::flushersOf(const std::filesystem::path
         }
     }
     return threads;
+}
+
+DiskFlushes::Hold::Hold(const std::filesystem::path& folder, std::function<void()> waiting) {
+    Held& hold = held();
+    std::lock_guard lock(hold.mutex);
+    hold.folder = std::filesystem::canonical(folder);
+    hold.waiting = std::move(waiting);
+}
+
+DiskFlushes::Hold::~Hold() {
+    Held& hold = held();
+    {
+        std::lock_guard lock(hold.mutex);
+        hold.folder.reset();
+        hold.waiting = nullptr;
+    }
+    hold.released.notify_all();
 }

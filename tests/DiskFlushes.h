@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -13,4 +14,16 @@ class DiskFlushes {
     static void clear();
     // The threads that flushed the file or folder `item` names now, in the order they did.
     static std::vector<std::thread::id> flushersOf(const std::filesystem::path& item);
+
+    // While a hold lasts, a flush of `folder` or of a file in it waits until the hold ends: what a
+    // crash at that moment would leave can be looked at. `waiting` is called on the flushing thread
+    // as each such flush starts to wait. One hold at a time.
+    class Hold {
+      public:
+        Hold(const std::filesystem::path& folder, std::function<void()> waiting);
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        // Lets the waiting flushes go on.
+        ~Hold();
+    };
 };

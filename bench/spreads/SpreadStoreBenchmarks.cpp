@@ -153,10 +153,11 @@ bool statisticsLoadedAfterReset(TarotUserStats& stats) {
 }
 
 // A load that finds a year of logs from before the current lunar cycle, as the app writes them
-// (one per draw, three draws a day, a record per card): each is read and counted and the history
-// is written, timed until the tables reach the main thread, where the Trends list takes them; the
-// counted logs are deleted after that, off the clock. The baseline lists the folder and reads and
-// parses each log. Goal: 1.3 times the baseline at the median.
+// (one per draw, three draws a day, a record per card): each is read and counted, timed until the
+// tables reach the main thread, where the Trends list takes them; the history that folds them in is
+// written and the folded logs deleted after that, off the clock (the next iteration starts once they
+// are). The baseline lists the folder and reads and parses each log. Goal: 1.3 times the baseline
+// at the median.
 void BM_FoldStatisticsLogsBesideNlohmann(benchmark::State& state) {
     freshContainer("stats");
     const fs::path folder = foundation::Container::shared().documents() / "TarotStats";

@@ -8,13 +8,16 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/foundation/RunLoop.h"
 #include "spreads/TarotUserStats.h"
+#include "tests/DiskFlushes.h"
 #include "tests/spreads/SpreadStoreFixture.h"
 
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <tuple>
+#include <utility>
 
 namespace fs = std::filesystem;
 using foundation::Date;
@@ -242,6 +245,49 @@ TEST_F(CardStatisticsTest, AFoldStoppedBeforeItsDeletionsCountsEveryDrawOnce) {
     }
 }
 
+// A fold's writes (the history's flushes, then the deletions) come after its tables are on the
+// screen. While the new history is flushed, the folder is as the load found it, so an end of the
+// app then loses no draw; the logs go once the history holds them.
+TEST_F(CardStatisticsTest, TheTablesDoNotWaitForTheFoldsWrites) {
+    FileManager::createDirectories(statsFolder());
+    writeHistory(statsFolder(), 22, 3);
+    std::string old =
+        writeLog(statsFolder(), lastCycle, Json::array({record(22, 5, lastCycle), record(5, 2, lastCycle)}));
+    std::string recent = writeLog(statsFolder(), thisCycle, Json::array({record(5, 2, thisCycle)}));
+    const fs::path historyFile = statsFolder() / TarotUserStats::historyFileName;
+    const auto folderFound = filesIn(statsFolder());
+    const auto historyFound = FileManager::readFile(historyFile);
+
+    TarotUserStats& stats = TarotUserStats::getInstance();
+    auto& loop = foundation::RunLoop::main();
+    bool stopped = false;
+    const auto stopOnce = [&loop, &stopped] {
+        if (!std::exchange(stopped, true)) {
+            loop.stop();
+        }
+    };
+    {
+        // Whichever comes first ends the run: the tables, or a flush of the statistics folder.
+        DiskFlushes::Hold hold(statsFolder(), [&loop, stopOnce] { loop.post(stopOnce); });
+        const auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
+            TarotUserStats::updateNotification, [&stats, stopOnce](const foundation::Notification&) {
+                if (!stats.getAllTimeTrendingCards(0).value_or(std::vector<TarotCardStats>{}).empty()) {
+                    stopOnce();
+                }
+            });
+        stats.reset();
+        loop.run();
+        EXPECT_EQ(current(stats), "5/1x1");
+        EXPECT_EQ(allTime(stats), "22/1x4 5/1x2") << "the tables came before any flush";
+        EXPECT_EQ(filesIn(statsFolder()), folderFound);
+        EXPECT_EQ(FileManager::readFile(historyFile), historyFound);
+    }
+    settle();
+    EXPECT_EQ(filesIn(statsFolder()), (std::vector<std::string>{recent, TarotUserStats::historyFileName}));
+    EXPECT_EQ(historyText(readJson(historyFile)), "22x4 5x1");
+    EXPECT_EQ(readJson(historyFile)["folded"], Json::array({old}));
+}
+
 // A load keeps its tables as the fold and the next load reads only the logs written since: its
 // counts are those of a full read, and a counted log that is gone makes it read everything again.
 TEST_F(CardStatisticsTest, ALoadOnTheFoldCountsWhatAFullReadCounts) {
@@ -353,6 +399,50 @@ TEST_F(CardStatisticsTest, LogsThatCannotBeReadAreDeletedOrLeftAlone) {
     EXPECT_EQ(filesIn(statsFolder()),
               (std::vector<std::string>{"1496000003.clog", "1496000004.clog", counted, "notes.txt"}));
     EXPECT_NE(std::find(linkCalls.begin(), linkCalls.end(), "logs 5"), linkCalls.end());
+}
+
+// A log's draws count alike however its JSON is spelt (as the app writes it, by hand, or by another
+// writer), and a text that is not JSON still goes.
+TEST_F(CardStatisticsTest, ALogCountsTheSameHoweverItsJsonIsSpelt) {
+    const std::string at =
+        std::to_string(static_cast<long long>(localDate(thisCycle).timeIntervalSince1970()));
+    const std::string ids = R"("deckID":"1","suite":"5","suiteID":"3","timestamp":")" + at + "\"";
+    const struct {
+        const char* what;
+        std::string contents;
+        const char* current; // nullptr: the log is deleted
+    } cases[] = {
+        {"as the app writes it", R"([{"cardID":"17",)" + ids + "}]", "17/1x1"},
+        {"numbers", R"([{"cardID":17,"deckID":1,"suite":5,"suiteID":3,"timestamp":)" + at + "}]", "17/1x1"},
+        {"blanks between", " [ {\n\"cardID\" : \"17\" ,\t" + ids + " } ]\n", "17/1x1"},
+        {"several records", R"([{"cardID":"17",)" + ids + R"(},{"cardID":"4",)" + ids + "}]", "17/1x1 4/1x1"},
+        {"a repeated key: the last counts", R"([{"cardID":"3","cardID":"17",)" + ids + "}]", "17/1x1"},
+        {"an escaped key", R"([{"card\u0049D":"17",)" + ids + "}]", "17/1x1"},
+        {"other members", R"([{"note":"x","cardID":"17","extra":[1,{"a":2}],)" + ids + "}]", "17/1x1"},
+        {"a leading zero in text", R"([{"cardID":"017",)" + ids + "}]", "17/1x1"},
+        {"a fraction", R"([{"cardID":17.9,)" + ids + "}]", "17/1x1"},
+        {"a sign", R"([{"cardID":"-17",)" + ids + "}]", "17/1x1"},
+        {"text after the digits", R"([{"cardID":"17th",)" + ids + "}]", "17/1x1"},
+        {"too many digits", R"([{"cardID":"12345678901234567890",)" + ids + "}]", ""},
+        {"an element that is no object", R"([1,{"cardID":"17",)" + ids + "}]", "17/1x1"},
+        {"empty", "[]", ""},
+        {"a leading zero in a number", R"([{"cardID":017,)" + ids + "}]", nullptr},
+        {"a comma too many", R"([{"cardID":"17",)" + ids + "},]", nullptr},
+        {"something after the array", R"([{"cardID":"17",)" + ids + "}] x", nullptr},
+        {"an unfinished text", R"([{"cardID":"17)", nullptr},
+        {"a broken character in a key", "[{\"card\xff\":\"17\"," + ids + "}]", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(statsFolder());
+        FileManager::removeItem(TarotUserStats::foldFile()); // each log is read afresh
+        FileManager::createDirectories(statsFolder());
+        const std::string name = TarotUserStats::fileNameForRecord(localDate(thisCycle));
+        ASSERT_TRUE(FileManager::writeFileAtomically(statsFolder() / name, c.contents));
+        TarotUserStats& stats = loadedStats();
+        EXPECT_EQ(current(stats), c.current ? c.current : "");
+        EXPECT_EQ(FileManager::fileExists(statsFolder() / name), c.current != nullptr);
+    }
 }
 
 TEST_F(CardStatisticsTest, TheCycleFollowsThePresentLunation) {
