@@ -137,7 +137,7 @@ void TarotReading::populateDictionary() {
 void TarotReading::saveUpdates() {
     const auto folder = TarotReadings::tarotReadingsDirectory();
     if (folder && foundation::FileManager::isInside(*folder, filename)) {
-        foundation::FileManager::writeFileAtomically(filename, foundation::dumpJson(dictionary));
+        TarotReadings::writeReadingFile(filename, foundation::dumpJson(dictionary));
     }
     conversation.reset();
     keepReply("");

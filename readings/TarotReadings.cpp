@@ -5,6 +5,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PersonalDataPlaces.h"
@@ -53,6 +54,22 @@ std::optional<std::filesystem::path> TarotReadings::tarotReadingsDirectory() {
         return std::nullopt;
     }
     return folder;
+}
+
+bool TarotReadings::writeReadingFile(const std::filesystem::path& file, std::string_view bytes) {
+    // Only a file of its own counts: a link in its place is replaced, as the store never reads one.
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)) &&
+        foundation::FileManager::readFile(file) == bytes) {
+        return true;
+    }
+    return foundation::FileManager::writeFileAtomically(file, bytes, writeThroughQueue());
+}
+
+foundation::DispatchQueue& TarotReadings::writeThroughQueue() {
+    static foundation::DispatchQueue queue(foundation::Bundle::main().identifier() +
+                                           ".readings.writethrough");
+    return queue;
 }
 
 void TarotReadings::createInstanceData() {
@@ -171,7 +188,7 @@ unsigned TarotReadings::saveUploadedReadings(const Json& records) {
             continue;
         }
         const auto file = *folder / (readingKey(readingID) + ".reading");
-        if (foundation::FileManager::writeFileAtomically(file, foundation::dumpJson(record))) {
+        if (writeReadingFile(file, foundation::dumpJson(record))) {
             ++written;
         }
     }

@@ -10,15 +10,21 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TarotSpread;
+
+namespace foundation {
+class DispatchQueue;
+}
 
 // The one store of the client's online readings: every reading in memory by its service id, one
 // record file each in Documents/TarotReadings, the sample reading of the resources, the readings
 // the user deleted, and the readings with a response the user has not seen. It asks the service
 // for the account's readings, for changes of one, for an unknown one, and sends a spread a reader
-// asked for; results go to one weakly held observer. Made on first use; main thread only.
+// asked for; results go to one weakly held observer. Made on first use; main thread only, but for
+// the flushes of its folder that follow replaced files on the ".readings.writethrough" queue.
 class TarotReadings final {
   public:
     using ReadingList = std::vector<std::shared_ptr<TarotReading>>;
@@ -30,6 +36,13 @@ class TarotReadings final {
 
     // Documents/TarotReadings, made when missing; none when it cannot be made.
     static std::optional<std::filesystem::path> tarotReadingsDirectory();
+    // Puts a reading's record file in place with `bytes`, and answers whether it holds them. A file
+    // that holds them already is left as it is: the account's whole list comes at every open of My
+    // Readings, mostly unchanged, and rewriting it meant two flushes of the disk per reading. A
+    // replaced file's bytes reach the disk before it takes the old one's place; the folder's flush,
+    // which only makes the rename last, follows on `writeThroughQueue`.
+    static bool writeReadingFile(const std::filesystem::path& file, std::string_view bytes);
+    static foundation::DispatchQueue& writeThroughQueue();
 
     void createInstanceData();
     // Reads the store again and tells the observer. A reading that was already in memory stays
@@ -44,7 +57,8 @@ class TarotReadings final {
     bool hasReadingBeenDeleted(const std::string& readingID) const;
     void saveNewReading(const std::shared_ptr<TarotReading>& reading);
     // Writes the records of a downloaded list (skipping deleted ones and records without a valid
-    // id) and, when any was written, resets the store. Answers the number of files written.
+    // id) and, when any was written, resets the store. Answers the number of files written; a file
+    // that held its record already counts, as it holds the record just as a written one would.
     unsigned saveUploadedReadings(const foundation::Json& records);
     void addReadingToLists(const std::shared_ptr<TarotReading>& reading);
     void deleteReading(const std::shared_ptr<TarotReading>& reading);

@@ -1,17 +1,35 @@
 #include "TemporaryContainer.h"
 #include "app/UserDefaults.h"
 #include "platform/foundation/Container.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "readings/TarotReadings.h"
 #include "service/UserAccount.h"
 #include "spreads/TarotSpread.h"
+#include "tests/DiskFlushes.h"
 #include "tests/service/ServiceTestFixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
 using foundation::Json;
+using ::testing::Contains;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+// Tells one version of a file from the next: a file put in place anew has another inode, and its
+// modification time changes.
+std::string fileVersion(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        return {};
+    }
+    return std::to_string(status.st_ino) + "/" + foundation::FileManager::changeStamp(file);
+}
 
 // What the store told its observer, in order: "list", "update <id>" or "none <id>" (0 for none).
 class RecordingObserver final : public TarotReadingObserver {
@@ -179,6 +197,64 @@ TEST_F(ReadingsStoreTest, ScreensKeepTheirReadingAcrossAReset) {
     EXPECT_EQ(store().getReadingWithID(static_cast<unsigned>(id)), shown) << "the same object";
     EXPECT_EQ(shown->status, 2u);
     EXPECT_EQ(shown->preamble, R"(["Which city?"])");
+}
+
+// My Readings downloads the account's whole list at every open. A file that holds its record already
+// is not written again (no flush of the disk), yet counts as written: the store still resets,
+// forgetting unseen responses and telling its observer, as it would after writing it.
+TEST_F(ReadingsStoreTest, AListThatChangesNoFileStillResetsTheStore) {
+    logInAsClient();
+    const long long id = serviceReading({{"question", "Will it rain?"}});
+    EXPECT_FALSE(store().getReadingWithID(static_cast<unsigned>(id)));
+    runUntilIdle();
+    ASSERT_TRUE(store().readingHasNewResponse(static_cast<unsigned>(id))) << "fetched as a new response";
+    const auto file = folder() / (std::to_string(id) + ".reading");
+    const std::string stored = fileVersion(file);
+    ASSERT_FALSE(stored.empty());
+    DiskFlushes::clear();
+    observer->events.clear();
+
+    store().uploadAllReadings();
+    runUntilIdle();
+    TarotReadings::writeThroughQueue().sync([] {});
+    EXPECT_EQ(fileVersion(file), stored) << "the file holding the record is left as it is";
+    EXPECT_THAT(DiskFlushes::flushersOf(file), IsEmpty());
+    EXPECT_THAT(DiskFlushes::flushersOf(folder()), IsEmpty());
+    EXPECT_EQ(observer->events, std::vector<std::string>{"list"});
+    EXPECT_FALSE(store().readingHasNewResponse(static_cast<unsigned>(id)));
+}
+
+// A changed reading's file is replaced whole, its bytes on the disk before it takes the old one's
+// place; the folder's flush, which only makes the rename last, follows on the store's queue. The
+// unchanged reading beside it keeps its file.
+TEST_F(ReadingsStoreTest, AChangedReadingIsReplacedAndItsFolderFlushedOnTheQueue) {
+    Json records = Json::array({{{"id", 5}, {"status", 3}, {"question", "Will it rain?"}},
+                                {{"id", 6}, {"status", 1}, {"question", "Will I move?"}}});
+    ASSERT_EQ(store().saveUploadedReadings(records), 2u);
+    const auto kept = folder() / "5.reading";
+    const auto changed = folder() / "6.reading";
+    const std::string keptVersion = fileVersion(kept);
+    const std::string changedVersion = fileVersion(changed);
+    const auto shown = store().getReadingWithID(6);
+    DiskFlushes::clear();
+    observer->events.clear();
+
+    records[1]["status"] = 2;
+    records[1]["preamble"] = "Which city?";
+    EXPECT_EQ(store().saveUploadedReadings(records), 2u);
+    EXPECT_EQ(fileVersion(kept), keptVersion);
+    EXPECT_THAT(DiskFlushes::flushersOf(kept), IsEmpty());
+    EXPECT_NE(fileVersion(changed), changedVersion);
+    EXPECT_EQ(foundation::FileManager::readFile(changed), foundation::dumpJson(records[1]));
+    const std::thread::id saver = std::this_thread::get_id();
+    EXPECT_THAT(DiskFlushes::flushersOf(changed), Contains(saver)) << "flushed before the rename";
+    std::thread::id queue;
+    TarotReadings::writeThroughQueue().sync([&queue] { queue = std::this_thread::get_id(); });
+    EXPECT_THAT(DiskFlushes::flushersOf(folder()), Contains(queue));
+    EXPECT_THAT(DiskFlushes::flushersOf(folder()), Not(Contains(saver)));
+    EXPECT_EQ(observer->events, std::vector<std::string>{"list"});
+    EXPECT_EQ(store().getReadingWithID(6), shown);
+    EXPECT_EQ(shown->preamble, "Which city?");
 }
 
 TEST_F(ReadingsStoreTest, RefreshAppliesChangesAndMarksUnseenResponses) {
