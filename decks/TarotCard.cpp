@@ -26,6 +26,53 @@ void fill(TarotCard& card, DatabaseStatement& row) {
     card.interp_general = row.columnText(10);
 }
 
+// The cards of `cardIDs`, each the row of its id, read in one read of the deck's database.
+std::vector<std::shared_ptr<TarotCard>> readCards(const std::shared_ptr<TarotDeck>& deck,
+                                                  const std::vector<long long>& cardIDs,
+                                                  DeckDatabase::Statements statements) {
+    if (!deck) {
+        Log::message("ERROR: init Tarot card sent null deck");
+        return {};
+    }
+    std::vector<std::shared_ptr<TarotCard>> cards;
+    cards.reserve(cardIDs.size());
+    for (const long long cardID : cardIDs) {
+        auto card = std::make_shared<TarotCard>();
+        card->reversed = cardID < 0;
+        // Negated in unsigned arithmetic, which holds the smallest long long too; an id no card can
+        // have reads as 0 rather than wrapping onto another card.
+        const unsigned long long magnitude = cardID < 0 ? 0ULL - static_cast<unsigned long long>(cardID)
+                                                        : static_cast<unsigned long long>(cardID);
+        card->cardID = magnitude <= std::numeric_limits<std::uint32_t>::max()
+                           ? static_cast<std::uint32_t>(magnitude)
+                           : 0;
+        cards.push_back(std::move(card));
+    }
+    std::string error;
+    const bool opened = deck->database.read(
+        deck->directory,
+        [&](DeckDatabase& db) {
+            auto* row = db.prepared("SELECT * FROM deck WHERE id=?");
+            for (const auto& card : cards) {
+                if (row && row->bind(1, static_cast<long long>(card->cardID)) && row->step()) {
+                    const bool reversed = card->reversed;
+                    fill(*card, *row);
+                    card->reversed = reversed;
+                    card->tarotDeck = deck;
+                }
+                if (row) {
+                    row->reset();
+                }
+            }
+        },
+        &error, statements);
+    if (!opened) {
+        Log::message(Log::format("TarotDeck: db load error - %s", error.c_str()));
+        return {};
+    }
+    return cards;
+}
+
 } // namespace
 
 std::shared_ptr<TarotCard> TarotCard::initFromRow(const std::shared_ptr<TarotDeck>& deck,
@@ -38,36 +85,13 @@ std::shared_ptr<TarotCard> TarotCard::initFromRow(const std::shared_ptr<TarotDec
 
 std::shared_ptr<TarotCard> TarotCard::initWithCardID(const std::shared_ptr<TarotDeck>& deck,
                                                      long long cardID) {
-    if (!deck) {
-        Log::message("ERROR: init Tarot card sent null deck");
-        return nullptr;
-    }
-    auto card = std::make_shared<TarotCard>();
-    card->reversed = cardID < 0;
-    // Negated in unsigned arithmetic, which holds the smallest long long too; an id no card can
-    // have reads as 0 rather than wrapping onto another card.
-    const unsigned long long magnitude =
-        cardID < 0 ? 0ULL - static_cast<unsigned long long>(cardID) : static_cast<unsigned long long>(cardID);
-    card->cardID =
-        magnitude <= std::numeric_limits<std::uint32_t>::max() ? static_cast<std::uint32_t>(magnitude) : 0;
-    std::string error;
-    const bool opened = deck->database.read(
-        deck->directory,
-        [&](DeckDatabase& db) {
-            auto* row = db.prepared("SELECT * FROM deck WHERE id=?");
-            if (row && row->bind(1, static_cast<long long>(card->cardID)) && row->step()) {
-                const bool reversed = card->reversed;
-                fill(*card, *row);
-                card->reversed = reversed;
-                card->tarotDeck = deck;
-            }
-        },
-        &error);
-    if (!opened) {
-        Log::message(Log::format("TarotDeck: db load error - %s", error.c_str()));
-        return nullptr;
-    }
-    return card;
+    auto cards = readCards(deck, {cardID}, DeckDatabase::Statements::One);
+    return cards.empty() ? nullptr : cards.front();
+}
+
+std::vector<std::shared_ptr<TarotCard>> TarotCard::initWithCardIDs(const std::shared_ptr<TarotDeck>& deck,
+                                                                   const std::vector<long long>& cardIDs) {
+    return readCards(deck, cardIDs, DeckDatabase::Statements::Several);
 }
 
 std::shared_ptr<TarotCard> TarotCard::initFromSuite(const std::shared_ptr<TarotDeck>& deck, unsigned suite,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DatabaseStatement;
 class TarotDeck;
@@ -32,6 +33,11 @@ class TarotCard {
     // deck database cannot be opened. An id the deck lacks gives a card with only its id and reversal.
     static std::shared_ptr<TarotCard> initWithCardID(const std::shared_ptr<TarotDeck>& deck,
                                                      long long cardID);
+    // The cards of `cardIDs` in their order, as initWithCardID makes each, their rows read in one
+    // read of the database: a list of many cards takes the deck's lock and looks for changes once.
+    // Empty without a deck or when the deck database cannot be opened.
+    static std::vector<std::shared_ptr<TarotCard>> initWithCardIDs(const std::shared_ptr<TarotDeck>& deck,
+                                                                   const std::vector<long long>& cardIDs);
     // The upright card at a 1-based position of a suite; nullptr without a deck or database, and a
     // card with nothing filled in when the deck has no such card.
     static std::shared_ptr<TarotCard> initFromSuite(const std::shared_ptr<TarotDeck>& deck, unsigned suite,

@@ -23,6 +23,8 @@
 #include "spreads/screens/FilterCardStatsViewController.h"
 #include "spreads/screens/TrendsTarotCardViewController.h"
 
+#include <set>
+
 namespace {
 
 // Card lookups for the lists: what a stop leaves unread is read again on the next open.
@@ -117,12 +119,16 @@ void TrendingCardsViewController::cardStatsChange() {
 }
 
 // The first look at a deck opens its database, which takes longer than a frame on a busy device.
+// Each deck's cards are read in one go: a year of draws lists every card of the deck.
 void TrendingCardsViewController::readMissingCards() {
-    std::map<CardKey, std::shared_ptr<TarotDeck>> missing;
+    std::map<unsigned, std::pair<std::shared_ptr<TarotDeck>, std::set<long long>>> missing;
     for (const TarotCardStats& entry : cardHistory) {
-        const CardKey key{entry.deckID, entry.cardID};
-        if (!cardFaces.contains(key)) {
-            missing.emplace(key, TarotDecks::getInstance().getDeckWithID(entry.deckID));
+        if (!cardFaces.contains({entry.deckID, entry.cardID})) {
+            auto& [deck, cardIDs] = missing[entry.deckID];
+            if (!deck) {
+                deck = TarotDecks::getInstance().getDeckWithID(entry.deckID);
+            }
+            cardIDs.insert(entry.cardID);
         }
     }
     if (missing.empty()) {
@@ -131,9 +137,16 @@ void TrendingCardsViewController::readMissingCards() {
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     cardReadingQueue().async([weak, missing = std::move(missing)] {
         std::map<CardKey, CardFace> read;
-        for (const auto& [key, deck] : missing) {
-            const auto card = deck ? TarotCard::initWithCardID(deck, key.second) : nullptr;
-            read[key] = card ? CardFace{card->name, card->picturePath()} : CardFace{};
+        for (const auto& [deckID, wanted] : missing) {
+            const auto& [deck, cardIDs] = wanted;
+            const std::vector<long long> ids(cardIDs.begin(), cardIDs.end());
+            const auto cards =
+                deck ? TarotCard::initWithCardIDs(deck, ids) : std::vector<std::shared_ptr<TarotCard>>();
+            for (std::size_t index = 0; index < ids.size(); ++index) {
+                const auto& card = index < cards.size() ? cards[index] : nullptr;
+                read[{deckID, static_cast<unsigned>(ids[index])}] =
+                    card ? CardFace{card->name, card->picturePath()} : CardFace{};
+            }
         }
         foundation::DispatchQueue::main([weak, read = std::move(read)]() mutable {
             if (auto screen = std::dynamic_pointer_cast<TrendingCardsViewController>(weak.lock())) {

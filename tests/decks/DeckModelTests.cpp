@@ -158,6 +158,33 @@ TEST(DeckModel, CardsAreReadByIdWithReversalAndByPosition) {
     EXPECT_FALSE(TarotCard::initFromSuite(gone, 5, 1));
 }
 
+// A list's cards read in one go are the cards read one by one, in the order asked, each with its
+// reversal, and a missing row still gives its card.
+TEST(DeckModel, CardsReadTogetherAreTheCardsReadOneByOne) {
+    DeckTestFolder folder;
+    auto deck = makeAndLoad(folder.shopFolder("t"), DeckTestFolder::deckSQL(9, "T", "t", 22));
+    ASSERT_TRUE(deck);
+    const std::vector<long long> ids = {17, -3, 30, 1, -17};
+    const auto together = TarotCard::initWithCardIDs(deck, ids);
+    ASSERT_EQ(together.size(), ids.size());
+    for (std::size_t index = 0; index < ids.size(); ++index) {
+        const auto alone = TarotCard::initWithCardID(deck, ids[index]);
+        ASSERT_TRUE(together[index]) << ids[index];
+        EXPECT_EQ(together[index]->signedCardID(), ids[index]);
+        EXPECT_EQ(together[index]->name, alone->name) << ids[index];
+        EXPECT_EQ(together[index]->image, alone->image) << ids[index];
+        EXPECT_EQ(together[index]->interp_general, alone->interp_general) << ids[index];
+        EXPECT_EQ(together[index]->tarotDeck, alone->tarotDeck) << ids[index];
+    }
+    EXPECT_EQ(together[0]->name, "Card 17");
+    EXPECT_FALSE(together[2]->tarotDeck) << "ids 23-44 name no card";
+    EXPECT_TRUE(TarotCard::initWithCardIDs(deck, {}).empty());
+    EXPECT_TRUE(TarotCard::initWithCardIDs(nullptr, ids).empty());
+    auto gone = std::make_shared<TarotDeck>(*deck);
+    gone->directory = (folder.root() / "nowhere").string();
+    EXPECT_TRUE(TarotCard::initWithCardIDs(gone, ids).empty());
+}
+
 TEST(DeckModel, SuiteCardsComeInSuiteOrderUpright) {
     DeckTestFolder folder;
     auto deck = makeAndLoad(folder.shopFolder("s"), DeckTestFolder::deckSQL(9, "S", "s", 3) +
