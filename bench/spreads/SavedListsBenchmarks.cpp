@@ -16,6 +16,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/testing/SingleScreenDelegate.h"
+#include "platform/ui/FontFamily.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageRegistry.h"
 #include "platform/ui/NavigationController.h"
@@ -65,7 +66,9 @@ fs::path yearOfRecords(const std::string& name) {
 }
 
 // `screen` shown alone in a navigation controller on an iPhone 5, on the container at `root`, with
-// the deck registry, the saved spreads and the statistics read from it as a launch reads them.
+// the deck registry, the saved spreads and the statistics read from it as a launch reads them, and
+// the text family's weights read ahead as the app's launch reads them once its first screen is up:
+// a list is opened from screens that measured their text long before.
 std::unique_ptr<testing::AppDriver> showAlone(const std::shared_ptr<ui::ViewController>& screen,
                                               const fs::path& root) {
     testing::DriverOptions options;
@@ -76,6 +79,7 @@ std::unique_ptr<testing::AppDriver> showAlone(const std::shared_ptr<ui::ViewCont
         std::make_shared<testing::SingleScreenDelegate>(std::make_shared<ui::NavigationController>(screen)),
         options);
     driver->launch();
+    ui::FontFamily::system().readAhead();
     TarotDecks::getInstance();
     TarotSpreads::getInstance().reset();
     TarotUserStats::getInstance().reset();
