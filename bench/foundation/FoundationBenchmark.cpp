@@ -5,9 +5,10 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/testing/SharedContainerScope.h"
+#include "platform/testing/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -17,22 +18,19 @@ namespace {
 
 using namespace foundation;
 
-// A sandbox in a temporary folder for the life of one benchmark.
+// A sandbox in a temporary folder for the life of one benchmark. The settings written in it reach
+// its files before the folder goes: the preferences' writer would otherwise make the folder again
+// after it was removed, and each run left its sandboxes in the temporary folder.
 class Sandbox {
   public:
-    Sandbox() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "morvane-bench-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-        Container::setShared(root, root / "Bundle");
-        Preferences::resetAll();
-    }
-    ~Sandbox() {
-        std::error_code error;
-        std::filesystem::remove_all(root, error);
-    }
+    Sandbox() = default;
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+    ~Sandbox() { Preferences::flushAll(); }
 
   private:
-    std::filesystem::path root;
+    testing::TemporaryFolder folder{"morvane-bench"};
+    testing::SharedContainerScope container{folder.path(), folder / "Bundle"};
 };
 
 // A standard domain of the size the app keeps: a few dozen settings.
