@@ -6,6 +6,7 @@
 #include "bench/common/ChildProgram.h"
 #include "bench/common/Goals.h"
 #include "bench/common/Timing.h"
+#include "platform/testing/TemporaryFolder.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -32,19 +33,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int hostileClients = 64;
 constexpr double waitGoalMilliseconds = 1000;
 
-fs::path freshFolder(const std::string& name) {
-    const fs::path folder = fs::temp_directory_path() / ("morvane-bench-" + name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
 // `morvane-service` on a fresh database of its own, its packages sent as fast as the client takes
 // them; stopped and its folder removed when it goes.
 class OwnStandIn {
   public:
     explicit OwnStandIn(const std::string& name)
-        : folder(freshFolder(name)),
+        : folder("morvane-bench-" + name),
           service(
               {(fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "morvane-service")
                    .string(),
@@ -53,14 +47,11 @@ class OwnStandIn {
         const auto colon = url.rfind(':');
         port = colon == std::string::npos ? 0 : std::atoi(url.c_str() + colon + 1);
     }
-    ~OwnStandIn() {
-        service.stop();
-        fs::remove_all(folder);
-    }
+    ~OwnStandIn() { service.stop(); }
     OwnStandIn(const OwnStandIn&) = delete;
     OwnStandIn& operator=(const OwnStandIn&) = delete;
 
-    fs::path folder;
+    testing::TemporaryFolder folder;
     ChildProgram service;
     int port = 0;
 };

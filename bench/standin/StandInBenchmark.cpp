@@ -5,6 +5,7 @@
 // median of the iterations); signed-in requests are given as a rate.
 #include "bench/common/BaselineComparison.h"
 #include "bench/common/ChildProgram.h"
+#include "platform/testing/TemporaryFolder.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -27,12 +28,8 @@ constexpr int requestsPerClient = 50;
 
 // The stand-in with its demo content on a fresh database, for the whole benchmark run; its port.
 int standInPort() {
-    static const fs::path folder = [] {
-        const fs::path made = fs::temp_directory_path() / "morvane-bench-standin";
-        fs::remove_all(made);
-        fs::create_directories(made);
-        return made;
-    }();
+    // Made before the service, so it is removed after the service has stopped at the end.
+    static const testing::TemporaryFolder folder("morvane-bench-standin");
     static ChildProgram service(
         {(fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "morvane-service")
              .string(),
