@@ -141,6 +141,21 @@ bool showsPicture(const foundation::Json* node) {
     return node && node->contains("image") && !node->value("hidden", false);
 }
 
+// A chosen file's upload as the browser sends it: straight from the file's bytes, its length
+// announced. The client's plain Post first copies the body into a new buffer, whose new pages cost
+// the sending thread more than the server's whole read, and far more on the page's thread, made
+// anew for each picture, than on the benchmark's own, which sends to the bare server: the client's
+// copy weighed on one side only. Both servers are sent to this way.
+httplib::Result postFile(httplib::Client& client, const std::string& path, const httplib::Headers& headers,
+                         const std::string& file) {
+    return client.Post(
+        path, headers, file.size(),
+        [&file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(file.data() + offset, std::min(length, file.size() - offset));
+        },
+        "application/octet-stream");
+}
+
 // The device page's requests, as its script sends them; each answer is checked and parsed.
 class PageClient final {
   public:
@@ -155,6 +170,9 @@ class PageClient final {
 
     foundation::Json post(const std::string& path, const std::string& body, const std::string& type) {
         return answer(http.Post(path, headers, body, type), path);
+    }
+    foundation::Json upload(const std::string& path, const std::string& file) {
+        return answer(postFile(http, path, headers, file), path);
     }
     foundation::Json get(const std::string& path) { return answer(http.Get(path, headers), path); }
 
@@ -249,7 +267,7 @@ class BareUploadServer final {
         httplib::Client client("127.0.0.1", port_);
         client.set_tcp_nodelay(true);
         const BenchClock::time_point sent = BenchClock::now();
-        const auto result = client.Post("/upload", bytes, "application/octet-stream");
+        const auto result = postFile(client, "/upload", {}, bytes);
         const double milliseconds = millisecondsSince(sent);
         if (!result || result->status != 200) {
             throw std::runtime_error("the bare server did not take the file");
@@ -282,8 +300,7 @@ PictureTimes pictureOverThePage(web::DeviceServer& server, std::uint64_t chooser
         // The page shows the chooser before the file is chosen.
         client.get("/api/screen");
         const BenchClock::time_point chosen = BenchClock::now();
-        auto screen =
-            client.post("/api/upload/" + std::to_string(chooserID), photo, "application/octet-stream");
+        auto screen = client.upload("/api/upload/" + std::to_string(chooserID), photo);
         times.upload = millisecondsSince(chosen);
         screen = client.waitFor(screen,
                                 [](const auto& shown) { return showsPicture(named(shown, "cropperImage")); });
