@@ -219,7 +219,9 @@ void RunLoop::runUntilIdle() {
             return;
         }
         // A queue still works; it may hand a result back to the main queue before it finishes.
+        ++idleWaiters;
         wake.wait(lock, [this] { return !blocks.empty() || !idleBlocks.empty() || pendingQueueWork == 0; });
+        --idleWaiters;
     }
 }
 
@@ -255,12 +257,18 @@ void RunLoop::queueDestroyed(DispatchQueue& queue) {
     liveQueues.erase(&queue);
 }
 
+// Wakes the loop only for the end of the last work a runUntilIdle() waits for: a sleeping run()
+// has nothing to do when a queue finishes (its results come as blocks, which wake it), and waking
+// it costs the worker a system call and the main thread a wake for nothing, at every block.
 void RunLoop::queueWorkDone() {
+    bool idleReached = false;
     {
         std::lock_guard lock(mutex);
-        --pendingQueueWork;
+        idleReached = --pendingQueueWork == 0 && idleWaiters > 0;
     }
-    wake.notify_all();
+    if (idleReached) {
+        wake.notify_all();
+    }
 }
 
 } // namespace foundation

@@ -86,6 +86,7 @@ class RunLoop {
     std::unordered_map<TimerID, double> timerDates;
     TimerID lastTimer = 0;
     long pendingQueueWork = 0;
+    int idleWaiters = 0; // runUntilIdle() calls waiting for queues to finish
     std::set<DispatchQueue*> liveQueues;
     bool stopRequested = false;
     std::atomic<unsigned long long> done = 0;
