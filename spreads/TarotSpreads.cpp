@@ -320,14 +320,27 @@ std::optional<TarotSpreads::LocalLoad> TarotSpreads::readLocalSpreads(bool limit
     return load;
 }
 
+// Each file is read by name in its folder, which is opened once for a run of files in it, instead
+// of each path being made into a path object and resolved from the root again: a load of thousands
+// of files in one folder repeated that work for every file.
 TarotSpreads::SpreadList TarotSpreads::parseLocalFiles(const std::vector<std::string>& paths) {
     SpreadList spreads;
     spreads.reserve(paths.size());
+    std::string_view openedFolder;
+    foundation::FileDescriptor folder;
     for (const std::string& path : paths) {
         if (loadingCancelled()) {
             break;
         }
-        if (auto spread = parseSavedSpreadFile(path)) {
+        const std::size_t nameStart = path.rfind('/') + 1; // 0 without a folder: the working one
+        const std::string_view inFolder = std::string_view(path).substr(0, nameStart);
+        if (inFolder != openedFolder || !folder.isValid()) {
+            openedFolder = inFolder;
+            folder = FileManager::openFolder(inFolder.empty() ? fs::path(".") : fs::path(inFolder));
+        }
+        const std::string name = path.substr(nameStart);
+        if (auto spread = parseSavedSpreadContents(FileManager::readFile(folder, name), name)) {
+            spread->filename = path;
             spreads.push_back(std::move(spread));
         }
     }
@@ -1031,16 +1044,22 @@ std::shared_ptr<TarotSpread> TarotSpreads::parseSavedSpreadFile(const fs::path& 
     if (file.empty()) {
         return nullptr;
     }
-    auto contents = FileManager::readFile(file);
+    auto spread = parseSavedSpreadContents(FileManager::readFile(file), file.filename().string());
+    if (spread) {
+        spread->filename = file.string();
+    }
+    return spread;
+}
+
+std::shared_ptr<TarotSpread> TarotSpreads::parseSavedSpreadContents(std::optional<std::string> contents,
+                                                                    const std::string& name) {
     if (!contents) {
         return nullptr;
     }
     auto spread = parseDocumentContents(std::move(*contents));
     if (!spread) {
         // Left where it is: an unreadable spread is skipped, never written over.
-        foundation::Log::message("TarotSpreads: skipped the unreadable spread " + file.filename().string());
-        return nullptr;
+        foundation::Log::message("TarotSpreads: skipped the unreadable spread " + name);
     }
-    spread->filename = file.string();
     return spread;
 }

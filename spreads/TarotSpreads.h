@@ -167,6 +167,10 @@ class TarotSpreads final : public ForecastSpreadSource {
     static SpreadList parseLocalFiles(const std::vector<std::string>& paths);
     static std::optional<std::filesystem::path> localFilePath(const std::string& filename);
     static std::shared_ptr<TarotSpread> parseDocumentContents(std::string contents);
+    // The record a saved file's contents hold; none (and a log line naming the file) when they are
+    // missing or unreadable.
+    static std::shared_ptr<TarotSpread> parseSavedSpreadContents(std::optional<std::string> contents,
+                                                                 const std::string& name);
 
     void loadSavedSpreads();
     void installLocalLoad(LocalLoad load);
