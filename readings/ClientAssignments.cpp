@@ -224,15 +224,17 @@ std::vector<unsigned> spreadIDs(const std::string& spreads) {
     return ids;
 }
 
-// Each assignment's own spreads, in the order its spreads text lists them.
+// Each assignment's own spreads, in the order its spreads text lists them, through one compiled
+// statement.
 void loadSpreads(Database& database, const std::vector<std::shared_ptr<ClientAssignment>>& assignments) {
+    const auto row = database.openRS("SELECT * FROM spreads WHERE webid = ?");
     for (const auto& assignment : assignments) {
         assignment->spreadlist.emplace();
-        for (unsigned id : spreadIDs(assignment->spreads)) {
-            auto row = database.openRS("SELECT * FROM spreads WHERE webid = ?");
-            if (row && row->bind(1, id) && row->step()) {
+        for (unsigned id : row ? spreadIDs(assignment->spreads) : std::vector<unsigned>()) {
+            if (row->bind(1, id) && row->step()) {
                 assignment->spreadlist->push_back(ClientAssignments::extractSpreadFromDBResult(*row));
             }
+            row->reset();
         }
     }
 }
@@ -242,6 +244,12 @@ void loadSpreads(Database& database, const std::vector<std::shared_ptr<ClientAss
 // appearance.
 std::vector<std::shared_ptr<ClientAssignment>> readAssignmentsWithSpreads(const std::string& sql,
                                                                           std::optional<unsigned> client) {
+    // Without a file there is nothing to list: a read neither copies the empty file in nor claims it
+    // for the account, a write to the disk on the main thread as My Clients first opens. The first
+    // download that brings a reading does both.
+    if (!foundation::FileManager::fileExists(ClientAssignments::assignmentsDBPath())) {
+        return {};
+    }
     auto database = ClientAssignments::openAssignmentsDB();
     if (!database) {
         return {};
@@ -351,10 +359,44 @@ bool statusChangeAccepted(unsigned was, unsigned status) {
     return true;
 }
 
+bool runStatement(Database& database, const char* sql) {
+    const auto statement = database.openRS(sql);
+    return statement && statement->run();
+}
+
+// Writes the assignment's row back (and stamps the assignment's `lastedit` with the time written).
+bool writeBack(Database& database, ClientAssignment& assignment) {
+    // The object carries the time written, so the next sync reports this edit, not an older one.
+    const foundation::Date now(static_cast<double>(wholeSeconds(foundation::Date::now())));
+    if (assignment.saved && assignment.saved->empty()) {
+        assignment.saved.reset();
+    }
+    BoundColumns columns;
+    columns.add("lastedit", wholeSeconds(now))
+        .add("status", assignment.status)
+        .add("started", wholeSeconds(assignment.started))
+        .add("completed", wholeSeconds(assignment.completed))
+        .add("saved", assignment.saved ? BoundColumns::Value(*assignment.saved) : nullptr)
+        .addIfNotEmpty("question", assignment.question)
+        .addIfNotEmpty("preamble", assignment.preamble)
+        .addIfNotEmpty("interpretation", assignment.interpretation)
+        .addIfNotEmpty("feedback", assignment.feedback)
+        .addIfNotEmpty("additional", assignment.additional)
+        .addIfNotEmpty("spreads", assignment.spreads);
+    if (const auto attachments = attachmentsText(assignment.attachments)) {
+        columns.add("attachments", *attachments);
+    }
+    columns.addIfNotEmpty("qup", assignment.qup).addIfNotEmpty("rup", assignment.rup);
+    if (!columns.update(database, "assignments", assignment.webid)) {
+        return false;
+    }
+    assignment.lastedit = now;
+    return true;
+}
+
 // Merges the service's copy of a stored reading: an accepted status change brings its status's
 // text as the service has it, and every change brings what grew. Answers whether it wrote.
-bool mergeStatusChange(std::unique_ptr<Database> database, ClientAssignment& stored, const Json& reading,
-                       unsigned status) {
+bool mergeStatusChange(Database& database, ClientAssignment& stored, const Json& reading, unsigned status) {
     const bool accepted = statusChangeAccepted(stored.status, status);
     switch (accepted ? status : 0) {
     case 1:
@@ -391,9 +433,31 @@ bool mergeStatusChange(std::unique_ptr<Database> database, ClientAssignment& sto
         takeIfNotEmpty(stored.qup, reading, "qup");
         stored.status = status;
     }
-    ClientAssignments::saveUploadedClientSpreads(foundation::jsonMember(reading, "spreadlist"), *database);
-    database.reset();
-    return ClientAssignments::update(stored);
+    ClientAssignments::saveUploadedClientSpreads(foundation::jsonMember(reading, "spreadlist"), database);
+    return writeBack(database, stored);
+}
+
+// Stores or merges one reading of a download, with its spreads. Answers whether it wrote.
+bool storeReading(Database& database, const Json& reading, unsigned webid) {
+    const unsigned status = serviceNumber(foundation::jsonMember(reading, "status"));
+    if (auto stored = storedAssignment(database, webid)) {
+        return mergeStatusChange(database, *stored, reading, status);
+    }
+    return insertAssignment(database, reading, webid, status);
+}
+
+// Stores a reading within the download's transaction. A reading the file refuses takes back all it
+// wrote, so a reading is never kept without its spreads nor spreads without their reading, and the
+// readings before and after it are kept.
+bool storeReadingWhole(Database& database, const Json& reading, unsigned webid) {
+    if (!runStatement(database, "SAVEPOINT reading")) {
+        return false;
+    }
+    const bool stored = storeReading(database, reading, webid);
+    if (!stored) {
+        runStatement(database, "ROLLBACK TO reading");
+    }
+    return runStatement(database, "RELEASE reading") && stored;
 }
 
 } // namespace
@@ -429,29 +493,32 @@ void ClientAssignments::deleteAssignmentsDB() {
 }
 
 bool ClientAssignments::saveUploadedReadingAssignment(const Json& reading) {
-    const auto webid = serviceID(foundation::jsonMember(reading, "id"));
-    if (!webid) {
-        return false;
+    return saveUploadedReadingAssignments(Json::array({reading})) == 1;
+}
+
+unsigned ClientAssignments::saveUploadedReadingAssignments(const Json& readings) {
+    std::vector<std::pair<const Json*, unsigned>> identified;
+    for (const Json& reading : readings) {
+        if (const auto webid = serviceID(foundation::jsonMember(reading, "id"))) {
+            identified.emplace_back(&reading, *webid);
+        }
+    }
+    // An answer without readings opens nothing, so it makes no file either.
+    if (identified.empty()) {
+        return 0;
     }
     auto database = openAssignmentsDB();
-    if (!database) {
-        return false;
+    // The whole download is one transaction: one write through to the disk when anything changed
+    // (one per reading held the main thread while the disk was busy), none when nothing did.
+    if (!database || !runStatement(*database, "BEGIN")) {
+        return 0;
     }
-    const unsigned status = serviceNumber(foundation::jsonMember(reading, "status"));
-    if (auto stored = storedAssignment(*database, *webid)) {
-        return mergeStatusChange(std::move(database), *stored, reading, status);
+    unsigned stored = 0;
+    for (const auto& [reading, webid] : identified) {
+        stored += storeReadingWhole(*database, *reading, webid) ? 1 : 0;
     }
-    // A new reading and its spreads go in as one transaction: one write through to the disk instead
-    // of one per row (each held the main thread while the disk was busy), and never a reading kept
-    // without its spreads or spreads without their reading.
-    const auto begin = database->openRS("BEGIN");
-    const bool inTransaction = begin && begin->run();
-    const bool inserted = insertAssignment(*database, reading, *webid, status);
-    if (!inTransaction) {
-        return inserted;
-    }
-    const auto end = database->openRS(inserted ? "COMMIT" : "ROLLBACK");
-    return end && end->run() && inserted;
+    // A commit that fails leaves the file as it was: the connection's end takes the changes back.
+    return runStatement(*database, "COMMIT") ? stored : 0;
 }
 
 unsigned ClientAssignments::saveUploadedClientSpreads(const Json& spreadlist, Database& database) {
@@ -478,35 +545,7 @@ unsigned ClientAssignments::saveUploadedClientSpreads(const Json& spreadlist, Da
 
 bool ClientAssignments::update(ClientAssignment& assignment) {
     auto database = openAssignmentsDB();
-    if (!database) {
-        return false;
-    }
-    // The object carries the time written, so the next sync reports this edit, not an older one.
-    const foundation::Date now(static_cast<double>(wholeSeconds(foundation::Date::now())));
-    if (assignment.saved && assignment.saved->empty()) {
-        assignment.saved.reset();
-    }
-    BoundColumns columns;
-    columns.add("lastedit", wholeSeconds(now))
-        .add("status", assignment.status)
-        .add("started", wholeSeconds(assignment.started))
-        .add("completed", wholeSeconds(assignment.completed))
-        .add("saved", assignment.saved ? BoundColumns::Value(*assignment.saved) : nullptr)
-        .addIfNotEmpty("question", assignment.question)
-        .addIfNotEmpty("preamble", assignment.preamble)
-        .addIfNotEmpty("interpretation", assignment.interpretation)
-        .addIfNotEmpty("feedback", assignment.feedback)
-        .addIfNotEmpty("additional", assignment.additional)
-        .addIfNotEmpty("spreads", assignment.spreads);
-    if (const auto attachments = attachmentsText(assignment.attachments)) {
-        columns.add("attachments", *attachments);
-    }
-    columns.addIfNotEmpty("qup", assignment.qup).addIfNotEmpty("rup", assignment.rup);
-    if (!columns.update(*database, "assignments", assignment.webid)) {
-        return false;
-    }
-    assignment.lastedit = now;
-    return true;
+    return database && writeBack(*database, assignment);
 }
 
 std::vector<std::shared_ptr<ClientAssignment>> ClientAssignments::getInProgressAssignments() {

@@ -36,6 +36,9 @@ class ClientAssignments final {
     // stored one; true when the store was written. A record without a positive whole-number "id" is
     // refused.
     static bool saveUploadedReadingAssignment(const foundation::Json& reading);
+    // Stores the readings of one clients/upload answer as saveUploadedReadingAssignment stores each,
+    // through one opening of the file and in one transaction; answers how many it wrote.
+    static unsigned saveUploadedReadingAssignments(const foundation::Json& readings);
     // Inserts the spreads of a "spreadlist" not stored yet; answers how many were inserted.
     static unsigned saveUploadedClientSpreads(const foundation::Json& spreadlist, Database& database);
     // Writes the reader's changes back (and stamps the assignment's `lastedit` with the time written).

@@ -42,9 +42,13 @@ void TarotClientsViewController::viewWillDisappear(bool) {
 
 void TarotClientsViewController::reloadAssignments() {
     assignments = ClientAssignments::getInProgressAssignments();
-    // While the desk syncs, the list is not known to be empty yet.
-    tableView->setEmptyHint(HUD ? "" : "No client is waiting for a reading.\nPull down to check again.");
+    showEmptyHint();
     tableView->reloadData();
+}
+
+// While the desk syncs, the list is not known to be empty yet.
+void TarotClientsViewController::showEmptyHint() {
+    tableView->setEmptyHint(HUD ? "" : "No client is waiting for a reading.\nPull down to check again.");
 }
 
 void TarotClientsViewController::uploadClientAssignments() {
@@ -65,19 +69,22 @@ void TarotClientsViewController::uploadClientAssignments() {
             });
 }
 
+// The rows were read as the screen came on view: only a download that stored something changes them.
 void TarotClientsViewController::parseUploadResponse(const foundation::Json& answer) {
     stopAnimation();
-    if (ServiceRequest::status(answer) == "ok") {
-        for (const auto& reading : foundation::jsonMember(answer, "readings")) {
-            ClientAssignments::saveUploadedReadingAssignment(reading);
-        }
+    const bool stored =
+        ServiceRequest::status(answer) == "ok" &&
+        ClientAssignments::saveUploadedReadingAssignments(foundation::jsonMember(answer, "readings")) > 0;
+    if (stored) {
+        reloadAssignments();
+        return;
     }
-    reloadAssignments();
+    showEmptyHint();
 }
 
 void TarotClientsViewController::failedToConnect() {
     stopAnimation();
-    reloadAssignments();
+    showEmptyHint();
     AccountAlerts::popUpAlertMessage("Connection Failed", "Please try again later...");
 }
 

@@ -45,4 +45,5 @@ class TarotClientsViewController final : public ClientAssignmentListViewControll
     void parseUploadResponse(const foundation::Json& answer);
     void failedToConnect();
     void reloadAssignments();
+    void showEmptyHint();
 };
