@@ -1,4 +1,6 @@
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
@@ -9,7 +11,11 @@
 #include "service/ServiceRequest.h"
 #include "tests/readings/DeskTestFixture.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,6 +108,65 @@ TEST_F(DeskTest, TheClientsListIsCurrentEachTimeItComesBackOnView) {
     EXPECT_EQ(requests("clients", "upload").size(), 2u);
     EXPECT_EQ(list->assignments.size(), 2u);
     EXPECT_FALSE(list->tableView->indexPathForSelectedRow().has_value());
+}
+
+// How many writes to the SQLite file were committed: its header counts them.
+std::uint32_t writesCommitted(const std::filesystem::path& file) {
+    unsigned char counter[4] = {};
+    std::ifstream bytes(file, std::ios::binary);
+    bytes.seekg(24);
+    bytes.read(reinterpret_cast<char*>(counter), sizeof counter);
+    return std::uint32_t{counter[0]} << 24 | std::uint32_t{counter[1]} << 16 |
+           std::uint32_t{counter[2]} << 8 | counter[3];
+}
+
+std::shared_ptr<TarotClientsViewController> clientsList() {
+    return std::static_pointer_cast<TarotClientsViewController>(DeskStoryboard::instantiateClientsList());
+}
+
+// Each download the clients list makes is one write to the disk when it brings anything new and none
+// when it brings nothing; the rows are read again only after a download that stored something.
+TEST_F(DeskTest, TheClientsListWritesTheDeskOnceForADownloadThatChangedAnything) {
+    const long long first = orderSpreadReading("Will the move go well?");
+    const long long second = orderSpreadReading("Is the new job the right one?");
+    orderSpreadReading("Should I sell the house?");
+    const auto file = ClientAssignments::assignmentsDBPath();
+    const std::uint32_t seeded =
+        writesCommitted(*foundation::Bundle::main().pathForResource(file.filename().string()));
+    const auto list = clientsList();
+    navigation->pushViewController(list, false);
+    runUntilIdle();
+    ASSERT_EQ(list->assignments.size(), 3u);
+    EXPECT_EQ(writesCommitted(file), seeded + 2) << "the account's claim, then the three readings at once";
+
+    const auto shown = list->assignments;
+    list->refreshButtonSelected();
+    runUntilIdle();
+    ASSERT_EQ(requests("clients", "upload").size(), 2u);
+    EXPECT_EQ(writesCommitted(file), seeded + 2) << "an unchanged download writes nothing";
+    EXPECT_TRUE(list->assignments == shown) << "and leaves the rows as they were read";
+
+    for (const long long asked : {first, second}) {
+        ASSERT_EQ(asReader("question",
+                           {{"readingID", std::to_string(asked)}, {"message", "Which house?"}})["status"],
+                  "ok");
+    }
+    list->refreshButtonSelected();
+    runUntilIdle();
+    EXPECT_EQ(writesCommitted(file), seeded + 3) << "two changed readings in one write";
+    EXPECT_EQ(std::count_if(list->assignments.begin(), list->assignments.end(),
+                            [](const auto& assignment) { return assignment->status == 2; }),
+              2)
+        << "the rows show what the download stored";
+}
+
+// A reader with no client yet: the list says so, and nothing was written for it.
+TEST_F(DeskTest, AnEmptyClientsListMakesNoDeskFile) {
+    navigation->pushViewController(clientsList(), false);
+    runUntilIdle();
+    ASSERT_EQ(requests("clients", "upload").size(), 1u);
+    EXPECT_TRUE(driver->findByName("emptyHint")) << driver->screenText();
+    EXPECT_FALSE(foundation::FileManager::fileExists(ClientAssignments::assignmentsDBPath()));
 }
 
 TEST_F(DeskSyncTest, AnEmptyDraftSendsNoSavedAndTheTimeOfTheStoredRow) {
