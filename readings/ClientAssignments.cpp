@@ -176,6 +176,11 @@ std::string lowercase(std::string text) {
     return text;
 }
 
+bool runStatement(Database& database, const char* sql) {
+    const auto statement = database.openRS(sql);
+    return statement && statement->run();
+}
+
 // Whether the file may serve this account: it holds that account's clients, or nobody's yet (it is
 // then claimed for it).
 bool claimFor(Database& database, const std::string& email) {
@@ -189,6 +194,31 @@ bool claimFor(Database& database, const std::string& email) {
     owner.reset();
     auto claim = database.openRS("INSERT INTO owner (email) VALUES (?)");
     return claim && claim->bind(1, email) && claim->run();
+}
+
+enum class Opening {
+    Alone,
+    // The caller's transaction is begun before the file is claimed, so that the claim of a new file
+    // goes to the disk with the caller's first writes instead of in a write of its own.
+    InTransaction,
+};
+
+// The file opened for the signed-in account; a file of another account is replaced by an empty copy
+// first. None when it cannot be opened.
+std::unique_ptr<Database> openClaimed(Opening opening) {
+    const auto path = ClientAssignments::assignmentsDBPath();
+    const std::string account = UserAccount::getMorvaneUserAccountEmailAddr().value_or("");
+    const auto openForAccount = [&]() -> std::unique_ptr<Database> {
+        auto database = openFile(path);
+        const bool begun = database && (opening == Opening::Alone || runStatement(*database, "BEGIN"));
+        return begun && claimFor(*database, account) ? std::move(database) : nullptr;
+    };
+    if (auto database = openForAccount()) {
+        return database;
+    }
+    // Another account's clients (or a damaged file) never show to this one: start from an empty copy.
+    ClientAssignments::deleteAssignmentsDB();
+    return openForAccount();
 }
 
 std::shared_ptr<ClientAssignment> storedAssignment(Database& database, unsigned webid) {
@@ -359,11 +389,6 @@ bool statusChangeAccepted(unsigned was, unsigned status) {
     return true;
 }
 
-bool runStatement(Database& database, const char* sql) {
-    const auto statement = database.openRS(sql);
-    return statement && statement->run();
-}
-
 // Writes the assignment's row back (and stamps the assignment's `lastedit` with the time written).
 bool writeBack(Database& database, ClientAssignment& assignment) {
     // The object carries the time written, so the next sync reports this edit, not an older one.
@@ -467,17 +492,7 @@ std::filesystem::path ClientAssignments::assignmentsDBPath() {
 }
 
 std::unique_ptr<Database> ClientAssignments::openAssignmentsDB() {
-    const auto path = assignmentsDBPath();
-    const std::string account = UserAccount::getMorvaneUserAccountEmailAddr().value_or("");
-    auto database = openFile(path);
-    if (database && claimFor(*database, account)) {
-        return database;
-    }
-    // Another account's clients (or a damaged file) never show to this one: start from an empty copy.
-    database.reset();
-    deleteAssignmentsDB();
-    database = openFile(path);
-    return database && claimFor(*database, account) ? std::move(database) : nullptr;
+    return openClaimed(Opening::Alone);
 }
 
 void ClientAssignments::deleteAssignmentsDB() {
@@ -507,10 +522,10 @@ unsigned ClientAssignments::saveUploadedReadingAssignments(const Json& readings)
     if (identified.empty()) {
         return 0;
     }
-    auto database = openAssignmentsDB();
     // The whole download is one transaction: one write through to the disk when anything changed
     // (one per reading held the main thread while the disk was busy), none when nothing did.
-    if (!database || !runStatement(*database, "BEGIN")) {
+    const auto database = openClaimed(Opening::InTransaction);
+    if (!database) {
         return 0;
     }
     unsigned stored = 0;

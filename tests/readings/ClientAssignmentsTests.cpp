@@ -249,6 +249,13 @@ TEST_F(ClientAssignmentsTest, AnotherAccountNeverSeesThisAccountsClients) {
     const auto list = ClientAssignments::getInProgressAssignments();
     EXPECT_TRUE(list.empty())
         << "the other account's reading is gone, and this account's stays on the service";
+
+    signInAs("second.reader@morvane.test", "other");
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(assignmentRecord(14, 1)))
+        << "a download that comes first takes the file over as a read does";
+    const auto downloaded = ClientAssignments::getInProgressAssignments();
+    ASSERT_EQ(downloaded.size(), 1u);
+    EXPECT_EQ(downloaded.front()->webid, 14u);
 }
 
 TEST_F(ClientAssignmentsTest, DeletingTheFileStartsAfreshFromTheEmptyCopy) {

@@ -137,13 +137,13 @@ TEST_F(DeskTest, TheClientsListWritesTheDeskOnceForADownloadThatChangedAnything)
     navigation->pushViewController(list, false);
     runUntilIdle();
     ASSERT_EQ(list->assignments.size(), 3u);
-    EXPECT_EQ(writesCommitted(file), seeded + 2) << "the account's claim, then the three readings at once";
+    EXPECT_EQ(writesCommitted(file), seeded + 1) << "the account's claim and the three readings at once";
 
     const auto shown = list->assignments;
     list->refreshButtonSelected();
     runUntilIdle();
     ASSERT_EQ(requests("clients", "upload").size(), 2u);
-    EXPECT_EQ(writesCommitted(file), seeded + 2) << "an unchanged download writes nothing";
+    EXPECT_EQ(writesCommitted(file), seeded + 1) << "an unchanged download writes nothing";
     EXPECT_TRUE(list->assignments == shown) << "and leaves the rows as they were read";
 
     for (const long long asked : {first, second}) {
@@ -153,7 +153,7 @@ TEST_F(DeskTest, TheClientsListWritesTheDeskOnceForADownloadThatChangedAnything)
     }
     list->refreshButtonSelected();
     runUntilIdle();
-    EXPECT_EQ(writesCommitted(file), seeded + 3) << "two changed readings in one write";
+    EXPECT_EQ(writesCommitted(file), seeded + 2) << "two changed readings in one write";
     EXPECT_EQ(std::count_if(list->assignments.begin(), list->assignments.end(),
                             [](const auto& assignment) { return assignment->status == 2; }),
               2)
