@@ -35,40 +35,62 @@ void ImageLoader::setImageWithURL(const std::shared_ptr<ui::ImageView>& view, co
     }
     view->setImage(std::move(placeholder));
     awaited[view.get()] = url;
-    std::weak_ptr<ui::ImageView> weakView = view;
-    const auto stillWanted = [this, weakView, url]() -> std::shared_ptr<ui::ImageView> {
-        auto shown = weakView.lock();
-        const auto found = awaited.find(shown.get());
-        if (!shown || found == awaited.end() || found->second != url) {
-            return nullptr;
-        }
-        awaited.erase(found);
-        return shown;
-    };
+    auto& waiters = fetching[url];
+    waiters.push_back({view, std::move(success), std::move(failure)});
+    if (waiters.size() == 1) {
+        fetch(url);
+    }
+}
+
+void ImageLoader::fetch(const std::string& url) {
     HttpClient::shared().get(
         url, HttpClient::largestPicture,
-        [this, url, stillWanted, success, failure](const HttpResponse& response) {
-            auto image = ui::Image::fromData(response.body);
-            auto shown = stillWanted();
-            if (!image) {
-                if (shown && failure) {
-                    failure({"answer is not a picture", response.statusCode});
-                }
-                return;
-            }
-            remember(url, image);
-            if (shown) {
-                shown->setImage(image);
-                if (success) {
-                    success(image);
-                }
-            }
-        },
-        [stillWanted, failure](const HttpError& error) {
-            if (stillWanted() && failure) {
-                failure(error);
-            }
-        });
+        [this, url](const HttpResponse& response) { arrived(url, response); },
+        [this, url](const HttpError& error) { failed(takeWaiters(url), url, error); });
+}
+
+std::vector<ImageLoader::Waiter> ImageLoader::takeWaiters(const std::string& url) {
+    auto found = fetching.extract(url);
+    return found ? std::move(found.mapped()) : std::vector<Waiter>();
+}
+
+// The waiter's view, when it still waits for `url`: it is no longer waiting afterwards.
+std::shared_ptr<ui::ImageView> ImageLoader::stillWanted(const Waiter& waiter, const std::string& url) {
+    auto shown = waiter.view.lock();
+    const auto found = awaited.find(shown.get());
+    if (!shown || found == awaited.end() || found->second != url) {
+        return nullptr;
+    }
+    awaited.erase(found);
+    return shown;
+}
+
+void ImageLoader::arrived(const std::string& url, const HttpResponse& response) {
+    const auto waiters = takeWaiters(url);
+    auto image = ui::Image::fromData(response.body);
+    if (!image) {
+        failed(waiters, url, {"answer is not a picture", response.statusCode});
+        return;
+    }
+    remember(url, image);
+    for (const Waiter& waiter : waiters) {
+        const auto shown = stillWanted(waiter, url);
+        if (!shown) {
+            continue;
+        }
+        shown->setImage(image);
+        if (waiter.success) {
+            waiter.success(image);
+        }
+    }
+}
+
+void ImageLoader::failed(const std::vector<Waiter>& waiters, const std::string& url, const HttpError& error) {
+    for (const Waiter& waiter : waiters) {
+        if (stillWanted(waiter, url) && waiter.failure) {
+            waiter.failure(error);
+        }
+    }
 }
 
 } // namespace services

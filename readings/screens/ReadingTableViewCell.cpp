@@ -28,7 +28,8 @@ std::size_t prefixLength(const std::string& text, std::size_t count) {
 } // namespace
 
 ReadingTableViewCell::ReadingTableViewCell()
-    : ui::TableViewCell(ui::TableViewCellStyle::Subtitle, reuseIdentifier) {
+    : ui::TableViewCell(ui::TableViewCellStyle::Subtitle, reuseIdentifier),
+      placeholder(ui::Image::named("Reader-avatar.png")) {
     textLabel()->setAdjustsFontSizeToFitWidth(true);
     textLabel()->setTextColor(ui::Color::darkGrayColor());
     detailTextLabel()->setFont(ui::Font::system(detailFontSize));
@@ -65,7 +66,6 @@ void ReadingTableViewCell::setReading(std::shared_ptr<TarotReading> shown) {
     detailTextLabel()->setTextColor(TarotReadings::getInstance().readingHasNewResponse(reading->webid)
                                         ? ui::Color::redColor()
                                         : ui::Color::blackColor());
-    const auto placeholder = ui::Image::named("Reader-avatar.png");
     if (!reading->readerName.empty() && ReadingPictureURL::isFetchable(reading->readerPhoto)) {
         services::ImageLoader::shared().setImageWithURL(imageView(), reading->readerPhoto, placeholder);
     } else {

@@ -24,4 +24,7 @@ class ReadingTableViewCell final : public ui::TableViewCell {
 
   private:
     std::shared_ptr<TarotReading> reading;
+    // The avatar shown until the reader's photo comes, read once for the cell's life: the list
+    // fills its rows again at every change the store reports.
+    std::shared_ptr<ui::Image> placeholder;
 };

@@ -601,9 +601,10 @@ TEST_F(HttpClientTest, NoServerIsATransportFailure) {
     EXPECT_FALSE(failure.description.empty());
 }
 
+// The smallest valid GIF: a 1x1 picture.
+const std::string gif("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13);
+
 TEST_F(HttpClientTest, ImageViewsShowThePlaceholderUntilThePictureArrives) {
-    // The smallest valid GIF: a 1x1 picture.
-    static const std::string gif("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13);
     int fetches = 0;
     loopback.server.Get("/img/reader.gif", [&](const httplib::Request&, httplib::Response& response) {
         ++fetches;
@@ -630,6 +631,64 @@ TEST_F(HttpClientTest, ImageViewsShowThePlaceholderUntilThePictureArrives) {
     services::ImageLoader::shared().setImageWithURL(again, loopback.url("/img/reader.gif"), placeholder);
     EXPECT_EQ(again->image(), view->image()) << "served from the cache at once";
     EXPECT_EQ(fetches, 1);
+}
+
+// A list fills its rows again while their pictures are on the way (it appears, then the store
+// reports): each picture is fetched once, and every view still waiting for it gets it, or hears
+// of its failure, once. A view given another picture meanwhile keeps that one.
+TEST_F(HttpClientTest, ViewsWaitingForOnePictureShareOneFetch) {
+    std::map<std::string, int> fetches;
+    loopback.server.Get(R"(/img/(\w+)\.gif)",
+                        [&](const httplib::Request& request, httplib::Response& response) {
+                            const std::string name = request.matches[1];
+                            ++fetches[name];
+                            if (name == "missing") {
+                                response.status = 404;
+                                return;
+                            }
+                            response.set_content(gif, "image/gif");
+                        });
+    auto& loader = services::ImageLoader::shared();
+    const auto placeholder = ui::Image::fromData(gif);
+    std::vector<std::shared_ptr<ui::ImageView>> rows;
+    std::map<const ui::ImageView*, int> shown;
+    std::map<const ui::ImageView*, int> failed;
+    for (int row = 0; row < 3; ++row) {
+        rows.push_back(std::make_shared<ui::ImageView>());
+    }
+    const auto fill = [&](const std::string& name) {
+        for (const auto& row : rows) {
+            loader.setImageWithURL(
+                row, loopback.url("/img/" + name + ".gif"), placeholder,
+                [&shown, view = row.get()](const std::shared_ptr<ui::Image>&) { ++shown[view]; },
+                [&failed, view = row.get()](const HttpError&) { ++failed[view]; });
+        }
+    };
+    fill("reader");
+    fill("reader");
+    auto other = std::make_shared<ui::ImageView>();
+    loader.setImageWithURL(other, loopback.url("/img/reader.gif"), placeholder);
+    loader.setImageWithURL(other, loopback.url("/img/second.gif"), placeholder);
+    foundation::RunLoop::main().runUntilIdle();
+
+    EXPECT_EQ(fetches["reader"], 1);
+    EXPECT_EQ(fetches["second"], 1);
+    const auto picture = loader.cachedImage(loopback.url("/img/reader.gif"));
+    ASSERT_TRUE(picture);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row->image().get(), picture.get());
+        EXPECT_EQ(shown[row.get()], 1);
+    }
+    EXPECT_EQ(other->image(), loader.cachedImage(loopback.url("/img/second.gif")));
+
+    fill("missing");
+    fill("missing");
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(fetches["missing"], 1);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row->image().get(), placeholder.get());
+        EXPECT_EQ(failed[row.get()], 1);
+    }
 }
 
 } // namespace
