@@ -63,7 +63,8 @@ bool TarotReadings::writeReadingFile(const std::filesystem::path& file, std::str
         foundation::FileManager::readFile(file) == bytes) {
         return true;
     }
-    return foundation::FileManager::writeFileAtomically(file, bytes, writeThroughQueue());
+    return foundation::FileManager::writeFileAtomically(file, bytes, writeThroughQueue(),
+                                                        foundation::FileManager::Deferred::FolderFlush);
 }
 
 foundation::DispatchQueue& TarotReadings::writeThroughQueue() {

@@ -51,6 +51,10 @@ constexpr std::array<std::string_view, 15> recordKeys = {
 // Set once the app stops: loads on the ".initFiles" queue give up at their next file.
 std::atomic<bool> loadsCancelled{false};
 
+// Changes and deletes of spread files handed to the write-through queue and not yet done there: a
+// load waits for the queue only while there are some, so a load after none costs no hand-over.
+std::atomic<unsigned> unlandedFileChanges{0};
+
 void storeSavedCount(std::size_t count) {
     SpreadStoreLinks::callOnMain([count](const SpreadStoreLinks& links) {
         if (links.saveNumberTarotSpreadsSaved) {
@@ -205,6 +209,18 @@ DispatchQueue& TarotSpreads::writeThroughQueue() {
     return queue;
 }
 
+void TarotSpreads::waitForWrites() {
+    if (unlandedFileChanges > 0) {
+        writeThroughQueue().sync([] {});
+    }
+}
+
+// A load asked for after the change is queued finds it counted until the queue has run it.
+void TarotSpreads::countQueuedChange() {
+    ++unlandedFileChanges;
+    writeThroughQueue().async([] { --unlandedFileChanges; });
+}
+
 void TarotSpreads::preloadAtLaunch() {
     // The saved lists title their rows from the templates' index: it is read first, so that the
     // first list opened does not read it on the main thread.
@@ -292,6 +308,9 @@ std::optional<fs::path> TarotSpreads::tarotSpreadsDirectory() {
 }
 
 std::optional<TarotSpreads::LocalLoad> TarotSpreads::readLocalSpreads(bool limitOn) {
+    // A changed spread takes its old file's place on the write-through queue: the files are read
+    // once what was saved before is in place.
+    waitForWrites();
     auto folder = tarotSpreadsDirectory();
     if (!folder) {
         return LocalLoad{};
@@ -633,6 +652,7 @@ void TarotSpreads::loadExcessSpreads() {
         return;
     }
     initFilesQueue().async([this, generation = loadGeneration, taken] {
+        waitForWrites();
         DispatchQueue::main([this, generation, spreads = parseLocalFiles(taken)] {
             if (generation != loadGeneration) {
                 return;
@@ -680,7 +700,9 @@ void TarotSpreads::deleteSpread(const std::shared_ptr<TarotSpread>& spread) {
     if (iCloudSavedSpreads()) {
         SpreadStorage::cloudDocuments().deleteDocument(spread->filename);
     } else if (auto file = localFilePath(spread->filename)) {
-        FileManager::removeItem(*file);
+        // After the saves still on their way: a change's late rename would bring the file back.
+        writeThroughQueue().async([file = std::move(*file)] { FileManager::removeItem(file); });
+        countQueuedChange();
     }
 }
 
@@ -797,8 +819,9 @@ bool TarotSpreads::saveSpread(const std::shared_ptr<TarotSpread>& spread) {
 }
 
 // A new file waits for the disk after the save: it replaces nothing a crash could spoil. A
-// replaced file is on the disk before it takes the old one's place; the flush of the folder that
-// makes the rename last comes after the save.
+// changed file's bytes wait in a temporary beside the old file, and take its place on the
+// write-through queue once they are on the disk: a notes or question edit does not wait for a
+// busy disk, and a crash still leaves the old file or the new one.
 bool TarotSpreads::writeSpread(const TarotSpread& spread, Write write) {
     std::string data = foundation::dumpJson(spread.dictionary());
     if (iCloudSavedSpreads()) {
@@ -808,7 +831,11 @@ bool TarotSpreads::writeSpread(const TarotSpread& spread, Write write) {
     auto file = localFilePath(spread.filename);
     const bool written =
         file && (write == Write::New ? FileManager::writeNewFile(*file, data, writeThroughQueue())
-                                     : FileManager::writeFileAtomically(*file, data, writeThroughQueue()));
+                                     : FileManager::writeFileAtomically(*file, data, writeThroughQueue(),
+                                                                        FileManager::Deferred::Replacement));
+    if (written && write == Write::Replacing) {
+        countQueuedChange();
+    }
     if (!written) {
         foundation::Log::message("Tarot spreads: could not write " + spread.filename);
     }

@@ -38,9 +38,11 @@ class CloudDocument;
 // ".initFiles" queue) and never released. Once built, its lists are read and changed on the main
 // thread only: file listing and parsing run on the ".initFiles" queue and hand their records back
 // to the main queue, and iCloud completions arrive on the main thread. A local file is written on
-// the main thread, and what a crash cannot spoil (a new file, the rename of a replaced one) is
-// flushed to the disk afterwards on the ".spreads.writethrough" queue. The list itself also
-// changes under a lock, because the forecast writer copies the forecast spreads from its own queue.
+// the main thread and reaches the disk afterwards on the ".spreads.writethrough" queue: a new file
+// is in place at once, a changed one takes its old file's place there once its bytes are flushed,
+// and a deleted one goes there too, after the saves before it. Reads of the files wait for the
+// queue first. The list itself also changes under a lock, because the forecast writer copies the
+// forecast spreads from its own queue.
 class TarotSpreads final : public ForecastSpreadSource {
   public:
     using SpreadList = std::vector<std::shared_ptr<TarotSpread>>;
@@ -59,6 +61,9 @@ class TarotSpreads final : public ForecastSpreadSource {
     static foundation::DispatchQueue& initFilesQueue();
     // Builds the store, after the spread templates' index, on the ".initFiles" queue (at launch).
     static void preloadAtLaunch();
+    // Returns once every change and delete of a spread file asked for so far is done on the disk (a
+    // new file is in place as soon as it is saved). Any thread.
+    static void waitForWrites();
     // For a stopping app: a load reading files on the ".initFiles" queue stops at its next file and
     // installs nothing, so the queue is free at once. No file is changed by a load that stops.
     static void cancelLoading();
@@ -157,10 +162,12 @@ class TarotSpreads final : public ForecastSpreadSource {
 
     static const foundation::DateFormatter& recordDateFormatter();
     static bool loadingCancelled();
-    // Flushes new spread files, and the folder once a file is replaced, to the disk after their
-    // saves have answered; a replaced file's bytes are flushed before it takes the old one's place,
-    // on the saving thread.
+    // Flushes new spread files to the disk after their saves have answered, puts changed ones in
+    // their old files' places once they are flushed, and removes deleted ones, in the order asked.
     static foundation::DispatchQueue& writeThroughQueue();
+    // Called once a change or delete of a file is on the write-through queue: loads wait for the
+    // queue until it has run it.
+    static void countQueuedChange();
     static bool writeSpread(const TarotSpread& spread, Write write);
     // None when the loading was cancelled meanwhile.
     static std::optional<LocalLoad> readLocalSpreads(bool limitOn);

@@ -69,6 +69,8 @@ bool uninstallUserDecks() {
 }
 
 bool erasePersonalPlaces() {
+    // A spread's change still on its way to the disk would put its file back after the erase.
+    TarotSpreads::waitForWrites();
     bool erased = true;
     for (const auto& place : foundation::PersonalDataPlaces::all()) {
         erased = removeStored(place.locate(), place.what) && erased;

@@ -141,15 +141,6 @@ bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, 
     return folder.has_value();
 }
 
-bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, DispatchQueue& writeThrough,
-                                      unsigned mode) {
-    const auto folder = replaceFile(file, bytes, mode, Flush::ToDisk);
-    if (folder) {
-        writeThrough.async([folder = *folder] { syncFolder(folder); });
-    }
-    return folder.has_value();
-}
-
 bool FileManager::writeCacheFile(const path& file, std::string_view bytes) {
     return replaceFile(file, bytes, ownerOnlyFileMode, Flush::No).has_value();
 }
@@ -181,6 +172,17 @@ std::optional<Temporary> writeTemporary(const fs::path& file, std::string_view b
     return Temporary{std::move(folder), std::move(temporary), std::move(fd)};
 }
 
+// Moves the temporary's name to `file` once its bytes are `written` (flushed where a crash could
+// spoil the old file); otherwise, or when the rename fails, the temporary goes and `file` stays as
+// it was.
+bool renameOver(Temporary& temporary, const fs::path& file, bool written) {
+    if (!written || !temporary.fd.close() || std::rename(temporary.path.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.path.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<FileManager::path> FileManager::replaceFile(const path& file, std::string_view bytes,
@@ -191,12 +193,34 @@ std::optional<FileManager::path> FileManager::replaceFile(const path& file, std:
     }
     // The bytes reach the disk before the name moves to them: a crash leaves the old file or the
     // new one.
-    bool written = (flush == Flush::No || ::fsync(temporary->fd.get()) == 0) && temporary->fd.close();
-    if (!written || std::rename(temporary->path.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary->path.c_str());
+    if (!renameOver(*temporary, file, flush == Flush::No || ::fsync(temporary->fd.get()) == 0)) {
         return std::nullopt;
     }
     return std::move(temporary->folder);
+}
+
+bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, DispatchQueue& writeThrough,
+                                      Deferred deferred, unsigned mode) {
+    if (deferred == Deferred::FolderFlush) {
+        const auto folder = replaceFile(file, bytes, mode, Flush::ToDisk);
+        if (folder) {
+            writeThrough.async([folder = *folder] { syncFolder(folder); });
+        }
+        return folder.has_value();
+    }
+    auto temporary = writeTemporary(file, bytes, mode);
+    if (!temporary) {
+        return false;
+    }
+    // Still in that order, only later: the bytes reach the disk before the name moves to them.
+    writeThrough.async([pending = std::make_shared<Temporary>(std::move(*temporary)), file] {
+        if (!renameOver(*pending, file, ::fsync(pending->fd.get()) == 0)) {
+            Log::message("Files: could not replace " + file.filename().string() + "; the old file is kept");
+            return;
+        }
+        syncFolder(pending->folder);
+    });
+    return true;
 }
 
 bool FileManager::writeNewFile(const path& file, std::string_view bytes, DispatchQueue& writeThrough,

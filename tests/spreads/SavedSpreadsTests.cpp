@@ -15,8 +15,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/resource.h>
 #include <thread>
 
@@ -67,8 +69,13 @@ class SavedSpreadsTest : public SpreadStoreTest {
         return spread;
     }
 
+    // The file once the store's writes of it have landed.
+    static Json landedFile(const fs::path& file) {
+        TarotSpreads::waitForWrites();
+        return readJson(file);
+    }
     static Json savedFile(const std::shared_ptr<UserSpread>& spread) {
-        return readJson(spread->savedObject->filename);
+        return landedFile(spread->savedObject->filename);
     }
 };
 
@@ -162,9 +169,10 @@ TEST_F(SavedSpreadsTest, SpreadsSavedInTheSameSecondEachKeepAFileOfTheirOwn) {
 
 // A drawn spread's new file replaces nothing: the save answers once the file is whole in place,
 // and the file and its folder reach the disk afterwards, off the thread that saved. A change
-// replaces a good file: its bytes reach the disk before the save answers (and before the rename);
-// the folder's flush, which only makes the rename last, comes afterwards.
-TEST_F(SavedSpreadsTest, ANewSpreadReachesTheDiskAfterItsSaveAndAChangeBeforeIt) {
+// replaces a good file: its bytes reach the disk before they take the old file's place, and both
+// come after the save, off the thread that saved, as does the folder's flush that makes the rename
+// last.
+TEST_F(SavedSpreadsTest, ANewSpreadAndAChangeReachTheDiskAfterTheirSaves) {
     using ::testing::AllOf;
     using ::testing::Contains;
     using ::testing::Not;
@@ -183,10 +191,47 @@ TEST_F(SavedSpreadsTest, ANewSpreadReachesTheDiskAfterItsSaveAndAChangeBeforeIt)
 
     DiskFlushes::clear();
     spread->updateNotes("written through");
-    EXPECT_EQ(savedFile(spread)["notes"], "written through");
-    EXPECT_THAT(DiskFlushes::flushersOf(file), Contains(saver));
     settle();
+    EXPECT_EQ(savedFile(spread)["notes"], "written through");
+    EXPECT_THAT(DiskFlushes::flushersOf(file), flushedAfterwards) << "the new bytes' flush";
     EXPECT_THAT(DiskFlushes::flushersOf(spreadsFolder()), flushedAfterwards) << "the rename's flush";
+}
+
+// While the disk is busy (the spreads folder's flushes held here) a change waits in a temporary
+// and the old file stays whole. Changes and a delete made meanwhile land in the order made, so a
+// deleted spread's late change does not bring its file back, and a load started meanwhile reads
+// the files once they have landed.
+TEST_F(SavedSpreadsTest, ChangesAndDeletesLandInOrderBeforeALoadReadsTheFiles) {
+    TarotSpreads& store = freshStore();
+    auto changed = savedSpread(312, "1,2,3");
+    auto deleted = savedSpread(312, "4,5,6");
+    settle();
+    const fs::path deletedFile = deleted->savedObject->filename;
+    std::promise<void> flushing;
+    {
+        std::once_flag first;
+        DiskFlushes::Hold hold(spreadsFolder(),
+                               [&] { std::call_once(first, [&flushing] { flushing.set_value(); }); });
+        changed->updateNotes("first");
+        changed->updateQuestionOnly("second");
+        deleted->updateNotes("before its delete");
+        store.deleteSpread(deleted->savedObject);
+        flushing.get_future().wait();
+        EXPECT_EQ(readJson(changed->savedObject->filename)["notes"], "")
+            << "the old file is whole until the change lands";
+        EXPECT_TRUE(FileManager::fileExists(deletedFile));
+        store.reset();
+    }
+    settle();
+    EXPECT_EQ(savedFile(changed)["notes"], "first");
+    EXPECT_EQ(savedFile(changed)["question"], "second");
+    EXPECT_FALSE(FileManager::fileExists(deletedFile)) << "its late change did not bring it back";
+    const std::string changedName = fs::path(changed->savedObject->filename).filename();
+    EXPECT_EQ(FileManager::contentsOfDirectory(spreadsFolder()), std::vector<std::string>{changedName})
+        << "no temporary is left";
+    ASSERT_EQ(loadedNames(store), std::vector<std::string>{changedName});
+    EXPECT_EQ(store.spreads().front()->notes, "first") << "the load read the landed change";
+    EXPECT_EQ(store.spreads().front()->question, "second");
 }
 
 TEST_F(SavedSpreadsTest, ARefusedSaveLeavesTheSpreadUnlinked) {
@@ -299,7 +344,7 @@ TEST_F(SavedSpreadsTest, RecordsReadTheServicesFormsAndKeepUnknownKeys) {
     settle();
     ASSERT_EQ(store.spreads().size(), 1u);
     TarotSpreads::saveAttributeQuestion(store.spreads()[0], std::nullopt);
-    Json file = readJson(store.spreads()[0]->filename);
+    Json file = landedFile(store.spreads()[0]->filename);
     EXPECT_EQ(file["server"], "kept");
     EXPECT_EQ(file["question"], "");
 }
@@ -324,7 +369,7 @@ TEST_F(SavedSpreadsTest, AttributeSavesRewriteTheFileButNotItsNameOrCreation) {
     foundation::Clock::shared().advance(3600);
 
     TarotSpreads::saveAttributeNotes(spread, "a note");
-    Json file = readJson(filename);
+    Json file = landedFile(filename);
     EXPECT_EQ(file["notes"], "a note");
     EXPECT_EQ(file["edited"], TarotSpreads::recordDateText(Date::now()));
     EXPECT_NE(file["created"], file["edited"]);
@@ -333,20 +378,20 @@ TEST_F(SavedSpreadsTest, AttributeSavesRewriteTheFileButNotItsNameOrCreation) {
     std::vector<std::string> readings;
     for (unsigned id : {12u, 7u, 12u}) {
         TarotSpreads::updateSpreadAddReading(spread, id);
-        readings.push_back(readJson(filename)["readings"]);
+        readings.push_back(landedFile(filename)["readings"]);
     }
     EXPECT_EQ(readings, (std::vector<std::string>{"12", "12,7", "12,7"})) << "a reading is listed once";
 
     TarotSpreads::saveAttributeWebid(spread, 901);
     TarotSpreads::saveAttributeWebReference(spread, std::nullopt);
-    file = readJson(filename);
+    file = landedFile(filename);
     EXPECT_EQ(file["id"], "901");
     EXPECT_EQ(file["reference"], "");
     EXPECT_FALSE(spread->reference);
 
     TarotSpreads::saveUpdatesFromWebsite(spread,
                                          {{"id", "901"}, {"category", 8}, {"notes", "from the service"}});
-    file = readJson(filename);
+    file = landedFile(filename);
     EXPECT_EQ(file["category"], 3) << "the local category stays";
     EXPECT_EQ(file["notes"], "from the service");
     EXPECT_EQ(spread->notes, "a note") << "the fields are not read again";

@@ -3,6 +3,7 @@
 #include "FoundationTestSupport.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileDescriptor.h"
+#include "platform/foundation/Log.h"
 #include "tests/DiskFlushes.h"
 
 #include <chrono>
@@ -24,6 +25,32 @@ class FileManagerTest : public ::testing::Test {
     fs::path root = container.root();
 };
 
+// A write-through queue held from the start until release(): what it is given meanwhile waits, so
+// a test sees what the writer alone has done.
+class HeldQueue {
+  public:
+    HeldQueue() {
+        std::promise<std::thread::id> held;
+        queue.async([&held, waiting = released.get_future().share()] {
+            held.set_value(std::this_thread::get_id());
+            waiting.wait();
+        });
+        worker = held.get_future().get();
+    }
+    // Lets the queue go on, and returns once it has run what it was given.
+    void release() {
+        released.set_value();
+        queue.sync([] {});
+    }
+
+    DispatchQueue queue{"test.writethrough"};
+    std::thread::id worker;
+
+  private:
+    // Declared after the queue, so a test ended early lets the queue go before it is joined.
+    std::promise<void> released;
+};
+
 TEST_F(FileManagerTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
     fs::path file = root / "a" / "b" / "record.json";
     ASSERT_TRUE(FileManager::writeFileAtomically(file, "first"));
@@ -43,14 +70,9 @@ TEST_F(FileManagerTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
 // replaced file's bytes reach the disk before they take the old file's place; only the folder's
 // flush, which makes the rename last, waits for the queue.
 TEST_F(FileManagerTest, WhatACrashCannotSpoilReachesTheDiskOnItsQueue) {
-    DispatchQueue writeThrough("test.writethrough");
-    std::promise<std::thread::id> held;
-    std::promise<void> released;
-    writeThrough.async([&held, waiting = released.get_future().share()] {
-        held.set_value(std::this_thread::get_id());
-        waiting.wait();
-    });
-    const std::thread::id queueThread = held.get_future().get();
+    HeldQueue held;
+    DispatchQueue& writeThrough = held.queue;
+    const std::thread::id queueThread = held.worker;
     const std::thread::id writer = std::this_thread::get_id();
     const fs::path file = root / "records" / "1497434400.spread";
     const fs::path replaced = root / "records" / "1497434399.spread";
@@ -65,7 +87,8 @@ TEST_F(FileManagerTest, WhatACrashCannotSpoilReachesTheDiskOnItsQueue) {
     EXPECT_FALSE(FileManager::writeNewFile(file, "another", writeThrough)) << "an existing file is kept";
     EXPECT_FALSE(FileManager::writeNewFile(root / "records" / "..", "x", writeThrough));
     EXPECT_EQ(FileManager::readFile(file), "whole");
-    EXPECT_TRUE(FileManager::writeFileAtomically(replaced, "new", writeThrough));
+    EXPECT_TRUE(
+        FileManager::writeFileAtomically(replaced, "new", writeThrough, FileManager::Deferred::FolderFlush));
     EXPECT_EQ(FileManager::readFile(replaced), "new");
     EXPECT_THAT(DiskFlushes::flushersOf(replaced), ::testing::Contains(writer));
     EXPECT_EQ(FileManager::contentsOfDirectory(file.parent_path()),
@@ -75,10 +98,53 @@ TEST_F(FileManagerTest, WhatACrashCannotSpoilReachesTheDiskOnItsQueue) {
     EXPECT_THAT(DiskFlushes::flushersOf(file), notByTheQueueOrTheWriter);
     EXPECT_THAT(DiskFlushes::flushersOf(file.parent_path()), notByTheQueueOrTheWriter);
 
-    released.set_value();
-    writeThrough.sync([] {});
+    held.release();
     EXPECT_THAT(DiskFlushes::flushersOf(file), ::testing::Contains(queueThread));
     EXPECT_THAT(DiskFlushes::flushersOf(file.parent_path()), ::testing::Contains(queueThread));
+}
+
+// A replacement left to its queue: the writer flushes nothing, the file keeps its old bytes until
+// the queue has flushed the new ones and renamed them over it, two replacements land in the order
+// written, and a temporary that cannot be made still answers at once. A rename that fails on the
+// queue (its temporary gone with an erased folder, say) is logged and leaves the old file whole.
+TEST_F(FileManagerTest, AReplacementLeftToItsQueueKeepsTheOldFileUntilItLands) {
+    using ::testing::Contains;
+    using ::testing::IsEmpty;
+    HeldQueue held;
+    DispatchQueue& writeThrough = held.queue;
+    const std::thread::id queueThread = held.worker;
+    const fs::path folder = root / "records";
+    const fs::path file = folder / "1497434400.spread";
+    const fs::path abandoned = folder / "1497434401.spread";
+    ASSERT_TRUE(FileManager::writeFileAtomically(file, "old"));
+    ASSERT_TRUE(FileManager::writeFileAtomically(abandoned, "kept"));
+    DiskFlushes::clear();
+    std::vector<std::string> log;
+    Log::setSink([&log](const std::string& line) { log.push_back(line); });
+    constexpr auto replacement = FileManager::Deferred::Replacement;
+
+    EXPECT_TRUE(FileManager::writeFileAtomically(file, "new", writeThrough, replacement));
+    EXPECT_TRUE(FileManager::writeFileAtomically(file, "newer", writeThrough, replacement));
+    EXPECT_TRUE(FileManager::writeFileAtomically(abandoned, "lost", writeThrough, replacement));
+    EXPECT_FALSE(FileManager::writeFileAtomically(folder / "..", "x", writeThrough, replacement));
+    EXPECT_FALSE(FileManager::writeFileAtomically(file / "inside", "x", writeThrough, replacement))
+        << "no folder can be made where the file is";
+    EXPECT_EQ(FileManager::readFile(file), "old");
+    EXPECT_THAT(DiskFlushes::flushersOf(folder), IsEmpty());
+    for (const std::string& name : FileManager::contentsOfDirectory(folder)) {
+        EXPECT_THAT(DiskFlushes::flushersOf(folder / name), IsEmpty()) << name;
+    }
+    FileManager::removeStaleTemporaries(abandoned);
+
+    held.release();
+    EXPECT_EQ(FileManager::readFile(file), "newer");
+    EXPECT_EQ(FileManager::readFile(abandoned), "kept");
+    EXPECT_EQ(FileManager::contentsOfDirectory(folder),
+              (std::vector<std::string>{"1497434400.spread", "1497434401.spread"}));
+    EXPECT_THAT(DiskFlushes::flushersOf(file), Contains(queueThread));
+    EXPECT_THAT(DiskFlushes::flushersOf(folder), Contains(queueThread));
+    EXPECT_THAT(log, Contains("Files: could not replace 1497434401.spread; the old file is kept"));
+    Log::setSink(nullptr);
 }
 
 TEST_F(FileManagerTest, ReadsWholeRegularFilesOnlyAndNeverWaitsOnAPipe) {
