@@ -816,9 +816,10 @@ void warmUp(const fs::path& root, const std::vector<std::string>& options = {}) 
 
 // Arguments: saved spreads, whether the limit of 100 loaded spreads is on, forecast spreads among
 // them, and whether each launch is on a restored copy of the container. Goals: the start to the
-// home screen within 1.3 times the demo's start to its screen, and the stop after five screens,
-// visited as soon as the home screen shows, within 50 ms. launch_work_ms: in a launch of its own,
-// from the start until the work the launch queued is done.
+// home screen within 1.3 times the demo's start to its screen (the median of the iterations' own
+// ratios: the demo starts just before the app in each, so a burst of load meets both), and the
+// stop after five screens, visited as soon as the home screen shows, within 50 ms. launch_work_ms:
+// in a launch of its own, from the start until the work the launch queued is done.
 void BM_ColdStartToHomeScreenThenStop(benchmark::State& state) {
     const auto& shape = container(static_cast<std::size_t>(state.range(0)), state.range(1) != 0,
                                   static_cast<std::size_t>(state.range(2)));
@@ -829,6 +830,7 @@ void BM_ColdStartToHomeScreenThenStop(benchmark::State& state) {
     warmUp(shape.root());
     std::vector<double> homes;
     std::vector<double> demoHomes;
+    std::vector<double> homeToDemo;
     std::vector<double> launchWork;
     std::vector<double> stops;
     std::vector<double> processor;
@@ -851,6 +853,7 @@ void BM_ColdStartToHomeScreenThenStop(benchmark::State& state) {
         }
         demoHomes.push_back(demo.toHome);
         homes.push_back(app.toHome);
+        homeToDemo.push_back(app.toHome / demo.toHome);
         launchWork.push_back(waiting.toLaunchWorkDone);
         stops.push_back(app.toStopped);
         processor.push_back(app.processor);
@@ -861,7 +864,7 @@ void BM_ColdStartToHomeScreenThenStop(benchmark::State& state) {
     state.counters["launch_work_ms"] = medianOf(launchWork);
     state.counters["cpu_ms"] = medianOf(processor);
     Goals goals(state);
-    goals.add("home_to_demo", medianOf(homes) / medianOf(demoHomes), 1.3);
+    goals.add("home_to_demo", medianOf(homeToDemo), 1.3);
     goals.add("stop_ms", medianOf(stops), 50);
 }
 BENCHMARK(BM_ColdStartToHomeScreenThenStop)
@@ -873,7 +876,7 @@ BENCHMARK(BM_ColdStartToHomeScreenThenStop)
     ->Args({10000, 0, 8, 0})
     ->Args({10000, 1, 8, 0})
     ->UseManualTime()
-    ->Iterations(7)
+    ->Iterations(11)
     ->Unit(benchmark::kMillisecond);
 
 // The percentile `share` (0.99: p99) of `values`, the nearest rank.

@@ -3,13 +3,16 @@
 #include "Goals.h"
 #include "Timing.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <vector>
 
 // A store's time beside its baseline's, both taken in the same iteration of one benchmark, so a
 // loaded machine slows both alike. The iteration's time is the store's; the counters give both
-// medians and their ratio beside its goal.
+// medians, and the ratio beside its goal is the median of the iterations' own ratios: a burst of
+// load that slows one iteration slows its two runs together, where a ratio of the two medians
+// could set the store's median from a slowed iteration beside the baseline's from a quiet one.
 class BaselineComparison final {
   public:
     explicit BaselineComparison(double goalRatio) : goal(goalRatio) {}
@@ -21,11 +24,15 @@ class BaselineComparison final {
     void finishIteration(benchmark::State& state) const { state.SetIterationTime(storeTimes.back()); }
 
     void report(benchmark::State& state) const {
-        const double storeMedian = medianOf(storeTimes);
-        const double baselineMedian = medianOf(baselineTimes);
-        state.counters["store_ms"] = storeMedian * 1000;
-        state.counters["baseline_ms"] = baselineMedian * 1000;
-        Goals(state).add("ratio", baselineMedian > 0 ? storeMedian / baselineMedian : 0, goal);
+        state.counters["store_ms"] = medianOf(storeTimes) * 1000;
+        state.counters["baseline_ms"] = medianOf(baselineTimes) * 1000;
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(storeTimes.size(), baselineTimes.size()); ++i) {
+            if (baselineTimes[i] > 0) {
+                ratios.push_back(storeTimes[i] / baselineTimes[i]);
+            }
+        }
+        Goals(state).add("ratio", medianOf(ratios), goal);
     }
 
   private:

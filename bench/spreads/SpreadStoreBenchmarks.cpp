@@ -3,6 +3,7 @@
 #include "bench/common/RecordFiles.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
@@ -88,12 +89,33 @@ std::size_t listReadAndParse(const fs::path& folder, const std::string& extensio
     return members;
 }
 
+// The baseline's reading done where the store does its own: on the store's queue, whose worker
+// hands what it read to the main loop; timed until the main loop has it. Both then meet the same
+// processor and the same two hand-offs: a run pinned to two processors found one of them slower
+// at this work's system calls by half (14 against 20 ms for 1,000 spreads), and whether the main
+// thread or the queue's worker had it decided the run's ratio (0.8-1.45).
+std::size_t onQueueUntilMain(foundation::DispatchQueue& queue, const std::function<std::size_t()>& work) {
+    auto& loop = foundation::RunLoop::main();
+    std::size_t members = 0;
+    queue.async([&] {
+        const std::size_t read = work();
+        foundation::DispatchQueue::main([&, read] {
+            members = read;
+            loop.stop();
+        });
+    });
+    loop.run();
+    loop.runUntilIdle();
+    return members;
+}
+
 // Reading the saved spreads again from the local folder, as a reset of the settings does: the
 // files are listed and parsed on the ".initFiles" queue and handed to the main queue. Timed until
 // the store holds them on the main thread, where a list shows them: the queue's worker reports the
 // end of its block after that, which no screen waits for, so it is waited for off the clock. The
 // files are a year of the app's own records: questions, notes on some, the newest few forecast
-// spreads. The baseline lists the folder too, and with the limit reads only the newest 100.
+// spreads. The baseline lists the folder too, and with the limit reads only the newest 100, on the
+// same queue.
 // Arguments: the number of saved spreads, and whether the limit of 100 loaded spreads is on. Goal:
 // 1.3 times the baseline, at every size.
 void BM_LoadSavedSpreadsBesideNlohmann(benchmark::State& state) {
@@ -123,7 +145,10 @@ void BM_LoadSavedSpreadsBesideNlohmann(benchmark::State& state) {
             loop.run();
         });
         loop.runUntilIdle();
-        comparison.baseline([&] { benchmark::DoNotOptimize(listReadAndParse(folder, ".spread", newest)); });
+        comparison.baseline([&] {
+            benchmark::DoNotOptimize(onQueueUntilMain(
+                TarotSpreads::initFilesQueue(), [&] { return listReadAndParse(folder, ".spread", newest); }));
+        });
         comparison.finishIteration(state);
     }
     comparison.report(state);
@@ -166,8 +191,8 @@ bool statisticsLoadedAfterReset(TarotUserStats& stats) {
 // (one per draw, three draws a day, a record per card): each is read and counted, timed until the
 // tables reach the main thread, where the Trends list takes them; the history that folds them in is
 // written and the folded logs deleted after that, off the clock (the next iteration starts once they
-// are). The baseline lists the folder and reads and parses each log. Goal: 1.3 times the baseline
-// at the median.
+// are). The baseline lists the folder and reads and parses each log, on the statistics' queue. Goal:
+// 1.3 times the baseline at the median.
 void BM_FoldStatisticsLogsBesideNlohmann(benchmark::State& state) {
     freshContainer("stats");
     const fs::path folder = foundation::Container::shared().documents() / "TarotStats";
@@ -190,7 +215,10 @@ void BM_FoldStatisticsLogsBesideNlohmann(benchmark::State& state) {
         const bool allFolded = listFolder(folder, ".clog").empty();
         RecordFiles::writeStatisticsLogs(folder, logs, 365, beforeThisCycle);
         state.ResumeTiming();
-        comparison.baseline([&] { benchmark::DoNotOptimize(listReadAndParse(folder, ".clog", 0)); });
+        comparison.baseline([&] {
+            benchmark::DoNotOptimize(onQueueUntilMain(TarotUserStats::statsFileHandlerQueue(),
+                                                      [&] { return listReadAndParse(folder, ".clog", 0); }));
+        });
         comparison.finishIteration(state);
         if (!loaded || !allFolded) {
             state.SkipWithError(loaded ? "the load left logs of past cycles unfolded"
