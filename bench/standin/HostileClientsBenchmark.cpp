@@ -20,6 +20,7 @@
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -209,6 +210,9 @@ void BM_FirstSignInDuringRegistrationFloodFrom64Addresses(benchmark::State& stat
         std::vector<std::thread> flood;
         for (int i = 0; i < hostileClients; ++i) {
             flood.emplace_back([&, i] {
+                // The flood's own sending stands for machines elsewhere: at the lowest priority it
+                // takes only what the service leaves of the processors, as their senders would.
+                ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
                 const std::string from = net + "0." + std::to_string(i + 1);
                 for (int n = 0; flooding; ++n) {
                     Connection connection(standIn.port, from);
