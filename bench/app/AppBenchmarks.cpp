@@ -11,6 +11,7 @@
 #include "platform/services/NotificationScheduler.h"
 #include "platform/services/SandboxStore.h"
 #include "platform/testing/AppDriver.h"
+#include "platform/testing/TemporaryFolder.h"
 #include "platform/ui/ImageRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenEncoder.h"
@@ -72,30 +73,34 @@ void launchUntilHomeShows(testing::AppDriver& driver) {
     loop.run();
 }
 
-// The full container of a well-used install, made once, then launched twice and left to settle
-// (the first launch writes the day's forecasts, the next shows the day's forecast once), each in a
-// process of its own so that this one never touches the app and its forks start cold. The failure
-// is empty when it was made.
+// The full container of a well-used install, made once in a temporary folder of its own, then
+// launched twice and left to settle (the first launch writes the day's forecasts, the next shows
+// the day's forecast once), each in a process of its own so that this one never touches the app and
+// its forks start cold. The failure is empty when it was made.
 struct SettledContainer {
-    fs::path root;
+    SettledContainer();
+
+    testing::TemporaryFolder folder{"morvane-in-process-full"};
+    fs::path root = folder / "container";
     std::string failure;
 };
 
+SettledContainer::SettledContainer() {
+    failure = inFreshProcess([&] {
+                  FullContainer full(root, FullContainer::Contents{});
+                  return std::vector<double>{};
+              }).failure;
+    for (int launch = 0; failure.empty() && launch < 2; ++launch) {
+        failure = inFreshProcess([&] {
+                      launchedOn(root)->runUntilIdle();
+                      return std::vector<double>{};
+                  }).failure;
+    }
+}
+
+// One for the whole run, removed as the program ends.
 const SettledContainer& settledFullContainer() {
-    static const SettledContainer settled = [] {
-        SettledContainer made{fs::temp_directory_path() / "morvane-in-process-full", ""};
-        made.failure = inFreshProcess([&] {
-                           FullContainer full(made.root, FullContainer::Contents{});
-                           return std::vector<double>{};
-                       }).failure;
-        for (int launch = 0; made.failure.empty() && launch < 2; ++launch) {
-            made.failure = inFreshProcess([&] {
-                               launchedOn(made.root)->runUntilIdle();
-                               return std::vector<double>{};
-                           }).failure;
-        }
-        return made;
-    }();
+    static const SettledContainer settled;
     return settled;
 }
 

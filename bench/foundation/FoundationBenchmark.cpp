@@ -1,12 +1,11 @@
 // Costs of the foundation pieces every screen leans on: preference reads and saves, and parsing a
 // saved spread's record.
+#include "bench/common/ScratchContainer.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Preferences.h"
-#include "platform/testing/SharedContainerScope.h"
-#include "platform/testing/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -18,21 +17,6 @@ namespace {
 
 using namespace foundation;
 
-// A sandbox in a temporary folder for the life of one benchmark. The settings written in it reach
-// its files before the folder goes: the preferences' writer would otherwise make the folder again
-// after it was removed, and each run left its sandboxes in the temporary folder.
-class Sandbox {
-  public:
-    Sandbox() = default;
-    Sandbox(const Sandbox&) = delete;
-    Sandbox& operator=(const Sandbox&) = delete;
-    ~Sandbox() { Preferences::flushAll(); }
-
-  private:
-    testing::TemporaryFolder folder{"morvane-bench"};
-    testing::SharedContainerScope container{folder.path(), folder / "Bundle"};
-};
-
 // A standard domain of the size the app keeps: a few dozen settings.
 void fillStandardDomain(Preferences& defaults) {
     for (int i = 0; i < 40; ++i) {
@@ -43,7 +27,7 @@ void fillStandardDomain(Preferences& defaults) {
 }
 
 void preferencesRead(benchmark::State& state) {
-    Sandbox sandbox;
+    const ScratchContainer sandbox("morvane-bench");
     Preferences& defaults = Preferences::standard();
     fillStandardDomain(defaults);
     for (auto _ : state) {
@@ -54,7 +38,7 @@ void preferencesRead(benchmark::State& state) {
 BENCHMARK(preferencesRead);
 
 void preferencesWrite(benchmark::State& state) {
-    Sandbox sandbox;
+    const ScratchContainer sandbox("morvane-bench");
     Preferences& defaults = Preferences::standard();
     fillStandardDomain(defaults);
     long long value = 0;
@@ -67,7 +51,7 @@ BENCHMARK(preferencesWrite);
 // The file changed under the reader (as when the widget's suite is saved by the app): the next read
 // loads the domain again. Touching the file stands for the other process's save.
 void preferencesReadAfterForeignChange(benchmark::State& state) {
-    Sandbox sandbox;
+    const ScratchContainer sandbox("morvane-bench");
     Preferences& defaults = Preferences::standard();
     fillStandardDomain(defaults);
     std::string file = defaults.file().string();

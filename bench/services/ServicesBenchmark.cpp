@@ -5,9 +5,9 @@
 #include "platform/services/Bitmap.h"
 #include "platform/services/CloudDocumentStore.h"
 #include "platform/services/ImageCodec.h"
+#include "platform/testing/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -64,8 +64,9 @@ class CountingDelegate final : public CloudDocumentStoreDelegate {
 
 // One full round: the listing on the store's queue and its report on the main thread.
 void BM_ListHundredDocuments(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvane-bench-XXXXXX").string();
-    std::filesystem::path root = ::mkdtemp(pattern.data());
+    // Made before the store, so that it goes after the store has stopped.
+    const testing::TemporaryFolder folder("morvane-services-bench");
+    const std::filesystem::path root = folder.path();
     for (int index = 0; index < 100; ++index) {
         foundation::FileManager::writeFileAtomically(
             root / "iCloud" / "Documents" / (std::to_string(index) + ".spread"), "{}");
@@ -83,7 +84,6 @@ void BM_ListHundredDocuments(benchmark::State& state) {
         static_cast<double>(delegate->listed) / static_cast<double>(state.iterations());
     store.reset();
     foundation::RunLoop::main().reset();
-    std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_ListHundredDocuments);
 

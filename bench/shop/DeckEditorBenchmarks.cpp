@@ -27,7 +27,6 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <future>
 #include <httplib.h>
@@ -38,7 +37,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using services::Bitmap;
 
 // A photograph of `width` x `height` with fine grain, as a phone's camera takes it, in `format`:
@@ -71,13 +69,12 @@ std::string pictureNumbered(std::int64_t number) {
     }
 }
 
-// The card editor of the first card of a new deck named `deckName`, on a fresh container.
+// The card editor of the first card of a new deck named `deckName`, on a fresh container in a
+// temporary folder of the driver's own, which goes with it.
 class CardEditorOnScreen final {
   public:
-    CardEditorOnScreen(const fs::path& root, const std::string& deckName) {
-        fs::remove_all(root);
+    explicit CardEditorOnScreen(const std::string& deckName) {
         testing::DriverOptions options;
-        options.container = root;
         options.bundle = test_paths::bundleDir();
         creator = std::dynamic_pointer_cast<DeckCreatorHomeTableViewController>(
             DeckEditorStoryboard::instantiateDeckCreatorHome());
@@ -359,7 +356,7 @@ void BM_DeckEditorCardPictureSave(benchmark::State& state) {
     try {
         // Decks stay known to the process: each run makes one of another name.
         const std::string run = "Pictures " + std::to_string(state.range(0));
-        CardEditorOnScreen screen(fs::temp_directory_path() / "morvane-deck-editor-bench", run);
+        CardEditorOnScreen screen(run);
         web::DeviceServer server(screen.driver->application(), {});
         if (!server.start()) {
             throw std::runtime_error("the device page did not start");

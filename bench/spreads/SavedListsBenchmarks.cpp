@@ -8,6 +8,7 @@
 #include "bench/common/Goals.h"
 #include "bench/common/PageAnswer.h"
 #include "bench/common/RecordFiles.h"
+#include "bench/common/ScratchContainer.h"
 #include "bench/common/Timing.h"
 #include "decks/TarotDecks.h"
 #include "platform/foundation/Container.h"
@@ -15,7 +16,9 @@
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/AppDriver.h"
+#include "platform/testing/SharedContainerScope.h"
 #include "platform/testing/SingleScreenDelegate.h"
+#include "platform/testing/TemporaryFolder.h"
 #include "platform/ui/FontFamily.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageRegistry.h"
@@ -44,25 +47,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path containerNamed(const std::string& name) {
-    return fs::temp_directory_path() / ("morvane-saved-lists-bench-" + name);
-}
-
-// A fresh container over the built bundle (decks and templates for the rows) holding a year of
-// records: 1,000 saved spreads with the load limit on (the store holds the newest 100), and the
-// statistics logs of three draws a day.
-fs::path yearOfRecords(const std::string& name) {
-    const fs::path root = containerNamed(name);
-    fs::remove_all(root);
-    foundation::Container::setShared(root, test_paths::bundleDir());
-    foundation::Preferences::resetAll();
+// A year of records in the shared container: 1,000 saved spreads with the load limit on (the store
+// holds the newest 100), and the statistics logs of three draws a day.
+void writeYearOfRecords() {
     UserDefaults::saveTarotSpreadLimitSavedList(true);
     const foundation::Date now = foundation::Date::now();
     RecordFiles::writeSavedSpreads(foundation::Container::shared().documents() / "TarotSpreads", 1000, 8,
                                    now);
     RecordFiles::writeStatisticsLogs(foundation::Container::shared().documents() / "TarotStats", 3 * 365, 365,
                                      now);
-    return root;
 }
 
 // `screen` shown alone in a navigation controller on an iPhone 5, on the container at `root`, with
@@ -266,9 +259,13 @@ template <class List> std::vector<double> launchAndOpen(const fs::path& root, in
 // first launch, which has nothing kept yet.
 template <class List> void measureOpenings(benchmark::State& state, const std::string& name) {
     constexpr int opensPerLaunch = 5;
-    const fs::path root = containerNamed(name);
+    // The records go into a folder of this benchmark's own, written in a process of their own so
+    // that this one stays untouched; the rows' decks and templates are the built bundle's.
+    const testing::TemporaryFolder folder("morvane-saved-lists-bench-" + name);
+    const fs::path root = folder.path();
     FreshProcessResult launch = inFreshProcess([&] {
-        yearOfRecords(name);
+        const testing::SharedContainerScope container(root, test_paths::bundleDir());
+        writeYearOfRecords();
         foundation::Preferences::flushAll();
         return std::vector<double>{};
     });
@@ -325,7 +322,8 @@ BENCHMARK(BM_OpenLunarCycleTrendList)->UseManualTime()->Iterations(5)->Unit(benc
 // builds its rows (question, first card's picture, day). Measured in this process, so registered
 // after the benchmarks that fork their launches from it untouched.
 void BM_OpenSavedSpreadList(benchmark::State& state) {
-    const fs::path root = yearOfRecords("spreads");
+    const ScratchContainer container("morvane-saved-lists-bench-spreads", test_paths::bundleDir());
+    writeYearOfRecords();
     TarotSpreads& store = TarotSpreads::getInstance().reset();
     foundation::RunLoop::main().runUntilIdle();
     for (auto _ : state) {

@@ -1,7 +1,6 @@
+#include "bench/common/ScratchContainer.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
-#include "platform/foundation/Container.h"
-#include "platform/foundation/Preferences.h"
 #include "platform/ui/Screen.h"
 #include "spreads/SpreadTemplate.h"
 #include "spreads/UserSpread.h"
@@ -9,7 +8,6 @@
 #include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
 
 namespace {
 
@@ -21,9 +19,8 @@ struct CelticCross {
 };
 
 CelticCross drawnCelticCross(ui::DeviceKind device, ui::InterfaceOrientation orientation) {
-    const auto root = std::filesystem::temp_directory_path() / "morvane-spreads-layout-bench";
-    foundation::Container::setShared(root, test_paths::bundleDir());
-    foundation::Preferences::resetAll();
+    // The container holds nothing but preferences: one serves the whole run.
+    static const ScratchContainer container("morvane-spreads-layout-bench", test_paths::bundleDir());
     ui::Screen::main().configure(device, orientation);
     auto deck = std::make_shared<TarotDeck>();
     deck->deckID = 1;

@@ -1,6 +1,7 @@
 #include "app/UserDefaults.h"
 #include "bench/common/BaselineComparison.h"
 #include "bench/common/RecordFiles.h"
+#include "bench/common/ScratchContainer.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -28,14 +29,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A container of its own per benchmark, emptied first, over the built bundle (the numerology of
-// the forecast spreads).
+// A fresh container of its own per benchmark, over the built bundle (the numerology of the forecast
+// spreads): the one before goes as the next benchmark asks for its own, the last as the program ends.
 fs::path freshContainer(const std::string& name) {
-    const fs::path root = fs::temp_directory_path() / ("morvane-spread-store-bench-" + name);
-    fs::remove_all(root);
-    foundation::Container::setShared(root, test_paths::bundleDir());
-    foundation::Preferences::resetAll();
-    return root;
+    const std::string prefix = "morvane-spread-store-bench-" + name;
+    // Kept for the run, as a benchmark holds only its folder's path; each call gives it a fresh one.
+    static ScratchContainer container(prefix, test_paths::bundleDir());
+    container.renew(prefix);
+    return container.root();
 }
 
 // The whole of a file through plain system calls.

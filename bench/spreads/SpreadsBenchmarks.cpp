@@ -1,24 +1,17 @@
-#include "platform/foundation/Container.h"
-#include "platform/foundation/Preferences.h"
+#include "bench/common/ScratchContainer.h"
 #include "spreads/CardPile.h"
 #include "spreads/SpreadTemplate.h"
 #include "spreads/SpreadTemplates.h"
 #include "tests/TestPaths.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
 
 namespace {
 
-// Every benchmark reads the built bundle; the container's own folder only holds preferences.
+// Every benchmark reads the built bundle; the container's own folder only holds preferences, and
+// serves the whole run.
 void useBuiltBundle() {
-    static const bool ready = [] {
-        const auto root = std::filesystem::temp_directory_path() / "morvane-spreads-bench";
-        foundation::Container::setShared(root, test_paths::bundleDir());
-        foundation::Preferences::resetAll();
-        return true;
-    }();
-    benchmark::DoNotOptimize(ready);
+    static const ScratchContainer container("morvane-spreads-bench", test_paths::bundleDir());
 }
 
 // One template read: an open, a whole-row query and a close, as every spread screen does.
