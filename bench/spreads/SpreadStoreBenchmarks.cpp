@@ -7,7 +7,6 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Preferences.h"
 #include "platform/foundation/RunLoop.h"
 #include "spreads/SpreadStoreLinks.h"
 #include "spreads/TarotSpreads.h"
