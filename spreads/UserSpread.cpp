@@ -17,16 +17,16 @@
 namespace {
 
 // Each item's integer value as the card lists write them: "-17" is card 17 reversed; an item that
-// is not a number reads as 0.
+// is not a number reads as 0. The cards are read in one read of the deck's database: a spread opened
+// took the deck's lock and looked for changes once per card.
 std::vector<std::shared_ptr<TarotCard>> cardsFromIDs(const std::vector<std::string>& ids,
                                                      const std::shared_ptr<TarotDeck>& deck) {
-    std::vector<std::shared_ptr<TarotCard>> cards;
+    std::vector<long long> cardIDs;
+    cardIDs.reserve(ids.size());
     for (const std::string& id : ids) {
-        if (auto card = TarotCard::initWithCardID(deck, std::strtoll(id.c_str(), nullptr, 10))) {
-            cards.push_back(std::move(card));
-        }
+        cardIDs.push_back(std::strtoll(id.c_str(), nullptr, 10));
     }
-    return cards;
+    return TarotCard::initWithCardIDs(deck, cardIDs);
 }
 
 } // namespace
