@@ -5,6 +5,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WriteThroughQueue.h"
 #include "readings/TarotReadings.h"
 
 #include <algorithm>
@@ -73,6 +74,8 @@ std::shared_ptr<TarotReading> TarotReading::parseSavedReadingFile(const std::fil
     }
     reading->filename = path;
     if (const auto draftFile = reading->replyFile()) {
+        // The last keys typed may still wait in a temporary beside the draft.
+        TarotReadings::writeThroughQueue().waitForChanges();
         if (auto draft = foundation::FileManager::readFile(*draftFile); draft && !draft->empty()) {
             reading->savedReply = std::move(*draft);
         }
@@ -161,19 +164,27 @@ std::optional<std::filesystem::path> TarotReading::replyFile() const {
     return std::filesystem::path(filename).replace_extension("reply");
 }
 
+// Every key typed keeps the draft: its bytes wait in a temporary beside the file, and the readings'
+// write-through queue puts them in its place once they are on the disk, so a key does not wait
+// for a busy disk. A removal takes the same queue, so the draft's changes land in the order made.
 void TarotReading::keepReply(const std::string& text) {
+    const bool draftKept = savedReply.has_value();
     savedReply = text.empty() ? std::nullopt : std::optional<std::string>(text);
     const auto draftFile = replyFile();
     if (!draftFile) {
         return;
     }
+    auto& writeThrough = TarotReadings::writeThroughQueue();
     if (text.empty()) {
-        if (foundation::FileManager::fileExists(*draftFile)) {
-            foundation::FileManager::removeItem(*draftFile);
+        // A draft kept just before may not be in its place yet.
+        if (draftKept || foundation::FileManager::fileExists(*draftFile)) {
+            writeThrough.removeFile(*draftFile);
         }
         return;
     }
-    foundation::FileManager::writeFileAtomically(*draftFile, text, 0600);
+    if (!writeThrough.replaceFile(*draftFile, text)) {
+        foundation::Log::message("Could not keep the unsent reply of reading " + std::to_string(webid));
+    }
 }
 
 // --- conversation ---------------------------------------------------------------------------

@@ -5,10 +5,10 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PersonalDataPlaces.h"
+#include "platform/foundation/WriteThroughQueue.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
 #include "service/ServiceRequest.h"
@@ -63,13 +63,13 @@ bool TarotReadings::writeReadingFile(const std::filesystem::path& file, std::str
         foundation::FileManager::readFile(file) == bytes) {
         return true;
     }
-    return foundation::FileManager::writeFileAtomically(file, bytes, writeThroughQueue(),
+    return foundation::FileManager::writeFileAtomically(file, bytes, writeThroughQueue().queue(),
                                                         foundation::FileManager::Deferred::FolderFlush);
 }
 
-foundation::DispatchQueue& TarotReadings::writeThroughQueue() {
-    static foundation::DispatchQueue queue(foundation::Bundle::main().identifier() +
-                                           ".readings.writethrough");
+foundation::WriteThroughQueue& TarotReadings::writeThroughQueue() {
+    static foundation::WriteThroughQueue queue(foundation::Bundle::main().identifier() +
+                                               ".readings.writethrough");
     return queue;
 }
 

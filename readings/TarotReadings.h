@@ -16,7 +16,7 @@
 class TarotSpread;
 
 namespace foundation {
-class DispatchQueue;
+class WriteThroughQueue;
 }
 
 // The one store of the client's online readings: every reading in memory by its service id, one
@@ -24,7 +24,8 @@ class DispatchQueue;
 // the user deleted, and the readings with a response the user has not seen. It asks the service
 // for the account's readings, for changes of one, for an unknown one, and sends a spread a reader
 // asked for; results go to one weakly held observer. Made on first use; main thread only, but for
-// the flushes of its folder that follow replaced files on the ".readings.writethrough" queue.
+// what follows the writes on the ".readings.writethrough" queue: the flushes of its folder after
+// replaced reading files, and the unsent replies' changes, which land there in the order typed.
 class TarotReadings final {
   public:
     using ReadingList = std::vector<std::shared_ptr<TarotReading>>;
@@ -42,7 +43,7 @@ class TarotReadings final {
     // replaced file's bytes reach the disk before it takes the old one's place; the folder's flush,
     // which only makes the rename last, follows on `writeThroughQueue`.
     static bool writeReadingFile(const std::filesystem::path& file, std::string_view bytes);
-    static foundation::DispatchQueue& writeThroughQueue();
+    static foundation::WriteThroughQueue& writeThroughQueue();
 
     void createInstanceData();
     // Reads the store again and tells the observer. A reading that was already in memory stays

@@ -12,6 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PersonalDataPlaces.h"
+#include "platform/foundation/WriteThroughQueue.h"
 #include "platform/services/CloudDocument.h"
 #include "platform/services/CloudDocumentStore.h"
 #include "spreads/SpreadStorage.h"
@@ -50,10 +51,6 @@ constexpr std::array<std::string_view, 15> recordKeys = {
 
 // Set once the app stops: loads on the ".initFiles" queue give up at their next file.
 std::atomic<bool> loadsCancelled{false};
-
-// Changes and deletes of spread files handed to the write-through queue and not yet done there: a
-// load waits for the queue only while there are some, so a load after none costs no hand-over.
-std::atomic<unsigned> unlandedFileChanges{0};
 
 void storeSavedCount(std::size_t count) {
     SpreadStoreLinks::callOnMain([count](const SpreadStoreLinks& links) {
@@ -204,21 +201,14 @@ DispatchQueue& TarotSpreads::initFilesQueue() {
     return queue;
 }
 
-DispatchQueue& TarotSpreads::writeThroughQueue() {
-    static DispatchQueue queue(foundation::Bundle::main().identifier() + ".spreads.writethrough");
+foundation::WriteThroughQueue& TarotSpreads::writeThroughQueue() {
+    static foundation::WriteThroughQueue queue(foundation::Bundle::main().identifier() +
+                                               ".spreads.writethrough");
     return queue;
 }
 
 void TarotSpreads::waitForWrites() {
-    if (unlandedFileChanges > 0) {
-        writeThroughQueue().sync([] {});
-    }
-}
-
-// A load asked for after the change is queued finds it counted until the queue has run it.
-void TarotSpreads::countQueuedChange() {
-    ++unlandedFileChanges;
-    writeThroughQueue().async([] { --unlandedFileChanges; });
+    writeThroughQueue().waitForChanges();
 }
 
 void TarotSpreads::preloadAtLaunch() {
@@ -701,8 +691,7 @@ void TarotSpreads::deleteSpread(const std::shared_ptr<TarotSpread>& spread) {
         SpreadStorage::cloudDocuments().deleteDocument(spread->filename);
     } else if (auto file = localFilePath(spread->filename)) {
         // After the saves still on their way: a change's late rename would bring the file back.
-        writeThroughQueue().async([file = std::move(*file)] { FileManager::removeItem(file); });
-        countQueuedChange();
+        writeThroughQueue().removeFile(*file);
     }
 }
 
@@ -830,12 +819,8 @@ bool TarotSpreads::writeSpread(const TarotSpread& spread, Write write) {
     }
     auto file = localFilePath(spread.filename);
     const bool written =
-        file && (write == Write::New ? FileManager::writeNewFile(*file, data, writeThroughQueue())
-                                     : FileManager::writeFileAtomically(*file, data, writeThroughQueue(),
-                                                                        FileManager::Deferred::Replacement));
-    if (written && write == Write::Replacing) {
-        countQueuedChange();
-    }
+        file && (write == Write::New ? FileManager::writeNewFile(*file, data, writeThroughQueue().queue())
+                                     : writeThroughQueue().replaceFile(*file, data));
     if (!written) {
         foundation::Log::message("Tarot spreads: could not write " + spread.filename);
     }
@@ -962,7 +947,7 @@ void TarotSpreads::saveUploadedSpread(const Json& dictionary, Place place, std::
         return;
     }
     auto folder = tarotSpreadsDirectory();
-    if (!folder || !FileManager::writeNewFile(*folder / name, data, writeThroughQueue())) {
+    if (!folder || !FileManager::writeNewFile(*folder / name, data, writeThroughQueue().queue())) {
         return;
     }
     storedNames.insert(name);

@@ -23,7 +23,8 @@
 
 namespace foundation {
 class DateFormatter;
-}
+class WriteThroughQueue;
+} // namespace foundation
 namespace services {
 class CloudDocument;
 }
@@ -164,10 +165,7 @@ class TarotSpreads final : public ForecastSpreadSource {
     static bool loadingCancelled();
     // Flushes new spread files to the disk after their saves have answered, puts changed ones in
     // their old files' places once they are flushed, and removes deleted ones, in the order asked.
-    static foundation::DispatchQueue& writeThroughQueue();
-    // Called once a change or delete of a file is on the write-through queue: loads wait for the
-    // queue until it has run it.
-    static void countQueuedChange();
+    static foundation::WriteThroughQueue& writeThroughQueue();
     static bool writeSpread(const TarotSpread& spread, Write write);
     // None when the loading was cancelled meanwhile.
     static std::optional<LocalLoad> readLocalSpreads(bool limitOn);

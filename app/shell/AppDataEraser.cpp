@@ -9,6 +9,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PersonalDataPlaces.h"
+#include "platform/foundation/WriteThroughQueue.h"
 #include "platform/services/ImageThumbnails.h"
 #include "platform/services/NotificationScheduler.h"
 #include "readings/ClientAssignments.h"
@@ -69,8 +70,10 @@ bool uninstallUserDecks() {
 }
 
 bool erasePersonalPlaces() {
-    // A spread's change still on its way to the disk would put its file back after the erase.
+    // A spread's change or an unsent reply still on its way to the disk would put its file back
+    // after the erase.
     TarotSpreads::waitForWrites();
+    TarotReadings::writeThroughQueue().waitForChanges();
     bool erased = true;
     for (const auto& place : foundation::PersonalDataPlaces::all()) {
         erased = removeStored(place.locate(), place.what) && erased;

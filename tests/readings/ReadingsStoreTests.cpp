@@ -3,10 +3,13 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/WriteThroughQueue.h"
 #include "readings/TarotReadings.h"
 #include "service/UserAccount.h"
 #include "spreads/TarotSpread.h"
 #include "tests/DiskFlushes.h"
+#include "tests/QueueHold.h"
+#include "tests/TestPaths.h"
 #include "tests/service/ServiceTestFixture.h"
 
 #include <gmock/gmock.h>
@@ -17,6 +20,7 @@
 namespace {
 
 using foundation::Json;
+using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -216,7 +220,7 @@ TEST_F(ReadingsStoreTest, AListThatChangesNoFileStillResetsTheStore) {
 
     store().uploadAllReadings();
     runUntilIdle();
-    TarotReadings::writeThroughQueue().sync([] {});
+    TarotReadings::writeThroughQueue().queue().sync([] {});
     EXPECT_EQ(fileVersion(file), stored) << "the file holding the record is left as it is";
     EXPECT_THAT(DiskFlushes::flushersOf(file), IsEmpty());
     EXPECT_THAT(DiskFlushes::flushersOf(folder()), IsEmpty());
@@ -249,12 +253,54 @@ TEST_F(ReadingsStoreTest, AChangedReadingIsReplacedAndItsFolderFlushedOnTheQueue
     const std::thread::id saver = std::this_thread::get_id();
     EXPECT_THAT(DiskFlushes::flushersOf(changed), Contains(saver)) << "flushed before the rename";
     std::thread::id queue;
-    TarotReadings::writeThroughQueue().sync([&queue] { queue = std::this_thread::get_id(); });
+    TarotReadings::writeThroughQueue().queue().sync([&queue] { queue = std::this_thread::get_id(); });
     EXPECT_THAT(DiskFlushes::flushersOf(folder()), Contains(queue));
     EXPECT_THAT(DiskFlushes::flushersOf(folder()), Not(Contains(saver)));
     EXPECT_EQ(observer->events, std::vector<std::string>{"list"});
     EXPECT_EQ(store().getReadingWithID(6), shown);
     EXPECT_EQ(shown->preamble, "Which city?");
+}
+
+// Each key typed keeps the unsent reply. While the disk is busy (the readings' write-through queue
+// held here) the typing thread waits for no flush: the reply waits in a temporary beside its file,
+// and the draft before it stays whole. The changes land in the order typed, so a draft cleared while
+// its write was on its way stays cleared, and a new start that reads the files as soon as the queue
+// goes on finds what was typed.
+TEST_F(ReadingsStoreTest, UnsentRepliesLandOffTheTypingThreadInTheOrderTyped) {
+    ASSERT_EQ(
+        store().saveUploadedReadings(Json::array({{{"id", 5}, {"status", 2}}, {{"id", 6}, {"status", 4}}})),
+        2u);
+    const auto changed = store().getReadingWithID(5);
+    const auto cleared = store().getReadingWithID(6);
+    const auto changedDraft = folder() / "5.reply";
+    const auto clearedDraft = folder() / "6.reply";
+    changed->keepReply("Lisbon");
+    TarotReadings::writeThroughQueue().waitForChanges();
+    DiskFlushes::clear();
+    const std::thread::id typist = std::this_thread::get_id();
+    std::thread::id queue;
+    {
+        QueueHold held(TarotReadings::writeThroughQueue().queue());
+        queue = held.worker();
+        changed->keepReply("Lisbon,");
+        changed->keepReply("Lisbon, in the spring.");
+        cleared->keepReply("Porto");
+        cleared->keepReply("");
+        EXPECT_EQ(foundation::FileManager::readFile(changedDraft), "Lisbon")
+            << "the draft before is whole until the change lands";
+        EXPECT_FALSE(foundation::FileManager::fileExists(clearedDraft));
+    }
+    foundation::Container::setShared(driver->containerRoot(), test_paths::bundleDir());
+    const auto restarted = store().getReadingWithID(5);
+    ASSERT_NE(restarted, changed) << "read from the files into new objects";
+    EXPECT_EQ(restarted->savedReply, "Lisbon, in the spring.");
+    EXPECT_FALSE(store().getReadingWithID(6)->savedReply);
+    EXPECT_FALSE(foundation::FileManager::fileExists(clearedDraft)) << "its late write did not bring it back";
+    EXPECT_EQ(foundation::FileManager::contentsOfDirectory(folder()),
+              (std::vector<std::string>{"5.reading", "5.reply", "6.reading"}))
+        << "no temporary is left";
+    EXPECT_THAT(DiskFlushes::flushersOf(changedDraft), AllOf(Contains(queue), Not(Contains(typist))));
+    EXPECT_THAT(DiskFlushes::flushersOf(folder()), AllOf(Contains(queue), Not(Contains(typist))));
 }
 
 TEST_F(ReadingsStoreTest, RefreshAppliesChangesAndMarksUnseenResponses) {

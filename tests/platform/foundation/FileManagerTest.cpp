@@ -5,10 +5,10 @@
 #include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/Log.h"
 #include "tests/DiskFlushes.h"
+#include "tests/QueueHold.h"
 
 #include <chrono>
 #include <fcntl.h>
-#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -23,32 +23,6 @@ class FileManagerTest : public ::testing::Test {
   protected:
     testing::TemporaryContainer container;
     fs::path root = container.root();
-};
-
-// A write-through queue held from the start until release(): what it is given meanwhile waits, so
-// a test sees what the writer alone has done.
-class HeldQueue {
-  public:
-    HeldQueue() {
-        std::promise<std::thread::id> held;
-        queue.async([&held, waiting = released.get_future().share()] {
-            held.set_value(std::this_thread::get_id());
-            waiting.wait();
-        });
-        worker = held.get_future().get();
-    }
-    // Lets the queue go on, and returns once it has run what it was given.
-    void release() {
-        released.set_value();
-        queue.sync([] {});
-    }
-
-    DispatchQueue queue{"test.writethrough"};
-    std::thread::id worker;
-
-  private:
-    // Declared after the queue, so a test ended early lets the queue go before it is joined.
-    std::promise<void> released;
 };
 
 TEST_F(FileManagerTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
@@ -70,9 +44,9 @@ TEST_F(FileManagerTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
 // replaced file's bytes reach the disk before they take the old file's place; only the folder's
 // flush, which makes the rename last, waits for the queue.
 TEST_F(FileManagerTest, WhatACrashCannotSpoilReachesTheDiskOnItsQueue) {
-    HeldQueue held;
-    DispatchQueue& writeThrough = held.queue;
-    const std::thread::id queueThread = held.worker;
+    DispatchQueue writeThrough("test.writethrough");
+    QueueHold held(writeThrough);
+    const std::thread::id queueThread = held.worker();
     const std::thread::id writer = std::this_thread::get_id();
     const fs::path file = root / "records" / "1497434400.spread";
     const fs::path replaced = root / "records" / "1497434399.spread";
@@ -110,9 +84,9 @@ TEST_F(FileManagerTest, WhatACrashCannotSpoilReachesTheDiskOnItsQueue) {
 TEST_F(FileManagerTest, AReplacementLeftToItsQueueKeepsTheOldFileUntilItLands) {
     using ::testing::Contains;
     using ::testing::IsEmpty;
-    HeldQueue held;
-    DispatchQueue& writeThrough = held.queue;
-    const std::thread::id queueThread = held.worker;
+    DispatchQueue writeThrough("test.writethrough");
+    QueueHold held(writeThrough);
+    const std::thread::id queueThread = held.worker();
     const fs::path folder = root / "records";
     const fs::path file = folder / "1497434400.spread";
     const fs::path abandoned = folder / "1497434401.spread";
