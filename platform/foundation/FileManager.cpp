@@ -208,6 +208,10 @@ bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, 
         }
         return folder.has_value();
     }
+    // A folder in the file's place would refuse the rename on the queue; the caller is told now.
+    if (isDirectory(file)) {
+        return false;
+    }
     auto temporary = writeTemporary(file, bytes, mode);
     if (!temporary) {
         return false;

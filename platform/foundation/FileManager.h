@@ -54,7 +54,7 @@ class FileManager {
         Replacement,
     };
     // The same, with what `deferred` names run on `writeThrough`; false at once when the temporary
-    // cannot be made or written.
+    // cannot be made or written, or a folder stands where the file goes.
     static bool writeFileAtomically(const path& file, std::string_view bytes, DispatchQueue& writeThrough,
                                     Deferred deferred, unsigned mode = ownerOnlyFileMode);
     // For a record under a name of its own: fails, leaving what is there, when `file` exists, so

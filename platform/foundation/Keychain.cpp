@@ -8,19 +8,24 @@
 
 namespace foundation {
 
-namespace {
-
-constexpr unsigned ownerOnly = 0600;
-
-} // namespace
-
 Keychain& Keychain::shared() {
     static Keychain keychain;
     return keychain;
 }
 
+Keychain::Keychain() : writeThrough("keychain.write") {}
+
 KeychainStatus Keychain::loadLocked(Json& items) const {
     std::filesystem::path file = Container::shared().keychainFile();
+    if (writeThrough.hasUnlandedChanges()) {
+        if (file == queuedFile) {
+            items = queuedItems;
+            return KeychainStatus::Ok;
+        }
+        // A change of this file may still be on the queue from before the container moved (tests
+        // move it): it lands before the file is read or its temporaries swept.
+        writeThrough.waitForChanges();
+    }
     if (file != sweptFile) {
         // An interrupted write leaves a temporary holding older secrets; this is the only writer.
         FileManager::removeStaleTemporaries(file);
@@ -49,10 +54,12 @@ KeychainStatus Keychain::saveLocked(const Json& items, bool replacingUnreadable)
         aside += ".corrupt";
         std::rename(file.c_str(), aside.c_str());
     }
-    if (!FileManager::writeFileAtomically(file, dumpJson(items), ownerOnly)) {
+    if (!writeThrough.replaceFile(file, dumpJson(items))) {
         Log::message("Keychain: the keychain file cannot be written");
         return KeychainStatus::Failure;
     }
+    queuedFile = std::move(file);
+    queuedItems = items;
     return KeychainStatus::Ok;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/WriteThroughQueue.h"
 
 #include <filesystem>
 #include <mutex>
@@ -16,6 +17,13 @@ enum class KeychainStatus { Ok, NotFound, Failure };
 // Generic password items by service and account, kept in one owner-only file of the sandbox
 // (Container::keychainFile), outside every folder the device page serves. Values are never
 // logged. One shared instance; safe from any thread.
+//
+// A change answers once the new items are in a temporary beside the file; the keychain's
+// write-through queue flushes them and puts them in the file's place, so a tap that changes an
+// account does not wait for the disk. Until then lookups answer the items given to the queue.
+// An end of the system before the queue has run leaves the file as it was before the change,
+// whole; a replacement that fails there is logged, and the file, still as before, is what
+// lookups read after it.
 class Keychain {
   public:
     static Keychain& shared();
@@ -31,9 +39,11 @@ class Keychain {
     // Ok when the item exists, NotFound when it does not, Failure when the keychain cannot be read.
     KeychainStatus passwordStatus(const std::string& service, const std::string& account) const;
     KeychainStatus removePassword(const std::string& service, const std::string& account);
+    // The queue on which changes reach the file: waited for before the file's folder is removed.
+    WriteThroughQueue& writeThroughQueue() { return writeThrough; }
 
   private:
-    Keychain() = default;
+    Keychain();
     KeychainStatus loadLocked(Json& items) const;
     KeychainStatus lookupLocked(const std::string& service, const std::string& account,
                                 std::string* value) const;
@@ -42,6 +52,10 @@ class Keychain {
     mutable std::mutex mutex;
     // The keychain file whose stale temporaries have been removed (the container can move in tests).
     mutable std::filesystem::path sweptFile;
+    // The items last given to the queue, and the file they replace.
+    std::filesystem::path queuedFile;
+    Json queuedItems;
+    mutable WriteThroughQueue writeThrough;
 };
 
 } // namespace foundation

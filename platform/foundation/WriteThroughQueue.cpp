@@ -20,7 +20,7 @@ void WriteThroughQueue::removeFile(const std::filesystem::path& file) {
 }
 
 void WriteThroughQueue::waitForChanges() {
-    if (unlandedChanges > 0) {
+    if (hasUnlandedChanges()) {
         dispatchQueue.sync([] {});
     }
 }

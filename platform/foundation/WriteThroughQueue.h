@@ -32,6 +32,8 @@ class WriteThroughQueue final {
     void removeFile(const std::filesystem::path& file);
     // Returns once every change given so far has landed; at once when none is on the queue.
     void waitForChanges();
+    // Whether a change given so far has still to land: the file may still hold what was before it.
+    bool hasUnlandedChanges() const { return unlandedChanges > 0; }
 
   private:
     // A reader that asks after the change is queued finds it counted until the queue has run it.

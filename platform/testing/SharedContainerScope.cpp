@@ -1,5 +1,6 @@
 #include "platform/testing/SharedContainerScope.h"
 
+#include "platform/foundation/Keychain.h"
 #include "platform/foundation/Preferences.h"
 
 namespace testing {
@@ -12,6 +13,8 @@ SharedContainerScope::SharedContainerScope(const std::filesystem::path& root,
 }
 
 SharedContainerScope::~SharedContainerScope() {
+    // A keychain change still on its way would put its file back in a folder being removed.
+    foundation::Keychain::shared().writeThroughQueue().waitForChanges();
     if (foundation::Container::shared().location().root != root_) {
         return;
     }

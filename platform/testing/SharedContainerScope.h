@@ -11,7 +11,8 @@ namespace testing {
 // reverse order of their start). Once a test's folder is removed, stores still asking the
 // container for their folders would otherwise make them again in it, or in the user's own app
 // data when nothing pointed elsewhere before. The preference stores forget the previous container
-// at the start and this one at the end, so no test sees another's settings. Main thread.
+// at the start and this one at the end, so no test sees another's settings; the keychain's
+// changes have landed when it ends. Main thread.
 class SharedContainerScope final {
   public:
     SharedContainerScope(const std::filesystem::path& root, const std::filesystem::path& bundle);

@@ -5,6 +5,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Keychain.h"
 
 #include <cstdlib>
 
@@ -28,6 +29,8 @@ void TemporaryContainer::setClock(foundation::Date date) {
 }
 
 bool TemporaryContainer::blockKeychain() {
+    // What was written before the fault has reached the file, as the fault comes later.
+    foundation::Keychain::shared().writeThroughQueue().waitForChanges();
     const auto keychain = foundation::Container::shared().keychainFile();
     auto aside = keychain;
     aside += ".corrupt";

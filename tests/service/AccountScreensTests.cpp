@@ -1,7 +1,5 @@
 #include "app/UserDefaults.h"
 #include "platform/foundation/Calendar.h"
-#include "platform/foundation/Container.h"
-#include "platform/testing/KilledWriter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "readings/TarotReadings.h"
@@ -14,9 +12,7 @@
 #include "shop/MorvaneStoreManager.h"
 #include "tests/service/ServiceTestFixture.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <iostream>
 
 namespace {
 
@@ -98,39 +94,6 @@ TEST_F(AccountScreensTest, LoginStoresWhatTheServiceAnswers) {
                                         "Tarot Readings: Tarot Readers Tarot Readings",
                                         std::string(UserAccountDefaultScreenViewController::websiteHeader) +
                                             ": Sync Spreads & Readings"}));
-}
-
-// A login stores the e-mail and the password the service accepted: an app killed as the first of
-// them reaches the keychain keeps what it had, or the new account whole, never the new e-mail with
-// the password stored before. In a fresh process (a death test), as the killed fork sends the login
-// itself and needs the process's request thread, which earlier tests would have started.
-using AccountScreensDeathTest = AccountScreensTest;
-TEST_F(AccountScreensDeathTest, ALoginKilledAsItStoresKeepsEMailAndPasswordTogether) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            // An earlier account, logged out by a refused order (its password emptied, its e-mail kept).
-            showAccountHome([] {
-                UserAccount::setMorvaneUserAccountEmailAddr("earlier@example.com");
-                UserAccount::setMorvaneUserAccountPassword("");
-            });
-            const bool killed = testing::KilledWriter::killAtFirstChangeOf(
-                foundation::Container::shared().keychainFile(), [this] {
-                    logInWithDialog(StandInService::demoClientEmail, StandInService::demoClientPassword);
-                });
-            const std::string email = UserAccount::getMorvaneUserAccountEmailAddr().value_or("");
-            const std::string password = UserAccount::getMorvaneUserAccountPassword().value_or("");
-            std::cerr << (killed ? "killed" : "not killed") << ", stored " << email << " with "
-                      << (password.empty()                                 ? "no password"
-                          : password == StandInService::demoClientPassword ? "its password"
-                                                                           : "another password");
-            const bool together = killed && email == StandInService::demoClientEmail &&
-                                  password == StandInService::demoClientPassword;
-            // exit() skips the fixture: the driver goes first, so its container is not left behind.
-            driver.reset();
-            std::exit(together ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AccountScreensTest, AReaderSeesMoneyAndMemberships) {

@@ -1,11 +1,22 @@
 #include "TemporaryContainer.h"
+#include "platform/foundation/Container.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Preferences.h"
 #include "service/UserAccount.h"
+#include "tests/DiskFlushes.h"
 
+#include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
+
+// The account's items in a keychain file, or in a temporary beside it, as a restart would find them.
+foundation::Json accountIn(const std::filesystem::path& file) {
+    const auto items = foundation::parseJson(foundation::FileManager::readFile(file).value_or(""));
+    return foundation::jsonMember(items.value_or(foundation::Json()), "com.morvane.Morvane");
+}
 
 class UserAccountTest : public ::testing::Test {
   protected:
@@ -30,6 +41,42 @@ TEST_F(UserAccountTest, LoggedInOnlyWithBothCredentials) {
     EXPECT_FALSE(UserAccount::getMorvaneUserAccountPassword());
     EXPECT_EQ(UserAccount::getMorvaneUserCredits(), 0);
     EXPECT_FALSE(UserAccount::getMorvaneUserGroups());
+}
+
+// A login's e-mail and password reach the keychain in one change, and the screens see it before
+// the disk has it. While its flushes wait (held here, as on a busy disk) the file still holds the
+// earlier account whole and the new one waits whole in one temporary: an end of the system then
+// leaves the one or the other, never the new e-mail with the earlier password.
+TEST_F(UserAccountTest, ALoginsEMailAndPasswordLandTogether) {
+    UserAccount::setMorvaneUserAccountCredentials("earlier@example.com", "");
+    auto& changes = foundation::Keychain::shared().writeThroughQueue();
+    changes.waitForChanges();
+    const auto file = foundation::Container::shared().keychainFile();
+    const auto folder = file.parent_path();
+    std::promise<void> flushing;
+    {
+        std::once_flag first;
+        DiskFlushes::Hold hold(folder, [&] { std::call_once(first, [&flushing] { flushing.set_value(); }); });
+        UserAccount::setMorvaneUserAccountLogin("client@example.com", "pass word", 250, "2,10");
+        EXPECT_TRUE(UserAccount::isUserLoggedIn());
+        EXPECT_EQ(UserAccount::getMorvaneUserAccountEmailAddr(), "client@example.com");
+        flushing.get_future().wait();
+        EXPECT_EQ(accountIn(file),
+                  (foundation::Json{{"MorvaneEmail", "earlier@example.com"}, {"MorvanePassword", ""}}));
+        std::vector<std::string> waiting;
+        for (const auto& name : foundation::FileManager::contentsOfDirectory(folder)) {
+            if (name.starts_with("." + file.filename().string() + ".")) {
+                waiting.push_back(name);
+            }
+        }
+        ASSERT_EQ(waiting.size(), 1u);
+        const auto change = accountIn(folder / waiting.front());
+        EXPECT_EQ(change["MorvaneEmail"], "client@example.com");
+        EXPECT_EQ(change["MorvanePassword"], "pass word");
+    }
+    changes.waitForChanges();
+    EXPECT_EQ(accountIn(file)["MorvanePassword"], "pass word");
+    EXPECT_TRUE(UserAccount::isUserLoggedIn());
 }
 
 TEST_F(UserAccountTest, CreditsReadFromTheirText) {

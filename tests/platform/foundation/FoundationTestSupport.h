@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/foundation/Container.h"
-#include "platform/foundation/Preferences.h"
+#include "platform/testing/SharedContainerScope.h"
 #include "platform/testing/TemporaryFolder.h"
 
 #include <cstdlib>
@@ -38,14 +37,10 @@ class ScopedTimeZone {
 };
 
 // A fresh sandbox in a temporary folder, made the shared container with its bundle inside it;
-// removed afterwards, and the preferences forget it.
+// removed afterwards, once the container points back where it did.
 class TemporaryContainer {
   public:
-    TemporaryContainer() : folder("morvane-foundation") {
-        Container::setShared(folder.path(), folder / "Bundle");
-        Preferences::resetAll();
-    }
-    ~TemporaryContainer() { Preferences::resetAll(); }
+    TemporaryContainer() : folder("morvane-foundation"), scope(folder.path(), folder / "Bundle") {}
     TemporaryContainer(const TemporaryContainer&) = delete;
     TemporaryContainer& operator=(const TemporaryContainer&) = delete;
 
@@ -53,6 +48,7 @@ class TemporaryContainer {
 
   private:
     ::testing::TemporaryFolder folder;
+    ::testing::SharedContainerScope scope;
 };
 
 } // namespace foundation::testing
