@@ -196,8 +196,9 @@ void DeckRegistryCache::save() {
     for (const auto& [key, entry] : kept) {
         folders[key] = entry;
     }
-    // A cache: when it cannot be written the next launch reads the decks again.
-    if (!foundation::FileManager::writeFileAtomically(
+    // A cache: when it cannot be written, or is found damaged after a crash, the next launch reads
+    // the decks again; so the launch does not wait for the disk to flush it.
+    if (!foundation::FileManager::writeCacheFile(
             file, foundation::dumpJson({{"version", cacheVersion}, {"folders", folders}}))) {
         foundation::Log::message("TarotDecks: the deck cache " + file.string() + " could not be written");
         return;

@@ -293,13 +293,21 @@ std::optional<std::filesystem::path> TarotReading::getTarotAttachTypesConfigsFil
     return path;
 }
 
+// The types come with every list of packages, mostly unchanged, and land on the readings' queue:
+// they are read only when an attachment is explained, which waits for it.
 void TarotReading::saveReadingAttachmentTypes(const Json& types) {
-    if (const auto path = getTarotAttachTypesConfigsFilePath(false)) {
-        foundation::FileManager::writeFileAtomically(*path, foundation::dumpJson(types));
+    const auto path = getTarotAttachTypesConfigsFilePath(false);
+    const std::string bytes = foundation::dumpJson(types);
+    if (!path || foundation::FileManager::readFile(*path) == bytes) {
+        return;
+    }
+    if (!TarotReadings::writeThroughQueue().replaceFile(*path, bytes)) {
+        foundation::Log::message("Could not keep the attachment types");
     }
 }
 
 Json TarotReading::getReadingAttachmentTypes() {
+    TarotReadings::writeThroughQueue().waitForChanges();
     const auto path = getTarotAttachTypesConfigsFilePath(true);
     const auto bytes = path ? foundation::FileManager::readFile(*path) : std::nullopt;
     return bytes ? foundation::parseJson(*bytes).value_or(Json()) : Json();

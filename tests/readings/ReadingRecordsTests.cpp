@@ -1,15 +1,23 @@
 #include "TemporaryContainer.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/WriteThroughQueue.h"
 #include "readings/TarotReading.h"
 #include "readings/TarotReadings.h"
+#include "tests/DiskFlushes.h"
 #include "tests/TestPaths.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
 using foundation::Json;
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::IsEmpty;
+using ::testing::Not;
 
 class ReadingRecordsTest : public ::testing::Test {
   protected:
@@ -221,10 +229,15 @@ TEST_F(ReadingRecordsTest, AttachmentInstructionsComeFromTheLastRequestedTypeWit
     EXPECT_TRUE(
         foundation::FileManager::fileExists(*TarotReading::getTarotAttachTypesConfigsFilePath(false)));
 
-    TarotReading::saveReadingAttachmentTypes({{"5", {{"title", "Hands"}, {"guide", "Both"}, {"maxsize", 0}}},
-                                              {"6", {{"title", "Tiny"}, {"maxsize", 10}}},
-                                              {"7", {{"title", "Huge"}, {"maxsize", "100000"}}},
-                                              {"8", {{"title", "Plain"}, {"maxsize", 640}}}});
+    // The types come with every list of packages: the screen that asked does not wait for the disk
+    // to take them, and the same types again are not written again.
+    const Json types = {{"5", {{"title", "Hands"}, {"guide", "Both"}, {"maxsize", 0}}},
+                        {"6", {{"title", "Tiny"}, {"maxsize", 10}}},
+                        {"7", {{"title", "Huge"}, {"maxsize", "100000"}}},
+                        {"8", {{"title", "Plain"}, {"maxsize", 640}}}};
+    const auto file = *TarotReading::getTarotAttachTypesConfigsFilePath(false);
+    DiskFlushes::clear();
+    TarotReading::saveReadingAttachmentTypes(types);
     const std::vector<std::pair<std::string, unsigned>> sizes = {
         {"5", 800}, {"6", 200}, {"7", 4096}, {"2,8", 640}};
     for (const auto& [rup, size] : sizes) {
@@ -234,6 +247,13 @@ TEST_F(ReadingRecordsTest, AttachmentInstructionsComeFromTheLastRequestedTypeWit
     }
     EXPECT_FALSE(reading({{"rup", "9"}})->getAttachmentInstructions());
     EXPECT_FALSE(reading({})->getAttachmentInstructions());
+    EXPECT_THAT(DiskFlushes::flushersOf(file),
+                AllOf(Not(IsEmpty()), Not(Contains(std::this_thread::get_id()))));
+
+    DiskFlushes::clear();
+    TarotReading::saveReadingAttachmentTypes(types);
+    TarotReadings::writeThroughQueue().waitForChanges();
+    EXPECT_THAT(DiskFlushes::flushersOf(file), IsEmpty());
 }
 
 } // namespace
