@@ -60,7 +60,7 @@ void Container::reset(path newRoot, path newBundle, Access newAccess) {
     ++generationCount;
 }
 
-Container::path Container::folder(const path& relative) const {
+Container::path Container::folder(const path& relative, Folder made) const {
     path result;
     Access mode;
     {
@@ -68,7 +68,7 @@ Container::path Container::folder(const path& relative) const {
         result = rootPath / relative;
         mode = access;
     }
-    if (mode == Access::ReadWrite) {
+    if (made == Folder::Made && mode == Access::ReadWrite) {
         FileManager::createDirectories(result);
     }
     return result;
@@ -113,16 +113,16 @@ Container::path Container::caches() const {
     return folder(path("Library") / "Caches");
 }
 
-Container::path Container::preferences() const {
-    return folder(path("Library") / "Preferences");
+Container::path Container::preferences(Folder made) const {
+    return folder(path("Library") / "Preferences", made);
 }
 
-Container::path Container::appGroup(const std::string& groupID) const {
+Container::path Container::appGroup(const std::string& groupID, Folder made) const {
     if (!FileManager::isSafeFileName(groupID)) {
         Log::message("Container: refused app group id '" + groupID + "'");
-        return folder(path("AppGroup") / ".refused");
+        return folder(path("AppGroup") / ".refused", made);
     }
-    return folder(path("AppGroup") / groupID);
+    return folder(path("AppGroup") / groupID, made);
 }
 
 Container::path Container::bundleResources() const {

@@ -9,8 +9,9 @@
 namespace foundation {
 
 // The app's sandbox on disk (--data) and where its read-only bundle lies. Folders are made as
-// they are asked for, unless the container is only read. The iCloud container exists only while iCloud is
-// signed in; that choice is kept in the sandbox so it lasts across launches. One shared instance; any thread.
+// they are asked for, unless the container is only read or the caller only names them. The iCloud container
+// exists only while iCloud is signed in; that choice is kept in the sandbox so it lasts across launches. One
+// shared instance; any thread.
 class Container {
   public:
     using path = std::filesystem::path;
@@ -21,6 +22,11 @@ class Container {
     // Whether asking for a folder makes it: a process that only reads the app's data (the widget)
     // leaves a container without that folder as it found it.
     enum class Access { ReadWrite, ReadOnly };
+
+    // What an accessor does with the folder it answers: makes it (unless the container is only
+    // read), or only names it, for a file that is located long before it is written, perhaps never,
+    // and whose writer makes its folder as it writes.
+    enum class Folder { Made, Named };
 
     // Where a container points, as setShared takes it.
     struct Location {
@@ -40,9 +46,9 @@ class Container {
     path documents() const;
     path library() const;
     path caches() const;
-    path preferences() const;
+    path preferences(Folder made = Folder::Made) const;
     // AppGroup/<groupID>/; an unsafe group id answers a folder that holds nothing.
-    path appGroup(const std::string& groupID) const;
+    path appGroup(const std::string& groupID, Folder made = Folder::Made) const;
     path bundleResources() const;
     // How a cache names `item`: the path within the container after a quote when inside it, else
     // as given. A copy of the container, or a backup brought back elsewhere, then finds
@@ -60,7 +66,7 @@ class Container {
   private:
     Container();
     void reset(path newRoot, path newBundle, Access newAccess);
-    path folder(const path& relative) const;
+    path folder(const path& relative, Folder made = Folder::Made) const;
     path iCloudMarker() const;
 
     mutable std::mutex mutex;

@@ -39,12 +39,16 @@ FileDescriptor lockDomain(const fs::path& file) {
     return fd;
 }
 
+// Every domain is located again whenever the container is pointed elsewhere, read or not: finding
+// its file makes no folder, its writer does (lockDomain), so a domain never written leaves nothing.
 fs::path standardFile(const std::string&) {
-    return Container::shared().preferences() / (Bundle::main().identifier() + ".json");
+    return Container::shared().preferences(Container::Folder::Named) /
+           (Bundle::main().identifier() + ".json");
 }
 
 fs::path suiteFile(const std::string& name) {
-    fs::path folder = Container::shared().appGroup(name) / "Library" / "Preferences";
+    fs::path folder =
+        Container::shared().appGroup(name, Container::Folder::Named) / "Library" / "Preferences";
     return FileManager::childPath(folder, name + ".json").value_or(folder / ".refused.json");
 }
 

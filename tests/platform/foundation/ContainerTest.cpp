@@ -39,6 +39,7 @@ TEST_F(ContainerTest, FoldersOfTheSandbox) {
     EXPECT_EQ(sandbox.bundleResources(), root / "Bundle");
     for (const char* unsafe : {"../Documents", "..", ""}) {
         EXPECT_TRUE(FileManager::isInside(root / "AppGroup", sandbox.appGroup(unsafe))) << unsafe;
+        EXPECT_EQ(sandbox.appGroup(unsafe, Container::Folder::Named), sandbox.appGroup(unsafe)) << unsafe;
     }
 }
 

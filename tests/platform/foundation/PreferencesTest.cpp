@@ -3,6 +3,7 @@
 #include "FoundationTestSupport.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/testing/SharedContainerScope.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -148,6 +149,32 @@ TEST_F(PreferencesTest, DomainsLiveWhereTheWidgetAndICloudLookForThem) {
     for (Preferences* domain : {&Preferences::standard(), &Preferences::ubiquitous()}) {
         EXPECT_TRUE(FileManager::fileExists(domain->file()));
     }
+}
+
+// Every domain is located again, read or not, whenever the container is pointed elsewhere, and a
+// container scope that ends puts back the one before it (in a benchmark, the user's own app data):
+// finding a file must not make its folder there. Its first write does, in the usual place.
+TEST_F(PreferencesTest, LocatingTheDomainsMakesNoFolderUntilOneIsWritten) {
+    const ::testing::TemporaryFolder fresh("morvane-preferences");
+    const std::string group = "group.Morvane.TodayForecasting";
+    Preferences* const domains[] = {&Preferences::standard(), &Preferences::suite(group),
+                                    &Preferences::ubiquitous()};
+    {
+        const ::testing::SharedContainerScope scope(fresh.path(), container.root() / "Bundle");
+        for (Preferences* domain : domains) {
+            EXPECT_FALSE(domain->objectForKey("x"));
+        }
+    }
+    EXPECT_TRUE(FileManager::contentsOfDirectory(fresh.path()).empty());
+
+    const ::testing::SharedContainerScope scope(fresh.path(), container.root() / "Bundle");
+    for (Preferences* domain : domains) {
+        domain->setBool("x", true);
+    }
+    Preferences::flushAll();
+    EXPECT_TRUE(FileManager::fileExists(fresh / "Library" / "Preferences" / "com.morvane.Morvane.json"));
+    EXPECT_TRUE(
+        FileManager::fileExists(fresh / "AppGroup" / group / "Library" / "Preferences" / (group + ".json")));
 }
 
 TEST_F(PreferencesTest, AnotherWritersChangesAreSeenOnTheNextRead) {
