@@ -8,6 +8,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WriteThroughQueue.h"
 #include "readings/ClientAssignment.h"
 #include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
@@ -206,6 +207,9 @@ enum class Opening {
 // The file opened for the signed-in account; a file of another account is replaced by an empty copy
 // first. None when it cannot be opened.
 std::unique_ptr<Database> openClaimed(Opening opening) {
+    // Nothing reads a row older than the screens were told, nor replaces the file under a change
+    // still on its way.
+    ClientAssignments::writeThroughQueue().waitForChanges();
     const auto path = ClientAssignments::assignmentsDBPath();
     const std::string account = UserAccount::getMorvaneUserAccountEmailAddr().value_or("");
     const auto openForAccount = [&]() -> std::unique_ptr<Database> {
@@ -389,13 +393,14 @@ bool statusChangeAccepted(unsigned was, unsigned status) {
     return true;
 }
 
-// Writes the assignment's row back (and stamps the assignment's `lastedit` with the time written).
-bool writeBack(Database& database, ClientAssignment& assignment) {
-    // The object carries the time written, so the next sync reports this edit, not an older one.
+// The reader's changes as the row's columns, with the assignment stamped with the time written: the
+// object carries it, so the next sync reports this edit, not an older one.
+BoundColumns stampedChanges(ClientAssignment& assignment) {
     const foundation::Date now(static_cast<double>(wholeSeconds(foundation::Date::now())));
     if (assignment.saved && assignment.saved->empty()) {
         assignment.saved.reset();
     }
+    assignment.lastedit = now;
     BoundColumns columns;
     columns.add("lastedit", wholeSeconds(now))
         .add("status", assignment.status)
@@ -412,11 +417,32 @@ bool writeBack(Database& database, ClientAssignment& assignment) {
         columns.add("attachments", *attachments);
     }
     columns.addIfNotEmpty("qup", assignment.qup).addIfNotEmpty("rup", assignment.rup);
-    if (!columns.update(database, "assignments", assignment.webid)) {
-        return false;
+    return columns;
+}
+
+// Writes the assignment's row back (and stamps the assignment's `lastedit` with the time written).
+bool writeBack(Database& database, ClientAssignment& assignment) {
+    return stampedChanges(assignment).update(database, "assignments", assignment.webid);
+}
+
+// On the write-through queue: the reader's changes land only in the file of the account they were
+// made for. A file that is gone, or that another account has taken since, is left as it is.
+void landChanges(const std::filesystem::path& file, const std::string& account, const BoundColumns& changes,
+                 unsigned webid) {
+    const std::string reading = "Client assignment " + std::to_string(webid);
+    Database database;
+    if (!foundation::FileManager::fileExists(file) || !database.openDB(file.string())) {
+        foundation::Log::message(reading + " not written back: the desk's file could not be opened");
+        return;
     }
-    assignment.lastedit = now;
-    return true;
+    if (!claimFor(database, account)) {
+        foundation::Log::message(reading + " not written back: the desk's file is no longer its account's");
+        return;
+    }
+    if (!changes.update(database, "assignments", webid)) {
+        foundation::Log::message("Error writing back " + reading + ": " +
+                                 database.getLastErrorMsg().value_or("unknown error"));
+    }
 }
 
 // Merges the service's copy of a stored reading: an accepted status change brings its status's
@@ -496,6 +522,8 @@ std::unique_ptr<Database> ClientAssignments::openAssignmentsDB() {
 }
 
 void ClientAssignments::deleteAssignmentsDB() {
+    // A change still on its way would otherwise land in the next file made here.
+    writeThroughQueue().waitForChanges();
     const auto database = assignmentsDBPath();
     // A write cut short leaves its journal, which holds clients' details too.
     foundation::FileManager::removeItem(database.string() + "-journal");
@@ -559,8 +587,24 @@ unsigned ClientAssignments::saveUploadedClientSpreads(const Json& spreadlist, Da
 }
 
 bool ClientAssignments::update(ClientAssignment& assignment) {
-    auto database = openAssignmentsDB();
-    return database && writeBack(*database, assignment);
+    // A change never makes the file: without one there is no row to write back to.
+    auto file = assignmentsDBPath();
+    if (!foundation::FileManager::fileExists(file)) {
+        return false;
+    }
+    // Left to the queue, so a tap that leaves an editor does not wait for the disk's flushes. The
+    // block takes copies: the screens go on changing the assignment.
+    writeThroughQueue().change([file = std::move(file),
+                                account = UserAccount::getMorvaneUserAccountEmailAddr().value_or(""),
+                                changes = stampedChanges(assignment),
+                                webid = assignment.webid] { landChanges(file, account, changes, webid); });
+    return true;
+}
+
+foundation::WriteThroughQueue& ClientAssignments::writeThroughQueue() {
+    static foundation::WriteThroughQueue queue(foundation::Bundle::main().identifier() +
+                                               ".desk.writethrough");
+    return queue;
 }
 
 std::vector<std::shared_ptr<ClientAssignment>> ClientAssignments::getInProgressAssignments() {

@@ -15,7 +15,11 @@ bool WriteThroughQueue::replaceFile(const std::filesystem::path& file, std::stri
 }
 
 void WriteThroughQueue::removeFile(const std::filesystem::path& file) {
-    dispatchQueue.async([file] { FileManager::removeItem(file); });
+    change([file] { FileManager::removeItem(file); });
+}
+
+void WriteThroughQueue::change(std::function<void()> block) {
+    dispatchQueue.async(std::move(block));
     countQueuedChange();
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,9 @@ namespace foundation {
 
 // A store's write-through queue: the serial queue on which the store's files reach the disk after
 // their saves have answered. It counts the changes of files on it that have not landed (a
-// replacement left to it, a removal), so that a reader of the files waits for the queue only while
-// there are some, and a read after none costs no hand-over to its worker. Owned by its store for
-// the life of the app; any thread.
+// replacement left to it, a removal, a store's own change), so that a reader of the files waits for
+// the queue only while there are some, and a read after none costs no hand-over to its worker.
+// Owned by its store for the life of the app; any thread.
 class WriteThroughQueue final {
   public:
     explicit WriteThroughQueue(std::string label);
@@ -30,6 +31,9 @@ class WriteThroughQueue final {
     // Removes the file on the queue, after the changes given it before: a replacement still on its
     // way does not bring the file back.
     void removeFile(const std::filesystem::path& file);
+    // Runs a store's own change of its files on the queue, after the changes given before it,
+    // counted until it has run. The block takes copies of what it writes: its caller goes on.
+    void change(std::function<void()> block);
     // Returns once every change given so far has landed; at once when none is on the queue.
     void waitForChanges();
     // Whether a change given so far has still to land: the file may still hold what was before it.

@@ -1,12 +1,17 @@
 #include "app/Database.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/WriteThroughQueue.h"
 #include "readings/ClientAssignment.h"
 #include "readings/ClientAssignments.h"
+#include "service/UserAccount.h"
 #include "spreads/UserSpread.h"
 #include "tests/CaseName.h"
+#include "tests/QueueHold.h"
 #include "tests/readings/DeskTestFixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +54,14 @@ std::shared_ptr<ClientAssignment> storedReading(unsigned webid) {
         }
     }
     return nullptr;
+}
+
+// What the file itself holds, read past the store and its queue.
+std::string interpretationInFile(unsigned webid) {
+    Database database;
+    EXPECT_TRUE(database.openDB(ClientAssignments::assignmentsDBPath().string(), DatabaseOpenMode::ReadOnly));
+    auto row = database.openRS("SELECT interpretation FROM assignments WHERE webid = ?");
+    return row && row->bind(1, webid) && row->step() ? row->columnText(0) : "(no row)";
 }
 
 class ClientAssignmentsTest : public DeskTest {};
@@ -228,6 +241,49 @@ TEST_F(ClientAssignmentsTest, WritingBackKeepsStoredTextsAndStampsTheEdit) {
     EXPECT_EQ(stored->question, R"(["Will I find my way home?"])") << "an empty text leaves the column";
     EXPECT_EQ(stored->interpretation, "It's a journey.");
     EXPECT_EQ(stored->lastedit, assignment->lastedit);
+}
+
+TEST_F(ClientAssignmentsTest, WritingBackAnswersBeforeTheDiskAndReadsWaitForIt) {
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(assignmentRecord(12, 1)));
+    auto assignment = ClientAssignments::getInProgressAssignments().front();
+    {
+        // The queue's worker stuck behind a busy disk.
+        QueueHold held(ClientAssignments::writeThroughQueue().queue());
+        assignment->interpretation = "It's a journey.";
+        ASSERT_TRUE(ClientAssignments::update(*assignment));
+        assignment->interpretation = "Changed on screen after the save.";
+        EXPECT_EQ(interpretationInFile(12), "") << "the change waits on the queue, not the caller";
+    }
+    const auto list = ClientAssignments::getInProgressAssignments();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front()->interpretation, "It's a journey.")
+        << "the read waited for the change, which took the values of the save";
+    EXPECT_EQ(list.front()->lastedit, assignment->lastedit);
+}
+
+TEST_F(ClientAssignmentsTest, AQueuedChangeLandsOnlyInTheFileOfItsAccount) {
+    ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(assignmentRecord(12, 1)));
+    auto assignment = ClientAssignments::getInProgressAssignments().front();
+    std::vector<std::string> log;
+    foundation::Log::setSink([&log](const std::string& line) { log.push_back(line); });
+    {
+        QueueHold held(ClientAssignments::writeThroughQueue().queue());
+        assignment->interpretation = "For the first reader only.";
+        ASSERT_TRUE(ClientAssignments::update(*assignment));
+        UserAccount::deleteMorvaneUserAccount();
+        signInAs("second.reader@morvane.test", "other");
+        // The file as the second account would have it, had it taken the file over meanwhile.
+        Database database;
+        ASSERT_TRUE(database.openDB(ClientAssignments::assignmentsDBPath().string()));
+        auto owner = database.openRS("UPDATE owner SET email = ?");
+        ASSERT_TRUE(owner && owner->bind(1, std::string("second.reader@morvane.test")) && owner->run());
+        owner.reset();
+        database.closeDB();
+        held.release();
+    }
+    foundation::Log::setSink(nullptr);
+    EXPECT_EQ(interpretationInFile(12), "") << "the change was made for the first reader";
+    EXPECT_THAT(log, ::testing::Contains(::testing::HasSubstr("no longer its account's")));
 }
 
 TEST_F(ClientAssignmentsTest, DatesBeyond2038AreKept) {
