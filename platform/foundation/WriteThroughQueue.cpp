@@ -9,7 +9,7 @@ namespace foundation {
 WriteThroughQueue::WriteThroughQueue(std::string label) : dispatchQueue(std::move(label)) {}
 
 bool WriteThroughQueue::replaceFile(const path& file, std::string_view bytes) {
-    if (!FileManager::writeFileAtomically(file, bytes, dispatchQueue, FileManager::Deferred::Replacement)) {
+    if (!FileManager::writeFileAtomically(file, bytes, dispatchQueue)) {
         return false;
     }
     keepUntilLanded(file, std::string(bytes));

@@ -26,12 +26,12 @@ class WriteThroughQueue final {
     WriteThroughQueue(const WriteThroughQueue&) = delete;
     WriteThroughQueue& operator=(const WriteThroughQueue&) = delete;
 
-    // For the writes that leave only their flushes to the queue (FileManager's new files and
-    // folder flushes): nothing a reader could miss waits on it.
+    // For the writes that leave only their flushes to the queue (FileManager's new files): nothing
+    // a reader could miss waits on it.
     DispatchQueue& queue() { return dispatchQueue; }
-    // FileManager::writeFileAtomically with the replacement left to the queue (Deferred::Replacement):
-    // false at once when the temporary cannot be written; otherwise the file keeps its old bytes
-    // until the queue has put the new ones in its place.
+    // FileManager::writeFileAtomically with the replacement left to the queue: false at once when
+    // the temporary cannot be written; otherwise the file keeps its old bytes until the queue has
+    // put the new ones in its place.
     bool replaceFile(const path& file, std::string_view bytes);
     // Removes the file on the queue, after the changes given it before: a replacement still on its
     // way does not bring the file back.
