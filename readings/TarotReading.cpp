@@ -65,8 +65,11 @@ std::shared_ptr<TarotReading> TarotReading::initWithAttributes(const Json& attri
     return reading;
 }
 
+// A record or draft still on the readings' queue is read as it was given to it: a load does not
+// wait for the disk.
 std::shared_ptr<TarotReading> TarotReading::parseSavedReadingFile(const std::filesystem::path& path) {
-    const auto bytes = foundation::FileManager::readFile(path);
+    const auto& writeThrough = TarotReadings::writeThroughQueue();
+    const auto bytes = writeThrough.readFile(path);
     auto reading = bytes ? initWithAttributes(foundation::parseJson(*bytes).value_or(Json())) : nullptr;
     if (!reading) {
         foundation::Log::message("Skipping unreadable reading file " + path.filename().string());
@@ -74,9 +77,7 @@ std::shared_ptr<TarotReading> TarotReading::parseSavedReadingFile(const std::fil
     }
     reading->filename = path;
     if (const auto draftFile = reading->replyFile()) {
-        // The last keys typed may still wait in a temporary beside the draft.
-        TarotReadings::writeThroughQueue().waitForChanges();
-        if (auto draft = foundation::FileManager::readFile(*draftFile); draft && !draft->empty()) {
+        if (auto draft = writeThrough.readFile(*draftFile); draft && !draft->empty()) {
             reading->savedReply = std::move(*draft);
         }
     }
@@ -294,14 +295,16 @@ std::optional<std::filesystem::path> TarotReading::getTarotAttachTypesConfigsFil
 }
 
 // The types come with every list of packages, mostly unchanged, and land on the readings' queue:
-// they are read only when an attachment is explained, which waits for it.
+// they are read only when an attachment is explained, which waits for it. Types still on the queue
+// are what the file will hold.
 void TarotReading::saveReadingAttachmentTypes(const Json& types) {
+    auto& writeThrough = TarotReadings::writeThroughQueue();
     const auto path = getTarotAttachTypesConfigsFilePath(false);
     const std::string bytes = foundation::dumpJson(types);
-    if (!path || foundation::FileManager::readFile(*path) == bytes) {
+    if (!path || writeThrough.readFile(*path) == bytes) {
         return;
     }
-    if (!TarotReadings::writeThroughQueue().replaceFile(*path, bytes)) {
+    if (!writeThrough.replaceFile(*path, bytes)) {
         foundation::Log::message("Could not keep the attachment types");
     }
 }

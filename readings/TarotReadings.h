@@ -24,8 +24,9 @@ class WriteThroughQueue;
 // the user deleted, and the readings with a response the user has not seen. It asks the service
 // for the account's readings, for changes of one, for an unknown one, and sends a spread a reader
 // asked for; results go to one weakly held observer. Made on first use; main thread only, but for
-// what follows the writes on the ".readings.writethrough" queue: the flushes of its folder after
-// replaced reading files, and the unsent replies' changes, which land there in the order typed.
+// what follows the writes on the ".readings.writethrough" queue: the replacements and removals of
+// its reading files and the unsent replies' changes, which land there in the order made. Until
+// they have, the store's loads read the files as given to the queue.
 class TarotReadings final {
   public:
     using ReadingList = std::vector<std::shared_ptr<TarotReading>>;
@@ -37,11 +38,13 @@ class TarotReadings final {
 
     // Documents/TarotReadings, made when missing; none when it cannot be made.
     static std::optional<std::filesystem::path> tarotReadingsDirectory();
-    // Puts a reading's record file in place with `bytes`, and answers whether it holds them. A file
-    // that holds them already is left as it is: the account's whole list comes at every open of My
-    // Readings, mostly unchanged, and rewriting it meant two flushes of the disk per reading. A
-    // replaced file's bytes reach the disk before it takes the old one's place; the folder's flush,
-    // which only makes the rename last, follows on `writeThroughQueue`.
+    // Puts a reading's record file in place with `bytes`, and answers whether it will hold them;
+    // false at once when they cannot be written beside it. A file that holds them already, or will
+    // once the queue has run, is left as it is: the account's whole list comes at every open of My
+    // Readings, mostly unchanged. The bytes wait in a temporary beside the file, and
+    // `writeThroughQueue` flushes them, puts them in the file's place and flushes the folder, so a
+    // refresh that brings a reader's answer does not wait for the disk; a crash leaves the old
+    // file or the new one, whole.
     static bool writeReadingFile(const std::filesystem::path& file, std::string_view bytes);
     static foundation::WriteThroughQueue& writeThroughQueue();
 

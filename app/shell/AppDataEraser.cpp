@@ -70,8 +70,8 @@ bool uninstallUserDecks() {
 }
 
 bool erasePersonalPlaces() {
-    // A spread's change or an unsent reply still on its way to the disk would put its file back
-    // after the erase.
+    // A spread's change, a reading's record or an unsent reply still on its way to the disk would
+    // put its file back after the erase.
     TarotSpreads::waitForWrites();
     TarotReadings::writeThroughQueue().waitForChanges();
     bool erased = true;

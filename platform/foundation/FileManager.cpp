@@ -200,14 +200,7 @@ std::optional<FileManager::path> FileManager::replaceFile(const path& file, std:
 }
 
 bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, DispatchQueue& writeThrough,
-                                      Deferred deferred, unsigned mode) {
-    if (deferred == Deferred::FolderFlush) {
-        const auto folder = replaceFile(file, bytes, mode, Flush::ToDisk);
-        if (folder) {
-            writeThrough.async([folder = *folder] { syncFolder(folder); });
-        }
-        return folder.has_value();
-    }
+                                      unsigned mode) {
     // A folder in the file's place would refuse the rename on the queue; the caller is told now.
     if (isDirectory(file)) {
         return false;

@@ -39,24 +39,17 @@ class FileManager {
     static constexpr unsigned ownerOnlyFolderMode = 0700;
     static bool writeFileAtomically(const path& file, std::string_view bytes,
                                     unsigned mode = ownerOnlyFileMode);
-    // What of a replace waits for the disk afterwards on a write-through queue, so that the caller
-    // does not. Either way a crash leaves the old file or the new one whole, and an end of the
-    // system before the queue has run may leave the old file.
-    enum class Deferred {
-        // The folder's flush, which makes the rename last: the new bytes are on the disk and in
-        // place when the write answers.
-        FolderFlush,
-        // The new bytes' flush, then their rename over the file, then the folder's flush: the write
-        // answers once they are in a temporary beside the file. The file keeps its old bytes until
-        // the queue has run, so its readers wait for the queue first, and whatever removes or
-        // moves it goes through the queue. A flush or rename that fails there is logged, and the
-        // old file stays as it was.
-        Replacement,
-    };
-    // The same, with what `deferred` names run on `writeThrough`; false at once when the temporary
-    // cannot be made or written, or a folder stands where the file goes.
+    // The same with what waits for the disk left to a write-through queue, so that the caller does
+    // not: the new bytes' flush, then their rename over the file, then the folder's flush run on
+    // `writeThrough`, and the write answers once the bytes are in a temporary beside the file;
+    // false at once when the temporary cannot be made or written, or a folder stands where the file
+    // goes. The file keeps its old bytes until the queue has run, so its readers wait for the
+    // queue first (or read what was given to it), and whatever removes or moves it goes through
+    // the queue. A crash leaves the old file or the new one whole, and an end of the system before
+    // the queue has run may leave the old file; a flush or rename that fails there is logged, and
+    // the old file stays as it was.
     static bool writeFileAtomically(const path& file, std::string_view bytes, DispatchQueue& writeThrough,
-                                    Deferred deferred, unsigned mode = ownerOnlyFileMode);
+                                    unsigned mode = ownerOnlyFileMode);
     // For a record under a name of its own: fails, leaving what is there, when `file` exists, so
     // no older file is at stake. The whole file is in place when it answers, so a reader finds it
     // at once, but the flushes to the disk (the file, then its folder) run afterwards on `writeThrough`, so

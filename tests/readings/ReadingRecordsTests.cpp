@@ -5,6 +5,7 @@
 #include "readings/TarotReading.h"
 #include "readings/TarotReadings.h"
 #include "tests/DiskFlushes.h"
+#include "tests/QueueHold.h"
 #include "tests/TestPaths.h"
 
 #include <gmock/gmock.h>
@@ -254,6 +255,15 @@ TEST_F(ReadingRecordsTest, AttachmentInstructionsComeFromTheLastRequestedTypeWit
     TarotReading::saveReadingAttachmentTypes(types);
     TarotReadings::writeThroughQueue().waitForChanges();
     EXPECT_THAT(DiskFlushes::flushersOf(file), IsEmpty());
+
+    // Types still on their way to the file are what it will hold: the types before them, back
+    // again, are written after them.
+    {
+        QueueHold held(TarotReadings::writeThroughQueue().queue());
+        TarotReading::saveReadingAttachmentTypes({{"8", {{"title", "Later"}, {"maxsize", 320}}}});
+        TarotReading::saveReadingAttachmentTypes(types);
+    }
+    EXPECT_EQ(reading({{"rup", "8"}})->getAttachmentInstructions()->maxsize, 640u);
 }
 
 } // namespace

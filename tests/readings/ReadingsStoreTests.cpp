@@ -59,6 +59,7 @@ class ReadingsStoreTest : public ServiceTest {
     }
     static TarotReadings& store() { return TarotReadings::getInstance(); }
     static std::filesystem::path folder() { return *TarotReadings::tarotReadingsDirectory(); }
+    static foundation::WriteThroughQueue& writeThrough() { return TarotReadings::writeThroughQueue(); }
 
     // A reading of the demo client on the service, answered by reader 1.
     long long serviceReading(const Json& fields = Json::object()) {
@@ -142,6 +143,7 @@ TEST_F(ReadingsStoreTest, DownloadedListsAreWrittenOnlyUnderWholeIds) {
                                       "not a record",
                                       {{"id", 5}, {"status", 3}}});
     EXPECT_EQ(store().saveUploadedReadings(records), 1u);
+    writeThrough().waitForChanges();
     EXPECT_EQ(foundation::FileManager::contentsOfDirectory(folder()), std::vector<std::string>{"5.reading"});
     EXPECT_FALSE(foundation::FileManager::fileExists(folder().parent_path() / "x.reading"));
     ASSERT_TRUE(store().getReadingWithID(5));
@@ -153,6 +155,7 @@ TEST_F(ReadingsStoreTest, DeletedReadingsStayDeleted) {
     const auto reading = downloaded(id);
     ASSERT_TRUE(reading);
     store().deleteReading(reading);
+    writeThrough().waitForChanges();
     EXPECT_FALSE(foundation::FileManager::fileExists(folder() / (std::to_string(id) + ".reading")));
     EXPECT_TRUE(store().hasReadingBeenDeleted(std::to_string(id)));
 
@@ -169,6 +172,7 @@ TEST_F(ReadingsStoreTest, DeletedReadingsStayDeleted) {
                                                  Json{{"id", id}, {"status", 1}}.dump());
     store().reset();
     EXPECT_FALSE(store().getReadingWithID(static_cast<unsigned>(id)));
+    writeThrough().waitForChanges();
     EXPECT_FALSE(foundation::FileManager::fileExists(folder() / (std::to_string(id) + ".reading")));
 }
 
@@ -220,7 +224,7 @@ TEST_F(ReadingsStoreTest, AListThatChangesNoFileStillResetsTheStore) {
 
     store().uploadAllReadings();
     runUntilIdle();
-    TarotReadings::writeThroughQueue().queue().sync([] {});
+    writeThrough().queue().sync([] {});
     EXPECT_EQ(fileVersion(file), stored) << "the file holding the record is left as it is";
     EXPECT_THAT(DiskFlushes::flushersOf(file), IsEmpty());
     EXPECT_THAT(DiskFlushes::flushersOf(folder()), IsEmpty());
@@ -228,13 +232,14 @@ TEST_F(ReadingsStoreTest, AListThatChangesNoFileStillResetsTheStore) {
     EXPECT_FALSE(store().readingHasNewResponse(static_cast<unsigned>(id)));
 }
 
-// A changed reading's file is replaced whole, its bytes on the disk before it takes the old one's
-// place; the folder's flush, which only makes the rename last, follows on the store's queue. The
-// unchanged reading beside it keeps its file.
+// A changed reading's file is replaced whole on the store's queue, its bytes on the disk before it
+// takes the old one's place, then the folder flushed so that the rename lasts. The unchanged
+// reading beside it keeps its file.
 TEST_F(ReadingsStoreTest, AChangedReadingIsReplacedAndItsFolderFlushedOnTheQueue) {
     Json records = Json::array({{{"id", 5}, {"status", 3}, {"question", "Will it rain?"}},
                                 {{"id", 6}, {"status", 1}, {"question", "Will I move?"}}});
     ASSERT_EQ(store().saveUploadedReadings(records), 2u);
+    writeThrough().waitForChanges();
     const auto kept = folder() / "5.reading";
     const auto changed = folder() / "6.reading";
     const std::string keptVersion = fileVersion(kept);
@@ -246,26 +251,81 @@ TEST_F(ReadingsStoreTest, AChangedReadingIsReplacedAndItsFolderFlushedOnTheQueue
     records[1]["status"] = 2;
     records[1]["preamble"] = "Which city?";
     EXPECT_EQ(store().saveUploadedReadings(records), 2u);
+    std::thread::id queue;
+    writeThrough().queue().sync([&queue] { queue = std::this_thread::get_id(); });
     EXPECT_EQ(fileVersion(kept), keptVersion);
     EXPECT_THAT(DiskFlushes::flushersOf(kept), IsEmpty());
     EXPECT_NE(fileVersion(changed), changedVersion);
     EXPECT_EQ(foundation::FileManager::readFile(changed), foundation::dumpJson(records[1]));
     const std::thread::id saver = std::this_thread::get_id();
-    EXPECT_THAT(DiskFlushes::flushersOf(changed), Contains(saver)) << "flushed before the rename";
-    std::thread::id queue;
-    TarotReadings::writeThroughQueue().queue().sync([&queue] { queue = std::this_thread::get_id(); });
-    EXPECT_THAT(DiskFlushes::flushersOf(folder()), Contains(queue));
-    EXPECT_THAT(DiskFlushes::flushersOf(folder()), Not(Contains(saver)));
+    EXPECT_THAT(DiskFlushes::flushersOf(changed), AllOf(Contains(queue), Not(Contains(saver))))
+        << "flushed before the rename";
+    EXPECT_THAT(DiskFlushes::flushersOf(folder()), AllOf(Contains(queue), Not(Contains(saver))));
     EXPECT_EQ(observer->events, std::vector<std::string>{"list"});
     EXPECT_EQ(store().getReadingWithID(6), shown);
     EXPECT_EQ(shown->preamble, "Which city?");
 }
 
+// A refresh that brings a reader's answer does not wait for a busy disk (the queue held here): the
+// store shows the changed and the new reading at once, read again by its reset from what waits on
+// the queue, while the changed file on disk is still the old one, whole, and the new one is not
+// there yet. A reload long after, while the disk still keeps the queue waiting, sweeps none of the
+// temporaries on their way, and the same list again adds no write. Once the queue goes on, the
+// files hold the new records; the main thread flushed nothing.
+TEST_F(ReadingsStoreTest, ARefreshAnswersBeforeItsChangedReadingsLand) {
+    Json records = Json::array({{{"id", 5}, {"status", 1}, {"question", "Will I move?"}}});
+    ASSERT_EQ(store().saveUploadedReadings(records), 1u);
+    writeThrough().waitForChanges();
+    const auto changed = folder() / "5.reading";
+    const auto added = folder() / "6.reading";
+    const auto before = foundation::FileManager::readFile(changed);
+    const auto shown = store().getReadingWithID(5);
+    records[0]["status"] = 2;
+    records[0]["preamble"] = "Which city?";
+    records.push_back({{"id", 6}, {"status", 1}, {"question", "Will it rain?"}});
+    DiskFlushes::clear();
+    const auto temporaries = [] {
+        auto names = foundation::FileManager::contentsOfDirectory(folder());
+        std::erase_if(names, [](const std::string& name) { return !name.starts_with("."); });
+        return names;
+    };
+    std::thread::id queue;
+    {
+        QueueHold held(writeThrough().queue());
+        queue = held.worker();
+        EXPECT_EQ(store().saveUploadedReadings(records), 2u);
+        EXPECT_EQ(shown->preamble, "Which city?");
+        ASSERT_TRUE(store().getReadingWithID(6));
+        EXPECT_EQ(foundation::FileManager::readFile(changed), before);
+        EXPECT_FALSE(foundation::FileManager::fileExists(added));
+
+        const auto waiting = temporaries();
+        ASSERT_EQ(waiting.size(), 2u);
+        const auto past = std::filesystem::file_time_type::clock::now() -
+                          std::chrono::seconds(2 * foundation::FileManager::staleTemporaryAge);
+        for (const auto& name : waiting) {
+            std::filesystem::last_write_time(folder() / name, past);
+        }
+        EXPECT_EQ(store().saveUploadedReadings(records), 2u);
+        EXPECT_EQ(temporaries(), waiting);
+        EXPECT_EQ(store().getReadingWithID(5), shown);
+        EXPECT_EQ(store().getReadingWithID(6)->question, "Will it rain?");
+        held.release();
+    }
+    EXPECT_EQ(foundation::FileManager::readFile(changed), foundation::dumpJson(records[0]));
+    EXPECT_EQ(foundation::FileManager::readFile(added), foundation::dumpJson(records[1]));
+    EXPECT_THAT(temporaries(), IsEmpty());
+    const std::thread::id saver = std::this_thread::get_id();
+    for (const auto& item : {changed, added, folder()}) {
+        EXPECT_THAT(DiskFlushes::flushersOf(item), AllOf(Contains(queue), Not(Contains(saver)))) << item;
+    }
+}
+
 // Each key typed keeps the unsent reply. While the disk is busy (the readings' write-through queue
 // held here) the typing thread waits for no flush: the reply waits in a temporary beside its file,
 // and the draft before it stays whole. The changes land in the order typed, so a draft cleared while
-// its write was on its way stays cleared, and a new start that reads the files as soon as the queue
-// goes on finds what was typed.
+// its write was on its way stays cleared, and a new start that reads the files while they may still
+// be landing finds what was typed.
 TEST_F(ReadingsStoreTest, UnsentRepliesLandOffTheTypingThreadInTheOrderTyped) {
     ASSERT_EQ(
         store().saveUploadedReadings(Json::array({{{"id", 5}, {"status", 2}}, {{"id", 6}, {"status", 4}}})),
@@ -275,12 +335,12 @@ TEST_F(ReadingsStoreTest, UnsentRepliesLandOffTheTypingThreadInTheOrderTyped) {
     const auto changedDraft = folder() / "5.reply";
     const auto clearedDraft = folder() / "6.reply";
     changed->keepReply("Lisbon");
-    TarotReadings::writeThroughQueue().waitForChanges();
+    writeThrough().waitForChanges();
     DiskFlushes::clear();
     const std::thread::id typist = std::this_thread::get_id();
     std::thread::id queue;
     {
-        QueueHold held(TarotReadings::writeThroughQueue().queue());
+        QueueHold held(writeThrough().queue());
         queue = held.worker();
         changed->keepReply("Lisbon,");
         changed->keepReply("Lisbon, in the spring.");
@@ -295,6 +355,7 @@ TEST_F(ReadingsStoreTest, UnsentRepliesLandOffTheTypingThreadInTheOrderTyped) {
     ASSERT_NE(restarted, changed) << "read from the files into new objects";
     EXPECT_EQ(restarted->savedReply, "Lisbon, in the spring.");
     EXPECT_FALSE(store().getReadingWithID(6)->savedReply);
+    writeThrough().waitForChanges();
     EXPECT_FALSE(foundation::FileManager::fileExists(clearedDraft)) << "its late write did not bring it back";
     EXPECT_EQ(foundation::FileManager::contentsOfDirectory(folder()),
               (std::vector<std::string>{"5.reading", "5.reply", "6.reading"}))
@@ -422,6 +483,7 @@ TEST_F(ReadingsStoreTest, NewReadingsOfAnOrderAreStoredUnlessTheyAreStillAQuesti
     made->started = foundation::Date::now();
     store().saveNewReading(made);
     EXPECT_EQ(store().getReadingWithID(40), made);
+    writeThrough().waitForChanges();
     const auto onDisk = foundation::parseJson(*foundation::FileManager::readFile(folder() / "40.reading"));
     EXPECT_EQ((*onDisk)["rds"], "324");
 }

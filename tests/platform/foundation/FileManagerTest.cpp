@@ -40,17 +40,13 @@ TEST_F(FileManagerTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
 }
 
 // A new file replaces nothing, so it is whole in place before it reaches the disk: its flushes
-// (the file, then its folder) wait for their queue, here held until the checks are done. A
-// replaced file's bytes reach the disk before they take the old file's place; only the folder's
-// flush, which makes the rename last, waits for the queue.
+// (the file, then its folder) wait for their queue, here held until the checks are done.
 TEST_F(FileManagerTest, WhatACrashCannotSpoilReachesTheDiskOnItsQueue) {
     DispatchQueue writeThrough("test.writethrough");
     QueueHold held(writeThrough);
     const std::thread::id queueThread = held.worker();
     const std::thread::id writer = std::this_thread::get_id();
     const fs::path file = root / "records" / "1497434400.spread";
-    const fs::path replaced = root / "records" / "1497434399.spread";
-    ASSERT_TRUE(FileManager::writeFileAtomically(replaced, "old"));
     DiskFlushes::clear();
 
     ASSERT_TRUE(FileManager::writeNewFile(file, "whole", writeThrough));
@@ -61,12 +57,8 @@ TEST_F(FileManagerTest, WhatACrashCannotSpoilReachesTheDiskOnItsQueue) {
     EXPECT_FALSE(FileManager::writeNewFile(file, "another", writeThrough)) << "an existing file is kept";
     EXPECT_FALSE(FileManager::writeNewFile(root / "records" / "..", "x", writeThrough));
     EXPECT_EQ(FileManager::readFile(file), "whole");
-    EXPECT_TRUE(
-        FileManager::writeFileAtomically(replaced, "new", writeThrough, FileManager::Deferred::FolderFlush));
-    EXPECT_EQ(FileManager::readFile(replaced), "new");
-    EXPECT_THAT(DiskFlushes::flushersOf(replaced), ::testing::Contains(writer));
     EXPECT_EQ(FileManager::contentsOfDirectory(file.parent_path()),
-              (std::vector<std::string>{"1497434399.spread", "1497434400.spread"}));
+              (std::vector<std::string>{"1497434400.spread"}));
     const auto notByTheQueueOrTheWriter = ::testing::AllOf(::testing::Not(::testing::Contains(queueThread)),
                                                            ::testing::Not(::testing::Contains(writer)));
     EXPECT_THAT(DiskFlushes::flushersOf(file), notByTheQueueOrTheWriter);
@@ -95,13 +87,12 @@ TEST_F(FileManagerTest, AReplacementLeftToItsQueueKeepsTheOldFileUntilItLands) {
     DiskFlushes::clear();
     std::vector<std::string> log;
     Log::setSink([&log](const std::string& line) { log.push_back(line); });
-    constexpr auto replacement = FileManager::Deferred::Replacement;
 
-    EXPECT_TRUE(FileManager::writeFileAtomically(file, "new", writeThrough, replacement));
-    EXPECT_TRUE(FileManager::writeFileAtomically(file, "newer", writeThrough, replacement));
-    EXPECT_TRUE(FileManager::writeFileAtomically(abandoned, "lost", writeThrough, replacement));
-    EXPECT_FALSE(FileManager::writeFileAtomically(folder / "..", "x", writeThrough, replacement));
-    EXPECT_FALSE(FileManager::writeFileAtomically(file / "inside", "x", writeThrough, replacement))
+    EXPECT_TRUE(FileManager::writeFileAtomically(file, "new", writeThrough));
+    EXPECT_TRUE(FileManager::writeFileAtomically(file, "newer", writeThrough));
+    EXPECT_TRUE(FileManager::writeFileAtomically(abandoned, "lost", writeThrough));
+    EXPECT_FALSE(FileManager::writeFileAtomically(folder / "..", "x", writeThrough));
+    EXPECT_FALSE(FileManager::writeFileAtomically(file / "inside", "x", writeThrough))
         << "no folder can be made where the file is";
     EXPECT_EQ(FileManager::readFile(file), "old");
     EXPECT_THAT(DiskFlushes::flushersOf(folder), IsEmpty());
