@@ -17,25 +17,19 @@ Keychain::Keychain() : writeThrough("keychain.write") {}
 
 KeychainStatus Keychain::loadLocked(Json& items) const {
     std::filesystem::path file = Container::shared().keychainFile();
-    if (writeThrough.hasUnlandedChanges()) {
-        if (file == queuedFile) {
-            items = queuedItems;
-            return KeychainStatus::Ok;
-        }
-        // A change of this file may still be on the queue from before the container moved (tests
-        // move it): it lands before the file is read or its temporaries swept.
-        writeThrough.waitForChanges();
-    }
-    if (file != sweptFile) {
-        // An interrupted write leaves a temporary holding older secrets; this is the only writer.
+    // An interrupted write leaves a temporary holding older secrets; this is the only writer. A
+    // change still on the queue keeps its own temporary until it lands: the sweep waits for a read
+    // with none.
+    if (file != sweptFile && !writeThrough.hasChangeOf(file)) {
         FileManager::removeStaleTemporaries(file);
         sweptFile = file;
     }
-    if (!FileManager::fileExists(file)) {
+    // The items given to the queue until they have landed, else the file's.
+    auto bytes = writeThrough.readFile(file);
+    if (!bytes && !FileManager::fileExists(file)) {
         items = Json::object();
         return KeychainStatus::NotFound;
     }
-    auto bytes = FileManager::readFile(file);
     auto parsed = bytes ? parseJson(*bytes) : std::nullopt;
     if (!parsed || !parsed->is_object()) {
         Log::message("Keychain: the keychain file cannot be read");
@@ -58,8 +52,6 @@ KeychainStatus Keychain::saveLocked(const Json& items, bool replacingUnreadable)
         Log::message("Keychain: the keychain file cannot be written");
         return KeychainStatus::Failure;
     }
-    queuedFile = std::move(file);
-    queuedItems = items;
     return KeychainStatus::Ok;
 }
 

@@ -52,9 +52,6 @@ class Keychain {
     mutable std::mutex mutex;
     // The keychain file whose stale temporaries have been removed (the container can move in tests).
     mutable std::filesystem::path sweptFile;
-    // The items last given to the queue, and the file they replace.
-    std::filesystem::path queuedFile;
-    Json queuedItems;
     mutable WriteThroughQueue writeThrough;
 };
 
