@@ -294,17 +294,11 @@ std::optional<std::filesystem::path> TarotReading::getTarotAttachTypesConfigsFil
     return path;
 }
 
-// The types come with every list of packages, mostly unchanged, and land on the readings' queue:
-// they are read only when an attachment is explained, which waits for it. Types still on the queue
-// are what the file will hold.
+// The types land on the readings' queue: they are read only when an attachment is explained, which
+// waits for it.
 void TarotReading::saveReadingAttachmentTypes(const Json& types) {
-    auto& writeThrough = TarotReadings::writeThroughQueue();
     const auto path = getTarotAttachTypesConfigsFilePath(false);
-    const std::string bytes = foundation::dumpJson(types);
-    if (!path || writeThrough.readFile(*path) == bytes) {
-        return;
-    }
-    if (!writeThrough.replaceFile(*path, bytes)) {
+    if (path && !TarotReadings::writeReadingFile(*path, foundation::dumpJson(types))) {
         foundation::Log::message("Could not keep the attachment types");
     }
 }

@@ -38,10 +38,11 @@ class TarotReadings final {
 
     // Documents/TarotReadings, made when missing; none when it cannot be made.
     static std::optional<std::filesystem::path> tarotReadingsDirectory();
-    // Puts a reading's record file in place with `bytes`, and answers whether it will hold them;
-    // false at once when they cannot be written beside it. A file that holds them already, or will
-    // once the queue has run, is left as it is: the account's whole list comes at every open of My
-    // Readings, mostly unchanged. The bytes wait in a temporary beside the file, and
+    // Puts a file of the readings (a reading's record, the attachment types) in place with `bytes`,
+    // and answers whether it will hold them; false at once when they cannot be written beside it. A
+    // file that holds them already, or will once the queue has run, is left as it is: the account's
+    // whole list comes at every open of My Readings, and the types with every list of packages,
+    // mostly unchanged. The bytes wait in a temporary beside the file, and
     // `writeThroughQueue` flushes them, puts them in the file's place and flushes the folder, so a
     // refresh that brings a reader's answer does not wait for the disk; a crash leaves the old
     // file or the new one, whole.
