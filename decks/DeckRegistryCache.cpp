@@ -198,7 +198,7 @@ void DeckRegistryCache::save() {
     }
     // A cache: when it cannot be written, or is found damaged after a crash, the next launch reads
     // the decks again; so the launch does not wait for the disk to flush it.
-    if (!foundation::FileManager::writeCacheFile(
+    if (!foundation::FileManager::writeFileUnflushed(
             file, foundation::dumpJson({{"version", cacheVersion}, {"folders", folders}}))) {
         foundation::Log::message("TarotDecks: the deck cache " + file.string() + " could not be written");
         return;

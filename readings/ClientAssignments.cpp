@@ -207,9 +207,6 @@ enum class Opening {
 // The file opened for the signed-in account; a file of another account is replaced by an empty copy
 // first. None when it cannot be opened.
 std::unique_ptr<Database> openClaimed(Opening opening) {
-    // Nothing reads a row older than the screens were told, nor replaces the file under a change
-    // still on its way.
-    ClientAssignments::writeThroughQueue().waitForChanges();
     const auto path = ClientAssignments::assignmentsDBPath();
     const std::string account = UserAccount::getMorvaneUserAccountEmailAddr().value_or("");
     const auto openForAccount = [&]() -> std::unique_ptr<Database> {
@@ -425,26 +422,6 @@ bool writeBack(Database& database, ClientAssignment& assignment) {
     return stampedChanges(assignment).update(database, "assignments", assignment.webid);
 }
 
-// On the write-through queue: the reader's changes land only in the file of the account they were
-// made for. A file that is gone, or that another account has taken since, is left as it is.
-void landChanges(const std::filesystem::path& file, const std::string& account, const BoundColumns& changes,
-                 unsigned webid) {
-    const std::string reading = "Client assignment " + std::to_string(webid);
-    Database database;
-    if (!foundation::FileManager::fileExists(file) || !database.openDB(file.string())) {
-        foundation::Log::message(reading + " not written back: the desk's file could not be opened");
-        return;
-    }
-    if (!claimFor(database, account)) {
-        foundation::Log::message(reading + " not written back: the desk's file is no longer its account's");
-        return;
-    }
-    if (!changes.update(database, "assignments", webid)) {
-        foundation::Log::message("Error writing back " + reading + ": " +
-                                 database.getLastErrorMsg().value_or("unknown error"));
-    }
-}
-
 // Merges the service's copy of a stored reading: an accepted status change brings its status's
 // text as the service has it, and every change brings what grew. Answers whether it wrote.
 bool mergeStatusChange(Database& database, ClientAssignment& stored, const Json& reading, unsigned status) {
@@ -522,8 +499,6 @@ std::unique_ptr<Database> ClientAssignments::openAssignmentsDB() {
 }
 
 void ClientAssignments::deleteAssignmentsDB() {
-    // A change still on its way would otherwise land in the next file made here.
-    writeThroughQueue().waitForChanges();
     const auto database = assignmentsDBPath();
     // A write cut short leaves its journal, which holds clients' details too.
     foundation::FileManager::removeItem(database.string() + "-journal");
@@ -588,17 +563,30 @@ unsigned ClientAssignments::saveUploadedClientSpreads(const Json& spreadlist, Da
 
 bool ClientAssignments::update(ClientAssignment& assignment) {
     // A change never makes the file: without one there is no row to write back to.
-    auto file = assignmentsDBPath();
-    if (!foundation::FileManager::fileExists(file)) {
+    const auto file = assignmentsDBPath();
+    const std::string reading = "Client assignment " + std::to_string(assignment.webid);
+    Database database;
+    if (!foundation::FileManager::fileExists(file) || !database.openDB(file.string())) {
+        foundation::Log::message(reading + " not written back: the desk's file could not be opened");
         return false;
     }
-    // Left to the queue, so a tap that leaves an editor does not wait for the disk's flushes. The
-    // block takes copies: the screens go on changing the assignment.
-    writeThroughQueue().change([file = std::move(file),
-                                account = UserAccount::getMorvaneUserAccountEmailAddr().value_or(""),
-                                changes = stampedChanges(assignment),
-                                webid = assignment.webid] { landChanges(file, account, changes, webid); });
-    return true;
+    // Committed without waiting for the disk: a tap that leaves an editor answers once the row is in
+    // the file system, which an end of the app keeps, and the queue flushes the file and its
+    // folder (the journal's removal) afterwards. Only an end of the system before that flush may
+    // lose the change, or leave the file to be read again from the service.
+    if (!runStatement(database, "PRAGMA synchronous = OFF") ||
+        !claimFor(database, UserAccount::getMorvaneUserAccountEmailAddr().value_or(""))) {
+        foundation::Log::message(reading + " not written back: the desk's file is not its account's");
+        return false;
+    }
+    const bool written = writeBack(database, assignment);
+    if (!written) {
+        foundation::Log::message("Error writing back " + reading + ": " +
+                                 database.getLastErrorMsg().value_or("unknown error"));
+    }
+    database.closeDB();
+    writeThroughQueue().flush(file);
+    return written;
 }
 
 foundation::WriteThroughQueue& ClientAssignments::writeThroughQueue() {

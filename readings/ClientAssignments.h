@@ -19,9 +19,8 @@ class WriteThroughQueue;
 // The reader's desk's store: the SQLite file "ClientReadings_v3-0.sqlite" in Documents (seeded from
 // the bundle's empty copy) holding one row per reading assigned to the reader and the rows of their
 // spreads, for the signed-in account only. Class methods only; every operation opens and closes its
-// own connection, and every value is bound, never formatted into SQL. Main thread; the reader's
-// changes written back land on the store's write-through queue, which every other use of the file
-// waits for.
+// own connection, and every value is bound, never formatted into SQL. Main thread; the flushes of
+// the reader's changes written back run on the store's write-through queue.
 class ClientAssignments final {
   public:
     using SyncSuccess = std::function<void(bool updated)>;
@@ -46,12 +45,12 @@ class ClientAssignments final {
     static unsigned saveUploadedReadingAssignments(const foundation::Json& readings);
     // Inserts the spreads of a "spreadlist" not stored yet; answers how many were inserted.
     static unsigned saveUploadedClientSpreads(const foundation::Json& spreadlist, Database& database);
-    // Stamps the assignment's `lastedit` with the time written and writes a copy of the reader's
-    // changes back on the write-through queue, into the file of the account signed in now; answers
-    // without waiting for the disk. False at once when there is no file to write back to; a write
-    // that fails on the queue, or finds the file taken by another account meanwhile, is logged.
+    // Stamps the assignment's `lastedit` with the time written and writes the reader's changes back
+    // into the file of the account signed in now; answers once they are committed, without waiting
+    // for the disk. False, logged, when there is no file to write back to, the file is another
+    // account's or the write fails.
     static bool update(ClientAssignment& assignment);
-    // The serial queue on which update's writes land, in the order made.
+    // The serial queue on which update's writes are flushed to the disk.
     static foundation::WriteThroughQueue& writeThroughQueue();
 
     // Readings new, in progress, with the client's reply or awaiting the client's answer (1, 3, 5, 2),

@@ -65,11 +65,8 @@ std::shared_ptr<TarotReading> TarotReading::initWithAttributes(const Json& attri
     return reading;
 }
 
-// A record or draft still on the readings' queue is read as it was given to it: a load does not
-// wait for the disk.
 std::shared_ptr<TarotReading> TarotReading::parseSavedReadingFile(const std::filesystem::path& path) {
-    const auto& writeThrough = TarotReadings::writeThroughQueue();
-    const auto bytes = writeThrough.readFile(path);
+    const auto bytes = foundation::FileManager::readFile(path);
     auto reading = bytes ? initWithAttributes(foundation::parseJson(*bytes).value_or(Json())) : nullptr;
     if (!reading) {
         foundation::Log::message("Skipping unreadable reading file " + path.filename().string());
@@ -77,7 +74,7 @@ std::shared_ptr<TarotReading> TarotReading::parseSavedReadingFile(const std::fil
     }
     reading->filename = path;
     if (const auto draftFile = reading->replyFile()) {
-        if (auto draft = writeThrough.readFile(*draftFile); draft && !draft->empty()) {
+        if (auto draft = foundation::FileManager::readFile(*draftFile); draft && !draft->empty()) {
             reading->savedReply = std::move(*draft);
         }
     }
@@ -165,11 +162,9 @@ std::optional<std::filesystem::path> TarotReading::replyFile() const {
     return std::filesystem::path(filename).replace_extension("reply");
 }
 
-// Every key typed keeps the draft: its bytes wait in a temporary beside the file, and the readings'
-// write-through queue puts them in its place once they are on the disk, so a key does not wait
-// for a busy disk. A removal takes the same queue, so the draft's changes land in the order made.
+// Every key typed keeps the draft: its file holds it when the key has been taken, and the readings'
+// write-through queue flushes it to the disk afterwards, so a key does not wait for a busy disk.
 void TarotReading::keepReply(const std::string& text) {
-    const bool draftKept = savedReply.has_value();
     savedReply = text.empty() ? std::nullopt : std::optional<std::string>(text);
     const auto draftFile = replyFile();
     if (!draftFile) {
@@ -177,8 +172,7 @@ void TarotReading::keepReply(const std::string& text) {
     }
     auto& writeThrough = TarotReadings::writeThroughQueue();
     if (text.empty()) {
-        // A draft kept just before may not be in its place yet.
-        if (draftKept || foundation::FileManager::fileExists(*draftFile)) {
+        if (foundation::FileManager::fileExists(*draftFile)) {
             writeThrough.removeFile(*draftFile);
         }
         return;
@@ -294,8 +288,6 @@ std::optional<std::filesystem::path> TarotReading::getTarotAttachTypesConfigsFil
     return path;
 }
 
-// The types land on the readings' queue: they are read only when an attachment is explained, which
-// waits for it.
 void TarotReading::saveReadingAttachmentTypes(const Json& types) {
     const auto path = getTarotAttachTypesConfigsFilePath(false);
     if (path && !TarotReadings::writeReadingFile(*path, foundation::dumpJson(types))) {
@@ -304,7 +296,6 @@ void TarotReading::saveReadingAttachmentTypes(const Json& types) {
 }
 
 Json TarotReading::getReadingAttachmentTypes() {
-    TarotReadings::writeThroughQueue().waitForChanges();
     const auto path = getTarotAttachTypesConfigsFilePath(true);
     const auto bytes = path ? foundation::FileManager::readFile(*path) : std::nullopt;
     return bytes ? foundation::parseJson(*bytes).value_or(Json()) : Json();

@@ -57,16 +57,13 @@ std::optional<std::filesystem::path> TarotReadings::tarotReadingsDirectory() {
 }
 
 bool TarotReadings::writeReadingFile(const std::filesystem::path& file, std::string_view bytes) {
-    auto& writeThrough = writeThroughQueue();
     // Only a file of its own counts: a link in its place is replaced, as the store never reads one.
-    // A change still on the queue is what the file will hold.
     std::error_code error;
-    if ((writeThrough.hasChangeOf(file) ||
-         std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) &&
-        writeThrough.readFile(file) == bytes) {
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)) &&
+        foundation::FileManager::readFile(file) == bytes) {
         return true;
     }
-    return writeThrough.replaceFile(file, bytes);
+    return writeThroughQueue().replaceFile(file, bytes);
 }
 
 foundation::WriteThroughQueue& TarotReadings::writeThroughQueue() {
@@ -112,10 +109,8 @@ void TarotReadings::loadSavedReadings() {
         return;
     }
     const auto deleted = UserDefaults::getListOfDeletedReadings();
-    auto& writeThrough = writeThroughQueue();
-    // Writes interrupted by the end of the app leave temporaries beside the reading files. The files
-    // still on the queue are listed as they will be: a refresh's reset does not wait for the disk.
-    for (const auto& name : writeThrough.removeStaleTemporariesIn(*folder)) {
+    // Writes interrupted by the end of the app leave temporaries beside the reading files.
+    for (const auto& name : foundation::FileManager::removeStaleTemporariesIn(*folder)) {
         const std::filesystem::path file = *folder / name;
         if (name.starts_with(".") || file.extension() != ".reading") {
             continue;
@@ -125,7 +120,7 @@ void TarotReadings::loadSavedReadings() {
             continue;
         }
         if (deleted.contains(readingKey(reading->webid))) {
-            writeThrough.removeFile(file);
+            writeThroughQueue().removeFile(file);
             continue;
         }
         addReadingToLists(reading);
@@ -217,11 +212,8 @@ void TarotReadings::deleteReading(const std::shared_ptr<TarotReading>& reading) 
     readingKeys.erase(key);
     readingResponses.erase(reading->webid);
     reading->keepReply("");
-    // On the queue, after its changes still there, which would otherwise bring it back.
-    auto& writeThrough = writeThroughQueue();
-    if (writeThrough.hasChangeOf(reading->filename) ||
-        foundation::FileManager::fileExists(reading->filename)) {
-        writeThrough.removeFile(reading->filename);
+    if (foundation::FileManager::fileExists(reading->filename)) {
+        writeThroughQueue().removeFile(reading->filename);
     }
     auto deleted = UserDefaults::getListOfDeletedReadings();
     deleted.insert(key);

@@ -39,12 +39,11 @@ class TarotReadings final {
     // Documents/TarotReadings, made when missing; none when it cannot be made.
     static std::optional<std::filesystem::path> tarotReadingsDirectory();
     // Puts a file of the readings (a reading's record, the attachment types) in place with `bytes`,
-    // and answers whether it will hold them; false at once when they cannot be written beside it. A
-    // file that holds them already, or will once the queue has run, is left as it is: the account's
-    // whole list comes at every open of My Readings, and the types with every list of packages,
-    // mostly unchanged. The bytes wait in a temporary beside the file, and
-    // `writeThroughQueue` flushes them, puts them in the file's place and flushes the folder, so a
-    // refresh that brings a reader's answer does not wait for the disk; a crash leaves the old
+    // and answers whether it holds them; false when they cannot be put in its place. A file that
+    // holds them already is left as it is: the account's whole list comes at every open of My
+    // Readings, and the types with every list of packages, mostly unchanged. The file holds the
+    // new bytes when it answers, and `writeThroughQueue` flushes them and the folder afterwards, so
+    // a refresh that brings a reader's answer does not wait for the disk; a crash leaves the old
     // file or the new one, whole.
     static bool writeReadingFile(const std::filesystem::path& file, std::string_view bytes);
     static foundation::WriteThroughQueue& writeThroughQueue();

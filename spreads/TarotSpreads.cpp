@@ -208,7 +208,7 @@ foundation::WriteThroughQueue& TarotSpreads::writeThroughQueue() {
 }
 
 void TarotSpreads::waitForWrites() {
-    writeThroughQueue().waitForChanges();
+    writeThroughQueue().waitForFlushes();
 }
 
 void TarotSpreads::preloadAtLaunch() {
@@ -298,15 +298,21 @@ std::optional<fs::path> TarotSpreads::tarotSpreadsDirectory() {
 }
 
 std::optional<TarotSpreads::LocalLoad> TarotSpreads::readLocalSpreads(bool limitOn) {
-    // A changed spread takes its old file's place on the write-through queue: the files are read
-    // once what was saved before is in place.
-    waitForWrites();
     auto folder = tarotSpreadsDirectory();
     if (!folder) {
         return LocalLoad{};
     }
-    std::vector<std::string> names =
-        SpreadStorage::filesWithExtension(FileManager::removeStaleTemporariesIn(*folder), spreadExtension);
+    // Only an end of the app in the middle of a write leaves a temporary: the folder's are swept at
+    // its first load, not at every load. Only this queue loads.
+    static fs::path sweptFolder;
+    std::vector<std::string> names;
+    if (*folder == sweptFolder) {
+        names = FileManager::contentsOfDirectory(*folder);
+    } else {
+        names = FileManager::removeStaleTemporariesIn(*folder);
+        sweptFolder = *folder;
+    }
+    names = SpreadStorage::filesWithExtension(std::move(names), spreadExtension);
     LocalLoad load;
     // Joined as text: thousands of path objects cost more than the listing.
     const std::string inFolder = (*folder / "").string();
@@ -642,7 +648,6 @@ void TarotSpreads::loadExcessSpreads() {
         return;
     }
     initFilesQueue().async([this, generation = loadGeneration, taken] {
-        waitForWrites();
         DispatchQueue::main([this, generation, spreads = parseLocalFiles(taken)] {
             if (generation != loadGeneration) {
                 return;
@@ -690,7 +695,6 @@ void TarotSpreads::deleteSpread(const std::shared_ptr<TarotSpread>& spread) {
     if (iCloudSavedSpreads()) {
         SpreadStorage::cloudDocuments().deleteDocument(spread->filename);
     } else if (auto file = localFilePath(spread->filename)) {
-        // After the saves still on their way: a change's late rename would bring the file back.
         writeThroughQueue().removeFile(*file);
     }
 }
@@ -807,10 +811,9 @@ bool TarotSpreads::saveSpread(const std::shared_ptr<TarotSpread>& spread) {
     return writeSpread(*spread, Write::Replacing);
 }
 
-// A new file waits for the disk after the save: it replaces nothing a crash could spoil. A
-// changed file's bytes wait in a temporary beside the old file, and take its place on the
-// write-through queue once they are on the disk: a notes or question edit does not wait for a
-// busy disk, and a crash still leaves the old file or the new one.
+// The file holds the spread when the save answers, and its flushes to the disk follow on the
+// write-through queue: a notes or question edit does not wait for a busy disk, an end of the app
+// keeps every save answered, and a crash still leaves the old file or the new one.
 bool TarotSpreads::writeSpread(const TarotSpread& spread, Write write) {
     std::string data = foundation::dumpJson(spread.dictionary());
     if (iCloudSavedSpreads()) {
@@ -818,9 +821,8 @@ bool TarotSpreads::writeSpread(const TarotSpread& spread, Write write) {
         return true;
     }
     auto file = localFilePath(spread.filename);
-    const bool written =
-        file && (write == Write::New ? FileManager::writeNewFile(*file, data, writeThroughQueue().queue())
-                                     : writeThroughQueue().replaceFile(*file, data));
+    const bool written = file && (write == Write::New ? writeThroughQueue().writeNewFile(*file, data)
+                                                      : writeThroughQueue().replaceFile(*file, data));
     if (!written) {
         foundation::Log::message("Tarot spreads: could not write " + spread.filename);
     }
@@ -947,7 +949,7 @@ void TarotSpreads::saveUploadedSpread(const Json& dictionary, Place place, std::
         return;
     }
     auto folder = tarotSpreadsDirectory();
-    if (!folder || !FileManager::writeNewFile(*folder / name, data, writeThroughQueue().queue())) {
+    if (!folder || !writeThroughQueue().writeNewFile(*folder / name, data)) {
         return;
     }
     storedNames.insert(name);

@@ -62,8 +62,10 @@ class TarotSpreads final : public ForecastSpreadSource {
     static foundation::DispatchQueue& initFilesQueue();
     // Builds the store, after the spread templates' index, on the ".initFiles" queue (at launch).
     static void preloadAtLaunch();
-    // Returns once every change and delete of a spread file asked for so far is done on the disk (a
-    // new file is in place as soon as it is saved). Any thread.
+    // Flushes the spread files to the disk after their saves and deletes have answered.
+    static foundation::WriteThroughQueue& writeThroughQueue();
+    // Returns once every save and delete of a spread file asked for so far is on the disk (each is
+    // in the file system as soon as it answers). Any thread.
     static void waitForWrites();
     // For a stopping app: a load reading files on the ".initFiles" queue stops at its next file and
     // installs nothing, so the queue is free at once. No file is changed by a load that stops.
@@ -163,9 +165,6 @@ class TarotSpreads final : public ForecastSpreadSource {
 
     static const foundation::DateFormatter& recordDateFormatter();
     static bool loadingCancelled();
-    // Flushes new spread files to the disk after their saves have answered, puts changed ones in
-    // their old files' places once they are flushed, and removes deleted ones, in the order asked.
-    static foundation::WriteThroughQueue& writeThroughQueue();
     static bool writeSpread(const TarotSpread& spread, Write write);
     // None when the loading was cancelled meanwhile.
     static std::optional<LocalLoad> readLocalSpreads(bool limitOn);

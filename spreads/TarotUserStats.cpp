@@ -509,7 +509,7 @@ void TarotUserStats::writeFold(const FoldKey& key, const Tables& tables,
                        {"thisMonth", foldTable(tables.thisMonth)},
                        {"allTime", foldTable(tables.allTime)}};
     // A cache: when it cannot be written the next load reads every log again.
-    FileManager::writeCacheFile(foldFile(), foundation::dumpJson(fold));
+    FileManager::writeFileUnflushed(foldFile(), foundation::dumpJson(fold));
 }
 
 // Counts the named logs into the load's tables and names each counted one in its `counted`. When

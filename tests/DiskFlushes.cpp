@@ -69,9 +69,17 @@ void record(int fd) {
 
 } // namespace
 
-// Takes the place of the C library's fsync for everything linked into the test program.
+// Take the place of the C library's fsync and fdatasync (SQLite's) for everything linked into the
+// test program.
 extern "C" int fsync(int fd) {
     static const auto system = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    record(fd);
+    waitWhileHeld(fd);
+    return system(fd);
+}
+
+extern "C" int fdatasync(int fd) {
+    static const auto system = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
     record(fd);
     waitWhileHeld(fd);
     return system(fd);

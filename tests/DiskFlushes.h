@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-// Which thread flushed what to the disk: the test program's own fsync records the file it was
+// Which thread flushed what to the disk: the test program's own fsync and fdatasync record the file it was
 // given (by device and inode) and the thread that asked, then flushes it as the system's would.
 // Any thread.
 class DiskFlushes {

@@ -3,10 +3,12 @@
 #include "app/UserDefaults.h"
 #include "app/shell/KKKeychain.h"
 #include "app/shell/KKPasscodeLock.h"
+#include "app/shell/StoreFlushes.h"
 #include "decks/TarotDecks.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PersonalDataPlaces.h"
 #include "platform/foundation/WriteThroughQueue.h"
@@ -70,10 +72,6 @@ bool uninstallUserDecks() {
 }
 
 bool erasePersonalPlaces() {
-    // A spread's change, a reading's record or an unsent reply still on its way to the disk would
-    // put its file back after the erase.
-    TarotSpreads::waitForWrites();
-    TarotReadings::writeThroughQueue().waitForChanges();
     bool erased = true;
     for (const auto& place : foundation::PersonalDataPlaces::all()) {
         erased = removeStored(place.locate(), place.what) && erased;
@@ -98,14 +96,32 @@ bool unlock() {
            KKKeychain::setString("", KKPasscodeLock::passcodeKey);
 }
 
-// In this order; the lock comes off last, and only when everything before it is gone.
+// In this order; the lock comes off last, and only when everything before it is gone. The decks go
+// before the settings: the deck registry, when a launch that finishes an erase builds it here,
+// stores each deck's back and cloth in the settings, the user's own decks' too.
 constexpr std::array<bool (*)(), AppDataEraser::pieceCount> pieces = {
-    &eraseDeskDatabase,  &eraseAccount,
-    &eraseSettings,      &UserDefaults::deleteMirroredProfileSettings,
-    &eraseSharedStores,  &cancelNotifications,
-    &uninstallUserDecks, &erasePersonalPlaces,
-    &eraseAnalytics,     &readStoresAgain,
+    &eraseDeskDatabase,
+    &eraseAccount,
+    &uninstallUserDecks,
+    &eraseSettings,
+    &UserDefaults::deleteMirroredProfileSettings,
+    &eraseSharedStores,
+    &cancelNotifications,
+    &erasePersonalPlaces,
+    &eraseAnalytics,
+    &readStoresAgain,
 };
+
+// The record goes only once every change of the erase is on the disk, the lock's removal last of
+// all: an end of the system before then finds it and erases again. The keychain's queue, which
+// flushes that removal, drops it after the flush, so the main thread waits for no keychain flush.
+void dropRecordOnceOnDisk(const std::filesystem::path& record) {
+    StoreFlushes::waitForFileStores();
+    foundation::Keychain::shared().writeThroughQueue().queue().async([record] {
+        FileManager::removeItem(record);
+        FileManager::flushToDisk(record);
+    });
+}
 
 } // namespace
 
@@ -127,7 +143,11 @@ bool AppDataEraser::eraseApplicationData(const PieceErased& pieceErased) {
             pieceErased(piece);
         }
     }
-    return erased && unlock() && FileManager::removeItem(eraseRecordFile());
+    if (!erased || !unlock()) {
+        return false;
+    }
+    dropRecordOnceOnDisk(eraseRecordFile());
+    return true;
 }
 
 std::optional<bool> AppDataEraser::finishEraseUnderWay() {

@@ -10,6 +10,7 @@
 #include "app/shell/KKPasscodeViewController.h"
 #include "app/shell/MainStoryboard.h"
 #include "app/shell/MorvaneShareConfigurator.h"
+#include "app/shell/StoreFlushes.h"
 #include "app/shell/WhatsNewViewController.h"
 #include "app/shell/iPhoneBootViewController.h"
 #include "decks/TarotDecks.h"
@@ -518,6 +519,9 @@ void AppDelegate::didEnterBackground(ui::Application&) {
     if (vtAdPopupTimer) {
         vtAdPopupTimer->invalidate();
     }
+    // An app in the background may be ended without another word, the system's end too: what the
+    // editors just saved and every change before it reaches the disk first.
+    StoreFlushes::waitForAll();
 }
 
 // Files still being read for the saved-spread list would hold the process up: they are left, as

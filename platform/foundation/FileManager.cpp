@@ -1,6 +1,5 @@
 #include "platform/foundation/FileManager.h"
 
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/Log.h"
 
@@ -141,8 +140,16 @@ bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, 
     return folder.has_value();
 }
 
-bool FileManager::writeCacheFile(const path& file, std::string_view bytes) {
+bool FileManager::writeFileUnflushed(const path& file, std::string_view bytes) {
     return replaceFile(file, bytes, ownerOnlyFileMode, Flush::No).has_value();
+}
+
+void FileManager::flushToDisk(const path& file) {
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.isValid() && ::fsync(fd.get()) != 0) {
+        Log::message("Files: could not write " + file.filename().string() + " through to the disk");
+    }
+    syncFolder(file.parent_path().empty() ? path(".") : file.parent_path());
 }
 
 namespace {
@@ -199,29 +206,7 @@ std::optional<FileManager::path> FileManager::replaceFile(const path& file, std:
     return std::move(temporary->folder);
 }
 
-bool FileManager::writeFileAtomically(const path& file, std::string_view bytes, DispatchQueue& writeThrough,
-                                      unsigned mode) {
-    // A folder in the file's place would refuse the rename on the queue; the caller is told now.
-    if (isDirectory(file)) {
-        return false;
-    }
-    auto temporary = writeTemporary(file, bytes, mode);
-    if (!temporary) {
-        return false;
-    }
-    // Still in that order, only later: the bytes reach the disk before the name moves to them.
-    writeThrough.async([pending = std::make_shared<Temporary>(std::move(*temporary)), file] {
-        if (!renameOver(*pending, file, ::fsync(pending->fd.get()) == 0)) {
-            Log::message("Files: could not replace " + file.filename().string() + "; the old file is kept");
-            return;
-        }
-        syncFolder(pending->folder);
-    });
-    return true;
-}
-
-bool FileManager::writeNewFile(const path& file, std::string_view bytes, DispatchQueue& writeThrough,
-                               unsigned mode) {
+bool FileManager::writeNewFile(const path& file, std::string_view bytes, unsigned mode) {
     auto temporary = writeTemporary(file, bytes, mode);
     if (!temporary) {
         return false;
@@ -229,17 +214,7 @@ bool FileManager::writeNewFile(const path& file, std::string_view bytes, Dispatc
     // A link, unlike a rename, never takes the place of a file of that name.
     const bool placed = ::link(temporary->path.c_str(), file.c_str()) == 0;
     ::unlink(temporary->path.c_str());
-    if (!placed) {
-        return false;
-    }
-    auto descriptor = std::make_shared<FileDescriptor>(std::move(temporary->fd));
-    writeThrough.async([descriptor, folder = std::move(temporary->folder), file] {
-        if (::fsync(descriptor->get()) != 0 || !descriptor->close()) {
-            Log::message("Files: could not write " + file.filename().string() + " through to the disk");
-        }
-        syncFolder(folder);
-    });
-    return true;
+    return placed;
 }
 
 namespace {

@@ -10,8 +10,6 @@
 
 namespace foundation {
 
-class DispatchQueue;
-
 // File operations the app uses, as static functions that answer success instead of throwing.
 // Every write goes through writeFileAtomically or writeNewFile, so a crash leaves the old file or
 // the new one whole; a new file not yet flushed may be lost or left empty, but spoils no other.
@@ -39,28 +37,19 @@ class FileManager {
     static constexpr unsigned ownerOnlyFolderMode = 0700;
     static bool writeFileAtomically(const path& file, std::string_view bytes,
                                     unsigned mode = ownerOnlyFileMode);
-    // The same with what waits for the disk left to a write-through queue, so that the caller does
-    // not: the new bytes' flush, then their rename over the file, then the folder's flush run on
-    // `writeThrough`, and the write answers once the bytes are in a temporary beside the file;
-    // false at once when the temporary cannot be made or written, or a folder stands where the file
-    // goes. The file keeps its old bytes until the queue has run, so its readers wait for the
-    // queue first (or read what was given to it), and whatever removes or moves it goes through
-    // the queue. A crash leaves the old file or the new one whole, and an end of the system before
-    // the queue has run may leave the old file; a flush or rename that fails there is logged, and
-    // the old file stays as it was.
-    static bool writeFileAtomically(const path& file, std::string_view bytes, DispatchQueue& writeThrough,
-                                    unsigned mode = ownerOnlyFileMode);
     // For a record under a name of its own: fails, leaving what is there, when `file` exists, so
     // no older file is at stake. The whole file is in place when it answers, so a reader finds it
-    // at once, but the flushes to the disk (the file, then its folder) run afterwards on `writeThrough`, so
-    // the caller does not wait for a busy disk. Until they have run, an end of the system (not of
-    // the app) may lose the new file or leave it empty, which its reader skips like any bad file.
-    static bool writeNewFile(const path& file, std::string_view bytes, DispatchQueue& writeThrough,
-                             unsigned mode = ownerOnlyFileMode);
-    // For a cache that is rebuilt when it is lost: renamed into place the same way, owner-only,
-    // but not flushed, so a crash may leave the old file or a damaged new one, which its reader
-    // refuses like any unreadable cache. Saves the two flushes that cost more than the write.
-    static bool writeCacheFile(const path& file, std::string_view bytes);
+    // at once, but it is not flushed: until flushToDisk has run, an end of the system (not of the
+    // app) may lose the new file or leave it empty, which its reader skips like any bad file.
+    static bool writeNewFile(const path& file, std::string_view bytes, unsigned mode = ownerOnlyFileMode);
+    // Renamed into place the same way, owner-only, but not flushed: the file holds the new bytes
+    // when it answers, and an end of the app keeps them, while an end of the system may leave the
+    // old file or a damaged new one until flushToDisk has run. Saves the two flushes that cost more
+    // than the write: a cache that is rebuilt when it is lost needs none (its reader refuses a
+    // damaged one like any unreadable one), and a store leaves them to its write-through queue.
+    static bool writeFileUnflushed(const path& file, std::string_view bytes);
+    // Flushes the file's bytes, when it is there, then its folder (its name, or its removal).
+    static void flushToDisk(const path& file);
     // Removes the temporary files that interrupted atomic writes of `file` left behind. Only for a
     // caller that knows no other writer of `file` is at work (it holds the file's lock).
     static void removeStaleTemporaries(const path& file);

@@ -17,15 +17,13 @@ Keychain::Keychain() : writeThrough("keychain.write") {}
 
 KeychainStatus Keychain::loadLocked(Json& items) const {
     std::filesystem::path file = Container::shared().keychainFile();
-    // An interrupted write leaves a temporary holding older secrets; this is the only writer. A
-    // change still on the queue keeps its own temporary until it lands: the sweep waits for a read
-    // with none.
-    if (file != sweptFile && !writeThrough.hasChangeOf(file)) {
+    // An interrupted write leaves a temporary holding older secrets; this is the only writer, and
+    // it holds the lock.
+    if (file != sweptFile) {
         FileManager::removeStaleTemporaries(file);
         sweptFile = file;
     }
-    // The items given to the queue until they have landed, else the file's.
-    auto bytes = writeThrough.readFile(file);
+    auto bytes = FileManager::readFile(file);
     if (!bytes && !FileManager::fileExists(file)) {
         items = Json::object();
         return KeychainStatus::NotFound;

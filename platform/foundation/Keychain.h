@@ -18,12 +18,10 @@ enum class KeychainStatus { Ok, NotFound, Failure };
 // (Container::keychainFile), outside every folder the device page serves. Values are never
 // logged. One shared instance; safe from any thread.
 //
-// A change answers once the new items are in a temporary beside the file; the keychain's
-// write-through queue flushes them and puts them in the file's place, so a tap that changes an
-// account does not wait for the disk. Until then lookups answer the items given to the queue.
-// An end of the system before the queue has run leaves the file as it was before the change,
-// whole; a replacement that fails there is logged, and the file, still as before, is what
-// lookups read after it.
+// A change answers once the new items have replaced the file, so an end of the app keeps it; the
+// keychain's write-through queue flushes them to the disk afterwards, so a tap that changes an
+// account does not wait for the disk. Only an end of the system before the queue has run may
+// lose the last changes.
 class Keychain {
   public:
     static Keychain& shared();
@@ -39,7 +37,8 @@ class Keychain {
     // Ok when the item exists, NotFound when it does not, Failure when the keychain cannot be read.
     KeychainStatus passwordStatus(const std::string& service, const std::string& account) const;
     KeychainStatus removePassword(const std::string& service, const std::string& account);
-    // The queue on which changes reach the file: waited for before the file's folder is removed.
+    // The queue on which changes reach the disk: waited for as the app leaves the foreground, and
+    // before the file's folder is removed.
     WriteThroughQueue& writeThroughQueue() { return writeThrough; }
 
   private:
@@ -52,7 +51,7 @@ class Keychain {
     mutable std::mutex mutex;
     // The keychain file whose stale temporaries have been removed (the container can move in tests).
     mutable std::filesystem::path sweptFile;
-    mutable WriteThroughQueue writeThrough;
+    WriteThroughQueue writeThrough;
 };
 
 } // namespace foundation

@@ -147,7 +147,7 @@ bool ThumbnailFileCache::store(const std::string& key, const ui::Image& image) {
         trim();
     }
     const std::string entry = entryFor(key, image.scale(), *picture);
-    if (!FileManager::writeCacheFile(fileFor(key), entry)) {
+    if (!FileManager::writeFileUnflushed(fileFor(key), entry)) {
         return false;
     }
     // A file written over is counted twice until the next count: it only brings that count on sooner.

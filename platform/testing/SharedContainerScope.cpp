@@ -14,7 +14,7 @@ SharedContainerScope::SharedContainerScope(const std::filesystem::path& root,
 
 SharedContainerScope::~SharedContainerScope() {
     // A keychain change still on its way would put its file back in a folder being removed.
-    foundation::Keychain::shared().writeThroughQueue().waitForChanges();
+    foundation::Keychain::shared().writeThroughQueue().waitForFlushes();
     if (foundation::Container::shared().location().root != root_) {
         return;
     }

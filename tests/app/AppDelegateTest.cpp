@@ -6,6 +6,7 @@
 #include "app/shell/KKPasscodeLock.h"
 #include "app/shell/KKPasscodeViewController.h"
 #include "decks/TarotCard.h"
+#include "decks/TarotCardBack.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
 #include "decks/UserDecks.h"
@@ -68,6 +69,10 @@ std::vector<std::filesystem::path> AppDelegateTest::keepUserData() {
     const auto deck = UserDecks::createUserTarotDeck("Night Garden");
     EXPECT_TRUE(deck);
     files.push_back(deck.value_or(documents));
+    // A back of the user's own: the deck registry keeps it as the deck's choice in the settings.
+    TarotDeck withBack;
+    withBack.directory = files.back();
+    EXPECT_TRUE(UserDecks::saveNewCardBack({0, "Ada's Roses", "Back-AdasRoses.jpg"}, withBack));
     foundation::Preferences::ubiquitous().setString(mirroredFullNameKey(), "Ada Lovelace");
     return files;
 }
@@ -91,6 +96,10 @@ void AppDelegateTest::expectNothingOfTheUserLeft(const std::vector<std::filesyst
         EXPECT_FALSE(foundation::FileManager::fileExists(file)) << file;
     }
     EXPECT_TRUE(TarotDecks::getInstance().created().empty());
+    for (const auto& key : foundation::Preferences::standard().allKeys()) {
+        EXPECT_EQ(key.find(TarotDeck::userDeckProductID), std::string::npos)
+            << "a setting of the user's deck";
+    }
 }
 
 void AppDelegateTest::answerTheEraseNotice() {

@@ -30,13 +30,13 @@ class AppDelegateTest : public AppShellTest {
     void enterWrongPasscodesUntilTheLastAttempt();
     static std::string mirroredFullNameKey();
     // What the user keeps beside the settings: a saved spread, a statistics log, a reading, the
-    // reader's desk database, a deck of their own and the profile in the iCloud mirror.
+    // reader's desk database, a deck of their own with a back and the profile in the iCloud mirror.
     static std::vector<std::filesystem::path> keepUserData();
     // A lock that erases after too many wrong entries, over a signed-in account, a name and what
     // keepUserData keeps; answers what it kept.
     static std::vector<std::filesystem::path> lockOverAnAccountAndItsData();
     // After an erase: the lock is off, the account, the name and its mirror are gone, and so are
-    // every file of `userData` and every deck the user made.
+    // every file of `userData`, every deck the user made and every setting of those decks.
     static void expectNothingOfTheUserLeft(const std::vector<std::filesystem::path>& userData);
     // The notice that says why the app is empty shows; "OK" closes it.
     void answerTheEraseNotice();

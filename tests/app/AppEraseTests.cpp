@@ -12,6 +12,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Keychain.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/services/ImageCodec.h"
 #include "platform/services/ImageThumbnails.h"
@@ -25,6 +26,7 @@
 #include "service/UserAccount.h"
 #include "shop/editor/DeckCardEditorViewController.h"
 #include "spreads/TarotUserStats.h"
+#include "tests/QueueHold.h"
 
 #include <chrono>
 #include <csignal>
@@ -82,10 +84,29 @@ TEST_F(AppDelegateTest, EraseCutShortIsFinishedAtTheNextLaunch) {
         launch();
         EXPECT_FALSE(passcodeShows());
         expectNothingOfTheUserLeft(userData);
+        foundation::Keychain::shared().writeThroughQueue().queue().sync([] {});
         EXPECT_FALSE(foundation::FileManager::fileExists(AppDataEraser::eraseRecordFile()));
         answerTheEraseNotice();
         EXPECT_TRUE(homeShows());
     }
+}
+
+// The erase's record goes only once its changes are on the disk, the lock's removal from the
+// keychain last of all: while the keychain's queue waits for a busy disk (held here), an end of the
+// system could still undo that removal, and the next launch must then find the erase to finish.
+TEST_F(AppDelegateTest, TheEraseRecordOutlivesTheKeychainsChangesOnTheirWayToTheDisk) {
+    start();
+    const auto userData = lockOverAnAccountAndItsData();
+    auto& keychain = foundation::Keychain::shared().writeThroughQueue();
+    keychain.waitForFlushes();
+    {
+        QueueHold held(keychain.queue());
+        ASSERT_TRUE(AppDataEraser::eraseApplicationData());
+        expectNothingOfTheUserLeft(userData);
+        EXPECT_TRUE(foundation::FileManager::fileExists(AppDataEraser::eraseRecordFile()));
+        held.release();
+    }
+    EXPECT_FALSE(foundation::FileManager::fileExists(AppDataEraser::eraseRecordFile()));
 }
 
 // After the erase nothing personal is left in any place the app or the widget keeps it (what the

@@ -30,7 +30,7 @@ void TemporaryContainer::setClock(foundation::Date date) {
 
 bool TemporaryContainer::blockKeychain() {
     // What was written before the fault has reached the file, as the fault comes later.
-    foundation::Keychain::shared().writeThroughQueue().waitForChanges();
+    foundation::Keychain::shared().writeThroughQueue().waitForFlushes();
     const auto keychain = foundation::Container::shared().keychainFile();
     auto aside = keychain;
     aside += ".corrupt";

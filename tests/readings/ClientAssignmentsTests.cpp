@@ -243,47 +243,41 @@ TEST_F(ClientAssignmentsTest, WritingBackKeepsStoredTextsAndStampsTheEdit) {
     EXPECT_EQ(stored->lastedit, assignment->lastedit);
 }
 
-TEST_F(ClientAssignmentsTest, WritingBackAnswersBeforeTheDiskAndReadsWaitForIt) {
+// A change written back is committed when it answers, while its flushes wait for a busy disk (the
+// desk's queue held here): an end of the app keeps it, and the screens' later edits are not in it.
+TEST_F(ClientAssignmentsTest, WritingBackAnswersOnceCommittedAndLeavesTheFlushesToTheQueue) {
     ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(assignmentRecord(12, 1)));
     auto assignment = ClientAssignments::getInProgressAssignments().front();
     {
-        // The queue's worker stuck behind a busy disk.
         QueueHold held(ClientAssignments::writeThroughQueue().queue());
         assignment->interpretation = "It's a journey.";
         ASSERT_TRUE(ClientAssignments::update(*assignment));
         assignment->interpretation = "Changed on screen after the save.";
-        EXPECT_EQ(interpretationInFile(12), "") << "the change waits on the queue, not the caller";
+        EXPECT_EQ(interpretationInFile(12), "It's a journey.");
+        const auto list = ClientAssignments::getInProgressAssignments();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list.front()->lastedit, assignment->lastedit);
     }
-    const auto list = ClientAssignments::getInProgressAssignments();
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list.front()->interpretation, "It's a journey.")
-        << "the read waited for the change, which took the values of the save";
-    EXPECT_EQ(list.front()->lastedit, assignment->lastedit);
 }
 
-TEST_F(ClientAssignmentsTest, AQueuedChangeLandsOnlyInTheFileOfItsAccount) {
+// A change is written only into the file of the account signed in: a file another account has
+// taken is left as it is, and the change is refused and logged.
+TEST_F(ClientAssignmentsTest, AChangeIsWrittenOnlyIntoTheFileOfItsAccount) {
     ASSERT_TRUE(ClientAssignments::saveUploadedReadingAssignment(assignmentRecord(12, 1)));
     auto assignment = ClientAssignments::getInProgressAssignments().front();
     std::vector<std::string> log;
     foundation::Log::setSink([&log](const std::string& line) { log.push_back(line); });
     {
-        QueueHold held(ClientAssignments::writeThroughQueue().queue());
-        assignment->interpretation = "For the first reader only.";
-        ASSERT_TRUE(ClientAssignments::update(*assignment));
-        UserAccount::deleteMorvaneUserAccount();
-        signInAs("second.reader@morvane.test", "other");
-        // The file as the second account would have it, had it taken the file over meanwhile.
         Database database;
         ASSERT_TRUE(database.openDB(ClientAssignments::assignmentsDBPath().string()));
         auto owner = database.openRS("UPDATE owner SET email = ?");
         ASSERT_TRUE(owner && owner->bind(1, std::string("second.reader@morvane.test")) && owner->run());
-        owner.reset();
-        database.closeDB();
-        held.release();
     }
+    assignment->interpretation = "For the first reader only.";
+    EXPECT_FALSE(ClientAssignments::update(*assignment));
     foundation::Log::setSink(nullptr);
-    EXPECT_EQ(interpretationInFile(12), "") << "the change was made for the first reader";
-    EXPECT_THAT(log, ::testing::Contains(::testing::HasSubstr("no longer its account's")));
+    EXPECT_EQ(interpretationInFile(12), "");
+    EXPECT_THAT(log, ::testing::Contains(::testing::HasSubstr("is not its account's")));
 }
 
 TEST_F(ClientAssignmentsTest, DatesBeyond2038AreKept) {

@@ -253,11 +253,11 @@ TEST_F(ReadingRecordsTest, AttachmentInstructionsComeFromTheLastRequestedTypeWit
 
     DiskFlushes::clear();
     TarotReading::saveReadingAttachmentTypes(types);
-    TarotReadings::writeThroughQueue().waitForChanges();
+    TarotReadings::writeThroughQueue().waitForFlushes();
     EXPECT_THAT(DiskFlushes::flushersOf(file), IsEmpty());
 
-    // Types still on their way to the file are what it will hold: the types before them, back
-    // again, are written after them.
+    // While the flushes wait for a busy disk, the file holds the types last written: the types
+    // before them, back again, are written over them.
     {
         QueueHold held(TarotReadings::writeThroughQueue().queue());
         TarotReading::saveReadingAttachmentTypes({{"8", {{"title", "Later"}, {"maxsize", 320}}}});

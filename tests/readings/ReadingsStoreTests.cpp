@@ -143,7 +143,7 @@ TEST_F(ReadingsStoreTest, DownloadedListsAreWrittenOnlyUnderWholeIds) {
                                       "not a record",
                                       {{"id", 5}, {"status", 3}}});
     EXPECT_EQ(store().saveUploadedReadings(records), 1u);
-    writeThrough().waitForChanges();
+    writeThrough().waitForFlushes();
     EXPECT_EQ(foundation::FileManager::contentsOfDirectory(folder()), std::vector<std::string>{"5.reading"});
     EXPECT_FALSE(foundation::FileManager::fileExists(folder().parent_path() / "x.reading"));
     ASSERT_TRUE(store().getReadingWithID(5));
@@ -155,7 +155,7 @@ TEST_F(ReadingsStoreTest, DeletedReadingsStayDeleted) {
     const auto reading = downloaded(id);
     ASSERT_TRUE(reading);
     store().deleteReading(reading);
-    writeThrough().waitForChanges();
+    writeThrough().waitForFlushes();
     EXPECT_FALSE(foundation::FileManager::fileExists(folder() / (std::to_string(id) + ".reading")));
     EXPECT_TRUE(store().hasReadingBeenDeleted(std::to_string(id)));
 
@@ -172,7 +172,7 @@ TEST_F(ReadingsStoreTest, DeletedReadingsStayDeleted) {
                                                  Json{{"id", id}, {"status", 1}}.dump());
     store().reset();
     EXPECT_FALSE(store().getReadingWithID(static_cast<unsigned>(id)));
-    writeThrough().waitForChanges();
+    writeThrough().waitForFlushes();
     EXPECT_FALSE(foundation::FileManager::fileExists(folder() / (std::to_string(id) + ".reading")));
 }
 
@@ -239,7 +239,7 @@ TEST_F(ReadingsStoreTest, AChangedReadingIsReplacedAndItsFolderFlushedOnTheQueue
     Json records = Json::array({{{"id", 5}, {"status", 3}, {"question", "Will it rain?"}},
                                 {{"id", 6}, {"status", 1}, {"question", "Will I move?"}}});
     ASSERT_EQ(store().saveUploadedReadings(records), 2u);
-    writeThrough().waitForChanges();
+    writeThrough().waitForFlushes();
     const auto kept = folder() / "5.reading";
     const auto changed = folder() / "6.reading";
     const std::string keptVersion = fileVersion(kept);
@@ -267,18 +267,15 @@ TEST_F(ReadingsStoreTest, AChangedReadingIsReplacedAndItsFolderFlushedOnTheQueue
 }
 
 // A refresh that brings a reader's answer does not wait for a busy disk (the queue held here): the
-// store shows the changed and the new reading at once, read again by its reset from what waits on
-// the queue, while the changed file on disk is still the old one, whole, and the new one is not
-// there yet. A reload long after, while the disk still keeps the queue waiting, sweeps none of the
-// temporaries on their way, and the same list again adds no write. Once the queue goes on, the
-// files hold the new records; the main thread flushed nothing.
-TEST_F(ReadingsStoreTest, ARefreshAnswersBeforeItsChangedReadingsLand) {
+// store shows the changed and the new reading at once, and their files hold them as the refresh
+// answers, what an end of the app leaves, with no temporary beside them. The same list again writes
+// nothing. Once the queue goes on, it flushes them; the main thread flushed nothing.
+TEST_F(ReadingsStoreTest, ARefreshAnswersOnceItsChangedReadingsAreInTheirFiles) {
     Json records = Json::array({{{"id", 5}, {"status", 1}, {"question", "Will I move?"}}});
     ASSERT_EQ(store().saveUploadedReadings(records), 1u);
-    writeThrough().waitForChanges();
+    writeThrough().waitForFlushes();
     const auto changed = folder() / "5.reading";
     const auto added = folder() / "6.reading";
-    const auto before = foundation::FileManager::readFile(changed);
     const auto shown = store().getReadingWithID(5);
     records[0]["status"] = 2;
     records[0]["preamble"] = "Which city?";
@@ -296,25 +293,16 @@ TEST_F(ReadingsStoreTest, ARefreshAnswersBeforeItsChangedReadingsLand) {
         EXPECT_EQ(store().saveUploadedReadings(records), 2u);
         EXPECT_EQ(shown->preamble, "Which city?");
         ASSERT_TRUE(store().getReadingWithID(6));
-        EXPECT_EQ(foundation::FileManager::readFile(changed), before);
-        EXPECT_FALSE(foundation::FileManager::fileExists(added));
-
-        const auto waiting = temporaries();
-        ASSERT_EQ(waiting.size(), 2u);
-        const auto past = std::filesystem::file_time_type::clock::now() -
-                          std::chrono::seconds(2 * foundation::FileManager::staleTemporaryAge);
-        for (const auto& name : waiting) {
-            std::filesystem::last_write_time(folder() / name, past);
-        }
+        EXPECT_EQ(foundation::FileManager::readFile(changed), foundation::dumpJson(records[0]));
+        EXPECT_EQ(foundation::FileManager::readFile(added), foundation::dumpJson(records[1]));
+        EXPECT_THAT(temporaries(), IsEmpty());
+        const std::string addedVersion = fileVersion(added);
         EXPECT_EQ(store().saveUploadedReadings(records), 2u);
-        EXPECT_EQ(temporaries(), waiting);
+        EXPECT_EQ(fileVersion(added), addedVersion) << "a file that holds its record is left as it is";
         EXPECT_EQ(store().getReadingWithID(5), shown);
         EXPECT_EQ(store().getReadingWithID(6)->question, "Will it rain?");
         held.release();
     }
-    EXPECT_EQ(foundation::FileManager::readFile(changed), foundation::dumpJson(records[0]));
-    EXPECT_EQ(foundation::FileManager::readFile(added), foundation::dumpJson(records[1]));
-    EXPECT_THAT(temporaries(), IsEmpty());
     const std::thread::id saver = std::this_thread::get_id();
     for (const auto& item : {changed, added, folder()}) {
         EXPECT_THAT(DiskFlushes::flushersOf(item), AllOf(Contains(queue), Not(Contains(saver)))) << item;
@@ -322,11 +310,9 @@ TEST_F(ReadingsStoreTest, ARefreshAnswersBeforeItsChangedReadingsLand) {
 }
 
 // Each key typed keeps the unsent reply. While the disk is busy (the readings' write-through queue
-// held here) the typing thread waits for no flush: the reply waits in a temporary beside its file,
-// and the draft before it stays whole. The changes land in the order typed, so a draft cleared while
-// its write was on its way stays cleared, and a new start that reads the files while they may still
-// be landing finds what was typed.
-TEST_F(ReadingsStoreTest, UnsentRepliesLandOffTheTypingThreadInTheOrderTyped) {
+// held here) the typing thread waits for no flush, and the draft's file holds what was typed, or
+// is gone once it is cleared: a new start that reads the files then finds what was typed.
+TEST_F(ReadingsStoreTest, UnsentRepliesAreKeptAsTypedWhileTheirFlushesWait) {
     ASSERT_EQ(
         store().saveUploadedReadings(Json::array({{{"id", 5}, {"status", 2}}, {{"id", 6}, {"status", 4}}})),
         2u);
@@ -335,7 +321,7 @@ TEST_F(ReadingsStoreTest, UnsentRepliesLandOffTheTypingThreadInTheOrderTyped) {
     const auto changedDraft = folder() / "5.reply";
     const auto clearedDraft = folder() / "6.reply";
     changed->keepReply("Lisbon");
-    writeThrough().waitForChanges();
+    writeThrough().waitForFlushes();
     DiskFlushes::clear();
     const std::thread::id typist = std::this_thread::get_id();
     std::thread::id queue;
@@ -346,8 +332,7 @@ TEST_F(ReadingsStoreTest, UnsentRepliesLandOffTheTypingThreadInTheOrderTyped) {
         changed->keepReply("Lisbon, in the spring.");
         cleared->keepReply("Porto");
         cleared->keepReply("");
-        EXPECT_EQ(foundation::FileManager::readFile(changedDraft), "Lisbon")
-            << "the draft before is whole until the change lands";
+        EXPECT_EQ(foundation::FileManager::readFile(changedDraft), "Lisbon, in the spring.");
         EXPECT_FALSE(foundation::FileManager::fileExists(clearedDraft));
     }
     foundation::Container::setShared(driver->containerRoot(), test_paths::bundleDir());
@@ -355,8 +340,8 @@ TEST_F(ReadingsStoreTest, UnsentRepliesLandOffTheTypingThreadInTheOrderTyped) {
     ASSERT_NE(restarted, changed) << "read from the files into new objects";
     EXPECT_EQ(restarted->savedReply, "Lisbon, in the spring.");
     EXPECT_FALSE(store().getReadingWithID(6)->savedReply);
-    writeThrough().waitForChanges();
-    EXPECT_FALSE(foundation::FileManager::fileExists(clearedDraft)) << "its late write did not bring it back";
+    writeThrough().waitForFlushes();
+    EXPECT_FALSE(foundation::FileManager::fileExists(clearedDraft));
     EXPECT_EQ(foundation::FileManager::contentsOfDirectory(folder()),
               (std::vector<std::string>{"5.reading", "5.reply", "6.reading"}))
         << "no temporary is left";
@@ -483,7 +468,7 @@ TEST_F(ReadingsStoreTest, NewReadingsOfAnOrderAreStoredUnlessTheyAreStillAQuesti
     made->started = foundation::Date::now();
     store().saveNewReading(made);
     EXPECT_EQ(store().getReadingWithID(40), made);
-    writeThrough().waitForChanges();
+    writeThrough().waitForFlushes();
     const auto onDisk = foundation::parseJson(*foundation::FileManager::readFile(folder() / "40.reading"));
     EXPECT_EQ((*onDisk)["rds"], "324");
 }

@@ -43,14 +43,13 @@ TEST_F(UserAccountTest, LoggedInOnlyWithBothCredentials) {
     EXPECT_FALSE(UserAccount::getMorvaneUserGroups());
 }
 
-// A login's e-mail and password reach the keychain in one change, and the screens see it before
-// the disk has it. While its flushes wait (held here, as on a busy disk) the file still holds the
-// earlier account whole and the new one waits whole in one temporary: an end of the system then
-// leaves the one or the other, never the new e-mail with the earlier password.
+// A login's e-mail and password reach the keychain in one change, in the file when the login
+// answers: while its flushes wait (held here, as on a busy disk) an end of the app keeps the new
+// account whole, never the new e-mail with the earlier password, and no temporary is left.
 TEST_F(UserAccountTest, ALoginsEMailAndPasswordLandTogether) {
     UserAccount::setMorvaneUserAccountCredentials("earlier@example.com", "");
     auto& changes = foundation::Keychain::shared().writeThroughQueue();
-    changes.waitForChanges();
+    changes.waitForFlushes();
     const auto file = foundation::Container::shared().keychainFile();
     const auto folder = file.parent_path();
     std::promise<void> flushing;
@@ -59,22 +58,15 @@ TEST_F(UserAccountTest, ALoginsEMailAndPasswordLandTogether) {
         DiskFlushes::Hold hold(folder, [&] { std::call_once(first, [&flushing] { flushing.set_value(); }); });
         UserAccount::setMorvaneUserAccountLogin("client@example.com", "pass word", 250, "2,10");
         EXPECT_TRUE(UserAccount::isUserLoggedIn());
-        EXPECT_EQ(UserAccount::getMorvaneUserAccountEmailAddr(), "client@example.com");
         flushing.get_future().wait();
-        EXPECT_EQ(accountIn(file),
-                  (foundation::Json{{"MorvaneEmail", "earlier@example.com"}, {"MorvanePassword", ""}}));
-        std::vector<std::string> waiting;
+        const auto account = accountIn(file);
+        EXPECT_EQ(account["MorvaneEmail"], "client@example.com");
+        EXPECT_EQ(account["MorvanePassword"], "pass word");
         for (const auto& name : foundation::FileManager::contentsOfDirectory(folder)) {
-            if (name.starts_with("." + file.filename().string() + ".")) {
-                waiting.push_back(name);
-            }
+            EXPECT_FALSE(name.starts_with("." + file.filename().string() + ".")) << name;
         }
-        ASSERT_EQ(waiting.size(), 1u);
-        const auto change = accountIn(folder / waiting.front());
-        EXPECT_EQ(change["MorvaneEmail"], "client@example.com");
-        EXPECT_EQ(change["MorvanePassword"], "pass word");
     }
-    changes.waitForChanges();
+    changes.waitForFlushes();
     EXPECT_EQ(accountIn(file)["MorvanePassword"], "pass word");
     EXPECT_TRUE(UserAccount::isUserLoggedIn());
 }

@@ -197,16 +197,16 @@ TEST_F(SavedSpreadsTest, ANewSpreadAndAChangeReachTheDiskAfterTheirSaves) {
     EXPECT_THAT(DiskFlushes::flushersOf(spreadsFolder()), flushedAfterwards) << "the rename's flush";
 }
 
-// While the disk is busy (the spreads folder's flushes held here) a change waits in a temporary
-// and the old file stays whole. Changes and a delete made meanwhile land in the order made, so a
-// deleted spread's late change does not bring its file back, and a load started meanwhile reads
-// the files once they have landed.
-TEST_F(SavedSpreadsTest, ChangesAndDeletesLandInOrderBeforeALoadReadsTheFiles) {
+// While the disk is busy (the spreads folder's flushes held here) every change and delete is in
+// the folder as it answers, what an end of the app leaves, with no temporary beside the files, and
+// a load started meanwhile reads them.
+TEST_F(SavedSpreadsTest, ChangesAndDeletesAreInTheFolderBeforeTheirFlushesAndALoadReadsThem) {
     TarotSpreads& store = freshStore();
     auto changed = savedSpread(312, "1,2,3");
     auto deleted = savedSpread(312, "4,5,6");
     settle();
     const fs::path deletedFile = deleted->savedObject->filename;
+    const std::string changedName = fs::path(changed->savedObject->filename).filename();
     std::promise<void> flushing;
     {
         std::once_flag first;
@@ -217,20 +217,18 @@ TEST_F(SavedSpreadsTest, ChangesAndDeletesLandInOrderBeforeALoadReadsTheFiles) {
         deleted->updateNotes("before its delete");
         store.deleteSpread(deleted->savedObject);
         flushing.get_future().wait();
-        EXPECT_EQ(readJson(changed->savedObject->filename)["notes"], "")
-            << "the old file is whole until the change lands";
-        EXPECT_TRUE(FileManager::fileExists(deletedFile));
+        const Json file = readJson(changed->savedObject->filename);
+        EXPECT_EQ(file["notes"], "first");
+        EXPECT_EQ(file["question"], "second");
+        EXPECT_FALSE(FileManager::fileExists(deletedFile));
+        EXPECT_EQ(FileManager::contentsOfDirectory(spreadsFolder()), std::vector<std::string>{changedName})
+            << "no temporary is left";
         store.reset();
     }
     settle();
-    EXPECT_EQ(savedFile(changed)["notes"], "first");
-    EXPECT_EQ(savedFile(changed)["question"], "second");
-    EXPECT_FALSE(FileManager::fileExists(deletedFile)) << "its late change did not bring it back";
-    const std::string changedName = fs::path(changed->savedObject->filename).filename();
-    EXPECT_EQ(FileManager::contentsOfDirectory(spreadsFolder()), std::vector<std::string>{changedName})
-        << "no temporary is left";
+    EXPECT_FALSE(FileManager::fileExists(deletedFile));
     ASSERT_EQ(loadedNames(store), std::vector<std::string>{changedName});
-    EXPECT_EQ(store.spreads().front()->notes, "first") << "the load read the landed change";
+    EXPECT_EQ(store.spreads().front()->notes, "first") << "the load read the change";
     EXPECT_EQ(store.spreads().front()->question, "second");
 }
 

@@ -1,11 +1,7 @@
 #include "platform/foundation/FileManager.h"
 
 #include "FoundationTestSupport.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileDescriptor.h"
-#include "platform/foundation/Log.h"
-#include "tests/DiskFlushes.h"
-#include "tests/QueueHold.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -37,79 +33,6 @@ TEST_F(FileManagerTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
     EXPECT_FALSE(FileManager::writeFileAtomically(root / "a" / "..", "x"));
     EXPECT_FALSE(FileManager::readFile(root / "missing"));
     EXPECT_FALSE(FileManager::readFile(root / "a"));
-}
-
-// A new file replaces nothing, so it is whole in place before it reaches the disk: its flushes
-// (the file, then its folder) wait for their queue, here held until the checks are done.
-TEST_F(FileManagerTest, WhatACrashCannotSpoilReachesTheDiskOnItsQueue) {
-    DispatchQueue writeThrough("test.writethrough");
-    QueueHold held(writeThrough);
-    const std::thread::id queueThread = held.worker();
-    const std::thread::id writer = std::this_thread::get_id();
-    const fs::path file = root / "records" / "1497434400.spread";
-    DiskFlushes::clear();
-
-    ASSERT_TRUE(FileManager::writeNewFile(file, "whole", writeThrough));
-    EXPECT_EQ(FileManager::readFile(file), "whole");
-    struct stat status {};
-    ASSERT_EQ(::stat(file.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
-    EXPECT_FALSE(FileManager::writeNewFile(file, "another", writeThrough)) << "an existing file is kept";
-    EXPECT_FALSE(FileManager::writeNewFile(root / "records" / "..", "x", writeThrough));
-    EXPECT_EQ(FileManager::readFile(file), "whole");
-    EXPECT_EQ(FileManager::contentsOfDirectory(file.parent_path()),
-              (std::vector<std::string>{"1497434400.spread"}));
-    const auto notByTheQueueOrTheWriter = ::testing::AllOf(::testing::Not(::testing::Contains(queueThread)),
-                                                           ::testing::Not(::testing::Contains(writer)));
-    EXPECT_THAT(DiskFlushes::flushersOf(file), notByTheQueueOrTheWriter);
-    EXPECT_THAT(DiskFlushes::flushersOf(file.parent_path()), notByTheQueueOrTheWriter);
-
-    held.release();
-    EXPECT_THAT(DiskFlushes::flushersOf(file), ::testing::Contains(queueThread));
-    EXPECT_THAT(DiskFlushes::flushersOf(file.parent_path()), ::testing::Contains(queueThread));
-}
-
-// A replacement left to its queue: the writer flushes nothing, the file keeps its old bytes until
-// the queue has flushed the new ones and renamed them over it, two replacements land in the order
-// written, and a temporary that cannot be made still answers at once. A rename that fails on the
-// queue (its temporary gone with an erased folder, say) is logged and leaves the old file whole.
-TEST_F(FileManagerTest, AReplacementLeftToItsQueueKeepsTheOldFileUntilItLands) {
-    using ::testing::Contains;
-    using ::testing::IsEmpty;
-    DispatchQueue writeThrough("test.writethrough");
-    QueueHold held(writeThrough);
-    const std::thread::id queueThread = held.worker();
-    const fs::path folder = root / "records";
-    const fs::path file = folder / "1497434400.spread";
-    const fs::path abandoned = folder / "1497434401.spread";
-    ASSERT_TRUE(FileManager::writeFileAtomically(file, "old"));
-    ASSERT_TRUE(FileManager::writeFileAtomically(abandoned, "kept"));
-    DiskFlushes::clear();
-    std::vector<std::string> log;
-    Log::setSink([&log](const std::string& line) { log.push_back(line); });
-
-    EXPECT_TRUE(FileManager::writeFileAtomically(file, "new", writeThrough));
-    EXPECT_TRUE(FileManager::writeFileAtomically(file, "newer", writeThrough));
-    EXPECT_TRUE(FileManager::writeFileAtomically(abandoned, "lost", writeThrough));
-    EXPECT_FALSE(FileManager::writeFileAtomically(folder / "..", "x", writeThrough));
-    EXPECT_FALSE(FileManager::writeFileAtomically(file / "inside", "x", writeThrough))
-        << "no folder can be made where the file is";
-    EXPECT_EQ(FileManager::readFile(file), "old");
-    EXPECT_THAT(DiskFlushes::flushersOf(folder), IsEmpty());
-    for (const std::string& name : FileManager::contentsOfDirectory(folder)) {
-        EXPECT_THAT(DiskFlushes::flushersOf(folder / name), IsEmpty()) << name;
-    }
-    FileManager::removeStaleTemporaries(abandoned);
-
-    held.release();
-    EXPECT_EQ(FileManager::readFile(file), "newer");
-    EXPECT_EQ(FileManager::readFile(abandoned), "kept");
-    EXPECT_EQ(FileManager::contentsOfDirectory(folder),
-              (std::vector<std::string>{"1497434400.spread", "1497434401.spread"}));
-    EXPECT_THAT(DiskFlushes::flushersOf(file), Contains(queueThread));
-    EXPECT_THAT(DiskFlushes::flushersOf(folder), Contains(queueThread));
-    EXPECT_THAT(log, Contains("Files: could not replace 1497434401.spread; the old file is kept"));
-    Log::setSink(nullptr);
 }
 
 TEST_F(FileManagerTest, ReadsWholeRegularFilesOnlyAndNeverWaitsOnAPipe) {
@@ -159,8 +82,8 @@ TEST_F(FileManagerTest, AFileIsReadWholeWhateverSizeFstatGaveBefore) {
 
 TEST_F(FileManagerTest, ACacheFileReplacesTheOldWholeAndLeavesNoTemporaries) {
     fs::path file = root / "Caches" / "fold";
-    ASSERT_TRUE(FileManager::writeCacheFile(file, "old"));
-    ASSERT_TRUE(FileManager::writeCacheFile(file, "new"));
+    ASSERT_TRUE(FileManager::writeFileUnflushed(file, "old"));
+    ASSERT_TRUE(FileManager::writeFileUnflushed(file, "new"));
     EXPECT_EQ(FileManager::readFile(file), "new");
     EXPECT_EQ(FileManager::contentsOfDirectory(file.parent_path()), std::vector<std::string>{"fold"});
     struct stat status {};

@@ -62,13 +62,13 @@ TEST_F(KeychainTest, ItemsThatBelongTogetherAreSetAndRemovedTogether) {
     EXPECT_EQ(
         keychain.setPasswords("Morvane", {{"MorvaneEmail", std::nullopt}, {"MorvanePassword", std::nullopt}}),
         KeychainStatus::Ok);
-    keychain.writeThroughQueue().waitForChanges();
+    keychain.writeThroughQueue().waitForFlushes();
     EXPECT_EQ(FileManager::readFile(Container::shared().keychainFile()), "{}");
 }
 
 TEST_F(KeychainTest, FileIsOwnerOnlyAndValuesAreNeverLogged) {
     ASSERT_EQ(keychain.setPassword("Morvane", "MorvanePassword", "hunter2"), KeychainStatus::Ok);
-    keychain.writeThroughQueue().waitForChanges();
+    keychain.writeThroughQueue().waitForFlushes();
     std::filesystem::path file = Container::shared().keychainFile();
     struct stat status {};
     ASSERT_EQ(::stat(file.c_str(), &status), 0);

@@ -2,83 +2,77 @@
 
 #include "FoundationTestSupport.h"
 #include "platform/foundation/FileManager.h"
+#include "tests/DiskFlushes.h"
 #include "tests/QueueHold.h"
 
-#include <future>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace foundation {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 class WriteThroughQueueTest : public ::testing::Test {
   protected:
     testing::TemporaryContainer container;
     fs::path folder = container.root() / "records";
-
-    // The names listed, split into the files and the hidden temporaries beside them.
-    static std::vector<std::string> only(std::vector<std::string> names, bool hidden) {
-        std::erase_if(names, [hidden](const std::string& name) { return name.starts_with(".") != hidden; });
-        return names;
-    }
-    std::vector<std::string> temporaries() const {
-        return only(FileManager::contentsOfDirectory(folder), true);
-    }
 };
 
-// While its changes wait on the queue (a busy disk), a store reads each file as its last change
-// left it, the bytes given or nothing after a removal, and lists the folder so, without waiting;
-// no temporary on its way is swept, however long the disk keeps it. A change that lands does not
-// hide a later one of the same file still waiting behind it.
-TEST_F(WriteThroughQueueTest, ReadsAnswerWhatTheFilesHoldOnceTheChangesHaveLanded) {
-    // Before the queue, whose end runs what is still on it.
-    std::promise<void> firstLanded;
-    std::promise<void> goOn;
+// While the queue waits for a busy disk (held here), every change is already in the folder as it
+// answered: what an end of the app leaves. Nothing is flushed by the writer, and no temporary is
+// left for the queue. Once the queue runs, each file is flushed once, however often it changed
+// meanwhile, and its folder after it.
+TEST_F(WriteThroughQueueTest, ChangesAreInTheFilesAsTheyAnswerAndOnlyTheirFlushesWait) {
     WriteThroughQueue writeThrough("test.writethrough");
     const fs::path removed = folder / "1.reading";
     const fs::path replaced = folder / "2.reading";
     const fs::path added = folder / "3.reading";
     ASSERT_TRUE(FileManager::writeFileAtomically(removed, "old"));
     ASSERT_TRUE(FileManager::writeFileAtomically(replaced, "old"));
-    {
-        QueueHold held(writeThrough.queue());
-        ASSERT_TRUE(writeThrough.replaceFile(replaced, "new"));
-        ASSERT_TRUE(writeThrough.replaceFile(added, "first"));
-        writeThrough.removeFile(removed);
-        writeThrough.queue().async([&firstLanded, waiting = goOn.get_future().share()] {
-            firstLanded.set_value();
-            waiting.wait();
-        });
-        EXPECT_TRUE(writeThrough.replaceFile(added, "second"));
+    DiskFlushes::clear();
+    QueueHold held(writeThrough.queue());
 
-        EXPECT_EQ(FileManager::readFile(replaced), "old");
-        EXPECT_EQ(writeThrough.readFile(replaced), "new");
-        EXPECT_EQ(writeThrough.readFile(added), "second");
-        EXPECT_FALSE(writeThrough.readFile(removed));
-        EXPECT_EQ(FileManager::readFile(removed), "old");
-        const auto waiting = temporaries();
-        EXPECT_EQ(waiting.size(), 3u);
-        const auto past =
-            fs::file_time_type::clock::now() - std::chrono::seconds(2 * FileManager::staleTemporaryAge);
-        for (const auto& name : waiting) {
-            fs::last_write_time(folder / name, past);
-        }
-        EXPECT_EQ(only(writeThrough.removeStaleTemporariesIn(folder), false),
-                  (std::vector<std::string>{"2.reading", "3.reading"}));
-        EXPECT_EQ(temporaries(), waiting);
-    }
-    firstLanded.get_future().wait();
-    EXPECT_EQ(FileManager::readFile(added), "first");
-    EXPECT_EQ(writeThrough.readFile(added), "second");
-    EXPECT_TRUE(writeThrough.hasChangeOf(added));
-    EXPECT_FALSE(writeThrough.hasChangeOf(replaced));
+    ASSERT_TRUE(writeThrough.replaceFile(replaced, "new"));
+    ASSERT_TRUE(writeThrough.replaceFile(replaced, "newer"));
+    ASSERT_TRUE(writeThrough.writeNewFile(added, "whole"));
+    EXPECT_FALSE(writeThrough.writeNewFile(added, "another"))
+        << "a new file never takes an older one's place";
+    writeThrough.removeFile(removed);
+    EXPECT_FALSE(writeThrough.replaceFile(replaced / "inside", "x"));
 
-    goOn.set_value();
-    writeThrough.waitForChanges();
-    EXPECT_FALSE(writeThrough.hasUnlandedChanges());
-    EXPECT_EQ(FileManager::readFile(added), "second");
-    EXPECT_EQ(FileManager::contentsOfDirectory(folder), (std::vector<std::string>{"2.reading", "3.reading"}));
+    EXPECT_EQ(FileManager::readFile(replaced), "newer");
+    EXPECT_EQ(FileManager::readFile(added), "whole");
+    EXPECT_FALSE(FileManager::fileExists(removed));
+    EXPECT_EQ(FileManager::contentsOfDirectory(folder), (std::vector<std::string>{"2.reading", "3.reading"}))
+        << "no temporary waits for the queue";
+    struct stat status {};
+    ASSERT_EQ(::stat(added.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_THAT(DiskFlushes::flushersOf(replaced), IsEmpty());
+    EXPECT_THAT(DiskFlushes::flushersOf(added), IsEmpty());
+    EXPECT_THAT(DiskFlushes::flushersOf(folder), IsEmpty());
+
+    held.release();
+    EXPECT_THAT(DiskFlushes::flushersOf(replaced), ElementsAre(held.worker()));
+    EXPECT_THAT(DiskFlushes::flushersOf(added), ElementsAre(held.worker()));
+    EXPECT_THAT(DiskFlushes::flushersOf(folder), ElementsAre(held.worker(), held.worker(), held.worker()))
+        << "one flush of the folder after each file's";
+}
+
+// waitForFlushes returns once the flushes given so far have run: leaving the foreground waits for
+// them, and for none when there are none.
+TEST_F(WriteThroughQueueTest, WaitingForTheFlushesWaitsForTheDisk) {
+    WriteThroughQueue writeThrough("test.writethrough");
+    const fs::path file = folder / "draft.reply";
+    writeThrough.waitForFlushes();
+    DiskFlushes::clear();
+    ASSERT_TRUE(writeThrough.replaceFile(file, "kept"));
+    writeThrough.waitForFlushes();
+    EXPECT_THAT(DiskFlushes::flushersOf(file), ::testing::SizeIs(1));
 }
 
 } // namespace
