@@ -12,7 +12,7 @@ namespace testing {
 // container for their folders would otherwise make them again in it, or in the user's own app
 // data when nothing pointed elsewhere before. The preference stores forget the previous container
 // at the start and this one at the end, so no test sees another's settings; the keychain's
-// changes have landed when it ends. Main thread.
+// flushes have run when it ends. Main thread.
 class SharedContainerScope final {
   public:
     SharedContainerScope(const std::filesystem::path& root, const std::filesystem::path& bundle);

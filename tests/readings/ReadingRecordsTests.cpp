@@ -248,6 +248,7 @@ TEST_F(ReadingRecordsTest, AttachmentInstructionsComeFromTheLastRequestedTypeWit
     }
     EXPECT_FALSE(reading({{"rup", "9"}})->getAttachmentInstructions());
     EXPECT_FALSE(reading({})->getAttachmentInstructions());
+    TarotReadings::writeThroughQueue().waitForFlushes();
     EXPECT_THAT(DiskFlushes::flushersOf(file),
                 AllOf(Not(IsEmpty()), Not(Contains(std::this_thread::get_id()))));
 
