@@ -195,6 +195,11 @@ void MorvaneStoreManager::loginUserUpdateCreditBalance(std::function<void(LoginC
                      if (answered) {
                          answered(LoginCheck::Unreachable);
                      }
+                 },
+                 [answered] {
+                     if (answered) {
+                         answered(LoginCheck::Dropped);
+                     }
                  });
 }
 

@@ -264,6 +264,11 @@ void ReadingPhotoViewController::submitReadingPhoto() {
                 if (const auto self = weakSelf.lock()) {
                     self->failedToSubmit();
                 }
+            },
+            [weakSelf] {
+                if (const auto self = weakSelf.lock()) {
+                    self->stopAnimation();
+                }
             });
     ui::ProgressOverlay::showWaitingOn(*view(), "Submitting Photo", "Please wait");
 }
