@@ -928,6 +928,42 @@ TEST_F(MarketplaceScreensTest, AProfileOpenedAgainShowsItsReadersOrderUnderWay) 
     EXPECT_EQ(requests("reading", "spreadreading").size(), 1u);
 }
 
+// The spread ordered from Isolde is opened again from the saved spreads (another object of the same
+// spread) while the order is under way: Isolde's profile shows that order, then the reader assigned,
+// and the spread is ordered and charged once.
+TEST_F(MarketplaceScreensTest, TheSameSpreadOpenedAgainShowsItsOrderAndIsOrderedOnce) {
+    const auto [readers, navigation] =
+        showSpreadReaders("7,21,40", [this](TarotSpreadReadersViewController& list) {
+            logInAsClient();
+            ASSERT_TRUE(list.userSpread->saveTofile());
+        });
+    std::shared_ptr<ui::ViewController> isolde;
+    ASSERT_NO_FATAL_FAILURE(orderFromIsoldeWithTheEnquiryLost(*navigation, isolde));
+    readers->userSpread = UserSpread::initWithSavedSpread(readers->userSpread->savedObject);
+    ASSERT_TRUE(driver->tap("Isolde Marrow"));
+    runUntilIdle();
+    const auto reopened =
+        std::dynamic_pointer_cast<SpreadReaderProfileViewController>(navigation->topViewController());
+    ASSERT_TRUE(reopened && reopened != isolde);
+    EXPECT_TRUE(reopened->HUD) << "the order's step shows";
+    driver->advance(2);
+    runUntilIdle();
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    EXPECT_EQ(reopened->requestButtonLabel->text(), "Reading Assigned");
+    navigation->popViewController(false);
+    runUntilIdle();
+    ASSERT_TRUE(driver->tap("Isolde Marrow"));
+    runUntilIdle();
+    const auto later =
+        std::dynamic_pointer_cast<SpreadReaderProfileViewController>(navigation->topViewController());
+    ASSERT_TRUE(later && later != reopened);
+    EXPECT_EQ(later->requestButtonLabel->text(), "Reading Assigned");
+    ASSERT_TRUE(driver->selectRow("spreadReaderTable", 0, 0));
+    EXPECT_EQ(alertTitle(), "") << "nothing more to order";
+    EXPECT_EQ(requests("reading", "spreadreading").size(), 1u);
+    EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000 - 600);
+}
+
 class PackageReaderPhotoTest : public MarketplaceScreensTest,
                                public ::testing::WithParamInterface<ui::DeviceKind> {};
 
