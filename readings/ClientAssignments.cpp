@@ -682,5 +682,6 @@ void ClientAssignments::syncReadingWithWebsite(const std::shared_ptr<ClientAssig
             update(*assignment);
             success(true);
         },
-        [failure](const services::HttpError&) { failure("Network connection failed.", true); });
+        [failure](const services::HttpError&) { failure("Network connection failed.", true); },
+        [success] { success(false); });
 }

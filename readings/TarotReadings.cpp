@@ -315,7 +315,7 @@ bool TarotReadings::uploadAllReadings() {
     }
     ServiceRequest("reading", "upload")
         .send([this](const Json& answer) { parseReadingsUploadResponse(answer); },
-              [this](const services::HttpError&) { failedToConnect(); });
+              [this](const services::HttpError&) { failedToConnect(); }, [this] { failedToConnect(); });
     return true;
 }
 
@@ -331,7 +331,8 @@ bool TarotReadings::checkForReadingUpdates(const std::shared_ptr<TarotReading>& 
                     foundation::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(*reading->statechanged));
     }
     request.send([this, asker](const Json& answer) { parseReadingUpdateResponse(answer, asker); },
-                 [this, asker](const services::HttpError&) { tellNoUpdate(nullptr, asker); });
+                 [this, asker](const services::HttpError&) { tellNoUpdate(nullptr, asker); },
+                 [this, asker] { tellNoUpdate(nullptr, asker); });
     return true;
 }
 
@@ -342,7 +343,7 @@ bool TarotReadings::getReadingFromServer(unsigned readingID) {
     ServiceRequest("reading", "fetch")
         .add("reading_id", readingKey(readingID))
         .send([this, readingID](const Json& answer) { parseFetchReadingResponse(readingID, answer); },
-              [this](const services::HttpError&) { failedToConnect(); });
+              [this](const services::HttpError&) { failedToConnect(); }, [this] { failedToConnect(); });
     return true;
 }
 

@@ -2,8 +2,8 @@
 
 // The device's push token as the service links it: `register`/`notifications` with the token and
 // the account stored on the device, so that the service's reading notifications reach the account
-// that signed in here last. Sent at launch and again whenever a user logs in; its answer is not
-// read. Main thread.
+// that signed in here last; with no account stored it links the device to nobody. Sent at launch
+// and again whenever a user logs in or out; its answer is not read. Main thread.
 class DeviceRegistration final {
   public:
     DeviceRegistration() = delete;

@@ -74,6 +74,7 @@ ServiceRequest::ServiceRequest(std::string_view view, std::string_view task) : r
     case C::Required:
         add("email", email);
         add("password", password);
+        madeFor = AccountSignIn::current();
         break;
     case C::WhenStored:
         addIfNotEmpty("email", email);
@@ -86,6 +87,11 @@ ServiceRequest::ServiceRequest(std::string_view view, std::string_view task) : r
     if (row->appVersion) {
         add("appversion", foundation::Bundle::main().shortVersion());
     }
+}
+
+ServiceRequest::ServiceRequest(std::string_view view, std::string_view task, AccountSignIn signIn)
+    : ServiceRequest(view, task) {
+    madeFor = signIn;
 }
 
 const std::vector<ServiceTask>& ServiceRequest::tasks() {
@@ -145,6 +151,7 @@ ServiceRequest& ServiceRequest::setCredentials(const std::string& email, const s
     std::erase_if(form,
                   [](const auto& entry) { return entry.first == "email" || entry.first == "password"; });
     add("email", email);
+    madeFor = AccountSignIn::current();
     return add("password", password);
 }
 
@@ -193,7 +200,35 @@ std::optional<std::string> ServiceRequest::field(std::string_view name) const {
     return found == form.end() ? std::nullopt : std::optional<std::string>(found->second);
 }
 
-void ServiceRequest::send(Answer answer, services::HttpClient::Failure failure) const {
+template <typename Handler> Handler ServiceRequest::forSignIn(Handler handler, Dropped dropped) const {
+    if (!madeFor) {
+        return handler;
+    }
+    return [signIn = *madeFor, task = row, handler = std::move(handler),
+            dropped = std::move(dropped)](const auto& landed) {
+        if (!signIn.isCurrent()) {
+            drop(*task, dropped);
+        } else if (handler) {
+            handler(landed);
+        }
+    };
+}
+
+void ServiceRequest::drop(const ServiceTask& task, const Dropped& dropped) {
+    foundation::Log::message("The answer to " + std::string(task.view) + "/" + std::string(task.task) +
+                             " is dropped: the account it was made for is no longer signed in");
+    if (dropped) {
+        dropped();
+    }
+}
+
+void ServiceRequest::send(Answer answer, services::HttpClient::Failure failure, Dropped dropped) const {
+    if (madeFor && !madeFor->isCurrent()) {
+        foundation::RunLoop::main().post([task = row, dropped] { drop(*task, dropped); });
+        return;
+    }
+    answer = forSignIn(std::move(answer), dropped);
+    failure = forSignIn(std::move(failure), dropped);
     const std::string endpoint = url();
     if (endpoint.empty()) {
         foundation::Log::message("No web service is configured; " + std::string(row->view) + "/" +

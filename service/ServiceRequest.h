@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/services/HttpClient.h"
+#include "service/AccountSignIn.h"
 
 #include <functional>
 #include <optional>
@@ -37,13 +38,22 @@ struct ServiceTask {
 // "com_mobileapp", the view and task), the stored credentials and the app version as the pair's
 // row of the protocol table says, the request's own fields, and multipart parts for the uploads.
 // Every sender builds its request here and reads the answer's success word from here, so the
-// protocol is written down once. Main thread only.
+// protocol is written down once.
+// A request that carries an account's credentials is made for the sign-in current when it is made
+// (or for the one its sender names): it goes out and answers only while that sign-in lasts. Once
+// the account has logged out or another has signed in, its answer and failure are dropped and
+// logged here, for every sender alike, and the sender hears only `dropped`, to let go of what
+// waits for it. Main thread only.
 class ServiceRequest {
   public:
     using Answer = std::function<void(const foundation::Json& answer)>;
+    using Dropped = std::function<void()>;
 
     // The pair must be a row of the table (a programming error otherwise).
     ServiceRequest(std::string_view view, std::string_view task);
+    // A step of something begun for `signIn` (an order's submission, a registration's answer): it
+    // is not sent once that sign-in has ended, as the credentials stored are then another's.
+    ServiceRequest(std::string_view view, std::string_view task, AccountSignIn signIn);
 
     static const std::vector<ServiceTask>& tasks();
     static const ServiceTask* findTask(std::string_view view, std::string_view task);
@@ -62,7 +72,8 @@ class ServiceRequest {
     // The push token as the service takes it: lower-case hexadecimal of its bytes.
     static std::string deviceTokenText(const std::string& tokenBytes);
 
-    // Sends these credentials instead of the stored ones (a login with what the user typed).
+    // Sends these credentials instead of the stored ones (a login with what the user typed); the
+    // answer is for the sign-in current now, which the login it answers ends.
     ServiceRequest& setCredentials(const std::string& email, const std::string& password);
     ServiceRequest& add(std::string name, std::string value);
     ServiceRequest& add(std::string name, long long value);
@@ -80,8 +91,9 @@ class ServiceRequest {
     std::string url() const { return endpointURL(row->transport); }
 
     // `answer` receives every JSON object the service answers; `failure` transport failures, error
-    // statuses and answers that are not JSON objects.
-    void send(Answer answer, services::HttpClient::Failure failure) const;
+    // statuses and answers that are not JSON objects; `dropped` a request whose sign-in ended
+    // before it went out or before it was answered (on the main queue, never within this call).
+    void send(Answer answer, services::HttpClient::Failure failure, Dropped dropped = {}) const;
     bool succeeded(const foundation::Json& answer) const;
 
     // The answer's "status" and "error" texts (empty when absent or not texts).
@@ -99,7 +111,12 @@ class ServiceRequest {
     static std::optional<std::string> refusalText(const services::HttpError& failure);
 
   private:
+    // Runs `handler` while the request's sign-in lasts, else drops what it was given.
+    template <typename Handler> Handler forSignIn(Handler handler, Dropped dropped) const;
+    static void drop(const ServiceTask& task, const Dropped& dropped);
+
     const ServiceTask* row;
+    std::optional<AccountSignIn> madeFor;
     services::HttpFields form;
     std::vector<services::HttpPart> parts;
 };

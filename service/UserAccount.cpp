@@ -4,6 +4,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
+#include "service/AccountSignIn.h"
 
 #include <charconv>
 #include <vector>
@@ -41,6 +42,17 @@ std::optional<std::string> groupsEntry(const std::string& groups) {
     return groups.empty() ? std::nullopt : std::optional(groups);
 }
 
+// A logout, a refused password or another login ends the sign-in that requests in flight were made
+// for; a refresh that stores the same credentials again does not.
+void changeCredentials(const std::vector<foundation::Keychain::ItemChange>& changes, const std::string& email,
+                       const std::string& password) {
+    const bool changed = entry(emailKey).value_or("") != email || entry(passwordKey).value_or("") != password;
+    changeEntries(changes);
+    if (changed) {
+        AccountSignIn::credentialsChanged();
+    }
+}
+
 void saveCount(const char* key, long long count) {
     auto& defaults = foundation::Preferences::standard();
     defaults.setInteger(key, count);
@@ -59,6 +71,7 @@ void UserAccount::deleteMorvaneUserAccount() {
                    {creditsKey, std::nullopt},
                    {legacyGroupKey, std::nullopt},
                    {groupsKey, std::nullopt}});
+    AccountSignIn::credentialsChanged();
 }
 
 std::optional<std::string> UserAccount::getMorvaneUserAccountEmailAddr() {
@@ -74,19 +87,20 @@ std::optional<std::string> UserAccount::getMorvaneUserAccountPassword() {
 }
 
 void UserAccount::setMorvaneUserAccountPassword(const std::string& password) {
-    setEntry(passwordKey, password);
+    changeCredentials({{passwordKey, password}}, entry(emailKey).value_or(""), password);
 }
 
 void UserAccount::setMorvaneUserAccountCredentials(const std::string& email, const std::string& password) {
-    changeEntries({{emailKey, email}, {passwordKey, password}});
+    changeCredentials({{emailKey, email}, {passwordKey, password}}, email, password);
 }
 
 void UserAccount::setMorvaneUserAccountLogin(const std::string& email, const std::string& password,
                                              long credits, const std::string& groups) {
-    changeEntries({{emailKey, email},
-                   {passwordKey, password},
-                   {creditsKey, std::to_string(credits)},
-                   {groupsKey, groupsEntry(groups)}});
+    changeCredentials({{emailKey, email},
+                       {passwordKey, password},
+                       {creditsKey, std::to_string(credits)},
+                       {groupsKey, groupsEntry(groups)}},
+                      email, password);
 }
 
 long UserAccount::getMorvaneUserCredits() {

@@ -15,8 +15,9 @@ enum class ReadingAssignmentState : long {
 };
 
 // How the service answered a check of the stored credentials: refused means a wrong e-mail or
-// password; unreachable says nothing of them (the store manager has told the user so).
-enum class LoginCheck { Accepted, Refused, Unreachable };
+// password; unreachable says nothing of them (the store manager has told the user so); dropped, that
+// the account logged out or another signed in before the answer came, which nothing heard of.
+enum class LoginCheck { Accepted, Refused, Unreachable, Dropped };
 
 // What a reading order tells the screen that placed it, and what the store manager tells the one
 // screen that shows a spread's guide price; every method is optional.

@@ -148,17 +148,24 @@ std::shared_ptr<ReadingOrder>
 MorvaneStoreManager::purchaseReadingForSpread(const std::shared_ptr<UserSpread>& spread, unsigned reader,
                                               const std::string& question,
                                               std::weak_ptr<MorvaneReadingObserver> placedBy) {
+    if (auto ordered = orderOf(spread, reader)) {
+        ordered->addOnlooker(std::move(placedBy));
+        return ordered;
+    }
     auto order = placed(ReadingOrder::forSpread(spread, reader, std::move(placedBy)));
     order->purchaseSpread(question);
     return order;
 }
 
-std::shared_ptr<ReadingOrder> MorvaneStoreManager::orderUnderWay(const std::shared_ptr<UserSpread>& spread,
-                                                                 unsigned reader) const {
+std::shared_ptr<ReadingOrder> MorvaneStoreManager::orderOf(const std::shared_ptr<UserSpread>& spread,
+                                                           unsigned reader) const {
+    if (!spread) {
+        return nullptr;
+    }
     for (const auto& weak : orders) {
         const auto order = weak.lock();
-        if (order && order->isUnderWay() && spread && order->spread() == spread &&
-            order->reader() == reader) {
+        if (order && (order->isUnderWay() || order->state() == ReadingAssignmentState::Submitted) &&
+            order->spread() && order->spread()->isSameSpread(*spread) && order->reader() == reader) {
             return order;
         }
     }
@@ -194,6 +201,11 @@ void MorvaneStoreManager::loginUserUpdateCreditBalance(std::function<void(LoginC
                      self->popUpAlertMessage("Connection Error", ReadingOrder::serviceUnreachable);
                      if (answered) {
                          answered(LoginCheck::Unreachable);
+                     }
+                 },
+                 [answered] {
+                     if (answered) {
+                         answered(LoginCheck::Dropped);
                      }
                  });
 }

@@ -60,12 +60,15 @@ class MorvaneStoreManager final : public ui::AlertViewDelegate,
                                                               std::weak_ptr<MorvaneReadingObserver> placedBy);
     void purchaseReadingForPackage(const std::shared_ptr<ReadingOrder>& order, const std::string& question,
                                    const std::string& medium);
+    // A spread is ordered once from one reader: while its order is under way or placed, that order
+    // is answered and the screen looks on at it.
     std::shared_ptr<ReadingOrder> purchaseReadingForSpread(const std::shared_ptr<UserSpread>& spread,
                                                            unsigned reader, const std::string& question,
                                                            std::weak_ptr<MorvaneReadingObserver> placedBy);
-    // The order of that spread from that reader, or of that package, while it is under way.
-    std::shared_ptr<ReadingOrder> orderUnderWay(const std::shared_ptr<UserSpread>& spread,
-                                                unsigned reader) const;
+    // The order of that spread (opened on any screen) from that reader, while it is under way or
+    // once it was placed.
+    std::shared_ptr<ReadingOrder> orderOf(const std::shared_ptr<UserSpread>& spread, unsigned reader) const;
+    // The order of that package while it is under way.
     std::shared_ptr<ReadingOrder> orderUnderWay(const ReadingPackage& package) const;
     // Asks the service for the account's balance and groups. Only the caller hears how the stored
     // credentials fared (through `answered`): the app refreshes the balance on its own while a

@@ -122,7 +122,16 @@ void ReadingOrder::send(const ServiceRequest& request, Parse parse, Step attempt
             self->changeReadingAssignmentStatus(ReadingAssignmentState::WaitingToRetry);
             foundation::RunLoop::main().postAfter(self->networkFailRetrys * 2.0,
                                                   [self, attempt] { (self.get()->*attempt)(); });
-        });
+        },
+        [self] { self->signInEnded(); });
+}
+
+// The order ends where it is, quietly: its next step would carry another account's credentials,
+// and its alerts would show over that account's screens.
+void ReadingOrder::signInEnded() {
+    networkFailRetrys = 0;
+    readingProductID.reset();
+    changeReadingAssignmentStatus(ReadingAssignmentState::Idle);
 }
 
 bool ReadingOrder::mayStartEnquiry() {
@@ -196,6 +205,7 @@ void ReadingOrder::promptClientToEnableNotifications() {
 
 void ReadingOrder::checkAvailability() {
     networkFailRetrys = 0;
+    signIn = AccountSignIn::current();
     readingProductID.reset();
     checkAvailabilityForPackageAttempt();
 }
@@ -204,7 +214,7 @@ void ReadingOrder::checkAvailabilityForPackageAttempt() {
     if (!readingPackage || !mayStartEnquiry()) {
         return;
     }
-    ServiceRequest request("packages", "enquire");
+    ServiceRequest request("packages", "enquire", signIn);
     request.add("package", static_cast<long long>(readingPackage->webid));
     send(request, &ReadingOrder::parsePackageAvailabilityResponse,
          &ReadingOrder::checkAvailabilityForPackageAttempt, &ReadingOrder::enquiryGivenUp);
@@ -247,7 +257,7 @@ void ReadingOrder::submitPackageReading() {
     if (assignmentState == ReadingAssignmentState::Submitting || !readingPackage) {
         return;
     }
-    ServiceRequest request("packages", "reading");
+    ServiceRequest request("packages", "reading", signIn);
     request.add("package", static_cast<long long>(readingPackage->webid))
         .addDeviceTrio()
         .addBirthDate("dd-MM-yyyy")
@@ -307,6 +317,7 @@ void ReadingOrder::parsePackageReadingSubmissionResponse(const ServiceRequest& r
 
 void ReadingOrder::purchaseSpread(const std::string& question) {
     networkFailRetrys = 0;
+    signIn = AccountSignIn::current();
     readersQuestion = question;
     UserDefaults::savedReadingQuestion(question);
     purchaseReadingForSpreadAttempt();
@@ -316,7 +327,7 @@ void ReadingOrder::purchaseReadingForSpreadAttempt() {
     if (!readingSpread || !mayStartEnquiry()) {
         return;
     }
-    ServiceRequest request("reading", "enquire");
+    ServiceRequest request("reading", "enquire", signIn);
     request.add("spread", static_cast<long long>(readingSpread->type))
         .add("reader", static_cast<long long>(readerID));
     send(request, &ReadingOrder::parseSpreadEnquiryResponse, &ReadingOrder::purchaseReadingForSpreadAttempt,
@@ -342,7 +353,7 @@ void ReadingOrder::submitSpreadForReading() {
         return;
     }
     const UserSpread& spread = *readingSpread;
-    ServiceRequest request("reading", "spreadreading");
+    ServiceRequest request("reading", "spreadreading", signIn);
     request.add("spread", static_cast<long long>(spread.type))
         .add("cards", UserSpreads::cardsInCSVStringFormat(spread.cards))
         .add("deck", static_cast<long long>(spread.deck ? spread.deck->deckID : 0))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "service/AccountSignIn.h"
 #include "service/marketplace/ReadingPackage.h"
 #include "shop/MorvaneReadingObserver.h"
 
@@ -17,9 +18,10 @@ class UserSpread;
 // asked the question) or a drawn spread read by a chosen reader (enquired and submitted at once).
 // It keeps what it orders, its own enquiry's product id and its state; it retries transport
 // failures after 2, 4 and 6 s on the main run loop, says refusals and the "purchased" outcome in
-// alerts, and reports to the screen that placed it alone, held weakly. Screens that open later on
-// the same order may look on: they hear its state, never its answers. Made by the store manager;
-// kept alive by its screen and by its requests in flight. Main thread only.
+// alerts, and reports to the screen that placed it alone, held weakly. It is made for the account
+// signed in when it was enquired: once that account has gone it ends without a word. Screens that open later
+// on the same order may look on: they hear its state, never its answers. Made by the store manager; kept
+// alive by its screen and by its requests in flight. Main thread only.
 class ReadingOrder final : public std::enable_shared_from_this<ReadingOrder> {
   public:
     static constexpr int maximumRetries = 3;
@@ -59,6 +61,8 @@ class ReadingOrder final : public std::enable_shared_from_this<ReadingOrder> {
     // Sends the request; transport failures retry `attempt` after 2, 4 and 6 s, then run `givenUp`.
     void send(const ServiceRequest& request, Parse parse, Step attempt, Step givenUp);
     void changeReadingAssignmentStatus(ReadingAssignmentState state);
+    // The account the order was placed for is no longer signed in.
+    void signInEnded();
     std::shared_ptr<MorvaneReadingObserver> screen() const { return placedBy.lock(); }
     // No enquiry of this order is in flight and credentials are stored; without them it ends.
     bool mayStartEnquiry();
@@ -87,6 +91,8 @@ class ReadingOrder final : public std::enable_shared_from_this<ReadingOrder> {
     static bool deviceTokenKnown();
 
     std::weak_ptr<MorvaneReadingObserver> placedBy;
+    // Whom the order is for: the sign-in its enquiry was made for; every later step is made for it.
+    AccountSignIn signIn = AccountSignIn::current();
     std::vector<std::weak_ptr<MorvaneReadingObserver>> onlookers;
     ReadingAssignmentState assignmentState = ReadingAssignmentState::Idle;
     int networkFailRetrys = 0;

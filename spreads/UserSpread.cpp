@@ -12,6 +12,7 @@
 #include "spreads/TarotUserStats.h"
 #include "spreads/UserSpreads.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -61,6 +62,31 @@ std::shared_ptr<UserSpread> UserSpread::initWithSavedSpread(const std::shared_pt
         spread->readings = lookUp ? lookUp(*saved->readings) : std::vector<std::shared_ptr<TarotReading>>();
     }
     return spread;
+}
+
+bool UserSpread::isSameSpread(const UserSpread& other) const {
+    if (this == &other) {
+        return true;
+    }
+    return savedObject && other.savedObject && !savedObject->filename.empty() &&
+           savedObject->filename == other.savedObject->filename;
+}
+
+std::vector<std::shared_ptr<TarotReading>> UserSpread::knownReadings() const {
+    auto known = readings.value_or(std::vector<std::shared_ptr<TarotReading>>());
+    const auto record =
+        savedObject ? TarotSpreads::getInstance().findSpreadByFilename(savedObject->filename) : nullptr;
+    const auto& lookUp = SpreadStoreLinks::current().getSpreadReadings;
+    if (!record || !record->readings || record->readings->empty() || !lookUp) {
+        return known;
+    }
+    // The readings store hands out one object per reading, the same this spread was told of.
+    for (const auto& listed : lookUp(*record->readings)) {
+        if (std::find(known.begin(), known.end(), listed) == known.end()) {
+            known.push_back(listed);
+        }
+    }
+    return known;
 }
 
 std::vector<std::shared_ptr<TarotCard>>

@@ -36,6 +36,13 @@ class UserSpread final {
     std::optional<std::vector<std::shared_ptr<TarotReading>>> readings;
     std::shared_ptr<TarotSpread> savedObject; // the stored record; empty until saved
 
+    // Whether `other` is this spread: the same object, or the same saved spread opened again from
+    // another screen.
+    bool isSameSpread(const UserSpread& other) const;
+    // The readings ordered for this spread: those this object was told of, and those its saved
+    // record lists now, which an order placed from any screen showing the spread adds to.
+    std::vector<std::shared_ptr<TarotReading>> knownReadings() const;
+
     // The spread of a stored record (its reference is not copied).
     static std::shared_ptr<UserSpread> initWithSavedSpread(const std::shared_ptr<TarotSpread>& saved);
 

@@ -16,6 +16,7 @@
 #include "platform/services/NotificationScheduler.h"
 #include "readings/ClientAssignments.h"
 #include "readings/TarotReadings.h"
+#include "service/DeviceRegistration.h"
 #include "service/UserAccount.h"
 #include "spreads/TarotSpreads.h"
 #include "spreads/TarotUserStats.h"
@@ -42,6 +43,8 @@ bool eraseDeskDatabase() {
 
 bool eraseAccount() {
     UserAccount::deleteMorvaneUserAccount();
+    // While the push token is still stored: the device is unlinked from the account as at a logout.
+    DeviceRegistration::registerWithService();
     return !UserAccount::getMorvaneUserAccountEmailAddr() && !UserAccount::getMorvaneUserAccountPassword();
 }
 

@@ -193,6 +193,11 @@ void ViewController::runPresentation(const std::shared_ptr<ViewController>& cont
     });
 }
 
+void ViewController::dismissOwnPresentation(bool animated, std::function<void()> completion) {
+    if (auto presenter = presentingViewController())
+        presenter->dismissViewController(animated, std::move(completion));
+}
+
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
     UI_ASSERT_MAIN_THREAD();
     // A child of a presented container dismisses through its container.

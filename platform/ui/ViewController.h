@@ -81,6 +81,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     // Dismisses what this controller presents (with everything above it), or, when it presents
     // nothing, this controller itself.
     void dismissViewController(bool animated, std::function<void()> completion = {});
+    // Takes away the presentation this controller is in (it, or the container it is a child of),
+    // with anything still presented over it: what a screen that is done calls. Called on a
+    // controller that presents another, dismissViewController takes only that other away.
+    void dismissOwnPresentation(bool animated, std::function<void()> completion = {});
     std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
     std::shared_ptr<ViewController> presentingViewController() const;
     ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }

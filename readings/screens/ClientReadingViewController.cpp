@@ -625,6 +625,13 @@ void ClientReadingViewController::sendReadingResponse(unsigned action) {
                 screen->sending = false;
                 screen->failedToSubmit(action, failure);
             }
+        },
+        [weak] {
+            if (auto screen = weak.lock()) {
+                screen->sending = false;
+                ui::ProgressOverlay::hideAllOn(*screen, screen->HUD);
+                screen->loadControlButtons(false);
+            }
         });
 }
 

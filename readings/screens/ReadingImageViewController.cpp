@@ -20,7 +20,7 @@ void ReadingImageViewController::addSegue(ui::ViewController& screen, const std:
             ui::BarButtonSystemItem::Done,
             [weakViewer = std::weak_ptr<ReadingImageViewController>(viewer)](ui::BarButtonItem&) {
                 if (const auto shown = weakViewer.lock()) {
-                    shown->dismissViewController(true);
+                    shown->dismissOwnPresentation(true);
                 }
             }));
         auto navigation = std::make_shared<ui::NavigationController>(viewer);

@@ -264,6 +264,11 @@ void ReadingPhotoViewController::submitReadingPhoto() {
                 if (const auto self = weakSelf.lock()) {
                     self->failedToSubmit();
                 }
+            },
+            [weakSelf] {
+                if (const auto self = weakSelf.lock()) {
+                    self->stopAnimation();
+                }
             });
     ui::ProgressOverlay::showWaitingOn(*view(), "Submitting Photo", "Please wait");
 }
@@ -292,8 +297,8 @@ void ReadingPhotoViewController::closePopUpWindow() {
         navigation->popViewController(true);
         return;
     }
-    (navigation ? std::static_pointer_cast<ui::ViewController>(navigation) : shared_from_this())
-        ->dismissViewController(true);
+    // Never only the reading's pop-up that a push may have put over this screen.
+    dismissOwnPresentation(true);
 }
 
 void ReadingPhotoViewController::stopAnimation() {

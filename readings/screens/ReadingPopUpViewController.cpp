@@ -105,13 +105,13 @@ void ReadingPopUpViewController::enterPrePurchaseQuestion() {
 void ReadingPopUpViewController::saveClientNewReadingQuestion() {
     textBox->resignFirstResponder();
     reading->question = textBox->text();
-    dismissViewController(true);
+    dismissOwnPresentation(true);
 }
 
 void ReadingPopUpViewController::cancelClientNewReadingQuestion() {
     textBox->resignFirstResponder();
     questionCancelled = true;
-    dismissViewController(true);
+    dismissOwnPresentation(true);
 }
 
 ui::Rect ReadingPopUpViewController::chatFrame() {
@@ -146,7 +146,7 @@ void ReadingPopUpViewController::readingStateSubViewsNeeded() {
 }
 
 void ReadingPopUpViewController::closePopUpWindow() {
-    dismissViewController(true);
+    dismissOwnPresentation(true);
 }
 
 void ReadingPopUpViewController::openReplyView() {

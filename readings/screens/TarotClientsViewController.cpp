@@ -66,6 +66,12 @@ void TarotClientsViewController::uploadClientAssignments() {
                 if (auto screen = weak.lock()) {
                     screen->failedToConnect();
                 }
+            },
+            [weak] {
+                if (auto screen = weak.lock()) {
+                    screen->stopAnimation();
+                    screen->showEmptyHint();
+                }
             });
 }
 

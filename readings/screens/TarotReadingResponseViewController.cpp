@@ -113,6 +113,11 @@ void TarotReadingResponseViewController::submitClientReply(const std::string& te
                 if (const auto self = weakSelf.lock()) {
                     self->failedToSend(failure);
                 }
+            },
+            [weakSelf] {
+                if (const auto self = weakSelf.lock()) {
+                    self->stopAnimation();
+                }
             });
     textBox->resignFirstResponder();
     startAnimation("Submitting Response");

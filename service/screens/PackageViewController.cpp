@@ -277,6 +277,8 @@ void PackageViewController::readingAssignmentStateChanged(ReadingAssignmentState
         stopAnimation();
         break;
     default:
+        // Whichever screen placed it, an order under way is not offered again beneath its overlay.
+        offerOrder(false);
         showOrderStepUnderWay(state, "Preparing Your Reading");
         break;
     }

@@ -88,7 +88,7 @@ void ReadingOrderViewController::checkTypedCredentials(const ui::AlertView& logi
         if (!screen) {
             return;
         }
-        if (check == LoginCheck::Unreachable) {
+        if (check == LoginCheck::Unreachable || check == LoginCheck::Dropped) {
             screen->stopAnimation();
             return;
         }

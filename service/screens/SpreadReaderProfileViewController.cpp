@@ -84,10 +84,10 @@ void SpreadReaderProfileViewController::viewDidLoad() {
 }
 
 bool SpreadReaderProfileViewController::isReaderAlreadyAssignToSpread() const {
-    if (!userSpread || !userSpread->readings || !profile) {
+    if (!userSpread || !profile) {
         return false;
     }
-    for (const auto& assigned : *userSpread->readings) {
+    for (const auto& assigned : userSpread->knownReadings()) {
         if (assigned && assigned->reader == profile->readerID) {
             return true;
         }
@@ -100,8 +100,12 @@ void SpreadReaderProfileViewController::showCurrentOrderDisplay() {
         showReaderUnavailable();
         return;
     }
-    if (order && order->isUnderWay()) {
-        showOrderDisplay(order->state());
+    // This screen's order, or one placed for the same spread from any screen that shows it.
+    const auto current = order && order->isUnderWay()
+                             ? order
+                             : MorvaneStoreManager::defaultStore().orderOf(userSpread, profile->readerID);
+    if (current) {
+        showOrderDisplay(current->state());
         return;
     }
     showOrderDisplay(isReaderAlreadyAssignToSpread() ? ReadingAssignmentState::Submitted
@@ -113,7 +117,7 @@ void SpreadReaderProfileViewController::showCurrentOrderDisplay() {
 void SpreadReaderProfileViewController::viewWillAppear(bool) {
     MorvaneStoreManager::defaultStore().readingObserver = asOrderScreen();
     if (profile) {
-        lookOnAt(MorvaneStoreManager::defaultStore().orderUnderWay(userSpread, profile->readerID));
+        lookOnAt(MorvaneStoreManager::defaultStore().orderOf(userSpread, profile->readerID));
     }
 }
 

@@ -128,7 +128,8 @@ void UserAccountCreationViewController::alertViewClickedButtonAtIndex(ui::AlertV
 void UserAccountCreationViewController::requestUserRegistration() {
     emailAddress = emailAddrTextField->text();
     password = passwordATextField->text();
-    ServiceRequest request("accounts", "register");
+    // The answer stores the new account's address: only while no one has signed in or out since.
+    ServiceRequest request("accounts", "register", AccountSignIn::current());
     request.add("firstname", firstnameTextField->text())
         .add("name", firstnameTextField->text() + " " + lastnameTextField->text())
         .add("username", emailAddress)
@@ -142,7 +143,8 @@ void UserAccountCreationViewController::requestUserRegistration() {
         [self, request](const foundation::Json& answer) {
             self->parseRegistrationResponse(answer, request.succeeded(answer));
         },
-        [self](const services::HttpError& error) { self->failedToConnectToServer(error.description); });
+        [self](const services::HttpError& error) { self->failedToConnectToServer(error.description); },
+        [self] { ui::ProgressOverlay::hideAllOn(*self, self->HUD); });
     ui::ProgressOverlay::showWaitingOn(*view(), HUD, "Registering", "Please wait");
     registered = true;
 }

@@ -224,6 +224,10 @@ void UserAccountDefaultScreenViewController::alertViewClickedButtonAtIndex(ui::A
         password.clear();
         credits = 0;
         UserAccount::deleteMorvaneUserAccount();
+        // Registered with no credentials, the device is linked to nobody: the signed-out account's
+        // reading notifications stop reaching it. Should this fail, the next launch's registration,
+        // which carries none either, unlinks it.
+        DeviceRegistration::registerWithService();
         reloadTable();
     }
 }
@@ -237,7 +241,8 @@ void UserAccountDefaultScreenViewController::requestCredits(const std::string& e
         [self, request](const foundation::Json& answer) {
             self->parseLoginResponse(answer, request.succeeded(answer));
         },
-        [self](const services::HttpError&) { self->failedToConnectForLogin(); });
+        [self](const services::HttpError&) { self->failedToConnectForLogin(); },
+        [self] { self->stopAnimation(); });
 }
 
 void UserAccountDefaultScreenViewController::parseLoginResponse(const foundation::Json& answer,
@@ -281,7 +286,8 @@ void UserAccountDefaultScreenViewController::syncSpreadReadingsWithWebsite() {
         [self, request](const foundation::Json& answer) {
             self->parseSyncResponse(answer, request.succeeded(answer));
         },
-        [self](const services::HttpError&) { self->failedToConnectForLogin(); });
+        [self](const services::HttpError&) { self->failedToConnectForLogin(); },
+        [self] { self->stopAnimation(); });
     startAnimation("Syncing", "Saving " + std::to_string(dictionaries.size()) +
                                   " spreads to your\naccount on the website");
 }

@@ -150,7 +150,8 @@ TEST_F(AccountScreensTest, ALoginLinksTheDeviceToTheAccount) {
          StandInService::demoClientEmail},
         {StandInService::demoReaderEmail, StandInService::demoReaderPassword,
          StandInService::demoReaderEmail},
-        {StandInService::demoClientEmail, "wrong", StandInService::demoReaderEmail},
+        // The reader logged out first, which unlinked the device.
+        {StandInService::demoClientEmail, "wrong", ""},
     };
     for (const auto& login : logins) {
         SCOPED_TRACE(std::string(login.email) + " " + login.password);
@@ -161,7 +162,66 @@ TEST_F(AccountScreensTest, ALoginLinksTheDeviceToTheAccount) {
         logInWithDialog(login.email, login.password);
         EXPECT_EQ(service.deviceAccount("0a0b"), login.linked);
     }
-    EXPECT_EQ(requests("register", "notifications").size(), 2u);
+    EXPECT_EQ(requests("register", "notifications").size(), 4u) << "two logins, two logouts";
+}
+
+// Logout unlinks the device at the service at once: the account's reading notifications no longer
+// reach it. The registration carries no credentials, as one at the next launch would.
+TEST_F(AccountScreensTest, LogoutUnlinksTheDevice) {
+    showAccountHome([] { UserDefaults::saveDeviceToken("\x0a\x0b"); });
+    logInWithDialog(StandInService::demoClientEmail, StandInService::demoClientPassword);
+    ASSERT_EQ(service.deviceAccount("0a0b"), StandInService::demoClientEmail);
+    ASSERT_TRUE(driver->tap("Logout")) << driver->lastError();
+    ASSERT_TRUE(driver->answerAlert("Logout"));
+    EXPECT_EQ(service.deviceAccount("0a0b"), "");
+    const auto sent = requests("register", "notifications");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(field(sent[1], "email"), "<absent>");
+    EXPECT_EQ(field(sent[1], "password"), "<absent>");
+}
+
+// A refresh of the client's balance is on its way when the client logs out on the account home,
+// or logs out and the reader logs in: its answer lands after that and changes nothing.
+TEST_F(AccountScreensTest, ARefreshLandingAfterLogoutOrAnotherLoginChangesNothing) {
+    for (const bool readerSignsIn : {false, true}) {
+        SCOPED_TRACE(readerSignsIn ? "the reader signs in" : "logout");
+        showAccountHome([this] { logInAsClient(); });
+        ASSERT_TRUE(driver->tap("Logout")) << driver->lastError();
+        MorvaneStoreManager::defaultStore().loginUserUpdateCreditBalance();
+        // Pressed in place: the refresh's answer waits on the main queue until the logout is done.
+        driver->alert()->pressButton(1);
+        if (readerSignsIn) {
+            UserAccount::setMorvaneUserAccountLogin(StandInService::demoReaderEmail,
+                                                    StandInService::demoReaderPassword, 900, "2,10");
+        }
+        runUntilIdle();
+        EXPECT_EQ(alertTitle(), "");
+        EXPECT_EQ(UserAccount::getMorvaneUserAccountEmailAddr(),
+                  readerSignsIn ? std::optional<std::string>(StandInService::demoReaderEmail) : std::nullopt);
+        EXPECT_EQ(UserAccount::getMorvaneUserCredits(), readerSignsIn ? 900 : 0);
+        EXPECT_EQ(UserAccount::isUserInGroup("10"), readerSignsIn);
+        if (!readerSignsIn) {
+            EXPECT_EQ(sections().front(), "Your Account: Create Account Forgot Password");
+        }
+        UserAccount::deleteMorvaneUserAccount();
+    }
+}
+
+// A registration answered after someone has signed in on the device stores nothing of it.
+TEST_F(AccountScreensTest, ARegistrationAnsweredAfterALoginStoresNothing) {
+    showAccountHome();
+    const auto form = openFilledRegistration("tarot-77");
+    ASSERT_TRUE(form);
+    form->submitButtonAction();
+    ASSERT_EQ(alertTitle(), "Terms & Conditions");
+    driver->alert()->pressButton(1);
+    UserAccount::setMorvaneUserAccountLogin(StandInService::demoReaderEmail,
+                                            StandInService::demoReaderPassword, 900, "2,10");
+    runUntilIdle();
+    EXPECT_EQ(requests("accounts", "register").size(), 1u);
+    EXPECT_EQ(UserAccount::getMorvaneUserAccountEmailAddr(), StandInService::demoReaderEmail);
+    EXPECT_EQ(alertTitle(), "");
+    EXPECT_FALSE(driver->find("Registering")) << "the form waits no more";
 }
 
 TEST_F(AccountScreensTest, NoConnectionShowsANoticeAndChangesNothing) {

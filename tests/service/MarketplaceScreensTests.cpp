@@ -15,6 +15,7 @@
 #include "readings/TarotReadings.h"
 #include "readings/screens/ReadingPhotoViewController.h"
 #include "readings/screens/ReadingPopUpViewController.h"
+#include "readings/screens/ReadingsStoryboard.h"
 #include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
 #include "service/marketplace/ReadingPackages.h"
@@ -39,6 +40,7 @@
 #include "service/screens/UserAccountDefaultScreenViewController.h"
 #include "service/screens/YouTubeVideoViewController.h"
 #include "shop/MorvaneStoreManager.h"
+#include "shop/ReadingOrder.h"
 #include "shop/StoreInventory.h"
 #include "shop/StoreItemDeck.h"
 #include "shop/screens/DeckInfoMasterViewController.h"
@@ -329,6 +331,36 @@ TEST_F(MarketplaceScreensTest, AnAvailabilityAnswerGoesOnlyToThePackageThatAsked
     ASSERT_NE(top(*navigation), asking);
     EXPECT_EQ(alertTitle(), "");
     EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000);
+}
+
+// A second screen of the package, opened on iPad while the first one's order waits to be sent
+// again, looks on at that order: its overlay, and no order offered beneath it.
+TEST_F(MarketplaceScreensTest, AScreenLookingOnAtAnOrderOffersNoOrderBeneathItsOverlay) {
+    auto navigation = showPackages(
+        [this] {
+            logInAsClient();
+            UserAccount::setMorvaneUserCredits(5000);
+        },
+        ui::DeviceKind::IPad);
+    service.addFault("packages", "enquire", {StandInFault::Kind::Refuse});
+    ASSERT_TRUE(driver->selectRow("packagesTable", 0, 0));
+    const auto first = std::dynamic_pointer_cast<PackageViewController>(top(*navigation));
+    ASSERT_TRUE(first);
+    first->purchaseAction();
+    runUntilIdle();
+    ASSERT_EQ(first->order->state(), ReadingAssignmentState::WaitingToRetry);
+    navigation->popViewController(false);
+    runUntilIdle();
+    ASSERT_TRUE(driver->selectRow("packagesTable", 0, 0));
+    runUntilIdle();
+    const auto second = std::dynamic_pointer_cast<PackageViewController>(top(*navigation));
+    ASSERT_TRUE(second && second != first);
+    EXPECT_TRUE(driver->findByText("Server busy. Please wait...")) << driver->screenText();
+    EXPECT_TRUE(second->purchaseButton->isHidden());
+    driver->advance(2);
+    runUntilIdle();
+    EXPECT_EQ(requests("packages", "enquire").size(), 2u) << "the first screen's order, sent again";
+    EXPECT_FALSE(second->purchaseButton->isHidden()) << "offered again once that order ends";
 }
 
 TEST_F(MarketplaceScreensTest, TheSortScreenChoosesOrderAndMedium) {
@@ -928,6 +960,42 @@ TEST_F(MarketplaceScreensTest, AProfileOpenedAgainShowsItsReadersOrderUnderWay) 
     EXPECT_EQ(requests("reading", "spreadreading").size(), 1u);
 }
 
+// The spread ordered from Isolde is opened again from the saved spreads (another object of the same
+// spread) while the order is under way: Isolde's profile shows that order, then the reader assigned,
+// and the spread is ordered and charged once.
+TEST_F(MarketplaceScreensTest, TheSameSpreadOpenedAgainShowsItsOrderAndIsOrderedOnce) {
+    const auto [readers, navigation] =
+        showSpreadReaders("7,21,40", [this](TarotSpreadReadersViewController& list) {
+            logInAsClient();
+            ASSERT_TRUE(list.userSpread->saveTofile());
+        });
+    std::shared_ptr<ui::ViewController> isolde;
+    ASSERT_NO_FATAL_FAILURE(orderFromIsoldeWithTheEnquiryLost(*navigation, isolde));
+    readers->userSpread = UserSpread::initWithSavedSpread(readers->userSpread->savedObject);
+    ASSERT_TRUE(driver->tap("Isolde Marrow"));
+    runUntilIdle();
+    const auto reopened =
+        std::dynamic_pointer_cast<SpreadReaderProfileViewController>(navigation->topViewController());
+    ASSERT_TRUE(reopened && reopened != isolde);
+    EXPECT_TRUE(reopened->HUD) << "the order's step shows";
+    driver->advance(2);
+    runUntilIdle();
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    EXPECT_EQ(reopened->requestButtonLabel->text(), "Reading Assigned");
+    navigation->popViewController(false);
+    runUntilIdle();
+    ASSERT_TRUE(driver->tap("Isolde Marrow"));
+    runUntilIdle();
+    const auto later =
+        std::dynamic_pointer_cast<SpreadReaderProfileViewController>(navigation->topViewController());
+    ASSERT_TRUE(later && later != reopened);
+    EXPECT_EQ(later->requestButtonLabel->text(), "Reading Assigned");
+    ASSERT_TRUE(driver->selectRow("spreadReaderTable", 0, 0));
+    EXPECT_EQ(alertTitle(), "") << "nothing more to order";
+    EXPECT_EQ(requests("reading", "spreadreading").size(), 1u);
+    EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000 - 600);
+}
+
 class PackageReaderPhotoTest : public MarketplaceScreensTest,
                                public ::testing::WithParamInterface<ui::DeviceKind> {};
 
@@ -1045,6 +1113,36 @@ TEST_P(PackagePhotoTest, APhotoSentByTheReadingsOwnRoadClosesTheOrdersPhotoScree
     const auto elsewhere = ReadingPhotoViewController::presentOnItsOwn(*sheet, packageScreen->reading);
     runUntilIdle();
     elsewhere->didFinishPickingPicture(services::Bitmap(600, 900));
+    ASSERT_TRUE(driver->tap("Submit")) << driver->screenText();
+    runUntilIdle();
+    ASSERT_EQ(requests("reading", "photo").size(), 1u);
+    EXPECT_FALSE(sheet->presentingViewController()) << "the order's photo screen is gone";
+    EXPECT_FALSE(driver->window().frontController()->presentingViewController()) << driver->screenText();
+}
+
+// A push opens the reading's pop-up over the order's photo screen, and the photo goes from the
+// pop-up: the order's photo screen, done, closes itself, and takes nothing else in its place.
+TEST_P(PackagePhotoTest, APhotoSentFromTheReadingsPopUpClosesTheOrdersPhotoScreen) {
+    const auto photo = orderPalmAndCards();
+    ASSERT_TRUE(photo) << driver->screenText();
+    const auto sheet = photo->navigationController();
+    ASSERT_TRUE(packageScreen && packageScreen->reading);
+    auto popUp = ReadingsStoryboard::instantiateReadingPopUp();
+    popUp->setReading(packageScreen->reading);
+    sheet->presentViewController(std::make_shared<ui::NavigationController>(popUp), false);
+    runUntilIdle();
+    // The pop-up's guide, the first time it shows.
+    if (const auto guide = driver->window().frontController();
+        std::dynamic_pointer_cast<HelpPopUpViewController>(guide)) {
+        guide->dismissViewController(false);
+        runUntilIdle();
+    }
+    ASSERT_TRUE(driver->tap("Photo")) << driver->screenText();
+    runUntilIdle();
+    const auto sent = std::dynamic_pointer_cast<ReadingPhotoViewController>(
+        popUp->navigationController()->topViewController());
+    ASSERT_TRUE(sent && sent != photo);
+    sent->didFinishPickingPicture(services::Bitmap(600, 900));
     ASSERT_TRUE(driver->tap("Submit")) << driver->screenText();
     runUntilIdle();
     ASSERT_EQ(requests("reading", "photo").size(), 1u);

@@ -1,9 +1,12 @@
 #include "app/Device.h"
 #include "app/UserDefaults.h"
+#include "platform/foundation/Log.h"
 #include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
 #include "tests/service/ServiceTestFixture.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,3 +117,87 @@ TEST_F(ServiceRequestTest, FieldsArriveUnchanged) {
 }
 
 } // namespace
+
+// The one place that keeps an answer to its account: whatever sends a request with the account's
+// credentials (a refresh, the sync, the readings, the desk, a login) hears nothing of it once the
+// account has logged out or another has signed in before it landed; a refresh that stores the same
+// credentials again ends nothing.
+TEST_F(ServiceRequestTest, AnAnswerLandingAfterItsAccountHasGoneIsDropped) {
+    show();
+    const struct {
+        const char* label;
+        std::function<void()> between;
+        bool dropped;
+    } cases[] = {
+        {"logout", [] { UserAccount::deleteMorvaneUserAccount(); }, true},
+        {"another sign-in",
+         [] {
+             UserAccount::deleteMorvaneUserAccount();
+             UserAccount::setMorvaneUserAccountLogin(StandInService::demoReaderEmail,
+                                                     StandInService::demoReaderPassword, 900, "2,10");
+         },
+         true},
+        {"a refused password", [] { UserAccount::setMorvaneUserAccountPassword(""); }, true},
+        {"the same login refreshed",
+         [] {
+             UserAccount::setMorvaneUserAccountLogin(StandInService::demoClientEmail,
+                                                     StandInService::demoClientPassword, 4000, "2");
+         },
+         false},
+    };
+    std::vector<std::string> logged;
+    foundation::Log::setSink([&logged](const std::string& line) { logged.push_back(line); });
+    for (const auto& [label, between, dropped] : cases) {
+        SCOPED_TRACE(label);
+        logInAsClient();
+        service.addFault("private", "sync", {StandInFault::Kind::Refuse});
+        int answers = 0;
+        int failures = 0;
+        int drops = 0;
+        ServiceRequest("private", "credits")
+            .send([&](const foundation::Json&) { ++answers; },
+                  [&](const services::HttpError&) { ++failures; }, [&] { ++drops; });
+        ServiceRequest("private", "sync")
+            .send([&](const foundation::Json&) { ++answers; },
+                  [&](const services::HttpError&) { ++failures; }, [&] { ++drops; });
+        // Typed credentials answer to the sign-in they were typed in.
+        ServiceRequest("private", "credits")
+            .setCredentials(StandInService::demoClientEmail, StandInService::demoClientPassword)
+            .send([&](const foundation::Json&) { ++answers; },
+                  [&](const services::HttpError&) { ++failures; }, [&] { ++drops; });
+        // Nothing lands before the main loop runs again.
+        between();
+        runUntilIdle();
+        EXPECT_EQ(drops, dropped ? 3 : 0);
+        EXPECT_EQ(answers, dropped ? 0 : 2);
+        EXPECT_EQ(failures, dropped ? 0 : 1);
+        UserAccount::deleteMorvaneUserAccount();
+    }
+    foundation::Log::setSink({});
+    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                            [](const std::string& line) {
+                                return line.find(
+                                           "is dropped: the account it was made for is no longer signed "
+                                           "in") != std::string::npos;
+                            }),
+              9);
+}
+
+// A step of something begun for one sign-in is not sent with the next one's credentials.
+TEST_F(ServiceRequestTest, ARequestMadeForAnEndedSignInIsNotSent) {
+    show();
+    logInAsClient();
+    const AccountSignIn client = AccountSignIn::current();
+    UserAccount::deleteMorvaneUserAccount();
+    UserAccount::setMorvaneUserAccountLogin(StandInService::demoReaderEmail,
+                                            StandInService::demoReaderPassword, 900, "2,10");
+    service.clearJournal();
+    bool dropped = false;
+    ServiceRequest("reading", "enquire", client)
+        .send([](const foundation::Json&) { ADD_FAILURE() << "answered"; },
+              [](const services::HttpError&) { ADD_FAILURE() << "failed"; }, [&dropped] { dropped = true; });
+    EXPECT_FALSE(dropped) << "told on the main queue, not within the call";
+    runUntilIdle();
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(requests("reading", "enquire").empty());
+}

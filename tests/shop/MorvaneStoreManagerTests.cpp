@@ -5,10 +5,13 @@
 #include "service/UserAccount.h"
 #include "shop/MorvaneStoreManager.h"
 #include "shop/ReadingOrder.h"
+#include "spreads/SpreadStoreLinks.h"
 #include "spreads/UserSpread.h"
 #include "tests/service/ServiceTestFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -239,8 +242,8 @@ TEST_F(MorvaneStoreManagerTest, EachOrderReportsToTheScreenThatPlacedItAlone) {
     const auto spread = drawnSpread();
     const auto spreadOrder = orderSpread(spread, 1, "");
     const auto packageOrder = store().checkAvailabilityForPackage(heartQuestions(), other);
-    EXPECT_EQ(store().orderUnderWay(spread, 1), spreadOrder);
-    EXPECT_FALSE(store().orderUnderWay(spread, 2)) << "another reader's order is not this one";
+    EXPECT_EQ(store().orderOf(spread, 1), spreadOrder);
+    EXPECT_FALSE(store().orderOf(spread, 2)) << "another reader's order is not this one";
     EXPECT_EQ(store().orderUnderWay(heartQuestions()), packageOrder);
     spreadOrder->addOnlooker(onlooker);
     spreadOrder->addOnlooker(onlooker);
@@ -252,7 +255,8 @@ TEST_F(MorvaneStoreManagerTest, EachOrderReportsToTheScreenThatPlacedItAlone) {
     EXPECT_EQ(other->availability, std::vector<bool>{true});
     EXPECT_EQ(onlooker->states, (std::vector<long>{6, 7})) << "heard once, from when it looked on";
     EXPECT_TRUE(onlooker->availability.empty() && onlooker->actions.empty());
-    EXPECT_FALSE(store().orderUnderWay(spread, 1)) << "a finished order is under way no more";
+    EXPECT_FALSE(spreadOrder->isUnderWay()) << "a finished order is under way no more";
+    EXPECT_EQ(store().orderOf(spread, 1), spreadOrder) << "but still the spread's order from that reader";
 }
 
 TEST_F(MorvaneStoreManagerTest, AnUnreachableServiceIsNotTakenForAWrongPassword) {
@@ -302,3 +306,120 @@ TEST_F(MorvaneStoreManagerTest, TheGuidePriceNeverDisturbsAnOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// What the keychain holds of the account: e-mail, password, credits and groups.
+std::vector<std::string> storedAccount() {
+    const auto groups = UserAccount::getMorvaneUserGroups();
+    std::string joined;
+    for (const auto& group : groups.value_or(std::set<std::string>{})) {
+        joined += (joined.empty() ? "" : ",") + group;
+    }
+    return {UserAccount::getMorvaneUserAccountEmailAddr().value_or("<none>"),
+            UserAccount::getMorvaneUserAccountPassword().value_or("<none>"),
+            std::to_string(UserAccount::getMorvaneUserCredits()), joined};
+}
+
+} // namespace
+
+// The client's request is on its way when the client logs out, or the reader signs in on the
+// device; its answer lands after that. Nothing of it is stored or shown, and an order ends there:
+// its submission never goes out with the reader's credentials.
+TEST_F(MorvaneStoreManagerTest, AnAnswerForAnAccountThatHasGoneChangesNothing) {
+    const struct {
+        const char* label;
+        std::function<void()> send;
+    } requestsHeld[] = {
+        {"a spread's order", [this] { orderSpread(drawnSpread(), 1, "Is it time?"); }},
+        {"a package's enquiry", [this] { enquire(); }},
+        {"a balance refresh", [this] { checkLogin(); }},
+    };
+    const struct {
+        const char* label;
+        std::function<void()> change;
+    } switches[] = {
+        {"logout", [] { UserAccount::deleteMorvaneUserAccount(); }},
+        {"the reader's sign-in",
+         [] {
+             UserAccount::deleteMorvaneUserAccount();
+             UserAccount::setMorvaneUserAccountLogin(StandInService::demoReaderEmail,
+                                                     StandInService::demoReaderPassword, 900, "2,10");
+         }},
+    };
+    for (const auto& held : requestsHeld) {
+        for (const auto& change : switches) {
+            SCOPED_TRACE(std::string(held.label) + " across " + change.label);
+            logInAsClient();
+            service.clearJournal();
+            observer->states.clear();
+            checks.clear();
+            held.send();
+            // The answer waits on the main queue until the loop runs again.
+            change.change();
+            const auto afterSwitch = storedAccount();
+            runUntilIdle();
+            EXPECT_EQ(storedAccount(), afterSwitch);
+            EXPECT_EQ(alertTitle(), "") << alertMessage();
+            EXPECT_TRUE(requests("reading", "spreadreading").empty());
+            EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000);
+            if (!observer->states.empty()) {
+                EXPECT_EQ(observer->states.back(), 0) << "the order ends";
+            }
+            EXPECT_TRUE(observer->availability.empty());
+            EXPECT_TRUE(checks.empty() || checks == std::vector<LoginCheck>{LoginCheck::Dropped});
+        }
+    }
+}
+
+// An order waiting to send again after a transport failure does not send again for the account
+// signed in meanwhile.
+TEST_F(MorvaneStoreManagerTest, AnOrderDoesNotRetryForTheNextAccount) {
+    service.addFault("reading", "enquire", {StandInFault::Kind::Refuse});
+    const auto order = orderSpread(drawnSpread(), 1, "");
+    runUntilIdle();
+    ASSERT_EQ(order->state(), ReadingAssignmentState::WaitingToRetry);
+    UserAccount::deleteMorvaneUserAccount();
+    UserAccount::setMorvaneUserAccountLogin(StandInService::demoReaderEmail,
+                                            StandInService::demoReaderPassword, 900, "2,10");
+    driver->advance(10);
+    runUntilIdle();
+    EXPECT_EQ(requests("reading", "enquire").size(), 1u) << "only the first, with the client's credentials";
+    EXPECT_EQ(order->state(), ReadingAssignmentState::Idle);
+    EXPECT_EQ(alertTitle(), "");
+    EXPECT_EQ(UserAccount::getMorvaneUserCredits(), 900);
+}
+
+// The spread drawn and saved, then opened again from the saved spreads: one spread. Its order from
+// a reader, under way or placed, is found from either, and ordered once.
+TEST_F(MorvaneStoreManagerTest, ASpreadIsOrderedOnceWhereverItIsShown) {
+    const SpreadStoreLinks before = SpreadStoreLinks::current();
+    SpreadStoreLinks links = before;
+    links.getSpreadReadings = [](const std::string& ids) {
+        return TarotReadings::getInstance().getSpreadReadings(ids);
+    };
+    SpreadStoreLinks::install(links);
+    const auto drawn = drawnSpread();
+    ASSERT_TRUE(drawn->saveTofile());
+    const auto order = orderSpread(drawn, 1, "Is it time?");
+    const auto reopened = UserSpread::initWithSavedSpread(drawn->savedObject);
+    ASSERT_TRUE(reopened);
+    ASSERT_NE(reopened, drawn);
+    EXPECT_EQ(store().orderOf(reopened, 1), order) << "under way";
+    const auto other = std::make_shared<RecordingObserver>();
+    EXPECT_EQ(store().purchaseReadingForSpread(reopened, 1, "Again?", other), order);
+    runUntilIdle();
+    EXPECT_EQ(requests("reading", "enquire").size(), 1u);
+    EXPECT_EQ(requests("reading", "spreadreading").size(), 1u);
+    EXPECT_EQ(service.credits(StandInService::demoClientEmail), 5000 - 600) << "charged once";
+    EXPECT_EQ(other->states, (std::vector<long>{6, 7})) << "the second screen looks on";
+    EXPECT_EQ(store().orderOf(reopened, 1), order) << "placed";
+
+    // Opened once more after the order is gone, the saved spread still knows its reader.
+    const auto later = UserSpread::initWithSavedSpread(drawn->savedObject);
+    const auto known = reopened->knownReadings();
+    ASSERT_EQ(known.size(), 1u);
+    EXPECT_EQ(known.front()->reader, 1u);
+    ASSERT_EQ(later->knownReadings().size(), 1u);
+    SpreadStoreLinks::install(before);
+}
