@@ -57,7 +57,9 @@ std::optional<std::string> apply(LaunchOptions& options, std::string_view name, 
         if (value.empty()) {
             return "--data needs a folder";
         }
-        options.data = value;
+        // Whole from here on: what is kept by path inside the container (the deck cache) is kept
+        // relative to its root, which a relative folder would never match.
+        options.data = std::filesystem::absolute(value).lexically_normal();
     } else if (name == "--port") {
         const auto port = CommandLine::parsePort(value);
         if (!port) {

@@ -8,6 +8,7 @@
 #include "platform/foundation/Preferences.h"
 #include "platform/services/NotificationScheduler.h"
 
+#include <algorithm>
 #include <mutex>
 
 using foundation::Date;
@@ -104,26 +105,49 @@ void LocalNotifications::setupForecastNotifications() {
     const unsigned reminderTime = UserDefaults::getDailyReminderTime();
     const Date now = Date::now();
 
+    // One rebuild at a time, from the schedule as the last one left it.
+    std::lock_guard lock(scheduleMutex());
+    // A notification whose time has passed is delivered at once, as the system delivers it; one an
+    // earlier rebuild gave the schedule came when it was due (or is about to) and is not given again.
+    const std::optional<Date> givenThrough = UserDefaults::getForecastNotificationsGivenThrough();
+    const auto pending = NotificationScheduler::shared().scheduledNotifications();
+    const auto givenBefore = [&](const LocalNotification& notification) {
+        const Date fireDate = *notification.fireDate;
+        const bool stillDue = std::ranges::any_of(pending, [&notification](const LocalNotification& entry) {
+            return entry.fireDate == notification.fireDate && entry.userInfo == notification.userInfo;
+        });
+        return fireDate <= now && givenThrough && fireDate <= *givenThrough && !stillDue;
+    };
+    std::optional<Date> latestGiven = givenThrough;
     std::vector<LocalNotification> schedule;
+    const auto give = [&](LocalNotification notification) {
+        const Date fireDate = *notification.fireDate;
+        if (givenBefore(notification)) {
+            return;
+        }
+        if (!latestGiven || fireDate > *latestGiven) {
+            latestGiven = fireDate;
+        }
+        schedule.push_back(std::move(notification));
+    };
     std::optional<Date> latest;
     for (const auto& record : records) {
         auto notification = forecastNotification(record, reminderTime);
         if (!notification) {
             continue;
         }
-        const Date fireDate = *notification->fireDate;
-        if (!latest || fireDate > *latest) {
-            latest = fireDate;
+        if (!latest || *notification->fireDate > *latest) {
+            latest = *notification->fireDate;
         }
-        if (fireDate > now) {
-            schedule.push_back(std::move(*notification));
-        }
+        give(std::move(*notification));
     }
     if (latest) {
-        schedule.push_back(reminderNotification(*latest, reminderTime));
+        give(reminderNotification(*latest, reminderTime));
+    }
+    if (latestGiven && latestGiven != givenThrough) {
+        UserDefaults::saveForecastNotificationsGivenThrough(*latestGiven);
     }
     // One write of the schedule, and none when it comes out as it was.
-    std::lock_guard lock(scheduleMutex());
     NotificationScheduler::shared().replaceSchedule(std::move(schedule));
 }
 

@@ -34,9 +34,8 @@ class LocalNotifications final {
     static void saveDailyForecastSetting(bool on);
 
     // Cancels the app's whole schedule and schedules one notification per record at the reminder
-    // time, then the weekly reminder an hour after the latest of them. A fire date that has
-    // already passed is not scheduled again (it was delivered when it came), but still counts
-    // when the reminder's day is chosen.
+    // time, then the weekly reminder an hour after the latest of them. One whose time has passed
+    // is delivered at once, unless an earlier rebuild gave it already (it came when it was due).
     static void setupForecastNotifications();
     // Replaces the weekly reminder with one on the date's day, an hour after the reminder time.
     static void setupForecastReminderNotification(foundation::Date date);

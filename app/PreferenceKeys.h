@@ -26,6 +26,8 @@ inline constexpr char kMorvanePassCode[] = "kMorvanePassCode";
 inline constexpr char kMorvaneDailyTarotCard[] = "kMorvaneDailyTarotCard";
 inline constexpr char kMorvaneDailyReminderTime[] = "kMorvaneDailyReminderTime";
 inline constexpr char kMorvaneLastDailyForecastDisplay[] = "kMorvaneLastDailyForecastDisplay";
+inline constexpr char kMorvaneForecastNotificationsGivenThrough[] =
+    "kMorvaneForecastNotificationsGivenThrough";
 inline constexpr char kMorvaneCarouselCardPicking[] = "kMorvaneCarouselCardPicking";
 inline constexpr char kMorvaneCarouselDeckView[] = "kMorvaneCarouselDeckView";
 inline constexpr char kMorvaneIntuitiveDeckSelection[] = "kMorvaneIntuitiveDeckSelection";

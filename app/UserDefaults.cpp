@@ -526,6 +526,12 @@ std::optional<Date> UserDefaults::getLastDailyForecastDisplayDate() {
 void UserDefaults::saveLastDailyForecastDisplayDate(Date date) {
     saveDate(kMorvaneLastDailyForecastDisplay, date);
 }
+std::optional<Date> UserDefaults::getForecastNotificationsGivenThrough() {
+    return local().dateForKey(kMorvaneForecastNotificationsGivenThrough);
+}
+void UserDefaults::saveForecastNotificationsGivenThrough(Date date) {
+    saveDate(kMorvaneForecastNotificationsGivenThrough, date);
+}
 
 bool UserDefaults::getCarouselCardPicking() {
     return boolSetting(kMorvaneCarouselCardPicking, false);

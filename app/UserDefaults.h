@@ -101,6 +101,9 @@ class UserDefaults final {
     static void saveDailyReminderTime(unsigned seconds);
     static std::optional<Date> getLastDailyForecastDisplayDate();
     static void saveLastDailyForecastDisplayDate(Date date);
+    // The latest fire date the forecast notifications have given the schedule.
+    static std::optional<Date> getForecastNotificationsGivenThrough();
+    static void saveForecastNotificationsGivenThrough(Date date);
 
     static bool getCarouselCardPicking();
     static void saveCarouselCardPicking(bool on);

@@ -11,6 +11,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 
 #include <algorithm>
@@ -148,6 +149,10 @@ bool isLetterOrDigit(wchar_t c) {
 std::optional<std::string> writePictureAndRow(const TarotDeck& deck, const std::string& stem,
                                               const std::string& extension, const std::string& bytes,
                                               const std::function<bool(const std::string&)>& insertRow) {
+    // The folder of a deck uninstalled meanwhile is not made again.
+    if (!FileManager::isDirectory(deck.directory)) {
+        return std::nullopt;
+    }
     std::string filename = stem + extension;
     for (int number = 2; FileManager::fileExists(deck.picturePath(filename)); ++number) {
         filename = stem + "-" + std::to_string(number) + extension;
@@ -587,10 +592,17 @@ bool TarotDecks::uninstallTarotDeck(const std::shared_ptr<TarotDeck>& deck) {
         Log::message(Log::format("ERROR: the deck in %s could not be removed", deck->directory.c_str()));
         return false;
     }
-    std::lock_guard guard(lock);
-    std::erase(installedDecks, deck);
-    std::erase(createdDecks, deck);
+    {
+        std::lock_guard guard(lock);
+        std::erase(installedDecks, deck);
+        std::erase(createdDecks, deck);
+    }
+    foundation::NotificationCenter::defaultCenter().post(deckUninstalledNotification, deck);
     return true;
+}
+
+bool TarotDecks::holdsDeck(const TarotDeck& deck) const {
+    return isRegisteredFolder(deck.directory);
 }
 
 std::optional<TarotCardBack> TarotDecks::saveNewCardBack(const std::string& jpegPicture,

@@ -30,6 +30,9 @@ class TarotDecksError : public std::runtime_error {
 class TarotDecks final {
   public:
     using DeckList = std::vector<std::shared_ptr<TarotDeck>>;
+    // Posted on the main thread once a deck's folder is gone, with the deck (a
+    // std::shared_ptr<TarotDeck>) as the object: a screen still about that deck closes.
+    static constexpr char deckUninstalledNotification[] = "TarotDeckUninstalled";
 
     // The process-wide registry, built synchronously on first use; throws TarotDecksError when the
     // built-in deck cannot be read (and builds again on the next call).
@@ -69,6 +72,9 @@ class TarotDecks final {
     // (false) any deck whose folder is not directly inside Documents/TarotDecks or
     // Documents/UserTarotDecks, and keeps a deck whose folder cannot be removed.
     bool uninstallTarotDeck(const std::shared_ptr<TarotDeck>& deck);
+    // Whether the registry still holds the deck, complete or not: a deck no longer held has no
+    // folder to write into.
+    bool holdsDeck(const TarotDeck& deck) const;
 
     // Reads one deck directory and keeps its first card back and table cloth as the defaults where
     // none is chosen yet; empty (and logged) when it has no readable database with its meta row and

@@ -45,8 +45,10 @@ fi
 
 app_arguments=()
 service_arguments=()
-# The stand-in's port is noted beside its database, so that it comes back on the same port and a
-# second copy started on its address (--service) finds it again after this copy restarts.
+# The stand-in's port is noted beside its database ("PORT PID", the stand-in that holds it), so that
+# it comes back on the same port and a second copy started on its address (--service) finds it
+# again after this copy restarts. Copies sharing a database share the note: while another copy's
+# stand-in holds the noted port, this copy takes any free one and leaves the note to that copy.
 port_file="${XDG_DATA_HOME:-$HOME/.local/share}/morvane-service/service.port"
 data="$(option_value --data "$@")"
 if [ -n "${DATA:-}" ]; then
@@ -64,7 +66,9 @@ service=""
 widget=""
 app=""
 watch=""
+stopping=""
 stop_all() {
+  stopping=1
   for process in "$app" "$widget" "$service" "$watch"; do
     [ -n "$process" ] && kill -TERM "$process" 2>/dev/null
   done
@@ -112,18 +116,29 @@ start_helper() {
   return 1
 }
 
+# Whether process $1 is a stand-in that is still running.
+is_stand_in() {
+  [[ "$1" =~ ^[0-9]+$ ]] && [ "$(cat "/proc/$1/comm" 2>/dev/null)" == morvane-service ]
+}
+
 if ! has_option --service "$@"; then
   echo "run: starting the stand-in web service"
-  last_port="$(cat "$port_file" 2>/dev/null)"
-  # The port it had, unless another program holds it now; then any free one.
-  if ! [[ "$last_port" =~ ^[0-9]+$ ]] ||
+  last_port="" last_holder=""
+  read -r last_port last_holder <"$port_file" 2>/dev/null
+  keeps_note=1
+  is_stand_in "$last_holder" && keeps_note=""
+  # The port it had, unless another copy's stand-in or another program holds it now; then any free one.
+  if [ -z "$keeps_note" ] || ! [[ "$last_port" =~ ^[0-9]+$ ]] ||
     ! start_helper "the stand-in web service" "$work/service" "Service: " \
       "$bin/morvane-service" --port "$last_port" "${service_arguments[@]}" 2>/dev/null; then
     start_helper "the stand-in web service" "$work/service" "Service: " \
       "$bin/morvane-service" --port 0 "${service_arguments[@]}" || exit 1
   fi
   service=$started
-  mkdir -p "$(dirname "$port_file")" && printf '%s\n' "$address" | sed -E 's|.*:([0-9]+)/?$|\1|' >"$port_file"
+  if [ -n "$keeps_note" ]; then
+    port="$(printf '%s\n' "$address" | sed -E 's|.*:([0-9]+)/?$|\1|')"
+    mkdir -p "$(dirname "$port_file")" && printf '%s %s\n' "$port" "$service" >"$port_file"
+  fi
   app_arguments+=(--service "$address")
   echo "Web service (local stand-in): $address"
 fi
@@ -148,6 +163,7 @@ echo "run: starting the app"
 app=$!
 wait "$app"
 status=$?
-# A signal interrupts the first wait; the app is then on its way out.
-kill -0 "$app" 2>/dev/null && wait "$app"
+# A signal interrupts the first wait; the app is then on its way out, and how it ends is how this
+# script ends: stopped as asked, not failed.
+[ -n "$stopping" ] && [ "$status" -gt 128 ] && { wait "$app"; status=$?; }
 exit "$status"

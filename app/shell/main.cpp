@@ -164,8 +164,6 @@ int main(int argc, char** argv) {
         relaunch = asked;
         foundation::RunLoop::main().stop();
     });
-    std::cout << "Device page: " << server.pageAddress() << std::endl;
-
     // Delivery starts before the launch, so what came due while the app was not running waits as
     // banners, and the launch's rebuild of the schedule finds it delivered.
     auto& notifications = services::NotificationScheduler::shared();
@@ -176,6 +174,8 @@ int main(int argc, char** argv) {
         std::cerr << "morvane: cannot start: " << error.what() << "\n";
         return 1;
     }
+    // Last of what the start prints, the launch's own notes included: the address is what to open.
+    std::cout << "Device page: " << server.pageAddress() << std::endl;
     foundation::RunLoop::main().run();
     server.stop();
     notifications.stop();

@@ -164,7 +164,7 @@ std::vector<LocalNotification>::iterator NotificationScheduler::findLocked(const
     });
 }
 
-// The notification as the schedule keeps it: with a fire date still to come and an identifier;
+// The notification as the schedule keeps it: with a fire date and an identifier;
 // none, with the reason, for one that is never to be delivered.
 std::optional<LocalNotification> NotificationScheduler::prepared(LocalNotification notification,
                                                                  ScheduleResult& result) {
@@ -173,13 +173,10 @@ std::optional<LocalNotification> NotificationScheduler::prepared(LocalNotificati
         result = ScheduleResult::SkippedNoFireDate;
         return std::nullopt;
     }
+    // One that does not repeat is delivered at once when its time has passed; a weekly one comes
+    // next at its time of the week.
     Date now = Date::now();
-    if (*notification.fireDate < now) {
-        if (notification.repeat == NotificationRepeat::None) {
-            Log::message("NotificationScheduler: skipped a notification whose fire date has passed");
-            result = ScheduleResult::SkippedPastFireDate;
-            return std::nullopt;
-        }
+    if (*notification.fireDate < now && notification.repeat == NotificationRepeat::Weekly) {
         notification.fireDate = nextWeeklyDate(*notification.fireDate, now);
     }
     if (notification.identifier.empty()) {

@@ -13,7 +13,7 @@
 
 namespace services {
 
-enum class ScheduleResult { Scheduled, SkippedPastFireDate, SkippedNoFireDate };
+enum class ScheduleResult { Scheduled, SkippedNoFireDate };
 
 // The local notification schedule of the app, kept in one JSON file in the container's Library
 // (written whole on every change) so it lasts across runs. Once started, it delivers each
@@ -21,8 +21,8 @@ enum class ScheduleResult { Scheduled, SkippedPastFireDate, SkippedNoFireDate };
 // when one is set, else to the running application (which hands it to its delegate in front, or
 // keeps it as a banner for the device page otherwise); then the observers of
 // didDeliverNotification hear it. Notifications that came due while the app was not running are
-// delivered once, at start. A notification that does not repeat is never scheduled for a moment
-// already past; a weekly one moves on to its next week.
+// delivered once, at start. A notification that does not repeat scheduled for a moment already
+// past is delivered at once; a weekly one moves on to its next week.
 // Any thread may schedule, list and cancel; delivery and the handler run on the main thread.
 class NotificationScheduler {
   public:

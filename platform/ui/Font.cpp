@@ -259,16 +259,17 @@ std::vector<std::string> Font::wrap(const std::string& text, double width, LineB
     std::vector<std::string> lines;
     std::string_view rest(text);
     while (!rest.empty()) {
-        const auto end = rest.find('\n');
+        // A line ends at "\n", "\r\n" or a lone "\r", as texts written elsewhere end them.
+        const auto end = rest.find_first_of("\r\n");
         std::string_view paragraph = rest.substr(0, end);
-        if (!paragraph.empty() && paragraph.back() == '\r')
-            paragraph.remove_suffix(1);
         if (width <= 0)
             lines.emplace_back(withoutTrailingSpaces(paragraph));
         else
             wrapParagraph(paragraph, glyphsOf(paragraph, weight(), size_), width,
                           mode != LineBreakMode::CharWrap, lines);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (end == std::string_view::npos)
+            break;
+        rest = rest.substr(rest.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1);
     }
     return lines;
 }

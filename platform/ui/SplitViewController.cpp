@@ -2,11 +2,33 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
+
+namespace {
+
+// What every screen of a pane allows: each screen of its navigation stack, or the pane itself.
+unsigned paneOrientations(const ViewController& pane) {
+    unsigned mask = pane.supportedInterfaceOrientations();
+    if (const auto* navigation = dynamic_cast<const NavigationController*>(&pane))
+        for (const auto& screen : navigation->viewControllers())
+            mask &= screen->supportedInterfaceOrientations();
+    return mask;
+}
+
+// The screen at the root of a pane: the one whose bar lies under every other of its stack.
+std::shared_ptr<ViewController> paneRoot(const std::shared_ptr<ViewController>& pane) {
+    const auto* navigation = dynamic_cast<const NavigationController*>(pane.get());
+    if (!navigation)
+        return pane;
+    return navigation->viewControllers().empty() ? nullptr : navigation->viewControllers().front();
+}
+
+} // namespace
 
 SplitViewController::SplitViewController(std::shared_ptr<ViewController> master,
                                          std::shared_ptr<ViewController> detail) {
@@ -36,9 +58,17 @@ void SplitViewController::loadView() {
             container->addSubview(c->view());
 }
 
+unsigned SplitViewController::supportedInterfaceOrientations() const {
+    unsigned mask = ViewController::supportedInterfaceOrientations();
+    for (const auto& pane : {master_, detail_})
+        if (pane)
+            mask &= paneOrientations(*pane);
+    return mask;
+}
+
 std::vector<std::shared_ptr<ViewController>> SplitViewController::childrenForAppearance() const {
     std::vector<std::shared_ptr<ViewController>> shown;
-    if (master_ && isLandscape(Screen::main().orientation()))
+    if (master_ && (isLandscape(Screen::main().orientation()) || masterRevealed_))
         shown.push_back(master_);
     if (detail_)
         shown.push_back(detail_);
@@ -48,13 +78,91 @@ std::vector<std::shared_ptr<ViewController>> SplitViewController::childrenForApp
 void SplitViewController::layoutChildren() {
     Rect area = view()->bounds();
     bool sideBySide = isLandscape(Screen::main().orientation());
+    if (sideBySide)
+        masterRevealed_ = false;
     double detailX = sideBySide ? masterWidth + dividerWidth : 0;
-    if (master_) {
-        master_->view()->setHidden(!sideBySide);
-        master_->layoutView({0, 0, masterWidth, area.height()});
-    }
     if (detail_)
         detail_->layoutView({detailX, 0, area.width() - detailX, area.height()});
+    if (master_) {
+        master_->view()->setHidden(!sideBySide && !masterRevealed_);
+        master_->layoutView({0, 0, masterWidth, area.height()});
+    }
+    placeMasterBackdrop(area);
+    placeMasterButton(sideBySide);
+}
+
+// Over the detail while the master lies over it: a tap there takes the master away.
+void SplitViewController::placeMasterBackdrop(const Rect& area) {
+    if (!masterRevealed_) {
+        if (masterBackdrop_)
+            masterBackdrop_->removeFromSuperview();
+        return;
+    }
+    if (!masterBackdrop_) {
+        masterBackdrop_ = std::make_shared<View>();
+        masterBackdrop_->setName("masterBackdrop");
+        masterBackdrop_->setBackgroundColor(Color::blackColor().withAlpha(0.2));
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        masterBackdrop_->addGestureRecognizer(
+            GestureRecognizer::make(GestureKind::Tap, [weak](GestureRecognizer&) {
+                if (auto split = std::static_pointer_cast<SplitViewController>(weak.lock()))
+                    split->revealMaster(false);
+            }));
+    }
+    masterBackdrop_->setFrame(area);
+    view()->addSubview(masterBackdrop_);
+    view()->bringSubviewToFront(*master_->view());
+}
+
+void SplitViewController::revealMaster(bool revealed) {
+    if (revealed == masterRevealed_ || !master_ || (revealed && isLandscape(Screen::main().orientation())))
+        return;
+    masterRevealed_ = revealed;
+    if (!isViewLoaded())
+        return;
+    // A master shown side by side before the interface turned upright has not disappeared since.
+    const bool turns = isVisible() && master_->isVisible() != revealed;
+    if (turns)
+        master_->beginAppearanceTransition(revealed, false);
+    layoutChildren();
+    if (turns)
+        master_->endAppearanceTransition();
+}
+
+std::shared_ptr<NavigationItem> SplitViewController::detailRootItem() const {
+    if (!dynamic_cast<const NavigationController*>(detail_.get()))
+        return nullptr; // a pane without a bar of its own has no place for the button
+    const auto root = paneRoot(detail_);
+    return root ? root->navigationItem() : nullptr;
+}
+
+// Upright, the master is out of sight: the detail's bar carries a button titled like the master
+// that lays it over the detail and takes it away again. The button takes no place a screen of the
+// detail set for itself, and leaves when the panes stand side by side again.
+void SplitViewController::placeMasterButton(bool sideBySide) {
+    const auto item = sideBySide ? nullptr : detailRootItem();
+    if (auto placed = masterButtonItem_.lock(); placed && placed != item) {
+        if (placed->leftBarButtonItem() == masterButton_)
+            placed->setLeftBarButtonItem(nullptr);
+        masterButtonItem_.reset();
+    }
+    if (!item || !master_ || (item->leftBarButtonItem() && item->leftBarButtonItem() != masterButton_))
+        return;
+    if (!masterButton_) {
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        masterButton_ =
+            std::make_shared<BarButtonItem>("", BarButtonItemStyle::Plain, [weak](BarButtonItem&) {
+                if (auto split = std::static_pointer_cast<SplitViewController>(weak.lock()))
+                    split->revealMaster(!split->isMasterRevealed());
+            });
+    }
+    const auto root = paneRoot(master_);
+    const std::string title = root ? root->navigationItem()->title() : std::string();
+    if (masterButton_->title() != (title.empty() ? "Menu" : title))
+        masterButton_->setTitle(title.empty() ? "Menu" : title);
+    if (item->leftBarButtonItem() != masterButton_)
+        item->setLeftBarButtonItem(masterButton_);
+    masterButtonItem_ = item;
 }
 
 void SplitViewController::install(std::shared_ptr<ViewController>& slot,
@@ -100,6 +208,7 @@ void SplitViewController::setViewControllers(std::shared_ptr<ViewController> mas
 }
 
 void SplitViewController::showDetailViewController(const std::shared_ptr<ViewController>& detail) {
+    revealMaster(false);
     install(detail_, detail);
 }
 

@@ -115,6 +115,14 @@ std::shared_ptr<NavigationController> ViewController::navigationController() con
     return nullptr;
 }
 
+bool ViewController::isCoveredInItsStack() const {
+    const auto navigation = navigationController();
+    if (!navigation || navigation->topViewController().get() == this)
+        return false;
+    return std::ranges::any_of(navigation->viewControllers(),
+                               [this](const auto& screen) { return screen.get() == this; });
+}
+
 std::shared_ptr<SplitViewController> ViewController::splitViewController() const {
     for (auto c = parent_; c; c = c->parent_)
         if (auto split = dynamic_cast<SplitViewController*>(c))

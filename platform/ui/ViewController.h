@@ -111,6 +111,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     std::vector<std::shared_ptr<ViewController>> visibleChildViewControllers() const {
         return childrenForAppearance();
     }
+    // Whether a screen pushed on this one's navigation stack covers it: it stays in its column,
+    // under that screen, while a screen that leaves its stack is not covered but gone.
+    bool isCoveredInItsStack() const;
 
     // Appearance transitions, driven by the window and the containers.
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };

@@ -8,6 +8,7 @@
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SplitViewController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewEncoder.h"
@@ -298,6 +299,10 @@ void Window::updateOrientation() {
     auto decider = shownControllers().front();
     OrientationRule rule;
     narrow(rule, *decider);
+    // A split view under it still has its say: what it presents leaves it as it must lie.
+    for (auto below = root_; below && below != decider; below = below->presentedViewController())
+        if (dynamic_cast<const SplitViewController*>(below.get()))
+            rule.mask &= below->supportedInterfaceOrientations();
     if (rule.mask == 0)
         return; // a container and its screen contradict each other: leave the interface as it is
     InterfaceOrientation current = Screen::main().orientation();

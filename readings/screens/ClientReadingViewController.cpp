@@ -331,7 +331,7 @@ void ClientReadingViewController::viewDidAppear(bool) {
 }
 
 void ClientReadingViewController::viewWillDisappear(bool) {
-    pane.stop();
+    pane.stop(*this);
     ui::ProgressOverlay::hideAllOn(*this, HUD);
 }
 

@@ -3,11 +3,13 @@
 #include "app/OpenEditors.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
+#include "decks/TarotDecks.h"
 #include "decks/UserDecks.h"
 #include "platform/ui/TextView.h"
 #include "shop/editor/DeckEditorScreens.h"
 
 void CardGuideEditorViewController::viewDidLoad() {
+    deckGone = DeckEditorScreens::closeWhenUninstalled(*this, deck);
     setTitle(editCard ? editCard->name : "Card Guide");
     view()->setBackgroundColor(ui::Color::whiteColor());
     textBox = std::make_shared<ui::TextView>(view()->bounds().insetBy(8, 8));
@@ -58,7 +60,9 @@ void CardGuideEditorViewController::viewWillDisappear(bool animated) {
 }
 
 void CardGuideEditorViewController::saveGuide() {
-    if (!editCard || !deck || UserDecks::updateCardGuideText(textBox->text(), *editCard, *deck)) {
+    // A deck uninstalled meanwhile has no database left to keep the text.
+    if (!editCard || !deck || !TarotDecks::getInstance().holdsDeck(*deck) ||
+        UserDecks::updateCardGuideText(textBox->text(), *editCard, *deck)) {
         return;
     }
     DeckEditorScreens::tell("Guide Not Saved", "The card's guide text could not be written.");

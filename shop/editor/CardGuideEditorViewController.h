@@ -42,4 +42,5 @@ class CardGuideEditorViewController : public ui::ViewController,
 
     foundation::ObserverToken keyboardShown;
     foundation::ObserverToken appLeaving;
+    foundation::ObserverToken deckGone;
 };

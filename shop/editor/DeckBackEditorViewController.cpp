@@ -13,6 +13,7 @@
 #include "shop/editor/DeckEditorScreens.h"
 
 void DeckBackEditorViewController::viewDidLoad() {
+    deckGone = DeckEditorScreens::closeWhenUninstalled(*this, userDeck);
     ui::View& root = *view();
     root.setBackgroundColor(ui::Color::whiteColor());
     const double left = (root.bounds().width() - 200) / 2;

@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
+#include "shop/editor/DeckEditorScreens.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr double pictureHeight = 320;
 } // namespace
 
 void DeckCardEditorViewController::viewDidLoad() {
+    deckGone = DeckEditorScreens::closeWhenUninstalled(*this, userDeck);
     // A name typed without Return is kept when the app goes away too.
     appLeaving = OpenEditors::onSaveRequest(*this, &DeckCardEditorViewController::cardNameEditComplete);
     ui::View& root = *view();
@@ -127,14 +129,14 @@ void DeckCardEditorViewController::saveButtonPressed() {
     }
     endCropping();
     auto file = card ? card->picturePath() : std::filesystem::path{};
-    if (file.empty()) {
+    if (file.empty() || !userDeck) {
         showPicture();
         return;
     }
     // The old picture stays under a spinner until the new one is written.
     savingIndicator->startAnimating();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    writePicture(std::move(*crop), file,
+    writePicture(std::move(*crop), *userDeck, file,
                  [weak, deck = userDeck, shown = card](std::shared_ptr<ui::Image> picture) {
                      if (picture) {
                          TarotDecks::getInstance().userDeckUpdated(deck);

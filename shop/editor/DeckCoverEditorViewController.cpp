@@ -8,8 +8,10 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "shop/editor/DeckEditorScreens.h"
 
 void DeckCoverEditorViewController::viewDidLoad() {
+    deckGone = DeckEditorScreens::closeWhenUninstalled(*this, userDeck);
     foundation::Analytics::shared().screen("Deck Cover Editor");
     setTitle("Deck Cover");
     ui::View& root = *view();
@@ -61,7 +63,7 @@ void DeckCoverEditorViewController::saveButtonPressed() {
         return;
     }
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    writePicture(std::move(*crop), file, [weak](std::shared_ptr<ui::Image> picture) {
+    writePicture(std::move(*crop), *userDeck, file, [weak](std::shared_ptr<ui::Image> picture) {
         if (!picture) {
             return;
         }

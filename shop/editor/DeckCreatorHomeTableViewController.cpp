@@ -5,6 +5,7 @@
 #include "decks/TarotDecks.h"
 #include "decks/UserDecks.h"
 #include "decks/browser/DeckDetailViewController.h"
+#include "decks/browser/SuiteDetailViewController.h"
 #include "platform/foundation/Analytics.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PaneHeading.h"
@@ -56,13 +57,27 @@ void DeckCreatorHomeTableViewController::deleteItem(std::size_t index) {
     clearPaneOf(*deck);
 }
 
+namespace {
+
+// Whether the pane shows the deck's page or one of its suites.
+bool showsDeck(const std::shared_ptr<ui::ViewController>& pane, const TarotDeck& deck) {
+    std::shared_ptr<TarotDeck> shown;
+    if (const auto page = std::dynamic_pointer_cast<DeckDetailViewController>(pane)) {
+        shown = page->deck;
+    } else if (const auto suite = std::dynamic_pointer_cast<SuiteDetailViewController>(pane)) {
+        shown = suite->deck;
+    }
+    return shown && shown->directory == deck.directory;
+}
+
+} // namespace
+
 // On iPad the pane beside the list may still show the deck just deleted, with buttons that lead
-// nowhere now: it gives way to a word on what the list is for.
+// nowhere now, or lie empty where an editor of that deck closed: it gives way to a word on what the
+// list is for.
 void DeckCreatorHomeTableViewController::clearPaneOf(const TarotDeck& deleted) {
     const auto split = splitViewController();
-    const auto pane =
-        split ? std::dynamic_pointer_cast<DeckDetailViewController>(split->detailViewController()) : nullptr;
-    if (!pane || !pane->deck || pane->deck->deckID != deleted.deckID) {
+    if (!split || (split->detailViewController() && !showsDeck(split->detailViewController(), deleted))) {
         return;
     }
     // The hint says what the list beside it offers now: decks left or not, its add row shown or not.

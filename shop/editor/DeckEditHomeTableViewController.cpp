@@ -146,9 +146,7 @@ void DeckEditHomeTableViewController::viewWillAppear(bool animated) {
         return;
     }
     if (DeckBrowserScreens::isPad()) {
-        if (!editingDeckCover) {
-            performSegue(toDeckPane, userDeck);
-        }
+        showDeckPane();
         observeDeckPane();
     }
     showRightButton();
@@ -430,6 +428,16 @@ void DeckEditHomeTableViewController::alertViewDidDismissWithButtonIndex(ui::Ale
     navigationItem()->setRightBarButtonItem(nullptr);
     tell("Deck Completed", std::to_string(added) + " card images were added to this deck");
     tableView->reloadData();
+    // The pane shows the deck with the pictures it now has, here and once back at the list.
+    if (DeckBrowserScreens::isPad()) {
+        showDeckPane();
+    }
+}
+
+void DeckEditHomeTableViewController::showDeckPane() {
+    if (!editingDeckCover) {
+        performSegue(toDeckPane, userDeck);
+    }
 }
 
 void DeckEditHomeTableViewController::initiateUploadToDropBox() {

@@ -78,6 +78,7 @@ class DeckEditHomeTableViewController : public ui::ViewController,
 
   private:
     void observeDeckPane();
+    void showDeckPane();
     void showRightButton();
     void askForDetail(const std::string& title, const std::string& message, const std::string& current,
                       void (DeckEditHomeTableViewController::*store)(const std::string&));

@@ -1,8 +1,13 @@
 #include "shop/editor/DeckEditorScreens.h"
 
+#include "decks/TarotDeck.h"
+#include "decks/TarotDecks.h"
 #include "decks/browser/DeckBrowserScreens.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SplitViewController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
@@ -57,6 +62,45 @@ void tell(const std::string& title, const std::string& message) {
     std::make_shared<ui::AlertView>(title, message, std::weak_ptr<ui::AlertViewDelegate>{}, "OK",
                                     std::vector<std::string>{})
         ->show();
+}
+
+namespace {
+
+void close(ui::ViewController& screen) {
+    const auto navigation = screen.navigationController();
+    if (navigation) {
+        const auto& stack = navigation->viewControllers();
+        const auto at = std::ranges::find_if(stack, [&screen](const auto& c) { return c.get() == &screen; });
+        if (at != stack.end() && at != stack.begin()) {
+            navigation->popToViewController(**(at - 1), true);
+            return;
+        }
+    }
+    const auto split = screen.splitViewController();
+    const std::shared_ptr<ui::ViewController> pane =
+        navigation ? std::shared_ptr<ui::ViewController>(navigation) : screen.shared_from_this();
+    if (split && split->detailViewController() == pane) {
+        split->showDetailViewController(nullptr);
+    }
+}
+
+} // namespace
+
+foundation::ObserverToken closeWhenUninstalled(ui::ViewController& screen,
+                                               const std::shared_ptr<TarotDeck>& deck) {
+    if (!deck) {
+        return {};
+    }
+    std::weak_ptr<ui::ViewController> weak = screen.weak_from_this();
+    return foundation::NotificationCenter::defaultCenter().addObserver(
+        TarotDecks::deckUninstalledNotification,
+        [weak, folder = deck->directory](const foundation::Notification& notification) {
+            const auto* gone = std::any_cast<std::shared_ptr<TarotDeck>>(&notification.object);
+            auto shown = weak.lock();
+            if (shown && gone && *gone && (*gone)->directory == folder) {
+                close(*shown);
+            }
+        });
 }
 
 } // namespace DeckEditorScreens

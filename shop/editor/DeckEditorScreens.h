@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -9,13 +10,15 @@
 #include <memory>
 #include <string>
 
+class TarotDeck;
 namespace ui {
 class TextField;
 class View;
+class ViewController;
 } // namespace ui
 
 // What the deck editor's screens share: their table cells, kept per position, the name fields of
-// the deck and suite editors, and the plain message alert.
+// the deck and suite editors, the plain message alert, and closing a screen whose deck is gone.
 namespace DeckEditorScreens {
 
 // A grouped table named `name` filling `view`, with its data source and delegate.
@@ -36,5 +39,10 @@ std::shared_ptr<ui::TextField> nameField(const std::string& name);
 void leadOn(ui::TableViewCell& cell, const std::string& title, bool centred);
 // An alert with the title, the message and "OK", telling nobody when it closes.
 void tell(const std::string& title, const std::string& message);
+// Keeps `screen` only as long as `deck` is installed: once the deck is gone the screen leaves its
+// navigation stack (with whatever lies over it), or, filling the detail pane, leaves the pane empty
+// for the list beside it to fill. Observes until the token goes.
+foundation::ObserverToken closeWhenUninstalled(ui::ViewController& screen,
+                                               const std::shared_ptr<TarotDeck>& deck);
 
 } // namespace DeckEditorScreens

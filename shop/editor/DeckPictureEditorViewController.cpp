@@ -1,7 +1,9 @@
 #include "shop/editor/DeckPictureEditorViewController.h"
 
+#include "decks/TarotDecks.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/services/DropboxSession.h"
 #include "platform/services/ImageCodec.h"
 #include "platform/services/ImageCropperView.h"
@@ -143,8 +145,9 @@ void DeckPictureEditorViewController::endCropping() {
 
 namespace {
 
-// Whether a picture was ever given to the queue: a stop that finds none starts no queue to wait on.
-std::atomic<bool> picturesWritten{false};
+// Pictures given to the queue to be written and not written yet: only they hold the stop up. A
+// cut-out waits for a Save and is dropped at the stop, like all work whose result nobody has kept.
+std::atomic<int> picturesBeingWritten{0};
 // Full quality: the pictures are the user's own artwork, cropped once.
 constexpr int pictureQuality = 100;
 
@@ -155,12 +158,20 @@ foundation::DispatchQueue& DeckPictureEditorViewController::pictureQueue() {
     return queue;
 }
 
-void DeckPictureEditorViewController::writePicture(services::ImageCrop crop, std::filesystem::path file,
+void DeckPictureEditorViewController::writePicture(services::ImageCrop crop, const TarotDeck& deck,
+                                                   std::filesystem::path file,
                                                    std::function<void(std::shared_ptr<ui::Image>)> done) {
-    picturesWritten = true;
+    // A write would make the folder of a deleted deck again, which every launch then fails to read.
+    if (!TarotDecks::getInstance().holdsDeck(deck)) {
+        done(nullptr);
+        return;
+    }
+    ++picturesBeingWritten;
     pictureQueue().async([crop = std::move(crop), file = std::move(file), done = std::move(done)] {
         const bool written =
+            foundation::FileManager::isDirectory(file.parent_path()) &&
             services::ImageCodec::writeFile(file, crop.take(), services::ImageFormat::JPEG, pictureQuality);
+        --picturesBeingWritten;
         auto picture = written ? ui::Image::fromFile(file) : nullptr;
         foundation::DispatchQueue::main([done, picture = std::move(picture)] { done(picture); });
     });
@@ -185,16 +196,17 @@ std::optional<std::string> cutOut(const services::ImageCrop& crop, services::Ima
 void DeckPictureEditorViewController::cutOutPicture(services::ImageCrop crop, services::ImageFormat format,
                                                     std::optional<ui::Size> fitIn) {
     pictureBeingCut = true;
-    picturesWritten = true;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    pictureQueue().async([weak, crop = std::move(crop), format, fitIn] {
-        auto file = cutOut(crop, format, fitIn);
-        foundation::DispatchQueue::main([weak, file = std::move(file)]() mutable {
-            if (auto self = std::dynamic_pointer_cast<DeckPictureEditorViewController>(weak.lock())) {
-                self->pictureArrived(std::move(file));
-            }
-        });
-    });
+    pictureQueue().async(
+        [weak, crop = std::move(crop), format, fitIn] {
+            auto file = cutOut(crop, format, fitIn);
+            foundation::DispatchQueue::main([weak, file = std::move(file)]() mutable {
+                if (auto self = std::dynamic_pointer_cast<DeckPictureEditorViewController>(weak.lock())) {
+                    self->pictureArrived(std::move(file));
+                }
+            });
+        },
+        foundation::WorkAtExit::Drop);
 }
 
 void DeckPictureEditorViewController::pictureArrived(std::optional<std::string> file) {
@@ -216,7 +228,7 @@ bool DeckPictureEditorViewController::saveOnceCutOut(std::function<void()> save)
 }
 
 void DeckPictureEditorViewController::finishWritingPictures() {
-    if (picturesWritten) {
+    if (picturesBeingWritten > 0) {
         pictureQueue().sync([] {});
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/ObserverToken.h"
 #include "platform/services/Bitmap.h"
 #include "platform/services/ImageCrop.h"
 #include "platform/services/ImageFormat.h"
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 
+class TarotDeck;
 namespace foundation {
 class DispatchQueue;
 }
@@ -68,16 +70,20 @@ class DeckPictureEditorViewController : public ui::ViewController,
 
     // Where the editors cut out and write their pictures, one at a time and in the order saved.
     static foundation::DispatchQueue& pictureQueue();
-    // Cuts out `crop` and writes it to `file` as the deck's JPEG on the picture queue, so Save
-    // answers at once; `done` runs on the main thread afterwards with the written picture, read
-    // back there too, or nullptr when it could not be written. The file is replaced whole or not
-    // at all.
-    static void writePicture(services::ImageCrop crop, std::filesystem::path file,
+    // Cuts out `crop` and writes it to `file` in `deck`'s folder as a JPEG on the picture queue, so
+    // Save answers at once; `done` runs on the main thread afterwards with the written picture,
+    // read back there too, or nullptr when it could not be written. The file is replaced whole or
+    // not at all, and never made in a deck that is gone.
+    static void writePicture(services::ImageCrop crop, const TarotDeck& deck, std::filesystem::path file,
                              std::function<void(std::shared_ptr<ui::Image>)> done);
-    // Waits for the pictures being cut out and written: the app ends only once they are on disk.
+    // Waits for the pictures saved and not yet written: the app ends only once they are on disk. A
+    // picture only cut out, which no Save has kept yet, is not waited for.
     static void finishWritingPictures();
 
   protected:
+    // Closes the editor once its deck is uninstalled (each editor starts it when it loads).
+    foundation::ObserverToken deckGone;
+
     // Makes `cropper` in `frame` of the screen's view, hidden until a picture comes.
     void addCropper(const ui::Rect& frame);
     // The prompt's "Cancel": by default the editor leaves.

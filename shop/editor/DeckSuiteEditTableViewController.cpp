@@ -13,12 +13,15 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SplitViewController.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "shop/editor/DeckCardEditorViewController.h"
 #include "shop/editor/DeckEditorScreens.h"
 #include "shop/editor/DeckEditorStoryboard.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 } // namespace
 
 void DeckSuiteEditTableViewController::viewDidLoad() {
+    deckGone = DeckEditorScreens::closeWhenUninstalled(*this, userDeck);
     appLeaving = OpenEditors::onSaveRequest(*this, &DeckSuiteEditTableViewController::nameEditingCompleted);
     foundation::Analytics::shared().screen("Deck Suite Edit");
     setTitle(suite.name);
@@ -124,6 +128,7 @@ void DeckSuiteEditTableViewController::nameEditingCompleted() {
         stored->name = name;
     }
     setTitle(name);
+    showRenamedSuiteInPane();
     // An empty old name is in every card name: there is nothing to replace.
     if (suite.major || oldName.empty()) {
         return;
@@ -150,6 +155,15 @@ void DeckSuiteEditTableViewController::alertViewDidDismissWithButtonIndex(ui::Al
         replaceAll(card->name, oldName, suite.name);
     }
     tableView->reloadData();
+    showRenamedSuiteInPane();
+}
+
+// The suite pane beside the list was made with the old names: it is made again from the deck.
+void DeckSuiteEditTableViewController::showRenamedSuiteInPane() {
+    const auto split = DeckBrowserScreens::isPad() ? splitViewController() : nullptr;
+    if (split && std::dynamic_pointer_cast<SuiteDetailViewController>(split->detailViewController())) {
+        performSegue(toSuitePane);
+    }
 }
 
 // The table.
@@ -186,5 +200,8 @@ void DeckSuiteEditTableViewController::didSelectRowAtIndexPath(ui::TableView& ta
 }
 
 void DeckSuiteEditTableViewController::userSelectedCard(const std::shared_ptr<TarotCard>& card) {
-    performSegue(toCardEditor, card);
+    // A card tapped in the pane is edited as the list holds it, the list being what the deck holds.
+    const auto listed =
+        std::ranges::find_if(cards, [&card](const auto& c) { return c->cardID == card->cardID; });
+    performSegue(toCardEditor, listed != cards.end() ? *listed : card);
 }

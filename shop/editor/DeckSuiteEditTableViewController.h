@@ -67,9 +67,11 @@ class DeckSuiteEditTableViewController : public ui::ViewController,
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
   private:
+    void showRenamedSuiteInPane();
     // The deck's record of this suite, which the other screens read.
     TarotSuite* deckSuite() const;
     foundation::ObserverToken appLeaving;
+    foundation::ObserverToken deckGone;
     foundation::ObserverToken cardChanges;
     foundation::ObserverToken cardRequests;
 };

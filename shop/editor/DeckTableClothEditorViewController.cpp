@@ -28,6 +28,7 @@ const ui::Color blue = ui::Color::rgb(0, 0, 1);
 } // namespace
 
 void DeckTableClothEditorViewController::viewDidLoad() {
+    deckGone = DeckEditorScreens::closeWhenUninstalled(*this, userDeck);
     ui::View& root = *view();
     root.setBackgroundColor(ui::Color::whiteColor());
     const double width = root.bounds().width();

@@ -56,7 +56,9 @@ void DeckDescriptionViewController::descriptionViewBuilder(const std::shared_ptr
     ui::View& page = *view();
     const bool pad = DeckBrowserScreens::isPad();
     double y = pad ? 30 : 60;
-    addLabel(page, {20, y, 60, 21}, deck->artists.size() < 2 ? "Artist:" : "Artists:", true);
+    // The headings reach to the values at x 88: "Artists:" in bold is wider than 60 points.
+    constexpr double headingWidth = 68;
+    addLabel(page, {20, y, headingWidth, 21}, deck->artists.size() < 2 ? "Artist:" : "Artists:", true);
     for (const std::string& artist : deck->artists) {
         addLabel(page, {88, y, 212, 21}, artist, false);
         y += 30;
@@ -64,7 +66,7 @@ void DeckDescriptionViewController::descriptionViewBuilder(const std::shared_ptr
     if (deck->artists.empty()) {
         y += 30;
     }
-    addLabel(page, {20, y, 60, 21}, "Genre:", true);
+    addLabel(page, {20, y, headingWidth, 21}, "Genre:", true);
     addLabel(page, {88, y, 212, 21}, deck->genre, false);
     y += 30;
     if (deck->languages.size() > 1) {

@@ -89,7 +89,7 @@ void SpreadMasterViewController::viewDidAppear(bool animated) {
 
 void SpreadMasterViewController::viewWillDisappear(bool animated) {
     SpreadMasterPane::viewWillDisappear(animated);
-    pane.stop();
+    pane.stop(*this);
 }
 
 void SpreadMasterViewController::motionShakeEnded() {

@@ -54,7 +54,10 @@ void SpreadPaneRouter::start(ui::ViewController& master, Segues paneSegues) {
     });
 }
 
-void SpreadPaneRouter::stop() {
+void SpreadPaneRouter::stop(const ui::ViewController& master) {
+    if (master.isCoveredInItsStack()) {
+        return;
+    }
     observers.clear();
 }
 

@@ -97,8 +97,7 @@ void TrendingCardsViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
     // On iPad the Filter covers the list in its pane while the card's page stays beside it, and that
     // page's Done and bookmarks still come to the list; only a list that leaves its pane stops.
-    const auto navigation = navigationController();
-    if (DrawingScreens::isPad() && navigation && navigation->topViewController().get() != this) {
+    if (DrawingScreens::isPad() && isCoveredInItsStack()) {
         return;
     }
     observers.clear();

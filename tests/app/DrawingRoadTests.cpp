@@ -187,6 +187,34 @@ TEST_F(DrawingRoadTest, IPadSpreadReadersShowTheSpreadBesideThem) {
     EXPECT_EQ(savedSpreadFiles().size(), 1u) << "shown again, not saved again";
 }
 
+// On iPad the question and notes editors cover the spread master in its own column while the pane
+// beside them stays on show: the pane's requests and its Done still reach the master.
+TEST_F(DrawingRoadTest, IPadPaneStillAnswersWhileTheMasterIsCoveredByItsEditor) {
+    launchOn(ui::DeviceKind::IPad);
+    ASSERT_TRUE(driver->tap("tarotButton")) << driver->lastError();
+    ASSERT_TRUE(driver->selectRow("tarotMenuTable", 0, 0)) << driver->lastError();
+    chooseTemplate(1, 0);
+    ASSERT_TRUE(driver->tap("continueButton")) << driver->lastError();
+    settle();
+    for (const char* card : {"gridCard1", "gridCard2", "gridCard3"}) {
+        ASSERT_TRUE(driver->tap(card)) << card << ": " << driver->lastError();
+    }
+    ASSERT_TRUE(master<SpreadMasterViewController>());
+    ASSERT_TRUE(driver->tap("spreadCard0")) << driver->lastError();
+    ASSERT_TRUE(detail<CardDetailViewController>());
+
+    ASSERT_TRUE(driver->selectRow("spreadMasterTable", 0, 2)) << driver->lastError();
+    driver->runUntilIdle();
+    ASSERT_TRUE(master<SpreadEditNotesViewController>());
+    ASSERT_TRUE(driver->tap("cardImageView")) << driver->lastError();
+    ASSERT_TRUE(detail<CardFullScreenViewController>()) << "the full-screen card asked for";
+    ASSERT_TRUE(driver->tap("Done")) << driver->lastError();
+    ASSERT_TRUE(detail<CardDetailViewController>()) << "the card again, under its full-screen picture";
+    ASSERT_TRUE(driver->tap("Done")) << driver->lastError();
+    EXPECT_TRUE(detail<SpreadViewController>()) << "the spread again, under its card";
+    EXPECT_TRUE(master<SpreadEditNotesViewController>()) << "the editor is left open";
+}
+
 } // namespace
 
 namespace {

@@ -28,6 +28,10 @@ TEST(LaunchOptionsTest, ParsesEveryOption) {
     const auto& options = std::get<LaunchOptions>(parsed);
     EXPECT_EQ(options.data, "/tmp/box");
     EXPECT_EQ(options.port, 8080);
+    // A relative folder is taken whole: paths kept inside the container are kept relative to it.
+    const auto relative = LaunchOptions::parse({"--data", "copies/./box"}, nothing);
+    ASSERT_TRUE(std::holds_alternative<LaunchOptions>(relative));
+    EXPECT_EQ(std::get<LaunchOptions>(relative).data, std::filesystem::current_path() / "copies/box");
     EXPECT_EQ(options.modelIdentifier(), "iPad4,1");
     EXPECT_EQ(options.effectiveOrientation(), LaunchOptions::Orientation::Portrait);
     ASSERT_TRUE(options.now);

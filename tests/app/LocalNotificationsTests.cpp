@@ -3,6 +3,7 @@
 #include "app/PreferenceKeys.h"
 #include "app/UserDefaults.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/NotificationScheduler.h"
 
 #include <algorithm>
@@ -68,14 +69,16 @@ class LocalNotificationsTest : public ::testing::Test {
 } // namespace
 
 // One notification per record at the reminder time and the weekly reminder an hour after the last
-// one; everything else the app had scheduled goes; a fire date already past is not scheduled again,
-// so a rebuild never delivers today's forecast a second time.
+// one; everything else the app had scheduled goes. One whose time has passed is scheduled to come at
+// once, unless an earlier rebuild gave it (it came when it was due), so a rebuild never delivers
+// today's forecast a second time.
 TEST_F(LocalNotificationsTest, TheScheduleFollowsTheRecordsAndTheReminderTime) {
     struct Case {
         const char* name;
         unsigned reminderTime;
         Date now;
         std::vector<int> days;
+        std::optional<Date> givenBefore;
         std::vector<std::string> forecasts;
         std::vector<std::string> reminder;
     };
@@ -84,6 +87,7 @@ TEST_F(LocalNotificationsTest, TheScheduleFollowsTheRecordsAndTheReminderTime) {
          28800,
          local(6, 11, 20),
          mondayToSunday,
+         {},
          {"2017-06-12 08:00:00", "2017-06-13 08:00:00", "2017-06-14 08:00:00", "2017-06-15 08:00:00",
           "2017-06-16 08:00:00", "2017-06-17 08:00:00", "2017-06-18 08:00:00"},
          {"2017-06-18 09:00:00"}},
@@ -91,23 +95,35 @@ TEST_F(LocalNotificationsTest, TheScheduleFollowsTheRecordsAndTheReminderTime) {
          84600,
          local(6, 11, 20),
          mondayToSunday,
+         {},
          {"2017-06-12 23:30:00", "2017-06-13 23:30:00", "2017-06-14 23:30:00", "2017-06-15 23:30:00",
           "2017-06-16 23:30:00", "2017-06-17 23:30:00", "2017-06-18 23:30:00"},
          {"2017-06-19 00:30:00"}},
-        {"Wednesday after the reminder time",
+        {"Wednesday after the reminder time, the week given on Monday",
          28800,
          local(6, 14, 10),
          mondayToSunday,
+         local(6, 18, 9),
          {"2017-06-15 08:00:00", "2017-06-16 08:00:00", "2017-06-17 08:00:00", "2017-06-18 08:00:00"},
          {"2017-06-18 09:00:00"}},
-        {"only today, already delivered", 28800, local(6, 14, 10), {14}, {}, {}},
-        {"no records", 28800, local(6, 14, 10), {}, {}, {}},
+        {"only today, already delivered", 28800, local(6, 14, 10), {14}, local(6, 14, 9), {}, {}},
+        {"only today, drawn after its time",
+         28800,
+         local(6, 14, 10, 28),
+         {14},
+         local(6, 13, 9),
+         {"2017-06-14 08:00:00"},
+         {"2017-06-14 09:00:00"}},
+        {"no records", 28800, local(6, 14, 10), {}, {}, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TemporaryContainer fresh;
         TemporaryContainer::setClock(c.now);
         UserDefaults::saveDailyReminderTime(c.reminderTime);
+        if (c.givenBefore) {
+            UserDefaults::saveForecastNotificationsGivenThrough(*c.givenBefore);
+        }
         writeRecords(c.days);
         scheduleLeftover();
 
@@ -118,6 +134,28 @@ TEST_F(LocalNotificationsTest, TheScheduleFollowsTheRecordsAndTheReminderTime) {
         EXPECT_EQ(NotificationScheduler::shared().scheduledNotifications().size(),
                   c.forecasts.size() + c.reminder.size());
     }
+}
+
+// A forecast drawn after the day's reminder time comes at once with the reminder, as the system
+// delivers what is scheduled for a time gone by; a rebuild after that brings neither again.
+TEST_F(LocalNotificationsTest, ADayDrawnAfterItsReminderTimeIsAnnouncedAtOnceAndOnce) {
+    TemporaryContainer::setClock(local(6, 14, 10, 28));
+    std::vector<std::string> delivered;
+    auto& scheduler = NotificationScheduler::shared();
+    scheduler.setReceiveHandler([&delivered](const LocalNotification& notification) {
+        delivered.push_back(notification.userInfo.value(kMorvaneLocalNotification, std::string()));
+    });
+    scheduler.start();
+    writeRecords({14});
+    LocalNotifications::setupForecastNotifications();
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(delivered, (std::vector<std::string>{"DailyArcanumeric", "WeeklySpreadReminder"}));
+
+    LocalNotifications::setupForecastNotifications();
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(delivered.size(), 2u) << "a rebuild delivers nothing twice";
+    scheduler.stop();
+    scheduler.setReceiveHandler(nullptr);
 }
 
 // What each notification says and carries, and which user info counts as a valid forecast.
@@ -187,6 +225,7 @@ TEST_F(LocalNotificationsTest, SwitchingTheDailyForecastOffStopsEveryForecastNot
         TemporaryContainer fresh;
         TemporaryContainer::setClock(local(6, 14, 10));
         writeRecords(mondayToSunday);
+        UserDefaults::saveForecastNotificationsGivenThrough(local(6, 18, 9)); // the week, given on Monday
         UserDefaults::saveDailyTarotCard(c.storedBefore);
         LocalNotifications::setupForecastNotifications();
         scheduleLeftover();

@@ -21,6 +21,7 @@
 #include "platform/ui/WebView.h"
 #include "shop/MorvaneStoreManager.h"
 #include "shop/StoreInventory.h"
+#include "shop/StoreItemDeck.h"
 #include "shop/screens/DeckDescriptionViewController.h"
 #include "shop/screens/DeckInfoDetailViewController.h"
 #include "shop/screens/DeckInfoMasterViewController.h"
@@ -722,6 +723,24 @@ TEST_F(DeckShopTest, TheInstalledDeckPageOpensTheCatalogueEntrysDescriptionAndWe
     ASSERT_TRUE(web);
     EXPECT_EQ(web->deckID, 2u);
     EXPECT_EQ(web->title(), "Lantern Tarot");
+}
+
+// A deck of two artists is described under a whole "Artists:" heading.
+TEST_F(DeckShopTest, TheArtistsHeadingIsWholeForTwoArtists) {
+    openShop();
+    auto page = std::dynamic_pointer_cast<DeckDescriptionViewController>(
+        ShopStoryboard::instantiateDeckDescription());
+    ASSERT_TRUE(page);
+    page->setDeckID(2);
+    navigation->pushViewController(page, false);
+    runUntilIdle();
+    page->descriptionViewBuilder(StoreItemDeck::initWithAttributes({{"deckID", 9},
+                                                                    {"title", "Two Hands"},
+                                                                    {"artists", "Ada Vale, Bo Lind"},
+                                                                    {"productID", "deck.two"}}));
+    const auto heading = driver->find<ui::Label>("Artists:");
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->textLines(), (std::vector<std::string>{"Artists:"}));
 }
 
 // House ad.

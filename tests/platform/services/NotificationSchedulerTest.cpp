@@ -96,7 +96,9 @@ TEST_F(NotificationSchedulerTest, ScheduleKeepsEverythingAcrossARestart) {
     EXPECT_EQ(NotificationScheduler(file()).scheduledNotifications()[1].alertBody, "changed");
 }
 
-TEST_F(NotificationSchedulerTest, FireDatesInThePastAreNeverScheduled) {
+// A notification for a moment gone by comes at once, as the system delivers it; a weekly one comes
+// at its next time of the week.
+TEST_F(NotificationSchedulerTest, FireDatesInThePastComeAtOnceOrNextWeek) {
     NotificationScheduler scheduler(file());
     struct Case {
         const char* label;
@@ -106,8 +108,7 @@ TEST_F(NotificationSchedulerTest, FireDatesInThePastAreNeverScheduled) {
     LocalNotification undated = notification("undated", now());
     undated.fireDate.reset();
     const Case cases[] = {
-        {"a minute ago", notification("past", now().addingTimeInterval(-60)),
-         ScheduleResult::SkippedPastFireDate},
+        {"a minute ago", notification("past", now().addingTimeInterval(-60)), ScheduleResult::Scheduled},
         {"without a date", undated, ScheduleResult::SkippedNoFireDate},
         {"now", notification("now", now()), ScheduleResult::Scheduled},
         {"weekly, ten days ago",
@@ -124,7 +125,8 @@ TEST_F(NotificationSchedulerTest, FireDatesInThePastAreNeverScheduled) {
     for (const auto& entry : scheduler.scheduledNotifications()) {
         fireDates[entry.identifier] = *entry.fireDate;
     }
-    ASSERT_EQ(fireDates.size(), 3u);
+    ASSERT_EQ(fireDates.size(), 4u);
+    EXPECT_EQ(fireDates["past"], now().addingTimeInterval(-60));
     EXPECT_EQ(fireDates["now"], now());
     // Ten days ago, rolled on by whole weeks: four days from now, at the same time of day.
     EXPECT_EQ(fireDates["weekly"], now().addingTimeInterval(4 * day));
@@ -233,14 +235,14 @@ TEST_F(NotificationSchedulerTest, ReplacingTheScheduleWritesOnceAndOnlyAChange) 
         notification("later", now().addingTimeInterval(4 * day)),
         notification("weekly", now().addingTimeInterval(-hour), NotificationRepeat::Weekly),
     };
-    EXPECT_EQ(scheduler.replaceSchedule(replacement), 3u);
+    EXPECT_EQ(scheduler.replaceSchedule(replacement), 4u);
     EXPECT_EQ(identifiers(scheduler.scheduledNotifications()),
-              (std::vector<std::string>{"soon", "later", "weekly"}));
-    EXPECT_EQ(*scheduler.scheduledNotifications()[1].fireDate, now().addingTimeInterval(4 * day))
+              (std::vector<std::string>{"past", "soon", "later", "weekly"}));
+    EXPECT_EQ(*scheduler.scheduledNotifications()[2].fireDate, now().addingTimeInterval(4 * day))
         << "the later of one identifier wins";
     EXPECT_NE(inode(), before);
     EXPECT_EQ(identifiers(NotificationScheduler(file()).scheduledNotifications()),
-              (std::vector<std::string>{"soon", "later", "weekly"}));
+              (std::vector<std::string>{"past", "soon", "later", "weekly"}));
 
     const ino_t replaced = inode();
     scheduler.replaceSchedule(replacement);

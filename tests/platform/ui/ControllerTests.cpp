@@ -603,3 +603,64 @@ TEST(Controllers, APaneHintFollowsTheWidthItIsShownAt) {
     }
     EXPECT_EQ((*hint)->frame().height(), wideHeight) << "back at its first width, back at its first height";
 }
+
+// A split view whose master list must lie sideways keeps the iPad sideways, held upright or not,
+// whatever is pushed in its panes or presented over it; one whose screens all turn upright shows
+// only its detail then, with a button on the detail's bar that lays the master over it.
+TEST(Controllers, ASplitViewKeepsTheIPadAsItsPanesMustLieAndAWayToItsMasterWhenUpright) {
+    auto journal = uitest::makeJournal();
+    auto list = std::make_shared<RecordingController>("list", journal);
+    list->mask = OrientationMaskLandscape;
+    auto guide = std::make_shared<RecordingController>("guide", journal);
+    guide->mask = OrientationMaskAll;
+    auto master = std::make_shared<NavigationController>(list);
+    auto split = std::make_shared<SplitViewController>(master, std::make_shared<NavigationController>(guide));
+    testing::DriverOptions options;
+    options.device = DeviceKind::IPad;
+    options.orientation = InterfaceOrientation::LandscapeRight;
+    Harness h(split, options);
+    ASSERT_TRUE(h.driver->rotate("portrait"));
+    EXPECT_TRUE(isLandscape(Screen::main().orientation()));
+
+    auto filter = std::make_shared<RecordingController>("filter", journal);
+    filter->mask = OrientationMaskAll;
+    master->pushViewController(filter, false);
+    h.driver->runUntilIdle();
+    EXPECT_TRUE(isLandscape(Screen::main().orientation())) << "a screen pushed over the list";
+    EXPECT_FALSE(master->view()->isHidden());
+
+    auto page = std::make_shared<RecordingController>("page", journal);
+    page->mask = OrientationMaskAll;
+    filter->presentViewController(page, false);
+    h.driver->runUntilIdle();
+    EXPECT_TRUE(isLandscape(Screen::main().orientation())) << "a screen presented over the split view";
+    page->dismissViewController(false);
+    master->popToRootViewController(false);
+    h.driver->runUntilIdle();
+
+    // Without the list, every screen turns upright: the master is out of sight, and a button away.
+    list->mask = OrientationMaskAll;
+    ASSERT_TRUE(h.driver->rotate("landscape"));
+    ASSERT_TRUE(h.driver->rotate("portrait"));
+    ASSERT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait);
+    EXPECT_TRUE(master->view()->isHidden());
+    const auto masterButton = guide->navigationItem()->leftBarButtonItem();
+    ASSERT_NE(masterButton, nullptr);
+    EXPECT_EQ(masterButton->title(), "list");
+    ASSERT_TRUE(h.driver->tap(*masterButton->view())) << h.driver->lastError();
+    EXPECT_FALSE(master->view()->isHidden());
+    EXPECT_EQ(master->view()->windowRect(), (Rect{0, 0, 320, 1024}));
+    ASSERT_TRUE(h.driver->tap("masterBackdrop")) << h.driver->lastError();
+    EXPECT_TRUE(master->view()->isHidden()) << "a tap on the detail beside it takes it away";
+    ASSERT_TRUE(h.driver->tap(*masterButton->view()));
+    split->showDetailViewController(std::make_shared<NavigationController>(page));
+    h.driver->runUntilIdle();
+    EXPECT_TRUE(master->view()->isHidden()) << "what the master chose replaces the detail";
+    ASSERT_NE(page->navigationItem()->leftBarButtonItem(), nullptr) << "the new detail's bar";
+    EXPECT_EQ(page->navigationItem()->leftBarButtonItem()->title(), "list");
+    EXPECT_EQ(guide->navigationItem()->leftBarButtonItem(), nullptr) << "the old one's bar is left as it was";
+
+    ASSERT_TRUE(h.driver->rotate("landscape"));
+    EXPECT_EQ(page->navigationItem()->leftBarButtonItem(), nullptr) << "side by side, no button";
+    EXPECT_FALSE(master->view()->isHidden());
+}

@@ -183,6 +183,12 @@ TEST(TextWrapping, KeepsParagraphsAndBreaksInsideWordsOnlyWhenTheyAloneAreTooWid
     for (const Case& c : {
              Case{"one\n\ntwo three", 500, LineBreakMode::WordWrap, {"one", "", "two three"}},
              Case{"one\r\ntwo\n", 500, LineBreakMode::WordWrap, {"one", "two"}},
+             Case{"Your palm\rPhotograph the palm",
+                  500,
+                  LineBreakMode::WordWrap,
+                  {"Your palm", "Photograph the palm"}},
+             Case{"one\r\rtwo\r", 500, LineBreakMode::WordWrap, {"one", "", "two"}},
+             Case{"one\rtwo", 0, LineBreakMode::WordWrap, {"one", "two"}},
              Case{"a Numerology b", narrow, LineBreakMode::WordWrap, {"a", "Numerolog", "y b"}},
              Case{"a Numerology", 0, LineBreakMode::WordWrap, {"a Numerology"}},
              Case{"", 100, LineBreakMode::WordWrap, {}},

@@ -1,11 +1,15 @@
 #include "app/HelpPopUpViewController.h"
+#include "decks/CardViewerNotifications.h"
 #include "decks/TarotCard.h"
 #include "decks/TarotDeck.h"
 #include "decks/TarotDecks.h"
 #include "decks/UserDecks.h"
+#include "decks/browser/DeckDetailViewController.h"
+#include "decks/browser/SuiteDetailViewController.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ImageCodec.h"
 #include "platform/services/ImageCropperView.h"
@@ -658,6 +662,84 @@ TEST_F(DeckEditorOnPadTest, SaveBesideTheColourPopoverTakesOneTap) {
     EXPECT_FALSE(showsOnScreen("popover"));
     ASSERT_TRUE(driver->alert()) << "the first tap reached Save";
     EXPECT_EQ(driver->alert()->title(), "Font Color");
+}
+
+// On iPad an editor stays in the pane beside the list after the deck's own screens are left; once
+// the deck is deleted it closes, the pane says what the list offers now, and a save that comes late
+// makes no folder of the deck again.
+TEST_F(DeckEditorOnPadTest, AnEditorBesideTheListClosesWithItsDeckAndWritesNothingLate) {
+    auto deck = createDeck("Doomed")->userDeck;
+    const auto split = navigation->splitViewController();
+    ASSERT_TRUE(split);
+    ASSERT_TRUE(driver->selectRow("deckEditTable", DeckEditHomeTableViewController::Adornments, 2));
+    const auto cover = std::dynamic_pointer_cast<DeckCoverEditorViewController>(
+        DeckEditorStoryboard::editorIn(split->detailViewController()));
+    ASSERT_TRUE(cover);
+    ASSERT_TRUE(driver->tap("coverImage"));
+    driver->answerAlert("Camera");
+    ASSERT_TRUE(driver->upload("pictureChooser", photo()));
+    ASSERT_TRUE(tapOnScreen("backButton")) << driver->lastError();
+    ASSERT_EQ(top(), creator);
+    ASSERT_EQ(DeckEditorStoryboard::editorIn(split->detailViewController()).get(), cover.get());
+
+    creator->setEditing(true, false);
+    ASSERT_TRUE(driver->deleteRow("userDecks", 0, 0)) << driver->lastError();
+    ASSERT_FALSE(std::filesystem::exists(deck->directory));
+    EXPECT_NE(DeckEditorStoryboard::editorIn(split->detailViewController()).get(), cover.get())
+        << "the editor closed";
+    const auto hint = driver->find<ui::Label>("paneHint");
+    EXPECT_EQ(hint ? hint->text() : "<no hint>", "To make a deck of your own, tap Create New Deck.");
+
+    cover->saveButtonPressed();
+    DeckPictureEditorViewController::finishWritingPictures();
+    driver->runUntilIdle();
+    EXPECT_FALSE(TarotDecks::saveNewCardBack(photo(), "Late", *deck));
+    EXPECT_FALSE(std::filesystem::exists(deck->directory)) << "nothing wrote the deck's folder again";
+}
+
+// On iPad the suite pane beside the suite editor shows the names the deck now holds, and a card
+// tapped there is edited under its new name.
+TEST_F(DeckEditorOnPadTest, TheSuitePaneFollowsARenameOfItsSuite) {
+    auto deck = createDeck("Renamed")->userDeck;
+    std::size_t cupsRow = 0;
+    while (deck->suites[cupsRow].suiteID != 4) {
+        ++cupsRow;
+    }
+    ASSERT_TRUE(driver->selectRow("deckEditTable", DeckEditHomeTableViewController::Cards, cupsRow));
+    const auto split = navigation->splitViewController();
+    const auto cups = deck->suites[cupsRow].name;
+    ASSERT_TRUE(driver->type("suiteNameField", "Chalices"));
+    ASSERT_TRUE(driver->pressReturn("suiteNameField"));
+    driver->answerAlert("YES");
+    const auto pane = std::dynamic_pointer_cast<SuiteDetailViewController>(split->detailViewController());
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->suite.name, "Chalices");
+    ASSERT_FALSE(pane->cards.empty());
+    const auto tapped = pane->cards.front();
+    EXPECT_EQ(tapped->name.find(cups), std::string::npos) << tapped->name;
+
+    foundation::NotificationCenter::defaultCenter().post(CardViewerNotifications::CardDetailRequested,
+                                                         tapped);
+    driver->runUntilIdle();
+    const auto editor = std::dynamic_pointer_cast<DeckCardEditorViewController>(
+        DeckEditorStoryboard::editorIn(split->detailViewController()));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->card->name.find(cups), std::string::npos) << editor->card->name;
+}
+
+// On iPad the deck's pane shows the pictures Populate added, here and back beside the list.
+TEST_F(DeckEditorOnPadTest, TheDeckPaneShowsWhatPopulateAdded) {
+    createDeck("Filled on iPad");
+    const auto split = navigation->splitViewController();
+    const auto before = std::dynamic_pointer_cast<DeckDetailViewController>(split->detailViewController());
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(tapOnScreen("Populate"));
+    driver->answerAlert("OK");
+    driver->answerAlert("OK");
+    const auto after = std::dynamic_pointer_cast<DeckDetailViewController>(split->detailViewController());
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before) << "the pane is made again from the completed deck";
+    EXPECT_EQ(after->deck->status, TarotDeckStatusUserComplete);
 }
 
 TEST_F(DeckEditorTest, PublishingMailsTheDeckWithItsPictures) {
