@@ -159,6 +159,9 @@ struct StandInService::Call {
     Json refusal;
     // The stored spreads a sync answers with, joined as text under the lock.
     std::string spreads;
+    // The share of the server's memory that a large answer is made in; `busy` when there was none.
+    std::optional<MemoryBudget::Share> answerShare;
+    bool busy = false;
 
     // A field's text where it is kept ("" when absent), for a field read in place.
     std::string_view fieldView(const std::string& name) const {
@@ -418,6 +421,10 @@ void StandInService::serveEndpoint(Call& call, const std::map<std::string, std::
     if (fault && fault->kind == StandInFault::Kind::WrongShape) {
         body = Json::array({body});
     }
+    if (call.busy) {
+        response.status = 503;
+        response.set_header("Retry-After", "1");
+    }
     const bool wrongType = fault && fault->kind == StandInFault::Kind::WrongContentType;
     // Set in place: a large answer is not copied again.
     response.body = route && route->write ? route->write(call, body) : jsonText(body);
@@ -433,7 +440,16 @@ const StandInService::Route* StandInService::findRoute(const Call& call) {
          [](Self& s, Call& c) { return s.accounts->registerDevice(c.account, c.reader()); }},
         {"private", "credits", signedIn, [](Self& s, Call& c) { return s.accounts->balance(c.account); }},
         {"private", "sync", signedIn,
-         [](Self& s, Call& c) { return s.accounts->sync(c.account, c.synced, c.spreads); },
+         [](Self& s, Call& c) {
+             const Json answer = s.accounts->sync(c.account, c.synced, c.spreads, [&](std::size_t bytes) {
+                 c.answerShare = s.server->budget().take(bytes);
+                 return c.answerShare.has_value();
+             });
+             c.busy = answer.is_null();
+             return c.busy
+                        ? ServiceFields::failure("Busy", "The service is busy: please try again in a moment.")
+                        : answer;
+         },
          &Self::readSyncedSpreads,
          [](const Call& c, const Json& answer) { return StandInAccounts::syncAnswer(answer, c.spreads); }},
         {"accounts", "register", anyone,
@@ -532,6 +548,11 @@ StandInService::Json StandInService::answer(Call& call, const Route* route) {
         return ServiceFields::failure("Error", "This request is not available on this service.");
     }
     if (route->access == Route::Access::SignedIn && !loadAccount(call)) {
+        if (call.credentials == PasswordCheck::Outcome::Busy) {
+            return ServiceFields::failure("Too Many Attempts",
+                                          "Many sign-ins are being checked just now: please try again in a "
+                                          "moment.");
+        }
         return call.credentials == PasswordCheck::Outcome::Throttled
                    ? ServiceFields::failure("Too Many Attempts",
                                             "Too many sign-ins with a wrong password: please wait a minute "

@@ -237,7 +237,6 @@ TEST(StandInServerLimits, SlowAndIdleConnectionsGiveWayToWaitingOnes) {
     StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
     options.limits.connections = 4;
     options.limits.waiting = 8;
-    options.limits.giveWayAfter = std::chrono::milliseconds(200);
     StandInService service(options);
     const int port = service.start();
     std::vector<std::unique_ptr<RawConnection>> holding;
@@ -301,6 +300,125 @@ TEST(StandInServerLimits, PipelinedRequestsAreAllAnsweredBeforeTheConnectionClos
     sender.join();
     EXPECT_EQ(occurrences(answers, "HTTP/1.1 200"), options.limits.requestsPerConnection);
     EXPECT_TRUE(pipelining.closed);
+}
+
+// One thread for every request: clients that send their bodies, however fast, without finishing
+// them, and a client that takes a package paced over minutes, hold none; the app's request is
+// answered while they go on. (Their deadlines are far beyond the app's wait.)
+TEST(StandInServerLimits, UnfinishedRequestsAndPacedPackagesHoldNoThread) {
+    StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+    options.limits.connections = 1;
+    options.limits.requestDeadline = std::chrono::minutes(10);
+    StandInService service(options);
+    service.shop().setPackage("deck.tidewater", std::string(400 * 1024, 'p'));
+    service.shop().setDeliverySeconds(600);
+    const int port = service.start();
+    RawConnection package(port);
+    package.send("GET /store/content/deck.tidewater HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_EQ(package.receiveFirst(60).rfind("HTTP/1.1 200", 0), 0u);
+    std::vector<std::unique_ptr<RawConnection>> sending;
+    for (int i = 0; i < 4; ++i) {
+        sending.push_back(std::make_unique<RawConnection>(port));
+        sending.back()->send("POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                             "application/x-www-form-urlencoded\r\nContent-Length: 1000000\r\n\r\n" +
+                             std::string(900000, 'a'));
+    }
+    httplib::Client app("127.0.0.1", port);
+    app.set_read_timeout(120);
+    const auto answer = app.Post("/index.php", appForm("tarotreaders", "guideprice", {{"spread", "305"}}));
+    ASSERT_TRUE(answer) << "a request or the package keeps the only thread";
+    EXPECT_EQ(answer->status, 200);
+    for (const auto& connection : sending) {
+        EXPECT_EQ(connection->receive(0), "") << "the unfinished requests are still awaited";
+    }
+    EXPECT_LT(package.receive(0).size(), 400u * 1024) << "the package is still paced";
+}
+
+// Bodies in flight on all connections together stay within the memory budget: a body that does not
+// fit in what is left is not read, and waits, without a thread, until the bodies before it are done;
+// one still waiting at its request's deadline is answered 503 with Retry-After.
+TEST(StandInServerLimits, BodiesBeyondTheMemoryBudgetWaitForTheirShare) {
+    const auto request = [](std::size_t padding) {
+        const std::string form =
+            "format=raw&option=com_mobileapp&view=tarotreaders&task=guideprice&spread=305"
+            "&padding=" +
+            std::string(padding, 'a');
+        return std::pair{"POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                         "application/x-www-form-urlencoded\r\nContent-Length: " +
+                             std::to_string(form.size()) + "\r\n\r\n",
+                         form};
+    };
+    const auto [largeHead, largeBody] = request(900 * 1024);
+    const auto [smallHead, smallBody] = request(200 * 1024);
+    for (const bool largeFinishes : {true, false}) {
+        StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+        options.limits.memoryBudget = 4 * 1024 * 1024;
+        options.limits.bodyCost = 4;
+        options.limits.connections = 1;
+        if (!largeFinishes) {
+            options.limits.requestDeadline = std::chrono::milliseconds(1000);
+        }
+        StandInService service(options);
+        const int port = service.start();
+        RawConnection large(port);
+        large.send(largeHead + largeBody.substr(0, 1000));
+        // Answered after the large head was read, which took the large body's share.
+        httplib::Client app("127.0.0.1", port);
+        app.set_read_timeout(120);
+        const auto answer =
+            app.Post("/index.php", appForm("tarotreaders", "guideprice", {{"spread", "305"}}));
+        ASSERT_TRUE(answer) << "a small request fits beside the large one";
+        EXPECT_EQ(answer->status, 200);
+        RawConnection small(port);
+        small.send(smallHead + smallBody);
+        if (largeFinishes) {
+            EXPECT_EQ(small.receive(0), "") << "the small body waits while the large one holds the budget";
+            large.send(largeBody.substr(1000));
+            EXPECT_EQ(large.receiveFirst(60).rfind("HTTP/1.1 200", 0), 0u) << "the large body is taken";
+            EXPECT_EQ(small.receiveFirst(60).rfind("HTTP/1.1 200", 0), 0u) << "then the small one";
+        } else {
+            const std::string refused = small.receive(60);
+            EXPECT_EQ(refused.rfind("HTTP/1.1 503", 0), 0u) << refused;
+            EXPECT_NE(refused.find("Retry-After: 1"), std::string::npos);
+            EXPECT_NE(refused.find(R"("status":"Busy")"), std::string::npos);
+            EXPECT_TRUE(small.closed);
+        }
+    }
+}
+
+// A sync whose answer does not fit in what is left of the memory budget is answered 503 with
+// Retry-After, and keeps nothing of what it sent: the account's spreads are as they were.
+TEST(StandInServerLimits, ASyncBeyondTheMemoryBudgetIsAnsweredBusyAndKeepsNothing) {
+    StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+    // Room for a body of about 45 KB, but not for the answer it would make as well.
+    options.limits.memoryBudget = 100 * 1024;
+    options.limits.bodyCost = 1;
+    StandInService service(options);
+    httplib::Client client("127.0.0.1", service.start());
+    const auto sync = [&](int count) {
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i) {
+            list.push_back({{"created", std::to_string(1700000000 + i)},
+                            {"type", 305},
+                            {"notes", std::string(300, 'n')}});
+        }
+        return client.Post("/index.php", httplib::MultipartFormDataItems{
+                                             {"format", "raw", "", ""},
+                                             {"option", "com_mobileapp", "", ""},
+                                             {"view", "private", "", ""},
+                                             {"task", "sync", "", ""},
+                                             {"email", StandInService::demoClientEmail, "", ""},
+                                             {"password", StandInService::demoClientPassword, "", ""},
+                                             {"spreads", list.dump(), "", ""}});
+    };
+    const auto refused = sync(130);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503);
+    EXPECT_EQ(refused->get_header_value("Retry-After"), "1");
+    EXPECT_EQ(answerOf(refused)["status"], "Busy");
+    const Json small = answerOf(sync(1));
+    EXPECT_EQ(small["status"], "ok");
+    EXPECT_EQ(small["spreads"].size(), 1u) << "the refused sync kept none of its spreads";
 }
 
 TEST(StandInServerLimits, ABodyOverTheLimitIsRefusedBeforeItIsRead) {
