@@ -45,7 +45,7 @@ PasswordCheck::Outcome PasswordCheck::check(const std::string& login, const std:
         if (throttled(account, failuresPerAccount) || throttled(from, failuresPerAddress)) {
             return Outcome::Throttled;
         }
-        rank = recentCount(from);
+        rank = recentCount(from, failureWindow);
     }
     bool right = false;
     if (!hash.empty()) {
@@ -70,15 +70,18 @@ PasswordCheck::Outcome PasswordCheck::check(const std::string& login, const std:
 PasswordCheck::NewHash PasswordCheck::hashNew(const std::string& address, const std::string& password,
                                               PasswordHash::Cost cost) {
     const std::string from = "registered " + address;
+    // Every attempt, refused ones too, ranks the address's next: a flood keeps trying.
+    const std::string tried = "tried " + address;
     long rank = 0;
     {
         std::lock_guard guard(lock);
         if (throttled(from, registrationsPerAddress, registrationWindow)) {
             return {.throttled = true, .busy = false, .hash = {}};
         }
-        // Counted before the hash is made, so parallel registrations cannot pass the limit together.
-        rank = recentCount(from);
+        rank = recentCount(tried, failureWindow);
         forget();
+        recordFailure(tried);
+        // Counted before the hash is made, so parallel registrations cannot pass the limit together.
         recordFailure(from);
     }
     const auto slot = registrationSlots.acquire(rank);
@@ -118,21 +121,20 @@ bool PasswordCheck::recentlyVerified(long long accountID, const Digest& given) c
 }
 
 bool PasswordCheck::throttled(const std::string& key, int allowed, std::chrono::seconds window) {
+    return recentCount(key, window) >= allowed;
+}
+
+// The key's failures (or registrations, or attempts) within the window; older ones are forgotten.
+long PasswordCheck::recentCount(const std::string& key, std::chrono::seconds window) {
     const auto found = failures.find(key);
     if (found == failures.end()) {
-        return false;
+        return 0;
     }
     auto& times = found->second;
     while (!times.empty() && times.front() + window < Clock::now()) {
         times.pop_front();
     }
-    return static_cast<int>(times.size()) >= allowed;
-}
-
-// What `throttled` last counted of the key: its failures (or registrations) within the window.
-long PasswordCheck::recentCount(const std::string& key) const {
-    const auto found = failures.find(key);
-    return found == failures.end() ? 0 : static_cast<long>(found->second.size());
+    return static_cast<long>(times.size());
 }
 
 void PasswordCheck::recordFailure(const std::string& key) {

@@ -70,7 +70,7 @@ class PasswordCheck final {
     // Under `lock`.
     bool recentlyVerified(long long accountID, const Digest& digest) const;
     bool throttled(const std::string& key, int allowed, std::chrono::seconds window = failureWindow);
-    long recentCount(const std::string& key) const;
+    long recentCount(const std::string& key, std::chrono::seconds window);
     void recordFailure(const std::string& key);
     void forget();
 
@@ -78,7 +78,8 @@ class PasswordCheck final {
     const Hashing hashing;
     Digest key{};
     std::mutex lock;
-    // Failures by account and address, and registrations by address ("registered <address>").
+    // Failures by account and address, and registrations and their attempts by address
+    // ("registered <address>", "tried <address>").
     std::map<std::string, std::deque<Clock::time_point>> failures;
     std::map<long long, std::pair<Digest, Clock::time_point>> verified;
     // Sign-ins and new passwords hash in slots of their own, so that a flood of registrations from

@@ -106,22 +106,8 @@ StandInAccounts::SyncedSpreads StandInAccounts::readSpreads(std::string_view tex
 }
 
 StandInAccounts::Json StandInAccounts::sync(const Json& account, const SyncedSpreads& synced,
-                                            std::string& spreads,
-                                            const std::function<bool(std::size_t bytes)>& room) {
+                                            std::string& spreads) {
     const Json accountID = account["id"];
-    // The answer holds the stored spreads and the new ones, twice while it is made (joined, then
-    // as the answer's text).
-    std::size_t answerBytes = database
-                                  .queryRow("SELECT COALESCE(SUM(LENGTH(CAST(record AS BLOB))), 0) AS bytes "
-                                            "FROM spreads WHERE account_id = ?",
-                                            {accountID})["bytes"]
-                                  .get<std::size_t>();
-    for (const auto& [created, record] : synced.rows) {
-        answerBytes += record.size();
-    }
-    if (!room(2 * answerBytes)) {
-        return nullptr;
-    }
     try {
         database.transaction([&] {
             for (const auto& [created, record] : synced.rows) {

@@ -54,10 +54,8 @@ class StandInAccounts final {
     // Needs no lock.
     static SyncedSpreads readSpreads(std::string_view text);
     // private/sync: keeps the rows and answers with the account's readings; `spreads` gets the
-    // texts of all the account's spreads, joined by commas, for syncAnswer(). Nothing is kept and
-    // null is answered when `room` refuses the bytes the answer will take while it is made.
-    Json sync(const Json& account, const SyncedSpreads& synced, std::string& spreads,
-              const std::function<bool(std::size_t bytes)>& room);
+    // texts of all the account's spreads, joined by commas, for syncAnswer().
+    Json sync(const Json& account, const SyncedSpreads& synced, std::string& spreads);
     // The sync's answer as text, its spreads copied as they are stored: made without the lock.
     static std::string syncAnswer(const Json& answer, const std::string& spreads);
     // The checks of a registration form; null when it may go on. Needs no lock.

@@ -441,14 +441,13 @@ const StandInService::Route* StandInService::findRoute(const Call& call) {
         {"private", "credits", signedIn, [](Self& s, Call& c) { return s.accounts->balance(c.account); }},
         {"private", "sync", signedIn,
          [](Self& s, Call& c) {
-             const Json answer = s.accounts->sync(c.account, c.synced, c.spreads, [&](std::size_t bytes) {
-                 c.answerShare = s.server->budget().take(bytes);
-                 return c.answerShare.has_value();
-             });
-             c.busy = answer.is_null();
-             return c.busy
-                        ? ServiceFields::failure("Busy", "The service is busy: please try again in a moment.")
-                        : answer;
+             const Json answer = s.accounts->sync(c.account, c.synced, c.spreads);
+             // What the answer does not need of its share is let go before it is made.
+             if (c.answerShare) {
+                 const std::size_t share = c.answerShare->size();
+                 c.answerShare->giveBack(share - std::min(share, 2 * c.spreads.size()));
+             }
+             return answer;
          },
          &Self::readSyncedSpreads,
          [](const Call& c, const Json& answer) { return StandInAccounts::syncAnswer(answer, c.spreads); }},
@@ -568,10 +567,21 @@ StandInService::Json StandInService::answer(Call& call, const Route* route) {
     return route->handler(*this, call);
 }
 
-// Reads the spreads into the rows they are stored as, without the lock.
+// Reads the spreads into the rows they are stored as, without the lock, and takes the share of
+// memory the answer may need (the largest store an account keeps, twice while it is made) before
+// anything is kept: a sync without one is answered busy and leaves the account as it was.
 void StandInService::readSyncedSpreads(Call& call, const std::string&) {
     call.synced = StandInAccounts::readSpreads(call.fieldView("spreads"));
     call.refusal = call.synced.refusal;
+    if (!call.refusal.is_null()) {
+        return;
+    }
+    const std::size_t answerBytes = StandInAccounts::largestStoreText + call.fieldView("spreads").size();
+    call.answerShare = server->budget().take(2 * answerBytes);
+    call.busy = !call.answerShare;
+    if (call.busy) {
+        call.refusal = ServiceFields::failure("Busy", "The service is busy: please try again in a moment.");
+    }
 }
 
 // The form's checks and the new password's slow hash, without the lock; the handler then only

@@ -135,20 +135,26 @@ std::string StandInShop::products() {
 }
 
 std::shared_ptr<const StandInShop::Package> StandInShop::package(const std::string& productID) {
-    {
+    const auto made = [&]() -> std::shared_ptr<const Package> {
         std::lock_guard guard(packagesLock);
-        if (const auto found = packages.find(productID); found != packages.end()) {
-            return found->second;
-        }
+        const auto found = packages.find(productID);
+        return found == packages.end() ? nullptr : found->second;
+    };
+    if (auto found = made()) {
+        return found;
+    }
+    std::lock_guard building(buildLock);
+    if (auto found = made()) {
+        return found;
     }
     auto built = buildPackage(productID);
     if (!built) {
         return nullptr;
     }
-    auto made = packageOf(std::move(*built));
+    auto package = packageOf(std::move(*built));
     std::lock_guard guard(packagesLock);
-    // A request that built it meanwhile keeps its own: the first one stays, so both tags agree.
-    return packages.emplace(productID, std::move(made)).first->second;
+    packages[productID] = package;
+    return package;
 }
 
 std::optional<std::string> StandInShop::buildPackage(const std::string& productID) {

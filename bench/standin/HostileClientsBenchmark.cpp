@@ -62,6 +62,12 @@ class OwnStandIn {
     int port = 0;
 };
 
+// An attacker's own sending stands for machines elsewhere: at the lowest priority it takes only
+// what the service leaves of the processors, as their senders would.
+void asFromElsewhere() {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+}
+
 httplib::Params form(const std::string& view, const std::string& task) {
     return {{"format", "raw"}, {"option", "com_mobileapp"}, {"view", view}, {"task", task}};
 }
@@ -216,9 +222,7 @@ void BM_FirstSignInDuringRegistrationFloodFrom64Addresses(benchmark::State& stat
         std::vector<std::thread> flood;
         for (int i = 0; i < hostileClients; ++i) {
             flood.emplace_back([&, i] {
-                // The flood's own sending stands for machines elsewhere: at the lowest priority it
-                // takes only what the service leaves of the processors, as their senders would.
-                ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+                asFromElsewhere();
                 const std::string from = net + "0." + std::to_string(i + 1);
                 for (int n = 0; flooding; ++n) {
                     Connection connection(standIn.port, from);
@@ -396,6 +400,7 @@ void syncsAtOnce(benchmark::State& state, OwnStandIn& standIn, const std::string
         std::vector<std::thread> syncs;
         for (int i = 0; i < hostileClients; ++i) {
             syncs.emplace_back([&] {
+                asFromElsewhere();
                 const auto status = sync(standIn.port, text);
                 unanswered += status ? 0 : 1;
                 busy += status == 503 ? 1 : 0;
@@ -455,6 +460,7 @@ void BM_RequestBesideSlowSenders(benchmark::State& state) {
         }
         std::atomic<bool> sending = true;
         std::thread pacer([&] {
+            asFromElsewhere();
             const std::string piece(500, 'a');
             while (sending) {
                 for (auto& connection : slow) {
@@ -493,6 +499,7 @@ void BM_RequestBesidePackageGrabbers(benchmark::State& state) {
     for (auto _ : state) {
         std::atomic<bool> grabbing = true;
         std::thread grab([&] {
+            asFromElsewhere();
             while (grabbing) {
                 std::vector<std::unique_ptr<Connection>> round;
                 for (int i = 0; i < grabbers; ++i) {
@@ -568,7 +575,7 @@ void BM_FirstSignInBesideWrongPasswordsSpread(benchmark::State& state) {
         std::vector<std::thread> guessers;
         for (int i = 0; i < addresses; ++i) {
             guessers.emplace_back([&, i] {
-                ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+                asFromElsewhere();
                 const std::string from = "127.0.100." + std::to_string(i + 1);
                 for (int n = 0; guessing; ++n) {
                     const int account = (i * 4 + n) % accounts;

@@ -386,21 +386,21 @@ TEST(StandInServerLimits, BodiesBeyondTheMemoryBudgetWaitForTheirShare) {
     }
 }
 
-// A sync whose answer does not fit in what is left of the memory budget is answered 503 with
-// Retry-After, and keeps nothing of what it sent: the account's spreads are as they were.
+// A sync takes the share of memory its answer may need (twice the largest store an account
+// keeps) before it keeps anything: while a large body holds too much of the budget, a sync is
+// answered 503 with Retry-After and the account's spreads are as they were; once the body is done,
+// a sync goes through.
 TEST(StandInServerLimits, ASyncBeyondTheMemoryBudgetIsAnsweredBusyAndKeepsNothing) {
     StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
-    // Room for a body of about 45 KB, but not for the answer it would make as well.
-    options.limits.memoryBudget = 100 * 1024;
-    options.limits.bodyCost = 1;
+    options.limits.memoryBudget = 2 * StandInAccounts::largestStoreText + 4 * 1024 * 1024;
+    options.limits.bodyCost = 4;
     StandInService service(options);
-    httplib::Client client("127.0.0.1", service.start());
+    const int port = service.start();
+    httplib::Client client("127.0.0.1", port);
     const auto sync = [&](int count) {
         Json list = Json::array();
         for (int i = 0; i < count; ++i) {
-            list.push_back({{"created", std::to_string(1700000000 + i)},
-                            {"type", 305},
-                            {"notes", std::string(300, 'n')}});
+            list.push_back({{"created", std::to_string(1700000000 + i)}, {"type", 305}});
         }
         return client.Post("/index.php", httplib::MultipartFormDataItems{
                                              {"format", "raw", "", ""},
@@ -411,14 +411,22 @@ TEST(StandInServerLimits, ASyncBeyondTheMemoryBudgetIsAnsweredBusyAndKeepsNothin
                                              {"password", StandInService::demoClientPassword, "", ""},
                                              {"spreads", list.dump(), "", ""}});
     };
-    const auto refused = sync(130);
+    // Holds 4 MB of the budget until the rest of its body comes.
+    RawConnection large(port);
+    large.send("POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+               "application/x-www-form-urlencoded\r\nContent-Length: 1048576\r\n\r\nformat=raw");
+    // Answered after the large head was read, which took the large body's share.
+    ASSERT_TRUE(client.Post("/index.php", appForm("tarotreaders", "guideprice", {{"spread", "305"}})));
+    const auto refused = sync(100);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 503);
     EXPECT_EQ(refused->get_header_value("Retry-After"), "1");
     EXPECT_EQ(answerOf(refused)["status"], "Busy");
-    const Json small = answerOf(sync(1));
-    EXPECT_EQ(small["status"], "ok");
-    EXPECT_EQ(small["spreads"].size(), 1u) << "the refused sync kept none of its spreads";
+    large.send(std::string(1048576 - 10, 'a'));
+    large.receiveFirst(60);
+    const Json taken = answerOf(sync(1));
+    EXPECT_EQ(taken["status"], "ok");
+    EXPECT_EQ(taken["spreads"].size(), 1u) << "the refused sync kept none of its spreads";
 }
 
 TEST(StandInServerLimits, ABodyOverTheLimitIsRefusedBeforeItIsRead) {
