@@ -14,37 +14,38 @@
 
 namespace {
 
+using A = ServiceAnswer;
 using C = ServiceCredentials;
 using T = ServiceTransport;
 
 // The protocol: every (view, task) pair the app sends.
 const std::vector<ServiceTask> protocolTable = {
-    {"register", "notifications", T::Https, C::WhenStored, false, "ok"},
-    {"private", "credits", T::Https, C::Required, false, "ok"},
-    {"private", "sync", T::Https, C::Required, false, "ok"},
-    {"accounts", "register", T::Https, C::None, false, "OK"},
-    {"accounts", "recover", T::Http, C::None, false, "OK"},
-    {"tarotreaders", "listall", T::Http, C::EmailWhenStored, false, ""},
-    {"tarotreaders", "guideprice", T::Https, C::None, false, "ok"},
-    {"public", "packages", T::Https, C::None, false, ""},
-    {"packages", "enquire", T::Https, C::Required, true, "ok"},
-    {"packages", "reading", T::Https, C::Required, true, "ok"},
-    {"reading", "enquire", T::Https, C::Required, true, "ok"},
-    {"reading", "spreadreading", T::Https, C::Required, true, "ok"},
-    {"reading", "upload", T::Https, C::Required, true, "ok"},
-    {"reading", "refresh", T::Https, C::Required, true, "change"},
-    {"reading", "fetch", T::Https, C::Required, true, "ok"},
-    {"reading", "addspread", T::Https, C::Required, true, "ok"},
-    {"reading", "reply", T::Https, C::Required, false, "ok"},
-    {"reading", "photo", T::Https, C::Required, false, "ok"},
-    {"clients", "upload", T::Https, C::Required, false, "ok"},
-    {"clients", "sync", T::Https, C::Required, false, "update"},
-    {"clients", "submit", T::Https, C::Required, false, "ok"},
-    {"clients", "reply", T::Https, C::Required, false, "ok"},
-    {"clients", "close", T::Https, C::Required, false, "ok"},
-    {"clients", "question", T::Https, C::Required, false, "ok"},
-    {"clients", "reject", T::Https, C::Required, false, "ok"},
-    {"decks", "all", T::Http, C::None, false, ""},
+    {"register", "notifications", T::Https, C::WhenStored, false, "ok", A::Short},
+    {"private", "credits", T::Https, C::Required, false, "ok", A::Short},
+    {"private", "sync", T::Https, C::Required, false, "ok", A::Store},
+    {"accounts", "register", T::Https, C::None, false, "OK", A::Short},
+    {"accounts", "recover", T::Http, C::None, false, "OK", A::Short},
+    {"tarotreaders", "listall", T::Http, C::EmailWhenStored, false, "", A::Store},
+    {"tarotreaders", "guideprice", T::Https, C::None, false, "ok", A::Short},
+    {"public", "packages", T::Https, C::None, false, "", A::Store},
+    {"packages", "enquire", T::Https, C::Required, true, "ok", A::Store},
+    {"packages", "reading", T::Https, C::Required, true, "ok", A::Short},
+    {"reading", "enquire", T::Https, C::Required, true, "ok", A::Store},
+    {"reading", "spreadreading", T::Https, C::Required, true, "ok", A::Short},
+    {"reading", "upload", T::Https, C::Required, true, "ok", A::Short},
+    {"reading", "refresh", T::Https, C::Required, true, "change", A::Store},
+    {"reading", "fetch", T::Https, C::Required, true, "ok", A::Store},
+    {"reading", "addspread", T::Https, C::Required, true, "ok", A::Short},
+    {"reading", "reply", T::Https, C::Required, false, "ok", A::Short},
+    {"reading", "photo", T::Https, C::Required, false, "ok", A::Short},
+    {"clients", "upload", T::Https, C::Required, false, "ok", A::Short},
+    {"clients", "sync", T::Https, C::Required, false, "update", A::Store},
+    {"clients", "submit", T::Https, C::Required, false, "ok", A::Short},
+    {"clients", "reply", T::Https, C::Required, false, "ok", A::Short},
+    {"clients", "close", T::Https, C::Required, false, "ok", A::Short},
+    {"clients", "question", T::Https, C::Required, false, "ok", A::Short},
+    {"clients", "reject", T::Https, C::Required, false, "ok", A::Short},
+    {"decks", "all", T::Http, C::None, false, "", A::Store},
 };
 
 std::string& configuredServiceURL() {
@@ -241,10 +242,11 @@ void ServiceRequest::send(Answer answer, services::HttpClient::Failure failure, 
         return;
     }
     auto& client = services::HttpClient::shared();
+    const services::JsonAnswerLimit& limit = row->answer == ServiceAnswer::Store ? storeAnswer : shortAnswer;
     if (parts.empty()) {
-        client.postForm(endpoint, form, std::move(answer), std::move(failure));
+        client.postForm(endpoint, form, limit, std::move(answer), std::move(failure));
     } else {
-        client.postMultipart(endpoint, form, parts, std::move(answer), std::move(failure));
+        client.postMultipart(endpoint, form, parts, limit, std::move(answer), std::move(failure));
     }
 }
 

@@ -23,8 +23,12 @@ enum class ServiceCredentials {
     EmailWhenStored,
 };
 
-// One (view, task) pair of the service's protocol: how it travels, what it carries, and the
-// `status` word of its success.
+// What an answer can hold: a status with a few fields, or an account's or the service's records
+// (the synchronised spreads and readings, a reader's desk, the lists of readers and packages).
+enum class ServiceAnswer { Short, Store };
+
+// One (view, task) pair of the service's protocol: how it travels, what it carries, the `status`
+// word of its success, and what its answer can hold.
 struct ServiceTask {
     std::string_view view;
     std::string_view task;
@@ -32,6 +36,7 @@ struct ServiceTask {
     ServiceCredentials credentials;
     bool appVersion;
     std::string_view successWord;
+    ServiceAnswer answer;
 };
 
 // One request to the service's endpoint "index.php": the fixed fields ("format" "raw", "option"
@@ -99,6 +104,11 @@ class ServiceRequest {
     // The answer's "status" and "error" texts (empty when absent or not texts).
     static std::string status(const foundation::Json& answer);
     static std::string error(const foundation::Json& answer);
+
+    // The answers of each kind: a longer one is refused before it is read whole or built.
+    static constexpr services::JsonAnswerLimit shortAnswer{4 * 1024 * 1024, 256 * 1024};
+    static constexpr services::JsonAnswerLimit storeAnswer{services::HttpClient::largestJsonAnswer,
+                                                           1024 * 1024};
 
     // The longest message the service takes in one field (a reply, a reading, a draft), in bytes
     // of UTF-8; a longer one is refused before it is sent.

@@ -36,6 +36,7 @@ PasswordCheck::Outcome PasswordCheck::check(const std::string& login, const std:
     const Digest given = digest(accountID, hash, password);
     const std::string account = accountKey(login, accountID);
     const std::string from = "address " + address;
+    long rank = 0;
     {
         std::lock_guard guard(lock);
         if (!hash.empty() && recentlyVerified(accountID, given)) {
@@ -44,12 +45,15 @@ PasswordCheck::Outcome PasswordCheck::check(const std::string& login, const std:
         if (throttled(account, failuresPerAccount) || throttled(from, failuresPerAddress)) {
             return Outcome::Throttled;
         }
+        rank = recentCount(from, failureWindow);
     }
     bool right = false;
     if (!hash.empty()) {
-        slots.acquire();
+        const auto slot = slots.acquire(rank);
+        if (!slot) {
+            return Outcome::Busy;
+        }
         right = PasswordHash::verify(hash, password);
-        slots.release();
     }
     std::lock_guard guard(lock);
     forget();
@@ -66,25 +70,30 @@ PasswordCheck::Outcome PasswordCheck::check(const std::string& login, const std:
 PasswordCheck::NewHash PasswordCheck::hashNew(const std::string& address, const std::string& password,
                                               PasswordHash::Cost cost) {
     const std::string from = "registered " + address;
+    // Every attempt, refused ones too, ranks the address's next: a flood keeps trying.
+    const std::string tried = "tried " + address;
+    long rank = 0;
     {
         std::lock_guard guard(lock);
         if (throttled(from, registrationsPerAddress, registrationWindow)) {
             return {.throttled = true, .busy = false, .hash = {}};
         }
-        if (newPasswords >= newPasswordsAtOnce) {
-            return {.throttled = false, .busy = true, .hash = {}};
-        }
-        // Counted before the hash is made, so parallel registrations cannot pass the limit together.
+        rank = recentCount(tried, failureWindow);
         forget();
+        recordFailure(tried);
+        // Counted before the hash is made, so parallel registrations cannot pass the limit together.
         recordFailure(from);
-        ++newPasswords;
     }
-    registrationSlots.acquire();
-    NewHash made{.hash = hashing(password, cost)};
-    registrationSlots.release();
-    std::lock_guard guard(lock);
-    --newPasswords;
-    return made;
+    const auto slot = registrationSlots.acquire(rank);
+    if (!slot) {
+        // Refused before it was made, it does not count against the address's share.
+        std::lock_guard guard(lock);
+        if (auto& times = failures[from]; !times.empty()) {
+            times.pop_back();
+        }
+        return {.throttled = false, .busy = true, .hash = {}};
+    }
+    return {.hash = hashing(password, cost)};
 }
 
 // Tied to the account and its stored hash, so a record never vouches for another account or for a
@@ -112,15 +121,20 @@ bool PasswordCheck::recentlyVerified(long long accountID, const Digest& given) c
 }
 
 bool PasswordCheck::throttled(const std::string& key, int allowed, std::chrono::seconds window) {
+    return recentCount(key, window) >= allowed;
+}
+
+// The key's failures (or registrations, or attempts) within the window; older ones are forgotten.
+long PasswordCheck::recentCount(const std::string& key, std::chrono::seconds window) {
     const auto found = failures.find(key);
     if (found == failures.end()) {
-        return false;
+        return 0;
     }
     auto& times = found->second;
     while (!times.empty() && times.front() + window < Clock::now()) {
         times.pop_front();
     }
-    return static_cast<int>(times.size()) >= allowed;
+    return static_cast<long>(times.size());
 }
 
 void PasswordCheck::recordFailure(const std::string& key) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "standin/FairSlots.h"
 #include "standin/PasswordHash.h"
 
 #include <array>
@@ -8,27 +9,31 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <semaphore>
 #include <string>
 
 // Checks the passwords of the stand-in's accounts away from the service's lock: a few slow
-// Argon2id checks at a time; a short-lived record of the passwords verified lately, kept only as a
-// keyed hash, so that the credentials the app sends with every request do not each cost a full
-// check; and a pause for an account or an address after repeated failures. Any thread.
+// Argon2id checks at a time, each slot going first to the address that failed or registered least
+// lately, so that floods from other addresses keep no one with a clean record waiting; a short-lived record
+// of the passwords verified lately, kept only as a keyed hash, so that the credentials the app sends with
+// every request do not each cost a full check; and a pause for an account or an address after repeated
+// failures. Any thread.
 class PasswordCheck final {
   public:
-    enum class Outcome { Verified, Wrong, Throttled };
+    enum class Outcome { Verified, Wrong, Throttled, Busy };
 
     // Failures within `failureWindow` after which further attempts wait for the window to pass.
     static constexpr int failuresPerAccount = 5;
     static constexpr int failuresPerAddress = 20;
     static constexpr std::chrono::seconds failureWindow{60};
-    // Passwords hashed at once: sign-in checks, and new passwords in slots of their own.
-    static constexpr int signInSlots = 4;
-    static constexpr int newPasswordSlots = 2;
-    // New passwords hashed or waiting for a slot at once; a registration beyond them is refused at
-    // once instead of holding one of the server's threads, which sign-ins need as much as a slot.
-    static constexpr int newPasswordsAtOnce = 8;
+    // Passwords hashed at once: sign-in checks, and new passwords in slots of their own. Each hash
+    // takes 64 MB for its moment, so these bound the service's memory as much as its processors.
+    static constexpr int signInSlots = 2;
+    static constexpr int newPasswordSlots = 1;
+    // Checks and new passwords that wait for a slot at once; one more is refused at once instead of
+    // holding one of the server's threads, unless it comes from an address ranked before the last
+    // in line, which is refused instead.
+    static constexpr std::size_t signInsWaiting = 8;
+    static constexpr std::size_t newPasswordsWaiting = 7;
     // How long a verified password is taken without a full check.
     static constexpr std::chrono::seconds verifiedFor{300};
     // New accounts one address may register within `registrationWindow`, unless the service is told
@@ -40,7 +45,7 @@ class PasswordCheck final {
     using Hashing = std::function<std::string(const std::string& password, PasswordHash::Cost cost)>;
 
     // A new password's hash, made within the same bound as the checks; empty when it failed, when
-    // the address registered its share (`throttled`) or when too many wait already (`busy`).
+    // the address registered its share (`throttled`) or when others are before it (`busy`).
     struct NewHash {
         bool throttled = false;
         bool busy = false;
@@ -54,7 +59,7 @@ class PasswordCheck final {
     Outcome check(const std::string& login, const std::string& address, long long accountID,
                   const std::string& hash, const std::string& password);
     // Throttled, without hashing, once the address has registered its share of accounts; busy while
-    // `newPasswordsAtOnce` others are hashed or wait.
+    // the waiting room is full of registrations from addresses that registered no more lately.
     NewHash hashNew(const std::string& address, const std::string& password, PasswordHash::Cost cost);
 
   private:
@@ -65,6 +70,7 @@ class PasswordCheck final {
     // Under `lock`.
     bool recentlyVerified(long long accountID, const Digest& digest) const;
     bool throttled(const std::string& key, int allowed, std::chrono::seconds window = failureWindow);
+    long recentCount(const std::string& key, std::chrono::seconds window);
     void recordFailure(const std::string& key);
     void forget();
 
@@ -72,12 +78,12 @@ class PasswordCheck final {
     const Hashing hashing;
     Digest key{};
     std::mutex lock;
-    // Failures by account and address, and registrations by address ("registered <address>").
+    // Failures by account and address, and registrations and their attempts by address
+    // ("registered <address>", "tried <address>").
     std::map<std::string, std::deque<Clock::time_point>> failures;
     std::map<long long, std::pair<Digest, Clock::time_point>> verified;
-    int newPasswords = 0;
     // Sign-ins and new passwords hash in slots of their own, so that a flood of registrations from
     // any number of addresses never keeps a sign-in waiting for a slot.
-    std::counting_semaphore<signInSlots> slots{signInSlots};
-    std::counting_semaphore<newPasswordSlots> registrationSlots{newPasswordSlots};
+    FairSlots slots{signInSlots, signInsWaiting};
+    FairSlots registrationSlots{newPasswordSlots, newPasswordsWaiting};
 };

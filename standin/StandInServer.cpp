@@ -2,49 +2,24 @@
 
 #include "platform/web/ConnectionPool.h"
 #include "platform/web/ConnectionStream.h"
+#include "standin/ConnectionReception.h"
 
-#include <arpa/inet.h>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Room for the request line and headers beside the largest body.
-constexpr std::size_t largestHead = 64 * 1024;
-
-const char tooLargeBody[] = R"({"status":"Error","error":"The request is too large."})";
-
-// Set on a thread while a request is refused before its body was read: its connection then ends.
-thread_local bool bodyLeftUnread = false;
-// Set on a thread for the connection it is handed: when the connection was accepted.
-thread_local Clock::time_point accepted;
-// Set on the listen thread while it refuses a connection itself.
-thread_local bool refusing = false;
-
-std::size_t declaredLength(const httplib::Request& request) {
-    const std::string text = request.get_header_value("Content-Length");
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) {
-        return text.empty() ? 0 : SIZE_MAX;
-    }
-    return std::stoull(text);
-}
-
-// A refusal of a body that was not read: the connection ends after it.
-void refuseBody(httplib::Response& response) {
-    response.status = 413;
-    response.set_header("Connection", "close");
-    response.set_content(tooLargeBody, "application/json");
-    bodyLeftUnread = true;
-}
+// Set on the listen thread while it hands a connection it accepted to the reception.
+thread_local bool handingOver = false;
 
 // Answers 503 without waiting for anything: what the client sent already is read and dropped, so
 // that the close does not reset the connection before the client has read the answer.
@@ -52,7 +27,7 @@ void refuseAtOnce(socket_t sock) {
     const std::string body = R"({"status":"Busy","error":"The service is busy."})";
     const std::string answer =
         "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: " +
-        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        std::to_string(body.size()) + "\r\nRetry-After: 1\r\nConnection: close\r\n\r\n" + body;
     // A new connection's send buffer is empty, so the answer leaves whole.
     ::send(sock, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     ::shutdown(sock, SHUT_WR);
@@ -62,66 +37,129 @@ void refuseAtOnce(socket_t sock) {
     ::close(sock);
 }
 
-// Reads and drops what the client is still sending, until it closes its side or for a short while,
-// so that the answers written before are not lost to the reset a close with unread data sends.
-void closeGently(socket_t sock) {
-    ::shutdown(sock, SHUT_WR);
-    char scrap[16384];
-    const auto until = Clock::now() + std::chrono::seconds(2);
-    std::size_t dropped = 0;
-    pollfd watched{sock, POLLIN, 0};
-    while (dropped < 16 * 1024 * 1024) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0 || ::poll(&watched, 1, static_cast<int>(left)) <= 0) {
-            break;
-        }
-        const ssize_t got = ::recv(sock, scrap, sizeof scrap, 0);
-        if (got <= 0) {
-            break;
-        }
-        dropped += static_cast<std::size_t>(got);
-    }
-}
+// One request as the HTTP library reads and answers it on a handler's thread: read from the bytes
+// the reception gathered, and answered into pieces that the reception sends; the socket itself is
+// never touched here, so no client can hold the thread.
+class Exchange final : public httplib::Stream {
+  public:
+    Exchange(int socket, std::string request, MemoryBudget& budget)
+        : socket_(socket), request(std::move(request)), budget(budget) {}
 
-// Whether the client sent more than the server read: pipelined requests left unanswered.
-bool unreadBytesWaiting(const web::ConnectionStream& stream, socket_t sock) {
-    pollfd watched{sock, POLLIN, 0};
-    return stream.hasBufferedBytes() || (::poll(&watched, 1, 0) > 0 && (watched.revents & POLLIN) != 0);
-}
+    void share(std::shared_ptr<const std::string> bytes, std::chrono::duration<double> pause) {
+        shared = std::move(bytes);
+        pace = std::chrono::duration_cast<Clock::duration>(pause);
+    }
+    std::vector<AnswerPiece> answer() {
+        keepOwn();
+        return std::move(pieces);
+    }
+    std::string leftover() const { return request.substr(offset); }
+    bool readFailed() const { return failed; }
+
+    bool is_readable() const override { return offset < request.size(); }
+    bool is_writable() const override { return true; }
+    ssize_t read(char* ptr, size_t size) override {
+        if (offset >= request.size()) {
+            failed = true; // the request was whole: the parser asks for more than it said it has
+            return -1;
+        }
+        const std::size_t count = std::min(size, request.size() - offset);
+        std::memcpy(ptr, request.data() + offset, count);
+        offset += count;
+        return static_cast<ssize_t>(count);
+    }
+    // The head comes first, in one write; each write after it leaves `pace` after the one before.
+    ssize_t write(const char* ptr, size_t size) override {
+        if (size == 0) {
+            return 0;
+        }
+        const bool paced = pace > Clock::duration::zero() && writes > 0;
+        const bool ofShared =
+            shared && ptr >= shared->data() && ptr + size <= shared->data() + shared->size();
+        if (paced || ofShared) {
+            keepOwn();
+        }
+        if (ofShared) {
+            pieces.push_back({shared, static_cast<std::size_t>(ptr - shared->data()), size, due(), {}});
+        } else {
+            own.append(ptr, size);
+            if (paced) {
+                keepOwn();
+                pieces.back().notBefore = due();
+            }
+        }
+        ++writes;
+        return static_cast<ssize_t>(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        web::ConnectionStream::remoteAddress(socket_, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        web::ConnectionStream::localAddress(socket_, ip, port);
+    }
+    socket_t socket() const override { return socket_; }
+
+  private:
+    Clock::time_point due() const { return pace > Clock::duration::zero() ? start + pace * writes : start; }
+    void keepOwn() {
+        if (own.empty()) {
+            return;
+        }
+        AnswerPiece piece;
+        piece.length = own.size();
+        piece.share = budget.count(own.size());
+        piece.bytes = std::make_shared<const std::string>(std::move(own));
+        pieces.push_back(std::move(piece));
+        own.clear();
+    }
+
+    int socket_;
+    std::string request;
+    std::size_t offset = 0;
+    bool failed = false;
+    MemoryBudget& budget;
+    const Clock::time_point start = Clock::now();
+    std::shared_ptr<const std::string> shared;
+    Clock::duration pace{};
+    int writes = 0;
+    std::string own;
+    std::vector<AnswerPiece> pieces;
+};
+
+// Set on a handler's thread while it answers a request.
+thread_local Exchange* answering = nullptr;
 
 } // namespace
 
-// The connections' threads: connections wait for one in the order they arrived; past the waiting
-// limit the listen loop refuses them itself, so a flood of connections costs no thread.
-class StandInServer::GivingWayPool final : public httplib::TaskQueue {
+// What the listen loop hands its connections to: the reception, and the handlers' threads that it
+// passes whole requests to. Made by the library when it starts listening.
+class StandInServer::Handover final : public httplib::TaskQueue {
   public:
-    explicit GivingWayPool(const ServerLimits& limits)
-        : threads(limits.connections), waitingLimit(limits.waiting) {}
+    explicit Handover(StandInServer& server)
+        : threads(server.limits.connections),
+          reception(server.limits, server.memory, server.stopSignal.get(),
+                    [this, &server](ReceivedRequest request) {
+                        threads.enqueue([&server, held = std::make_shared<ReceivedRequest>(std::move(
+                                                      request))] { server.serve(std::move(*held)); });
+                    }) {}
 
+    // The job is the library's call of process_and_close_socket for a connection just accepted.
     void enqueue(std::function<void()> job) override {
-        if (threads.waiting(1) > waitingLimit) {
-            refusing = true;
-            job();
-            refusing = false;
-            return;
-        }
-        threads.enqueue([job = std::move(job), at = Clock::now()] {
-            accepted = at;
-            job();
-        });
+        handingOver = true;
+        job();
+        handingOver = false;
     }
     void shutdown() override { threads.shutdown(); }
-    bool crowded() const { return threads.waiting() > 0; }
 
-  private:
     web::ConnectionPool threads;
-    std::size_t waitingLimit;
+    ConnectionReception reception;
 };
 
-StandInServer::StandInServer(ServerLimits limits) : limits(limits), stopSignal(::eventfd(0, EFD_CLOEXEC)) {
+StandInServer::StandInServer(ServerLimits limits)
+    : limits(limits), memory(limits.memoryBudget), stopSignal(::eventfd(0, EFD_CLOEXEC)) {
     new_task_queue = [this] {
-        auto* made = new GivingWayPool(this->limits);
-        pool = made;
+        auto* made = new Handover(*this);
+        handover = made;
         return made;
     };
     // Only SO_REUSEADDR, so that a restart finds its port again: the library's SO_REUSEPORT would
@@ -130,25 +168,7 @@ StandInServer::StandInServer(ServerLimits limits) : limits(limits), stopSignal(:
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    set_keep_alive_timeout(limits.keepAlive.count());
-    set_keep_alive_max_count(limits.requestsPerConnection);
     set_payload_max_length(limits.largestBody);
-    set_expect_100_continue_handler(
-        [largest = limits.largestBody](const httplib::Request& request, httplib::Response& response) {
-            if (declaredLength(request) <= largest) {
-                return 100;
-            }
-            refuseBody(response);
-            return 413;
-        });
-    set_pre_routing_handler(
-        [largest = limits.largestBody](const httplib::Request& request, httplib::Response& response) {
-            if (declaredLength(request) <= largest) {
-                return HandlerResponse::Unhandled;
-            }
-            refuseBody(response);
-            return HandlerResponse::Handled;
-        });
 }
 
 int StandInServer::bindLoopback(int port) {
@@ -171,46 +191,30 @@ void StandInServer::stopServing() {
     stop();
 }
 
+void StandInServer::shareAnswer(std::shared_ptr<const std::string> bytes,
+                                std::chrono::duration<double> pause) {
+    if (answering) {
+        answering->share(std::move(bytes), pause);
+    }
+}
+
 bool StandInServer::process_and_close_socket(socket_t sock) {
-    if (refusing) {
+    if (!handingOver || !handover.load()->reception.add(sock)) {
         refuseAtOnce(sock);
         return false;
     }
-    const int on = 1;
-    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    // Each write leaves at once: a package's pieces are paced so that the app shows its progress.
-    web::ConnectionStream stream(sock, stopSignal.get(),
-                                 {.requestTime = limits.requestDeadline,
-                                  .requestBytes = limits.largestBody + largestHead,
-                                  .answerStall = limits.answerStall,
-                                  .answerTime = limits.answerDeadline,
-                                  .gatherBytes = 0});
-    const auto openSince = accepted;
-    GivingWayPool* threads = pool;
-    const auto giveWay = [this, openSince, threads] {
-        return Clock::now() - openSince >= limits.giveWayAfter && threads->crowded();
-    };
-    stream.giveWayWhen(
-        {.when = giveWay, .slowestRequest = limits.slowestRequest, .answerStall = limits.crowdedAnswerStall});
-    bool served = false;
-    bodyLeftUnread = false;
-    for (std::size_t left = limits.requestsPerConnection;
-         left > 0 &&
-         stream.awaitRequest(left == limits.requestsPerConnection ? limits.firstRequest : limits.keepAlive,
-                             giveWay);
-         --left) {
-        stream.beginRequest();
-        bool closed = false;
-        served = process_request(stream, left == 1, closed, nullptr);
-        // A request that did not arrive whole was answered 400: what follows it is no request.
-        if (!served || closed || bodyLeftUnread || stream.readFailed()) {
-            break;
-        }
-    }
-    if (bodyLeftUnread || unreadBytesWaiting(stream, sock)) {
-        closeGently(sock);
-    }
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
-    return served;
+    return true;
+}
+
+void StandInServer::serve(ReceivedRequest request) {
+    Exchange exchange(request.socket, std::move(request.bytes), memory);
+    const bool last = request.served + 1 >= limits.requestsPerConnection;
+    bool closed = false;
+    answering = &exchange;
+    const bool served = process_request(exchange, last, closed, nullptr);
+    answering = nullptr;
+    // The body and what was made of it are gone with the request.
+    request.share.reset();
+    handover.load()->reception.handBack(request.socket, exchange.answer(), exchange.leftover(),
+                                        !served || closed || last || exchange.readFailed());
 }

@@ -159,6 +159,9 @@ struct StandInService::Call {
     Json refusal;
     // The stored spreads a sync answers with, joined as text under the lock.
     std::string spreads;
+    // The share of the server's memory that a large answer is made in; `busy` when there was none.
+    std::optional<MemoryBudget::Share> answerShare;
+    bool busy = false;
 
     // A field's text where it is kept ("" when absent), for a field read in place.
     std::string_view fieldView(const std::string& name) const {
@@ -418,6 +421,10 @@ void StandInService::serveEndpoint(Call& call, const std::map<std::string, std::
     if (fault && fault->kind == StandInFault::Kind::WrongShape) {
         body = Json::array({body});
     }
+    if (call.busy) {
+        response.status = 503;
+        response.set_header("Retry-After", "1");
+    }
     const bool wrongType = fault && fault->kind == StandInFault::Kind::WrongContentType;
     // Set in place: a large answer is not copied again.
     response.body = route && route->write ? route->write(call, body) : jsonText(body);
@@ -433,7 +440,15 @@ const StandInService::Route* StandInService::findRoute(const Call& call) {
          [](Self& s, Call& c) { return s.accounts->registerDevice(c.account, c.reader()); }},
         {"private", "credits", signedIn, [](Self& s, Call& c) { return s.accounts->balance(c.account); }},
         {"private", "sync", signedIn,
-         [](Self& s, Call& c) { return s.accounts->sync(c.account, c.synced, c.spreads); },
+         [](Self& s, Call& c) {
+             const Json answer = s.accounts->sync(c.account, c.synced, c.spreads);
+             // What the answer does not need of its share is let go before it is made.
+             if (c.answerShare) {
+                 const std::size_t share = c.answerShare->size();
+                 c.answerShare->giveBack(share - std::min(share, 2 * c.spreads.size()));
+             }
+             return answer;
+         },
          &Self::readSyncedSpreads,
          [](const Call& c, const Json& answer) { return StandInAccounts::syncAnswer(answer, c.spreads); }},
         {"accounts", "register", anyone,
@@ -532,6 +547,11 @@ StandInService::Json StandInService::answer(Call& call, const Route* route) {
         return ServiceFields::failure("Error", "This request is not available on this service.");
     }
     if (route->access == Route::Access::SignedIn && !loadAccount(call)) {
+        if (call.credentials == PasswordCheck::Outcome::Busy) {
+            return ServiceFields::failure("Too Many Attempts",
+                                          "Many sign-ins are being checked just now: please try again in a "
+                                          "moment.");
+        }
         return call.credentials == PasswordCheck::Outcome::Throttled
                    ? ServiceFields::failure("Too Many Attempts",
                                             "Too many sign-ins with a wrong password: please wait a minute "
@@ -547,10 +567,21 @@ StandInService::Json StandInService::answer(Call& call, const Route* route) {
     return route->handler(*this, call);
 }
 
-// Reads the spreads into the rows they are stored as, without the lock.
+// Reads the spreads into the rows they are stored as, without the lock, and takes the share of
+// memory the answer may need (the largest store an account keeps, twice while it is made) before
+// anything is kept: a sync without one is answered busy and leaves the account as it was.
 void StandInService::readSyncedSpreads(Call& call, const std::string&) {
     call.synced = StandInAccounts::readSpreads(call.fieldView("spreads"));
     call.refusal = call.synced.refusal;
+    if (!call.refusal.is_null()) {
+        return;
+    }
+    const std::size_t answerBytes = StandInAccounts::largestStoreText + call.fieldView("spreads").size();
+    call.answerShare = server->budget().take(2 * answerBytes);
+    call.busy = !call.answerShare;
+    if (call.busy) {
+        call.refusal = ServiceFields::failure("Busy", "The service is busy: please try again in a moment.");
+    }
 }
 
 // The form's checks and the new password's slow hash, without the lock; the handler then only

@@ -1,6 +1,7 @@
 #include "standin/StandInShop.h"
 
 #include "standin/ServiceDatabase.h"
+#include "standin/StandInServer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +13,6 @@
 #include <set>
 #include <sodium.h>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -45,12 +45,11 @@ std::optional<std::string> readBytes(const std::filesystem::path& file) {
     return bytes.str();
 }
 
-// How a package's bytes go out: in pieces, each after a pause, and, when a test asks, only until
-// the connection is cut after `cutAfter` bytes of the package (0: never).
+// How a package's bytes go out: in pieces (which the server sends a pause apart), and, when a test
+// asks, only until the connection is cut after `cutAfter` bytes of the package (0: never).
 struct Delivery {
     std::shared_ptr<const std::string> bytes;
     std::size_t piece;
-    std::chrono::duration<double> pause;
     std::size_t cutAfter;
 
     bool send(std::size_t offset, httplib::DataSink& sink,
@@ -58,9 +57,6 @@ struct Delivery {
         const std::size_t end = cutAfter > 0 ? std::min(cutAfter, bytes->size()) : bytes->size();
         if (offset >= end) {
             return false;
-        }
-        if (pause.count() > 0) {
-            std::this_thread::sleep_for(pause);
         }
         return sink.write(bytes->data() + offset, std::min({piece, length, end - offset}));
     }
@@ -139,20 +135,26 @@ std::string StandInShop::products() {
 }
 
 std::shared_ptr<const StandInShop::Package> StandInShop::package(const std::string& productID) {
-    {
+    const auto made = [&]() -> std::shared_ptr<const Package> {
         std::lock_guard guard(packagesLock);
-        if (const auto found = packages.find(productID); found != packages.end()) {
-            return found->second;
-        }
+        const auto found = packages.find(productID);
+        return found == packages.end() ? nullptr : found->second;
+    };
+    if (auto found = made()) {
+        return found;
+    }
+    std::lock_guard building(buildLock);
+    if (auto found = made()) {
+        return found;
     }
     auto built = buildPackage(productID);
     if (!built) {
         return nullptr;
     }
-    auto made = packageOf(std::move(*built));
+    auto package = packageOf(std::move(*built));
     std::lock_guard guard(packagesLock);
-    // A request that built it meanwhile keeps its own: the first one stays, so both tags agree.
-    return packages.emplace(productID, std::move(made)).first->second;
+    packages[productID] = package;
+    return package;
 }
 
 std::optional<std::string> StandInShop::buildPackage(const std::string& productID) {
@@ -233,7 +235,10 @@ void StandInShop::servePackage(const httplib::Request& request, httplib::Respons
     response.set_header("Accept-Ranges", "bytes");
     Delivery delivery{std::shared_ptr<const std::string>(found, &found->bytes),
                       std::max<std::size_t>(1, found->bytes.size() / deliveryPieces + 1),
-                      std::chrono::duration<double>(deliverySeconds / deliveryPieces), cutAfter.exchange(0)};
+                      cutAfter.exchange(0)};
+    // Shared by every answer that sends the package, and paced by the server without a thread.
+    StandInServer::shareAnswer(delivery.bytes,
+                               std::chrono::duration<double>(deliverySeconds / deliveryPieces));
     // The rest of a package that has changed since the first part is not asked for: the whole of
     // the new one is. The server applies a parsed Range to every answer of a known length, so the
     // whole goes without one, in chunks.

@@ -70,5 +70,8 @@ class StandInShop final {
     std::filesystem::path bundle;
     std::atomic<double> deliverySeconds = 0;
     std::mutex packagesLock;
+    // Held while a package is built, so that requests for it at once wait for the one build
+    // instead of each making a copy of its own.
+    std::mutex buildLock;
     std::map<std::string, std::shared_ptr<const Package>> packages;
 };

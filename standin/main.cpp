@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <malloc.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Bodies and answers of megabytes come and go on many threads: taken from the system and given
+    // back each time, rather than kept in per-thread heaps that grow to the largest seen, so the
+    // service's memory follows what is in flight.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 4);
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);

@@ -101,3 +101,14 @@ std::map<int, double> ChildProgram::threadProcessorMilliseconds() const {
     }
     return threads;
 }
+
+double ChildProgram::peakResidentMegabytes() const {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (pid > 0 && std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) {
+            return std::strtod(line.c_str() + 6, nullptr) / 1024;
+        }
+    }
+    return 0;
+}

@@ -33,6 +33,9 @@ class ChildProgram final {
     // the scheduler counts it; empty once it has ended. A thread that ended is no longer listed.
     std::map<int, double> threadProcessorMilliseconds() const;
 
+    // The most memory the program has held resident so far, in megabytes; 0 once it has ended.
+    double peakResidentMegabytes() const;
+
   private:
     pid_t pid = -1;
     FILE* output = nullptr;

@@ -12,11 +12,15 @@ namespace foundation {
 
 namespace {
 
-// Nesting of arrays and objects outside strings, walked before parsing: a text nested too deeply is
-// refused without building any of it, and a text within the limit is parsed by the plain parser,
-// which is much faster than one that calls back at every value.
-bool nestsDeeperThan(std::string_view text, int limit) {
+// Nesting of arrays and objects outside strings, and the number of values, walked before parsing:
+// a text nested too deeply or holding too many values is refused without building any of it, and a text
+// within the limit is parsed by the plain parser, which is much faster than one that calls back at every
+// value.
+bool outgrows(std::string_view text, int limit, std::size_t valueLimit = SIZE_MAX) {
     int depth = 0;
+    // Every value but the first follows a comma or opens a container: counting those bounds the
+    // values, each of which costs far more once built than its few bytes of text.
+    std::size_t values = 1;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -28,8 +32,8 @@ bool nestsDeeperThan(std::string_view text, int limit) {
             }
         } else if (c == '"') {
             inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) {
+        } else if (c == '[' || c == '{' || c == ',') {
+            if (++values > valueLimit || (c != ',' && ++depth > limit)) {
                 return true;
             }
         } else if (c == ']' || c == '}') {
@@ -118,7 +122,7 @@ class RecordReader final : public nlohmann::json_sax<Json> {
 // Reads a text of records with `reader`; the reader's count, or nullopt for any text parseJson
 // would refuse and for a text of another shape.
 std::optional<std::size_t> readRecords(std::string_view text, RecordReader& reader) {
-    if (nestsDeeperThan(text, maximumJsonDepth) ||
+    if (outgrows(text, maximumJsonDepth) ||
         !Json::sax_parse(text, &reader, nlohmann::detail::input_format_t::json, true, false)) {
         return std::nullopt;
     }
@@ -212,7 +216,7 @@ const Json& jsonMember(const Json& value, std::string_view key) {
 }
 
 std::optional<Json> parseJson(std::string_view text) {
-    if (nestsDeeperThan(text, maximumJsonDepth)) {
+    if (outgrows(text, maximumJsonDepth)) {
         return std::nullopt;
     }
     Json value = Json::parse(text, nullptr, false);
@@ -220,6 +224,10 @@ std::optional<Json> parseJson(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+bool holdsMoreJsonValuesThan(std::string_view text, std::size_t limit) {
+    return outgrows(text, std::numeric_limits<int>::max(), limit);
 }
 
 std::optional<std::size_t> readJsonMembers(std::string_view text, std::span<const std::string_view> keys,

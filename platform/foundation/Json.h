@@ -35,6 +35,10 @@ inline constexpr int maximumJsonDepth = 128;
 // nullopt for empty or malformed text and for values nested deeper than maximumJsonDepth (never built);
 // never throws.
 std::optional<Json> parseJson(std::string_view text);
+// Whether a text holds more than `limit` values (an object, an array, a string, a number each; a
+// few more for a malformed one), counted without building any: each costs many times its text
+// once built, so an answer from outside is held to what its reader can take before it is parsed.
+bool holdsMoreJsonValuesThan(std::string_view text, std::size_t limit);
 // Reads the members named in `keys` of the object a text holds, without building the object: for
 // loads of many records that need only their fields. `member` gets the key's index and the value;
 // a nested array or object arrives as an empty array, which every reader above takes as it takes

@@ -106,8 +106,11 @@ struct HttpClient::Transfer {
     bool headChecked = false;
     // Why an answer that came is not taken; empty while nothing is wrong with it.
     std::string refusal;
+    // The part that came is not the rest of the file begun: the download asks for all of it again.
+    bool startOver = false;
     AnswerKind kind = AnswerKind::JsonObject;
     std::size_t maximumBytes = largestJsonAnswer;
+    std::size_t maximumValues = 0;
     bool tooLarge = false;
     int redirectsLeft = 0;
     // A download: limited by its stalls instead of its total time, and taken up again when it breaks off.
@@ -154,7 +157,8 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* tr
 }
 
 // At the first byte of an answer with a success status: a part is taken only when it is the part
-// asked for of the file the download began; a whole answer (the first, or the file sent again from
+// asked for of the file the download began, and says so by its validator (a part that names none
+// may be of a file changed since); a whole answer (the first, or the file sent again from
 // its start because it changed or the server sends no parts) replaces what came before.
 bool acceptAnswer(HttpClient::Transfer& transfer) {
     transfer.headChecked = true;
@@ -167,13 +171,9 @@ bool acceptAnswer(HttpClient::Transfer& transfer) {
             transfer.refusal = "a part of the answer came that was not asked for";
             return false;
         }
-        const std::string validator = head.validator();
-        if (head.partFirst != transfer.resumedAt || head.partTotal != transfer.total ||
-            (!validator.empty() && validator != transfer.validator)) {
-            transfer.refusal = "the part that came is not the rest of the file asked for";
-            return false;
-        }
-        return true;
+        transfer.startOver = head.partFirst != transfer.resumedAt || head.partTotal != transfer.total ||
+                             head.validator() != transfer.validator;
+        return !transfer.startOver;
     }
     transfer.answer.clear();
     transfer.resumedAt = 0;
@@ -331,10 +331,12 @@ std::string HttpClient::formEncode(const HttpFields& fields) {
     return body;
 }
 
-void HttpClient::postForm(const std::string& url, const HttpFields& fields, JsonSuccess success,
-                          Failure failure) {
+void HttpClient::postForm(const std::string& url, const HttpFields& fields, const JsonAnswerLimit& limit,
+                          JsonSuccess success, Failure failure) {
     auto transfer = std::make_unique<Transfer>();
     transfer->url = url;
+    transfer->maximumBytes = limit.bytes;
+    transfer->maximumValues = limit.values;
     transfer->requestBody = formEncode(fields);
     transfer->jsonSuccess = std::move(success);
     transfer->failure = std::move(failure);
@@ -345,9 +347,11 @@ void HttpClient::postForm(const std::string& url, const HttpFields& fields, Json
 }
 
 void HttpClient::postMultipart(const std::string& url, const HttpFields& fields, std::vector<HttpPart> parts,
-                               JsonSuccess success, Failure failure) {
+                               const JsonAnswerLimit& limit, JsonSuccess success, Failure failure) {
     auto transfer = std::make_unique<Transfer>();
     transfer->url = url;
+    transfer->maximumBytes = limit.bytes;
+    transfer->maximumValues = limit.values;
     transfer->jsonSuccess = std::move(success);
     transfer->failure = std::move(failure);
     for (const auto& [name, value] : fields) {
@@ -494,8 +498,14 @@ void HttpClient::work() {
 // A download that broke off (stalled or cut) after part of its answer asks for the rest of the same
 // file: the server sends that part only while the file is the one whose start came, else the
 // whole file again. Without a validator and a size of the file to hold the part to, it starts over
-// from nothing.
+// from nothing, and so it does when the part that came is not the rest of that file: that costs
+// no attempt of its own, as asking for the part did.
 bool HttpClient::resume(Transfer& transfer, int curlResult) {
+    if (transfer.startOver) {
+        transfer.startOver = false;
+        askFrom(transfer, 0);
+        return true;
+    }
     const bool brokeOff = transfer.stalled || curlResult == CURLE_OPERATION_TIMEDOUT ||
                           curlResult == CURLE_PARTIAL_FILE || curlResult == CURLE_RECV_ERROR ||
                           curlResult == CURLE_GOT_NOTHING;
@@ -543,6 +553,9 @@ void HttpClient::finish(Transfer& transfer, int curlResult) {
         if (!isJsonContentType(response.contentType)) {
             error = {"answer is not JSON but " +
                          (response.contentType.empty() ? "untyped" : response.contentType),
+                     response.statusCode};
+        } else if (foundation::holdsMoreJsonValuesThan(response.body, transfer.maximumValues)) {
+            error = {"answer holds more than " + std::to_string(transfer.maximumValues) + " values",
                      response.statusCode};
         } else if (json = foundation::parseJson(response.body); !json || !json->is_object()) {
             error = {"answer is not a JSON object", response.statusCode};

@@ -40,6 +40,14 @@ struct HttpError {
     long statusCode = 0;
 };
 
+// How much of a JSON answer a route can hold: its text's bytes, and its values (an object, an
+// array, a string, a number each), which cost many times their text once built. A longer answer is
+// refused before it is built, and nothing past the limit of bytes is kept.
+struct JsonAnswerLimit {
+    std::size_t bytes = 0;
+    std::size_t values = 0;
+};
+
 // How long the client waits. Tests shorten them.
 struct HttpTimeLimits {
     // A request other than a download gives up after this long in all: its answer is small.
@@ -61,9 +69,11 @@ struct HttpTimeLimits {
 // within the server it was sent to (same scheme, host and port); any other redirect fails.
 // Requests are never retried here, except that a download that broke off (stalled or cut) asks for
 // the rest of its answer a few times before it fails: only of the same file (If-Range with the
-// first answer's validator, and the same size), else for all of it again. A part (206) that was
-// not asked for, or is not the part asked for, is a failure: two versions of a file are never
-// spliced. One shared instance; start requests from any thread.
+// first answer's validator, and the same size), else for all of it again. Two versions of a file
+// are never spliced: a part (206) that was not asked for is a failure, and a part that is not the
+// one asked for, or does not carry the validator of the file the download began with, is not
+// taken, and the download starts over without a range. One shared instance; start requests from
+// any thread.
 class HttpClient {
   public:
     using JsonSuccess = std::function<void(const foundation::Json& answer)>;
@@ -72,7 +82,7 @@ class HttpClient {
     // The share of the answer received so far, 0 to 1; only reported when the size is announced.
     using Progress = std::function<void(double fraction)>;
 
-    // The largest JSON answer of a POST: a heavy user's synchronised readings and spreads.
+    // The largest JSON answer: a heavy user's synchronised readings and spreads.
     static constexpr std::size_t largestJsonAnswer = 32u * 1024 * 1024;
     // The largest picture a GET is expected to bring.
     static constexpr std::size_t largestPicture = 16u * 1024 * 1024;
@@ -85,10 +95,12 @@ class HttpClient {
     ~HttpClient();
 
     // The answer reaches `success` only with a 2xx status, a JSON content type ("application/json",
-    // "text/json" or "text/javascript") and a body that is a JSON object; all else is a failure.
-    void postForm(const std::string& url, const HttpFields& fields, JsonSuccess success, Failure failure);
+    // "text/json" or "text/javascript") and a body that is a JSON object within `limit`; all else is
+    // a failure.
+    void postForm(const std::string& url, const HttpFields& fields, const JsonAnswerLimit& limit,
+                  JsonSuccess success, Failure failure);
     void postMultipart(const std::string& url, const HttpFields& fields, std::vector<HttpPart> parts,
-                       JsonSuccess success, Failure failure);
+                       const JsonAnswerLimit& limit, JsonSuccess success, Failure failure);
     // Any whole 2xx answer of at most `maximumBytes` reaches `success`; error statuses, transport
     // errors, parts and longer answers are failures.
     void get(const std::string& url, std::size_t maximumBytes, ResponseSuccess success, Failure failure);

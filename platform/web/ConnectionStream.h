@@ -71,6 +71,9 @@ class ConnectionStream final : public httplib::Stream {
     ssize_t write(const char* ptr, size_t size) override;
     void get_remote_ip_and_port(std::string& ip, int& port) const override;
     void get_local_ip_and_port(std::string& ip, int& port) const override;
+    // The addresses of a connected socket's two ends.
+    static void remoteAddress(int socket, std::string& ip, int& port);
+    static void localAddress(int socket, std::string& ip, int& port);
     socket_t socket() const override { return socket_; }
 
   private:

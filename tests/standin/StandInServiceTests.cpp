@@ -237,7 +237,6 @@ TEST(StandInServerLimits, SlowAndIdleConnectionsGiveWayToWaitingOnes) {
     StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
     options.limits.connections = 4;
     options.limits.waiting = 8;
-    options.limits.giveWayAfter = std::chrono::milliseconds(200);
     StandInService service(options);
     const int port = service.start();
     std::vector<std::unique_ptr<RawConnection>> holding;
@@ -301,6 +300,133 @@ TEST(StandInServerLimits, PipelinedRequestsAreAllAnsweredBeforeTheConnectionClos
     sender.join();
     EXPECT_EQ(occurrences(answers, "HTTP/1.1 200"), options.limits.requestsPerConnection);
     EXPECT_TRUE(pipelining.closed);
+}
+
+// One thread for every request: clients that send their bodies, however fast, without finishing
+// them, and a client that takes a package paced over minutes, hold none; the app's request is
+// answered while they go on. (Their deadlines are far beyond the app's wait.)
+TEST(StandInServerLimits, UnfinishedRequestsAndPacedPackagesHoldNoThread) {
+    StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+    options.limits.connections = 1;
+    options.limits.requestDeadline = std::chrono::minutes(10);
+    StandInService service(options);
+    service.shop().setPackage("deck.tidewater", std::string(400 * 1024, 'p'));
+    service.shop().setDeliverySeconds(600);
+    const int port = service.start();
+    RawConnection package(port);
+    package.send("GET /store/content/deck.tidewater HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_EQ(package.receiveFirst(60).rfind("HTTP/1.1 200", 0), 0u);
+    std::vector<std::unique_ptr<RawConnection>> sending;
+    for (int i = 0; i < 4; ++i) {
+        sending.push_back(std::make_unique<RawConnection>(port));
+        sending.back()->send("POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                             "application/x-www-form-urlencoded\r\nContent-Length: 1000000\r\n\r\n" +
+                             std::string(900000, 'a'));
+    }
+    httplib::Client app("127.0.0.1", port);
+    app.set_read_timeout(120);
+    const auto answer = app.Post("/index.php", appForm("tarotreaders", "guideprice", {{"spread", "305"}}));
+    ASSERT_TRUE(answer) << "a request or the package keeps the only thread";
+    EXPECT_EQ(answer->status, 200);
+    for (const auto& connection : sending) {
+        EXPECT_EQ(connection->receive(0), "") << "the unfinished requests are still awaited";
+    }
+    EXPECT_LT(package.receive(0).size(), 400u * 1024) << "the package is still paced";
+}
+
+// Bodies in flight on all connections together stay within the memory budget: a body that does not
+// fit in what is left is not read, and waits, without a thread, until the bodies before it are done;
+// one still waiting at its request's deadline is answered 503 with Retry-After.
+TEST(StandInServerLimits, BodiesBeyondTheMemoryBudgetWaitForTheirShare) {
+    const auto request = [](std::size_t padding) {
+        const std::string form =
+            "format=raw&option=com_mobileapp&view=tarotreaders&task=guideprice&spread=305"
+            "&padding=" +
+            std::string(padding, 'a');
+        return std::pair{"POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                         "application/x-www-form-urlencoded\r\nContent-Length: " +
+                             std::to_string(form.size()) + "\r\n\r\n",
+                         form};
+    };
+    const auto [largeHead, largeBody] = request(900 * 1024);
+    const auto [smallHead, smallBody] = request(200 * 1024);
+    for (const bool largeFinishes : {true, false}) {
+        StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+        options.limits.memoryBudget = 4 * 1024 * 1024;
+        options.limits.bodyCost = 4;
+        options.limits.connections = 1;
+        if (!largeFinishes) {
+            options.limits.requestDeadline = std::chrono::milliseconds(1000);
+        }
+        StandInService service(options);
+        const int port = service.start();
+        RawConnection large(port);
+        large.send(largeHead + largeBody.substr(0, 1000));
+        // Answered after the large head was read, which took the large body's share.
+        httplib::Client app("127.0.0.1", port);
+        app.set_read_timeout(120);
+        const auto answer =
+            app.Post("/index.php", appForm("tarotreaders", "guideprice", {{"spread", "305"}}));
+        ASSERT_TRUE(answer) << "a small request fits beside the large one";
+        EXPECT_EQ(answer->status, 200);
+        RawConnection small(port);
+        small.send(smallHead + smallBody);
+        if (largeFinishes) {
+            EXPECT_EQ(small.receive(0), "") << "the small body waits while the large one holds the budget";
+            large.send(largeBody.substr(1000));
+            EXPECT_EQ(large.receiveFirst(60).rfind("HTTP/1.1 200", 0), 0u) << "the large body is taken";
+            EXPECT_EQ(small.receiveFirst(60).rfind("HTTP/1.1 200", 0), 0u) << "then the small one";
+        } else {
+            const std::string refused = small.receive(60);
+            EXPECT_EQ(refused.rfind("HTTP/1.1 503", 0), 0u) << refused;
+            EXPECT_NE(refused.find("Retry-After: 1"), std::string::npos);
+            EXPECT_NE(refused.find(R"("status":"Busy")"), std::string::npos);
+            EXPECT_TRUE(small.closed);
+        }
+    }
+}
+
+// A sync takes the share of memory its answer may need (twice the largest store an account
+// keeps) before it keeps anything: while a large body holds too much of the budget, a sync is
+// answered 503 with Retry-After and the account's spreads are as they were; once the body is done,
+// a sync goes through.
+TEST(StandInServerLimits, ASyncBeyondTheMemoryBudgetIsAnsweredBusyAndKeepsNothing) {
+    StandInOptions options{":memory:", PasswordHash::Cost::Minimal};
+    options.limits.memoryBudget = 2 * StandInAccounts::largestStoreText + 4 * 1024 * 1024;
+    options.limits.bodyCost = 4;
+    StandInService service(options);
+    const int port = service.start();
+    httplib::Client client("127.0.0.1", port);
+    const auto sync = [&](int count) {
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i) {
+            list.push_back({{"created", std::to_string(1700000000 + i)}, {"type", 305}});
+        }
+        return client.Post("/index.php", httplib::MultipartFormDataItems{
+                                             {"format", "raw", "", ""},
+                                             {"option", "com_mobileapp", "", ""},
+                                             {"view", "private", "", ""},
+                                             {"task", "sync", "", ""},
+                                             {"email", StandInService::demoClientEmail, "", ""},
+                                             {"password", StandInService::demoClientPassword, "", ""},
+                                             {"spreads", list.dump(), "", ""}});
+    };
+    // Holds 4 MB of the budget until the rest of its body comes.
+    RawConnection large(port);
+    large.send("POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+               "application/x-www-form-urlencoded\r\nContent-Length: 1048576\r\n\r\nformat=raw");
+    // Answered after the large head was read, which took the large body's share.
+    ASSERT_TRUE(client.Post("/index.php", appForm("tarotreaders", "guideprice", {{"spread", "305"}})));
+    const auto refused = sync(100);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503);
+    EXPECT_EQ(refused->get_header_value("Retry-After"), "1");
+    EXPECT_EQ(answerOf(refused)["status"], "Busy");
+    large.send(std::string(1048576 - 10, 'a'));
+    large.receiveFirst(60);
+    const Json taken = answerOf(sync(1));
+    EXPECT_EQ(taken["status"], "ok");
+    EXPECT_EQ(taken["spreads"].size(), 1u) << "the refused sync kept none of its spreads";
 }
 
 TEST(StandInServerLimits, ABodyOverTheLimitIsRefusedBeforeItIsRead) {

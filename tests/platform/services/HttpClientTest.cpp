@@ -25,6 +25,9 @@ namespace {
 using services::HttpClient;
 using services::HttpError;
 
+// A limit no answer of these tests reaches unless it means to.
+constexpr services::JsonAnswerLimit wide{HttpClient::largestJsonAnswer, SIZE_MAX};
+
 // A loopback server on a free port, answering from the test's handlers; stopped and joined at the end.
 class LoopbackServer {
   public:
@@ -158,7 +161,7 @@ TEST_F(HttpClientTest, FormFieldsArriveUnchangedAndTheAnswerComesOnTheMainThread
     bool onMain = false;
     foundation::Json answer;
     HttpClient::shared().postForm(
-        loopback.url("/index.php"), {{"view", "packages"}, {"question", question}},
+        loopback.url("/index.php"), {{"view", "packages"}, {"question", question}}, wide,
         [&](const foundation::Json& json) {
             onMain = foundation::RunLoop::main().isMainThread();
             answer = json;
@@ -188,7 +191,7 @@ TEST_F(HttpClientTest, MultipartCarriesFieldsAndFiles) {
         loopback.url("/index.php"), {{"view", "private"}},
         {{"spreads", R"([{"id":1}])", "", ""},
          {"imagedata", std::string("\xff\xd8\0\x01", 4), "photo.jpg", "image/jpeg"}},
-        [&](const foundation::Json&) { answered = true; },
+        wide, [&](const foundation::Json&) { answered = true; },
         [](const HttpError& error) { FAIL() << error.description; });
     foundation::RunLoop::main().runUntilIdle();
 
@@ -226,7 +229,7 @@ TEST_F(HttpClientTest, OnlyJsonObjectsWithSuccessStatusAreAnswers) {
         bool answered = false;
         bool failed = false;
         HttpClient::shared().postForm(
-            loopback.url(c.path), {}, [&](const foundation::Json&) { answered = true; },
+            loopback.url(c.path), {}, wide, [&](const foundation::Json&) { answered = true; },
             [&](const HttpError& error) {
                 failed = true;
                 EXPECT_FALSE(error.description.empty());
@@ -258,7 +261,7 @@ TEST_F(HttpClientTest, ManyRequestsRunAtOnce) {
     });
     int answers = 0;
     for (int i = 0; i < requests; ++i) {
-        HttpClient::shared().postForm(loopback.url("/together"), {},
+        HttpClient::shared().postForm(loopback.url("/together"), {}, wide,
                                       [&](const foundation::Json&) { ++answers; }, {});
     }
     foundation::RunLoop::main().runUntilIdle();
@@ -292,7 +295,7 @@ TEST_F(HttpClientTest, AnAnswerOverItsLimitFailsLikeAnyFailedRequest) {
         HttpError failure;
         bool answered = false;
         HttpClient::shared().postForm(
-            loopback.url(path), {}, [&](const foundation::Json&) { answered = true; },
+            loopback.url(path), {}, wide, [&](const foundation::Json&) { answered = true; },
             [&](const HttpError& error) { failure = error; });
         foundation::RunLoop::main().runUntilIdle();
         EXPECT_FALSE(answered) << path;
@@ -312,6 +315,40 @@ TEST_F(HttpClientTest, AnAnswerOverItsLimitFailsLikeAnyFailedRequest) {
         foundation::RunLoop::main().runUntilIdle();
         EXPECT_EQ(answered, c.answered) << c.limit;
         EXPECT_EQ(failed, !c.answered) << c.limit;
+    }
+}
+
+// A route's answer is held to what the route can hold: its bytes, and its values, which cost many
+// times their text once built (an answer of a few megabytes of empty objects would take gigabytes).
+TEST_F(HttpClientTest, AJsonAnswerIsHeldToWhatItsRouteCanHold) {
+    std::string manyObjects = R"({"status":"ok","list":[{})";
+    for (int i = 1; i < 100; ++i) {
+        manyObjects += ",{}";
+    }
+    manyObjects += "]}";
+    loopback.server.Post("/many", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(manyObjects, "application/json");
+    });
+    struct Case {
+        services::JsonAnswerLimit limit;
+        const char* failure; // nullptr: answered
+    };
+    const Case cases[] = {
+        {{manyObjects.size(), 250}, nullptr},
+        {{manyObjects.size() - 1, 250}, "larger than"},
+        {{manyObjects.size(), 150}, "more than 150 values"},
+    };
+    for (const Case& c : cases) {
+        bool answered = false;
+        HttpError failure;
+        HttpClient::shared().postForm(
+            loopback.url("/many"), {}, c.limit, [&](const foundation::Json&) { answered = true; },
+            [&](const HttpError& error) { failure = error; });
+        foundation::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(answered, c.failure == nullptr) << c.limit.bytes << " " << c.limit.values;
+        if (c.failure) {
+            EXPECT_NE(failure.description.find(c.failure), std::string::npos) << failure.description;
+        }
     }
 }
 
@@ -474,7 +511,9 @@ std::pair<std::optional<std::string>, HttpError> downloadWhole(const std::string
 
 // A download that broke off takes the rest only of the same file, and only the part it asked for:
 // a server that sends the whole file again (it changed) starts it over; a part of another version,
-// of another size, from another place, or a part never asked for is a failure, never a splice.
+// of another size, from another place, or one that names no validator (it may be of a changed
+// file) is not joined: the download asks for the whole file again. A part never asked for is a
+// failure.
 TEST_F(HttpClientTest, AResumedDownloadNeverSplicesTwoVersionsOfAFile) {
     services::testing::ShortTimeLimits limits({.resumes = 1});
     const std::string v1(1000, '1');
@@ -487,11 +526,15 @@ TEST_F(HttpClientTest, AResumedDownloadNeverSplicesTwoVersionsOfAFile) {
         fields.push_back("Content-Length: 1000");
         return Server::Answer{{{}, Server::head("200 OK", fields) + v1.substr(0, 600)}};
     };
-    const auto part = [](const std::string& range, const std::string& tag, const std::string& bytes) {
+    const auto part = [](const std::string& range, const std::string& tag, const std::string& bytes,
+                         const std::string& field = {}) {
         std::vector<std::string> fields = {"Content-Range: bytes " + range,
                                            "Content-Length: " + std::to_string(bytes.size())};
         if (!tag.empty()) {
             fields.push_back("ETag: " + tag);
+        }
+        if (!field.empty()) {
+            fields.push_back(field);
         }
         return Server::Answer{{{}, Server::head("206 Partial Content", fields) + bytes}};
     };
@@ -514,7 +557,7 @@ TEST_F(HttpClientTest, AResumedDownloadNeverSplicesTwoVersionsOfAFile) {
          "If-Range: \"v1\""},
         {"the same file by its date",
          {cutFirst({"Last-Modified: Tue, 01 Dec 2026 10:00:00 GMT"}),
-          part("600-999/1000", "", v1.substr(600))},
+          part("600-999/1000", "", v1.substr(600), "Last-Modified: Tue, 01 Dec 2026 10:00:00 GMT")},
          &v1,
          "If-Range: Tue, 01 Dec 2026 10:00:00 GMT"},
         {"changed: sent whole again",
@@ -522,17 +565,21 @@ TEST_F(HttpClientTest, AResumedDownloadNeverSplicesTwoVersionsOfAFile) {
          &v2,
          "If-Range: \"v1\""},
         {"changed: a part of the new version",
-         {cutFirst({"ETag: \"v1\""}), part("600-999/1000", "\"v2\"", v2.substr(600))},
-         nullptr,
-         "If-Range"},
+         {cutFirst({"ETag: \"v1\""}), part("600-999/1000", "\"v2\"", v2.substr(600)), whole("\"v2\"", v2)},
+         &v2,
+         "If-Range: \"v1\""},
+        {"changed: a part that names no validator",
+         {cutFirst({"ETag: \"v1\""}), part("600-999/1000", "", v2.substr(600)), whole("\"v2\"", v2)},
+         &v2,
+         "If-Range: \"v1\""},
         {"another size",
-         {cutFirst({"ETag: \"v1\""}), part("600-1199/1200", "", v3.substr(600))},
-         nullptr,
-         "If-Range"},
+         {cutFirst({"ETag: \"v1\""}), part("600-1199/1200", "\"v1\"", v3.substr(600)), whole("\"v3\"", v3)},
+         &v3,
+         "If-Range: \"v1\""},
         {"another place",
-         {cutFirst({"ETag: \"v1\""}), part("500-999/1000", "\"v1\"", v1.substr(500))},
-         nullptr,
-         "If-Range"},
+         {cutFirst({"ETag: \"v1\""}), part("500-999/1000", "\"v1\"", v1.substr(500)), whole("\"v1\"", v1)},
+         &v1,
+         "If-Range: \"v1\""},
         {"no validator: started over", {cutFirst({"ETag: W/\"v1\""}), whole("\"v1\"", v1)}, &v1, nullptr},
         {"a part not asked for", {part("0-599/1000", "\"v1\"", v1.substr(0, 600))}, nullptr, nullptr},
     };
@@ -545,13 +592,17 @@ TEST_F(HttpClientTest, AResumedDownloadNeverSplicesTwoVersionsOfAFile) {
         }
         const auto requests = server.requests();
         ASSERT_EQ(requests.size(), c.answers.size()) << c.name;
-        if (requests.size() == 2) {
+        if (requests.size() >= 2) {
             const std::string& second = requests[1];
             EXPECT_EQ(second.find("Range: bytes=600-") != std::string::npos, c.restAskedWith != nullptr)
                 << c.name;
             if (c.restAskedWith) {
                 EXPECT_NE(second.find(c.restAskedWith), std::string::npos) << c.name << ": " << second;
             }
+        }
+        // A part that was not joined is followed by a request for the whole file.
+        if (requests.size() == 3) {
+            EXPECT_EQ(requests[2].find("Range:"), std::string::npos) << c.name << ": " << requests[2];
         }
     }
     // A plain GET takes a part no more than a download does.
@@ -594,7 +645,7 @@ TEST_F(HttpClientTest, AStallJustOverTheLimitEndsTheAttempt) {
 
 TEST_F(HttpClientTest, NoServerIsATransportFailure) {
     HttpError failure;
-    HttpClient::shared().postForm("http://127.0.0.1:1/index.php", {}, {},
+    HttpClient::shared().postForm("http://127.0.0.1:1/index.php", {}, wide, {},
                                   [&](const HttpError& error) { failure = error; });
     foundation::RunLoop::main().runUntilIdle();
     EXPECT_EQ(failure.statusCode, 0);
