@@ -13,6 +13,7 @@ import { userMade } from './world.mjs';
 
 const check = (name) => checks.find((entry) => entry.name === name);
 const lost = check('lost');
+const plain = { root: { type: 'window', frame: [0, 0, 320, 568], children: [] } };
 
 test('a reading or an unsent reply is lost only when nothing answered or deleted it', async () => {
   const cases = [
@@ -24,7 +25,7 @@ test('a reading or an unsent reply is lost only when nothing answered or deleted
     { about: 'the reading gone with its reply', change: (_put, remove) => {
       remove('7.reply');
       remove('7.reading');
-    }, problems: [/readings 1 → 0 without a delete/] },
+    }, problems: [/reading 7\.reading vanished without a delete/] },
     { about: 'the reading and its reply deleted by the user', deletes: true, change: (_put, remove) => {
       remove('7.reply');
       remove('7.reading');
@@ -45,9 +46,9 @@ test('a reading or an unsent reply is lost only when nothing answered or deleted
       put('7.reading', '{"id":"7","status":"4"}');
       put('7.reply', 'I am moving in spring');
       const before = { made: userMade(data) };
-      assert.equal(before.made.counts.readings, 1, `${about}: a reply is no reading`);
+      assert.equal(before.made.things.readings.size, 1, `${about}: a reply is no reading`);
       change(put, remove);
-      const found = await lost.run({ action: { deletes }, before, after: { made: userMade(data) } });
+      const found = await lost.run({ action: { deletes: deletes ? 'one' : null }, before, after: { made: userMade(data) }, screens: { client: plain } });
       assert.equal(found.length, problems.length, `${about}: ${found.join('; ')}`);
       problems.forEach((pattern, index) => assert.match(found[index], pattern, about));
     } finally {
@@ -65,7 +66,7 @@ test('credits that come back as a reader declines a reading are no finding; cred
     { about: 'nothing moved', after: { credits: 4400, refunded: 0 }, problems: 0 },
   ];
   for (const { about, after, problems } of cases) {
-    const found = await check('credits').run({ walk, action: { declined: null }, before: { credits: 4400, refunded: 0 }, after });
+    const found = await check('credits').run({ walk, action: { declined: null }, before: { credits: 4400, ordered: 0, refunded: 0 }, after: { ordered: 0, ...after } });
     assert.equal(found.length, problems, `${about}: ${found.join('; ')}`);
   }
 });
