@@ -81,6 +81,8 @@ export function visibleNodes(screen, { behindAlert = false } = {}) {
 const label = (node) => String(node.title ?? node.text ?? '').slice(0, 60);
 
 const contains = ([x, y, w, h], [px, py]) => px > x && py > y && px < x + w && py < y + h;
+// A colour that lets everything under it show.
+const clear = /^rgba\([^)]*,\s*0(\.0*)?\)$/;
 
 // Whether a view drawn after `target` (one of `nodes`) lies over its centre and takes the touch
 // meant for it: a view with a colour or a picture, or a control (a prompt laid over a screen). Labels
@@ -91,7 +93,7 @@ export function covered(nodes, target, { pastOverlay = false } = {}) {
   const centre = [x + w / 2, y + h / 2];
   const overlays = pastOverlay ? nodes.filter(({ node }) => node.type === 'progressOverlay').map(({ path }) => path) : [];
   return nodes.slice(at + 1).some(({ node, path }) => !path.startsWith(`${target.path}/`) && node.type !== 'label'
-    && (node.background || node.image || node.type === 'button' || node.type === 'tableView') && node.alpha !== 0
+    && ((node.background && !clear.test(node.background)) || node.image || node.type === 'button' || node.type === 'tableView') && node.alpha !== 0
     && !overlays.some((overlay) => path === overlay || path.startsWith(`${overlay}/`))
     && contains(node.frame, centre));
 }
@@ -106,11 +108,16 @@ function target(nodes, node) {
 }
 
 // The node a recorded target names on this screen, if it shows.
+// A control a view laid over it hides is not there to touch (the device page would take a touch
+// by its id that no finger could give).
 export function resolve(screen, wanted) {
+  const nodes = visibleNodes(screen);
+  const modal = frontModal(screen);
   // A target written by hand may leave the name out.
-  const same = visibleNodes(screen).filter(({ node }) => node.type === wanted.type && (wanted.name === undefined || (node.name || '') === wanted.name)
+  const same = nodes.filter(({ node }) => node.type === wanted.type && (wanted.name === undefined || (node.name || '') === wanted.name)
     && label(node) === wanted.label);
-  return (same[wanted.nth] || same[0])?.node;
+  const found = same[wanted.nth] || same[0];
+  return found && (modal || !covered(nodes, found)) ? found.node : undefined;
 }
 
 // The alert or action sheet in front, if one shows.
@@ -149,7 +156,7 @@ function textFor(rng, node, role, mistypes) {
 // takes every way off a menu in turn instead of going round in circles.
 const freshness = (count) => (count ? 2 / count : 10);
 
-function controlActions(rng, screen, tried, role, mistypes) {
+export function controlActions(rng, screen, tried, role, mistypes) {
   const nodes = visibleNodes(screen);
   const modal = frontModal(screen);
   const entries = [];

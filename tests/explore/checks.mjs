@@ -116,8 +116,8 @@ const shownText = (screen) => visibleNodes(screen, { behindAlert: true }).map(({
 const barTitles = (screen) => nodesOf(screen).filter((node) => node.type === 'navigationBar' && node.title).map((node) => node.title);
 
 // Each check answers a list of problems (none when it holds). `step` is what the walk knows of the
-// step just played: the world, the screens before and after, the measures before and after, and
-// what the user's action meant.
+// step just played: the world, the screens before and after, the measures before and after, what
+// the user's action meant, and the time it was checked at (`now`).
 export const checks = [
   {
     name: 'sanitizer',
@@ -131,10 +131,10 @@ export const checks = [
     name: 'overlay',
     about: 'nothing waits on any app (a progress overlay, a spinning indicator) past 30 s while the service answers',
     // A stopped service answers too: it refuses at once. Only a paused one keeps a request waiting.
-    run: ({ walk, world, screens }) => Object.entries(screens).flatMap(([role, screen]) => {
+    run: ({ walk, world, screens, now }) => Object.entries(screens).flatMap(([role, screen]) => {
       const waits = busy(screen) && !world.servicePaused;
-      walk.busySince[role] = waits ? (walk.busySince[role] ?? Date.now()) : null;
-      return waits && Date.now() - walk.busySince[role] > overlayLimitMs
+      walk.busySince[role] = waits ? (walk.busySince[role] ?? now) : null;
+      return waits && now - walk.busySince[role] > overlayLimitMs
         ? [`the ${role}'s ${where(screen)} has waited past 30 s while the service answers`] : [];
     }),
   },

@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { openBrowser } from '../e2e/tests/support.mjs';
 import { chooseAction, describe, goals, Journey, markTried, random, readerGoals, shownScreens } from './actions.mjs';
-import { Finding, Walk } from './walk.mjs';
+import { closingReports, Finding, Walk } from './walk.mjs';
 import { containerKinds, World } from './world.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -91,13 +91,6 @@ for (const [signal, code] of [['SIGINT', 130], ['SIGTERM', 143], ['SIGHUP', 129]
     await stopEverything();
     process.exit(code);
   });
-}
-
-// A sanitizer report a world's programs wrote as they stopped (the leak check at a program's end)
-// is a finding of the walk that ran on it, unless the walk met one before.
-function closingReports(world, finding) {
-  const reports = world.sanitizerReports();
-  return finding || !reports.length ? finding : new Finding('sanitizer', `sanitizer reports as the programs stopped: ${reports.join(', ')}`);
 }
 
 // Opens `thing` (a world or the browser) with `open()`, so that it is stopped whatever ends the run;

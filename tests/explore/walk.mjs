@@ -15,6 +15,13 @@ export class Finding extends Error {
   }
 }
 
+// A sanitizer report a world's programs wrote as they stopped (the leak check at a program's end)
+// is a finding of the walk that ran on it, unless the walk met one before.
+export function closingReports(world, finding) {
+  const reports = world.sanitizerReports();
+  return finding || !reports.length ? finding : new Finding('sanitizer', `sanitizer reports as the programs stopped: ${reports.join(', ')}`);
+}
+
 // The buttons that start an order or a purchase.
 const startsOrder = /purchase|order|request reading|buy/i;
 // Words of a control or question that take everything (`all`), or the one thing on show (`one`).
@@ -275,7 +282,7 @@ export class Walk {
     this.lastScreens = screens;
     for (const app of world.apps()) for (const name of shownScreens(screens[app.role])) this.reached.add(`${app.role}:${name}`);
     const after = await this.measure();
-    const context = { ...step, walk: this, world, screens, after };
+    const context = { ...step, walk: this, world, screens, after, now: Date.now() };
     for (const check of checks) {
       for (const problem of await check.run(context)) this.fail(check.name, problem);
     }
