@@ -45,9 +45,9 @@ function seedList(text) {
 // and the road the walk sets out on first (or none, a walk that only wanders). A quarter of the
 // walks start on a passcode container, and half of those mistype the passcode until the lock erases
 // the data, so the erase is checked. The reader's app joins every third walk, beside each device in
-// turn. The walks are taken in
-// turn, seed after seed and device after device, and each sets out on another road of the list, so
-// that a run of a dozen walks sets out from all over it; every fifth walk has no road.
+// turn. The walks are taken in turn, seed after seed and device after device, and each sets out on
+// another road of the list, so that a run of a dozen walks sets out from all over it; every fifth
+// walk has no road.
 const deviceKinds = ['iphone4', 'iphone5', 'ipad'];
 
 function setupFor(seed, device) {
