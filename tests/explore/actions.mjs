@@ -57,6 +57,10 @@ const touchable = ({ node, clip }) => {
   return cx > clip[0] && cy > clip[1] && cx < clip[2] && cy < clip[3];
 };
 
+// Whether a finger could touch the control `seen` among `nodes`: its centre on the screen, and no
+// view laid over it.
+const reachable = (nodes, seen) => touchable(seen) && !covered(nodes, seen);
+
 // The nodes a person sees: not hidden, not transparent, with some size on the screen. When an alert
 // or action sheet is up, only it: nothing behind it can be touched (`behindAlert`: what shows around it).
 export function visibleNodes(screen, { behindAlert = false } = {}) {
@@ -109,15 +113,15 @@ function target(nodes, node) {
 
 // The node a recorded target names on this screen, if it shows.
 // A control a view laid over it hides is not there to touch (the device page would take a touch
-// by its id that no finger could give).
-export function resolve(screen, wanted) {
+// by its id that no finger could give); a list is dragged wherever it shows (`dragged`).
+export function resolve(screen, wanted, { dragged = false } = {}) {
   const nodes = visibleNodes(screen);
   const modal = frontModal(screen);
   // A target written by hand may leave the name out.
   const same = nodes.filter(({ node }) => node.type === wanted.type && (wanted.name === undefined || (node.name || '') === wanted.name)
     && label(node) === wanted.label);
   const found = same[wanted.nth] || same[0];
-  return found && (modal || !covered(nodes, found)) ? found.node : undefined;
+  return found && (modal || dragged || !covered(nodes, found)) ? found.node : undefined;
 }
 
 // The alert or action sheet in front, if one shows.
@@ -351,7 +355,7 @@ export const readerGoals = [
 // on its OK, if one shows.
 export function closeGuide(screen, role = 'client') {
   const nodes = visibleNodes(screen);
-  const guide = nodes.find(({ node }) => node.type === 'button' && node.name === 'dismissButton');
+  const guide = nodes.find((seen) => seen.node.type === 'button' && seen.node.name === 'dismissButton' && reachable(nodes, seen));
   return guide ? { do: 'tap', on: role, target: target(nodes, guide.node) } : null;
 }
 
@@ -376,7 +380,7 @@ export function onRoad(screen, road, role) {
   if (next.draw) {
     // The cards are picked one by one until the spread is laid out: then the road goes on.
     road.picked ??= new Set();
-    const card = nodes.find((seen) => /^(grid|carousel|deck)Card\d+$/.test(seen.node.name || '') && !road.picked.has(seen.node.name) && touchable(seen));
+    const card = nodes.find((seen) => /^(grid|carousel|deck)Card\d+$/.test(seen.node.name || '') && !road.picked.has(seen.node.name) && reachable(nodes, seen));
     if (card) {
       road.picked.add(card.node.name);
       return [{ do: 'tap', on: role, target: target(nodes, card.node) }, false];
@@ -387,23 +391,23 @@ export function onRoad(screen, road, role) {
     return onRoad(screen, road, role);
   }
   if (next.tap) {
-    const view = nodes.find((seen) => next.tap.test(seen.node.name || '') && touchable(seen));
+    const view = nodes.find((seen) => next.tap.test(seen.node.name || '') && reachable(nodes, seen));
     return [view && { do: 'tap', on: role, target: target(nodes, view.node) }, true];
   }
   if (next.select) {
-    const picker = nodes.find(({ node }) => next.select.test(node.name || ''));
+    const picker = nodes.find((seen) => next.select.test(seen.node.name || '') && reachable(nodes, seen));
     return [picker && { do: 'select', on: role, target: target(nodes, picker.node), section: 0, row: next.row }, true];
   }
   if (next.date) {
-    const picker = nodes.find(({ node }) => node.type === 'datePicker' && next.date.test(node.name || ''));
+    const picker = nodes.find((seen) => seen.node.type === 'datePicker' && next.date.test(seen.node.name || '') && reachable(nodes, seen));
     return [picker && { do: 'value', on: role, target: target(nodes, picker.node), value: next.value }, true];
   }
   if (next.field) {
-    const field = nodes.find((seen) => ['textField', 'textView'].includes(seen.node.type) && next.field.test(seen.node.name || '') && !covered(nodes, seen));
+    const field = nodes.find((seen) => ['textField', 'textView'].includes(seen.node.type) && next.field.test(seen.node.name || '') && reachable(nodes, seen));
     return [field && { do: 'text', on: role, target: target(nodes, field.node), text: next.text, submit: true }, true];
   }
   const found = nodes.find((seen) => (tappable.has(seen.node.type) || (seen.node.type === 'imageView' && seen.node.name))
-    && seen.node.enabled !== false && touchable(seen) && !covered(nodes, seen) && (next.test(label(seen.node)) || next.test(seen.node.name || '')));
+    && seen.node.enabled !== false && reachable(nodes, seen) && (next.test(label(seen.node)) || next.test(seen.node.name || '')));
   if (found) return [{ do: 'tap', on: role, target: target(nodes, found.node) }, true];
   const list = nodes.find(({ node }) => node.type === 'tableView' && node.contentSize
     && (node.contentOffset?.[1] ?? 0) + node.frame[3] < node.contentSize[1] - 1)?.node;

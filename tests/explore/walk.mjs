@@ -22,6 +22,9 @@ export function closingReports(world, finding) {
   return finding || !reports.length ? finding : new Finding('sanitizer', `sanitizer reports as the programs stopped: ${reports.join(', ')}`);
 }
 
+// Actions that drag a list, wherever it shows, rather than touch its middle.
+const drags = new Set(['scroll', 'swipe', 'delete']);
+
 // The buttons that start an order or a purchase.
 const startsOrder = /purchase|order|request reading|buy/i;
 // Words of a control or question that take everything (`all`), or the one thing on show (`one`).
@@ -117,8 +120,8 @@ export class Walk {
   // candidate whose earlier steps were removed).
   async apply(action, screens) {
     const app = this.app(action.on);
-    if (!this.finds(action, screens)) return false;
-    const node = action.target ? resolve(screens[action.on || 'client'], action.target) : null;
+    const node = this.control(action, screens);
+    if (!node) return false;
     const world = this.world;
     switch (action.do) {
       case 'tap': await this.send(app, { type: 'tap', id: node.id }); break;
@@ -163,11 +166,11 @@ export class Walk {
     return true;
   }
 
-  // Whether the action's control is on the screen: its target, or for an answer, the alert with
-  // that button.
-  finds(action, screens) {
+  // The action's control on the screen, if it shows: the node its target names, or for an answer
+  // whether the alert with that button is in front (and true for an action with no control).
+  control(action, screens) {
     const screen = screens[action.on || 'client'];
-    if (action.target) return Boolean(resolve(screen, action.target));
+    if (action.target) return resolve(screen, action.target, { dragged: drags.has(action.do) });
     if (action.do !== 'alert') return true;
     const buttons = frontModal(screen)?.buttons || [];
     return action.index < buttons.length && (action.label === undefined || buttons[action.index] === action.label);
@@ -227,7 +230,7 @@ export class Walk {
   async step(action, screens, { skipMissing = false } = {}) {
     // A shrink's candidate meets the guides that steps removed from it had closed: closing one is a
     // step of its own, kept in what the candidate played.
-    const guide = skipMissing && !this.finds(action, screens) && closeGuide(screens[action.on || 'client'], action.on || 'client');
+    const guide = skipMissing && !this.control(action, screens) && closeGuide(screens[action.on || 'client'], action.on || 'client');
     if (guide) screens = await this.step(guide, screens);
     const before = await this.measure();
     const index = this.steps.length;
