@@ -53,8 +53,10 @@ export function meaning(action, screen, world) {
 export class Walk {
   // `world` is opened; `log(line)` prints a step.
   // `ignore`: a pattern of findings already known, which are logged and walked past.
-  constructor(world, log = () => {}, ignore = null) {
+  // `clock`: the time the checks read and the waits between them.
+  constructor(world, log = () => {}, ignore = null, clock = { now: Date.now, sleep: delay }) {
     this.world = world;
+    this.clock = clock;
     this.ignore = ignore;
     this.ignored = [];
     this.log = log;
@@ -266,9 +268,9 @@ export class Walk {
   // Waits while an app still shows a wait after the last step, checking as after a step: a wait
   // that outlives the overlay's limit is a finding even when nothing more is played.
   async outlast() {
-    const deadline = Date.now() + overlayLimitMs + 5000;
-    while (Object.values(this.lastScreens || {}).some(busy) && Date.now() < deadline) {
-      await delay(1000);
+    const deadline = this.clock.now() + overlayLimitMs + 5000;
+    while (Object.values(this.lastScreens || {}).some(busy) && this.clock.now() < deadline) {
+      await this.clock.sleep(1000);
       await this.check({ action: { do: 'wait' }, applied: true, previous: this.lastScreens, before: await this.measure() });
     }
   }
@@ -285,7 +287,7 @@ export class Walk {
     this.lastScreens = screens;
     for (const app of world.apps()) for (const name of shownScreens(screens[app.role])) this.reached.add(`${app.role}:${name}`);
     const after = await this.measure();
-    const context = { ...step, walk: this, world, screens, after, now: Date.now() };
+    const context = { ...step, walk: this, world, screens, after, now: this.clock.now() };
     for (const check of checks) {
       for (const problem of await check.run(context)) this.fail(check.name, problem);
     }

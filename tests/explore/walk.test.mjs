@@ -1,7 +1,8 @@
 // The walk's own steps on a small stand-in app whose screens are trees as the device page sends
 // them: a recorded answer finds its alert or fails, a shrink's candidate closes a guide that came
-// back as a step of its own, a report the sanitizers wrote as the programs stopped is a finding, and
-// a walk touches only what a person could reach. No app runs.
+// back as a step of its own, a wait the last step left must end within the overlay's limit, a
+// report the sanitizers wrote as the programs stopped is a finding, and a walk touches only what a
+// person could reach. No app runs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { controlActions, random } from './actions.mjs';
@@ -50,6 +51,25 @@ test("a shrink's candidate closes the guide its removed steps had closed, as a s
   screens = await walk.step(openDeck, screens, { skipMissing: true });
   assert.deepEqual(walk.played.map((step) => step.target?.name ?? step.do), ['dismissButton', '']);
   assert.equal(screens.client.version, 3, 'the deck opened');
+});
+
+test("a wait the last step left is waited out, and one that outlives the overlay's limit is a finding", async () => {
+  const refreshing = screenOf(1, 'Reading', [{ id: 8, type: 'label', text: 'Will the move bring me peace?', frame: [20, 80, 280, 20] },
+    { id: 9, type: 'progressOverlay', frame: [0, 0, 320, 568], background: 'rgba(0,0,0,0.4)',
+      children: [{ id: 10, type: 'label', text: 'Checking For Update', frame: [60, 270, 200, 20] }] }]);
+  const answered = screenOf(2, 'Reading', [refreshing.root.children[1]]);
+  for (const [about, endsAfterMs, kind] of [['the refresh answered after 5 s', 5000, null], ['the refresh never answered', Infinity, 'overlay']]) {
+    const world = standInWorld();
+    let time = 0;
+    const clock = { now: () => time, sleep: async (ms) => { time += ms; } };
+    world.client.page.screen = async () => (time < endsAfterMs ? refreshing : answered);
+    world.client.page.settle = world.client.page.screen;
+    const walk = new Walk(world, () => {}, null, clock);
+    await walk.screens();
+    await walk.check({ action: { do: 'wait' }, applied: true, previous: {}, before: await walk.measure() });
+    const met = await walk.outlast().then(() => null, (error) => error.kind);
+    assert.equal(met, kind, about);
+  }
 });
 
 test('a sanitizer report written as the programs stopped is a finding, unless the walk met one before', () => {
