@@ -57,9 +57,13 @@ const touchable = ({ node, clip }) => {
   return cx > clip[0] && cy > clip[1] && cx < clip[2] && cy < clip[3];
 };
 
+// Whether a finger could touch the control `seen` among `nodes`: its centre on the screen, and no
+// view laid over it.
+const reachable = (nodes, seen) => touchable(seen) && !covered(nodes, seen);
+
 // The nodes a person sees: not hidden, not transparent, with some size on the screen. When an alert
-// or action sheet is up, only it: nothing behind it can be touched.
-export function visibleNodes(screen) {
+// or action sheet is up, only it: nothing behind it can be touched (`behindAlert`: what shows around it).
+export function visibleNodes(screen, { behindAlert = false } = {}) {
   const [, , width, height] = screen.root.frame;
   const found = [];
   // `clip`: what the screen and the lists around a node leave of it to touch.
@@ -74,11 +78,29 @@ export function visibleNodes(screen) {
   };
   walk(screen.root, '', [0, 0, width, height]);
   const modal = found.filter(({ node }) => node.type === 'alert' || node.type === 'actionSheet').pop();
-  if (!modal) return found;
+  if (!modal || behindAlert) return found;
   return found.filter(({ path }) => path === modal.path || path.startsWith(`${modal.path}/`));
 }
 
 const label = (node) => String(node.title ?? node.text ?? '').slice(0, 60);
+
+const contains = ([x, y, w, h], [px, py]) => px > x && py > y && px < x + w && py < y + h;
+// A colour that lets everything under it show.
+const clear = /^rgba\([^)]*,\s*0(\.0*)?\)$/;
+
+// Whether a view drawn after `target` (one of `nodes`) lies over its centre and takes the touch
+// meant for it: a view with a colour or a picture, or a control (a prompt laid over a screen). Labels
+// let touches through. `pastOverlay`: a progress overlay counts as gone, as it goes once its wait ends.
+export function covered(nodes, target, { pastOverlay = false } = {}) {
+  const at = nodes.findIndex(({ node }) => node === target.node);
+  const [x, y, w, h] = target.node.frame;
+  const centre = [x + w / 2, y + h / 2];
+  const overlays = pastOverlay ? nodes.filter(({ node }) => node.type === 'progressOverlay').map(({ path }) => path) : [];
+  return nodes.slice(at + 1).some(({ node, path }) => !path.startsWith(`${target.path}/`) && node.type !== 'label'
+    && ((node.background && !clear.test(node.background)) || node.image || node.type === 'button' || node.type === 'tableView') && node.alpha !== 0
+    && !overlays.some((overlay) => path === overlay || path.startsWith(`${overlay}/`))
+    && contains(node.frame, centre));
+}
 
 const leadsBack = (action) => action.do === 'tap'
   && (/^(‹.*|Back|Home|Done|Cancel|Close)$/.test(action.target.label) || action.target.name === 'backButton');
@@ -90,11 +112,16 @@ function target(nodes, node) {
 }
 
 // The node a recorded target names on this screen, if it shows.
-export function resolve(screen, wanted) {
+// A control a view laid over it hides is not there to touch (the device page would take a touch
+// by its id that no finger could give); a list is dragged wherever it shows (`dragged`).
+export function resolve(screen, wanted, { dragged = false } = {}) {
+  const nodes = visibleNodes(screen);
+  const modal = frontModal(screen);
   // A target written by hand may leave the name out.
-  const same = visibleNodes(screen).filter(({ node }) => node.type === wanted.type && (wanted.name === undefined || (node.name || '') === wanted.name)
+  const same = nodes.filter(({ node }) => node.type === wanted.type && (wanted.name === undefined || (node.name || '') === wanted.name)
     && label(node) === wanted.label);
-  return (same[wanted.nth] || same[0])?.node;
+  const found = same[wanted.nth] || same[0];
+  return found && (modal || dragged || !covered(nodes, found)) ? found.node : undefined;
 }
 
 // The alert or action sheet in front, if one shows.
@@ -102,8 +129,10 @@ export function frontModal(screen) {
   return visibleNodes(screen).map(({ node }) => node).find((node) => node.type === 'alert' || node.type === 'actionSheet');
 }
 
-// The screens on show, by their controllers' names, as the device page lists them.
-export const shownScreens = (screen) => screen.root?.screens || [];
+// The screens on show, by their controllers' names, as the device page lists them: the app's own.
+// The platform's controllers (alerts, pickers, share sheets, the panes it slides in) live in its
+// namespaces and are no screens of the app's.
+export const shownScreens = (screen) => (screen.root?.screens || []).filter((name) => !name.includes('::'));
 
 // A key for the screen on show: its navigation titles and the outlet names it shows, so that controls
 // tried on one screen do not count as tried on another.
@@ -131,7 +160,7 @@ function textFor(rng, node, role, mistypes) {
 // takes every way off a menu in turn instead of going round in circles.
 const freshness = (count) => (count ? 2 / count : 10);
 
-function controlActions(rng, screen, tried, role, mistypes) {
+export function controlActions(rng, screen, tried, role, mistypes) {
   const nodes = visibleNodes(screen);
   const modal = frontModal(screen);
   const entries = [];
@@ -145,7 +174,7 @@ function controlActions(rng, screen, tried, role, mistypes) {
     const { node } = seen;
     const t = target(nodes, node);
     const key = `${t.type}:${t.name}:${t.label}:${t.nth}`;
-    if (node.enabled === false) continue;
+    if (node.enabled === false || (!modal && covered(nodes, seen))) continue;
     // A named picture answers touches where the screen made it a card to pick or turn.
     if ((tappable.has(node.type) || (node.type === 'imageView' && node.name)) && (modal || touchable(seen))) add({ do: 'tap', target: t }, key);
     if (node.type === 'textField' || (node.type === 'textView' && node.editable !== false)) {
@@ -247,6 +276,7 @@ export const goals = [
   [settings, /userAccountCell/, /^Tarot Readers$/, /Isolde Marrow/],
   [settings, /userAccountCell/, /Sign-up|Sign Up|Register|Create/],
   [settings, /userAccountCell/, /Forgot|Recover/],
+  [settings, /userAccountCell/, /^Logout$/, /^Logout$/, /^Forgot Password$/],
   // The deck editor below a new deck: suite, card, card guide, backs, cloths, colour, cover.
   [...newDeck, /^Major Arcana$/, /^The Fool$/],
   [...newDeck, /^Populate$/, /^OK$/, { home: true }, tarot, /^Manage$/, /^Moon Garden$/, /^Major Arcana$/, /^The Fool$/, /^Edit$/],
@@ -273,7 +303,11 @@ export const goals = [
   [tarot, /^Favourites$/, /Week Ahead|Celtic|Past|Yes/],
   [tarot, /^Browse$/, { select: /^categoryPicker$/, row: 2 }, /Celtic Cross|Past, Present|Horseshoe|Card/],
   [tarot, /^Browse$/, /^Details$/, /^Continue$|Select|Choose/],
-  [tarot, /^Intuitive Select$/, /^Browse$/, /^Yes or No$/, question, /^Continue$/, { draw: true }],
+  // The intuitive deck choice needs a second deck: the free one from the shop.
+  [tarot, /^Deck Shop$/, /Lantern Tarot/, /^Download & Install Deck$/, { home: true },
+    tarot, /^intuitiveSelectSwitch$/, /^Browse$/, /^Yes or No$/, question, /^Continue$/, { draw: true }],
+  // A saved spread with readings (the sample's) lists them.
+  [tarot, /^Saved$/, /Spreads$/, /creative work/, /^Tarot Readings$|^Readers$/],
   [tarot, /^Asking a Question$|Tips/],
   // The marketplace: packages, a package's order and reader, readers' decks, spreads, testimonials
   // and introduction.
@@ -287,6 +321,8 @@ export const goals = [
   // A reading's conversation: reply, photo, the reader's new spread, its web page and pictures.
   [...readingsList, /^Reply$|^Photo$|^Send Spread$|^Spread$/],
   [tarot, /^My Readings$/, /Isolde Marrow/, /^Photo$/, /Choose|Photo|Library|Camera/],
+  [tarot, /^My Readings$/, /Isolde Marrow/, /^Photo$/, /^Photos$/, /palm/, /^Submit$/, /^readingPicture$/],
+  [tarot, /^My Readings$/, /Isolde Marrow/, /^Reply$/],
   [...readingsList, /bubbleSomeone|picture|attachment/i],
   // Numerology and forecasts: the numbers with their texts, the forecast's days, trends and timing.
   [...birth, /^Life Cycles$/, /Cycle|Pinnacle|Challenge/],
@@ -315,6 +351,14 @@ export const readerGoals = [
   [tarot, /^My Clients$/, /\(Feedback\)$|\(New\)$/, /^Previous$/, /Tarot consultation|Past, Present|Reading|Nora/],
 ];
 
+// A guide shown the first time a screen opens stands in front of what was to be done there: the tap
+// on its OK, if one shows.
+export function closeGuide(screen, role = 'client') {
+  const nodes = visibleNodes(screen);
+  const guide = nodes.find((seen) => seen.node.type === 'button' && seen.node.name === 'dismissButton' && reachable(nodes, seen));
+  return guide ? { do: 'tap', on: role, target: target(nodes, guide.node) } : null;
+}
+
 // The next step of a road, if its control shows and no alert is up; a list that hides it below the
 // fold is scrolled on a screen further first. Answers [action, whether it takes the road a step on].
 export function onRoad(screen, road, role) {
@@ -331,13 +375,12 @@ export function onRoad(screen, road, role) {
   }
   if (next.home) return [{ do: 'walkHome', on: role }, true];
   const nodes = visibleNodes(screen);
-  // A guide shown the first time a screen opens stands in front of the road: its OK closes it.
-  const guide = nodes.find(({ node }) => node.type === 'button' && node.name === 'dismissButton');
-  if (guide) return [{ do: 'tap', on: role, target: target(nodes, guide.node) }, false];
+  const guide = closeGuide(screen, role);
+  if (guide) return [guide, false];
   if (next.draw) {
     // The cards are picked one by one until the spread is laid out: then the road goes on.
     road.picked ??= new Set();
-    const card = nodes.find((seen) => /^(grid|carousel)Card\d+$/.test(seen.node.name || '') && !road.picked.has(seen.node.name) && touchable(seen));
+    const card = nodes.find((seen) => /^(grid|carousel|deck)Card\d+$/.test(seen.node.name || '') && !road.picked.has(seen.node.name) && reachable(nodes, seen));
     if (card) {
       road.picked.add(card.node.name);
       return [{ do: 'tap', on: role, target: target(nodes, card.node) }, false];
@@ -348,23 +391,23 @@ export function onRoad(screen, road, role) {
     return onRoad(screen, road, role);
   }
   if (next.tap) {
-    const view = nodes.find((seen) => next.tap.test(seen.node.name || '') && touchable(seen));
+    const view = nodes.find((seen) => next.tap.test(seen.node.name || '') && reachable(nodes, seen));
     return [view && { do: 'tap', on: role, target: target(nodes, view.node) }, true];
   }
   if (next.select) {
-    const picker = nodes.find(({ node }) => next.select.test(node.name || ''));
+    const picker = nodes.find((seen) => next.select.test(seen.node.name || '') && reachable(nodes, seen));
     return [picker && { do: 'select', on: role, target: target(nodes, picker.node), section: 0, row: next.row }, true];
   }
   if (next.date) {
-    const picker = nodes.find(({ node }) => node.type === 'datePicker' && next.date.test(node.name || ''));
+    const picker = nodes.find((seen) => seen.node.type === 'datePicker' && next.date.test(seen.node.name || '') && reachable(nodes, seen));
     return [picker && { do: 'value', on: role, target: target(nodes, picker.node), value: next.value }, true];
   }
   if (next.field) {
-    const field = nodes.find(({ node }) => (node.type === 'textField' || node.type === 'textView') && next.field.test(node.name || ''));
+    const field = nodes.find((seen) => ['textField', 'textView'].includes(seen.node.type) && next.field.test(seen.node.name || '') && reachable(nodes, seen));
     return [field && { do: 'text', on: role, target: target(nodes, field.node), text: next.text, submit: true }, true];
   }
   const found = nodes.find((seen) => (tappable.has(seen.node.type) || (seen.node.type === 'imageView' && seen.node.name))
-    && seen.node.enabled !== false && touchable(seen) && (next.test(label(seen.node)) || next.test(seen.node.name || '')));
+    && seen.node.enabled !== false && reachable(nodes, seen) && (next.test(label(seen.node)) || next.test(seen.node.name || '')));
   if (found) return [{ do: 'tap', on: role, target: target(nodes, found.node) }, true];
   const list = nodes.find(({ node }) => node.type === 'tableView' && node.contentSize
     && (node.contentOffset?.[1] ?? 0) + node.frame[3] < node.contentSize[1] - 1)?.node;

@@ -2,10 +2,11 @@
 // of its findings, which a shrunk replay must meet again) and answers the problems it sees in what
 // the step left. A new check is one more entry.
 import { screenProblems } from '../e2e/tests/support.mjs';
-import { frontModal, shownScreens, visibleNodes, where } from './actions.mjs';
+import { covered, frontModal, shownScreens, visibleNodes, where } from './actions.mjs';
 import { personalLeft } from './world.mjs';
 
-const overlayLimitMs = 30000;
+// How long a wait (a progress overlay, a spinning indicator) may stay while the service answers.
+export const overlayLimitMs = 30000;
 const backLabels = /^(‹.*|Back|Home|Done|Cancel|Close|OK|Dismiss|Not Now|Later|No Thanks|×|✕)$/;
 // The drawn spread's menu button opens its way back to the menus.
 const backNames = /back|close|dismiss|cancel|done|navControl|fullScreen/i;
@@ -29,27 +30,14 @@ export function isHome(screen) {
 }
 
 export const isLocked = (screen) => named(screen, 'passcodeField');
-// The card grid (or carousel) of a spread being drawn leads on, not back: its way out is to pick the cards.
-export const cardGrid = (screen) => nodesOf(screen).filter((node) => /^(grid|carousel|timing)Card\d+$/.test(node.name || ''));
+// The card grid (or carousel) of a spread being drawn, and the face-down decks of the intuitive deck
+// choice, lead on, not back: their way out is to pick the cards (or a deck, or to shake).
+export const cardGrid = (screen) => nodesOf(screen).filter((node) => /^(grid|carousel|timing|deck)Card\d+$/.test(node.name || ''));
 export const busy = (screen) => nodesOf(screen).some((node) => node.type === 'progressOverlay' || (node.type === 'activityIndicator' && node.animating !== false));
 
-const contains = ([x, y, w, h], [px, py]) => px > x && py > y && px < x + w && py < y + h;
-
-// Whether a view drawn after `target` lies over its centre and takes the touch meant for it: a
-// view with a colour or a picture, or a control. Labels let touches through.
-function covered(screen, target) {
-  const nodes = visibleNodes(screen);
-  const at = nodes.findIndex(({ node }) => node === target.node);
-  const [x, y, w, h] = target.node.frame;
-  const centre = [x + w / 2, y + h / 2];
-  return nodes.slice(at + 1).some(({ node, path }) => !path.startsWith(`${target.path}/`) && node.type !== 'label'
-    && (node.background || node.image || node.type === 'button' || node.type === 'tableView') && node.alpha !== 0
-    && contains(node.frame, centre));
-}
-
 // A control that leads back: an alert's buttons, a back button, or a Done, Cancel or close button
-// that nothing covers.
-export function wayBack(screen) {
+// that nothing covers (`pastOverlay`: nothing but a progress overlay, which goes once its wait ends).
+export function wayBack(screen, { pastOverlay = false } = {}) {
   const modal = frontModal(screen);
   if (modal) {
     const buttons = modal.buttons || [];
@@ -64,7 +52,7 @@ export function wayBack(screen) {
     .find((entry) => {
       const { node } = entry;
       return (node.type === 'button' || /^fullScreen/.test(node.name || '')) && node.enabled !== false
-        && (leftOfBar.has(node) || backLabels.test(node.title || '') || backNames.test(node.name || '')) && !covered(screen, entry);
+        && (leftOfBar.has(node) || backLabels.test(node.title || '') || backNames.test(node.name || '')) && !covered(seen, entry, { pastOverlay });
     });
   return back ? { do: 'tapId', id: back.node.id, label: back.node.title || back.node.name } : null;
 }
@@ -88,11 +76,22 @@ export function cutLabels(screen) {
 
 const bars = new Set(['navigationBar', 'toolbar', 'statusBar']);
 
+// Whether a web view's page shows anything: a text or a picture in it, or a page of the web the
+// device page loads. A page file that could not be read comes as its address alone, like about:blank.
+export function pageShows(node) {
+  if (node.html) {
+    const text = node.html.replace(/<(script|style|head|title)\b[\s\S]*?<\/\1>/gi, '').replace(/<[^>]*>/g, '').replace(/&nbsp;|&#160;/g, ' ');
+    return Boolean(text.trim()) || /<(img|video|iframe|svg|canvas|object|embed)\b/i.test(node.html);
+  }
+  return /^https?:/.test(node.url || '');
+}
+
 // Whether a view shows anything but bars: a text, a picture, a page or a control to use.
 function showsSomething(node) {
   if (node.hidden || node.alpha === 0 || bars.has(node.type)) return false;
+  if (node.type === 'webView') return pageShows(node) || (node.children || []).some(showsSomething);
   if (node.text || node.title || node.image || node.backgroundImage || node.url || node.src || node.html || node.placeholder) return true;
-  if (['textField', 'textView', 'switch', 'slider', 'picker', 'datePicker', 'segmentedControl', 'carousel', 'webView'].includes(node.type)) return true;
+  if (['textField', 'textView', 'switch', 'slider', 'picker', 'datePicker', 'segmentedControl', 'carousel'].includes(node.type)) return true;
   return (node.children || []).some(showsSomething);
 }
 
@@ -112,12 +111,13 @@ export function blankParts(screen) {
   return parts.map((part) => (part === screen.root ? `${where(screen)} shows nothing but its bar` : `a pane of ${where(screen)} at [${part.frame}] shows nothing`));
 }
 
-const visibleText = (screen) => nodesOf(screen).map((node) => `${node.title || ''} ${node.text || ''}`).join('\n');
+// Everything a screen shows in words, also around an alert in front of it.
+const shownText = (screen) => visibleNodes(screen, { behindAlert: true }).map(({ node }) => `${node.title || ''} ${node.text || ''}`).join('\n');
 const barTitles = (screen) => nodesOf(screen).filter((node) => node.type === 'navigationBar' && node.title).map((node) => node.title);
 
 // Each check answers a list of problems (none when it holds). `step` is what the walk knows of the
-// step just played: the world, the screens before and after, the measures before and after, and
-// what the user's action meant.
+// step just played: the world, the screens before and after, the measures before and after, what
+// the user's action meant, and the time it was checked at (`now`).
 export const checks = [
   {
     name: 'sanitizer',
@@ -129,19 +129,20 @@ export const checks = [
   },
   {
     name: 'overlay',
-    about: 'no progress overlay stays past 30 s while the service answers',
-    run: ({ walk, world, screens }) => {
-      const overlay = nodesOf(screens.client).some((node) => node.type === 'progressOverlay');
-      walk.overlaySince = overlay && world.serviceUp && !world.servicePaused ? (walk.overlaySince ?? Date.now()) : null;
-      return walk.overlaySince && Date.now() - walk.overlaySince > overlayLimitMs
-        ? ['an overlay has stayed on the screen past 30 s while the service answers'] : [];
-    },
+    about: 'nothing waits on any app (a progress overlay, a spinning indicator) past 30 s while the service answers',
+    // A stopped service answers too: it refuses at once. Only a paused one keeps a request waiting.
+    run: ({ walk, world, screens, now }) => Object.entries(screens).flatMap(([role, screen]) => {
+      const waits = busy(screen) && !world.servicePaused;
+      walk.busySince[role] = waits ? (walk.busySince[role] ?? now) : null;
+      return waits && now - walk.busySince[role] > overlayLimitMs
+        ? [`the ${role}'s ${where(screen)} has waited past 30 s while the service answers`] : [];
+    }),
   },
   {
     name: 'noWayHome',
-    about: 'every screen of every app has a way back that nothing covers',
+    about: 'every screen of every app has a way back that nothing covers (a progress overlay only while it waits)',
     run: ({ screens }) => Object.entries(screens).flatMap(([role, screen]) => (
-      isHome(screen) || isLocked(screen) || busy(screen) || cardGrid(screen).length || wayBack(screen) ? []
+      isHome(screen) || isLocked(screen) || cardGrid(screen).length || wayBack(screen, { pastOverlay: true }) ? []
         : [`no back, Done, Cancel or close control on the ${role}'s ${where(screen)} (${screen.orientation})`])),
   },
   {
@@ -189,27 +190,38 @@ export const checks = [
   },
   {
     name: 'credits',
-    about: 'credits move only right after an order the user started and confirmed, or back when a reader declines a reading; Ask, Cancel and Back never move them',
+    about: 'credits move only right after an order the user started and confirmed, by its price, or back when a reader declines a reading; Ask, Cancel and Back never move them',
     run: ({ walk, action, before, after }) => {
       if (before.credits === null || after.credits === null) return [];
+      const moved = after.credits - before.credits;
+      const ordered = after.ordered - before.ordered;
+      const refunded = after.refunded - before.refunded;
       // A reading its reader declines costs the client nothing: the service gives its price back.
-      if (after.credits - before.credits === after.refunded - before.refunded) return [];
+      if (moved === refunded && !ordered) return [];
       const change = `the client's credits went from ${before.credits} to ${after.credits}`;
       // One order moves money once: the next move needs an order of its own.
       const started = walk.orderStartedAt >= 0;
       walk.orderStartedAt = -1;
       if (action.declined) return [`${change} as the user answered "${action.declined}"`];
       if (!started) return [`${change} with no order started`];
-      return walk.confirmedSteps > 2 ? [`${change} with no order confirmed`] : [];
+      if (walk.confirmedSteps > 2) return [`${change} with no order confirmed`];
+      return moved === refunded - ordered ? [] : [`${change} for an order whose price is ${ordered}`];
     },
   },
   {
     name: 'lost',
-    about: 'nothing the user made vanishes without a delete the user confirmed',
-    run: ({ action, before, after }) => {
-      if (action.deletes) return [];
-      const lost = Object.keys(before.made.counts).filter((what) => after.made.counts[what] < before.made.counts[what])
-        .map((what) => `${what} ${before.made.counts[what]} → ${after.made.counts[what]} without a delete`);
+    about: 'nothing the user made vanishes but the one thing a delete the user confirmed took (or everything an erase or log-out took)',
+    run: ({ action, before, after, screens }) => {
+      // A tap that put a question in front ("Delete Spread?") has deleted nothing yet: the answer does.
+      const asked = action.deletes === 'one' && action.do !== 'alert' && frontModal(screens[action.on || 'client']);
+      const scope = asked ? null : action.deletes;
+      if (scope === 'all') return [];
+      const gone = Object.keys(before.made.things).flatMap((kind) => [...before.made.things[kind]]
+        .filter((id) => !after.made.things[kind].has(id)).map((id) => ({ kind, id })));
+      // A delete takes one thing the user made, and a spread's notes go with it.
+      const taken = scope === 'one' ? gone.find(({ kind }) => kind !== 'notes') : null;
+      const lost = gone.filter(({ id }) => id !== taken?.id)
+        .map(({ kind, id }) => `${kind === 'notes' ? 'the notes of' : kind.slice(0, -1)} ${id} vanished ${taken ? `beside the ${taken.kind.slice(0, -1)} deleted` : 'without a delete'}`);
       // An unsent reply goes once its reading's record is written again: the service's update of the
       // reading replaces the conversation the reply answered, and a reply sent comes back in that
       // update. A reply gone while its reading stayed as it was is lost.
@@ -221,13 +233,18 @@ export const checks = [
   },
   {
     name: 'erase',
-    about: 'an erase leaves nothing personal, on disk or on the screen',
+    about: 'an erase leaves nothing personal, on disk or on the screen, behind its alert or once the alert is answered',
     run: ({ walk, world, screens }) => {
       const modal = frontModal(screens.client);
-      if (!modal || !erasedMessage.test(modal.message || '')) return [];
+      const alertUp = Boolean(modal && erasedMessage.test(modal.message || ''));
+      // The step that answers the alert is checked too: what shows once it is gone, and what a write
+      // still under way put back.
+      const due = alertUp || walk.eraseAlertUp;
+      walk.eraseAlertUp = alertUp;
+      if (!due) return [];
       walk.eraseChecked = true;
       const left = personalLeft(world.client.data).map((what) => `after the erase the container still holds ${what}`);
-      return /client@morvane\.test|What does my week hold/.test(visibleText(screens.client))
+      return /client@morvane\.test|What does my week hold/.test(shownText(screens.client))
         ? [...left, 'after the erase the screen still shows personal data'] : left;
     },
   },

@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { openBrowser } from '../e2e/tests/support.mjs';
 import { chooseAction, describe, goals, Journey, markTried, random, readerGoals, shownScreens } from './actions.mjs';
-import { Finding, Walk } from './walk.mjs';
+import { closingReports, Finding, Walk } from './walk.mjs';
 import { containerKinds, World } from './world.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -44,9 +44,10 @@ function seedList(text) {
 // What a seed fixes besides the walk: the container the app starts on, whether a reader joins,
 // and the road the walk sets out on first (or none, a walk that only wanders). A quarter of the
 // walks start on a passcode container, and half of those mistype the passcode until the lock erases
-// the data, so the erase is checked. The reader's app joins every third walk. The walks are taken in
-// turn, seed after seed and device after device, and each sets out on another road of the list, so
-// that a run of a dozen walks sets out from all over it; every fifth walk has no road.
+// the data, so the erase is checked. The reader's app joins every third walk, beside each device in
+// turn. The walks are taken in turn, seed after seed and device after device, and each sets out on
+// another road of the list, so that a run of a dozen walks sets out from all over it; every fifth
+// walk has no road.
 const deviceKinds = ['iphone4', 'iphone5', 'ipad'];
 
 function setupFor(seed, device) {
@@ -54,7 +55,8 @@ function setupFor(seed, device) {
   const rng = random(turn ^ 0x5eed);
   const container = rng.chance(0.25) ? containerKinds[0] : rng.chance(0.66) ? containerKinds[1] : containerKinds[2];
   const goal = turn % 5 === 0 ? -1 : (turn * 11) % goals.length;
-  const reader = turn % 3 === 0;
+  // The turn's own remainder would give the reader the same device on every seed.
+  const reader = (seed + deviceKinds.indexOf(device)) % deviceKinds.length === 0;
   const mistypes = container === 'passcode' && rng.chance(0.5);
   // A reader joins where a reading waits for it (or two, one of them interpreted and answered by
   // the client); a signed-in client has often ordered one before, which the reader may have answered
@@ -128,6 +130,7 @@ async function explore(setup, steps, deadline) {
   const rng = random(setup.seed);
   const tried = new Map();
   const journeys = { client: new Journey(goals, setup.goal), ...(world.readerApp ? { reader: new Journey(readerGoals, setup.seed % readerGoals.length) } : {}) };
+  const result = { walk, finding: null, screensSeen: 0 };
   try {
     let screens = await walk.screens();
     for (let index = 0; index < steps && Date.now() < deadline; index += 1) {
@@ -139,35 +142,41 @@ async function explore(setup, steps, deadline) {
       const home = journeys[role]?.stepped() || (setup.goal < 0 && index % 45 === 44);
       if (home) screens = await walk.step({ do: 'walkHome', on: role }, screens);
     }
-    return { walk, finding: null, screensSeen: tried.size };
   } catch (error) {
     if (!(error instanceof Finding)) throw error;
-    return { walk, finding: error, screensSeen: tried.size };
+    result.finding = error;
   } finally {
+    result.screensSeen = tried.size;
     await stopped(world);
   }
+  result.finding = closingReports(world, result.finding);
+  return result;
 }
 
-// Plays recorded steps on a fresh world; answers the finding they meet (or null), and calls
-// `atStep(walk, index)` after each. A step whose control is missing is a finding, unless
-// `skipMissing` (a shrink tries lists with steps removed). `known`: the findings walked past.
+// Plays recorded steps on a fresh world, and waits out a wait the last step left on the screen;
+// answers the finding they meet (or null) and the steps played, and calls `atStep(walk, index)`
+// after each. A step whose control is missing is a finding, unless `skipMissing` (a shrink tries
+// lists with steps removed, and closes the guides that removed steps had closed). `known`: the
+// findings walked past.
 async function replay(setup, steps, atStep = async () => {}, { skipMissing = false, log = options.verbose, known = ignore } = {}) {
   const world = await openWorld(setup);
   const walk = new Walk(world, log ? console.log : () => {}, known);
+  let finding = null;
   try {
     let screens = await walk.screens();
     for (const [index, action] of steps.entries()) {
       screens = await walk.step(action, screens, { skipMissing });
       await atStep(walk, index);
     }
-    return null;
+    await walk.outlast();
   } catch (error) {
     if (!(error instanceof Finding)) throw error;
     await atStep(walk, walk.steps.length - 1).catch(() => {});
-    return error;
+    finding = error;
   } finally {
     await stopped(world);
   }
+  return { finding: closingReports(world, finding), played: walk.played, walk };
 }
 
 // Shortens a failing list of steps, within `budgetMs`, keeping it failing with the same kind.
@@ -176,19 +185,26 @@ async function replay(setup, steps, atStep = async () => {}, { skipMissing = fal
 // chunks (delta debugging) while time is left. Answers the shortest failing list found.
 async function shrink(setup, steps, kind, budgetMs, homes = []) {
   const deadline = Date.now() + budgetMs;
-  const fails = async (candidate) => (await replay(setup, candidate, undefined, { skipMissing: true }).catch(() => null))?.kind === kind;
+  // A candidate that fails the same way is kept as it played: without the steps that found no
+  // control, with the guides it closed.
+  const fails = async (candidate) => {
+    const { finding, played } = await replay(setup, candidate, undefined, { skipMissing: true }).catch(() => ({}));
+    return finding?.kind === kind ? played : null;
+  };
   let current = steps;
   // From a fresh start the walk is on the home screen: whatever came before a return home may go.
   for (const home of [...homes].reverse()) {
     if (Date.now() >= deadline) return current;
     const candidate = current.slice(home + 1);
-    if (candidate.length && candidate.length < current.length && await fails(candidate)) {
-      current = candidate;
+    const played = candidate.length && candidate.length < current.length ? await fails(candidate) : null;
+    if (played) {
+      current = played;
       break;
     }
   }
   for (let cut = Math.floor(current.length / 2); cut >= 1 && Date.now() < deadline; cut = Math.floor(cut / 2)) {
-    if (await fails(current.slice(cut))) current = current.slice(cut);
+    const played = await fails(current.slice(cut));
+    if (played && played.length < current.length) current = played;
   }
   let chunks = 2;
   while (current.length > 1 && Date.now() < deadline) {
@@ -196,8 +212,9 @@ async function shrink(setup, steps, kind, budgetMs, homes = []) {
     let removed = false;
     for (let start = 0; start < current.length && Date.now() < deadline; start += size) {
       const candidate = [...current.slice(0, start), ...current.slice(start + size)];
-      if (candidate.length && await fails(candidate)) {
-        current = candidate;
+      const played = candidate.length ? await fails(candidate) : null;
+      if (played && played.length < current.length) {
+        current = played;
         chunks = Math.max(chunks - 1, 2);
         removed = true;
         break;
@@ -209,11 +226,16 @@ async function shrink(setup, steps, kind, budgetMs, homes = []) {
     }
   }
   // The shrunk list plays as it stands: its steps all find their controls.
-  return (await replay(setup, current).catch(() => null))?.kind === kind ? current : steps;
+  return (await replay(setup, current).catch(() => ({}))).finding?.kind === kind ? current : steps;
 }
 
+// The screens each app shows, as a replay's `reaches` names them: the client's by their names,
+// the reader's as "reader:" and the name.
+const reachedOn = (screens) => Object.entries(screens).flatMap(([role, screen]) => shownScreens(screen)
+  .map((name) => (role === 'client' ? name : `${role}:${name}`)));
+
 // The screen trees and screenshots of each step of a short replay, into `folder`; answers the
-// client's screens after the last step.
+// apps' screens after the last step.
 async function recordReplay(setup, steps, folder) {
   const browser = { close: async () => browser.opened?.close() };
   await started(browser, async () => {
@@ -223,7 +245,7 @@ async function recordReplay(setup, steps, folder) {
   let last = null;
   try {
     await replay(setup, steps, async (walk, index) => {
-      last = walk.lastScreens?.client ?? last;
+      last = walk.lastScreens ?? last;
       for (const app of walk.world.apps()) {
         const screen = walk.lastScreens?.[app.role];
         if (screen) writeFileSync(path.join(folder, `step-${index + 1}-${app.role}.json`), JSON.stringify(screen, null, 1));
@@ -263,7 +285,7 @@ async function report(setup, result, say) {
   // The screens the finding showed on: once it is mended, its replay must still reach them.
   const file = path.join(folder, 'replay.json');
   writeFileSync(file, JSON.stringify({ ...setup, finding: finding.kind, message: finding.message, found: walk.steps.length,
-    ignore: ignore?.source, reaches: shownScreens(last ?? walk.lastScreens.client), steps: shrunk }, null, 1));
+    ignore: ignore?.source, reaches: reachedOn(last ?? walk.lastScreens), steps: shrunk }, null, 1));
   say(`replay: make explore REPLAY=${path.relative(path.resolve(here, '..', '..'), file)}`);
 }
 
@@ -309,26 +331,29 @@ function recordings(where) {
 }
 
 // Plays each recording, `options.jobs` at a time; each must meet no finding, every one of its steps
-// must find its control, and its last step must show the screens it was recorded on (`reaches`), so
-// that a recording whose road has changed does not pass without reaching the screen it guards.
+// must find its control, and its last step must show the screens it was recorded on (`reaches`, the
+// reader's as "reader:" and the name), so that a recording whose road has changed does not pass
+// without reaching the screen it guards. A recording that names `credits` must move the client's
+// credits by that much over its steps (a refund that must come).
 async function playRecordings() {
   let failed = 0;
   const files = recordings(options.replay);
   await inTurns(() => files.shift(), async (file) => {
     const recorded = JSON.parse(readFileSync(file, 'utf8'));
-    const { steps, finding: expected, message: _m, found: _f, ignore: walkedPast, about: _a, reaches = [], ...setup } = recorded;
+    const { steps, finding: expected, message: _m, found: _f, ignore: walkedPast, about: _a, reaches = [], credits, ...setup } = recorded;
     // The findings the recording walked past are walked past again.
     const known = ignore ?? (walkedPast ? new RegExp(walkedPast) : null);
-    let last = [];
-    const finding = await replay(setup, steps, async (walk) => {
-      last = shownScreens(walk.lastScreens.client);
-    }, { log: options.verbose, known });
+    const { finding, walk } = await replay(setup, steps, undefined, { log: options.verbose, known });
+    const last = reachedOn(walk.lastScreens ?? {});
     const missed = finding ? [] : reaches.filter((name) => !last.includes(name));
+    const moved = (walk.lastAccount?.credits ?? 0) - (walk.creditsAtStart ?? 0);
+    const problems = [...(missed.length ? [`ends on ${last.join(', ')}, not on ${missed.join(', ')}`] : []),
+      ...(!finding && credits !== undefined && moved !== credits ? [`moved the client's credits by ${moved}, not by ${credits}`] : [])];
     const lines = [`${path.basename(file)}: ${finding ? `FOUND ${finding.message}`
-      : missed.length ? `ends on ${last.join(', ')}, not on ${missed.join(', ')}` : `${steps.length} steps to ${last.join(', ')}, no finding`}`];
+      : problems.length ? problems.join('; ') : `${steps.length} steps to ${last.join(', ')}, no finding`}`];
     if (expected && finding && finding.kind !== expected) lines.push(`  (the recording met ${expected})`);
     console.log(lines.join('\n'));
-    if (finding || missed.length) failed += 1;
+    if (finding || problems.length) failed += 1;
   });
   process.exitCode = failed ? 1 : 0;
 }

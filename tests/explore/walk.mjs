@@ -1,8 +1,8 @@
 // One walk: a fresh world for a seed, steps applied one by one, and the invariants checked after
 // each. The same code plays a random walk and a recorded one, so a replay meets what the walk met.
 import { setTimeout as delay } from 'node:timers/promises';
-import { describe, frontModal, resolve, screenKey, shownScreens, visibleNodes, where } from './actions.mjs';
-import { busy, cardGrid, checks, declines, fingerprint, isHome, isLocked, wayBack } from './checks.mjs';
+import { closeGuide, describe, frontModal, resolve, screenKey, shownScreens, visibleNodes, where } from './actions.mjs';
+import { busy, cardGrid, checks, declines, fingerprint, isHome, isLocked, overlayLimitMs, wayBack } from './checks.mjs';
 import { answerBudgetMs, eraseArmed, passcode, userMade } from './world.mjs';
 
 export { isHome };
@@ -15,12 +15,25 @@ export class Finding extends Error {
   }
 }
 
+// A sanitizer report a world's programs wrote as they stopped (the leak check at a program's end)
+// is a finding of the walk that ran on it, unless the walk met one before.
+export function closingReports(world, finding) {
+  const reports = world.sanitizerReports();
+  return finding || !reports.length ? finding : new Finding('sanitizer', `sanitizer reports as the programs stopped: ${reports.join(', ')}`);
+}
+
+// Actions that drag a list, wherever it shows, rather than touch its middle.
+const drags = new Set(['scroll', 'swipe', 'delete']);
+
 // The buttons that start an order or a purchase.
 const startsOrder = /purchase|order|request reading|buy/i;
-const deleteWords = /delet|remov|eras|discard|clear|reset|log ?out|sign ?out/i;
+// Words of a control or question that take everything (`all`), or the one thing on show (`one`).
+const erases = /eras|clear|reset|log ?out|sign ?out/i;
+const removes = /delet|remov|discard/i;
 
 // What the user's action meant: the answer chosen, whether it turned something down, confirmed an
-// order's step or deleted, and whether it was a way back that must leave the screen.
+// order's step or deleted (`deletes`: what it may take, 'one' or 'all'), and whether it was a way
+// back that must leave the screen.
 export function meaning(action, screen, world) {
   const modal = frontModal(screen);
   const answer = action.do === 'alert' ? action.label : action.target?.label;
@@ -29,9 +42,9 @@ export function meaning(action, screen, world) {
   // The question pop-up's Done is the order's last step.
   const confirms = !declined && (answers || (action.do === 'tap' && answer === 'Done' && visibleNodes(screen).some(({ node }) => node.name === 'questionText')));
   const wrongPasscode = action.do === 'text' && action.target.name === 'passcodeField' && action.text !== passcode && eraseArmed(world.client.data);
-  const deletes = action.do === 'delete' || wrongPasscode
-    || (answers && !declined && deleteWords.test(`${modal.title} ${modal.message} ${answer}`))
-    || Boolean(!modal && action.target && deleteWords.test(`${action.target.label} ${action.target.name}`));
+  const said = answers && !declined ? `${modal.title} ${modal.message} ${answer}`
+    : !modal && action.target ? `${action.target.label} ${action.target.name}` : '';
+  const deletes = wrongPasscode || erases.test(said) ? 'all' : action.do === 'delete' || removes.test(said) ? 'one' : null;
   const back = !modal && action.do === 'tap' ? wayBack(screen) : null;
   const leavesScreen = Boolean(back) && resolve(screen, action.target)?.id === back.id;
   return { declined, confirms, deletes, leavesScreen };
@@ -40,18 +53,23 @@ export function meaning(action, screen, world) {
 export class Walk {
   // `world` is opened; `log(line)` prints a step.
   // `ignore`: a pattern of findings already known, which are logged and walked past.
-  constructor(world, log = () => {}, ignore = null) {
+  // `clock`: the time the checks read and the waits between them.
+  constructor(world, log = () => {}, ignore = null, clock = { now: Date.now, sleep: delay }) {
     this.world = world;
+    this.clock = clock;
     this.ignore = ignore;
     this.ignored = [];
     this.log = log;
     this.steps = [];
+    // The steps that found their controls and were played: what a shrink keeps of its candidates.
+    this.played = [];
     this.history = [];
     // The screens each app showed, by their controllers' names ("client:SettingsViewController").
     this.reached = new Set();
     // The steps after which the client was on the home screen.
     this.homes = [];
-    this.overlaySince = null;
+    // Since when each app has shown a wait, while the service answers.
+    this.busySince = {};
     // Steps with the service up since the last confirmation: an order's money moves within two.
     this.confirmedSteps = Infinity;
     this.orderStartedAt = -1;
@@ -104,8 +122,8 @@ export class Walk {
   // candidate whose earlier steps were removed).
   async apply(action, screens) {
     const app = this.app(action.on);
-    const node = action.target ? resolve(screens[action.on || 'client'], action.target) : null;
-    if (action.target && !node) return false;
+    const node = this.control(action, screens);
+    if (!node) return false;
     const world = this.world;
     switch (action.do) {
       case 'tap': await this.send(app, { type: 'tap', id: node.id }); break;
@@ -148,6 +166,16 @@ export class Walk {
       default: throw new Error(`unknown action ${action.do}`);
     }
     return true;
+  }
+
+  // The action's control on the screen, if it shows: the node its target names, or for an answer
+  // whether the alert with that button is in front (and true for an action with no control).
+  control(action, screens) {
+    const screen = screens[action.on || 'client'];
+    if (action.target) return resolve(screen, action.target, { dragged: drags.has(action.do) });
+    if (action.do !== 'alert') return true;
+    const buttons = frontModal(screen)?.buttons || [];
+    return action.index < buttons.length && (action.label === undefined || buttons[action.index] === action.label);
   }
 
   // Back, Done, Cancel or close until the app's home screen shows; a screen with no way back fails.
@@ -194,12 +222,18 @@ export class Walk {
     const data = this.world.client.data;
     const account = await this.world.clientAccount().catch(() => null);
     if (account !== null) this.lastAccount = account;
-    return { made: userMade(data), credits: this.lastAccount?.credits ?? null, refunded: this.lastAccount?.refunded ?? 0 };
+    const { credits = null, ordered = 0, refunded = 0 } = this.lastAccount ?? {};
+    this.creditsAtStart ??= credits;
+    return { made: userMade(data), credits, ordered, refunded };
   }
 
   // Plays `action` and checks every invariant; throws a Finding at the first that fails. A step
   // whose control is not on the screen fails unless `skipMissing` (a shrink's candidate).
   async step(action, screens, { skipMissing = false } = {}) {
+    // A shrink's candidate meets the guides that steps removed from it had closed: closing one is a
+    // step of its own, kept in what the candidate played.
+    const guide = skipMissing && !this.control(action, screens) && closeGuide(screens[action.on || 'client'], action.on || 'client');
+    if (guide) screens = await this.step(guide, screens);
     const before = await this.measure();
     const index = this.steps.length;
     this.steps.push(action);
@@ -214,6 +248,8 @@ export class Walk {
     if (!applied) {
       if (!skipMissing) throw new Finding('missing', `step ${index + 1} (${describe(action)}) finds no such control on ${screenKey(screen).slice(0, 120)}`);
       this.log('       (not on the screen: skipped)');
+    } else {
+      this.played.push(action);
     }
     const after = await this.check({ action: { ...action, ...meant }, applied, previous: screens, before });
     if (!meant.confirms && this.world.serviceUp && !this.world.servicePaused) this.confirmedSteps += 1;
@@ -229,6 +265,16 @@ export class Walk {
     return after;
   }
 
+  // Waits while an app still shows a wait after the last step, checking as after a step: a wait
+  // that outlives the overlay's limit is a finding even when nothing more is played.
+  async outlast() {
+    const deadline = this.clock.now() + overlayLimitMs + 5000;
+    while (Object.values(this.lastScreens || {}).some(busy) && this.clock.now() < deadline) {
+      await this.clock.sleep(1000);
+      await this.check({ action: { do: 'wait' }, applied: true, previous: this.lastScreens, before: await this.measure() });
+    }
+  }
+
   // Reads every app's screen and runs the table of checks over the step.
   async check(step) {
     const world = this.world;
@@ -241,7 +287,7 @@ export class Walk {
     this.lastScreens = screens;
     for (const app of world.apps()) for (const name of shownScreens(screens[app.role])) this.reached.add(`${app.role}:${name}`);
     const after = await this.measure();
-    const context = { ...step, walk: this, world, screens, after };
+    const context = { ...step, walk: this, world, screens, after, now: this.clock.now() };
     for (const check of checks) {
       for (const problem of await check.run(context)) this.fail(check.name, problem);
     }

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { promisify } from 'node:util';
-import { bundleID, forecastWeek, makeForecastContainer } from '../e2e/tests/fixtures.mjs';
+import { bundleID, forecastWeek, makeForecastContainer, png } from '../e2e/tests/fixtures.mjs';
 import { serviceRequest } from '../e2e/tests/service-session.mjs';
 import { startPrinting } from '../e2e/tests/support.mjs';
 import { clientAccount, readerAccount } from '../e2e/tests/device.mjs';
@@ -125,13 +125,23 @@ async function addPersonalData(data) {
   await writeFile(preferences, JSON.stringify(settings));
 }
 
+// The device's photo library holds a picture, so that a photo can be sent and then looked at.
+async function addLibraryPhoto(data) {
+  await mkdir(path.join(data, 'PhotoLibrary'), { recursive: true });
+  await writeFile(path.join(data, 'PhotoLibrary', 'palm.png'), png(48, 64, (x, y) => [200 - y, 150 + (x % 40), 120]));
+}
+
 // `account`: whose account the container is signed in to, with its groups.
 async function prepareContainer(kind, data, account) {
-  if (kind === 'fresh') return;
+  if (kind === 'fresh') {
+    await addLibraryPhoto(data);
+    return;
+  }
   const made = await makeForecastContainer();
   await rm(data, { recursive: true, force: true });
   await mkdir(path.dirname(data), { recursive: true });
   await promisify(execFile)('mv', [made, data]);
+  await addLibraryPhoto(data);
   if (kind === 'passcode') await addPersonalData(data);
   const items = {
     // The balance the service holds for the client: a refresh that finds nothing new must be met too.
@@ -296,12 +306,18 @@ export class World {
     return Number(await this.query(`SELECT credits FROM accounts WHERE email = '${clientAccount.email}'`));
   }
 
-  // The client's credits on the service, and the credits of the client's readings that readers
-  // declined, which the service gave back, read at once.
+  // The client's credits on the service; what the client's readings cost by the service's price
+  // lists (a package's price, or the price of the spread a reading reads), so that an order is seen
+  // to take its price; and the credits of the readings that readers declined, which the service gave
+  // back. Read at once.
   async clientAccount() {
-    const [credits, refunded] = (await this.query(`SELECT credits, (SELECT COALESCE(SUM(readings.credits), 0) FROM readings
-      WHERE readings.account_id = accounts.id AND readings.status = 10) FROM accounts WHERE email = '${clientAccount.email}'`)).split('|').map(Number);
-    return { credits, refunded };
+    const [credits, ordered, refunded] = (await this.query(`SELECT credits,
+      (SELECT COALESCE(SUM(COALESCE((SELECT packages.credits FROM packages WHERE packages.title = readings.package),
+        (SELECT prices.credits FROM spreads JOIN prices ON prices.spread = json_extract(spreads.record, '$.type')
+          WHERE spreads.id = CAST(readings.spreads AS INTEGER)), 0)), 0) FROM readings WHERE readings.account_id = accounts.id),
+      (SELECT COALESCE(SUM(readings.credits), 0) FROM readings WHERE readings.account_id = accounts.id AND readings.status = 10)
+      FROM accounts WHERE email = '${clientAccount.email}'`)).split('|').map(Number);
+    return { credits, ordered, refunded };
   }
 
   // Whether a reader of the service goes by this name.
@@ -345,32 +361,41 @@ export class World {
   }
 }
 
-// What the user made, counted in a container: saved spreads (with notes), user decks and readings,
-// wherever they are kept (the device or its iCloud folder); the version of each reading's record,
-// and the readings with an unsent reply kept beside them.
+// What the user made in a container, each thing by its identity: saved spreads (by their file and
+// the time they were made, so that a file written over with another spread's is another spread) and
+// those with notes, user decks and readings, wherever they are kept (the device or its iCloud folder);
+// the version of each reading's record, and the readings with an unsent reply kept beside them.
 export function userMade(data) {
-  const counts = { spreads: 0, notes: 0, decks: 0, readings: 0 };
+  const things = { spreads: new Set(), notes: new Set(), decks: new Set(), readings: new Set() };
   const records = {};
   const replies = new Set();
   const files = (folder) => (existsSync(folder) ? readdirSync(folder).filter((name) => !name.startsWith('.')) : []);
   for (const root of [path.join(data, 'Documents'), path.join(data, 'iCloud')]) {
     for (const name of files(path.join(root, 'TarotSpreads')).filter((file) => file.endsWith('.spread'))) {
-      counts.spreads += 1;
-      try {
-        if (JSON.parse(readFileSync(path.join(root, 'TarotSpreads', name), 'utf8')).notes) counts.notes += 1;
-      } catch {
-        // A file being written over is read again on the next step.
-      }
+      const spread = readSpread(path.join(root, 'TarotSpreads', name));
+      const id = `${name} (made ${spread.created ?? '?'})`;
+      things.spreads.add(id);
+      if (spread.notes) things.notes.add(id);
     }
-    counts.decks += files(path.join(root, 'UserTarotDecks')).length;
+    files(path.join(root, 'UserTarotDecks')).forEach((name) => things.decks.add(name));
     const readings = path.join(root, 'TarotReadings');
     for (const name of files(readings).filter((file) => file.endsWith('.reading'))) {
-      counts.readings += 1;
+      things.readings.add(name);
       records[name] = recordVersion(path.join(readings, name));
     }
     for (const name of files(readings).filter((file) => file.endsWith('.reply'))) replies.add(name.replace(/\.reply$/, '.reading'));
   }
-  return { counts, records, replies };
+  return { things, records, replies };
+}
+
+function readSpread(file) {
+  try {
+    return JSON.parse(readFileSync(file, 'utf8'));
+  } catch {
+    // The app writes a spread beside its file and moves it into place: a file that does not read
+    // has been removed since it was listed.
+    return {};
+  }
 }
 
 // Which writing of a file this is (a file written again is a new one put in its place), or null.

@@ -1,0 +1,93 @@
+// The walk's own steps on a small stand-in app whose screens are trees as the device page sends
+// them: a recorded answer finds its alert or fails, a shrink's candidate closes a guide that came
+// back as a step of its own, a wait the last step left must end within the overlay's limit, a
+// report the sanitizers wrote as the programs stopped is a finding, and a walk touches only what a
+// person could reach. No app runs.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { controlActions, random } from './actions.mjs';
+import { closingReports, Finding, Walk } from './walk.mjs';
+
+const bar = (title) => ({ id: 1, type: 'navigationBar', frame: [0, 20, 320, 44], title,
+  children: [{ id: 2, type: 'button', name: 'backButton', title: '‹ Back', frame: [0, 20, 60, 44] }] });
+const decks = { id: 3, type: 'cell', name: '', title: 'Moon Garden', frame: [0, 64, 320, 44] };
+const guide = { id: 4, type: 'view', name: 'guide', frame: [0, 60, 320, 400], background: 'rgba(255,255,255,1)',
+  children: [{ id: 5, type: 'label', text: 'Your decks', frame: [40, 120, 240, 20] }, { id: 6, type: 'button', name: 'dismissButton', title: 'OK', frame: [120, 340, 80, 44] }] };
+const screenOf = (version, title, children) => ({ version, device: 'iphone5', orientation: 'portrait',
+  root: { type: 'window', frame: [0, 0, 320, 568], screens: ['SomeViewController'], children: [bar(title), ...children] } });
+
+// The decks list, first under its guide; the guide's OK closes it, a deck's row opens the deck.
+function standInWorld() {
+  const screens = { guide: screenOf(1, 'Decks', [decks, guide]), list: screenOf(2, 'Decks', [decks]), deck: screenOf(3, 'Moon Garden', [{ id: 7, type: 'label', text: 'Major Arcana', frame: [20, 80, 280, 20] }]) };
+  let shown = screens.guide;
+  const page = {
+    screen: async () => shown,
+    settle: async () => shown,
+    event: async ({ type, id }) => {
+      if (type === 'tap' && id === 6) shown = screens.list;
+      if (type === 'tap' && id === 3 && shown === screens.list) shown = screens.deck;
+      return { ok: true };
+    },
+  };
+  const client = { role: 'client', page, data: '/nonexistent/explore-container', alive: () => true };
+  return { client, deaths: [], serviceUp: true, servicePaused: false, apps: () => [client],
+    clientAccount: async () => null, sanitizerReports: () => [] };
+}
+
+const openDeck = { do: 'tap', on: 'client', target: { type: 'cell', name: '', label: 'Moon Garden', nth: 0 } };
+const answerOK = { do: 'alert', on: 'client', index: 0, label: 'OK' };
+
+test('a recorded answer finds its alert, and a recorded tap its control, or the replay fails', async () => {
+  for (const [about, action] of [['an answer with no alert up', answerOK], ['a row under the guide', openDeck]]) {
+    const walk = new Walk(standInWorld());
+    await assert.rejects(walk.step(action, await walk.screens()), (error) => error instanceof Finding && error.kind === 'missing', about);
+  }
+});
+
+test("a shrink's candidate closes the guide its removed steps had closed, as a step it played", async () => {
+  const walk = new Walk(standInWorld());
+  let screens = await walk.screens();
+  screens = await walk.step(answerOK, screens, { skipMissing: true });
+  screens = await walk.step(openDeck, screens, { skipMissing: true });
+  assert.deepEqual(walk.played.map((step) => step.target?.name ?? step.do), ['dismissButton', '']);
+  assert.equal(screens.client.version, 3, 'the deck opened');
+});
+
+test("a wait the last step left is waited out, and one that outlives the overlay's limit is a finding", async () => {
+  const refreshing = screenOf(1, 'Reading', [{ id: 8, type: 'label', text: 'Will the move bring me peace?', frame: [20, 80, 280, 20] },
+    { id: 9, type: 'progressOverlay', frame: [0, 0, 320, 568], background: 'rgba(0,0,0,0.4)',
+      children: [{ id: 10, type: 'label', text: 'Checking For Update', frame: [60, 270, 200, 20] }] }]);
+  const answered = screenOf(2, 'Reading', [refreshing.root.children[1]]);
+  for (const [about, endsAfterMs, kind] of [['the refresh answered after 5 s', 5000, null], ['the refresh never answered', Infinity, 'overlay']]) {
+    const world = standInWorld();
+    let time = 0;
+    const clock = { now: () => time, sleep: async (ms) => { time += ms; } };
+    world.client.page.screen = async () => (time < endsAfterMs ? refreshing : answered);
+    world.client.page.settle = world.client.page.screen;
+    const walk = new Walk(world, () => {}, null, clock);
+    await walk.screens();
+    await walk.check({ action: { do: 'wait' }, applied: true, previous: {}, before: await walk.measure() });
+    const met = await walk.outlast().then(() => null, (error) => error.kind);
+    assert.equal(met, kind, about);
+  }
+});
+
+test('a sanitizer report written as the programs stopped is a finding, unless the walk met one before', () => {
+  const world = { sanitizerReports: () => ['asan.1234'] };
+  assert.equal(closingReports(world, null)?.kind, 'sanitizer');
+  const crash = new Finding('crash', 'the client\'s app ended');
+  assert.equal(closingReports(world, crash), crash);
+  assert.equal(closingReports({ sanitizerReports: () => [] }, null), null);
+});
+
+test('a walk acts on the prompt in front, not on the screen under it', () => {
+  const field = (id, name, y) => ({ id, type: 'textField', name, frame: [40, y, 240, 32] });
+  const prompt = { id: 20, type: 'view', name: 'turnOffPrompt', frame: [0, 0, 320, 568], background: 'rgba(0,0,0,0.5)',
+    children: [field(21, 'promptPasscodeField', 200), { id: 22, type: 'button', name: 'cancelButton', title: 'Cancel', frame: [40, 260, 240, 44] }] };
+  const lock = screenOf(1, 'Passcode Lock', [field(10, 'passcodeField', 200), { id: 11, type: 'switch', name: 'eraseSwitch', frame: [250, 400, 50, 30] }]);
+  for (const [about, screen, names] of [['the lock alone', lock, ['backButton', 'passcodeField', 'eraseSwitch']],
+    ['the prompt over it', { ...lock, root: { ...lock.root, children: [...lock.root.children, prompt] } }, ['promptPasscodeField', 'cancelButton']]]) {
+    const acted = controlActions(random(1), screen, new Map(), 'client', false).map(([action]) => action.target?.name);
+    assert.deepEqual([...new Set(acted)].sort(), names.sort(), about);
+  }
+});
