@@ -18,6 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 // Room for the request line and headers.
 constexpr std::size_t largestHead = 64 * 1024;
+constexpr std::size_t smallBody = 16 * 1024;
 constexpr std::size_t readPiece = 64 * 1024;
 constexpr std::size_t sendPiece = 256 * 1024;
 // How often deadlines are looked at while nothing happens.
@@ -112,6 +113,10 @@ struct ConnectionReception::Connection {
     Clock::time_point requestSince{};
     std::size_t served = 0;
     std::deque<AnswerPiece> out;
+    // The client's side took nothing of the last piece sent: nothing more is tried until the
+    // socket has room again, so that clients that read nothing cost nothing while paced pieces
+    // come due.
+    bool blocked = false;
     Clock::time_point lastTaken{};
     Clock::time_point answerSince{};
     bool shutDown = false;
@@ -144,6 +149,10 @@ bool ConnectionReception::add(int socket) {
     ++open;
     const int on = 1;
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // The kernel would otherwise take megabytes of an answer for a client that reads nothing, and
+    // copying them costs the processors more than all else a crowd of such clients asks for.
+    const int sendBuffer = static_cast<int>(sendPiece);
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     {
         std::lock_guard held(inboxLock);
         added.push_back(socket);
@@ -217,6 +226,9 @@ void ConnectionReception::run() {
         watchedConnections.clear();
         auto until = Clock::now() + tick;
         for (auto& [socket, connection] : connections) {
+            if (connection->finished) {
+                continue;
+            }
             // A closing connection is read (and what comes dropped) once its last answer has left.
             short events =
                 (connection->state == Connection::State::Receiving && !connection->awaitingShare) ||
@@ -225,7 +237,7 @@ void ConnectionReception::run() {
                     : 0;
             if (!connection->out.empty()) {
                 const auto due = connection->out.front().notBefore;
-                if (due <= Clock::now()) {
+                if (connection->blocked || due <= Clock::now()) {
                     events |= POLLOUT;
                 } else {
                     until = std::min(until, due);
@@ -252,6 +264,9 @@ void ConnectionReception::run() {
         }
         for (std::size_t i = 2; i < watched.size(); ++i) {
             Connection& connection = *watchedConnections[i - 2];
+            if ((watched[i].revents & (POLLOUT | POLLHUP | POLLERR)) != 0) {
+                connection.blocked = false;
+            }
             if ((watched[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
                 receive(connection);
             }
@@ -283,11 +298,12 @@ void ConnectionReception::receive(Connection& connection) {
         return;
     }
     if (got <= 0) {
-        // The client left, or closed its side after the answer it waits for.
-        connection.finished = connection.state != Connection::State::Serving;
+        // The client closed its side after the answers it waits for, or left (of a connection
+        // whose request a thread has, only a reset is heard).
         if (connection.state == Connection::State::Receiving && !connection.out.empty()) {
-            connection.finished = false;
             connection.state = Connection::State::Closing;
+        } else {
+            connection.finished = true;
         }
         return;
     }
@@ -309,7 +325,11 @@ void ConnectionReception::examine(Connection& connection) {
         return;
     }
     if (connection.awaitingShare) {
-        auto share = budget.take(connection.headEnd + limits.bodyCost * connection.bodyLength);
+        const std::size_t cost = connection.headEnd + limits.bodyCost * connection.bodyLength;
+        // A small body (a form of the app's) is read at once, however full the budget is with
+        // large bodies and answers: all of them together stay small beside it.
+        auto share =
+            connection.bodyLength <= smallBody ? std::optional(budget.count(cost)) : budget.take(cost);
         if (!share) {
             if (!connection.queuedForShare) {
                 connection.queuedForShare = true;
@@ -408,11 +428,16 @@ void ConnectionReception::refuse(Connection& connection, const std::string& stat
 // Sends what is due of the answers, as much as the client takes now.
 void ConnectionReception::send(Connection& connection) {
     const auto now = Clock::now();
-    while (!connection.finished && !connection.out.empty() && connection.out.front().notBefore <= now) {
+    while (!connection.finished && !connection.blocked && !connection.out.empty() &&
+           connection.out.front().notBefore <= now) {
         AnswerPiece& piece = connection.out.front();
         const ssize_t sent = ::send(connection.socket.get(), piece.bytes->data() + piece.offset,
                                     std::min(piece.length, sendPiece), MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            connection.blocked = true;
+            return;
+        }
+        if (sent < 0 && errno == EINTR) {
             return;
         }
         if (sent <= 0) {

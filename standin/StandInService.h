@@ -2,6 +2,7 @@
 
 #include "standin/PasswordCheck.h"
 #include "standin/PasswordHash.h"
+#include "standin/QueueLock.h"
 #include "standin/ServiceDatabase.h"
 #include "standin/StandInDesk.h"
 #include "standin/StandInReadings.h"
@@ -150,7 +151,7 @@ class StandInService final {
     std::unique_ptr<StandInServer> server;
     std::thread listener;
     int port = 0;
-    mutable std::mutex mutex;
+    mutable QueueLock mutex;
     std::map<std::string, std::deque<StandInFault>> faults;
     std::vector<StandInRequest> requests;
     std::unique_ptr<StandInShop> store;

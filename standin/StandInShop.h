@@ -1,5 +1,7 @@
 #pragma once
 
+#include "standin/QueueLock.h"
+
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -27,7 +29,7 @@ struct Response;
 class StandInShop final {
   public:
     // `database` and `lock` are the service's; the shop reads its decks table under the lock.
-    StandInShop(ServiceDatabase& database, std::mutex& lock) : database(database), lock(lock) {}
+    StandInShop(ServiceDatabase& database, QueueLock& lock) : database(database), lock(lock) {}
 
     // The app's bundle, whose built-in deck the packages are made from; without one there are none.
     void setBundle(std::filesystem::path folder);
@@ -66,7 +68,7 @@ class StandInShop final {
     std::atomic<int> productLists = 0;
     std::atomic<int> packageParts = 0;
     std::atomic<std::size_t> cutAfter = 0;
-    std::mutex& lock;
+    QueueLock& lock;
     std::filesystem::path bundle;
     std::atomic<double> deliverySeconds = 0;
     std::mutex packagesLock;

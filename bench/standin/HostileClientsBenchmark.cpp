@@ -16,6 +16,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <httplib.h>
 #include <memory>
@@ -391,6 +392,9 @@ BENCHMARK(BM_SyncAtTheSpreadLimit)->Iterations(5)->Unit(benchmark::kMillisecond)
 // peak memory and the app's slowest wait. A sync the service refuses for now (503) is answered;
 // one that gets no answer at all fails the benchmark.
 void syncsAtOnce(benchmark::State& state, OwnStandIn& standIn, const std::string& text) {
+    // A sync the service refuses before reading its body closes the connection while the body is
+    // still being sent: the write that fails is that refusal, not the end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
     double slowestOther = 0;
     int refused = 0;
     for (auto _ : state) {

@@ -2,11 +2,14 @@
 
 #include "platform/foundation/FileManager.h"
 
+#include <fcntl.h>
+
 namespace foundation {
 
 WriteThroughQueue::WriteThroughQueue(std::string label) : dispatchQueue(std::move(label)) {}
 
 bool WriteThroughQueue::replaceFile(const path& file, std::string_view bytes) {
+    holdUntilFlushed(file);
     if (!FileManager::writeFileUnflushed(file, bytes)) {
         return false;
     }
@@ -23,6 +26,7 @@ bool WriteThroughQueue::writeNewFile(const path& file, std::string_view bytes) {
 }
 
 void WriteThroughQueue::removeFile(const path& file) {
+    holdUntilFlushed(file);
     FileManager::removeItem(file);
     flush(file);
 }
@@ -42,9 +46,21 @@ void WriteThroughQueue::flush(const path& file) {
             queuedFlushes.erase(file.lexically_normal());
         }
         FileManager::flushToDisk(file);
+        std::vector<FileDescriptor> released;
         std::lock_guard lock(mutex);
+        released.swap(held);
         --unfinishedFlushes;
     });
+}
+
+void WriteThroughQueue::holdUntilFlushed(const path& file) {
+    // Not a link's target, and never a pipe's writer awaited.
+    FileDescriptor present(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!present.isValid()) {
+        return;
+    }
+    std::lock_guard lock(mutex);
+    held.push_back(std::move(present));
 }
 
 void WriteThroughQueue::waitForFlushes() {

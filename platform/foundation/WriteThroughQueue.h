@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileDescriptor.h"
 
 #include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace foundation {
 
@@ -43,11 +45,18 @@ class WriteThroughQueue final {
     void waitForFlushes();
 
   private:
+    // Keeps the file's present bytes open until the queue has run: the system frees a replaced or
+    // removed file's blocks at its last close, on the queue then, not in the caller's rename or
+    // removal, where it cost most of a change's time.
+    void holdUntilFlushed(const path& file);
+
     std::mutex mutex;
     // The files whose flush is on the queue and has not started.
     std::set<path> queuedFlushes;
     // The flushes on the queue that have not ended.
     unsigned unfinishedFlushes = 0;
+    // Files replaced or removed since the last flush began, closed by the next one.
+    std::vector<FileDescriptor> held;
     DispatchQueue dispatchQueue;
 };
 
