@@ -3,6 +3,7 @@
 #include "app/MorvaneUtilities.h"
 #include "app/PreferenceKeys.h"
 #include "app/UserDefaults.h"
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Preferences.h"
@@ -107,16 +108,21 @@ void LocalNotifications::setupForecastNotifications() {
 
     // One rebuild at a time, from the schedule as the last one left it.
     std::lock_guard lock(scheduleMutex());
-    // A notification whose time has passed is delivered at once, as the system delivers it; one an
-    // earlier rebuild gave the schedule came when it was due (or is about to) and is not given again.
+    // A notification whose time has passed today is delivered at once, as the system delivers it;
+    // one an earlier rebuild gave the schedule came when it was due (or is about to) and is not
+    // given again, and one of a day already over is no news.
     const std::optional<Date> givenThrough = UserDefaults::getForecastNotificationsGivenThrough();
     const auto pending = NotificationScheduler::shared().scheduledNotifications();
+    const auto calendar = foundation::Calendar::current();
     const auto givenBefore = [&](const LocalNotification& notification) {
         const Date fireDate = *notification.fireDate;
+        if (fireDate > now) {
+            return false;
+        }
         const bool stillDue = std::ranges::any_of(pending, [&notification](const LocalNotification& entry) {
             return entry.fireDate == notification.fireDate && entry.userInfo == notification.userInfo;
         });
-        return fireDate <= now && givenThrough && fireDate <= *givenThrough && !stillDue;
+        return !calendar.isSameDay(fireDate, now) || (givenThrough && fireDate <= *givenThrough && !stillDue);
     };
     std::optional<Date> latestGiven = givenThrough;
     std::vector<LocalNotification> schedule;

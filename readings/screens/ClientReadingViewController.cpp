@@ -331,7 +331,7 @@ void ClientReadingViewController::viewDidAppear(bool) {
 }
 
 void ClientReadingViewController::viewWillDisappear(bool) {
-    pane.stop(*this);
+    pane.stop();
     ui::ProgressOverlay::hideAllOn(*this, HUD);
 }
 

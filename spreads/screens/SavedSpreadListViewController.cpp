@@ -24,8 +24,7 @@
 
 namespace {
 
-const char* const noSpreadsHint =
-    "You have no saved spreads here.\nEvery spread you draw is kept in this list.";
+const char* const noSpreadsHint = "You have no saved spreads here.\nEvery spread you draw is saved.";
 
 // The first entry of a card list ("5" of "5,-17,80"); a reversed card is negative.
 std::string firstCardEntry(const std::string& cards) {

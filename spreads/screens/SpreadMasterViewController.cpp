@@ -89,7 +89,11 @@ void SpreadMasterViewController::viewDidAppear(bool animated) {
 
 void SpreadMasterViewController::viewWillDisappear(bool animated) {
     SpreadMasterPane::viewWillDisappear(animated);
-    pane.stop(*this);
+    // Covered by its question or notes editor in its own column, the master still answers the
+    // pane beside it, whose Done asks for what lay under it; only a master that leaves stops.
+    if (!isCoveredInItsStack()) {
+        pane.stop();
+    }
 }
 
 void SpreadMasterViewController::motionShakeEnded() {

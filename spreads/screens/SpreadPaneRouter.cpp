@@ -54,10 +54,7 @@ void SpreadPaneRouter::start(ui::ViewController& master, Segues paneSegues) {
     });
 }
 
-void SpreadPaneRouter::stop(const ui::ViewController& master) {
-    if (master.isCoveredInItsStack()) {
-        return;
-    }
+void SpreadPaneRouter::stop() {
     observers.clear();
 }
 

@@ -17,8 +17,8 @@ class ViewController;
 // for a card (the card viewer), the card's bookmark page or full-screen picture, or the text of a
 // numerology entry, and the master screen beside it fills the pane through its own segues. Closing
 // one brings back what lay under it: the card for its page and picture, the spread for the card and
-// the number. Serves the spread master and the reader's desk. Observes from start() until the master
-// leaves its column (stop()) or its end. Main thread only.
+// the number. Serves the spread master and the reader's desk. Observes from start() until stop() or
+// its end. Main thread only.
 class SpreadPaneRouter final {
   public:
     // Posted by a spread with the numerology entry tapped, and by the number's pane when it is done.
@@ -38,10 +38,7 @@ class SpreadPaneRouter final {
     std::shared_ptr<TarotCard> selectedCard;
 
     void start(ui::ViewController& master, Segues segues);
-    // The master disappears. A master covered only by a screen pushed in its own column (its
-    // question or notes editor) keeps listening: the pane stays on show beside it and its Done still
-    // asks the master for what lay under it.
-    void stop(const ui::ViewController& master);
+    void stop();
     // Hands the pane the card, page address or numerology entry sent along its segue; answers
     // whether the segue led to one of those panes.
     bool prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) const;

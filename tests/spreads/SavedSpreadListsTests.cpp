@@ -161,7 +161,7 @@ TEST_F(SavedSpreadListsTest, ABlankQuestionIsNamedByItsTemplateAndAnEmptiedListS
     ASSERT_TRUE(driver->deleteRow("savedSpreadsTable", 0, 0));
     auto hint = std::dynamic_pointer_cast<ui::Label>(driver->findByName("emptyHint"));
     ASSERT_TRUE(hint);
-    EXPECT_EQ(hint->text(), "You have no saved spreads here.\nEvery spread you draw is kept in this list.");
+    EXPECT_EQ(hint->text(), "You have no saved spreads here.\nEvery spread you draw is saved.");
 }
 
 // The rows of a list whose pictures were never made show at once; each picture follows once made

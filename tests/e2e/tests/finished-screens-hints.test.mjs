@@ -72,7 +72,7 @@ for (const device of ['iphone4', 'iphone5', 'ipad']) {
       await page.locator('.v.navigationBar').getByText('Edit', { exact: true }).first().click();
       await swipeToDelete(page, sample);
       await assertSays(page, `${device}, an emptied category of saved spreads`,
-        'You have no saved spreads here.\nEvery spread you draw is kept in this list.');
+        'You have no saved spreads here.\nEvery spread you draw is saved.');
       await saveScreenshot(page, `hints-saved-empty-${device}.png`);
       await named(page, 'backButton').click();
       await back(page);

@@ -683,12 +683,16 @@ TEST_F(DeckEditorOnPadTest, AnEditorBesideTheListClosesWithItsDeckAndWritesNothi
     ASSERT_EQ(DeckEditorStoryboard::editorIn(split->detailViewController()).get(), cover.get());
 
     creator->setEditing(true, false);
-    ASSERT_TRUE(driver->deleteRow("userDecks", 0, 0)) << driver->lastError();
+    const auto row = std::ranges::find(creator->userCreatedDecks, deck) - creator->userCreatedDecks.begin();
+    ASSERT_TRUE(driver->deleteRow("userDecks", 0, static_cast<std::size_t>(row))) << driver->lastError();
     ASSERT_FALSE(std::filesystem::exists(deck->directory));
     EXPECT_NE(DeckEditorStoryboard::editorIn(split->detailViewController()).get(), cover.get())
         << "the editor closed";
     const auto hint = driver->find<ui::Label>("paneHint");
-    EXPECT_EQ(hint ? hint->text() : "<no hint>", "To make a deck of your own, tap Create New Deck.");
+    EXPECT_EQ(hint ? hint->text() : "<no hint>",
+              creator->userCreatedDecks.empty()
+                  ? "To make a deck of your own, tap Create New Deck."
+                  : "Tap a deck in the list to edit it, or tap Create New Deck.");
 
     cover->saveButtonPressed();
     DeckPictureEditorViewController::finishWritingPictures();
