@@ -48,6 +48,9 @@ const std::vector<ServiceTask> protocolTable = {
     {"decks", "all", T::Http, C::None, false, "", A::Store},
 };
 
+// The signed-in pages of the website, which the table's requests do not include.
+const ServiceTask signedInPageTask = {"website", "page", T::Https, C::Required, false, "", A::Short};
+
 std::string& configuredServiceURL() {
     static std::string url;
     return url;
@@ -67,6 +70,22 @@ ServiceRequest::ServiceRequest(std::string_view view, std::string_view task) : r
     add("option", "com_mobileapp");
     add("view", std::string(view));
     add("task", std::string(task));
+    addStoredCredentials();
+    if (row->appVersion) {
+        add("appversion", foundation::Bundle::main().shortVersion());
+    }
+}
+
+ServiceRequest::ServiceRequest(const ServiceTask& page, std::string pageAddress)
+    : row(&page), address(std::move(pageAddress)) {
+    addStoredCredentials();
+}
+
+ServiceRequest ServiceRequest::signedInPage(const std::vector<std::pair<std::string, std::string>>& query) {
+    return ServiceRequest(signedInPageTask, pageURL(signedInPageTask.transport, query));
+}
+
+void ServiceRequest::addStoredCredentials() {
     const std::string email = storedText(UserAccount::getMorvaneUserAccountEmailAddr());
     const std::string password = storedText(UserAccount::getMorvaneUserAccountPassword());
     switch (row->credentials) {
@@ -84,9 +103,6 @@ ServiceRequest::ServiceRequest(std::string_view view, std::string_view task) : r
     case C::EmailWhenStored:
         addIfNotEmpty("email", email);
         break;
-    }
-    if (row->appVersion) {
-        add("appversion", foundation::Bundle::main().shortVersion());
     }
 }
 
@@ -223,7 +239,9 @@ void ServiceRequest::drop(const ServiceTask& task, const Dropped& dropped) {
     }
 }
 
-void ServiceRequest::send(Answer answer, services::HttpClient::Failure failure, Dropped dropped) const {
+template <typename Success, typename Post>
+void ServiceRequest::dispatch(Success answer, services::HttpClient::Failure failure, Dropped dropped,
+                              Post post) const {
     if (madeFor && !madeFor->isCurrent()) {
         foundation::RunLoop::main().post([task = row, dropped] { drop(*task, dropped); });
         return;
@@ -241,13 +259,36 @@ void ServiceRequest::send(Answer answer, services::HttpClient::Failure failure, 
         });
         return;
     }
-    auto& client = services::HttpClient::shared();
-    const services::JsonAnswerLimit& limit = row->answer == ServiceAnswer::Store ? storeAnswer : shortAnswer;
-    if (parts.empty()) {
-        client.postForm(endpoint, form, limit, std::move(answer), std::move(failure));
-    } else {
-        client.postMultipart(endpoint, form, parts, limit, std::move(answer), std::move(failure));
-    }
+    post(services::HttpClient::shared(), endpoint, std::move(answer), std::move(failure));
+}
+
+void ServiceRequest::send(Answer answer, services::HttpClient::Failure failure, Dropped dropped) const {
+    dispatch(std::move(answer), std::move(failure), std::move(dropped),
+             [this](services::HttpClient& client, const std::string& endpoint, Answer landed,
+                    services::HttpClient::Failure failed) {
+                 const services::JsonAnswerLimit& limit =
+                     row->answer == ServiceAnswer::Store ? storeAnswer : shortAnswer;
+                 if (parts.empty()) {
+                     client.postForm(endpoint, form, limit, std::move(landed), std::move(failed));
+                 } else {
+                     client.postMultipart(endpoint, form, parts, limit, std::move(landed), std::move(failed));
+                 }
+             });
+}
+
+void ServiceRequest::sendForPage(PageAnswer answer, services::HttpClient::Failure failure,
+                                 Dropped dropped) const {
+    services::HttpClient::ResponseSuccess page =
+        [answer = std::move(answer)](const services::HttpResponse& response) {
+            if (answer) {
+                answer(response.body);
+            }
+        };
+    dispatch(std::move(page), std::move(failure), std::move(dropped),
+             [this](services::HttpClient& client, const std::string& endpoint,
+                    services::HttpClient::ResponseSuccess landed, services::HttpClient::Failure failed) {
+                 client.postFormForPage(endpoint, form, largestPage, std::move(landed), std::move(failed));
+             });
 }
 
 bool ServiceRequest::succeeded(const foundation::Json& answer) const {

@@ -43,7 +43,8 @@ struct ServiceTask {
 // "com_mobileapp", the view and task), the stored credentials and the app version as the pair's
 // row of the protocol table says, the request's own fields, and multipart parts for the uploads.
 // Every sender builds its request here and reads the answer's success word from here, so the
-// protocol is written down once.
+// protocol is written down once. A page of the website shown only to a signed-in account is
+// fetched here too, with the same credentials.
 // A request that carries an account's credentials is made for the sign-in current when it is made
 // (or for the one its sender names): it goes out and answers only while that sign-in lasts. Once
 // the account has logged out or another has signed in, its answer and failure are dropped and
@@ -53,12 +54,21 @@ class ServiceRequest {
   public:
     using Answer = std::function<void(const foundation::Json& answer)>;
     using Dropped = std::function<void()>;
+    using PageAnswer = std::function<void(const std::string& html)>;
+
+    // The largest web page the service sends for one request.
+    static constexpr std::size_t largestPage = 1024 * 1024;
 
     // The pair must be a row of the table (a programming error otherwise).
     ServiceRequest(std::string_view view, std::string_view task);
     // A step of something begun for `signIn` (an order's submission, a registration's answer): it
     // is not sent once that sign-in has ended, as the credentials stored are then another's.
     ServiceRequest(std::string_view view, std::string_view task, AccountSignIn signIn);
+
+    // A page of the service's website shown only to a signed-in account: a POST of the stored
+    // credentials alone to the page's own address (`pageURL` of `query`), so that they never go into
+    // an address. Made for the sign-in current now; sent with `sendForPage`.
+    static ServiceRequest signedInPage(const std::vector<std::pair<std::string, std::string>>& query);
 
     static const std::vector<ServiceTask>& tasks();
     static const ServiceTask* findTask(std::string_view view, std::string_view task);
@@ -93,12 +103,15 @@ class ServiceRequest {
     const ServiceTask& task() const { return *row; }
     const services::HttpFields& fields() const { return form; }
     std::optional<std::string> field(std::string_view name) const;
-    std::string url() const { return endpointURL(row->transport); }
+    std::string url() const { return address.empty() ? endpointURL(row->transport) : address; }
 
     // `answer` receives every JSON object the service answers; `failure` transport failures, error
     // statuses and answers that are not JSON objects; `dropped` a request whose sign-in ended
     // before it went out or before it was answered (on the main queue, never within this call).
     void send(Answer answer, services::HttpClient::Failure failure, Dropped dropped = {}) const;
+    // For a signed-in page: `answer` receives the page's text (a 2xx answer of at most `largestPage`
+    // bytes, whatever its type); `failure` and `dropped` as for `send`.
+    void sendForPage(PageAnswer answer, services::HttpClient::Failure failure, Dropped dropped = {}) const;
     bool succeeded(const foundation::Json& answer) const;
 
     // The answer's "status" and "error" texts (empty when absent or not texts).
@@ -121,12 +134,20 @@ class ServiceRequest {
     static std::optional<std::string> refusalText(const services::HttpError& failure);
 
   private:
+    ServiceRequest(const ServiceTask& page, std::string pageAddress);
+    void addStoredCredentials();
     // Runs `handler` while the request's sign-in lasts, else drops what it was given.
     template <typename Handler> Handler forSignIn(Handler handler, Dropped dropped) const;
+    // Sends with `post` (client, address, answer, failure) unless the sign-in has ended or no service
+    // is configured.
+    template <typename Success, typename Post>
+    void dispatch(Success answer, services::HttpClient::Failure failure, Dropped dropped, Post post) const;
     static void drop(const ServiceTask& task, const Dropped& dropped);
 
     const ServiceTask* row;
     std::optional<AccountSignIn> madeFor;
+    // A signed-in page's address; empty for a request of the endpoint.
+    std::string address;
     services::HttpFields form;
     std::vector<services::HttpPart> parts;
 };

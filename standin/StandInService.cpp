@@ -130,6 +130,22 @@ std::string page(const std::string& title, const std::string& body) {
 
 const std::string loginError = "Your email address and password were not recognised.";
 
+// The address of a reading's page names it in its query; the page is answered only to a POST that
+// signs in, so that the credentials travel in the body and never in an address.
+bool isReadingPage(const httplib::Request& request) {
+    return request.get_param_value("option") == "com_tarot" && request.get_param_value("view") == "reading" &&
+           request.get_param_value("task") == "appview";
+}
+
+// The same for every request that may not see the page, whatever the reason: it tells nothing of
+// the reading, not even whether it exists.
+void refuseReadingPage(httplib::Response& response) {
+    response.status = 403;
+    response.set_content(page("Sign in", "<p>Sign in to the app with the account of this reading to see "
+                                         "its page.</p>"),
+                         "text/html; charset=utf-8");
+}
+
 // Service texts stored before input was checked may hold bytes that are not UTF-8: they are
 // replaced in the answer rather than failing it.
 std::string jsonText(const Json& value) {
@@ -330,6 +346,10 @@ void StandInService::route() {
             !refusal.empty()) {
             response.status = 413;
             response.set_content(ServiceFields::failure("Too Large", refusal).dump(), "application/json");
+            return;
+        }
+        if (isReadingPage(request)) {
+            serveReadingPage(call, request.get_param_value("id"), request.remote_addr, response);
             return;
         }
         serveEndpoint(call, fileNames, request.remote_addr, response);
@@ -650,21 +670,44 @@ void StandInService::servePicture(const std::string& name, httplib::Response& re
     response.set_content(picture, "image/png");
 }
 
+// The reading's page, for its client or its reader, signed in with the same fields and the same
+// check as the other reading routes.
+void StandInService::serveReadingPage(Call& call, const std::string& readingID, const std::string& address,
+                                      httplib::Response& response) {
+    static const Route readingPage{"reading", "appview", Route::Access::SignedIn, nullptr};
+    signIn(call, &readingPage, address);
+    Json row;
+    {
+        std::lock_guard lock(mutex);
+        if (loadAccount(call)) {
+            row = database->queryRow(
+                "SELECT readings.title, readings.status, readers.name FROM readings JOIN readers ON "
+                "readers.id = readings.reader_id WHERE readings.id = ? AND (readings.account_id = ? OR "
+                "readings.reader_id = ?)",
+                {ServiceFields::decimal(readingID).value_or(0), call.account["id"],
+                 call.account["reader_id"]});
+        }
+    }
+    if (row.is_null()) {
+        refuseReadingPage(response);
+        return;
+    }
+    response.set_content(page(row["title"].get<std::string>(),
+                              "<p>Your reader: " + htmlEscape(row["name"].get<std::string>()) + "</p><p>" +
+                                  htmlEscape(StandInReadings::stageText(row["status"].get<long long>())) +
+                                  "</p>"),
+                         "text/html; charset=utf-8");
+}
+
 void StandInService::servePage(const httplib::Request& request, httplib::Response& response) {
+    if (isReadingPage(request)) {
+        refuseReadingPage(response);
+        return;
+    }
     const auto param = [&](const char* name) { return request.get_param_value(name); };
     std::lock_guard lock(mutex);
     std::string html;
-    if (param("option") == "com_tarot" && param("view") == "reading" && param("task") == "appview") {
-        const Json row =
-            database->queryRow("SELECT readings.title, readings.status, readers.name FROM readings JOIN "
-                               "readers ON readers.id = readings.reader_id WHERE readings.id = ?",
-                               {ServiceFields::decimal(param("id")).value_or(0)});
-        if (!row.is_null()) {
-            html = page(row["title"].get<std::string>(),
-                        "<p>Your reader: " + htmlEscape(row["name"].get<std::string>()) + "</p><p>" +
-                            htmlEscape(StandInReadings::stageText(row["status"].get<long long>())) + "</p>");
-        }
-    } else if (param("view") == "tarotreaders" && param("task") == "testimonials") {
+    if (param("view") == "tarotreaders" && param("task") == "testimonials") {
         const Json row =
             database->queryRow("SELECT name, testimonials FROM readers WHERE alias = ?", {param("alias")});
         if (!row.is_null()) {

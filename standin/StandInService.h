@@ -68,9 +68,9 @@ struct StandInRequest {
 // app's requests from its own SQLite database (accounts with hashed passwords, readers, prices,
 // packages, readings, saved spreads, device registrations, shop decks), and the web pages the app
 // shows. It checks the credentials of every authenticated request and lets only readers reach
-// their clients' readings. A new database is filled with the demo content and accounts. Requests
-// are served on the server's threads within its limits; passwords are checked on those threads,
-// the database is then used one request at a time.
+// their clients' readings; a reading's page shows only to its client and its reader. A new database is filled
+// with the demo content and accounts. Requests are served on the server's threads within its limits;
+// passwords are checked on those threads, the database is then used one request at a time.
 class StandInService final {
   public:
     static constexpr char demoClientEmail[] = "client@morvane.test";
@@ -127,6 +127,8 @@ class StandInService final {
     void route();
     void serveEndpoint(Call& call, const std::map<std::string, std::string>& fileNames,
                        const std::string& address, httplib::Response& response);
+    void serveReadingPage(Call& call, const std::string& readingID, const std::string& address,
+                          httplib::Response& response);
     void servePage(const httplib::Request& request, httplib::Response& response);
     void servePicture(const std::string& name, httplib::Response& response);
     std::optional<StandInFault> takeFault(const std::string& view, const std::string& task);

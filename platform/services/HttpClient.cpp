@@ -331,18 +331,37 @@ std::string HttpClient::formEncode(const HttpFields& fields) {
     return body;
 }
 
-void HttpClient::postForm(const std::string& url, const HttpFields& fields, const JsonAnswerLimit& limit,
-                          JsonSuccess success, Failure failure) {
-    auto transfer = std::make_unique<Transfer>();
+namespace {
+
+std::unique_ptr<HttpClient::Transfer> formTransfer(const std::string& url, const HttpFields& fields,
+                                                   HttpClient::Failure failure) {
+    auto transfer = std::make_unique<HttpClient::Transfer>();
     transfer->url = url;
-    transfer->maximumBytes = limit.bytes;
-    transfer->maximumValues = limit.values;
-    transfer->requestBody = formEncode(fields);
-    transfer->jsonSuccess = std::move(success);
+    transfer->requestBody = HttpClient::formEncode(fields);
     transfer->failure = std::move(failure);
     curl().easySetopt(transfer->easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
     curl().easySetopt(transfer->easy, CURLOPT_POSTFIELDSIZE_LARGE,
                       static_cast<curl_off_t>(transfer->requestBody.size()));
+    return transfer;
+}
+
+} // namespace
+
+void HttpClient::postForm(const std::string& url, const HttpFields& fields, const JsonAnswerLimit& limit,
+                          JsonSuccess success, Failure failure) {
+    auto transfer = formTransfer(url, fields, std::move(failure));
+    transfer->maximumBytes = limit.bytes;
+    transfer->maximumValues = limit.values;
+    transfer->jsonSuccess = std::move(success);
+    start(std::move(transfer));
+}
+
+void HttpClient::postFormForPage(const std::string& url, const HttpFields& fields, std::size_t maximumBytes,
+                                 ResponseSuccess success, Failure failure) {
+    auto transfer = formTransfer(url, fields, std::move(failure));
+    transfer->kind = AnswerKind::AnyBody;
+    transfer->maximumBytes = maximumBytes;
+    transfer->responseSuccess = std::move(success);
     start(std::move(transfer));
 }
 

@@ -101,6 +101,10 @@ class HttpClient {
                   JsonSuccess success, Failure failure);
     void postMultipart(const std::string& url, const HttpFields& fields, std::vector<HttpPart> parts,
                        const JsonAnswerLimit& limit, JsonSuccess success, Failure failure);
+    // A form POST whose answer is a page: any whole 2xx answer of at most `maximumBytes` reaches
+    // `success`, whatever its type; all else is a failure.
+    void postFormForPage(const std::string& url, const HttpFields& fields, std::size_t maximumBytes,
+                         ResponseSuccess success, Failure failure);
     // Any whole 2xx answer of at most `maximumBytes` reaches `success`; error statuses, transport
     // errors, parts and longer answers are failures.
     void get(const std::string& url, std::size_t maximumBytes, ResponseSuccess success, Failure failure);

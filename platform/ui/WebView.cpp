@@ -90,31 +90,66 @@ void WebView::loadRequest(std::string url) {
     startLoad(url_, failure);
 }
 
+void WebView::loadFetchedPage(std::string address, PageFetch fetch) {
+    html_.clear();
+    baseURL_.clear();
+    url_.clear();
+    const auto generation = beginLoad(address);
+    if (!generation)
+        return;
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+    fetch(
+        [weak, generation = *generation, address = std::move(address)](std::string html) {
+            auto self = weak.lock();
+            if (!self || self->generation_ != generation)
+                return;
+            self->html_ = std::move(html);
+            self->baseURL_ = address;
+            self->endLoad(generation, std::nullopt);
+        },
+        [weak, generation = *generation](const std::string& error) {
+            if (auto self = weak.lock())
+                self->endLoad(generation, error);
+        });
+}
+
 void WebView::startLoad(const std::string& address, std::optional<std::string> failure) {
+    if (const auto generation = beginLoad(address))
+        endLoad(*generation, std::move(failure));
+}
+
+std::optional<unsigned long long> WebView::beginLoad(const std::string& address) {
     auto delegate = delegate_.lock();
     if (delegate && !delegate->webViewShouldStartLoad(*this, address))
-        return;
+        return std::nullopt;
     loading_ = true;
-    auto generation = ++generation_;
+    const auto generation = ++generation_;
     std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
-    auto report = [weak, generation](auto&& call) {
+    foundation::RunLoop::main().post([weak, generation] {
         auto self = weak.lock();
         if (!self || self->generation_ != generation)
             return;
         if (auto d = self->delegate_.lock())
-            call(*d, *self);
-    };
-    foundation::RunLoop::main().post(
-        [report] { report([](WebViewDelegate& d, WebView& v) { d.webViewDidStartLoad(v); }); });
-    foundation::RunLoop::main().post([report, weak, generation, failure] {
+            d->webViewDidStartLoad(*self);
+    });
+    return generation;
+}
+
+// Posted, so that the end is reported after the start even when the page is had at once.
+void WebView::endLoad(unsigned long long generation, std::optional<std::string> failure) {
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+    foundation::RunLoop::main().post([weak, generation, failure = std::move(failure)] {
         auto self = weak.lock();
         if (!self || self->generation_ != generation)
             return;
         self->loading_ = false;
+        auto d = self->delegate_.lock();
+        if (!d)
+            return;
         if (failure)
-            report([&](WebViewDelegate& d, WebView& v) { d.webViewDidFailLoad(v, *failure); });
+            d->webViewDidFailLoad(*self, *failure);
         else
-            report([](WebViewDelegate& d, WebView& v) { d.webViewDidFinishLoad(v); });
+            d->webViewDidFinishLoad(*self);
     });
 }
 

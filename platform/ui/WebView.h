@@ -4,19 +4,25 @@
 #include "platform/ui/WebViewDelegate.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace ui {
 
-// Shows an HTML text (with a base address), a remote page or a page file on this device (a file
-// address, whose text it reads and shows as an HTML text). The device page draws it in a sandboxed
-// frame; this object reports the load to its delegate on the main queue: start, then finish, or a
-// failure for addresses it cannot show (schemes other than http, https, about and file; a file
-// that cannot be read). Main thread only.
+// Shows an HTML text (with a base address), a remote page, a page whose text the app fetches itself
+// or a page file on this device (a file address, whose text it reads and shows as an HTML text). The device
+// page draws it in a sandboxed frame; this object reports the load to its delegate on the main queue: start,
+// then finish, or a failure for addresses it cannot show (schemes other than http, https, about and file; a
+// file that cannot be read). Main thread only.
 class WebView : public View {
   public:
+    using PageLoaded = std::function<void(std::string html)>;
+    using PageFailed = std::function<void(const std::string& error)>;
+    // Fetches a page's text and calls one of the two, once, on the main thread.
+    using PageFetch = std::function<void(PageLoaded loaded, PageFailed failed)>;
+
     explicit WebView(Rect frame = {});
 
     // The file address of `file`, its path percent-encoded.
@@ -29,6 +35,10 @@ class WebView : public View {
 
     void loadHTMLString(std::string html, std::string baseURL);
     void loadRequest(std::string url);
+    // A page whose text the app fetches itself (one that needs what an address must not carry):
+    // the load starts at once, and ends as the fetch does, its text shown with `address` as its base
+    // address, or failed with the fetch's error.
+    void loadFetchedPage(std::string address, PageFetch fetch);
     void stopLoading();
     void reload();
     bool isLoading() const { return loading_; }
@@ -44,6 +54,10 @@ class WebView : public View {
 
   private:
     void startLoad(const std::string& address, std::optional<std::string> failure);
+    // Reports the start of a load unless the delegate refuses it; answers the load's generation.
+    std::optional<unsigned long long> beginLoad(const std::string& address);
+    // Reports the end of the load of `generation`, unless another load has begun since.
+    void endLoad(unsigned long long generation, std::optional<std::string> failure);
 
     std::string html_;
     std::string baseURL_;

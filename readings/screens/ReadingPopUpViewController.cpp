@@ -182,8 +182,8 @@ void ReadingPopUpViewController::tarotSpreadAction() {
     }
     webLoaded = false;
     const ui::Rect frame = webView->frame();
-    webView->loadRequest(TarotReadingWebViewController::readingPageURL(reading->webid, frame.width(),
-                                                                       std::round(frame.height())));
+    TarotReadingWebViewController::loadReadingPage(*webView, reading->webid, frame.width(),
+                                                   std::round(frame.height()));
 }
 
 void ReadingPopUpViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {

@@ -11,14 +11,21 @@
 
 #include <cmath>
 
-std::string TarotReadingWebViewController::readingPageURL(unsigned readingID, double width, double height) {
-    return ServiceRequest::pageURL(ServiceTransport::Https,
-                                   {{"option", "com_tarot"},
-                                    {"view", "reading"},
-                                    {"task", "appview"},
-                                    {"id", std::to_string(readingID)},
-                                    {"width", std::to_string(std::lround(width))},
-                                    {"height", std::to_string(static_cast<long>(height))}});
+void TarotReadingWebViewController::loadReadingPage(ui::WebView& webView, unsigned readingID, double width,
+                                                    double height) {
+    const ServiceRequest request =
+        ServiceRequest::signedInPage({{"option", "com_tarot"},
+                                      {"view", "reading"},
+                                      {"task", "appview"},
+                                      {"id", std::to_string(readingID)},
+                                      {"width", std::to_string(std::lround(width))},
+                                      {"height", std::to_string(static_cast<long>(height))}});
+    webView.loadFetchedPage(
+        request.url(), [request](ui::WebView::PageLoaded loaded, ui::WebView::PageFailed failed) {
+            request.sendForPage(
+                std::move(loaded), [failed](const services::HttpError& error) { failed(error.description); },
+                [failed] { failed("The account that asked for the page is no longer signed in."); });
+        });
 }
 
 void TarotReadingWebViewController::viewDidLoad() {
@@ -40,7 +47,7 @@ void TarotReadingWebViewController::viewDidLoad() {
         const double barHeight = navigation ? navigation->navigationBar()->frame().height() : 44;
         height -= 1.5 * barHeight;
     }
-    webView->loadRequest(readingPageURL(reading->webid, webView->bounds().width(), height));
+    loadReadingPage(*webView, reading->webid, webView->bounds().width(), height);
     foundation::Analytics::shared().screen("Tarot Reading Web View: " + std::to_string(reading->webid));
 }
 

@@ -15,8 +15,10 @@ class TarotReading;
 class TarotReadingWebViewController final : public ui::ViewController, public ui::WebViewDelegate {
   public:
     void setReading(std::shared_ptr<TarotReading> shown) { reading = std::move(shown); }
-    // The page of a reading at a size in points.
-    static std::string readingPageURL(unsigned readingID, double width, double height);
+    // Loads the page of a reading at a size in points into `webView`: fetched with the account's
+    // credentials, which so never go into an address the web view holds, and shown with its own
+    // address as the base of its links and pictures.
+    static void loadReadingPage(ui::WebView& webView, unsigned readingID, double width, double height);
 
     std::shared_ptr<ui::WebView> webView;
 

@@ -17,6 +17,7 @@
 #include "readings/screens/ReadingsStoryboard.h"
 #include "readings/screens/TarotReadingResponseViewController.h"
 #include "readings/screens/TarotReadingViewController.h"
+#include "readings/screens/TarotReadingWebViewController.h"
 #include "readings/screens/UserTarotReadingsViewController.h"
 #include "service/ServiceRequest.h"
 #include "service/UserAccount.h"
@@ -482,6 +483,74 @@ TEST_F(ReadingScreensTest, ThePopUpOffersWhatTheStatusAsksForAndFollowsUpdates) 
     runUntilIdle();
     EXPECT_EQ(rightButton(*popUp), "none");
     EXPECT_EQ(bubbles(*popUp->bubbleTable).back(), "R:Lisbon suits you.");
+}
+
+// Both screens that show a reading's page fetch it for the signed-in account and show the service's
+// page with its own address as the base, the password in no address; a page the service refuses (a
+// reading of another account) ends the wait as a failed load does.
+TEST_F(ReadingScreensTest, AReadingsPageIsFetchedForTheSignedInAccount) {
+    service.createAccount("wren@morvane.test", "other-client", 0, "2");
+    long long own = 0;
+    long long others = 0;
+    service.changeReadings([&](StandInReadings& readings) {
+        own = readings.addReading(StandInService::demoClientEmail, 1, {{"title", "Crossroads in May"}});
+        others = readings.addReading("wren@morvane.test", 1, {{"title", "Wren's harvest"}});
+    });
+    struct Case {
+        const char* screen;
+        bool popUp;
+        long long reading;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the page screen", false, own, "Crossroads in May"},
+        {"the pop-up", true, own, "Crossroads in May"},
+        {"the page screen, another's reading", false, others, nullptr},
+        {"the pop-up, another's reading", true, others, nullptr},
+    };
+    showApp();
+    for (const Case& c : cases) {
+        auto reading = std::make_shared<TarotReading>();
+        reading->webid = static_cast<unsigned>(c.reading);
+        reading->status = ReadingStatus::Assigned;
+        reading->title = "Reading";
+        std::shared_ptr<ui::WebView> webView;
+        if (c.popUp) {
+            auto popUp = std::make_shared<ReadingPopUpViewController>();
+            popUp->setReading(reading);
+            navigation->presentViewController(std::make_shared<ui::NavigationController>(popUp), false);
+            runUntilIdle();
+            popUp->tarotSpreadAction();
+            runUntilIdle();
+            webView = popUp->webView;
+        } else {
+            auto page = std::make_shared<TarotReadingWebViewController>();
+            page->setReading(reading);
+            navigation->pushViewController(page, false);
+            runUntilIdle();
+            webView = page->webView;
+        }
+        ASSERT_TRUE(webView) << c.screen;
+        EXPECT_FALSE(webView->isLoading()) << c.screen;
+        if (c.shown) {
+            EXPECT_NE(webView->html().find(c.shown), std::string::npos)
+                << c.screen << ": " << webView->html();
+            EXPECT_NE(webView->baseURL().find("task=appview&id=" + std::to_string(c.reading)),
+                      std::string::npos)
+                << c.screen << ": " << webView->baseURL();
+        } else {
+            EXPECT_EQ(webView->html(), "") << c.screen;
+        }
+        const std::string screen = driver->screen().dump();
+        EXPECT_EQ(screen.find("Loading Reading..."), std::string::npos) << c.screen << ": the wait ends";
+        EXPECT_EQ(screen.find(StandInService::demoClientPassword), std::string::npos) << c.screen;
+        if (c.popUp) {
+            navigation->dismissViewController(false);
+        } else {
+            navigation->popToRootViewController(false);
+        }
+        runUntilIdle();
+    }
 }
 
 TEST_F(ReadingScreensTest, APhotoIsFittedToTheReadersSizeAndSent) {

@@ -1040,6 +1040,53 @@ TEST_F(StandInServiceTest, PagesEscapeWhatTheyShow) {
     EXPECT_EQ(unknown->status, 404);
 }
 
+// The page of a reading signs in as the other reading requests do, with the credentials in the body
+// of a POST to its address: only the reading's client and its reader see it, and a refusal tells
+// nothing of the reading.
+TEST_F(StandInServiceTest, AReadingsPageIsShownOnlyToItsClientAndItsReader) {
+    service.createAccount("wren@morvane.test", "other-client", 0, "2");
+    service.createAccount("casimir@morvane.test", "reader-2", 0, "2,10", 2);
+    long long id = 0;
+    service.changeReadings([&](StandInReadings& readings) {
+        id = readings.addReading(StandInService::demoClientEmail, 1, {{"title", "Crossroads in May"}});
+    });
+    const std::string address =
+        "/index.php?option=com_tarot&view=reading&task=appview&id=" + std::to_string(id) +
+        "&width=320&height=400";
+    struct Case {
+        const char* who;
+        std::optional<httplib::Params> credentials;
+        int status;
+    };
+    const Case cases[] = {
+        {"a GET, which carries none", std::nullopt, 403},
+        {"no credentials", httplib::Params{}, 403},
+        {"the client's e-mail alone", httplib::Params{{"email", StandInService::demoClientEmail}}, 403},
+        {"a wrong password",
+         httplib::Params{{"email", StandInService::demoClientEmail}, {"password", "moonlight"}}, 403},
+        {"another client", httplib::Params{{"email", "wren@morvane.test"}, {"password", "other-client"}},
+         403},
+        {"another reader", httplib::Params{{"email", "casimir@morvane.test"}, {"password", "reader-2"}}, 403},
+        {"the reading's client",
+         httplib::Params{{"email", StandInService::demoClientEmail},
+                         {"password", StandInService::demoClientPassword}},
+         200},
+        {"the reading's reader",
+         httplib::Params{{"email", StandInService::demoReaderEmail},
+                         {"password", StandInService::demoReaderPassword}},
+         200},
+    };
+    for (const Case& c : cases) {
+        const auto answer = c.credentials ? client.Post(address, *c.credentials) : client.Get(address);
+        ASSERT_TRUE(answer) << c.who;
+        EXPECT_EQ(answer->status, c.status) << c.who;
+        for (const char* part : {"Crossroads in May", "Your reader", "Isolde"}) {
+            EXPECT_EQ(answer->body.find(part) != std::string::npos, c.status == 200)
+                << c.who << ", " << part << ": " << answer->body;
+        }
+    }
+}
+
 TEST_F(StandInServiceTest, FaultsApplyToTheNextRequestOfTheirKind) {
     service.addFault("private", "credits", {StandInFault::Kind::Refuse});
     service.addFault("private", "credits", {StandInFault::Kind::WrongContentType});

@@ -1,4 +1,5 @@
 #include "platform/foundation/Calendar.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/testing/AppDriver.h"
 #include "platform/testing/SingleScreenDelegate.h"
 #include "platform/ui/CarouselView.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 
 #include <gtest/gtest.h>
 
@@ -154,4 +156,46 @@ TEST(Controls, ValuesChosenOnThePage) {
         EXPECT_FALSE(c.driver.send({{"type", "value"}, {"id", time->viewID()}, {"value", seconds}}))
             << seconds;
     EXPECT_EQ(changes, 3);
+}
+
+// A page the app fetches itself starts loading at once and ends as its fetch does, shown with its
+// address as the base; a fetch that lands after another load began changes nothing.
+TEST(Controls, AFetchedPageLoadsAsItsFetchEnds) {
+    struct Journal final : ui::WebViewDelegate {
+        std::vector<std::string> seen;
+        void webViewDidStartLoad(ui::WebView&) override { seen.push_back("start"); }
+        void webViewDidFinishLoad(ui::WebView&) override { seen.push_back("finish"); }
+        void webViewDidFailLoad(ui::WebView&, const std::string& error) override { seen.push_back(error); }
+    };
+    auto& loop = foundation::RunLoop::main();
+    const auto journal = std::make_shared<Journal>();
+    const auto view = std::make_shared<ui::WebView>();
+    view->setDelegate(journal);
+    ui::WebView::PageLoaded loaded;
+    ui::WebView::PageFailed failed;
+    const auto keep = [&](ui::WebView::PageLoaded l, ui::WebView::PageFailed f) {
+        loaded = std::move(l);
+        failed = std::move(f);
+    };
+    view->loadFetchedPage("http://127.0.0.1:1/page", keep);
+    loop.runUntilIdle();
+    EXPECT_EQ(journal->seen, std::vector<std::string>{"start"});
+    EXPECT_TRUE(view->isLoading());
+    loaded("<h1>Page</h1>");
+    loop.runUntilIdle();
+    EXPECT_EQ(journal->seen, (std::vector<std::string>{"start", "finish"}));
+    EXPECT_EQ(view->html(), "<h1>Page</h1>");
+    EXPECT_EQ(view->baseURL(), "http://127.0.0.1:1/page");
+    EXPECT_FALSE(view->isLoading());
+
+    journal->seen.clear();
+    view->loadFetchedPage("http://127.0.0.1:1/old", keep);
+    const auto stale = loaded;
+    view->loadFetchedPage("http://127.0.0.1:1/page", keep);
+    stale("<h1>Old</h1>");
+    failed("HTTP status 403");
+    loop.runUntilIdle();
+    EXPECT_EQ(journal->seen, (std::vector<std::string>{"start", "HTTP status 403"}));
+    EXPECT_EQ(view->html(), "");
+    EXPECT_FALSE(view->isLoading());
 }
