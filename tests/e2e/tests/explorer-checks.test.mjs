@@ -184,14 +184,14 @@ test('only an answer that goes ahead deletes or confirms; Cancel, No and Back tu
   const deleteSpread = alert('Delete Spread', ['No', 'Yes']);
   const world = { client: { data: path.join(tmpdir(), 'no-such-container') } };
   const cases = [
-    { about: 'No to Delete Spread', screen: deleteSpread, action: { do: 'alert', index: 0, label: 'No' }, deletes: false, declined: 'No', confirms: false },
-    { about: 'Yes to Delete Spread', screen: deleteSpread, action: { do: 'alert', index: 1, label: 'Yes' }, deletes: true, declined: null, confirms: true },
+    { about: 'No to Delete Spread', screen: deleteSpread, action: { do: 'alert', index: 0, label: 'No' }, deletes: null, declined: 'No', confirms: false },
+    { about: 'Yes to Delete Spread', screen: deleteSpread, action: { do: 'alert', index: 1, label: 'Yes' }, deletes: 'one', declined: null, confirms: true },
     { about: 'Cancel on an order', screen: alert('Request Reading', ['Cancel', 'OK']), action: { do: 'alert', index: 0, label: 'Cancel' },
-      deletes: false, declined: 'Cancel', confirms: false },
+      deletes: null, declined: 'Cancel', confirms: false },
     { about: 'OK on an order', screen: alert('Request Reading', ['Cancel', 'OK']), action: { do: 'alert', index: 1, label: 'OK' },
-      deletes: false, declined: null, confirms: true },
-    { about: 'Back', screen: phoneScreen([]), action: tap('button', 'backButton', '‹ Back'), deletes: false, declined: '‹ Back', confirms: false },
-    { about: 'iCloud signed out', screen: phoneScreen([]), action: { do: 'icloud', signedIn: false }, deletes: false, declined: null, confirms: false },
+      deletes: null, declined: null, confirms: true },
+    { about: 'Back', screen: phoneScreen([]), action: tap('button', 'backButton', '‹ Back'), deletes: null, declined: '‹ Back', confirms: false },
+    { about: 'iCloud signed out', screen: phoneScreen([]), action: { do: 'icloud', signedIn: false }, deletes: null, declined: null, confirms: false },
   ];
   for (const { about, screen, action, deletes, declined, confirms } of cases) {
     const meant = meaning(action, screen, world);
