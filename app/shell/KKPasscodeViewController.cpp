@@ -11,9 +11,9 @@
 
 namespace {
 
-void showAlert(const std::string& title, const std::string& message) {
-    std::make_shared<ui::AlertView>(title, message, std::weak_ptr<ui::AlertViewDelegate>(), "OK",
-                                    std::vector<std::string>{})
+void showAlert(const std::string& title, const std::string& message,
+               std::weak_ptr<ui::AlertViewDelegate> delegate = {}) {
+    std::make_shared<ui::AlertView>(title, message, std::move(delegate), "OK", std::vector<std::string>{})
         ->show();
 }
 
@@ -121,6 +121,18 @@ void KKPasscodeViewController::passcodeEntered(std::string passcode) {
     entryFailed();
 }
 
+std::weak_ptr<ui::AlertViewDelegate> KKPasscodeViewController::alertDelegate() const {
+    return std::dynamic_pointer_cast<ui::AlertViewDelegate>(
+        std::const_pointer_cast<ViewController>(shared_from_this()));
+}
+
+// An alert takes the keyboard while it shows; the pad waits for the next entry once it is gone.
+void KKPasscodeViewController::alertViewDidDismissWithButtonIndex(ui::AlertView&, long) {
+    if (!finished && passcodeField->window()) {
+        passcodeField->becomeFirstResponder();
+    }
+}
+
 bool KKPasscodeViewController::enteringNewPasscode() const {
     return mode == modeSet || (mode == modeChange && userAuthenticated);
 }
@@ -135,7 +147,7 @@ bool KKPasscodeViewController::isPinValid(const std::string& passcode) {
         if (passcode == *firstPinEntry) {
             return true;
         }
-        showAlert("Error", "Passcodes did not match. Try again.");
+        showAlert("Error", "Passcodes did not match. Try again.", alertDelegate());
         promptLabel->setText("Enter a Passcode");
         return false;
     }
@@ -161,9 +173,10 @@ void KKPasscodeViewController::wrongEntry() const {
         return;
     }
     const unsigned remaining = allowed - failedAttemptsCount;
-    showAlert("Incorrect PIN", remaining == 1
-                                   ? "You have only one remaining attempt left"
-                                   : "You have " + std::to_string(remaining) + " attempts remaining");
+    showAlert("Incorrect PIN",
+              remaining == 1 ? "You have only one remaining attempt left"
+                             : "You have " + std::to_string(remaining) + " attempts remaining",
+              alertDelegate());
 }
 
 void KKPasscodeViewController::entrySucceeded() {

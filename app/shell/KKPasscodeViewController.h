@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/KKPasscodeViewControllerDelegate.h"
+#include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -18,7 +19,9 @@
 // per showing; when they run out while unlocking the delegate is asked to erase, and in the other
 // modes the screen closes with nothing stored. The fingerprint sensor can stand in for the
 // passcode when unlocking or turning the lock off. Made for one use; main thread only.
-class KKPasscodeViewController : public ui::ViewController, public ui::TextFieldDelegate {
+class KKPasscodeViewController : public ui::ViewController,
+                                 public ui::TextFieldDelegate,
+                                 public ui::AlertViewDelegate {
   public:
     static constexpr unsigned modeEnter = 0;
     static constexpr unsigned modeSet = 1;
@@ -48,6 +51,9 @@ class KKPasscodeViewController : public ui::ViewController, public ui::TextField
     bool textFieldShouldChangeCharacters(ui::TextField&, ui::TextRange,
                                          const std::string& replacement) override;
 
+    // The pad has the keyboard again once an alert about a wrong entry is gone.
+    void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, long buttonIndex) override;
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
@@ -59,6 +65,7 @@ class KKPasscodeViewController : public ui::ViewController, public ui::TextField
     bool isPinValid(const std::string& passcode);
     bool mayRetry() const;
     void wrongEntry() const;
+    std::weak_ptr<ui::AlertViewDelegate> alertDelegate() const;
     void entrySucceeded();
     void entryFailed();
     void cancel();

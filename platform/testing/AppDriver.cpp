@@ -5,12 +5,14 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/NotificationScheduler.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ScreenEncoder.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/TypedEdits.h"
 #include "platform/ui/ViewEncoder.h"
 #include "platform/web/DeviceControls.h"
 
@@ -175,6 +177,27 @@ bool AppDriver::tap(ui::View& view) {
 
 bool AppDriver::type(std::string_view key, const std::string& text) {
     return sendTo(key, {{"type", "text"}, {"text", text}});
+}
+
+bool AppDriver::typeKeys(std::string_view key, const std::string& text) {
+    auto view = find(key);
+    std::size_t at = view ? ui::utf16Length(visibleText(*view)) : 0;
+    Json edits = Json::array();
+    for (std::size_t offset = 0; offset < text.size();) {
+        std::size_t length = 1;
+        const char32_t codePoint = ui::codePointAt(text, offset, length);
+        edits.push_back({{"from", at}, {"to", at}, {"text", text.substr(offset, length)}});
+        at += codePoint > 0xFFFF ? 2 : 1;
+        offset += length;
+    }
+    return sendTo(key, {{"type", "text"}, {"edits", edits}});
+}
+
+bool AppDriver::paste(std::string_view key, const std::string& text) {
+    auto view = find(key);
+    const std::size_t at = view ? ui::utf16Length(visibleText(*view)) : 0;
+    return sendTo(key,
+                  {{"type", "text"}, {"edits", Json::array({{{"from", at}, {"to", at}, {"text", text}}})}});
 }
 
 bool AppDriver::pressReturn(std::string_view key) {

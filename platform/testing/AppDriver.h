@@ -63,7 +63,14 @@ class AppDriver {
     // Actions answer whether they were applied; lastError() says why not.
     bool tap(std::string_view key);
     bool tap(ui::View& view);
+    // Replaces the whole text at once (the `text` event).
     bool type(std::string_view key, const std::string& text);
+    // Types `text` key by key at the end of what the input holds, as the device page sends a
+    // person's keys: one event, each character its own replacement, so that a key the input
+    // refuses alone has no effect. False only when the input takes no typing.
+    bool typeKeys(std::string_view key, const std::string& text);
+    // Pastes `text` at the end of what the input holds: one replacement, taken or refused whole.
+    bool paste(std::string_view key, const std::string& text);
     bool pressReturn(std::string_view key);
     bool selectRow(std::string_view tableKey, std::size_t section, std::size_t row);
     bool deleteRow(std::string_view tableKey, std::size_t section, std::size_t row);

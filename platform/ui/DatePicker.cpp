@@ -62,7 +62,15 @@ void DatePicker::encode(ViewEncoder& e) const {
     e.set("mode", modes[static_cast<int>(mode_)]);
     e.set("date", date_.timeIntervalSince1970());
     // The local wall-clock value, as a date or time input of the page shows and edits it.
-    e.set("value", foundation::DateFormatter(pattern(mode_)).stringFromDate(date_));
+    const foundation::DateFormatter local(pattern(mode_));
+    e.set("value", local.stringFromDate(date_));
+    // The limits as the page's input takes them; a time of day has none (the limits are days).
+    if (mode_ != DatePickerMode::Time) {
+        if (minimum_)
+            e.set("minimum", local.stringFromDate(*minimum_));
+        if (maximum_)
+            e.set("maximum", local.stringFromDate(*maximum_));
+    }
     e.set("minuteInterval", minuteInterval_);
 }
 

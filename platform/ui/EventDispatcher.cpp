@@ -15,6 +15,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/TypedEdits.h"
 #include "platform/ui/VideoPlayerView.h"
 #include "platform/ui/ViewController.h"
 
@@ -303,9 +304,38 @@ std::string EventDispatcher::textEvent(const std::string& type, const Json& even
             textView->typeText(textView->text() + "\n");
         return "";
     }
+    const Json& edits = jsonMember(event, "edits");
+    if (edits.is_array())
+        return editsEvent(*view, edits);
     std::string text = jsonText(jsonMember(event, "text"));
     bool typed = field ? field->typeText(text) : textView->typeText(text);
     return typed ? "" : "the text was refused";
+}
+
+// The keys typed, a deletion or a paste, each offered to the input as its own replacement, in
+// order: one the input refuses changes nothing, and the edits after it still count.
+std::string EventDispatcher::editsEvent(View& view, const Json& edits) {
+    auto* field = dynamic_cast<TextField*>(&view);
+    auto* textView = dynamic_cast<TextView*>(&view);
+    if (field ? !field->isEnabled() : !textView->isEditable())
+        return "the view takes no text";
+    if (!view.isFirstResponder() && !view.becomeFirstResponder())
+        return "the view refuses focus";
+    std::vector<TypedEdit> list;
+    for (const Json& edit : edits) {
+        const auto from = std::max(0LL, jsonInteger(jsonMember(edit, "from")));
+        const auto to = std::max(from, jsonInteger(jsonMember(edit, "to")));
+        list.push_back({static_cast<std::size_t>(from), static_cast<std::size_t>(to),
+                        jsonText(jsonMember(edit, "text"))});
+    }
+    auto keepAlive = view.shared_from_this();
+    applyTypedEdits([&] { return field ? field->text() : textView->text(); },
+                    [&](TextRange range, const std::string& text) {
+                        return field ? field->replaceByUser(range, text)
+                                     : textView->replaceByUser(range, text);
+                    },
+                    list);
+    return "";
 }
 
 std::string EventDispatcher::appEvent(const std::string& type, const Json& event) {

@@ -44,6 +44,7 @@ class EventDispatcher {
     std::string rowEvent(const std::string& type, const foundation::Json& event);
     std::string valueEvent(const foundation::Json& event);
     std::string textEvent(const std::string& type, const foundation::Json& event);
+    std::string editsEvent(View& view, const foundation::Json& edits);
     std::string appEvent(const std::string& type, const foundation::Json& event);
     std::shared_ptr<View> target(const foundation::Json& event, std::string& error) const;
 

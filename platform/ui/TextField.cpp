@@ -3,6 +3,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ViewEncoder.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -22,16 +24,28 @@ const char* keyboardName(KeyboardType type) {
 TextField::TextField(Rect frame) : Control(frame) {}
 
 bool TextField::typeText(const std::string& text) {
+    // The whole text as it is once editing began.
+    if (!isEnabled() || (!isFirstResponder() && !becomeFirstResponder()))
+        return false;
+    return replaceByUser({0, text_.size()}, text);
+}
+
+bool TextField::replaceByUser(TextRange range, const std::string& replacement) {
     if (!isEnabled())
         return false;
     if (!isFirstResponder() && !becomeFirstResponder())
         return false;
+    // Beginning to edit may have changed the text (a prompt emptied): the range stays within it.
+    range.location = std::min(range.location, text_.size());
+    range.length = std::min(range.length, text_.size() - range.location);
     auto delegate = delegate_.lock();
-    if (delegate && !delegate->textFieldShouldChangeCharacters(*this, {0, text_.size()}, text))
+    if (delegate && !delegate->textFieldShouldChangeCharacters(*this, range, replacement))
         return false;
+    std::string text = text_;
+    text.replace(range.location, range.length, replacement);
     if (text == text_)
         return true;
-    text_ = text;
+    text_ = std::move(text);
     sendActions(ControlEvent::EditingChanged);
     foundation::NotificationCenter::defaultCenter().post(textDidChangeNotification, shared_from_this(), this);
     return true;

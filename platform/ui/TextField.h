@@ -13,9 +13,9 @@ namespace ui {
 
 enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 
-// One line of editable text. Typing goes through the delegate, then sends EditingChanged and posts
-// textDidChangeNotification; Return asks the delegate and sends EditingDidEndOnExit. Setting the
-// text in code sends nothing. Main thread only.
+// One line of editable text. Each replacement typed goes through the delegate, then sends
+// EditingChanged and posts textDidChangeNotification; Return asks the delegate and sends
+// EditingDidEndOnExit. Setting the text in code sends nothing. Main thread only.
 class TextField : public Control {
   public:
     static constexpr const char* textDidChangeNotification = "TextFieldTextDidChange";
@@ -43,8 +43,12 @@ class TextField : public Control {
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
     bool isEditing() const { return isFirstResponder(); }
 
-    // The user replaces the whole text (the page sends what the field now holds).
+    // The user replaces the whole text, offered to the delegate as one replacement.
     bool typeText(const std::string& text);
+    // The user replaces `range` (bytes of the text) with `replacement`: a key typed, a selection
+    // typed over or deleted, a paste. The field takes the focus first; the delegate may refuse the
+    // replacement, which then has no effect. False when refused or the field takes no typing.
+    bool replaceByUser(TextRange range, const std::string& replacement);
     // The user presses the Return key.
     void pressReturn();
 

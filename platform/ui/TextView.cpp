@@ -21,16 +21,27 @@ void TextView::setText(std::string text) {
 }
 
 bool TextView::typeText(const std::string& text) {
+    // The whole text as it is once editing began.
+    if (!editable_ || (!isFirstResponder() && !becomeFirstResponder()))
+        return false;
+    return replaceByUser({0, text_.size()}, text);
+}
+
+bool TextView::replaceByUser(TextRange range, const std::string& replacement) {
     if (!editable_)
         return false;
     if (!isFirstResponder() && !becomeFirstResponder())
         return false;
+    range.location = std::min(range.location, text_.size());
+    range.length = std::min(range.length, text_.size() - range.location);
     auto delegate = delegate_.lock();
-    if (delegate && !delegate->textViewShouldChangeText(*this, {0, text_.size()}, text))
+    if (delegate && !delegate->textViewShouldChangeText(*this, range, replacement))
         return false;
+    std::string text = text_;
+    text.replace(range.location, range.length, replacement);
     if (text == text_)
         return true;
-    text_ = text;
+    text_ = std::move(text);
     setNeedsLayout();
     if (delegate)
         delegate->textViewDidChange(*this);

@@ -44,8 +44,10 @@ class TextView : public ScrollView {
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
 
-    // The user replaces the whole text.
+    // The user replaces the whole text, offered to the delegate as one replacement.
     bool typeText(const std::string& text);
+    // The user replaces `range` (bytes of the text) with `replacement`, as TextField does.
+    bool replaceByUser(TextRange range, const std::string& replacement);
 
     bool canBecomeFirstResponder() const override { return editable_; }
     bool handleTap(Point local) override;

@@ -273,3 +273,45 @@ TEST_F(KKPasscodeTest, TheFieldTakesFourDigitsOnly) {
     ASSERT_TRUE(enter("1234"));
     EXPECT_EQ(prompt(), "Re-Enter Your Passcode");
 }
+
+// The pad waits for digits with the keyboard up after every alert about a wrong entry: "Passcodes
+// did not match" while setting, "Incorrect PIN" while unlocking. The keys typed after OK reach the
+// field without a tap on it.
+TEST_F(KKPasscodeTest, ThePadHasTheKeyboardAgainAfterAnAlert) {
+    const auto keyboardOnField = [this] {
+        const auto screen = entry();
+        const auto shown = driver->screen();
+        return screen && screen->passcodeField->isFirstResponder() && shown.contains("keyboard") &&
+               shown["keyboard"]["id"] == screen->passcodeField->viewID();
+    };
+    openPasscodeSettings("", true);
+    ASSERT_TRUE(driver->tap("turnPasscode"));
+    ASSERT_TRUE(driver->typeKeys("passcodeField", "1234"));
+    ASSERT_TRUE(driver->typeKeys("passcodeField", "9999"));
+    EXPECT_EQ(alertText(), "Error / Passcodes did not match. Try again.");
+    EXPECT_FALSE(entry()->passcodeField->isFirstResponder()) << "the alert takes the keyboard";
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    EXPECT_TRUE(keyboardOnField()) << "after Passcodes did not match";
+    ASSERT_TRUE(driver->typeKeys("passcodeField", "1234"));
+    EXPECT_FALSE(entry());
+    expectLock("YES", "1234");
+
+    UserDefaults::saveUserPromptedVantorelDownload(true);
+    backgroundAndReturn();
+    ASSERT_TRUE(entry());
+    EXPECT_TRUE(keyboardOnField()) << "as the lock shows";
+    ASSERT_TRUE(driver->typeKeys("passcodeField", "0000"));
+    EXPECT_EQ(alertText(), "Incorrect PIN / You have 4 attempts remaining");
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    EXPECT_TRUE(keyboardOnField()) << "after Incorrect PIN";
+    // A person types on: a letter is refused alone, and the digits around it count.
+    ASSERT_TRUE(driver->typeKeys("passcodeField", "56a7"));
+    EXPECT_EQ(entry()->passcodeField->text(), "567");
+    ASSERT_TRUE(driver->typeKeys("passcodeField", "8"));
+    EXPECT_EQ(alertText(), "Incorrect PIN / You have 3 attempts remaining");
+    ASSERT_TRUE(driver->answerAlert("OK"));
+    EXPECT_TRUE(keyboardOnField());
+    ASSERT_TRUE(driver->typeKeys("passcodeField", "1234"));
+    EXPECT_FALSE(entry()) << "unlocked";
+    EXPECT_TRUE(passcodeSettings());
+}

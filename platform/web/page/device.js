@@ -24,42 +24,81 @@
   // the answer to the one before, since the server may run requests of separate connections in
   // any order. Typing still waiting to be sent goes before anything else the user did after it.
   let delivered = Promise.resolve();
-  // Fields whose typed text waits to be sent (a pause in typing sends it), with their timers.
-  const typing = new Map();
+  // Inputs whose changes wait to be sent (a pause in typing sends them), with their senders:
+  // anything else the user does sends them first.
+  const waiting = new Map();
   function sendPendingTyping() {
-    for (const [el, timer] of typing) {
-      clearTimeout(timer);
-      typing.delete(el);
-      sendText(el);
-    }
+    for (const el of [...waiting.keys()]) sendNowIfWaiting(el);
   }
-  // The app's text as the page last drew it, per field, and the fields whose text is on its way to
-  // the app (queued or sent, not yet answered). A field takes the app's text only where the app
-  // changed it by itself (emptied a prompt as editing began, cleared a field once read), and never
-  // while keys typed into it are on their way: the answer to the keys sent before them, or a screen
-  // drawn before the app heard of them, still holds the older text.
+  // Sends `sendNow` after a pause of `ms`, or at once when the user does anything else first.
+  function sendAfterPause(el, sendNow, ms = 150) {
+    clearTimeout(waiting.get(el)?.timer);
+    waiting.set(el, { sendNow, timer: setTimeout(() => sendNowIfWaiting(el), ms) });
+  }
+  function sendNowIfWaiting(el) {
+    const entry = waiting.get(el);
+    if (!entry) return;
+    clearTimeout(entry.timer);
+    waiting.delete(el);
+    entry.sendNow();
+  }
+  // The app's text as the page last drew it, per field. What a person types into a field is kept
+  // as edits (a key, a deletion, a paste), each a replacement of part of the text the field
+  // showed, in the order made (`queue`), on the text `base`; a pause, or anything else the user
+  // does, sends the edits typed until then in one event, and the app offers each to the field as
+  // its own replacement. Once the app has answered, the field shows what the app holds, with the
+  // keys typed meanwhile moved onto it, so that a key the app refused takes nothing else with it.
   const appText = new WeakMap();
-  const sending = new Map();
+  const typed = new WeakMap();
+  const typedState = (field) => {
+    let state = typed.get(field);
+    if (!state) typed.set(field, (state = { shown: undefined, base: '', queue: [], flight: null }));
+    return state;
+  };
+  // Edits typed and not answered yet: the field keeps what it shows until the app has answered.
+  const hasUnanswered = (field) => {
+    const state = typed.get(field);
+    return !!state && (state.queue.length > 0 || state.flight !== null);
+  };
   // What a field shows of the app's text: a secret field's text comes back as stars, which tell the
   // field's text only when there are none.
   const shownText = (field, text) => (field.type !== 'password' ? text : text === '' ? '' : undefined);
+  // The app's text as far as the page can tell, `guess` being what the page expects: a secret
+  // field's stars tell only how long it is (in UTF-8 bytes).
+  function heldText(field, guess) {
+    const text = appText.get(field);
+    if (text === undefined) return guess;
+    if (field.type !== 'password') return text;
+    if (text.length === new TextEncoder().encode(guess).length) return guess;
+    return guess.length >= text.length ? guess.slice(0, text.length) : guess + '•'.repeat(text.length - guess.length);
+  }
+  function setFieldValue(field, value) {
+    if (field.value !== value) field.value = value;
+    typedState(field).shown = field.value;
+  }
   function showAppText(field, text) {
     const changed = appText.get(field) !== text;
     appText.set(field, text);
+    const state = typedState(field);
+    if (hasUnanswered(field)) return;
     const shown = shownText(field, text);
-    if (shown === undefined || field.value === shown || typing.has(field) || sending.has(field)) return;
-    if (document.activeElement !== field || changed) field.value = shown;
+    if (shown !== undefined && field.value !== shown && (document.activeElement !== field || changed)) field.value = shown;
+    state.shown = field.value;
   }
   function send(event, quiet = true) {
     sendPendingTyping();
     return inTurn(() => event, quiet);
   }
   // Queues the event `make` answers once the events before it are answered (nothing: nothing to
-  // send), so that it can read what their answers left.
-  function inTurn(make, quiet = true) {
-    const result = delivered.then(() => {
+  // send), so that it can read what their answers left; `answered(ok)` runs as soon as its own
+  // answer is drawn, before the next event is made.
+  function inTurn(make, quiet = true, answered = undefined) {
+    const result = delivered.then(async () => {
       const event = make();
-      return event ? deliver(event, quiet) : true;
+      if (!event) return true;
+      const ok = await deliver(event, quiet);
+      answered?.(ok);
+      return ok;
     });
     delivered = result;
     return result;
@@ -290,9 +329,11 @@
       el.classList.toggle('roundedRect', n.border === 'roundedRect');
       el.classList.toggle('line', n.border === 'line' || n.border === 'bezel');
       const input = child(el, 'input-field', 'input');
-      input.type = n.secure ? 'password' : n.keyboard === 'email' ? 'email' : 'text';
+      // A plain text input for an e-mail address too: one of type email tells no caret, and the
+      // page follows the caret to tell which key went where.
+      input.type = n.secure ? 'password' : 'text';
       // A number pad has digits only.
-      input.inputMode = n.keyboard === 'number' ? 'numeric' : '';
+      input.inputMode = { number: 'numeric', email: 'email', url: 'url', phone: 'tel', decimal: 'decimal' }[n.keyboard] || '';
       input.dataset.keyboard = n.keyboard;
       input.placeholder = n.placeholder || '';
       input.style.font = fontCSS(n.font);
@@ -373,15 +414,32 @@
     },
     datePicker(el, n) {
       const input = child(el, 'date-input', 'input');
-      input.type = n.mode === 'time' ? 'time' : n.mode === 'date' ? 'date' : 'datetime-local';
-      if (document.activeElement !== input) input.value = n.value;
-      input.dataset.id = n.id;
+      // Each property is set only when it changes: setting one again would start the part being
+      // typed (a year half typed) afresh.
+      const set = (key, value) => {
+        if (input[key] !== value) input[key] = value;
+      };
+      set('type', n.mode === 'time' ? 'time' : n.mode === 'date' ? 'date' : 'datetime-local');
+      // The browser's own picker offers only the days the app's picker allows.
+      set('min', n.minimum || '');
+      set('max', n.maximum || '');
+      set('disabled', n.enabled === false);
+      if (input.dataset.id !== String(n.id)) input.dataset.id = n.id;
+      // While the person types or steps a date, the input keeps what they set; the app's value
+      // shows once they leave it.
+      if (document.activeElement !== input && !waiting.has(input)) set('value', n.value);
     },
     tableView(el, n) {
       el.classList.toggle('noSeparators', n.separatorStyle === 'none');
     },
     cell(el, n) {
       el.classList.toggle('selected', !!n.selected && n.selectionStyle !== 'none');
+      // The app reuses a cell for another row: a Delete button shown for the row it held before,
+      // or on a row that can no longer be deleted, goes.
+      const shownDelete = el.querySelector(':scope > .delete-button');
+      const stale = shownDelete && (n.editingStyle !== 'delete' || Number(shownDelete.dataset.section) !== n.section
+        || Number(shownDelete.dataset.row) !== n.row);
+      if (stale) shownDelete.remove();
       editingControls(el, n);
       const mark = { disclosure: '›', detailDisclosure: 'ⓘ ›', checkmark: '✓' }[n.accessory];
       const acc = el.querySelector(':scope > .accessory');
@@ -461,7 +519,9 @@
     if (style === 'delete' || style === 'insert') {
       const b = control || document.createElement('button');
       b.type = 'button';
-      b.className = `edit-control ${style}`;
+      // Turned upright while the row's Delete button shows.
+      const confirming = style === 'delete' && !!el.querySelector(':scope > .delete-button');
+      b.className = `edit-control ${style}${confirming ? ' confirming' : ''}`;
       b.setAttribute('aria-label', style === 'delete' ? 'Delete' : 'Insert');
       Object.assign(b.dataset, { action: style === 'delete' ? 'reveal' : 'insert', section: n.section, row: n.row });
       if (!control) el.append(b);
@@ -576,7 +636,7 @@
     const badge = $('badge');
     badge.textContent = screen.badge;
     badge.classList.toggle('hidden', !screen.badge);
-    $('chip-device').textContent = { iphone4: 'iPhone 3.5″', iphone5: 'iPhone 4″', ipad: 'iPad' }[screen.device] || screen.device;
+    $('chip-device').textContent = { iphone4: 'iPhone 4 · 3.5″', iphone5: 'iPhone 5 · 4″', ipad: 'iPad' }[screen.device] || screen.device;
     $('chip-device-orientation').textContent = `device ${screen.deviceOrientation}`;
     $('chip-orientation').textContent = `interface ${screen.orientation}`;
     const state = $('chip-state');
@@ -682,15 +742,23 @@
   // meanwhile are lost.
   let focusing = null;
 
-  // The app decides which input has the keyboard; the page follows.
+  // The app decides which of its text inputs has the keyboard; the page follows. A date or time
+  // input or a slider the person is using keeps the focus, since the app's keyboard is for text
+  // only, until the app gives a field the keyboard; the panel's own fields always keep it.
+  let keyboardShown = null;
   function syncFocus(screen) {
     if (focusing) return;
     const focusedId = screen.keyboard ? String(screen.keyboard.id) : null;
+    const moved = focusedId !== keyboardShown;
+    keyboardShown = focusedId;
     const active = document.activeElement;
-    const activeId = active && active.dataset ? active.dataset.id : null;
+    const typingInScreen = isTextInput(active) && screenEl.contains(active);
+    const elsewhere = !typingInScreen && takesKeys(active);
+    if (elsewhere && (!moved || !focusedId || !screenEl.contains(active))) return;
+    const activeId = typingInScreen ? active.dataset.id : null;
     if (focusedId && activeId !== focusedId) {
-      elements.get(Number(focusedId))?.querySelector('input, textarea')?.focus({ preventScroll: true });
-    } else if (!focusedId && activeId && screenEl.contains(active)) {
+      elements.get(Number(focusedId))?.querySelector('input.input-field, textarea.input-area')?.focus({ preventScroll: true });
+    } else if (!focusedId && activeId) {
       active.blur();
     }
   }
@@ -783,7 +851,10 @@
     if (d.action === 'reveal') return toggleDelete(el.closest('.v.cell'));
     const table = el.closest('.v.tableView');
     const id = d.action === 'select' ? Number(d.id) : Number(table.dataset.id);
-    send({ type: d.action, id, section: Number(d.section), row: Number(d.row) });
+    const event = { type: d.action, id, section: Number(d.section), row: Number(d.row) };
+    // Pressed, the Delete button goes with the row it deletes.
+    if (d.action === 'delete') hideDelete();
+    send(event);
   }
 
   // A row's red Delete button, shown by a swipe to the left or by its delete control (which turns
@@ -885,79 +956,152 @@
   }, { passive: false });
 
   // ---- Typing -----------------------------------------------------------------------------------
-  // Sends the text the field holds when the event's turn comes, so that it carries every key typed
-  // until then; `ready` runs first and says whether there is any to send.
-  async function sendText(el, ready = () => true) {
-    sending.set(el, (sending.get(el) || 0) + 1);
-    const answered = await inTurn(() => (ready() ? { type: 'text', id: Number(el.dataset.id), text: el.value } : null));
-    const left = sending.get(el) - 1;
-    if (left) sending.set(el, left);
-    else sending.delete(el);
-    // The answer to the last text sent holds what the app made of it (a field it emptied, say).
-    const text = shownText(el, appText.get(el));
-    if (answered && !left && !typing.has(el) && text !== undefined && el.value !== text) el.value = text;
-    return answered;
+  // The inputs the app's keyboard serves: its text fields and editable text views. Date and time
+  // inputs, sliders and the panel's own fields take the keyboard without it.
+  const isTextInput = (el) => !!el?.matches?.('input.input-field, textarea.input-area');
+  const isDateInput = (el) => !!el?.classList?.contains('date-input');
+  // An element a person types into or steps with the arrow keys (not a button or a switch).
+  const takesKeys = (el) => !!el?.matches?.(
+    'input:not([type=checkbox]):not([type=radio]):not([type=file]):not([type=button]), textarea, select');
+
+  // Where a position of text `from` lies in text `to`: the two agree before their first difference
+  // and after their last, and a position between goes to the end of what `to` has there.
+  function mover(from, to) {
+    if (from === to) return (i) => i;
+    const low = (text, i) => (i > 0 && i < text.length && /[\udc00-\udfff]/.test(text[i]) ? i - 1 : i);
+    let same = 0;
+    while (same < from.length && same < to.length && from[same] === to[same]) same += 1;
+    same = low(from, same);
+    let tail = 0;
+    const room = Math.min(from.length, to.length) - same;
+    while (tail < room && from[from.length - 1 - tail] === to[to.length - 1 - tail]) tail += 1;
+    while (tail > 0 && low(from, from.length - tail) !== from.length - tail) tail -= 1;
+    return (i) => (i <= same ? i : i >= from.length - tail ? i - from.length + to.length : to.length - tail);
   }
-  function sendTextSoon(el) {
-    clearTimeout(typing.get(el));
-    typing.set(el, setTimeout(() => {
-      typing.delete(el);
-      sendText(el);
-    }, 150));
+  // The edit that turned `before` into `after`, the caret at `caret` after it (null where the
+  // input does not tell): the part between what the two share at their start and at their end.
+  function editBetween(before, after, caret) {
+    let start = 0;
+    const limit = Math.min(before.length, after.length, caret ?? Infinity);
+    while (start < limit && before[start] === after[start]) start += 1;
+    let tail = 0;
+    while (tail < Math.min(before.length, after.length) - start
+      && before[before.length - 1 - tail] === after[after.length - 1 - tail]) tail += 1;
+    return { from: start, to: before.length - tail, text: after.slice(start, after.length - tail) };
   }
-  // What the keys typed into `el` since it held `before` wrote, up to the caret: inserted there, or
-  // put in place of a selection.
-  function keysTypedSince(el, before) {
-    const { value } = el;
-    const end = el.selectionEnd;
-    const start = end - (value.length - before.length);
-    if (start >= 0 && start <= end && value.slice(0, start) + value.slice(end) === before) return value.slice(start, end);
-    let from = 0;
-    while (from < end && value[from] === before[from]) from += 1;
-    return value.slice(from, end);
+  const applyEdit = (text, edit) => text.slice(0, edit.from) + edit.text + text.slice(edit.to);
+  const caretOf = (el) => {
+    try {
+      return el.selectionEnd;
+    } catch (error) {
+      return null;
+    }
+  };
+  // Moves the edits still to be sent from the text `from` onto `to`, the text the app holds instead,
+  // and shows the result with the caret moved along.
+  function moveTypingOnto(el, state, from, to) {
+    let mine = from;
+    let theirs = to;
+    state.queue = state.queue.map((edit) => {
+      const move = mover(mine, theirs);
+      const moved = { from: move(edit.from), to: Math.max(move(edit.from), move(edit.to)), text: edit.text };
+      mine = applyEdit(mine, edit);
+      theirs = applyEdit(theirs, moved);
+      return moved;
+    });
+    state.base = to;
+    if (el.value === theirs) return;
+    const move = mover(el.value, theirs);
+    const focused = document.activeElement === el;
+    const [start, end] = focused ? [el.selectionStart, el.selectionEnd] : [null, null];
+    setFieldValue(el, theirs);
+    if (focused && start !== null) {
+      try {
+        el.setSelectionRange(move(start), move(end));
+      } catch (error) {
+        // An input without a caret the page can set (an e-mail field).
+      }
+    }
   }
-  // Keys typed while the app answers the focus land in the text the field showed before. Where the
-  // app changed that text as editing began (emptied a prompt), they belong after the app's text.
-  // Answers whether the field now holds text the app has yet to hear of.
-  function keepKeysTypedWhileFocusing(el, before) {
-    const after = shownText(el, appText.get(el)) ?? before;
-    if (after !== before && document.activeElement === el) el.value = after + keysTypedSince(el, before);
-    return el.value !== after;
+  // Sends the edits typed into `el` when the event's turn comes, so that it carries every key typed
+  // until then, on the text the app holds by then.
+  function sendTyping(el) {
+    const state = typedState(el);
+    return inTurn(() => {
+      if (state.queue.length === 0) return null;
+      const held = heldText(el, state.base);
+      if (held !== state.base) moveTypingOnto(el, state, state.base, held);
+      const edits = state.queue;
+      state.queue = [];
+      state.flight = { expected: edits.reduce(applyEdit, state.base) };
+      return { type: 'text', id: Number(el.dataset.id), edits };
+    }, true, () => {
+      // The answer holds what the app made of the edits: a key refused, a field emptied.
+      const { expected } = state.flight;
+      state.flight = null;
+      moveTypingOnto(el, state, expected, heldText(el, expected));
+    });
   }
+  // A number pad has digits only.
+  screenEl.addEventListener('beforeinput', (e) => {
+    const el = e.target;
+    if (isTextInput(el) && el.dataset.keyboard === 'number' && e.inputType === 'insertText' && /\D/.test(e.data || '')) {
+      e.preventDefault();
+    }
+  });
   screenEl.addEventListener('input', (e) => {
     const el = e.target;
     if (!el.dataset.id) return;
     if (el.type === 'range') return send({ type: 'value', id: Number(el.dataset.id), value: Number(el.value) });
-    if (el.classList.contains('date-input')) return;
-    if (el.dataset.keyboard === 'number' && /\D/.test(el.value)) el.value = el.value.replace(/\D/g, '');
-    if (focusing !== el.dataset.id) sendTextSoon(el);
+    // A date or a time goes to the app as it is set, typed, stepped with the arrow keys or chosen
+    // on the browser's own picker, once the keys pause (a year is typed a digit at a time, and
+    // the browser holds a date at each); a value not yet whole (a day without its year) waits.
+    if (isDateInput(el)) return sendAfterPause(el, () => sendDate(el));
+    if (!isTextInput(el)) return;
+    const state = typedState(el);
+    const before = state.shown ?? '';
+    if (el.value === before) return;
+    if (state.queue.length === 0) state.base = before;
+    state.queue.push(editBetween(before, el.value, caretOf(el)));
+    state.shown = el.value;
+    sendAfterPause(el, () => sendTyping(el));
   });
-  screenEl.addEventListener('change', (e) => {
+  // The value the input holds when the event's turn comes, unless the app's picker holds it already.
+  function sendDate(el) {
+    inTurn(() => {
+      const held = elements.get(Number(el.dataset.id))?.node?.value;
+      return el.value && el.value !== held ? { type: 'value', id: Number(el.dataset.id), value: el.value } : null;
+    });
+  }
+  // Left, a date input shows what the app's picker holds.
+  screenEl.addEventListener('focusout', (e) => {
     const el = e.target;
-    if (el.classList.contains('date-input')) send({ type: 'value', id: Number(el.dataset.id), value: el.value });
+    if (!isDateInput(el)) return;
+    sendNowIfWaiting(el);
+    delivered.then(() => {
+      const node = elements.get(Number(el.dataset.id))?.node;
+      if (node && document.activeElement !== el && !waiting.has(el) && el.value !== node.value) el.value = node.value;
+    });
   });
   screenEl.addEventListener('focusin', (e) => {
     const el = e.target;
     const id = el.dataset.id;
-    if (!id || (el.tagName !== 'INPUT' && el.tagName !== 'TEXTAREA') || el.type === 'range') return;
+    if (!id || !isTextInput(el)) return;
     if (current.keyboard && String(current.keyboard.id) === id) return;
+    // Keys typed while the app answers the focus wait behind it, and go on the text the app holds
+    // once editing began (a prompt it emptied).
     focusing = id;
-    const before = el.value;
-    send({ type: 'focus', id: Number(id) });
-    // The keys typed while the app answers the focus go right after it, ahead of whatever the user
-    // did once they were typed (a tap on the button that reads the field).
-    sendText(el, () => {
-      const stillFocusing = focusing === id;
-      if (stillFocusing) focusing = null;
-      const unheard = keepKeysTypedWhileFocusing(el, before);
-      if (stillFocusing) syncFocus(current);
-      return unheard;
+    sendPendingTyping();
+    inTurn(() => ({ type: 'focus', id: Number(id) }), true, () => {
+      if (focusing !== id) return;
+      focusing = null;
+      syncFocus(current);
     });
   });
   // Return goes after the keys typed before it, as every event goes after the typing before it.
   screenEl.addEventListener('keydown', (e) => {
     const el = e.target;
-    if (e.key !== 'Enter' || el.tagName !== 'INPUT' || !el.dataset.id) return;
+    if (e.key !== 'Enter' || el.tagName !== 'INPUT' || !isTextInput(el)) return;
     e.preventDefault();
     send({ type: 'return', id: Number(el.dataset.id) });
   });

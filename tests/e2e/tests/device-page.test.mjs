@@ -221,6 +221,43 @@ test('keys typed into a secret field while the app answers the keys before them 
   }
 });
 
+// A slider and a time input take the keys without the app's keyboard: each keeps the focus while
+// the app answers what it sets, also while a text field has the app's keyboard.
+test('a slider stepped with the arrow keys and a time typed keep the focus while the app answers', async () => {
+  await page.locator('.v.navigationBar').getByText('More').click();
+  const nodeOf = (name) => page.evaluate((wanted) => {
+    const find = (n) => (n.name === wanted ? n : (n.children || []).map(find).find(Boolean));
+    return find(window.devicePage.screen.root);
+  }, name);
+  try {
+    await named(page, 'secret').locator('input').click();
+    await page.waitForFunction(() => window.devicePage.screen.keyboard);
+    const slider = named(page, 'slider').locator('input');
+    await slider.click();
+    await eventsAnswered(page);
+    const before = (await nodeOf('slider')).value;
+    for (let step = 0; step < 3; step += 1) {
+      await slider.press('ArrowRight');
+      await eventsAnswered(page);
+    }
+    assert.ok((await nodeOf('slider')).value > before, 'the app heard the slider move');
+    assert.ok(await slider.evaluate((el) => document.activeElement === el), 'the slider keeps the focus');
+
+    const time = named(page, 'time').locator('input');
+    const box = await time.boundingBox();
+    await page.mouse.click(box.x + Math.min(16, box.width / 8), box.y + box.height / 2);
+    await page.keyboard.type('0745A', { delay: 200 });
+    await page.waitForFunction(() => {
+      const find = (n) => (n.name === 'time' ? n : (n.children || []).map(find).find(Boolean));
+      return find(window.devicePage.screen.root)?.value === '07:45';
+    }, null, { timeout: 5000 }).catch(async () => assert.fail(`the picker holds ${(await nodeOf('time')).value}`));
+    assert.ok(await time.evaluate((el) => document.activeElement === el), 'the time input keeps the focus');
+  } finally {
+    await page.locator('.v.navigationBar').getByText('Demo').click();
+    await named(page, 'counter').waitFor();
+  }
+});
+
 test('a pushed screen, a segment choice from the page and the way back', async () => {
   await page.locator('.v.navigationBar').getByText('More').click();
   await named(page, 'segments').getByText('Week').click();

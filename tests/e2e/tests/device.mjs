@@ -63,6 +63,33 @@ async function enter(page, name, shown, put) {
   await page.waitForFunction(holds, [name, shown]);
 }
 
+// Types `keys` into the page's date or time input of the picker named `name`, as a person does:
+// a click on its first part (the month, the hour), then the keys, `delay` ms apart. Resolves with
+// the input.
+export async function typeDate(page, name, keys, delay = 0) {
+  const input = named(page, name).locator('input');
+  const box = await input.boundingBox();
+  await page.mouse.click(box.x + Math.min(16, box.width / 8), box.y + box.height / 2);
+  await page.keyboard.type(keys, { delay });
+  return input;
+}
+
+// Waits until the app's date picker named `name` holds `value` ("yyyy-MM-dd", "HH:mm"), the local
+// text the page's input shows.
+export async function pickerHolds(page, name, value) {
+  const holds = ([picker, wanted]) => {
+    const find = (n) => (n.name === picker ? n : (n.children || []).map(find).find(Boolean));
+    return find(window.devicePage.screen.root)?.value === wanted;
+  };
+  await page.waitForFunction(holds, [name, value], { timeout: 10000 }).catch(async () => {
+    const held = await page.evaluate(([picker]) => {
+      const find = (n) => (n.name === picker ? n : (n.children || []).map(find).find(Boolean));
+      return find(window.devicePage.screen.root)?.value;
+    }, [name]);
+    throw new Error(`${name} holds ${held}, not ${value}`);
+  });
+}
+
 export async function answerAlert(page, button) {
   await alert(page).locator('.v.button').getByText(button, { exact: true }).click();
 }

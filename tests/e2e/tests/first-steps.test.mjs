@@ -16,7 +16,7 @@ import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { saveScreenshot, scrollToRow, startRun, stopRun } from './support.mjs';
 import {
-  Devices, answerAlert, appRequest, clientAccount, closeGuide, logIn, named, readerAccount, selectRow, type,
+  Devices, answerAlert, clientAccount, closeGuide, logIn, named, pickerHolds, readerAccount, type, typeDate,
 } from './device.mjs';
 
 process.env.TZ = 'Europe/London';
@@ -25,8 +25,8 @@ const bin = path.resolve(process.env.MORVANE_BIN || path.join(here, '..', '..', 
 const screenHeight = 568;
 
 const copies = [
-  { label: 'wednesday', now: '2026-12-16T10:00:00', day: '2026-12-16', name: 'Ann May', birth: Date.UTC(1982, 10, 22, 12) },
-  { label: 'sunday', now: '2026-12-20T10:00:00', day: '2026-12-20', name: 'Bea Lund', birth: Date.UTC(1975, 2, 3, 12) },
+  { label: 'wednesday', now: '2026-12-16T10:00:00', day: '2026-12-16', name: 'Ann May', birth: '11221982', born: '1982-11-22' },
+  { label: 'sunday', now: '2026-12-20T10:00:00', day: '2026-12-20', name: 'Bea Lund', birth: '03031975', born: '1975-03-03' },
 ];
 const devices = new Devices('first-steps');
 
@@ -50,23 +50,17 @@ after(async () => {
 const bar = (page) => page.locator('.v.navigationBar').last();
 const back = (page) => named(page, 'backButton').click();
 
-const send = (page, event) => appRequest(page, '/api/event', event);
-
-async function idOf(page, name) {
-  return page.evaluate((wanted) => {
-    const find = (n) => (n.name === wanted ? n : (n.children || []).map(find).find(Boolean));
-    return find(window.devicePage.screen.root).id;
-  }, name);
-}
-
-// Numerology › Personal Details: the full name, then the birth date on its picker.
+// Numerology › Personal Details, typed as the README says: the full name and Return, then the birth
+// row, the date typed into the page's date input (month, day and year, as the browser shows it),
+// and Done.
 async function enterPersonalDetails(page, copy) {
   await named(page, 'numerologyButton').click();
   await type(page, 'nameLabel', copy.name);
-  await send(page, { type: 'return', id: await idOf(page, 'nameLabel') });
-  await selectRow(page, 'numerologyMenuTable', 0, 1);
+  await named(page, 'nameLabel').locator('input').press('Enter');
+  await named(page, 'dobLabel').click();
   await named(page, 'dobPicker').waitFor();
-  await send(page, { type: 'value', id: await idOf(page, 'dobPicker'), value: copy.birth / 1000 });
+  await typeDate(page, 'dobPicker', copy.birth);
+  await pickerHolds(page, 'dobPicker', copy.born);
   await bar(page).getByText('Done', { exact: true }).click();
   await named(page, 'dobPicker').waitFor({ state: 'detached' });
   await back(page);

@@ -3,8 +3,8 @@
 // screen moved a day on, with its astrology pictures, and the event timing spread opened from it.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { saveScreenshot } from './support.mjs';
-import { Devices, named } from './device.mjs';
+import { saveScreenshot, typeKeys } from './support.mjs';
+import { Devices, named, pickerHolds, typeDate } from './device.mjs';
 
 // The dates below are local days in this zone.
 process.env.TZ = 'Europe/London';
@@ -42,12 +42,15 @@ for (const device of ['iphone5', 'ipad']) {
     await named(page, 'numerologyButton').click();
     await named(page, 'nameLabel').waitFor();
 
-    const name = await idOf('nameLabel');
-    await send({ type: 'text', id: name, text: 'Ann May' });
-    await send({ type: 'return', id: name });
+    // The name and the birth date typed as a person types them: keys, Return, a tap on the birth
+    // row and the date typed into the page's date input.
+    const name = named(page, 'nameLabel').locator('input');
+    await typeKeys(name, 'Ann May');
+    await name.press('Enter');
     const menu = await idOf('numerologyMenuTable');
-    await send({ type: 'select', id: menu, section: 0, row: 1 });
-    await send({ type: 'value', id: await idOf('dobPicker'), value: Date.UTC(1982, 10, 29, 12) / 1000 });
+    await named(page, 'dobLabel').click();
+    await named(page, 'dobPicker').waitFor();
+    await typeDate(page, 'dobPicker', '11291982');
     await named(page, 'dobLabel').getByText('November 29, 1982').waitFor();
     await shot('menu-picker');
     await tapTitled('Done');
@@ -79,8 +82,10 @@ for (const device of ['iphone5', 'ipad']) {
     }
     await named(page, 'forecastButton').click();
     await page.getByText('Wednesday, June 10, 2026', { exact: true }).waitFor();
-    await send({ type: 'select', id: await idOf('forecastTable'), section: 0, row: 0 });
-    await send({ type: 'value', id: await idOf('forecastDatePicker'), value: Date.UTC(2026, 5, 11, 11) / 1000 });
+    await named(page, 'forecastDateCell').click();
+    await named(page, 'forecastDatePicker').waitFor();
+    await typeDate(page, 'forecastDatePicker', '06112026');
+    await pickerHolds(page, 'forecastDatePicker', '2026-06-11');
     await tapTitled('Done');
     await page.getByText('Thursday, June 11, 2026', { exact: true }).waitFor();
     const period = findNode((await screen()).root, (n) => n.name === 'periodNumerologyCell');

@@ -266,6 +266,22 @@ TEST_F(ForecastScreenTest, AsksForTheNameForThePeriod) {
     EXPECT_EQ(detail->heading, "1st Period: " + number);
 }
 
+// The name asked for the period takes a person's keys one by one: a hyphen or a digit alone is
+// lost, and a pasted name with one is refused whole.
+TEST_F(ForecastScreenTest, TheNameForThePeriodTakesTypedKeysOneByOne) {
+    showForecast(false, localDate(1980, 3, 15), "");
+    ASSERT_TRUE(select(2, 2));
+    ASSERT_EQ(alertTitle(), "Name required");
+    const auto field = driver->alert()->textFieldAtIndex(0);
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(driver->paste("fullNameField", "Ann-Marie May"));
+    EXPECT_EQ(field->text(), "");
+    ASSERT_TRUE(driver->typeKeys("fullNameField", "Ann-Marie May 2"));
+    EXPECT_EQ(field->text(), "AnnMarie May ");
+    ASSERT_TRUE(driver->answerAlert(1));
+    EXPECT_EQ(UserDefaults::getUsersFullName(), "AnnMarie May");
+}
+
 // The period row reads like the other number rows: titles and numbers at 18 points and whole; only
 // a period title too long for the row at 18 points shrinks, as little as it must, in the iPhone's
 // table and the iPad's master pane alike.

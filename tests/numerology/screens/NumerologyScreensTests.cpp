@@ -1,5 +1,6 @@
 #include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
+#include "numerology/NameText.h"
 #include "numerology/Numerology.h"
 #include "numerology/screens/EssenceNumerologyViewController.h"
 #include "numerology/screens/EssenceSettingsViewController.h"
@@ -10,6 +11,7 @@
 #include "numerology/screens/NumerologyGuideViewController.h"
 #include "numerology/screens/NumerologyMainMenuViewController.h"
 #include "numerology/screens/NumerologyStoryboard.h"
+#include "platform/foundation/Calendar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/Window.h"
@@ -117,6 +119,54 @@ TEST_F(NumerologyScreensTest, NameEntryFiltersAndSavesTrimmed) {
         ASSERT_TRUE(driver->pressReturn("nameLabel"));
         EXPECT_EQ(UserDefaults::getUsersFullName(), "Ann Marie Smith");
     }
+}
+
+// Typed key by key, as the device page sends a person's keys, a name with an apostrophe or a
+// hyphen loses only that key: the keys after it count. A pasted name with a hyphen is refused as a
+// whole, and a name pasted without one is taken whole.
+TEST_F(NumerologyScreensTest, TypedKeysTheNameRefusesAloneHaveNoEffect) {
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    for (const auto& c : {Case{"Kevin O'Brien", "Kevin OBrien"}, Case{"Mary-Jane Kay", "MaryJane Kay"},
+                          Case{"Ann 2 May", "Ann  May"}}) {
+        SCOPED_TRACE(c.typed);
+        showMenu();
+        ASSERT_TRUE(driver->typeKeys("nameLabel", c.typed)) << driver->lastError();
+        EXPECT_EQ(frontAs<NumerologyMainMenuViewController>()->nameLabel->text(), c.stored);
+        ASSERT_TRUE(driver->pressReturn("nameLabel"));
+        EXPECT_EQ(UserDefaults::getUsersFullName(), NameText::trimmed(c.stored));
+    }
+    showMenu();
+    const auto menu = frontAs<NumerologyMainMenuViewController>();
+    ASSERT_TRUE(driver->paste("nameLabel", "Mary-Jane Kay"));
+    EXPECT_EQ(menu->nameLabel->text(), "");
+    ASSERT_TRUE(driver->paste("nameLabel", "Mary Jane Kay"));
+    EXPECT_EQ(menu->nameLabel->text(), "Mary Jane Kay");
+}
+
+// The birth date typed into the page's date input reaches the picker as the local day it shows:
+// the row follows it, and Done keeps it.
+TEST_F(NumerologyScreensTest, ABirthDateTypedOnThePageIsKeptByDone) {
+    showMenu();
+    const auto menu = frontAs<NumerologyMainMenuViewController>();
+    ASSERT_TRUE(driver->typeKeys("nameLabel", "Ann May"));
+    ASSERT_TRUE(driver->tap("dobLabel"));
+    ASSERT_TRUE(menu->pickerView->superview());
+    EXPECT_FALSE(driver->screen().contains("keyboard")) << "a picker takes no keyboard";
+    EXPECT_FALSE(driver->send({{"type", "focus"}, {"id", menu->pickerView->viewID()}}))
+        << "the page never asks the keyboard for a picker";
+    ASSERT_TRUE(
+        driver->send({{"type", "value"}, {"id", menu->pickerView->viewID()}, {"value", "1985-06-15"}}))
+        << driver->lastError();
+    EXPECT_EQ(menu->dobLabel->text(), "June 15, 1985");
+    EXPECT_FALSE(UserDefaults::getUserDateOfBirth()) << "saved only on Done";
+    ASSERT_TRUE(tapRightBarButton());
+    ASSERT_TRUE(UserDefaults::getUserDateOfBirth());
+    const auto day = foundation::Calendar::current().components(*UserDefaults::getUserDateOfBirth());
+    EXPECT_EQ(std::tuple(day.year, day.month, day.day), std::tuple(1985, 6, 15));
+    EXPECT_EQ(UserDefaults::getUsersFullName(), "Ann May");
 }
 
 // The birth date is picked on a picker over the foot of the menu: the row shows the date as it

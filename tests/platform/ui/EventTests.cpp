@@ -12,6 +12,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/TypedEdits.h"
 
 #include <cmath>
 #include <functional>
@@ -194,6 +195,106 @@ TEST(Events, GesturesOnTheTouchedViewOrItsAncestors) {
     EXPECT_TRUE(s.driver.send({{"type", "pan"}, {"id", id}, {"dx", 30}, {"dy", 0}}));
     EXPECT_TRUE(s.driver.tap("card")) << "the tap recogniser of the screen's view takes taps on the card";
     EXPECT_EQ(seen, (Lines{"swipe left", "pan -30", "tap"}));
+}
+
+// Records each replacement offered; refuses one holding '!' or a digit (as a name field does).
+class KeyJournal : public TextFieldDelegate, public TextViewDelegate {
+  public:
+    Lines offered;
+    static bool allowed(const std::string& replacement) {
+        return replacement.find_first_of("!0123456789") == std::string::npos;
+    }
+    bool textFieldShouldChangeCharacters(TextField&, TextRange range,
+                                         const std::string& replacement) override {
+        offered.push_back(std::to_string(range.location) + "+" + std::to_string(range.length) + " " +
+                          replacement);
+        return allowed(replacement);
+    }
+    bool textViewShouldChangeText(TextView&, TextRange, const std::string& replacement) override {
+        offered.push_back(replacement);
+        return allowed(replacement);
+    }
+};
+
+// The page sends what a person types as edits, each key its own replacement of part of the text it
+// showed: a key the field refuses alone has no effect and the keys after it land where the person
+// typed them; a paste is one replacement, taken or refused whole.
+TEST(Events, EachTypedKeyIsOfferedAsItsOwnReplacement) {
+    Screen1 s;
+    auto field = s.add(std::make_shared<TextField>(Rect{10, 10, 200, 30}), "name");
+    auto journal = std::make_shared<KeyJournal>();
+    field->setDelegate(journal);
+    int changes = 0;
+    field->addAction(ControlEvent::EditingChanged, [&](Control&) { ++changes; });
+
+    ASSERT_TRUE(s.driver.typeKeys("name", "Ann!e 2x")) << s.driver.lastError();
+    EXPECT_EQ(field->text(), "Anne x");
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(changes, 6);
+    EXPECT_EQ(journal->offered,
+              (Lines{"0+0 A", "1+0 n", "2+0 n", "3+0 !", "3+0 e", "4+0  ", "5+0 2", "5+0 x"}));
+
+    journal->offered.clear();
+    EXPECT_TRUE(s.driver.paste("name", "y!z"));
+    EXPECT_EQ(field->text(), "Anne x") << "a paste is refused whole";
+    EXPECT_EQ(journal->offered, Lines{"6+0 y!z"});
+    EXPECT_TRUE(s.driver.paste("name", "yz"));
+    EXPECT_EQ(field->text(), "Anne xyz");
+
+    // Positions count the UTF-16 code units of the text the page showed, with the refused key
+    // still in it: a selection typed over, then Backspace, after a refused key.
+    field->setText("Zoë 😀 ab");
+    const auto edits = foundation::Json::array({
+        {{"from", 0}, {"to", 0}, {"text", "1"}},  // refused: "1Zoë 😀 ab" on the page
+        {{"from", 8}, {"to", 10}, {"text", "c"}}, // "ab" typed over: "1Zoë 😀 c"
+        {{"from", 3}, {"to", 4}, {"text", ""}},   // Backspace after "ë": "1Zo 😀 c"
+        {{"from", 8}, {"to", 8}, {"text", "!"}},  // refused
+        {{"from", 8}, {"to", 9}, {"text", "d"}},  // over the refused "!" (still shown): "1Zo 😀 cd"
+    });
+    ASSERT_TRUE(s.driver.send({{"type", "text"}, {"id", field->viewID()}, {"edits", edits}}))
+        << s.driver.lastError();
+    EXPECT_EQ(field->text(), "Zo 😀 cd");
+
+    // The same in a text view.
+    auto text = s.add(std::make_shared<TextView>(Rect{0, 100, 320, 100}), "notes");
+    text->setDelegate(journal);
+    journal->offered.clear();
+    ASSERT_TRUE(s.driver.typeKeys("notes", "no 1 way"));
+    EXPECT_EQ(text->text(), "no  way");
+    EXPECT_EQ(journal->offered.size(), 8U);
+    EXPECT_TRUE(text->isFirstResponder());
+}
+
+// An input that changes its own text as the keys come (clears itself once full) gets the keys
+// after that on the text it holds; one that takes no typing is refused.
+TEST(Events, KeysAfterAnInputChangedItsTextLandOnWhatItHolds) {
+    Screen1 s;
+    auto field = s.add(std::make_shared<TextField>(Rect{10, 10, 200, 30}), "pin");
+    Lines entries;
+    field->addAction(ControlEvent::EditingChanged, [&](Control&) {
+        if (field->text().size() == 4) {
+            entries.push_back(field->text());
+            field->setText("");
+        }
+    });
+    ASSERT_TRUE(s.driver.typeKeys("pin", "123456"));
+    EXPECT_EQ(entries, Lines{"1234"});
+    EXPECT_EQ(field->text(), "56");
+    field->setEnabled(false);
+    EXPECT_FALSE(s.driver.typeKeys("pin", "7"));
+    EXPECT_EQ(field->text(), "56");
+}
+
+// The page counts positions in UTF-16 code units, the app in UTF-8 bytes.
+TEST(Events, TypedPositionsCountAsThePageCounts) {
+    const std::string text = "aé😀b";
+    EXPECT_EQ(utf16Length(text), 5U);
+    EXPECT_EQ(byteOffsetOfUnits(text, 0), 0U);
+    EXPECT_EQ(byteOffsetOfUnits(text, 2), 3U);
+    EXPECT_EQ(byteOffsetOfUnits(text, 3), 7U) << "never inside a character";
+    EXPECT_EQ(byteOffsetOfUnits(text, 4), 7U);
+    EXPECT_EQ(byteOffsetOfUnits(text, 5), 8U);
+    EXPECT_EQ(byteOffsetOfUnits(text, 99), 8U);
 }
 
 TEST(Events, TypingGoesThroughTheDelegateAndIsAnnounced) {
