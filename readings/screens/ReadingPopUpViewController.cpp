@@ -182,7 +182,7 @@ void ReadingPopUpViewController::tarotSpreadAction() {
     }
     webLoaded = false;
     const ui::Rect frame = webView->frame();
-    TarotReadingWebViewController::loadReadingPage(*webView, reading->webid, frame.width(),
+    TarotReadingWebViewController::loadReadingPage(*webView, *reading, frame.width(),
                                                    std::round(frame.height()));
 }
 

@@ -3,21 +3,34 @@
 #include "app/MorvaneUtilities.h"
 #include "app/PopUps.h"
 #include "platform/foundation/Analytics.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "readings/TarotReading.h"
+#include "readings/TarotReadings.h"
 #include "service/ServiceRequest.h"
 
 #include <cmath>
 
-void TarotReadingWebViewController::loadReadingPage(ui::WebView& webView, unsigned readingID, double width,
-                                                    double height) {
+namespace {
+
+constexpr char samplePage[] = "sample-reading.html";
+
+} // namespace
+
+void TarotReadingWebViewController::loadReadingPage(ui::WebView& webView, const TarotReading& reading,
+                                                    double width, double height) {
+    if (TarotReadings::getInstance().isSampleReading(reading)) {
+        const auto page = foundation::Bundle::main().pathForResource(samplePage);
+        webView.loadRequest(page ? ui::WebView::fileURL(*page) : std::string());
+        return;
+    }
     const ServiceRequest request =
         ServiceRequest::signedInPage({{"option", "com_tarot"},
                                       {"view", "reading"},
                                       {"task", "appview"},
-                                      {"id", std::to_string(readingID)},
+                                      {"id", std::to_string(reading.webid)},
                                       {"width", std::to_string(std::lround(width))},
                                       {"height", std::to_string(static_cast<long>(height))}});
     webView.loadFetchedPage(
@@ -47,7 +60,7 @@ void TarotReadingWebViewController::viewDidLoad() {
         const double barHeight = navigation ? navigation->navigationBar()->frame().height() : 44;
         height -= 1.5 * barHeight;
     }
-    loadReadingPage(*webView, reading->webid, webView->bounds().width(), height);
+    loadReadingPage(*webView, *reading, webView->bounds().width(), height);
     foundation::Analytics::shared().screen("Tarot Reading Web View: " + std::to_string(reading->webid));
 }
 

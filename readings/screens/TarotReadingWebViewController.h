@@ -17,8 +17,10 @@ class TarotReadingWebViewController final : public ui::ViewController, public ui
     void setReading(std::shared_ptr<TarotReading> shown) { reading = std::move(shown); }
     // Loads the page of a reading at a size in points into `webView`: fetched with the account's
     // credentials, which so never go into an address the web view holds, and shown with its own
-    // address as the base of its links and pictures.
-    static void loadReadingPage(ui::WebView& webView, unsigned readingID, double width, double height);
+    // address as the base of its links and pictures. The sample reading is no reading of the
+    // service (its id may be a real reading's), so its page comes with the app.
+    static void loadReadingPage(ui::WebView& webView, const TarotReading& reading, double width,
+                                double height);
 
     std::shared_ptr<ui::WebView> webView;
 

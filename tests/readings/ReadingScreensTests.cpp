@@ -74,6 +74,31 @@ class ReadingScreensTest : public ServiceTest {
         runUntilIdle();
         return {popUp, sheet};
     }
+    // The reading's page as the page screen shows it, or as its pop-up does after the tarot button.
+    std::shared_ptr<ui::WebView> openReadingPage(const std::shared_ptr<TarotReading>& reading, bool popUp) {
+        if (popUp) {
+            auto window = std::make_shared<ReadingPopUpViewController>();
+            window->setReading(reading);
+            navigation->presentViewController(std::make_shared<ui::NavigationController>(window), false);
+            runUntilIdle();
+            window->tarotSpreadAction();
+            runUntilIdle();
+            return window->webView;
+        }
+        auto page = std::make_shared<TarotReadingWebViewController>();
+        page->setReading(reading);
+        navigation->pushViewController(page, false);
+        runUntilIdle();
+        return page->webView;
+    }
+    void closeReadingPage(bool popUp) {
+        if (popUp) {
+            navigation->dismissViewController(false);
+        } else {
+            navigation->popToRootViewController(false);
+        }
+        runUntilIdle();
+    }
     std::shared_ptr<ui::ViewController> top() const { return navigation->topViewController(); }
     // Taps as a person would: on the screen as the page draws it, laid out after the last change.
     bool tap(std::string_view key) {
@@ -514,22 +539,7 @@ TEST_F(ReadingScreensTest, AReadingsPageIsFetchedForTheSignedInAccount) {
         reading->webid = static_cast<unsigned>(c.reading);
         reading->status = ReadingStatus::Assigned;
         reading->title = "Reading";
-        std::shared_ptr<ui::WebView> webView;
-        if (c.popUp) {
-            auto popUp = std::make_shared<ReadingPopUpViewController>();
-            popUp->setReading(reading);
-            navigation->presentViewController(std::make_shared<ui::NavigationController>(popUp), false);
-            runUntilIdle();
-            popUp->tarotSpreadAction();
-            runUntilIdle();
-            webView = popUp->webView;
-        } else {
-            auto page = std::make_shared<TarotReadingWebViewController>();
-            page->setReading(reading);
-            navigation->pushViewController(page, false);
-            runUntilIdle();
-            webView = page->webView;
-        }
+        const auto webView = openReadingPage(reading, c.popUp);
         ASSERT_TRUE(webView) << c.screen;
         EXPECT_FALSE(webView->isLoading()) << c.screen;
         if (c.shown) {
@@ -544,12 +554,27 @@ TEST_F(ReadingScreensTest, AReadingsPageIsFetchedForTheSignedInAccount) {
         const std::string screen = driver->screen().dump();
         EXPECT_EQ(screen.find("Loading Reading..."), std::string::npos) << c.screen << ": the wait ends";
         EXPECT_EQ(screen.find(StandInService::demoClientPassword), std::string::npos) << c.screen;
-        if (c.popUp) {
-            navigation->dismissViewController(false);
-        } else {
-            navigation->popToRootViewController(false);
-        }
-        runUntilIdle();
+        closeReadingPage(c.popUp);
+    }
+}
+
+// The sample reading shares its id with the service's first reading, which is someone's own.
+TEST_F(ReadingScreensTest, TheSampleReadingsPageComesWithTheAppNotFromTheService) {
+    service.changeReadings([&](StandInReadings& readings) {
+        ASSERT_EQ(readings.addReading(StandInService::demoClientEmail, 1, {{"title", "Crossroads in May"}}),
+                  1);
+    });
+    showApp();
+    const auto sample = TarotReadings::getInstance().getSampleReading();
+    ASSERT_TRUE(sample);
+    for (const bool popUp : {false, true}) {
+        const auto webView = openReadingPage(sample, popUp);
+        ASSERT_TRUE(webView) << popUp;
+        EXPECT_NE(webView->html().find("Sample Reading"), std::string::npos)
+            << popUp << ": " << webView->html();
+        EXPECT_EQ(webView->html().find("Crossroads in May"), std::string::npos) << popUp;
+        EXPECT_EQ(driver->screen().dump().find("Loading Reading..."), std::string::npos) << popUp;
+        closeReadingPage(popUp);
     }
 }
 
