@@ -18,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <httplib.h>
 #include <memory>
 #include <netinet/in.h>
@@ -168,6 +169,22 @@ std::optional<double> slowestOf(int port, int count, const httplib::Params& fiel
         slowest = std::max(slowest, *took);
     }
     return slowest;
+}
+
+// The slowest of the app's `count` requests, sent `settle` after `attack` set out on a thread of its
+// own, from elsewhere; the attack goes on while `going` holds, until they are done. None when one failed.
+std::optional<double> slowestBeside(int port, int count, std::chrono::milliseconds settle,
+                                    const std::function<void(const std::atomic<bool>& going)>& attack) {
+    std::atomic<bool> going = true;
+    std::thread attacker([&] {
+        asFromElsewhere();
+        attack(going);
+    });
+    std::this_thread::sleep_for(settle);
+    const auto waited = slowestOf(port, count, guidePrice);
+    going = false;
+    attacker.join();
+    return waited;
 }
 
 // 64 clients ask for a deck package and read nothing of it, so that their answers stall with every
@@ -462,21 +479,16 @@ void BM_RequestBesideSlowSenders(benchmark::State& state) {
             slow.back()->send("POST /index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
                               "application/x-www-form-urlencoded\r\nContent-Length: 200000\r\n\r\n");
         }
-        std::atomic<bool> sending = true;
-        std::thread pacer([&] {
-            asFromElsewhere();
-            const std::string piece(500, 'a');
-            while (sending) {
-                for (auto& connection : slow) {
-                    ::send(connection->fd, piece.data(), piece.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        const auto waited =
+            slowestBeside(standIn.port, 10, std::chrono::seconds(1), [&](const std::atomic<bool>& sending) {
+                const std::string piece(500, 'a');
+                while (sending) {
+                    for (auto& connection : slow) {
+                        ::send(connection->fd, piece.data(), piece.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        });
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const auto waited = slowestOf(standIn.port, 10, guidePrice);
-        sending = false;
-        pacer.join();
+            });
         if (!waited) {
             state.SkipWithError("a request of the app failed");
             return;
@@ -501,26 +513,21 @@ void BM_RequestBesidePackageGrabbers(benchmark::State& state) {
     constexpr int grabbers = 200;
     double slowest = 0;
     for (auto _ : state) {
-        std::atomic<bool> grabbing = true;
-        std::thread grab([&] {
-            asFromElsewhere();
-            while (grabbing) {
-                std::vector<std::unique_ptr<Connection>> round;
-                for (int i = 0; i < grabbers; ++i) {
-                    round.push_back(std::make_unique<Connection>(
-                        standIn.port, "127.0.3." + std::to_string(i % 250 + 1), 4096));
-                    round.back()->send(
-                        "GET /store/content/deck.tidewater HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        const auto waited =
+            slowestBeside(standIn.port, 20, std::chrono::seconds(3), [&](const std::atomic<bool>& grabbing) {
+                while (grabbing) {
+                    std::vector<std::unique_ptr<Connection>> round;
+                    for (int i = 0; i < grabbers; ++i) {
+                        round.push_back(std::make_unique<Connection>(
+                            standIn.port, "127.0.3." + std::to_string(i % 250 + 1), 4096));
+                        round.back()->send(
+                            "GET /store/content/deck.tidewater HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+                    }
+                    for (int i = 0; i < 20 && grabbing; ++i) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    }
                 }
-                for (int i = 0; i < 20 && grabbing; ++i) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                }
-            }
-        });
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        const auto waited = slowestOf(standIn.port, 20, guidePrice);
-        grabbing = false;
-        grab.join();
+            });
         if (!waited) {
             state.SkipWithError("a request of the app failed");
             return;
