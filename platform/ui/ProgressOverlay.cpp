@@ -27,6 +27,8 @@ ProgressOverlay::ProgressOverlay(Rect frame)
     label_->setFont(Font("HelveticaNeue-Bold", 16));
     label_->setTextColor(Color::whiteColor());
     label_->setTextAlignment(TextAlignment::Center);
+    // A long title wraps onto a second line on a narrow phone rather than losing its last words.
+    label_->setNumberOfLines(0);
     detail_->setFont(Font("HelveticaNeue-Bold", 12));
     detail_->setTextColor(Color::whiteColor());
     detail_->setTextAlignment(TextAlignment::Center);

@@ -582,6 +582,26 @@ TEST(Controllers, ASplitViewRestsOnItsMasterUnlessAPaneIsAtWork) {
     EXPECT_FALSE(h.driver->window().isUserAtRest()) << "no list";
 }
 
+// A waiting overlay's title and detail show every word on the narrowest phone: a long title takes
+// a second line.
+TEST(Controllers, AWaitingOverlayShowsItsWholeTextOnANarrowScreen) {
+    View screen(Rect{0, 0, 320, 480});
+    const auto overlay =
+        ProgressOverlay::showWaitingOn(screen, "Sending request to Morvane Admin", "Please wait");
+    overlay->layoutIfNeeded();
+    const auto panel = overlay->subviews().front();
+    std::string shown;
+    for (const auto& child : panel->subviews()) {
+        if (const auto label = std::dynamic_pointer_cast<Label>(child)) {
+            for (const auto& line : label->textLines())
+                shown += line + " ";
+            EXPECT_LE(label->frame().maxX(), panel->frame().width());
+        }
+    }
+    EXPECT_EQ(shown, "Sending request to Morvane Admin Please wait ");
+    EXPECT_LE(panel->frame().maxX(), 320);
+}
+
 // A pane made at one width and shown at another (a split view's detail pane, an iPad turned) keeps
 // every line of its hint.
 TEST(Controllers, APaneHintFollowsTheWidthItIsShownAt) {
