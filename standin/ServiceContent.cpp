@@ -82,6 +82,25 @@ CREATE TABLE IF NOT EXISTS spreads (
 -- Web id 1 names the demonstration spread in the app, which may never be ordered: a row of no
 -- account keeps every client's spread from being numbered 1.
 INSERT OR IGNORE INTO spreads (id, account_id, created, record) VALUES (1, 0, 'demonstration', '{}');
+-- Every change of an account's saved spreads, whichever request makes it, counts up the account's
+-- revision, so that a sync answer made of them is known to be current without reading them again.
+CREATE TABLE IF NOT EXISTS spread_revisions (
+  account_id INTEGER PRIMARY KEY,
+  revision INTEGER NOT NULL);
+CREATE TRIGGER IF NOT EXISTS spread_inserted AFTER INSERT ON spreads BEGIN
+  INSERT INTO spread_revisions (account_id, revision) VALUES (NEW.account_id, 1)
+    ON CONFLICT (account_id) DO UPDATE SET revision = revision + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS spread_updated AFTER UPDATE ON spreads BEGIN
+  INSERT INTO spread_revisions (account_id, revision) VALUES (OLD.account_id, 1)
+    ON CONFLICT (account_id) DO UPDATE SET revision = revision + 1;
+  INSERT INTO spread_revisions (account_id, revision) VALUES (NEW.account_id, 1)
+    ON CONFLICT (account_id) DO UPDATE SET revision = revision + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS spread_deleted AFTER DELETE ON spreads BEGIN
+  INSERT INTO spread_revisions (account_id, revision) VALUES (OLD.account_id, 1)
+    ON CONFLICT (account_id) DO UPDATE SET revision = revision + 1;
+END;
 CREATE TABLE IF NOT EXISTS devices (
   token TEXT PRIMARY KEY,
   device INTEGER NOT NULL,

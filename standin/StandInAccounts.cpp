@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "standin/ServiceFields.h"
 
+#include <algorithm>
 #include <optional>
 
 StandInAccounts::StandInAccounts(ServiceDatabase& database, StandInReadings& readings)
@@ -105,62 +106,89 @@ StandInAccounts::SyncedSpreads StandInAccounts::readSpreads(std::string_view tex
     return read;
 }
 
-StandInAccounts::Json StandInAccounts::sync(const Json& account, const SyncedSpreads& synced,
-                                            std::string& spreads) {
+StandInAccounts::SyncAnswer StandInAccounts::sync(const Json& account, const SyncedSpreads& synced,
+                                                  MemoryBudget::Share reservation) {
     const Json accountID = account["id"];
+    std::shared_ptr<const StoredSpreads> spreads;
     try {
         database.transaction([&] {
             for (const auto& [created, record] : synced.rows) {
+                // A spread the account keeps as it is is not written again: a sync that changes
+                // nothing leaves the account's revision, and its answer, as they were.
+                const std::string text(record);
                 database.execute(
-                    "INSERT OR REPLACE INTO spreads (account_id, created, record) VALUES (?, ?, ?)",
-                    {accountID, created, std::string(record)});
+                    "INSERT OR REPLACE INTO spreads (account_id, created, record) SELECT ?, ?, ? "
+                    "WHERE NOT EXISTS (SELECT 1 FROM spreads WHERE account_id = ? AND "
+                    "created = ? AND record = ?)",
+                    {accountID, created, text, accountID, created, text});
             }
-            const Json kept = database.queryRow("SELECT COUNT(*) AS count, COALESCE(SUM(LENGTH(CAST(record "
-                                                "AS BLOB))), 0) AS bytes FROM spreads "
-                                                "WHERE account_id = ?",
-                                                {accountID});
-            if (kept["count"].get<std::size_t>() > largestStore ||
-                kept["bytes"].get<std::size_t>() > largestStoreText) {
-                throw StoreFull{syncRefusal(
-                    "An account keeps at most " + std::to_string(largestStore) + " saved spreads and " +
-                    std::to_string(largestStoreText / 1024 / 1024) + " MB of them on the service.")};
-            }
+            spreads = storedSpreads(accountID, reservation);
         });
     } catch (const StoreFull& full) {
-        return full.refusal;
+        return {full.refusal, nullptr};
     }
-    database.eachText("SELECT record FROM spreads WHERE account_id = ? ORDER BY created", {accountID},
-                      [&spreads](std::string_view record) {
-                          spreads += spreads.empty() ? "" : ",";
-                          spreads += record;
-                      });
+    // Only once committed: a text of rows rolled back would pass for the revision that follows.
+    std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
+    shared[accountID.get<long long>()] = spreads;
     Json records = Json::array();
     for (const Json& row :
          database.query("SELECT * FROM readings WHERE account_id = ? ORDER BY id", {accountID})) {
         records.push_back(readings.readingRecord(row));
     }
-    return {{"status", "ok"}, {"readings", records}};
+    return {{{"status", "ok"}, {"readings", records}}, spreads};
 }
 
-std::string StandInAccounts::syncAnswer(const Json& answer, const std::string& spreads) {
-    std::string text = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (!answer.is_object() || answer.value("status", "") != "ok") {
-        return text;
+// The text that answers in flight hold when it is of the current revision; otherwise made anew,
+// written in place once, and counted in the memory `reservation` took for it. The rows are counted
+// while they are read, and a store past what an account keeps is refused (StoreFull).
+std::shared_ptr<const StandInAccounts::StoredSpreads>
+StandInAccounts::storedSpreads(const Json& accountID, MemoryBudget::Share& reservation) {
+    const Json row =
+        database.queryRow("SELECT revision FROM spread_revisions WHERE account_id = ?", {accountID});
+    const long long revision = row.is_null() ? 0 : row["revision"].get<long long>();
+    if (const auto found = shared.find(accountID.get<long long>()); found != shared.end()) {
+        if (auto current = found->second.lock(); current && current->revision == revision) {
+            reservation.reset();
+            return current;
+        }
     }
-    text.pop_back();
-    text += ",\"spreads\":";
-    if (!ServiceFields::isUtf8(spreads)) {
-        // Spreads stored before their text was checked are read and written again, stray bytes replaced.
-        return text +
-               Json::parse("[" + spreads + "]", nullptr, false)
-                   .dump(-1, ' ', false, Json::error_handler_t::replace) +
-               "}";
-    }
-    text.reserve(text.size() + spreads.size() + 3);
+    auto made = std::make_shared<StoredSpreads>();
+    made->revision = revision;
+    std::string& text = made->text;
+    // Room for the most an account keeps, so that the text is never moved while it grows; pages
+    // it does not fill take no memory.
+    text.reserve(largestStoreText + largestStore + 2);
     text += "[";
-    text += spreads;
-    text += "]}";
-    return text;
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    database.eachText("SELECT record FROM spreads WHERE account_id = ? ORDER BY created", {accountID},
+                      [&](std::string_view record) {
+                          text += count++ == 0 ? "" : ",";
+                          text += record;
+                          bytes += record.size();
+                      });
+    if (count > largestStore || bytes > largestStoreText) {
+        throw StoreFull{syncRefusal("An account keeps at most " + std::to_string(largestStore) +
+                                    " saved spreads and " + std::to_string(largestStoreText / 1024 / 1024) +
+                                    " MB of them on the service.")};
+    }
+    text += "]";
+    if (!ServiceFields::isUtf8(text)) {
+        // Spreads stored before their text was checked are read and written again, stray bytes replaced.
+        text = Json::parse(text, nullptr, false).dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+    reservation.giveBack(reservation.size() - std::min(reservation.size(), text.size()));
+    made->share = std::move(reservation);
+    return made;
+}
+
+std::string StandInAccounts::syncAnswerHead(const Json& answer) {
+    if (!answer.is_object() || answer.value("status", "") != "ok") {
+        return {};
+    }
+    std::string text = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+    text.pop_back();
+    return text + ",\"spreads\":";
 }
 
 StandInAccounts::Json StandInAccounts::registrationRefusal(const Field& field) {

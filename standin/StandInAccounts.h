@@ -1,10 +1,13 @@
 #pragma once
 
+#include "standin/MemoryBudget.h"
 #include "standin/ServiceDatabase.h"
 #include "standin/StandInReadings.h"
 
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -15,6 +18,10 @@
 // groups an account signs in to, the account each device's push token is linked to, and the saved
 // spreads an account keeps in step with the app (private/sync). Works on the service's database
 // under the service's lock, except where a member says it needs none.
+//
+// A sync answers with all of the account's spreads, up to megabytes of them. Their text is made
+// once for each revision of them and shared, read-only, by every answer in flight that sends that
+// revision, so that many syncs at once that change nothing cost one copy of it, read once.
 class StandInAccounts final {
   public:
     using Json = nlohmann::json;
@@ -37,6 +44,19 @@ class StandInAccounts final {
         Json refusal;
     };
 
+    // The text of all of an account's saved spreads as a sync answers with them (a JSON array),
+    // with the share of the server's memory that counts it once for all the answers that send it.
+    struct StoredSpreads {
+        std::string text;
+        long long revision = 0;
+        MemoryBudget::Share share;
+    };
+    // A sync's answer: its JSON, and the account's spreads when it is "ok" (none otherwise).
+    struct SyncAnswer {
+        Json answer;
+        std::shared_ptr<const StoredSpreads> spreads;
+    };
+
     // `readings` gives the reading records a sync answers with.
     StandInAccounts(ServiceDatabase& database, StandInReadings& readings);
 
@@ -53,11 +73,14 @@ class StandInAccounts final {
     Json balance(const Json& account);
     // Needs no lock.
     static SyncedSpreads readSpreads(std::string_view text);
-    // private/sync: keeps the rows and answers with the account's readings; `spreads` gets the
-    // texts of all the account's spreads, joined by commas, for syncAnswer().
-    Json sync(const Json& account, const SyncedSpreads& synced, std::string& spreads);
-    // The sync's answer as text, its spreads copied as they are stored: made without the lock.
-    static std::string syncAnswer(const Json& answer, const std::string& spreads);
+    // private/sync: keeps the rows (a row the account holds already as it is stays as it is) and
+    // answers with the account's readings and spreads. `reservation`, the share of memory taken
+    // for the answer, counts the spreads' text when this sync makes it and is given back when the
+    // text of the account's current spreads is still held by another answer.
+    SyncAnswer sync(const Json& account, const SyncedSpreads& synced, MemoryBudget::Share reservation);
+    // The text of a sync's answer up to where its spreads' text follows (then "}"), made without
+    // the lock; empty for an answer that holds no spreads (a refusal).
+    static std::string syncAnswerHead(const Json& answer);
     // The checks of a registration form; null when it may go on. Needs no lock.
     static Json registrationRefusal(const Field& field);
     // accounts/register, with the new password's hash made before the lock.
@@ -66,6 +89,12 @@ class StandInAccounts final {
     Json recover(const Field& field);
 
   private:
+    std::shared_ptr<const StoredSpreads> storedSpreads(const Json& accountID,
+                                                       MemoryBudget::Share& reservation);
+
     ServiceDatabase& database;
     StandInReadings& readings;
+    // The spreads' text each account's answers in flight hold, by account id; a text no answer
+    // holds any more is gone.
+    std::map<long long, std::weak_ptr<const StoredSpreads>> shared;
 };

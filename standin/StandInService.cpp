@@ -173,8 +173,8 @@ struct StandInService::Call {
     StandInAccounts::SyncedSpreads synced;
     std::string newHash;
     Json refusal;
-    // The stored spreads a sync answers with, joined as text under the lock.
-    std::string spreads;
+    // The text of the account's spreads that a sync answers with, shared with its other syncs.
+    std::shared_ptr<const StandInAccounts::StoredSpreads> spreads;
     // The share of the server's memory that a large answer is made in; `busy` when there was none.
     std::optional<MemoryBudget::Share> answerShare;
     bool busy = false;
@@ -209,8 +209,10 @@ struct StandInService::Route {
     Json (*handler)(StandInService& service, Call& call);
     // Slow work of the request that needs no database, done before the service's lock is taken.
     void (StandInService::*prepare)(Call&, const std::string& address) = nullptr;
-    // Writes an answer too large to be built under the lock, after it; the answer's JSON otherwise.
-    std::string (*write)(const Call& call, const Json& answer) = nullptr;
+    // Writes an answer too large to be built under the lock, after it, as `type`; the answer's
+    // JSON otherwise.
+    void (*write)(const Call& call, const Json& answer, const std::string& type,
+                  httplib::Response& response) = nullptr;
 };
 
 StandInService::StandInService(StandInOptions options)
@@ -446,9 +448,50 @@ void StandInService::serveEndpoint(Call& call, const std::map<std::string, std::
         response.set_header("Retry-After", "1");
     }
     const bool wrongType = fault && fault->kind == StandInFault::Kind::WrongContentType;
-    // Set in place: a large answer is not copied again.
-    response.body = route && route->write ? route->write(call, body) : jsonText(body);
-    response.set_header("Content-Type", wrongType ? "text/html" : "application/json; charset=utf-8");
+    const std::string type = wrongType ? "text/html" : "application/json; charset=utf-8";
+    if (route && route->write) {
+        route->write(call, body, type, response);
+        return;
+    }
+    // Set in place: the answer is not copied again.
+    response.body = jsonText(body);
+    response.set_header("Content-Type", type);
+}
+
+// The answer's own text around the account's spreads' text, which the server sends from where it
+// is, shared with the account's other syncs, instead of a copy for each.
+void StandInService::writeSyncAnswer(const Call& call, const Json& answer, const std::string& type,
+                                     httplib::Response& response) {
+    std::string head = StandInAccounts::syncAnswerHead(answer);
+    if (head.empty() || !call.spreads) {
+        response.body = jsonText(answer);
+        response.set_header("Content-Type", type);
+        return;
+    }
+    const std::shared_ptr<const std::string> spreads(call.spreads, &call.spreads->text);
+    StandInServer::shareAnswer(spreads, std::chrono::duration<double>::zero());
+    const std::size_t length = head.size() + spreads->size() + 1;
+    response.set_content_provider(
+        length, type,
+        [head = std::move(head), spreads](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            const std::string_view pieces[] = {head, *spreads, "}"};
+            for (const std::string_view piece : pieces) {
+                if (offset >= piece.size()) {
+                    offset -= piece.size();
+                    continue;
+                }
+                const std::size_t count = std::min(length, piece.size() - offset);
+                if (!sink.write(piece.data() + offset, count)) {
+                    return false;
+                }
+                length -= count;
+                offset = 0;
+                if (length == 0) {
+                    break;
+                }
+            }
+            return true;
+        });
 }
 
 const StandInService::Route* StandInService::findRoute(const Call& call) {
@@ -461,16 +504,12 @@ const StandInService::Route* StandInService::findRoute(const Call& call) {
         {"private", "credits", signedIn, [](Self& s, Call& c) { return s.accounts->balance(c.account); }},
         {"private", "sync", signedIn,
          [](Self& s, Call& c) {
-             const Json answer = s.accounts->sync(c.account, c.synced, c.spreads);
-             // What the answer does not need of its share is let go before it is made.
-             if (c.answerShare) {
-                 const std::size_t share = c.answerShare->size();
-                 c.answerShare->giveBack(share - std::min(share, 2 * c.spreads.size()));
-             }
-             return answer;
+             auto synced = s.accounts->sync(
+                 c.account, c.synced, c.answerShare ? std::move(*c.answerShare) : MemoryBudget::Share());
+             c.spreads = std::move(synced.spreads);
+             return synced.answer;
          },
-         &Self::readSyncedSpreads,
-         [](const Call& c, const Json& answer) { return StandInAccounts::syncAnswer(answer, c.spreads); }},
+         &Self::readSyncedSpreads, &writeSyncAnswer},
         {"accounts", "register", anyone,
          [](Self& s, Call& c) { return s.accounts->registerAccount(c.reader(), c.newHash); },
          &Self::hashNewPassword},

@@ -138,6 +138,8 @@ class StandInService final {
     bool loadAccount(Call& call);
 
     void readSyncedSpreads(Call& call, const std::string& address);
+    static void writeSyncAnswer(const Call& call, const Json& answer, const std::string& type,
+                                httplib::Response& response);
     void hashNewPassword(Call& call, const std::string& address);
     static Json readersDesk(StandInService& service, Call& call);
     Json deckCatalogue();

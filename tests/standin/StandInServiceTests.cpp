@@ -930,6 +930,39 @@ TEST_F(StandInServiceTest, SyncKeepsTheAccountsSpreads) {
     EXPECT_EQ(answer["spreads"][0]["type"], 305);
 }
 
+// The answer carries the account's records as they were sent, byte for byte, in the order they
+// were made, after the service's own fields; the faults a test asks for still shape it.
+TEST_F(StandInServiceTest, ASyncAnswersWithTheRecordsAsTheyWereSent) {
+    service.createAccount("records@example.com", "records-pass", 0, "2");
+    const auto sync = [&](const std::string& spreads) {
+        return client.Post("/index.php",
+                           httplib::MultipartFormDataItems{{"format", "raw", "", ""},
+                                                           {"option", "com_mobileapp", "", ""},
+                                                           {"view", "private", "", ""},
+                                                           {"task", "sync", "", ""},
+                                                           {"email", "records@example.com", "", ""},
+                                                           {"password", "records-pass", "", ""},
+                                                           {"spreads", spreads, "", ""}});
+    };
+    const std::string expected =
+        R"({"readings":[],"status":"ok","spreads":[{"type":305, "created":"1"},{"created":"2","notes":"ünd"}]})";
+    for (const char* spreads : {R"([{"created":"2","notes":"ünd"}, {"type":305, "created":"1"}])", "[]"}) {
+        const auto answer = sync(spreads);
+        ASSERT_TRUE(answer) << spreads;
+        EXPECT_EQ(answer->get_header_value("Content-Type"), "application/json; charset=utf-8");
+        EXPECT_EQ(answer->body, expected) << spreads;
+    }
+    service.addFault("private", "sync", {StandInFault::Kind::WrongShape});
+    service.addFault("private", "sync", {StandInFault::Kind::WrongContentType});
+    const auto wrongShape = sync("[]");
+    ASSERT_TRUE(wrongShape);
+    EXPECT_EQ(wrongShape->body, R"([{"readings":[],"status":"ok"}])");
+    const auto wrongType = sync("[]");
+    ASSERT_TRUE(wrongType);
+    EXPECT_EQ(wrongType->get_header_value("Content-Type"), "text/html");
+    EXPECT_EQ(wrongType->body, expected);
+}
+
 TEST_F(StandInServiceTest, SyncTakesAtMostItsLimitOfSpreadsAndNoDeepNesting) {
     const auto sync = [&](const std::string& spreads) {
         httplib::MultipartFormDataItems parts = {{"format", "raw", "", ""},
