@@ -1,5 +1,6 @@
 #include "app/shell/AppDelegate.h"
 
+#include "app/HelpPopUpViewController.h"
 #include "app/MorvaneUtilities.h"
 #include "app/OpenEditors.h"
 #include "app/TarotCloudFileManager.h"
@@ -482,6 +483,8 @@ void AppDelegate::displayReadingFromURL(const std::shared_ptr<TarotReading>& rea
 // in front or still presenting the home screen: it waits for the home screen, over which it is
 // shown, instead of being refused or keeping the boot screen from moving on (a pop-up over the
 // whole screen leaves the boot screen under it, so it would not try again once the pop-up closed).
+// A first-time guide in front belongs to the screen under it: it closes first, so that it stays
+// neither behind the pop-up's sheet on iPad nor beside the pop-up's own guide.
 void AppDelegate::presentReadingPopUp(const std::shared_ptr<ui::NavigationController>& navigation,
                                       int turnsLeft) {
     const auto shownWindow = window.lock();
@@ -489,6 +492,9 @@ void AppDelegate::presentReadingPopUp(const std::shared_ptr<ui::NavigationContro
         return;
     }
     const auto top = topViewController(shownWindow->rootViewController());
+    if (std::dynamic_pointer_cast<HelpPopUpViewController>(top) && !shownWindow->isTransitioning()) {
+        top->dismissOwnPresentation(false);
+    }
     const bool bootLeaving = isPhone() && std::dynamic_pointer_cast<iPhoneBootViewController>(top);
     if ((shownWindow->isTransitioning() || bootLeaving) && turnsLeft > 0) {
         foundation::RunLoop::main().post([weak = weak_from_this(), navigation, turnsLeft] {

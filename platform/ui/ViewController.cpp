@@ -44,6 +44,7 @@ ViewController::~ViewController() {
 
 std::shared_ptr<View> ViewController::view() {
     if (!view_) {
+        heardOrientation_ = interfaceOrientation();
         loadView();
         if (!view_)
             view_ = std::make_shared<View>(loadingBounds());
@@ -322,6 +323,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     lastAnimated_ = animated;
     if (appearing) {
         view();
+        catchUpOnRotation();
         viewWillAppear(animated);
     } else {
         viewWillDisappear(animated);
@@ -345,10 +347,11 @@ void ViewController::endAppearanceTransition() {
         child->endAppearanceTransition();
 }
 
-// Only screens on show hear of a rotation; one that appears later lays out as it appears.
+// Only screens on show hear of a rotation when it happens; the others catch up as they appear.
 void ViewController::sendWillRotate(InterfaceOrientation to, double duration) {
     if (!isVisible())
         return;
+    heardOrientation_ = to;
     willRotateToInterfaceOrientation(to, duration);
     for (auto& child : childrenForAppearance())
         child->sendWillRotate(to, duration);
@@ -360,6 +363,16 @@ void ViewController::sendDidRotate(InterfaceOrientation from) {
     didRotateFromInterfaceOrientation(from);
     for (auto& child : childrenForAppearance())
         child->sendDidRotate(from);
+}
+
+void ViewController::catchUpOnRotation() {
+    const InterfaceOrientation from = heardOrientation_;
+    const InterfaceOrientation to = Screen::main().orientation();
+    if (from == to)
+        return;
+    heardOrientation_ = to;
+    willRotateToInterfaceOrientation(to, 0);
+    didRotateFromInterfaceOrientation(from);
 }
 
 void ViewController::layoutView(const Rect& frame) {

@@ -123,7 +123,11 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     }
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
-    // Rotation callbacks for this controller and the children that share its appearance.
+    // Rotation callbacks for this controller and the children that share its appearance. A
+    // controller out of sight when the interface turns (under a full-screen presentation, lower in
+    // its stack, a pane put away) hears of the turn as it next begins to appear, before
+    // viewWillAppear, so that a screen laid out in willRotate shows laid out for the orientation it
+    // comes back in.
     void sendWillRotate(InterfaceOrientation to, double duration);
     void sendDidRotate(InterfaceOrientation from);
     // Gives the view its frame and lets the controller (and containers their children) lay out.
@@ -146,6 +150,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     friend class Window;
     void runPresentation(const std::shared_ptr<ViewController>& controller, bool animated,
                          std::function<void()> completion);
+    void catchUpOnRotation();
 
     std::shared_ptr<View> view_;
     std::string title_;
@@ -161,6 +166,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;
     Appearance appearance_ = Appearance::Disappeared;
     bool lastAnimated_ = false;
+    // The interface's orientation as the controller last heard of it: when its view loaded, then
+    // each rotation it was told of.
+    InterfaceOrientation heardOrientation_ = InterfaceOrientation::Portrait;
     struct SegueDeclaration {
         SegueKind kind;
         DestinationFactory destination;

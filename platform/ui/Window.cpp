@@ -319,7 +319,11 @@ void Window::updateOrientation() {
 
 void Window::rotate(InterfaceOrientation to) {
     InterfaceOrientation from = Screen::main().orientation();
+    // A pop-over's content is on show too, beside the presentation chain.
     auto shown = shownControllers();
+    for (const auto& popover : popovers_)
+        if (popover->contentViewController())
+            shown.push_back(popover->contentViewController());
     for (auto& c : shown)
         c->sendWillRotate(to, 0.3);
     Screen::main().setOrientation(to);

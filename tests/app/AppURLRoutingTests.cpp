@@ -1,5 +1,6 @@
 #include "AppDelegateTest.h"
 #include "AppShellTest.h"
+#include "app/HelpPopUpViewController.h"
 #include "app/UserDefaults.h"
 #include "app/shell/AppURLRoute.h"
 #include "app/shell/KKKeychain.h"
@@ -327,4 +328,39 @@ TEST_F(AppServiceTest, TheSettingsAccountLineLeadsToTheAccount) {
     EXPECT_TRUE(std::dynamic_pointer_cast<UserAccountDefaultScreenViewController>(frontScreen()));
 }
 
+// On iPad a reading opened by its URL or a push comes as a sheet over the screen in front: a
+// first-time guide up there belongs to that screen and closes first, so that the pop-up's own
+// guide is the one guide on show, in front of the pop-up.
+TEST_F(AppServiceTest, OnIPadAReadingsPopUpClosesTheGuideInFront) {
+    const long long id = readingOnService();
+    start(ui::DeviceKind::IPad);
+    UserAccount::setMorvaneUserAccountEmailAddr(StandInService::demoClientEmail);
+    UserAccount::setMorvaneUserAccountPassword(StandInService::demoClientPassword);
+    launch();
+    TarotReadings::getInstance().uploadAllReadings();
+    driver->runUntilIdle();
+    HelpPopUpViewController::presentPageHelper("Tarot", true, *frontScreen());
+    driver->runUntilIdle();
+    ASSERT_TRUE(frontAs<HelpPopUpViewController>());
+    const auto reading = TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id));
+    ASSERT_TRUE(reading);
+    // The reader asks for a photo: the pop-up shows the guide to sending one.
+    reading->status = ReadingStatus::MediaRequired;
+
+    delegate->displayReadingFromURL(reading);
+    driver->runUntilIdle();
+    std::vector<std::shared_ptr<HelpPopUpViewController>> guides;
+    for (const auto& shown : driver->window().shownControllers()) {
+        if (auto guide = std::dynamic_pointer_cast<HelpPopUpViewController>(shown)) {
+            guides.push_back(guide);
+        }
+    }
+    ASSERT_EQ(guides.size(), 1u) << "one guide at a time";
+    EXPECT_EQ(guides.front(), driver->window().frontController());
+    EXPECT_EQ(guides.front()->userGuide, HelpPopUpViewController::loadUserGuide("PhotoForReading"));
+    const auto popUp =
+        std::dynamic_pointer_cast<ui::NavigationController>(guides.front()->presentingViewController());
+    ASSERT_TRUE(popUp);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ReadingPopUpViewController>(popUp->topViewController()));
+}
 } // namespace

@@ -139,6 +139,32 @@ TEST_F(CardViewerTest, OpensTheFullScreenCardAndTheBookmarkPage) {
     EXPECT_FALSE(page->loading.HUD);
 }
 
+// Held sideways, the viewer lays its picture and bookmarks out in a row; its guide, upright only,
+// turns the interface upright over it, and the device follows. Once the guide goes, every part of
+// the viewer lies on the upright screen.
+TEST_F(CardViewerTest, UnderItsGuideTheViewerTurnsUprightWithTheInterface) {
+    for (const auto device : {ui::DeviceKind::IPhone4, ui::DeviceKind::IPhone5}) {
+        show(TarotCard::initWithCardID(deck(502), 2), false, device);
+        ASSERT_TRUE(driver->rotate("landscape")) << driver->lastError();
+        const ui::Rect sideways = viewer->bookmarkIcon1->frame();
+        ASSERT_TRUE(driver->shake()) << driver->lastError();
+        ASSERT_TRUE(std::dynamic_pointer_cast<HelpPopUpViewController>(driver->window().frontController()));
+        ASSERT_TRUE(driver->rotate("portrait")) << driver->lastError();
+        ASSERT_TRUE(driver->tap("dismissButton")) << driver->lastError();
+        ASSERT_EQ(top(), viewer);
+        const ui::Rect screen = driver->window().bounds();
+        ASSERT_EQ(screen.width(), 320);
+        EXPECT_NE(viewer->bookmarkIcon1->frame(), sideways);
+        const std::vector<std::shared_ptr<ui::View>> parts{viewer->cardImageView, viewer->descriptionBox,
+                                                           viewer->bookmarkIcon1, viewer->bookmarkIcon2,
+                                                           viewer->bookmarkIcon3};
+        for (const auto& part : parts) {
+            const ui::Rect frame = part->windowRect();
+            EXPECT_EQ(screen.intersection(frame), frame) << part->name() << " lies off the upright screen";
+        }
+    }
+}
+
 // A guide written in the editor shows when the viewer is back, and stays the card's after the ring
 // has been swiped round.
 TEST_F(CardViewerTest, AGuideWrittenInTheEditorShowsOnReturn) {

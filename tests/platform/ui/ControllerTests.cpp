@@ -193,7 +193,8 @@ class SizeAtAppearance : public RecordingController {
 
 // The device lies sideways under a portrait-only screen in a container that allows more: the
 // interface stays upright. A pushed screen that allows landscape turns it; popping it turns it back
-// before the first screen reappears. Screens hear of a turn only while they are on show.
+// before the first screen reappears. Screens hear of a turn while they are on show, or as they
+// next appear.
 TEST(Controllers, TheInterfaceTurnsOnlyAsTheScreensOnShowAndTheirContainersAllow) {
     auto journal = uitest::makeJournal();
     auto first = std::make_shared<SizeAtAppearance>("first", journal);
@@ -225,10 +226,15 @@ TEST(Controllers, TheInterfaceTurnsOnlyAsTheScreensOnShowAndTheirContainersAllow
     EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait);
     EXPECT_EQ(first->screen, (Size{320, 568})) << "turned back before it reappeared";
     EXPECT_EQ(first->own.width, 320);
-    EXPECT_EQ(std::count_if(journal->begin(), journal->end(),
-                            [](const std::string& line) { return line.find("Rotate") != std::string::npos; }),
-              0)
-        << "no screen was on show while the interface turned";
+    Lines heard;
+    std::ranges::copy_if(*journal, std::back_inserter(heard), [](const std::string& line) {
+        return line.find("Rotate") != std::string::npos || line.find("willAppear") != std::string::npos;
+    });
+    EXPECT_EQ(heard, (Lines{"first willRotate", "first didRotate", "first willAppear", "wide willRotate",
+                            "wide didRotate", "wide willAppear", "first willAppear"}))
+        << "no screen was on show while the interface turned, so each hears of a turn as it appears: the "
+           "first was made while the interface lay sideways, the pushed one while it stood upright, and "
+           "the first comes back as upright as it last heard";
 
     first->mask = OrientationMaskAllButUpsideDown;
     first->autorotates = false;
@@ -241,6 +247,91 @@ TEST(Controllers, TheInterfaceTurnsOnlyAsTheScreensOnShowAndTheirContainersAllow
     EXPECT_TRUE(h.driver->rotate("landscape"));
     EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::LandscapeRight);
     EXPECT_EQ(*journal, (Lines{"first willRotate", "first didRotate"}));
+}
+
+namespace {
+
+// Places its views for an orientation, as a screen with frames per orientation does: when its view
+// loads, and in willRotate.
+class LaysOutByOrientation : public RecordingController {
+  public:
+    using RecordingController::RecordingController;
+    void viewDidLoad() override {
+        RecordingController::viewDidLoad();
+        laidOutFor = interfaceOrientation();
+    }
+    void willRotateToInterfaceOrientation(InterfaceOrientation to, double duration) override {
+        RecordingController::willRotateToInterfaceOrientation(to, duration);
+        laidOutFor = to;
+    }
+    InterfaceOrientation laidOutFor = InterfaceOrientation::PortraitUpsideDown;
+};
+
+} // namespace
+
+// Whatever keeps a screen from sight while the interface turns (a full-screen cover that turns it
+// or that the device turns under, a screen pushed over it, a pop-over that stays up), the screen
+// shows laid out for the orientation the interface has once it is back in sight.
+TEST(Controllers, AScreenOutOfSightWhileTheInterfaceTurnsComesBackLaidOutForIt) {
+    struct Case {
+        const char* what;
+        unsigned coverMask;
+    };
+    for (const auto& c :
+         {Case{"a portrait-only cover turns the interface", OrientationMaskPortrait},
+          Case{"the device turns under a cover that allows it", OrientationMaskAllButUpsideDown}}) {
+        auto journal = uitest::makeJournal();
+        auto screen = std::make_shared<LaysOutByOrientation>("screen", journal);
+        screen->mask = OrientationMaskAllButUpsideDown;
+        Harness h(screen);
+        ASSERT_TRUE(h.driver->rotate("landscape"));
+        ASSERT_EQ(screen->laidOutFor, InterfaceOrientation::LandscapeRight);
+        // On the iPhone a form sheet covers the screen, as a first-time guide does.
+        auto cover = h.make("cover");
+        cover->mask = c.coverMask;
+        cover->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+        screen->presentViewController(cover, false);
+        h.driver->runUntilIdle();
+        ASSERT_TRUE(h.driver->rotate("portrait"));
+        cover->dismissViewController(false);
+        h.driver->runUntilIdle();
+        EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait) << c.what;
+        EXPECT_EQ(screen->laidOutFor, InterfaceOrientation::Portrait) << c.what;
+        EXPECT_EQ(screen->view()->frame().size, (Size{320, 568})) << c.what;
+    }
+    {
+        auto journal = uitest::makeJournal();
+        auto screen = std::make_shared<LaysOutByOrientation>("screen", journal);
+        screen->mask = OrientationMaskAllButUpsideDown;
+        auto nav = std::make_shared<NavigationController>(screen);
+        Harness h(nav);
+        ASSERT_TRUE(h.driver->rotate("landscape"));
+        auto over = std::make_shared<RecordingController>("over", journal);
+        over->mask = OrientationMaskAllButUpsideDown;
+        nav->pushViewController(over, false);
+        h.driver->runUntilIdle();
+        ASSERT_TRUE(h.driver->rotate("portrait"));
+        nav->popViewController(false);
+        h.driver->runUntilIdle();
+        EXPECT_EQ(screen->laidOutFor, InterfaceOrientation::Portrait) << "a screen lower in its stack";
+    }
+    {
+        testing::DriverOptions options;
+        options.device = DeviceKind::IPad;
+        options.orientation = InterfaceOrientation::LandscapeRight;
+        auto journal = uitest::makeJournal();
+        auto root = std::make_shared<RecordingController>("root", journal);
+        root->mask = OrientationMaskAll;
+        Harness h(root, options);
+        auto content = std::make_shared<LaysOutByOrientation>("content", journal);
+        content->mask = OrientationMaskAll;
+        auto popover = std::make_shared<PopoverController>(content);
+        popover->presentFromRect({100, 100, 40, 40}, *root->view(), false);
+        h.driver->runUntilIdle();
+        ASSERT_TRUE(h.driver->rotate("portrait"));
+        EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait);
+        EXPECT_EQ(content->laidOutFor, InterfaceOrientation::Portrait) << "a pop-over's content on show";
+    }
 }
 
 TEST(Controllers, IPadSplitViewAndFormSheetSizes) {
