@@ -406,16 +406,9 @@ void AppDelegate::displayLaunchWindows() {
 
 void AppDelegate::displayDailyForecastPopUp(const UserDefaults::DailyForecastRecord& record) {
     UserDefaults::saveLastDailyForecastDisplayDate(foundation::Date::now());
-    const auto shownWindow = window.lock();
-    if (!shownWindow) {
-        return;
-    }
-    const auto top = topViewController(shownWindow->rootViewController());
-    auto popUp = DailyForecastViewController::initWithForecast(record);
-    shownWindow->makeKeyAndVisible();
-    shownWindow->dismissPopovers();
-    if (top) {
-        top->presentViewController(popUp, false);
+    if (const auto shownWindow = window.lock()) {
+        shownWindow->makeKeyAndVisible();
+        presentPopUp(DailyForecastViewController::initWithForecast(record), [] { return true; });
     }
 }
 
@@ -468,15 +461,24 @@ void AppDelegate::displayReadingFromURL(const std::shared_ptr<TarotReading>& rea
     const auto navigation = popUpReadingNavControl;
     if (ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad) {
         navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
-        presentReadingPopUp(navigation);
+        presentPopUp(navigation, readingWanted(navigation));
         return;
     }
     navigation->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
     foundation::DispatchQueue::main([weak = weak_from_this(), navigation] {
         if (const auto self = weak.lock()) {
-            self->presentReadingPopUp(navigation);
+            self->presentPopUp(navigation, self->readingWanted(navigation));
         }
     });
+}
+
+// A reading's pop-up is wanted until another reading's takes its place.
+std::function<bool()>
+AppDelegate::readingWanted(const std::shared_ptr<ui::NavigationController>& navigation) {
+    return [weak = weak_from_this(), navigation] {
+        const auto self = weak.lock();
+        return self && navigation == self->popUpReadingNavControl;
+    };
 }
 
 // At a cold start by a reading's URL or push the pop-up may come while the iPhone boot screen is
@@ -485,28 +487,29 @@ void AppDelegate::displayReadingFromURL(const std::shared_ptr<TarotReading>& rea
 // whole screen leaves the boot screen under it, so it would not try again once the pop-up closed).
 // A first-time guide in front belongs to the screen under it: it closes first, so that it stays
 // neither behind the pop-up's sheet on iPad nor beside the pop-up's own guide.
-void AppDelegate::presentReadingPopUp(const std::shared_ptr<ui::NavigationController>& navigation,
-                                      int turnsLeft) {
+void AppDelegate::presentPopUp(const std::shared_ptr<ui::ViewController>& popUp,
+                               const std::function<bool()>& wanted, int turnsLeft) {
     const auto shownWindow = window.lock();
-    if (!shownWindow || navigation != popUpReadingNavControl) {
+    if (!shownWindow || !wanted()) {
         return;
     }
-    const auto top = topViewController(shownWindow->rootViewController());
-    if (std::dynamic_pointer_cast<HelpPopUpViewController>(top) && !shownWindow->isTransitioning()) {
-        top->dismissOwnPresentation(false);
+    const auto front = topViewController(shownWindow->rootViewController());
+    if (std::dynamic_pointer_cast<HelpPopUpViewController>(front) && !shownWindow->isTransitioning()) {
+        front->dismissOwnPresentation(false);
     }
+    const auto top = topViewController(shownWindow->rootViewController());
     const bool bootLeaving = isPhone() && std::dynamic_pointer_cast<iPhoneBootViewController>(top);
     if ((shownWindow->isTransitioning() || bootLeaving) && turnsLeft > 0) {
-        foundation::RunLoop::main().post([weak = weak_from_this(), navigation, turnsLeft] {
+        foundation::RunLoop::main().post([weak = weak_from_this(), popUp, wanted, turnsLeft] {
             if (const auto self = weak.lock()) {
-                self->presentReadingPopUp(navigation, turnsLeft - 1);
+                self->presentPopUp(popUp, wanted, turnsLeft - 1);
             }
         });
         return;
     }
     shownWindow->dismissPopovers();
     if (top) {
-        top->presentViewController(navigation, false);
+        top->presentViewController(popUp, false);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/Window.h"
 #include "readings/TarotReadingObserver.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,9 +72,11 @@ class AppDelegate final : public ui::ApplicationDelegate,
     void processApplicationURL();
     void readingHasUpdate(const std::shared_ptr<TarotReading>& reading) override;
     void displayReadingFromURL(const std::shared_ptr<TarotReading>& reading);
-    // Waits at most `turnsLeft` turns of the main loop for the front screen to be free.
-    void presentReadingPopUp(const std::shared_ptr<ui::NavigationController>& navigation,
-                             int turnsLeft = 100);
+    std::function<bool()> readingWanted(const std::shared_ptr<ui::NavigationController>& navigation);
+    // Shows a pop-up (the daily forecast, a reading) over the front screen while `wanted` says so,
+    // waiting at most `turnsLeft` turns of the main loop for the front screen to be free.
+    void presentPopUp(const std::shared_ptr<ui::ViewController>& popUp, const std::function<bool()>& wanted,
+                      int turnsLeft = 100);
     // Tells the service where to send this device's pushes.
     void registerDeviceWithServer(const std::string& deviceToken);
     static void popUpAlertMessage(const std::string& title, const std::string& message);

@@ -1,5 +1,6 @@
 #include "AppDelegateTest.h"
 #include "TemporaryContainer.h"
+#include "app/HelpPopUpViewController.h"
 #include "app/LocalNotifications.h"
 #include "app/PreferenceKeys.h"
 #include "app/UserDefaults.h"
@@ -214,6 +215,23 @@ TEST_F(AppDelegateTest, BackgroundDismissesTheReadingPopUp) {
     backgroundAndReturn();
     EXPECT_FALSE(delegate->readingPopUp);
     EXPECT_TRUE(homeShows());
+}
+
+// The day's pop-up coming back to the app while a first-time guide is up (on iPad both are sheets)
+// closes the guide first: the pop-up is the one sheet on show, not a guide left behind it.
+TEST_F(AppDelegateTest, TheDailyPopUpClosesTheGuideInFront) {
+    startAndLaunch(ui::DeviceKind::IPad);
+    declineHouseAds();
+    HelpPopUpViewController::presentPageHelper("Tarot", true, *frontScreen());
+    driver->runUntilIdle();
+    ASSERT_TRUE(frontAs<HelpPopUpViewController>());
+    UserDefaults::saveDailyForecastForDate(startDate(), forecastRecord("Listen inward."));
+
+    backgroundAndReturn();
+    ASSERT_TRUE(dailyPopUpShows());
+    for (const auto& shown : driver->window().shownControllers()) {
+        EXPECT_FALSE(std::dynamic_pointer_cast<HelpPopUpViewController>(shown)) << "a guide left up";
+    }
 }
 
 } // namespace
