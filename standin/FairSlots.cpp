@@ -1,6 +1,7 @@
 #include "standin/FairSlots.h"
 
 #include <algorithm>
+#include <ranges>
 
 namespace {
 
@@ -13,27 +14,22 @@ constexpr auto before = [](const auto* a, const auto* b) {
 
 std::optional<FairSlots::Slot> FairSlots::acquire(long rank) {
     std::unique_lock held(lock);
-    if (free > 0 && waiters.empty()) {
-        --free;
-        return std::optional<Slot>(std::in_place, *this);
-    }
     Waiter me{rank, arrivals++};
-    if (waiters.size() >= room) {
-        // The last in line: ranked latest, and of those the latest to come.
+    waiters.push_back(&me);
+    admit();
+    if (!me.admitted && waiters.size() > room) {
+        // The last in line, ranked latest and of those the latest to come: this waiter itself
+        // unless it ranks before another.
         const auto last = std::max_element(waiters.begin(), waiters.end(), before);
-        if (last == waiters.end() || (*last)->rank <= rank) {
-            return std::nullopt;
-        }
         (*last)->refused = true;
         waiters.erase(last);
         changed.notify_all();
     }
-    waiters.push_back(&me);
     changed.wait(held, [&] { return me.admitted || me.refused; });
     if (me.refused) {
         return std::nullopt;
     }
-    return std::optional<Slot>(std::in_place, *this);
+    return std::optional<Slot>(std::in_place, *this, rank > 0);
 }
 
 std::size_t FairSlots::waiting() {
@@ -41,15 +37,32 @@ std::size_t FairSlots::waiting() {
     return waiters.size();
 }
 
-// The slot passes straight to the first in line, so no newcomer can take it in between.
-void FairSlots::release() {
-    std::lock_guard held(lock);
-    if (waiters.empty()) {
-        ++free;
-        return;
+// Under `lock`.
+bool FairSlots::mayTake(const Waiter& waiter) const {
+    return waiter.rank <= 0 || heldRankedDown < forRankedDown;
+}
+
+// Free slots pass straight to the first in line that may take one, so no newcomer can take one in
+// between. Under `lock`.
+void FairSlots::admit() {
+    while (free > 0) {
+        auto eligible =
+            waiters | std::views::filter([this](const Waiter* waiter) { return mayTake(*waiter); });
+        const auto first = std::ranges::min_element(eligible, before);
+        if (first == eligible.end()) {
+            return;
+        }
+        --free;
+        heldRankedDown += (*first)->rank > 0 ? 1 : 0;
+        (*first)->admitted = true;
+        waiters.erase(first.base());
+        changed.notify_all();
     }
-    const auto first = std::min_element(waiters.begin(), waiters.end(), before);
-    (*first)->admitted = true;
-    waiters.erase(first);
-    changed.notify_all();
+}
+
+void FairSlots::release(bool rankedDown) {
+    std::lock_guard held(lock);
+    ++free;
+    heldRankedDown -= rankedDown ? 1 : 0;
+    admit();
 }

@@ -11,27 +11,35 @@
 // frees goes to the waiter ranked first (the lowest rank, then the earliest), and when the waiting
 // room is full, a newcomer ranked before the last waiter takes that one's place, which is refused.
 // Ranked by what an address did lately (its failures, its registrations), a flood from other
-// addresses can neither keep a client with a clean record waiting nor push it out. Any thread.
+// addresses can neither keep a client with a clean record (rank 0) waiting in line nor push it out;
+// and with slots kept for such clients, it cannot keep one waiting for the flood's own work to end
+// either. Any thread.
 class FairSlots final {
   public:
     // A slot held until destroyed.
     class Slot {
       public:
-        explicit Slot(FairSlots& owner) : owner(&owner) {}
-        Slot(Slot&& other) noexcept : owner(other.owner) { other.owner = nullptr; }
+        Slot(FairSlots& owner, bool rankedDown) : owner(&owner), rankedDown(rankedDown) {}
+        Slot(Slot&& other) noexcept : owner(other.owner), rankedDown(other.rankedDown) {
+            other.owner = nullptr;
+        }
         Slot& operator=(Slot&&) = delete;
         Slot(const Slot&) = delete;
         ~Slot() {
             if (owner) {
-                owner->release();
+                owner->release(rankedDown);
             }
         }
 
       private:
         FairSlots* owner;
+        bool rankedDown;
     };
 
-    FairSlots(int slots, std::size_t waitingRoom) : free(slots), room(waitingRoom) {}
+    // `kept` of the `slots` go only to waiters with a clean record: those ranked later hold the
+    // others at most, however many of them wait.
+    FairSlots(int slots, std::size_t waitingRoom, int kept = 0)
+        : free(slots), forRankedDown(slots - kept), room(waitingRoom) {}
     FairSlots(const FairSlots&) = delete;
     FairSlots& operator=(const FairSlots&) = delete;
 
@@ -49,11 +57,16 @@ class FairSlots final {
         bool refused = false;
     };
 
-    void release();
+    bool mayTake(const Waiter& waiter) const;
+    void admit();
+    void release(bool rankedDown);
 
     std::mutex lock;
     std::condition_variable changed;
     int free;
+    // Slots that waiters ranked after a clean record may hold at once, and how many they hold.
+    const int forRankedDown;
+    int heldRankedDown = 0;
     const std::size_t room;
     std::uint64_t arrivals = 0;
     std::list<Waiter*> waiters;

@@ -22,8 +22,9 @@ std::string accountKey(const std::string& login, long long accountID) {
 
 } // namespace
 
-PasswordCheck::PasswordCheck(int registrationsPerAddress, Hashing hashing)
-    : registrationsPerAddress(registrationsPerAddress), hashing(std::move(hashing)) {
+PasswordCheck::PasswordCheck(int registrationsPerAddress, Hashing hashing, Verifying verifying)
+    : registrationsPerAddress(registrationsPerAddress), hashing(std::move(hashing)),
+      verifying(std::move(verifying)) {
     if (sodium_init() < 0) {
         throw std::runtime_error("libsodium could not start");
     }
@@ -36,6 +37,9 @@ PasswordCheck::Outcome PasswordCheck::check(const std::string& login, const std:
     const Digest given = digest(accountID, hash, password);
     const std::string account = accountKey(login, accountID);
     const std::string from = "address " + address;
+    // A check refused for want of a slot ranks the address's next as a failure would: a flood keeps
+    // trying, and would otherwise keep the clean record its refused attempts never lose.
+    const std::string refused = "refused " + address;
     long rank = 0;
     {
         std::lock_guard guard(lock);
@@ -45,15 +49,18 @@ PasswordCheck::Outcome PasswordCheck::check(const std::string& login, const std:
         if (throttled(account, failuresPerAccount) || throttled(from, failuresPerAddress)) {
             return Outcome::Throttled;
         }
-        rank = recentCount(from, failureWindow);
+        rank = recentCount(from, failureWindow) + recentCount(refused, failureWindow);
     }
     bool right = false;
     if (!hash.empty()) {
         const auto slot = slots.acquire(rank);
         if (!slot) {
+            std::lock_guard guard(lock);
+            forget();
+            recordFailure(refused);
             return Outcome::Busy;
         }
-        right = PasswordHash::verify(hash, password);
+        right = verifying(hash, password);
     }
     std::lock_guard guard(lock);
     forget();

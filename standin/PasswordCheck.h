@@ -12,8 +12,9 @@
 #include <string>
 
 // Checks the passwords of the stand-in's accounts away from the service's lock: a few slow
-// Argon2id checks at a time, each slot going first to the address that failed or registered least
-// lately, so that floods from other addresses keep no one with a clean record waiting; a short-lived record
+// Argon2id checks at a time, each slot going first to the address that failed, was refused or
+// registered least lately, and one kept for addresses with a clean record, so that floods from
+// other addresses keep no one with a clean record waiting; a short-lived record
 // of the passwords verified lately, kept only as a keyed hash, so that the credentials the app sends with
 // every request do not each cost a full check; and a pause for an account or an address after repeated
 // failures. Any thread.
@@ -29,6 +30,10 @@ class PasswordCheck final {
     // takes 64 MB for its moment, so these bound the service's memory as much as its processors.
     static constexpr int signInSlots = 2;
     static constexpr int newPasswordSlots = 1;
+    // Sign-in slots that only addresses with a clean record (no failure nor refusal within
+    // `failureWindow`) take: wrong passwords from any number of addresses hash in the others, so
+    // that a clean sign-in never waits for one of theirs to end.
+    static constexpr int signInSlotsKeptClean = 1;
     // Checks and new passwords that wait for a slot at once; one more is refused at once instead of
     // holding one of the server's threads, unless it comes from an address ranked before the last
     // in line, which is refused instead.
@@ -41,8 +46,10 @@ class PasswordCheck final {
     static constexpr int defaultRegistrationsPerAddress = 10;
     static constexpr std::chrono::seconds registrationWindow{600};
 
-    // How a new password is hashed: PasswordHash::hash, or in tests one that waits to be let go.
+    // How a new password is hashed and a given one verified: PasswordHash's, or in tests ones that
+    // wait to be let go.
     using Hashing = std::function<std::string(const std::string& password, PasswordHash::Cost cost)>;
+    using Verifying = std::function<bool(const std::string& hash, const std::string& password)>;
 
     // A new password's hash, made within the same bound as the checks; empty when it failed, when
     // the address registered its share (`throttled`) or when others are before it (`busy`).
@@ -53,7 +60,8 @@ class PasswordCheck final {
     };
 
     explicit PasswordCheck(int registrationsPerAddress = defaultRegistrationsPerAddress,
-                           Hashing hashing = &PasswordHash::hash);
+                           Hashing hashing = &PasswordHash::hash,
+                           Verifying verifying = &PasswordHash::verify);
 
     // `login` as the request gave it, `accountID` 0 and `hash` empty when no account has it.
     Outcome check(const std::string& login, const std::string& address, long long accountID,
@@ -76,14 +84,16 @@ class PasswordCheck final {
 
     const int registrationsPerAddress;
     const Hashing hashing;
+    const Verifying verifying;
     Digest key{};
     std::mutex lock;
-    // Failures by account and address, and registrations and their attempts by address
-    // ("registered <address>", "tried <address>").
+    // Failures by account and address, sign-ins refused for want of a slot by address ("refused
+    // <address>"), and registrations and their attempts by address ("registered <address>",
+    // "tried <address>").
     std::map<std::string, std::deque<Clock::time_point>> failures;
     std::map<long long, std::pair<Digest, Clock::time_point>> verified;
     // Sign-ins and new passwords hash in slots of their own, so that a flood of registrations from
     // any number of addresses never keeps a sign-in waiting for a slot.
-    FairSlots slots{signInSlots, signInsWaiting};
+    FairSlots slots{signInSlots, signInsWaiting, signInSlotsKeptClean};
     FairSlots registrationSlots{newPasswordSlots, newPasswordsWaiting};
 };

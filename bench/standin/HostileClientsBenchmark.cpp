@@ -25,6 +25,7 @@
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
@@ -74,13 +75,18 @@ httplib::Params form(const std::string& view, const std::string& task) {
     return {{"format", "raw"}, {"option", "com_mobileapp"}, {"view", view}, {"task", task}};
 }
 
-// One request of the app on a connection of its own; its time in milliseconds, none when it failed.
-std::optional<double> timedRequest(int port, const httplib::Params& fields) {
+// What the answer to a sign-in holds when the client was signed in: one refused ("Too Many
+// Attempts") comes as fast as the service can say no, and is no sign-in.
+constexpr std::string_view signedIn = R"("status":"ok")";
+
+// One request of the app on a connection of its own; its time in milliseconds, none when it failed
+// or its answer does not hold `expected`.
+std::optional<double> timedRequest(int port, const httplib::Params& fields, std::string_view expected = {}) {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(120);
     const auto start = Clock::now();
     const auto answer = client.Post("/index.php", fields);
-    if (!answer || answer->status != 200) {
+    if (!answer || answer->status != 200 || answer->body.find(expected) == std::string::npos) {
         return std::nullopt;
     }
     return millisecondsSince(start);
@@ -262,7 +268,7 @@ void BM_FirstSignInDuringRegistrationFloodFrom64Addresses(benchmark::State& stat
             fields.emplace("email",
                            "first" + std::to_string(round) + "-" + std::to_string(i) + "@bench.test");
             fields.emplace("password", "bench-password");
-            const auto took = timedRequest(standIn.port, fields);
+            const auto took = timedRequest(standIn.port, fields, signedIn);
             failed = !took;
             slowest = std::max(slowest, took.value_or(0));
         }
@@ -605,7 +611,7 @@ void BM_FirstSignInBesideWrongPasswordsSpread(benchmark::State& state) {
             auto fields = form("private", "credits");
             fields.emplace("email", first + std::to_string(i) + "@bench.test");
             fields.emplace("password", "bench-password");
-            const auto took = timedRequest(standIn.port, fields);
+            const auto took = timedRequest(standIn.port, fields, signedIn);
             failed = !took;
             slowest = std::max(slowest, took.value_or(0));
         }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
@@ -54,6 +55,32 @@ TEST(FairSlotsTest, AWaiterWithACleanRecordGoesBeforeAFlood) {
     }
     ASSERT_EQ(servedRanks.size(), 3u);
     EXPECT_EQ(servedRanks.front(), 0) << "the clean waiter is served first";
+}
+
+// Two slots, one kept for a clean record. Waiters ranked down hold the other at most: the next of
+// them waits although a slot is free, which a clean waiter then takes at once; and clean waiters
+// may hold both.
+TEST(FairSlotsTest, ASlotKeptForACleanRecordIsFreeBesideAFlood) {
+    FairSlots slots(2, 3, 1);
+    auto flood = slots.acquire(5);
+    ASSERT_TRUE(flood);
+    auto next = std::async(std::launch::async, [&] { return slots.acquire(5); });
+    // Either it waits or it took the kept slot; nothing else can happen, so the test ends either way.
+    awaitUntil([&] {
+        return slots.waiting() == 1 || next.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    ASSERT_EQ(slots.waiting(), 1u) << "a waiter ranked down took the slot kept for a clean record";
+
+    auto clean = slots.acquire(0);
+    EXPECT_TRUE(clean);
+    flood.reset();
+    EXPECT_TRUE(next.get()) << "the waiter ranked down takes the slot its kind gave back";
+    EXPECT_EQ(slots.waiting(), 0u);
+
+    clean.reset();
+    auto first = slots.acquire(0);
+    auto second = slots.acquire(0);
+    EXPECT_TRUE(first && second) << "clean waiters take every slot";
 }
 
 // With no one waiting, a free slot is taken at once, and all are given back.
