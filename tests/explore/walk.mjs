@@ -185,11 +185,14 @@ export class Walk {
       const screen = await app.page.settle();
       if (isHome(screen) || isLocked(screen)) return;
       const back = wayBack(screen);
-      // Only a card grid with no way back beside it must be picked through.
+      // Only a card grid with no way back beside it must be picked through. A carousel names its
+      // cards by place, and a drawn card leaves its place to the next: a tap that drew a card (that
+      // changed the screen) lets every name be tried again; one that did nothing is not repeated.
       const card = !back && cardGrid(screen).find((node) => !picked.has(node.name));
       if (card) {
         picked.add(card.name);
         await this.send(app, { type: 'tap', id: card.id });
+        if (fingerprint(await app.page.settle()) !== fingerprint(screen)) picked.clear();
         continue;
       }
       if (!back) {

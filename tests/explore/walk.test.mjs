@@ -1,8 +1,8 @@
 // The walk's own steps on a small stand-in app whose screens are trees as the device page sends
 // them: a recorded answer finds its alert or fails, a shrink's candidate closes a guide that came
 // back as a step of its own, a wait the last step left must end within the overlay's limit, a
-// report the sanitizers wrote as the programs stopped is a finding, and a walk touches only what a
-// person could reach. No app runs.
+// report the sanitizers wrote as the programs stopped is a finding, a walk touches only what a
+// person could reach, and the way home picks a carousel's cards through however they are numbered. No app runs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { controlActions, random } from './actions.mjs';
@@ -90,4 +90,28 @@ test('a walk acts on the prompt in front, not on the screen under it', () => {
     const acted = controlActions(random(1), screen, new Map(), 'client', false).map(([action]) => action.target?.name);
     assert.deepEqual([...new Set(acted)].sort(), names.sort(), about);
   }
+});
+
+test("the way home picks a carousel's cards through, though each draw gives the drawn card's place to the next", async () => {
+  // Seven cards to draw from a carousel that shows three places; a tapped place draws its card and
+  // the cards after it move up, so the same three names stand for new cards after every draw.
+  const world = standInWorld();
+  let drawn = 0;
+  const barless = (version, name, children) => ({ version, device: 'iphone5', orientation: 'portrait',
+    root: { type: 'window', frame: [0, 0, 320, 568], screens: [name], children } });
+  const picker = () => barless(10 + drawn, 'ShuffledDeckViewController', [
+    ...Array.from({ length: drawn }, (_, k) => ({ id: 100 + k, type: 'imageView', name: `drawnCard${k}`, frame: [k * 45, 0, 45, 70] })),
+    ...[0, 1, 2].map((k) => ({ id: 20 + k, type: 'imageView', name: `carouselCard${k}`, frame: [k * 100, 200, 100, 160] }))]);
+  const home = barless(99, 'HomeViewController', [{ id: 30, type: 'button', name: 'settingsButton', frame: [0, 20, 44, 44] },
+    { id: 31, type: 'button', name: 'tarotButton', frame: [100, 200, 120, 44] }]);
+  const shown = () => (drawn >= 7 ? home : picker());
+  world.client.page.screen = async () => shown();
+  world.client.page.settle = world.client.page.screen;
+  world.client.page.event = async ({ type, id }) => {
+    if (type === 'tap' && id >= 20 && id <= 22) drawn += 1;
+    return { ok: true };
+  };
+  const walk = new Walk(world);
+  await walk.walkHome(world.client);
+  assert.equal(drawn, 7, 'every card drawn, and home reached');
 });
