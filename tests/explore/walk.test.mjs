@@ -5,7 +5,7 @@
 // person could reach. No app runs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { controlActions, random } from './actions.mjs';
+import { controlActions, fits, goals, Journey, random } from './actions.mjs';
 import { closingReports, Finding, Walk } from './walk.mjs';
 
 const bar = (title) => ({ id: 1, type: 'navigationBar', frame: [0, 20, 320, 44], title,
@@ -89,5 +89,25 @@ test('a walk acts on the prompt in front, not on the screen under it', () => {
     ['the prompt over it', { ...lock, root: { ...lock.root, children: [...lock.root.children, prompt] } }, ['promptPasscodeField', 'cancelButton']]]) {
     const acted = controlActions(random(1), screen, new Map(), 'client', false).map(([action]) => action.target?.name);
     assert.deepEqual([...new Set(acted)].sort(), names.sort(), about);
+  }
+});
+
+test('a journey passes by the roads that lead nowhere in its world, and sets out first on those its reading was ordered for', () => {
+  const toReply = goals.find((road) => road.needs?.readings?.includes('question'));
+  const toGuideEditor = goals.find((road) => road.needs?.devices);
+  const cases = [
+    ['an iPad with a question waiting', { device: 'ipad', reading: 'question' }, { first: toReply, passed: [toGuideEditor] }],
+    ['an iPhone with no reading', { device: 'iphone4' }, { first: goals[3], passed: [toReply] }],
+    ['an iPhone whose reading was rejected', { device: 'iphone5', reading: 'reject' }, { first: goals[3], passed: [toReply] }],
+  ];
+  for (const [about, setup, { first, passed }] of cases) {
+    const journey = new Journey(goals, 3, { fits: (road) => fits(road, setup), wander: 1, patience: 1 });
+    const taken = [journey.road.goal];
+    while (taken.length < goals.length + 1) {
+      if (journey.stepped()) taken.push(journey.road.goal);
+    }
+    assert.equal(taken[0], first, about);
+    for (const road of passed) assert.ok(!taken.includes(road), `${about}: a road that leads nowhere here`);
+    assert.ok(taken.includes(goals[2]), `${about}: the walk comes round to the roads before its first`);
   }
 });
