@@ -248,8 +248,9 @@ const nodesNamed = (screen, name) => visibleNodes(screen).some(({ node }) => nod
 // home screen: a pattern is a control to tap (by its text or name), `{ field, text }` a field to type
 // into and leave with Return, `{ date, value }` a date picker to set, `{ select, row }` a row of a
 // picker to choose, `{ tap }` a view by its name that answers a tap though it is no control,
-// `{ draw: true }` the cards to pick until the spread is laid out, `{ home: true }` the walk back to
-// the home screen. A walk sets out on one road after another; from each road's end it wanders a
+// `{ draw: true }` the cards to pick until the spread is laid out, `{ edited }` a row that shows only
+// while its list is edited once the list holds something (Edit first, where it does not show),
+// `{ home: true }` the walk back to the home screen. A walk sets out on one road after another; from each road's end it wanders a
 // while. Each group of roads names the screens it is there for.
 //
 // A road that leads where it should only in some worlds says which (`needs`): the states the
@@ -264,7 +265,10 @@ const tarot = /^Tarot$|tarotButton/;
 const settings = /^Settings$|settingsButton/;
 const numerology = /^Numerology$|numerologyButton/;
 const forecast = /^Forecast$|forecastButton/;
-const newDeck = [tarot, /^Manage$/, /^Create & Edit Decks$/, /New Deck/, { field: /^deckNameBox$/, text: 'Moon Garden' }];
+// A deck's name must be unique: the road that comes back to its deck by name makes one of its own,
+// which no other road has made before it.
+const deckNamed = (name) => [tarot, /^Manage$/, /^Create & Edit Decks$/, { edited: /New Deck/ }, { field: /^deckNameBox$/, text: name }];
+const newDeck = deckNamed('Moon Garden');
 const question = { field: /^questionText$|question/i, text: 'Will I find love this year?' };
 const drawnSpread = [tarot, /^Browse$/, /^Yes or No$/, question, /^Continue$/, { draw: true }];
 const readingsList = [tarot, /^My Readings$/, /Isolde Marrow|Sample Reading/];
@@ -290,7 +294,7 @@ export const goals = [
   [...newDeck, /^Major Arcana$/, /^The Fool$/],
   // The card guide editor: a user deck's card viewer opens it on iPhone; the iPad's edits in place.
   needing({ devices: ['iphone4', 'iphone5'] },
-    [...newDeck, /^Populate$/, /^OK$/, { home: true }, tarot, /^Manage$/, /^Moon Garden$/, /^Major Arcana$/, /^The Fool$/, /^Edit$/]),
+    [...deckNamed('Sun Orchard'), /^Populate$/, /^OK$/, { home: true }, tarot, /^Manage$/, /^Sun Orchard$/, /^Major Arcana$/, /^The Fool$/, /^Edit$/]),
   [...newDeck, /^Card Backs$/, /^New Card Back$/],
   [...newDeck, /^Table Cloths$/, /^New (Table )?Cloth$/, /^Color Picker$/],
   [...newDeck, /^Deck Cover$/],
@@ -402,6 +406,12 @@ export function onRoad(screen, road, role) {
     road.picked = null;
     road.reached += 1;
     return onRoad(screen, road, role);
+  }
+  if (next.edited) {
+    const row = nodes.find((seen) => seen.node.type === 'cell' && next.edited.test(label(seen.node)) && reachable(nodes, seen));
+    if (row) return [{ do: 'tap', on: role, target: target(nodes, row.node) }, true];
+    const edit = nodes.find((seen) => seen.node.type === 'button' && label(seen.node) === 'Edit' && reachable(nodes, seen));
+    return [edit && { do: 'tap', on: role, target: target(nodes, edit.node) }, false];
   }
   if (next.tap) {
     const view = nodes.find((seen) => next.tap.test(seen.node.name || '') && reachable(nodes, seen));
