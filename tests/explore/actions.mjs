@@ -248,14 +248,27 @@ const nodesNamed = (screen, name) => visibleNodes(screen).some(({ node }) => nod
 // home screen: a pattern is a control to tap (by its text or name), `{ field, text }` a field to type
 // into and leave with Return, `{ date, value }` a date picker to set, `{ select, row }` a row of a
 // picker to choose, `{ tap }` a view by its name that answers a tap though it is no control,
-// `{ draw: true }` the cards to pick until the spread is laid out, `{ home: true }` the walk back to
-// the home screen. A walk sets out on one road after another; from each road's end it wanders a
+// `{ draw: true }` the cards to pick until the spread is laid out, `{ edited }` a row that shows only
+// while its list is edited once the list holds something (Edit first, where it does not show),
+// `{ home: true }` the walk back to the home screen. A walk sets out on one road after another; from each road's end it wanders a
 // while. Each group of roads names the screens it is there for.
+//
+// A road that leads where it should only in some worlds says which (`needs`): the states the
+// client's reading may be in, which the world then orders it in, or the devices that show its screen.
+const needing = (needs, road) => Object.assign(road, { needs });
+
+// Whether `road` leads where it should in the world `setup` describes.
+export const fits = (road, setup) => (!road.needs?.readings || road.needs.readings.includes(setup.reading))
+  && (!road.needs?.devices || road.needs.devices.includes(setup.device));
+
 const tarot = /^Tarot$|tarotButton/;
 const settings = /^Settings$|settingsButton/;
 const numerology = /^Numerology$|numerologyButton/;
 const forecast = /^Forecast$|forecastButton/;
-const newDeck = [tarot, /^Manage$/, /^Create & Edit Decks$/, /New Deck/, { field: /^deckNameBox$/, text: 'Moon Garden' }];
+// A deck's name must be unique: the road that comes back to its deck by name makes one of its own,
+// which no other road has made before it.
+const deckNamed = (name) => [tarot, /^Manage$/, /^Create & Edit Decks$/, { edited: /New Deck/ }, { field: /^deckNameBox$/, text: name }];
+const newDeck = deckNamed('Moon Garden');
 const question = { field: /^questionText$|question/i, text: 'Will I find love this year?' };
 const drawnSpread = [tarot, /^Browse$/, /^Yes or No$/, question, /^Continue$/, { draw: true }];
 const readingsList = [tarot, /^My Readings$/, /Isolde Marrow|Sample Reading/];
@@ -279,7 +292,9 @@ export const goals = [
   [settings, /userAccountCell/, /^Logout$/, /^Logout$/, /^Forgot Password$/],
   // The deck editor below a new deck: suite, card, card guide, backs, cloths, colour, cover.
   [...newDeck, /^Major Arcana$/, /^The Fool$/],
-  [...newDeck, /^Populate$/, /^OK$/, { home: true }, tarot, /^Manage$/, /^Moon Garden$/, /^Major Arcana$/, /^The Fool$/, /^Edit$/],
+  // The card guide editor: a user deck's card viewer opens it on iPhone; the iPad's edits in place.
+  needing({ devices: ['iphone4', 'iphone5'] },
+    [...deckNamed('Sun Orchard'), /^Populate$/, /^OK$/, { home: true }, tarot, /^Manage$/, /^Sun Orchard$/, /^Major Arcana$/, /^The Fool$/, /^Edit$/]),
   [...newDeck, /^Card Backs$/, /^New Card Back$/],
   [...newDeck, /^Table Cloths$/, /^New (Table )?Cloth$/, /^Color Picker$/],
   [...newDeck, /^Deck Cover$/],
@@ -318,11 +333,13 @@ export const goals = [
   [...reader, /Spreads/, /Celtic|Past|Yes|Spread/],
   [...reader, /Testimonials/],
   [...reader, /^Introduction$/, /Play|video/i],
-  // A reading's conversation: reply, photo, the reader's new spread, its web page and pictures.
+  // A reading's conversation: reply, photo, the reader's new spread, its web page and pictures. The
+  // Photo button shows once the reader has asked for one, and the picture sent then opens full size;
+  // Reply once the reader has asked a question or sent the interpretation.
   [...readingsList, /^Reply$|^Photo$|^Send Spread$|^Spread$/],
-  [tarot, /^My Readings$/, /Isolde Marrow/, /^Photo$/, /Choose|Photo|Library|Camera/],
-  [tarot, /^My Readings$/, /Isolde Marrow/, /^Photo$/, /^Photos$/, /palm/, /^Submit$/, /^readingPicture$/],
-  [tarot, /^My Readings$/, /Isolde Marrow/, /^Reply$/],
+  needing({ readings: ['askphoto'] }, [tarot, /^My Readings$/, /Isolde Marrow/, /^Photo$/, /Choose|Photo|Library|Camera/]),
+  needing({ readings: ['askphoto'] }, [tarot, /^My Readings$/, /Isolde Marrow/, /^Photo$/, /^Photos$/, /palm/, /^Submit$/, /^readingPicture$/]),
+  needing({ readings: ['question', 'submit'] }, [tarot, /^My Readings$/, /Isolde Marrow/, /^Reply$/]),
   [...readingsList, /bubbleSomeone|picture|attachment/i],
   // Numerology and forecasts: the numbers with their texts, the forecast's days, trends and timing.
   [...birth, /^Life Cycles$/, /Cycle|Pinnacle|Challenge/],
@@ -345,7 +362,7 @@ const clients = [tarot, /^My Clients$/, /\(New\)$/];
 export const readerGoals = [
   [...clients, /^card0$/],
   [...clients, /^Write$|^Edit$/],
-  [tarot, /^My Clients$/, /\(Feedback\)$/, /^Write$|^Edit$/],
+  needing({ readings: ['desk'] }, [tarot, /^My Clients$/, /\(Feedback\)$/, /^Write$|^Edit$/]),
   [...clients, /^Question$/],
   [...clients, /^Reject$/],
   [tarot, /^My Clients$/, /\(Feedback\)$|\(New\)$/, /^Previous$/, /Tarot consultation|Past, Present|Reading|Nora/],
@@ -390,6 +407,12 @@ export function onRoad(screen, road, role) {
     road.reached += 1;
     return onRoad(screen, road, role);
   }
+  if (next.edited) {
+    const row = nodes.find((seen) => seen.node.type === 'cell' && next.edited.test(label(seen.node)) && reachable(nodes, seen));
+    if (row) return [{ do: 'tap', on: role, target: target(nodes, row.node) }, true];
+    const edit = nodes.find((seen) => seen.node.type === 'button' && label(seen.node) === 'Edit' && reachable(nodes, seen));
+    return [edit && { do: 'tap', on: role, target: target(nodes, edit.node) }, false];
+  }
   if (next.tap) {
     const view = nodes.find((seen) => next.tap.test(seen.node.name || '') && reachable(nodes, seen));
     return [view && { do: 'tap', on: role, target: target(nodes, view.node) }, true];
@@ -419,12 +442,16 @@ export function onRoad(screen, road, role) {
 // The roads one app takes in a walk, one after another from `first` on through `roads`: once a road
 // is done the walk wanders `wander` steps from its end, and a road that has not gone on for
 // `patience` steps is given up; then the app walks home and sets out on the next. With no roads
-// (`first` < 0) the app only wanders.
+// (`first` < 0) the app only wanders. Roads that lead nowhere in this world (`fits` answers no) are
+// passed by, and those the world's reading was ordered for come before all others: few worlds have
+// such a reading, and it is there for them.
 export class Journey {
-  constructor(roads, first, { wander = 18, patience = 24 } = {}) {
-    Object.assign(this, { roads, wander, patience });
-    this.turn = first;
-    this.road = { goal: first >= 0 ? roads[first % roads.length] : [], reached: 0 };
+  constructor(roads, first, { wander = 18, patience = 24, fits = () => true } = {}) {
+    Object.assign(this, { wander, patience });
+    const onward = first < 0 ? [] : roads.map((_, index) => roads[(first + index) % roads.length]).filter(fits);
+    this.roads = [...onward.filter((road) => road.needs?.readings), ...onward];
+    this.turn = this.roads.length ? 0 : -1;
+    this.road = { goal: this.roads[0] ?? [], reached: 0 };
     this.since = 0;
     this.reachedBefore = 0;
   }

@@ -12,7 +12,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { openBrowser } from '../e2e/tests/support.mjs';
-import { chooseAction, describe, goals, Journey, markTried, random, readerGoals, shownScreens } from './actions.mjs';
+import { chooseAction, describe, fits, goals, Journey, markTried, random, readerGoals, shownScreens } from './actions.mjs';
 import { closingReports, Finding, Walk } from './walk.mjs';
 import { containerKinds, World } from './world.mjs';
 
@@ -53,15 +53,19 @@ const deviceKinds = ['iphone4', 'iphone5', 'ipad'];
 function setupFor(seed, device) {
   const turn = seed * deviceKinds.length + deviceKinds.indexOf(device) + 1;
   const rng = random(turn ^ 0x5eed);
-  const container = rng.chance(0.25) ? containerKinds[0] : rng.chance(0.66) ? containerKinds[1] : containerKinds[2];
+  const drawn = rng.chance(0.25) ? containerKinds[0] : rng.chance(0.66) ? containerKinds[1] : containerKinds[2];
   const goal = turn % 5 === 0 ? -1 : (turn * 11) % goals.length;
   // The turn's own remainder would give the reader the same device on every seed.
   const reader = (seed + deviceKinds.indexOf(device)) % deviceKinds.length === 0;
-  const mistypes = container === 'passcode' && rng.chance(0.5);
+  // A first road that needs the client's reading in some state has it ordered so, on an account
+  // that no mistyped passcode erases.
+  const needed = !reader && goal >= 0 ? goals[goal].needs?.readings : undefined;
+  const container = needed && drawn === 'fresh' ? 'signedIn' : drawn;
+  const mistypes = container === 'passcode' && !needed && rng.chance(0.5);
   // A reader joins where a reading waits for it (or two, one of them interpreted and answered by
-  // the client); a signed-in client has often ordered one before, which the reader may have answered
-  // with a question, a request or the interpretation.
-  const reading = reader ? rng.pick(['new', 'desk']) : container !== 'fresh' && rng.chance(0.6)
+  // the client); a signed-in client has mostly ordered one before, which the reader may have
+  // answered with a question, a request or the interpretation.
+  const reading = reader ? rng.pick(['new', 'desk']) : needed ? rng.pick(needed) : container !== 'fresh' && rng.chance(0.75)
     ? rng.pick(['new', 'question', 'askphoto', 'askspread', 'submit', 'reject']) : null;
   return { seed, device, container, reader, goal, ...(mistypes ? { mistypes } : {}), ...(reading ? { reading } : {}) };
 }
@@ -129,7 +133,9 @@ async function explore(setup, steps, deadline) {
   const walk = new Walk(world, options.verbose ? console.log : () => {}, ignore);
   const rng = random(setup.seed);
   const tried = new Map();
-  const journeys = { client: new Journey(goals, setup.goal), ...(world.readerApp ? { reader: new Journey(readerGoals, setup.seed % readerGoals.length) } : {}) };
+  const fitting = { fits: (road) => fits(road, setup) };
+  const journeys = { client: new Journey(goals, setup.goal, fitting),
+    ...(world.readerApp ? { reader: new Journey(readerGoals, setup.seed % readerGoals.length, fitting) } : {}) };
   const result = { walk, finding: null, screensSeen: 0 };
   try {
     let screens = await walk.screens();
@@ -322,6 +328,9 @@ function reachReport(reached) {
   if (names('reader').length) console.log(`  reader ${names('reader').sort().join(', ')}`);
   console.log(`never reached (${never.length}): ${never.join(', ') || 'none'}`);
   for (const [name, why] of Object.entries(unreachable)) console.log(`  not reached by taps: ${name}: ${why}`);
+  // A screen the list calls out of reach that a walk reached, or that the app no longer has, is listed wrongly.
+  const misnamed = Object.keys(unreachable).filter((name) => seen.has(name) || !screens.includes(name));
+  if (misnamed.length) console.log(`wrongly listed as not reached by taps: ${misnamed.join(', ')}`);
 }
 
 // The recordings to play: a file, or every .json file of a folder.

@@ -2,10 +2,11 @@
 // them: a recorded answer finds its alert or fails, a shrink's candidate closes a guide that came
 // back as a step of its own, a wait the last step left must end within the overlay's limit, a
 // report the sanitizers wrote as the programs stopped is a finding, a walk touches only what a
-// person could reach, and the way home picks a carousel's cards through however they are numbered. No app runs.
+// person could reach, and the way home picks a carousel's cards through however they are numbered.
+// No app runs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { controlActions, random } from './actions.mjs';
+import { controlActions, fits, goals, Journey, onRoad, random } from './actions.mjs';
 import { closingReports, Finding, Walk } from './walk.mjs';
 
 const bar = (title) => ({ id: 1, type: 'navigationBar', frame: [0, 20, 320, 44], title,
@@ -114,4 +115,44 @@ test("the way home picks a carousel's cards through, though each draw gives the 
   const walk = new Walk(world);
   await walk.walkHome(world.client);
   assert.equal(drawn, 7, 'every card drawn, and home reached');
+});
+
+test('a journey passes by the roads that lead nowhere in its world, and sets out first on those its reading was ordered for', () => {
+  const toReply = goals.find((road) => road.needs?.readings?.includes('question'));
+  const toGuideEditor = goals.find((road) => road.needs?.devices);
+  const cases = [
+    ['an iPad with a question waiting', { device: 'ipad', reading: 'question' }, { first: toReply, passed: [toGuideEditor] }],
+    ['an iPhone with no reading', { device: 'iphone4' }, { first: goals[3], passed: [toReply] }],
+    ['an iPhone whose reading was rejected', { device: 'iphone5', reading: 'reject' }, { first: goals[3], passed: [toReply] }],
+  ];
+  for (const [about, setup, { first, passed }] of cases) {
+    const journey = new Journey(goals, 3, { fits: (road) => fits(road, setup), wander: 1, patience: 1 });
+    const taken = [journey.road.goal];
+    while (taken.length < goals.length + 1) {
+      if (journey.stepped()) taken.push(journey.road.goal);
+    }
+    assert.equal(taken[0], first, about);
+    for (const road of passed) assert.ok(!taken.includes(road), `${about}: a road that leads nowhere here`);
+    assert.ok(taken.includes(goals[2]), `${about}: the walk comes round to the roads before its first`);
+  }
+});
+
+test('a road that comes back to its deck by name makes its deck under a name no other road gives one', () => {
+  // A second deck of a name is refused, and the road that looks for it finds the first one's.
+  const named = (road) => road.find((step) => step.field?.test('deckNameBox'))?.text;
+  const makers = goals.filter(named);
+  const returning = makers.filter((road) => road.slice(road.findIndex((step) => step.field) + 1)
+    .some((step) => step instanceof RegExp && step.test(named(road))));
+  assert.ok(returning.length, 'a road comes back to its deck');
+  for (const road of returning) assert.equal(makers.filter((other) => named(other) === named(road)).length, 1, named(road));
+});
+
+test("a road to a row shown only while its list is edited taps Edit first, where the row does not show", () => {
+  const edit = { id: 30, type: 'button', name: 'barButton', title: 'Edit', frame: [260, 20, 60, 44] };
+  const create = { id: 31, type: 'cell', name: '', title: 'Create New Deck', frame: [0, 108, 320, 44] };
+  for (const [about, children, tapped, advances] of [['a deck listed, not edited', [decks, edit], 'Edit', false],
+    ['the list edited', [decks, create, edit], 'Create New Deck', true], ['no deck yet', [create], 'Create New Deck', true]]) {
+    const [action, onward] = onRoad(screenOf(1, 'My Decks', children), { goal: [{ edited: /New Deck/ }], reached: 0 }, 'client');
+    assert.deepEqual([action?.target.label, onward], [tapped, advances], about);
+  }
 });
