@@ -66,6 +66,13 @@ void DailyForecastViewController::setBackgroundGradientBottomColor(const ui::Col
     }
 }
 
+// The iPhone's boxes are laid out down a tall screen: held sideways, the day's text would have no
+// room at all, so the pop-up stands upright over whatever lies under it.
+unsigned DailyForecastViewController::supportedInterfaceOrientations() const {
+    return shouldUseiPadLayout() ? ui::ViewController::supportedInterfaceOrientations()
+                                 : ui::OrientationMaskPortrait;
+}
+
 bool DailyForecastViewController::shouldUseiPadLayout() {
     return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
 }

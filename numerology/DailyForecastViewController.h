@@ -51,6 +51,7 @@ class DailyForecastViewController : public ui::ViewController {
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
     bool prefersStatusBarHidden() const override { return true; }
+    unsigned supportedInterfaceOrientations() const override;
 
     void didTapContinueButton();
     static bool shouldUseiPadLayout();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <utility>
 
 using foundation::Json;
 
@@ -126,7 +127,8 @@ TEST(DailyForecastViewController, ShowsTheDaysForecastAndCloses) {
 }
 
 // The longest card text and the longest day text the forecast writer puts in a record show every
-// word, on each device: the boxes beside and below the card are of a fixed size.
+// word, on each device: the boxes beside and below the card are of a fixed size. An iPhone held
+// sideways shows the pop-up upright, for which its boxes are laid out.
 TEST(DailyForecastViewController, TheLongestTextsShowEveryWord) {
     const auto longest = [](const char* attribute) {
         std::string found;
@@ -141,12 +143,18 @@ TEST(DailyForecastViewController, TheLongestTextsShowEveryWord) {
                    text.end());
         return text;
     };
-    for (const auto device : {ui::DeviceKind::IPhone4, ui::DeviceKind::IPhone5, ui::DeviceKind::IPad}) {
+    const std::pair<ui::DeviceKind, ui::InterfaceOrientation> cases[] = {
+        {ui::DeviceKind::IPhone4, ui::InterfaceOrientation::Portrait},
+        {ui::DeviceKind::IPhone4, ui::InterfaceOrientation::LandscapeLeft},
+        {ui::DeviceKind::IPhone5, ui::InterfaceOrientation::Portrait},
+        {ui::DeviceKind::IPhone5, ui::InterfaceOrientation::LandscapeRight},
+        {ui::DeviceKind::IPad, ui::InterfaceOrientation::LandscapeLeft},
+    };
+    for (const auto& [device, orientation] : cases) {
         auto delegate = std::make_shared<HomeDelegate>();
         testing::DriverOptions options;
         options.device = device;
-        options.orientation = device == ui::DeviceKind::IPad ? ui::InterfaceOrientation::LandscapeLeft
-                                                             : ui::InterfaceOrientation::Portrait;
+        options.orientation = orientation;
         options.bundle = test_paths::bundleDir();
         testing::AppDriver driver(delegate, options);
         driver.launch();
@@ -157,7 +165,8 @@ TEST(DailyForecastViewController, TheLongestTextsShowEveryWord) {
         delegate->home->presentViewController(DailyForecastViewController::initWithForecast(record), true);
         driver.runUntilIdle();
         for (const char* name : {"cardTextLabel", "dayTextLabel"}) {
-            SCOPED_TRACE(std::string(name) + " on " + (device == ui::DeviceKind::IPad ? "iPad" : "iPhone"));
+            SCOPED_TRACE(std::string(name) + " on " + (device == ui::DeviceKind::IPad ? "iPad" : "iPhone") +
+                         (orientation == ui::InterfaceOrientation::Portrait ? " upright" : " sideways"));
             const auto label = driver.find<ui::Label>(name);
             ASSERT_TRUE(label);
             std::string shown;
