@@ -80,13 +80,7 @@ void WebTarotCardInterpretationViewController::webViewDidFailLoad(ui::WebView&, 
     if (!loading.failed()) {
         return;
     }
-    failureLabel = std::make_shared<ui::Label>(
-        ui::Rect{20, view()->bounds().height() / 2 - 40, view()->bounds().width() - 40, 80},
-        "This web page could not be opened.");
-    failureLabel->setName("failureLabel");
-    failureLabel->setNumberOfLines(0);
-    failureLabel->setTextAlignment(ui::TextAlignment::Center);
-    view()->addSubview(failureLabel);
+    webView->showFailure("This web page could not be opened.");
 }
 
 void WebTarotCardInterpretationViewController::iPadDoneButton() {

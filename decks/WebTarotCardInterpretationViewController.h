@@ -29,7 +29,6 @@ class WebTarotCardInterpretationViewController : public ui::ViewController, publ
     std::shared_ptr<TarotCard> viewCard;
     ui::WebPageLoading loading{"Loading Website...", "Please wait"};
     std::shared_ptr<ui::WebView> webView;
-    std::shared_ptr<ui::Label> failureLabel;
 
     // The bookmark's address with the tracking query, appended as it stands (also after a query).
     static std::string trackedAddress(const std::string& address);

@@ -3,8 +3,10 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ViewEncoder.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace ui {
@@ -123,6 +125,10 @@ std::optional<unsigned long long> WebView::beginLoad(const std::string& address)
     if (delegate && !delegate->webViewShouldStartLoad(*this, address))
         return std::nullopt;
     loading_ = true;
+    if (failure_) {
+        failure_->removeFromSuperview();
+        failure_.reset();
+    }
     const auto generation = ++generation_;
     std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
     foundation::RunLoop::main().post([weak, generation] {
@@ -163,6 +169,20 @@ void WebView::reload() {
         loadRequest(url_);
     else if (!html_.empty())
         loadHTMLString(html_, baseURL_);
+}
+
+void WebView::showFailure(const std::string& message) {
+    if (failure_)
+        failure_->removeFromSuperview();
+    const Rect area = bounds();
+    auto label =
+        std::make_shared<Label>(Rect{20, 0, std::max(0.0, area.width() - 40), area.height()}, message);
+    label->setName("failureLabel");
+    label->setNumberOfLines(0);
+    label->setTextAlignment(TextAlignment::Center);
+    label->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    addSubview(label);
+    failure_ = label;
 }
 
 void WebView::encode(ViewEncoder& e) const {

@@ -41,6 +41,11 @@ class WebView : public View {
     void loadFetchedPage(std::string address, PageFetch fetch);
     void stopLoading();
     void reload();
+    // Stands `message` centred in the view in place of a page that could not be had, so that a
+    // failed first load does not leave the person before an empty page; the next load takes it away.
+    void showFailure(const std::string& message);
+    // The message shown in place of a page, if any.
+    std::shared_ptr<View> failureMessage() const { return failure_; }
     bool isLoading() const { return loading_; }
     const std::string& html() const { return html_; }
     const std::string& baseURL() const { return baseURL_; }
@@ -66,6 +71,7 @@ class WebView : public View {
     bool scalesPageToFit_ = false;
     unsigned long long generation_ = 0;
     std::weak_ptr<WebViewDelegate> delegate_;
+    std::shared_ptr<View> failure_;
 };
 
 } // namespace ui

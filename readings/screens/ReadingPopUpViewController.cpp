@@ -277,8 +277,11 @@ void ReadingPopUpViewController::webViewDidFinishLoad(ui::WebView&) {
     stopAnimation();
 }
 
-void ReadingPopUpViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
+void ReadingPopUpViewController::webViewDidFailLoad(ui::WebView& page, const std::string&) {
     stopAnimation();
+    if (!webLoaded) {
+        page.showFailure(TarotReadingWebViewController::pageFailure);
+    }
 }
 
 void ReadingPopUpViewController::startAnimation(const std::string& label, const std::string& body) {

@@ -88,6 +88,8 @@ void TarotReadingWebViewController::webViewDidFinishLoad(ui::WebView&) {
     loading.finished();
 }
 
-void TarotReadingWebViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
-    loading.failed();
+void TarotReadingWebViewController::webViewDidFailLoad(ui::WebView& page, const std::string&) {
+    if (loading.failed()) {
+        page.showFailure(pageFailure);
+    }
 }

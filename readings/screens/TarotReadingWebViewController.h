@@ -23,6 +23,10 @@ class TarotReadingWebViewController final : public ui::ViewController, public ui
                                 double height);
 
     std::shared_ptr<ui::WebView> webView;
+    // Stands in place of a page that could not be had: the page needs the service and, but for the
+    // sample's, the account the reading was ordered with.
+    static constexpr char pageFailure[] = "This reading could not be opened. Check that you are online and "
+                                          "logged in to your account, then open it again.";
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;

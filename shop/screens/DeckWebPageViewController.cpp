@@ -40,6 +40,8 @@ void DeckWebPageViewController::webViewDidFinishLoad(ui::WebView&) {
     loading.finished();
 }
 
-void DeckWebPageViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
-    loading.failed();
+void DeckWebPageViewController::webViewDidFailLoad(ui::WebView& page, const std::string&) {
+    if (loading.failed()) {
+        page.showFailure("This web page could not be opened.");
+    }
 }

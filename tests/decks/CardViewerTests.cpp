@@ -268,7 +268,7 @@ TEST_F(CardViewerTest, ABookmarkNamingAPageOfItsDeckOpensThatPage) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->webView->html(), "<h1>The second card</h1>");
     EXPECT_TRUE(page->loading.loaded);
-    EXPECT_FALSE(page->failureLabel);
+    EXPECT_FALSE(page->webView->failureMessage());
 }
 
 TEST(CardViewerBookmarks, OnlyWebAddressesAreOpened) {

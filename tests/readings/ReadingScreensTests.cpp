@@ -578,6 +578,33 @@ TEST_F(ReadingScreensTest, TheSampleReadingsPageComesWithTheAppNotFromTheService
     }
 }
 
+// A reading's page that cannot be had (here: the account logged out) says so in place of the page,
+// on its own screen and over the pop-up's chat, instead of leaving an empty white page; the page
+// had again takes the message away.
+TEST_F(ReadingScreensTest, AReadingsPageThatCannotBeHadSaysSo) {
+    const long long id = serviceReading(4);
+    showApp();
+    const auto reading = TarotReadings::getInstance().getReadingWithID(static_cast<unsigned>(id));
+    ASSERT_TRUE(reading);
+    for (const bool popUp : {false, true}) {
+        SCOPED_TRACE(popUp ? "pop-up" : "page screen");
+        UserAccount::setMorvaneUserAccountPassword("");
+        auto webView = openReadingPage(reading, popUp);
+        ASSERT_TRUE(webView);
+        EXPECT_TRUE(webView->html().empty());
+        const auto message = std::dynamic_pointer_cast<ui::Label>(webView->failureMessage());
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->text(), TarotReadingWebViewController::pageFailure);
+        closeReadingPage(popUp);
+
+        logInAsClient();
+        webView = openReadingPage(reading, popUp);
+        EXPECT_FALSE(webView->html().empty());
+        EXPECT_FALSE(webView->failureMessage());
+        closeReadingPage(popUp);
+    }
+}
+
 TEST_F(ReadingScreensTest, APhotoIsFittedToTheReadersSizeAndSent) {
     const long long id =
         serviceReading(8, {{"preamble", "Please send a photo of your spread."}, {"rup", "1,3"}});
