@@ -179,20 +179,23 @@ export class Walk {
   }
 
   // Back, Done, Cancel or close until the app's home screen shows; a screen with no way back fails.
+  // Picking cards is no step back: a whole deck may have to be turned before the screen lets go.
   async walkHome(app) {
     const picked = new Set();
-    for (let turn = 0; turn < 60; turn += 1) {
+    for (let turn = 0, picks = 0; turn < 60 && picks < 200; turn += 1) {
       const screen = await app.page.settle();
       if (isHome(screen) || isLocked(screen)) return;
       const back = wayBack(screen);
       // Only a card grid with no way back beside it must be picked through. A carousel names its
-      // cards by place, and a drawn card leaves its place to the next: a tap that drew a card (that
-      // changed the screen) lets every name be tried again; one that did nothing is not repeated.
+      // cards by place, and a drawn card leaves its place to the next: a carousel's tap that drew a
+      // card (that changed the screen) lets every name be tried again.
       const card = !back && cardGrid(screen).find((node) => !picked.has(node.name));
       if (card) {
         picked.add(card.name);
+        picks += 1;
+        turn -= 1;
         await this.send(app, { type: 'tap', id: card.id });
-        if (fingerprint(await app.page.settle()) !== fingerprint(screen)) picked.clear();
+        if (/^carousel/.test(card.name) && fingerprint(await app.page.settle()) !== fingerprint(screen)) picked.clear();
         continue;
       }
       if (!back) {

@@ -2,7 +2,8 @@
 // them: a recorded answer finds its alert or fails, a shrink's candidate closes a guide that came
 // back as a step of its own, a wait the last step left must end within the overlay's limit, a
 // report the sanitizers wrote as the programs stopped is a finding, a walk touches only what a
-// person could reach, and the way home picks a carousel's cards through however they are numbered.
+// person could reach, and the way home picks a carousel's cards through however they are numbered
+// and turns a whole deck if it must.
 // No app runs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -155,4 +156,26 @@ test("a road to a row shown only while its list is edited taps Edit first, where
     const [action, onward] = onRoad(screenOf(1, 'My Decks', children), { goal: [{ edited: /New Deck/ }], reached: 0 }, 'client');
     assert.deepEqual([action?.target.label, onward], [tapped, advances], about);
   }
+});
+
+test('the way home turns a whole deck of timing cards if it must, each card once', async () => {
+  // The answer's card lies last of 78; a turned card stays where it lay and takes no second tap.
+  const world = standInWorld();
+  const turned = new Set();
+  let taps = 0;
+  const table = () => ({ version: turned.size, device: 'iphone4', orientation: 'portrait', root: { type: 'window', frame: [0, 0, 320, 480],
+    screens: ['TarotEventTimingViewController'],
+    children: Array.from({ length: 78 }, (_, k) => ({ id: 200 + k, type: 'button', name: `timingCard${k}`, frame: [(k % 9) * 35, Math.floor(k / 9) * 50, 26, 46] })) } });
+  const home = { version: 999, device: 'iphone4', orientation: 'portrait', root: { type: 'window', frame: [0, 0, 320, 480],
+    screens: ['HomeViewController'], children: [{ id: 30, type: 'button', name: 'settingsButton', frame: [0, 20, 44, 44] },
+      { id: 31, type: 'button', name: 'tarotButton', frame: [100, 200, 120, 44] }] } };
+  world.client.page.screen = async () => (turned.size === 78 ? home : table());
+  world.client.page.settle = world.client.page.screen;
+  world.client.page.event = async ({ type, id }) => {
+    if (type === 'tap' && id >= 200) { taps += 1; turned.add(id); }
+    return { ok: true };
+  };
+  await new Walk(world).walkHome(world.client);
+  assert.equal(turned.size, 78, 'every card turned, and home reached');
+  assert.equal(taps, 78, 'each card once');
 });
