@@ -97,8 +97,8 @@ class AppServiceTest : public AppShellTest {
         AppShellTest::TearDown();
         ServiceRequest::setServiceURL("");
     }
-    void startLoggedIn() {
-        start();
+    void startLoggedIn(ui::DeviceKind device = ui::DeviceKind::IPhone5) {
+        start(device);
         UserAccount::setMorvaneUserAccountEmailAddr(StandInService::demoClientEmail);
         UserAccount::setMorvaneUserAccountPassword(StandInService::demoClientPassword);
         launch();
@@ -226,10 +226,7 @@ TEST_F(AppServiceTest, AReadingPopUpWaitsForAPresentationUnderWay) {
 // reader's video) is closed first, so that it hides no part of the conversation nor takes its first tap.
 TEST_F(AppServiceTest, OnIPadAReadingsPopUpComesBeforeAnOpenPopOver) {
     const long long id = readingOnService();
-    start(ui::DeviceKind::IPad);
-    UserAccount::setMorvaneUserAccountEmailAddr(StandInService::demoClientEmail);
-    UserAccount::setMorvaneUserAccountPassword(StandInService::demoClientPassword);
-    launch();
+    startLoggedIn(ui::DeviceKind::IPad);
     TarotReadings::getInstance().uploadAllReadings();
     driver->runUntilIdle();
     const auto video = std::make_shared<ui::PopoverController>(std::make_shared<ui::ViewController>());
@@ -333,10 +330,7 @@ TEST_F(AppServiceTest, TheSettingsAccountLineLeadsToTheAccount) {
 // guide is the one guide on show, in front of the pop-up.
 TEST_F(AppServiceTest, OnIPadAReadingsPopUpClosesTheGuideInFront) {
     const long long id = readingOnService();
-    start(ui::DeviceKind::IPad);
-    UserAccount::setMorvaneUserAccountEmailAddr(StandInService::demoClientEmail);
-    UserAccount::setMorvaneUserAccountPassword(StandInService::demoClientPassword);
-    launch();
+    startLoggedIn(ui::DeviceKind::IPad);
     TarotReadings::getInstance().uploadAllReadings();
     driver->runUntilIdle();
     HelpPopUpViewController::presentPageHelper("Tarot", true, *frontScreen());
